@@ -38,8 +38,8 @@ function(tarvik_tests name dir)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE testsupport ${ARGN})
   target_precompile_headers(${name} PRIVATE <QtCore> <QtWidgets> <gtest/gtest.h>)
+  # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIK_RESOURCES=${CMAKE_BINARY_DIR}/resources;TARVIK_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TARVIK_BUILD=${CMAKE_BINARY_DIR}"
-               TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -1,0 +1,13 @@
+// The application object of Callimport: menu bar and the one window.
+#pragma once
+
+#include "Application.h"
+
+class App : public fw::Application {
+    Q_OBJECT
+public:
+    App(int &argc, char **argv) : fw::Application(argc, argv) {}
+    App() = default;
+
+    void Event_Open() override;
+};

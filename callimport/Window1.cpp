@@ -1,0 +1,87 @@
+#include "Window1.h"
+
+#include "Application.h"
+#include "CallDatabase.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "Paths.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+struct Stage {
+    CallDatabase::ListKind kind;
+    const char *dialogTitle;
+    const char *countSuffix;
+};
+
+constexpr Stage kStages[] = {
+    {CallDatabase::ListKind::VHF, "Select the VHF Database Text File", " VHF calls read"},
+    {CallDatabase::ListKind::DX, "Select the DX Database Text File", " DX calls read"},
+    {CallDatabase::ListKind::Contest, "Select the Contest Database Text File", " calls read"},
+};
+
+bool Quitting() {
+    auto *app = fw::Application::Instance();
+    return app && app->Quitting();
+}
+
+} // namespace
+
+Window1::Window1() : fw::Window(fw::Window::Frame::Document) {
+    SetTitle("Callimport");
+    resize(300, 300);
+    SetMinSize(64, 64);
+    SetResizable(false);
+    Finished = [] {
+        if (auto *app = fw::Application::Instance())
+            app->Quit();
+    };
+}
+
+void Window1::Event_Open() {
+    // The run shows modal dialogs and ends by quitting: start it from the event loop.
+    QPointer<Window1> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->RunImport();
+    });
+}
+
+void Window1::RunImport() {
+    const QString dbPath = CallDatabase::DatabasePath();
+    QStringList schemaErrors;
+    CallDatabase::Prepare(dbPath, &schemaErrors);
+    for (const QString &e : schemaErrors)
+        fw::MsgBox(e);
+
+    const QString startDir = QFileInfo(dbPath).absolutePath();
+    const std::function<void()> finished = Finished; // the window may be gone after a quit
+    for (const Stage &stage : kStages) {
+        if (Quitting())
+            return;
+        int count = 0;
+        fw::Database probe(dbPath);
+        if (probe.Connect()) {
+            probe.Close();
+            const QString list = fw::GetOpenFile(stage.dialogTitle, {}, startDir);
+            if (Quitting())
+                return;
+            if (!list.isEmpty()) {
+                const CallDatabase::ImportResult r = CallDatabase::ImportFile(dbPath, stage.kind, list);
+                if (r.status == CallDatabase::ImportResult::Status::Imported)
+                    count = r.lines;
+                else
+                    fw::MsgBox(r.error);
+            }
+        }
+        if (Quitting())
+            return;
+        fw::MsgBox(QString::number(count) + stage.countSuffix);
+    }
+    if (finished && !Quitting())
+        finished();
+}

@@ -1,0 +1,22 @@
+// The only window of Callimport. Opening it starts the one import run: three
+// file dialogs (VHF, DX, contest calls), each list merged into Callvault.rsd
+// and followed by its count message; then the program quits.
+#pragma once
+
+#include "Window.h"
+
+#include <functional>
+
+class Window1 : public fw::Window {
+    Q_OBJECT
+public:
+    Window1();
+
+    void Event_Open() override;
+
+    // The whole run (Event_Open queues it once the event loop runs).
+    void RunImport();
+
+    // Called at the end of the run; quits the program unless replaced.
+    std::function<void()> Finished;
+};

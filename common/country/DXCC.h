@@ -1,0 +1,105 @@
+#pragma once
+// Module DXCC: the in-memory country tables and their loading, call-sign to
+// country resolution, band/mode/continent codes with the band-edge table, and
+// the call-area zone and locator rules.
+//
+// Tables are 1-based like the country database's row numbers: rows live in
+// slots 1..count, slot 0 is an unused empty record. They are filled by
+// DXCCInit() (or LoadTables()) and indexed in memory for fast look-ups; code
+// that fills the vectors itself must call RebuildIndex() afterwards.
+// Tables and look-ups belong to the main thread; the band/mode conversions keep
+// no state and may be called from any thread.
+
+#include "Records.h"
+#include "framework/Date.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace DXCC {
+
+// ---- tables ---------------------------------------------------------------
+extern std::vector<Prefixtype> Prefix; // WAE prefixes first (when loaded), then DXCC
+extern qint32 prefixcount;
+extern std::vector<Prefixtype> FullCall; // exceptions by whole call; Pre = call
+extern qint32 FullCallCount;
+extern std::vector<Country> DXEntry; // WAE entities first (when loaded), then DXCC
+extern qint32 dxcount;
+extern bool DXCCBaseValid; // the last load opened DXCC.rsd
+
+// ---- loading ----------------------------------------------------------------
+// What a load met. `messages` holds the operator texts in the order they arose
+// ("Can't open WAE Data File!", "Can't open DXCC Data File!"); the caller shows
+// each in a modal message box. `details` holds the database error texts.
+struct LoadReport {
+    QStringList messages;
+    QStringList details;
+    bool waeRead = false;  // WAE.rsd was opened and read
+    bool dxccRead = false; // DXCC.rsd was opened and read (== DXCCBaseValid)
+    bool ok() const { return messages.isEmpty(); }
+};
+
+// Reloads all three tables: WAE.rsd first when the contest asks for the WAE
+// list (contest 1, 4, 5 or Plugin.UseWAE), then DXCC.rsd; file paths and the
+// contest come from CountryEnv::Env(). Never throws; a missing file is reported.
+LoadReport DXCCInit();
+
+// Same load from explicit files; an empty waePath reads no WAE list.
+LoadReport LoadTables(const QString &dxccPath, const QString &waePath = QString());
+
+// Empties the tables (DXCCBaseValid false).
+void ClearTables();
+// Rebuilds the in-memory indexes after the vectors were filled by hand.
+void RebuildIndex();
+
+// ---- look-ups (date: "YYYY-MM-DD", longer date-time texts are cut to it) ---
+Country GetDXCC(const QString &call, const QString &sqlDate);
+Country GetDXCC(const QString &call, const QDate &date);
+Country GetDXCC(const QString &call, const QDateTime &dateTime);
+Country GetDXCC(const QString &call, const fw::Date &date); // uses date.SQLDate()
+QString SearchForFullCall(const QString &call, const QString &sqlDate);
+QString SearchForPrefix(const QString &prefix, const QString &sqlDate);
+Country SearchForDXCC(const QString &key); // all-empty Country when unknown
+qint32 GetAdifNumber(const QString &key);  // 0 when unknown
+Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only
+// The unknown result: DXCC "??", Cnt "??", Cntry "Unknown DXCC".
+Country UnknownCountry();
+
+// ---- bands, modes, continents --------------------------------------------
+// Band-edge table in kHz: qrg[band 1..10][1 lower edge, 2 CW end, 3 digital
+// end, 4 upper edge]; row 0 and column 0 unused. Starts with the defaults.
+extern double qrg[11][5];
+double DefaultQrg(int band, int column); // built-in default, 0 outside 1..10 x 1..4
+void ResetQrgToDefaults();
+
+qint32 mBandtox(const QString &band); // 1..10 of the table in force, 0 unknown
+QString XtoMband(qint32 band);        // "" outside 1..10
+qint32 Modetox(const QString &mode);  // 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM, 6 HELL, -1
+qint32 QRGtoxBand(double kHz);        // -1 outside every band
+qint32 QRGtoxMode(double kHz);        // 1 CW, 2 digital, 3 phone, -1 (always in VHF)
+QString mBand2CabrilloQRG(const QString &kHzText, const QString &band);
+QString Mode2CabrilloMode(const QString &mode);
+qint32 ContToX(const QString &cont); // 1 Eu .. 7 An, 0 unknown
+QString xToCont(qint32 idx);         // "" outside 1..7
+
+// ---- call areas -------------------------------------------------------------
+qint32 GetNumber(const QString &call);       // call-area digit 0..9
+QString GetFirstSuffix(const QString &call); // one character or ""
+qint32 GetWCQ(const QString &call);
+qint32 GetWITU(const QString &call);
+QString GetWLocator(const QString &call);
+qint32 GetVECQ(const QString &call);
+qint32 GetVEITU(const QString &call);
+QString GetVELocator(const QString &call);
+qint32 GetVKCQ(const QString &call);
+qint32 GetVKITU(const QString &call);
+qint32 GetUA9CQ(const QString &call);
+qint32 GetUA9ITU(const QString &call);
+QString GetUA9Locator(qint32 itu);
+qint32 GetUAITU(const QString &call);
+QString GetUALocator(qint32 itu);
+
+} // namespace DXCC

@@ -1,0 +1,176 @@
+// Call sign + date -> country, zones, continent and locator.
+
+#include "CountryEnvironment.h"
+#include "DXCC.h"
+#include "Stringfunktionen.h"
+
+namespace DXCC {
+
+namespace {
+
+bool Is(const QString &a, const char *b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A plain number: reads back as the same text (4 yes, 04 no).
+bool PlainNumber(const QString &s, int *value) {
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    for (QChar c : s)
+        if (!IsDigit(c))
+            return false;
+    if (s.size() > 1 && s.at(0) == QLatin1Char('0'))
+        return false;
+    *value = s.toInt();
+    return true;
+}
+
+// European (UA) or Asiatic (UA9) Russia from the area digit.
+QString RussiaByArea(int area, const QString &part, const QString &d) {
+    if (area == 0 || area == 8 || area == 9) {
+        const QString l = GetFirstSuffix(part).toUpper();
+        if ((l == QLatin1String("F") || l == QLatin1String("G") || l == QLatin1String("X")) && area == 9 &&
+            d >= QLatin1String("2011-05-01"))
+            return QStringLiteral("UA");
+        return QStringLiteral("UA9");
+    }
+    return QStringLiteral("UA");
+}
+
+} // namespace
+
+Country GetDXCC(const QString &callIn, const QString &sqlDate) {
+    const QString d = sqlDate.left(10);
+    QString call = callIn.trimmed().toUpper();
+
+    // Maritime mobile counts for no country.
+    if (call.endsWith(QLatin1String("/MM")))
+        return UnknownCountry();
+    if (!DXCCBaseValid || call.isEmpty())
+        return UnknownCountry();
+
+    Country r;
+    QString k = SearchForFullCall(call, d);
+    const bool byFullCall = !k.isEmpty();
+    bool digitSuffix = false;
+    int suffixDigit = 0;
+    QString part = call;
+
+    if (!byFullCall) {
+        if (call.endsWith(QLatin1String("/M")) || call.endsWith(QLatin1String("/P")))
+            call = Stringfunktionen::UnRight(call, 2);
+
+        const int slash = call.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            const QString left = call.left(slash);
+            const QString right = call.mid(slash + 1);
+            static const char *const kMarks[] = {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "LH"};
+            bool mark = false;
+            for (const char *m : kMarks)
+                mark = mark || right == QLatin1String(m);
+            if (mark) {
+                part = left;
+            } else if (PlainNumber(right, &suffixDigit)) {
+                part = left;
+                digitSuffix = true;
+            } else {
+                part = right.size() < left.size() ? right : left;
+            }
+            if (part.isEmpty())
+                part = call;
+        } else {
+            part = call;
+        }
+
+        // Longest prefix first.
+        for (int n = part.size(); n >= 1 && k.isEmpty(); --n)
+            k = SearchForPrefix(part.left(n), d);
+
+        if (!k.isEmpty() && digitSuffix) {
+            if (Is(k, "KL7") || Is(k, "KH6")) {
+                k = QStringLiteral("W");
+            } else if (Is(k, "EA6") || Is(k, "EA8") || Is(k, "EA9")) {
+                k = QStringLiteral("EA");
+            } else if (Is(k, "SV") || Is(k, "SV5") || Is(k, "SV9")) {
+                k = suffixDigit == 5   ? QStringLiteral("SV5")
+                    : suffixDigit == 9 ? QStringLiteral("SV9")
+                                       : QStringLiteral("SV");
+            }
+        }
+
+        // European or Asiatic Russia: by the area digit of the call, or by the
+        // digit suffix when the call has one (RA3ABC/9 is in Asia, RA9ABC/3 in Europe).
+        if (Is(k, "UA") || Is(k, "UA9")) {
+            int area = 0;
+            if (digitSuffix) {
+                area = suffixDigit;
+            } else if (part.size() >= 2 && IsDigit(part.at(1))) {
+                area = part.at(1).unicode() - '0';
+            } else if (part.size() >= 3 && IsDigit(part.at(2))) {
+                area = part.at(2).unicode() - '0';
+            }
+            k = RussiaByArea(area, part, d);
+        }
+    }
+
+    if (!k.isEmpty())
+        r = SearchForDXCC(k);
+
+    // Refinements by call area; `call` is the call after the /M and /P cut
+    // (unchanged when found as a full call), with any suffix.
+    if (Is(r.DXCC, "TA") && GetNumber(call) == 1) {
+        r.Cnt = QStringLiteral("Eu");
+        const int idx = CountryEnv::Env().ContestIdx();
+        if (idx == 4 || idx == 5)
+            r.DXCC = QStringLiteral("TA1");
+    }
+    if (Is(r.DXCC, "VE")) {
+        r.Zone = GetVECQ(call);
+        r.ITU = GetVEITU(call);
+        r.Locator = GetVELocator(call);
+    }
+    if (Is(r.DXCC, "W")) {
+        r.Zone = GetWCQ(call);
+        r.ITU = GetWITU(call);
+        r.Locator = GetWLocator(call);
+    }
+    if (Is(r.DXCC, "VK")) {
+        r.Zone = GetVKCQ(call);
+        r.ITU = GetVKITU(call);
+    }
+    if (Is(r.DXCC, "UA9")) {
+        r.Zone = GetUA9CQ(call);
+        r.ITU = GetUA9ITU(call);
+        r.Locator = GetUA9Locator(r.ITU);
+    }
+    if (Is(r.DXCC, "UA")) {
+        r.ITU = GetUAITU(call);
+        r.Locator = GetUALocator(r.ITU);
+    }
+
+    if (r.DXCC.isEmpty()) {
+        const Country u = UnknownCountry();
+        r.Cntry = u.Cntry;
+        r.DXCC = u.DXCC;
+        r.Cnt = u.Cnt;
+    }
+    return r;
+}
+
+Country GetDXCC(const QString &call, const QDate &date) {
+    return GetDXCC(call, date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+Country GetDXCC(const QString &call, const QDateTime &dateTime) {
+    return GetDXCC(call, dateTime.date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+Country GetDXCC(const QString &call, const fw::Date &date) {
+    return GetDXCC(call, date.SQLDate());
+}
+
+} // namespace DXCC

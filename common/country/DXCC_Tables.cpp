@@ -1,0 +1,271 @@
+// The in-memory country tables: loading from DXCC.rsd / WAE.rsd, the indexes
+// that keep look-ups fast at full size, and the table searches.
+
+#include "CountryEnvironment.h"
+#include "DXCC.h"
+#include "framework/Database.h"
+
+#include <QHash>
+
+namespace DXCC {
+
+std::vector<Prefixtype> Prefix(1);
+qint32 prefixcount = 0;
+std::vector<Prefixtype> FullCall(1);
+qint32 FullCallCount = 0;
+std::vector<Country> DXEntry(1);
+qint32 dxcount = 0;
+bool DXCCBaseValid = false;
+
+namespace {
+
+// Upper-case key -> slots in table order.
+struct Index {
+    QHash<QString, std::vector<qint32>> prefix;
+    QHash<QString, std::vector<qint32>> full;
+    QHash<QString, qint32> entity; // first slot per key
+    QHash<qint32, qint32> adif;    // first slot per ADIF number
+    qint32 prefixRows = -1, fullRows = -1, entityRows = -1;
+    const void *prefixData = nullptr;
+    const void *fullData = nullptr;
+    const void *entityData = nullptr;
+};
+
+Index &Idx() {
+    static Index idx;
+    return idx;
+}
+
+qint32 Used(qint32 count, size_t size) {
+    // Never read past the vector, whatever the count says.
+    if (count < 0)
+        return 0;
+    return static_cast<qint32>(std::min<size_t>(static_cast<size_t>(count), size ? size - 1 : 0));
+}
+
+void Build() {
+    Index &x = Idx();
+    x.prefix.clear();
+    x.full.clear();
+    x.entity.clear();
+    x.adif.clear();
+    const qint32 np = Used(prefixcount, Prefix.size());
+    const qint32 nf = Used(FullCallCount, FullCall.size());
+    const qint32 nd = Used(dxcount, DXEntry.size());
+    x.prefix.reserve(np);
+    for (qint32 i = 1; i <= np; ++i)
+        x.prefix[Prefix[i].Pre.toUpper()].push_back(i);
+    x.full.reserve(nf);
+    for (qint32 i = 1; i <= nf; ++i)
+        x.full[FullCall[i].Pre.toUpper()].push_back(i);
+    x.entity.reserve(nd);
+    for (qint32 i = 1; i <= nd; ++i) {
+        const QString k = DXEntry[i].DXCC.toUpper();
+        if (!x.entity.contains(k))
+            x.entity.insert(k, i);
+        if (!x.adif.contains(DXEntry[i].ADIF))
+            x.adif.insert(DXEntry[i].ADIF, i);
+    }
+    x.prefixRows = prefixcount;
+    x.fullRows = FullCallCount;
+    x.entityRows = dxcount;
+    x.prefixData = Prefix.data();
+    x.fullData = FullCall.data();
+    x.entityData = DXEntry.data();
+}
+
+const Index &Current() {
+    const Index &x = Idx();
+    if (x.prefixRows != prefixcount || x.fullRows != FullCallCount || x.entityRows != dxcount ||
+        x.prefixData != Prefix.data() || x.fullData != FullCall.data() || x.entityData != DXEntry.data())
+        Build();
+    return Idx();
+}
+
+bool ValidOn(const Prefixtype &row, const QString &d) {
+    return row.fromdate <= d && row.todate >= d;
+}
+
+QString SearchRows(const std::vector<Prefixtype> &table, const QHash<QString, std::vector<qint32>> &index,
+                   const QString &text, const QString &sqlDate) {
+    const auto it = index.constFind(text.toUpper());
+    if (it == index.constEnd())
+        return QString();
+    const QString d = sqlDate.left(10);
+    for (qint32 slot : *it)
+        if (ValidOn(table[slot], d))
+            return table[slot].DXCC;
+    return QString();
+}
+
+// Rows of one open file, appended to the tables being built.
+struct Tables {
+    std::vector<Prefixtype> prefix{Prefixtype{}};
+    std::vector<Prefixtype> full{Prefixtype{}};
+    std::vector<Country> entities{Country{}};
+};
+
+void ReadRows(fw::Database &db, const char *sql, std::vector<Prefixtype> &out) {
+    fw::RecordSet rs = db.SQLSelect(QString::fromLatin1(sql));
+    if (!rs.IsValid())
+        return; // missing table: no rows, no message
+    // Columns by name, looked up once; a missing column reads as empty text.
+    const int cPre = rs.ColumnIndex(QStringLiteral("prefix"));
+    const int cDxcc = rs.ColumnIndex(QStringLiteral("dxcc"));
+    const int cFrom = rs.ColumnIndex(QStringLiteral("fromdate"));
+    const int cTo = rs.ColumnIndex(QStringLiteral("todate"));
+    out.reserve(out.size() + static_cast<size_t>(rs.RecordCount()));
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        Prefixtype p;
+        p.Pre = rs.Field(cPre).StringValue();
+        p.DXCC = rs.Field(cDxcc).StringValue();
+        p.fromdate = rs.Field(cFrom).StringValue();
+        p.todate = rs.Field(cTo).StringValue();
+        out.push_back(std::move(p));
+    }
+}
+
+void ReadFile(fw::Database &db, Tables &t) {
+    ReadRows(db, "select * from  prefix ", t.prefix);
+    ReadRows(db, "select * from  fullcalls ", t.full);
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("select * from  dxcc "));
+    if (!rs.IsValid())
+        return;
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        Country c;
+        c.DXCC = rs.Field(QStringLiteral("dxcc")).StringValue();
+        c.Cntry = rs.Field(QStringLiteral("cntry")).StringValue();
+        c.Cnt = rs.Field(QStringLiteral("cnt")).StringValue();
+        c.ITU = static_cast<qint32>(rs.Field(QStringLiteral("itu")).IntegerValue());
+        c.Zone = static_cast<qint32>(rs.Field(QStringLiteral("zone")).IntegerValue());
+        c.ADIF = static_cast<qint32>(rs.Field(QStringLiteral("adif")).IntegerValue());
+        c.Locator = rs.Field(QStringLiteral("locator")).StringValue();
+        t.entities.push_back(std::move(c));
+    }
+}
+
+// Opens a country file read-only. A file that is not an SQLite database counts
+// as not opened.
+bool Open(fw::Database &db, const QString &path, QString *error) {
+    db.DatabaseFile = path;
+    if (path.isEmpty() || !db.ConnectReadOnly()) {
+        *error = path + QStringLiteral(": ") + db.ErrorMessage();
+        return false;
+    }
+    db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (db.Error()) {
+        *error = path + QStringLiteral(": ") + db.ErrorMessage();
+        db.Close();
+        return false;
+    }
+    return true;
+}
+
+void Install(Tables &&t) {
+    Prefix = std::move(t.prefix);
+    FullCall = std::move(t.full);
+    DXEntry = std::move(t.entities);
+    prefixcount = static_cast<qint32>(Prefix.size()) - 1;
+    FullCallCount = static_cast<qint32>(FullCall.size()) - 1;
+    dxcount = static_cast<qint32>(DXEntry.size()) - 1;
+    Build();
+}
+
+} // namespace
+
+void ClearTables() {
+    Install(Tables{});
+    DXCCBaseValid = false;
+}
+
+void RebuildIndex() {
+    Build();
+}
+
+LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
+    LoadReport report;
+    Tables t; // built aside and installed at the end: no look-up sees half a load
+    if (!waePath.isEmpty()) {
+        fw::Database db;
+        QString error;
+        if (Open(db, waePath, &error)) {
+            ReadFile(db, t);
+            db.Close();
+            report.waeRead = true;
+        } else {
+            report.messages << QStringLiteral("Can't open WAE Data File!");
+            report.details << error;
+        }
+    }
+    fw::Database db;
+    QString error;
+    if (Open(db, dxccPath, &error)) {
+        ReadFile(db, t);
+        db.Close();
+        report.dxccRead = true;
+        Install(std::move(t));
+        DXCCBaseValid = true;
+    } else {
+        report.messages << QStringLiteral("Can't open DXCC Data File!");
+        report.details << error;
+        Install(Tables{});
+        DXCCBaseValid = false;
+    }
+    return report;
+}
+
+LoadReport DXCCInit() {
+    const auto &env = CountryEnv::Env();
+    const int idx = env.ContestIdx();
+    const bool wae = idx == 1 || idx == 4 || idx == 5 || env.UseWAE();
+    const QString waePath = wae ? env.CountryFilePath(QStringLiteral("WAE.rsd")) : QString();
+    return LoadTables(env.CountryFilePath(QStringLiteral("DXCC.rsd")), waePath);
+}
+
+QString SearchForFullCall(const QString &call, const QString &sqlDate) {
+    return SearchRows(FullCall, Current().full, call, sqlDate);
+}
+
+QString SearchForPrefix(const QString &prefix, const QString &sqlDate) {
+    return SearchRows(Prefix, Current().prefix, prefix, sqlDate);
+}
+
+Country SearchForDXCC(const QString &key) {
+    const Index &x = Current();
+    const auto it = x.entity.constFind(key.toUpper());
+    if (it == x.entity.constEnd())
+        return Country{};
+    return DXEntry[*it];
+}
+
+qint32 GetAdifNumber(const QString &key) {
+    if (key.isEmpty())
+        return 0;
+    return SearchForDXCC(key).ADIF;
+}
+
+Country ADIFtoCountry(qint32 adif) {
+    Country r;
+    if (adif <= 0)
+        return r;
+    const Index &x = Current();
+    const auto it = x.adif.constFind(adif);
+    if (it == x.adif.constEnd())
+        return r;
+    const Country &c = DXEntry[*it];
+    r.DXCC = c.DXCC;
+    r.Zone = c.Zone;
+    r.Cnt = c.Cnt;
+    r.ITU = c.ITU;
+    return r;
+}
+
+Country UnknownCountry() {
+    Country r;
+    r.DXCC = QStringLiteral("??");
+    r.Cnt = QStringLiteral("??");
+    r.Cntry = QStringLiteral("Unknown DXCC");
+    return r;
+}
+
+} // namespace DXCC

@@ -1,0 +1,309 @@
+// The property-list document: load, save, binary conversion, search and dump.
+#include "plist.h"
+#include "plistLineReader.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+
+plistWindowRules &defaultRules() {
+    static plistWindowRules rules = plistWindowRules::Standard;
+    return rules;
+}
+
+QString &converterProgram() {
+    static QString program = QStringLiteral("plistutil");
+    return program;
+}
+
+} // namespace
+
+void plist::SetDefaultWindowRules(plistWindowRules rules) {
+    defaultRules() = rules;
+}
+plistWindowRules plist::DefaultWindowRules() {
+    return defaultRules();
+}
+void plist::SetConverter(const QString &program) {
+    converterProgram() = program;
+}
+QString plist::Converter() {
+    return converterProgram();
+}
+
+plist::plist(const QString &path) : plist(path, path) {}
+
+plist::plist(const QString &targetPath, const QString &templatePath)
+    : root(std::make_unique<plistDict>()), windowRules(defaultRules()) {
+    Load(targetPath, templatePath);
+}
+
+plist::~plist() = default;
+
+QList<QByteArray> plist::DefaultHeader() {
+    return {
+        QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QByteArrayLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+        QByteArrayLiteral("<plist version=\"1.0\">"),
+        QByteArrayLiteral("<dict>"),
+    };
+}
+
+bool plist::Convert(const QString &in, const QString &out, const char *format) {
+    QProcess proc;
+    proc.setProgram(Converter());
+    proc.setArguments({QStringLiteral("-i"), in, QStringLiteral("-o"), out, QStringLiteral("-f"),
+                       QString::fromLatin1(format)});
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start();
+    if (!proc.waitForStarted(10000))
+        return false;
+    if (!proc.waitForFinished(60000)) {
+        proc.kill();
+        proc.waitForFinished(1000);
+        return false;
+    }
+    return proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+}
+
+void plist::Load(const QString &targetPath, const QString &templatePath) {
+    root = std::make_unique<plistDict>();
+    savePath = targetPath;
+    saveRefused = false;
+
+    const QString file = QFileInfo::exists(targetPath) ? targetPath : templatePath;
+    QFile in(file);
+    const bool isFile = QFileInfo(file).isFile();
+    if (!isFile || !in.open(QIODevice::ReadOnly)) {
+        error = true;
+        errorMessage = QFileInfo(file).absoluteFilePath() + QLatin1String(" does not exist");
+        headers += DefaultHeader();
+        root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+        // Something is there that could not be read: never write over it.
+        if (QFileInfo::exists(targetPath))
+            saveRefused = true;
+        return;
+    }
+    QByteArray data = in.readAll();
+    in.close();
+
+    if (data.left(6).compare(QByteArrayLiteral("bplist"), Qt::CaseInsensitive) == 0) {
+        isBinary = true;
+        const QFileInfo fi(file);
+        const QString copy = fi.absoluteDir().filePath(fi.fileName() + QLatin1String(" temp"));
+        if (QFileInfo::exists(copy))
+            QFile::remove(copy);
+        QFile::copy(file, copy);
+        // Convert the copy in place: into a scratch file first, then over the copy.
+        const QString part = copy + QLatin1String(".part");
+        QFile::remove(part);
+        if (Convert(copy, part, "xml"))
+            std::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData());
+        else
+            QFile::remove(part);
+        org = fi.absoluteFilePath();
+        savePath = copy;
+        QFile xml(copy);
+        data = xml.open(QIODevice::ReadOnly) ? xml.readAll() : QByteArray();
+    }
+
+    plistLineReader reader(data);
+    QByteArray line;
+    bool found = false;
+    while (reader.readRawLine(line)) {
+        headers += line;
+        if (line.compare(QByteArrayLiteral("<dict>"), Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        error = true;
+        errorMessage = QStringLiteral("Not a plist file");
+        saveRefused = true;
+        return;
+    }
+    root->Load(&reader, QStringLiteral("root"), false, nullptr, this, true);
+}
+
+// The conversion tool reads strict XML: a bare "&" (which the dialect leaves alone)
+// would make it refuse the file, so the copy it converts gets such ampersands escaped.
+static QByteArray escapeBareAmpersands(const QByteArray &xml) {
+    static const QRegularExpression bare(
+        QStringLiteral("&(?!(amp|lt|gt|quot|apos|#[0-9]+|#[xX][0-9a-fA-F]+);)"));
+    QString text = QString::fromUtf8(xml);
+    text.replace(bare, QStringLiteral("&amp;"));
+    return text.toUtf8();
+}
+
+QByteArray plist::ToXml() const {
+    QByteArray out;
+    for (const QByteArray &h : headers) {
+        out += h;
+        out += '\n';
+    }
+    if (root)
+        root->Write(out, 1);
+    out += "</dict>\n</plist>\n";
+    return out;
+}
+
+void plist::Save(bool cleanup) {
+    if (saveRefused) {
+        // The file was not understood when loaded; writing would destroy it.
+        error = true;
+        if (errorMessage.isEmpty())
+            errorMessage = QStringLiteral("Not a plist file");
+        if (cleanup)
+            Cleanup();
+        return;
+    }
+
+    bool written = false;
+    {
+        QDir().mkpath(QFileInfo(savePath).absolutePath());
+        QSaveFile out(savePath);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(isBinary ? escapeBareAmpersands(ToXml()) : ToXml());
+            written = out.commit();
+        }
+    }
+    if (!written) {
+        error = true;
+        errorMessage = QStringLiteral("Could not open file for saving");
+    }
+
+    if (isBinary && written) {
+        // Convert into a scratch file beside the original, then rename it over the original.
+        const QFileInfo oi(org);
+        QTemporaryFile tmp(oi.absoluteDir().filePath(oi.fileName() + QLatin1String(".XXXXXX")));
+        tmp.setAutoRemove(false);
+        bool ok = tmp.open();
+        const QString tmpName = tmp.fileName();
+        tmp.close();
+        if (ok)
+            ok = Convert(savePath, tmpName, "bin");
+        if (ok) {
+            QFile check(tmpName);
+            ok = check.open(QIODevice::ReadOnly) && check.read(6) == QByteArrayLiteral("bplist");
+        }
+        if (ok) {
+            if (QFileInfo::exists(org))
+                QFile::setPermissions(tmpName, QFile::permissions(org));
+            ok = std::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(org).constData()) == 0;
+        }
+        if (!ok) {
+            QFile::remove(tmpName);
+            error = true;
+            errorMessage = QLatin1String("Could not convert ") + org;
+        }
+    }
+
+    if (cleanup)
+        Cleanup();
+}
+
+void plist::Cleanup() {
+    if (isBinary)
+        QFile::remove(savePath);
+}
+
+// ---------------------------------------------------------------- search
+
+bool plist::Find(const QString &text) {
+    foundDict = nullptr;
+    foundKey.clear();
+    foundValue.clear();
+    foundType.clear();
+    ClearSearch(root.get());
+    lastSearch = text;
+    return ReadStructure(root.get(), text);
+}
+
+bool plist::FindNext(const QString &text) {
+    if (text.compare(lastSearch, CI) != 0) {
+        ClearSearch(root.get());
+        lastSearch = text;
+    }
+    return ReadStructure(root.get(), text);
+}
+
+bool plist::ReadStructure(plistDict *node, const QString &text) {
+    if (!node)
+        return false;
+    node->MoveFirst();
+    while (!node->eof) {
+        const QString key = node->CurrentKey();
+        if (node->eof)
+            break;
+        const QString type = node->GetType(key);
+        if (plistDict::IsContainerType(type)) {
+            if (ReadStructure(node->child(key), text))
+                return true;
+        } else {
+            const QString value = node->GetValue(key);
+            if (value.contains(text, CI)) {
+                plistDict::Entry &e = node->entries_[node->Find(key)];
+                if (e.searched < 0)
+                    e.searched = 0;
+                if (e.searched == 0) {
+                    foundDict = node;
+                    foundKey = key;
+                    foundType = type;
+                    foundValue = value;
+                    e.searched = 1;
+                    return true;
+                }
+            }
+        }
+        node->MoveNext();
+    }
+    return false;
+}
+
+void plist::ClearSearch(plistDict *node) {
+    if (!node)
+        return;
+    node->MoveFirst();
+    while (!node->eof) {
+        const QString key = node->CurrentKey();
+        if (node->eof)
+            break;
+        const int p = node->Find(key);
+        if (node->entries_[p].node)
+            ClearSearch(node->entries_[p].node.get());
+        else
+            node->entries_[p].searched = 0;
+        node->MoveNext();
+    }
+}
+
+QString plist::DumpText() const {
+    QString out;
+    for (const QByteArray &h : headers) {
+        out += QString::fromUtf8(h);
+        out += QLatin1Char('\r');
+    }
+    if (root)
+        root->Dump(out, 1);
+    out += QLatin1String("</dict>\r</plist>\r");
+    return out;
+}
+
+void plist::Dump() {
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(DumpText());
+}

@@ -1,0 +1,305 @@
+#include "DBModul.h"
+
+#include "LogHost.h"
+
+#include "framework/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace DBModul {
+
+std::unique_ptr<fw::Database> DBase;
+fw::FolderItem DBfile;
+bool DBisConnected = false;
+
+namespace {
+
+void ReportDbError(const fw::Database &db) {
+    fw::MsgBox(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+}
+
+// One write under the shared pattern: nothing while no log is connected; a refused write is
+// reported and rolled back, anything else committed.
+template <typename Op> void Write(Op op) {
+    if (!DBisConnected || !DBase)
+        return;
+    fw::Database &db = *DBase;
+    db.ClearError();
+    fw::Transaction tx(db);
+    if (!tx.IsActive()) {
+        ReportDbError(db);
+        return;
+    }
+    const bool ok = op(db) && !db.Error();
+    if (!ok) {
+        const QString message = db.ErrorMessage();
+        tx.Rollback();
+        fw::MsgBox(message.isEmpty() ? QStringLiteral("Database error") : message);
+        return;
+    }
+    if (!tx.Commit())
+        ReportDbError(db);
+}
+
+QString Canonical(const QString &path) {
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+bool IsOpenLog(const QString &path) {
+    if (!DBfile.IsValid() || !DBase || !DBase->IsConnected())
+        return false;
+    return Canonical(path) == Canonical(DBfile.Path());
+}
+
+// Opens an existing log file; a file that is not an SQLite database fails here already.
+std::unique_ptr<fw::Database> OpenLog(const QString &path) {
+    auto db = std::make_unique<fw::Database>(path);
+    if (!QFileInfo(path).isFile() || !db->Connect())
+        return nullptr;
+    const fw::RecordSet probe = db->SQLSelect("SELECT count(*) FROM sqlite_master");
+    if (!probe.IsValid()) {
+        db->Close();
+        return nullptr;
+    }
+    db->EnableWAL(); // readers on their own connections run beside the writer
+    db->ClearError();
+    return db;
+}
+
+void RemoveJournals(const QString &path) {
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+void DBInit(const QString &path) {
+    DBisConnected = false;
+    if (DBase)
+        DBase->Close();
+    DBase = std::make_unique<fw::Database>();
+    DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
+    if (!DBfile.IsValid()) {
+        Host().SetMainTitle("No log database!");
+        return;
+    }
+    auto db = OpenLog(DBfile.Path());
+    if (!db) {
+        DBfile = fw::FolderItem();
+        DBase.reset();
+        Host().SetMainTitle("No log database!");
+        fw::MsgBox("No log database!");
+        return;
+    }
+    DBase = std::move(db);
+    DBisConnected = true;
+}
+
+QString AskNewLogFile() {
+    QString path = fw::GetSaveFile(QString(), "Log");
+    if (path.isEmpty())
+        return {};
+    bool completed = false;
+    if (!path.right(4).endsWith(".rsd", Qt::CaseInsensitive)) {
+        path += ".rsd";
+        completed = true;
+    }
+    path = QFileInfo(path).absoluteFilePath();
+    const QFileInfo fi(path);
+    if (IsOpenLog(path)) {
+        fw::MsgBox("The log \"" + fi.fileName() + "\" is open and can't be replaced!");
+        return {};
+    }
+    if (fi.exists()) {
+        if (fi.isDir()) {
+            fw::MsgBox("\"" + fi.fileName() + "\" is a folder!");
+            return {};
+        }
+        // The save dialog asks before it offers a file that exists, but not for the name
+        // completed here.
+        if (completed &&
+            fw::MsgBox("\"" + fi.fileName() + "\" already exists.\nDo you want to replace it?", 1 + 48) != 1)
+            return {};
+    }
+    return path;
+}
+
+bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath())) {
+        fw::MsgBox("Can't create the log file " + path);
+        return false;
+    }
+    // Build the log under a temporary name beside the target.
+    QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    if (!tmp.open()) {
+        fw::MsgBox("Can't create the log file " + path + "\n" + tmp.errorString());
+        return false;
+    }
+    const QString tmpPath = tmp.fileName();
+    tmp.close();
+
+    bool ok = false;
+    {
+        fw::Database db(tmpPath);
+        if (!db.CreateDatabaseFile()) {
+            ReportDbError(db);
+            return false;
+        }
+        fw::Transaction tx(db);
+        ok = tx.IsActive();
+        for (const QString &statement : SchemaStatements(contestIndex)) {
+            if (!ok)
+                break;
+            ok = db.SQLExecute(statement);
+        }
+        for (const PrefsRow &row : prefs) {
+            if (!ok)
+                break;
+            fw::DatabaseRecord rec;
+            rec.Column("entry", row.first);
+            rec.Column("value", row.second);
+            ok = db.InsertRecord("prefs", rec);
+        }
+        if (ok)
+            ok = tx.Commit();
+        if (!ok) {
+            const QString message = db.ErrorMessage();
+            tx.Rollback();
+            db.Close();
+            fw::MsgBox(message.isEmpty() ? QStringLiteral("Can't create the log file ") + path : message);
+            return false;
+        }
+        db.Close();
+    }
+    // Stale journals of a replaced file must not be replayed onto the new one.
+    if (target.exists())
+        RemoveJournals(path);
+    if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        fw::MsgBox("Can't create the log file " + path);
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs) {
+    const QString path = AskNewLogFile();
+    if (path.isEmpty())
+        return false;
+    if (!CreateLogFile(path, contestIndex, prefs))
+        return false;
+    auto db = OpenLog(path);
+    if (!db) {
+        fw::MsgBox("Can't connect to Database!");
+        return false;
+    }
+    if (DBase)
+        DBase->Close();
+    DBase = std::move(db);
+    DBfile = fw::FolderItem(path);
+    DBisConnected = true;
+    return true;
+}
+
+fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
+    if (!DBisConnected || !DBase)
+        return {};
+    DBase->ClearError();
+    fw::RecordSet rs = DBase->SQLSelect(sql, params);
+    if (!rs.IsValid() || DBase->Error())
+        ReportDbError(*DBase);
+    return rs;
+}
+
+void LogQuery(const QString &sql, const fw::SqlParams &params) {
+    Host().SetLastLogQuery(sql, params);
+    if (!DBisConnected || !DBase)
+        return;
+    DBase->ClearError();
+    fw::RecordSet rs = DBase->SQLSelect(sql, params);
+    if (!rs.IsValid()) {
+        ReportDbError(*DBase);
+        return;
+    }
+    Host().LogListClear();
+    const int n = rs.FieldCount();
+    // (EOF is a C macro; walk by count)
+    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
+        QStringList cells;
+        cells.reserve(n);
+        for (int i = 0; i < n; ++i)
+            cells << rs.Field(i).StringValue();
+        Host().LogListAddRow(cells);
+    }
+}
+
+void InsertDBRecord(const fw::DatabaseRecord &rec) {
+    Write([&](fw::Database &db) { return db.InsertRecord("Logbook", rec); });
+}
+
+void InsertDBRecordToQTC(const fw::DatabaseRecord &rec) {
+    Write([&](fw::Database &db) { return db.InsertRecord("QTC", rec); });
+}
+
+void InsertDBRecordToTableName(const fw::DatabaseRecord &rec, const QString &table) {
+    Write([&](fw::Database &db) { return db.InsertRecord(SafeTableName(table), rec); });
+}
+
+void UpdateRecordSet(fw::RecordSet &rs) {
+    Write([&](fw::Database &) { return rs.Update(); });
+}
+
+void SQLexec(const QString &sql, const fw::SqlParams &params) {
+    Write([&](fw::Database &db) { return db.SQLExecute(sql, params); });
+}
+
+bool CreateSyncTable(const QString &logname, const QString &station) {
+    if (!DBisConnected || !DBase)
+        return false;
+    const QString table = SyncTableName(station, logname);
+    fw::RecordSet rs = SQLquery("SELECT name FROM sqlite_master WHERE type='table' AND name=?1", {table});
+    if (!rs.IsValid())
+        return false;
+    if (rs.RecordCount() > 0)
+        return true;
+    fw::Database &db = *DBase;
+    db.ClearError();
+    fw::Transaction tx(db);
+    bool ok = tx.IsActive() && db.SQLExecute("CREATE TABLE " + QuotedTableName(table) +
+                                             " (id integer, entry VarChar, value VarChar, PRIMARY KEY(id))");
+    for (const auto &[entry, value] : {PrefsRow("logname", logname), PrefsRow("station", station)}) {
+        if (!ok)
+            break;
+        fw::DatabaseRecord rec;
+        rec.Column("entry", entry);
+        rec.Column("value", value);
+        ok = db.InsertRecord(table, rec);
+    }
+    if (ok)
+        ok = tx.Commit();
+    if (!ok) {
+        const QString message = db.ErrorMessage();
+        tx.Rollback();
+        fw::MsgBox(message.isEmpty() ? QStringLiteral("Database error") : message);
+        return false;
+    }
+    return true;
+}
+
+void Close() {
+    if (DBase)
+        DBase->Close();
+    DBase.reset();
+    DBfile = fw::FolderItem();
+    DBisConnected = false;
+}
+
+} // namespace DBModul

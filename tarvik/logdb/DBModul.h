@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LogSchema.h"
+#include "NewLogRows.h"
+
+#include "framework/Database.h"
+#include "framework/FolderItem.h"
+
+#include <QString>
+
+#include <memory>
+
+// The one open contest log of the logger: opening, creating, queries and writes.
+//
+// Values always travel as bound parameters: every query and statement takes an optional
+// parameter list, and the layer's own statements use it. Writes commit at once; a write
+// the database refuses is reported in a message box and rolled back. While no log is
+// connected the operations do nothing.
+namespace DBModul {
+
+extern std::unique_ptr<fw::Database> DBase; // connection to the open log
+extern fw::FolderItem DBfile;               // the log file; invalid when none is selected
+extern bool DBisConnected;
+
+// Opens the log file at path as the current log.
+void DBInit(const QString &path);
+
+// Asks the operator for a new log file and creates it with the schema of the contest and
+// the given prefs rows. The file is built beside the target under a temporary name and
+// renamed into place only when complete; a file that exists is replaced only when the
+// operator agrees, and never the log that is open. On success the new log is the open log
+// and true is returned. On cancel or failure (reported to the operator) nothing changes:
+// the log open before stays open.
+bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs = {});
+
+// The pieces of CreateDB.
+// The chosen path completed with ".rsd" and confirmed; empty when cancelled or refused.
+QString AskNewLogFile();
+// Builds a complete log at path (schema and prefs rows). Reports and returns false on failure,
+// leaving any file at path untouched.
+bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
+
+// Runs a query; an invalid record set when no log is connected or the query failed (reported).
+fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});
+
+// Remembers the query as the main log list's last query and shows its rows there.
+void LogQuery(const QString &sql, const fw::SqlParams &params = {});
+
+void InsertDBRecord(const fw::DatabaseRecord &rec);      // into logbook
+void InsertDBRecordToQTC(const fw::DatabaseRecord &rec); // into qtc
+// Into the named table; the name goes through the one sanitising function.
+void InsertDBRecordToTableName(const fw::DatabaseRecord &rec, const QString &table);
+// Writes back the edited current row of a record set from SQLquery.
+void UpdateRecordSet(fw::RecordSet &rs);
+// Executes a statement (delete, update, drop table).
+void SQLexec(const QString &sql, const fw::SqlParams &params = {});
+
+// Makes sure the sync table of the partner exists (named by SyncTableName), with its rows
+// "logname" and "station" when it is new. True when the table exists afterwards. The table
+// and its two rows are made in one transaction: a failure is reported, leaves nothing behind
+// and gives false.
+bool CreateSyncTable(const QString &logname, const QString &station);
+
+// Closes the open log (program end, tests).
+void Close();
+
+} // namespace DBModul

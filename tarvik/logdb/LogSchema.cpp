@@ -1,0 +1,62 @@
+#include "LogSchema.h"
+
+#include "framework/Database.h"
+
+namespace DBModul {
+
+namespace {
+
+const char *const kPlainLogbook =
+    "CREATE TABLE logbook (id integer,datetime datetime,callsign varchar,band varchar,mode varchar,"
+    "rsttx integer,rstrx integer,qrgtx varchar,qrgrx varchar,doub varchar,dxcc varchar,cq integer,"
+    "cnt varchar,trcvr varchar,op varchar,note varchar,PRIMARY KEY  (id))";
+
+const char *const kQtcLogbook =
+    "CREATE TABLE logbook (id integer,datetime datetime,callsign varchar,band varchar,mode varchar,"
+    "rsttx integer,numtx varchar,rstrx integer,numrx varchar,points integer,m1 varchar,m2 varchar,"
+    "qtc varchar,qrgtx varchar,qrgrx varchar,doub varchar,dxcc varchar,cq integer,cnt varchar,"
+    "trcvr varchar,op varchar,note varchar,PRIMARY KEY  (id))";
+
+const char *const kScoringLogbook =
+    "CREATE TABLE logbook (id integer,datetime datetime,callsign varchar,band varchar,mode varchar,"
+    "rsttx integer,numtx varchar,rstrx integer,numrx varchar,points integer,m1 varchar,m2 varchar,"
+    "qrgtx varchar,qrgrx varchar,doub varchar,dxcc varchar,cq integer,cnt  varchar,trcvr varchar,"
+    "op varchar,note varchar,prefix varchar,callarea varchar,PRIMARY KEY  (id))";
+
+const char *const kQtcTable =
+    "CREATE TABLE qtc (id integer,datetime datetime, callsign varchar, band varchar, mode varchar, "
+    "qtcnumber varchar, time varchar, dxcall varchar, num varchar,points integer, trx varchar, "
+    "PRIMARY KEY  (id))";
+
+const char *const kQtcIndex = "CREATE INDEX QTCIndex ON qtc(dxcall,datetime)";
+const char *const kIndexe = "CREATE INDEX Indexe ON logbook(callsign,datetime,band,mode)";
+const char *const kPrefs = "CREATE TABLE prefs(entry VarChar, value VarChar, PRIMARY KEY(entry))";
+
+} // namespace
+
+QStringList SchemaStatements(int contestIndex) {
+    QStringList out;
+    if (contestIndex == 0) {
+        out << kPlainLogbook;
+    } else if (contestIndex == 5) {
+        out << kQtcLogbook << kQtcTable << kQtcIndex;
+    } else {
+        out << kScoringLogbook;
+    }
+    out << kIndexe << kPrefs;
+    return out;
+}
+
+QString SafeTableName(const QString &text) {
+    return fw::SafeIdentifierBare(text);
+}
+
+QString SyncTableName(const QString &station, const QString &logname) {
+    return SafeTableName(QStringLiteral("x") + station + QStringLiteral("_") + logname);
+}
+
+QString QuotedTableName(const QString &name) {
+    return fw::SafeIdentifier(name);
+}
+
+} // namespace DBModul

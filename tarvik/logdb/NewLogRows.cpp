@@ -1,0 +1,105 @@
+#include "NewLogRows.h"
+
+namespace DBModul {
+
+int LeadingInt(const QString &text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        neg = t[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    const qsizetype start = i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        v = v * 10 + (t[i].unicode() - '0');
+        if (v > 2147483647LL)
+            v = 2147483647LL;
+        ++i;
+    }
+    if (i == start)
+        return 0;
+    return static_cast<int>(neg ? -v : v);
+}
+
+NewLogPlan PlanNewLog(const NewLogInput &in) {
+    NewLogPlan plan;
+    auto &rows = plan.prefs;
+    auto &v = plan.values;
+    rows << PrefsRow("AppName", "Tarvik2011") << PrefsRow("MyCall", in.call.trimmed());
+    plan.contestNumber = in.isPlugin ? 99 : in.row;
+    rows << PrefsRow("ContestNumber", QString::number(plan.contestNumber));
+    v.PluginContest = false;
+
+    if (in.isPlugin) {
+        QString name = in.rowText;
+        const qsizetype at = name.indexOf("(Plugin)");
+        if (at >= 0)
+            name.remove(at, 8);
+        rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
+             << PrefsRow("ContestName", name.trimmed()) << PrefsRow("PluginFilename", in.pluginFileName);
+        v.PluginContest = true;
+        v.MyDXCC = in.info[0];
+        v.MyCnt = in.info[1];
+        const QString fixed = in.info[2].trimmed();
+        v.MyNum = fixed;
+        if (!fixed.isEmpty())
+            rows << PrefsRow("Fixed_Number", fixed);
+    } else {
+        switch (in.row) {
+        case 1: // WWDX
+            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
+                 << PrefsRow("MyInfo_3", in.info[2]);
+            v.MyDXCC = in.info[0];
+            v.MyCQ = LeadingInt(in.info[1]);
+            v.MyCnt = in.info[2];
+            break;
+        case 2: // ARRL Field Day
+            rows << PrefsRow("MyInfo_1", in.info[1]) << PrefsRow("MyInfo_2", QString::number(in.multiPos));
+            v.FDMulti = LeadingInt(in.multiText);
+            v.MyNum = in.info[1];
+            break;
+        case 3: // IARU Championship
+            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1])
+                 << PrefsRow("MyInfo_3", in.info[2]);
+            v.MyNum = in.info[1];
+            v.MyCnt = in.info[2];
+            break;
+        case 4: // Work All Germany
+            if (in.germanVisible) {
+                rows << PrefsRow("MyInfo_1", "DL") << PrefsRow("MyInfo_2", in.info[0]);
+                v.MyNum = in.info[0];
+                v.DL = true;
+            } else {
+                rows << PrefsRow("MyInfo_1", "DX");
+                v.DL = false;
+            }
+            break;
+        case 5: // WAEDC
+            rows << PrefsRow("MyInfo_1", in.info[0]);
+            v.MyCnt = in.info[0];
+            break;
+        case 6: // WPX
+            rows << PrefsRow("MyInfo_1", in.info[0]) << PrefsRow("MyInfo_2", in.info[1]);
+            v.MyDXCC = in.info[0];
+            v.MyCnt = in.info[1];
+            break;
+        case 7: // ARRL DX, DX side
+        case 8: // ARRL DX, W/VE side
+            rows << PrefsRow("MyInfo_1", in.info[0]);
+            v.MyNum = in.info[0];
+            break;
+        case 9: // unsupported contest
+            rows << PrefsRow("MyInfo_1", in.checkInc ? "1" : "0");
+            v.AutoInc = in.checkInc;
+            break;
+        default: // 0 DX pedition, 10 IARU Region 1 VHF
+            break;
+        }
+    }
+    rows << PrefsRow("MyLocator", in.locator) << PrefsRow("PluginVersion", "2.0");
+    return plan;
+}
+
+} // namespace DBModul

@@ -1,0 +1,341 @@
+// Callimport: the merge of the three call lists into Callvault.rsd and the run
+// with its dialogs and count messages.
+#include "CallDatabase.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "Paths.h"
+#include "Window1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using CallDatabase::ListKind;
+using Status = CallDatabase::ImportResult::Status;
+
+struct Row {
+    QString locator;
+    int dx = 0;
+    int contest = 0;
+    bool operator==(const Row &o) const { return locator == o.locator && dx == o.dx && contest == o.contest; }
+};
+using Rows = std::map<QString, Row>;
+
+std::ostream &operator<<(std::ostream &os, const Row &r) {
+    return os << "{" << r.locator.toStdString() << "," << r.dx << "," << r.contest << "}";
+}
+
+QString Fixture(const QString &name) {
+    return QString::fromLocal8Bit(qgetenv("TARVIK_TEST_DATA")) + "/callimport/" + name;
+}
+
+Rows ReadRows(const QString &dbPath) {
+    Rows rows;
+    fw::Database db(dbPath);
+    if (!db.Connect())
+        return rows;
+    fw::RecordSet rs = db.SQLSelect("SELECT callsign, locator, dx, contest FROM data");
+    for (; !rs.AtEOF(); rs.MoveNext())
+        rows[rs.Field(0).StringValue()] = {rs.Field(1).StringValue(), int(rs.Field(2).IntegerValue()),
+                                           int(rs.Field(3).IntegerValue())};
+    return rows;
+}
+
+QByteArray FileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CallimportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbPath = CallDatabase::DatabasePath();
+        QFile::remove(dbPath);
+        fw::DialogScript::Clear();
+    }
+    void TearDown() override {
+        EXPECT_EQ(fw::DialogScript::Pending(), 0) << "dialog answers left unused";
+        fw::DialogScript::Clear();
+    }
+    void Prepare() {
+        QStringList errors;
+        ASSERT_TRUE(CallDatabase::Prepare(dbPath, &errors));
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    }
+    // Runs the window's import with the given dialog answers queued; returns the
+    // texts of the message boxes shown.
+    QStringList Run(const std::vector<QString> &files, bool *finished = nullptr) {
+        for (const QString &f : files) {
+            if (f.isEmpty())
+                fw::DialogScript::PushCancel();
+            else
+                fw::DialogScript::PushFile(f);
+            fw::DialogScript::Push("OK");
+        }
+        Window1 w;
+        bool done = false;
+        w.Finished = [&done] { done = true; };
+        w.RunImport();
+        if (finished)
+            *finished = done;
+        QStringList messages;
+        for (const fw::DialogRecord &r : fw::DialogScript::Shown())
+            if (r.kind == "MsgBox")
+                messages << r.text;
+        return messages;
+    }
+    QString dbPath;
+};
+
+TEST_F(CallimportTest, PrepareCreatesTheSchemaExactly) {
+    Prepare();
+    fw::Database db(dbPath);
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(db.SQLScalar("SELECT sql FROM sqlite_master WHERE name = 'data'").StringValue(),
+              "CREATE TABLE data(callsign VarChar, locator VarChar, dx boolean, contest boolean, "
+              "PRIMARY KEY(callsign))");
+    EXPECT_EQ(db.SQLScalar("SELECT sql FROM sqlite_master WHERE name = 'callidx'").StringValue(),
+              "CREATE INDEX callidx  on  data(callsign)"); // SQLite capitalises the leading words
+}
+
+TEST_F(CallimportTest, PrepareKeepsAnExistingFileWithoutMessages) {
+    Prepare();
+    ASSERT_EQ(CallDatabase::ImportFile(dbPath, ListKind::DX, Fixture("dx.txt")).status, Status::Imported);
+    const Rows before = ReadRows(dbPath);
+    Prepare();
+    EXPECT_EQ(ReadRows(dbPath), before);
+}
+
+// The merge table: new rows per list, existing rows updated per list.
+TEST_F(CallimportTest, MergeTableOverTheThreeLists) {
+    Prepare();
+    auto vhf = CallDatabase::ImportFile(dbPath, ListKind::VHF, Fixture("vhf.txt"));
+    ASSERT_EQ(vhf.status, Status::Imported) << vhf.error.toStdString();
+    EXPECT_EQ(vhf.lines, 9);                                        // comment lines count as lines read
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"JO40XX", 0, 0}}, // later line wins
+                                      {"OK1KKK", {"JN79", 0, 0}},
+                                      {"G4XYZ", {"", 0, 0}},         // no ";": empty locator
+                                      {"ON4AB ", {"JO10", 0, 0}},    // blank stays in the call
+                                      {"O'BRIEN", {"IO63", 0, 0}},   // quote stored as it is
+                                      {"dl1abc", {"JO31", 0, 0}}})); // case makes another row
+
+    auto dx = CallDatabase::ImportFile(dbPath, ListKind::DX, Fixture("dx.txt"));
+    ASSERT_EQ(dx.status, Status::Imported);
+    EXPECT_EQ(dx.lines, 4);
+    auto contest = CallDatabase::ImportFile(dbPath, ListKind::Contest, Fixture("contest.txt"));
+    ASSERT_EQ(contest.status, Status::Imported);
+    EXPECT_EQ(contest.lines, 6);
+
+    const Rows rows = ReadRows(dbPath);
+    const std::vector<std::tuple<QString, Row>> expected = {
+        {"DL1ABC", {"JO40XX", 1, 0}}, // VHF row, DX sets dx, keeps the locator
+        {"OK1KKK", {"JN79", 1, 1}},   // in all three lists
+        {"VK9XX", {"", 1, 1}},        // new from DX, then contest
+        {"K1AR", {"", 0, 1}},         // new from contest
+        {"G4XYZ", {"", 0, 0}},        // untouched by later lists
+        {"dl1abc", {"JO31", 0, 0}},
+    };
+    for (const auto &[call, row] : expected) {
+        ASSERT_TRUE(rows.count(call)) << call.toStdString();
+        EXPECT_EQ(rows.at(call), row) << call.toStdString();
+    }
+    EXPECT_EQ(rows.size(), 10u);
+}
+
+TEST_F(CallimportTest, VhfLineWithoutLocatorClearsAStoredLocator) {
+    Prepare();
+    ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::VHF, "DL1ABC;JO31\n").status, Status::Imported);
+    ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::Contest, "DL1ABC\n").status, Status::Imported);
+    ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::VHF, "DL1ABC\n").status, Status::Imported);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 0, 1}}}));
+}
+
+TEST_F(CallimportTest, CommentOnlyListStoresNothingAndCountsItsLines) {
+    Prepare();
+    auto r = CallDatabase::ImportText(dbPath, ListKind::DX, "# one\n= two\n#three");
+    ASSERT_EQ(r.status, Status::Imported);
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_TRUE(ReadRows(dbPath).empty());
+}
+
+// CRLF, lone CR and empty lines: line ends never reach a stored value.
+TEST_F(CallimportTest, LineEndsAndEmptyLines) {
+    Prepare();
+    auto r = CallDatabase::ImportFile(dbPath, ListKind::VHF, Fixture("vhf_crlf.txt"));
+    ASSERT_EQ(r.status, Status::Imported);
+    EXPECT_EQ(r.lines, 3); // the empty line is skipped
+    auto c = CallDatabase::ImportFile(dbPath, ListKind::Contest, Fixture("contest_crlf.txt"));
+    ASSERT_EQ(c.status, Status::Imported);
+    EXPECT_EQ(c.lines, 2);
+    ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::DX, "VE3XX\rVE7YY\r\n\n").status, Status::Imported);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL2XX", {"JO62", 0, 0}},
+                                      {"F5ABC", {"JN18", 0, 0}},
+                                      {"K1AR", {"", 0, 1}},
+                                      {"W2XYZ", {"", 0, 1}},
+                                      {"VE3XX", {"", 1, 0}},
+                                      {"VE7YY", {"", 1, 0}}}));
+}
+
+TEST_F(CallimportTest, RunShowsTheDialogsAndOneCountPerList) {
+    bool finished = false;
+    const QStringList messages =
+        Run({Fixture("vhf.txt"), Fixture("dx.txt"), Fixture("contest.txt")}, &finished);
+    EXPECT_EQ(messages, (QStringList{"9 VHF calls read", "4 DX calls read", "6 calls read"}));
+    EXPECT_TRUE(finished);
+
+    QStringList titles;
+    for (const fw::DialogRecord &r : fw::DialogScript::Shown())
+        if (r.kind == "OpenFile")
+            titles << r.title;
+    EXPECT_EQ(titles, (QStringList{"Select the VHF Database Text File", "Select the DX Database Text File",
+                                   "Select the Contest Database Text File"}));
+    EXPECT_EQ(ReadRows(dbPath).size(), 10u);
+}
+
+TEST_F(CallimportTest, CancelledDialogsSkipTheirList) {
+    struct Case {
+        std::vector<QString> files;
+        QStringList messages;
+        size_t rows;
+    };
+    const std::vector<Case> cases = {
+        {{"", Fixture("dx.txt"), Fixture("contest.txt")},
+         {"0 VHF calls read", "4 DX calls read", "6 calls read"},
+         6},
+        {{Fixture("vhf.txt"), "", Fixture("contest.txt")},
+         {"9 VHF calls read", "0 DX calls read", "6 calls read"},
+         10},
+        {{Fixture("vhf.txt"), Fixture("dx.txt"), ""},
+         {"9 VHF calls read", "4 DX calls read", "0 calls read"},
+         7},
+        {{"", "", ""}, {"0 VHF calls read", "0 DX calls read", "0 calls read"}, 0},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(dbPath);
+        fw::DialogScript::Clear();
+        bool finished = false;
+        EXPECT_EQ(Run(c.files, &finished), c.messages);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(ReadRows(dbPath).size(), c.rows);
+        EXPECT_TRUE(QFileInfo::exists(dbPath));
+    }
+}
+
+TEST_F(CallimportTest, RunOverAnExistingDatabaseOnlyAddsAndSets) {
+    Prepare();
+    {
+        fw::Database db(dbPath);
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO data VALUES (?1, ?2, ?3, ?4)", {"OK1KKK", "JN69", 0, 1}));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO data VALUES (?1, ?2, ?3, ?4)", {"ZS6XX", "KG33", 1, 1}));
+    }
+    Run({Fixture("vhf.txt"), "", ""});
+    const Rows rows = ReadRows(dbPath);
+    EXPECT_EQ(rows.at("OK1KKK"), (Row{"JN79", 0, 1})); // locator overwritten, flags kept
+    EXPECT_EQ(rows.at("ZS6XX"), (Row{"KG33", 1, 1}));  // not listed: unchanged
+    EXPECT_EQ(rows.size(), 7u);
+}
+
+TEST_F(CallimportTest, UnreadableListGivesAMessageAndChangesNothing) {
+    Prepare();
+    ASSERT_EQ(CallDatabase::ImportFile(dbPath, ListKind::VHF, Fixture("vhf.txt")).status, Status::Imported);
+    const QByteArray before = FileBytes(dbPath);
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/gone.txt";
+    for (const QString &f : {missing, dir.path()}) {
+        fw::DialogScript::PushFile(f);
+        fw::DialogScript::Push("OK"); // the read error
+        fw::DialogScript::Push("OK"); // the count
+    }
+    const QStringList messages = Run({""});
+    EXPECT_EQ(messages, (QStringList{"Can't read the file 'gone.txt'!", "0 VHF calls read",
+                                     "Can't read the file '" + QFileInfo(dir.path()).fileName() + "'!",
+                                     "0 DX calls read", "0 calls read"}));
+    EXPECT_EQ(FileBytes(dbPath), before);
+}
+
+TEST_F(CallimportTest, BrokenDatabaseIsReportedAndLeftAsItWas) {
+    // A file that is no database at all: one message, then the three counts;
+    // the file stays byte for byte.
+    {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray before = FileBytes(dbPath);
+    // No list dialog is offered for a database that cannot be opened.
+    for (int i = 0; i < 4; ++i)
+        fw::DialogScript::Push("OK");
+    const QStringList messages = Run({});
+    EXPECT_EQ(FileBytes(dbPath), before);
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[0].startsWith("Can't open the callsign database 'Callvault.rsd': "))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages.mid(1), (QStringList{"0 VHF calls read", "0 DX calls read", "0 calls read"}));
+}
+
+TEST_F(CallimportTest, AFailingRowRollsBackTheWholeList) {
+    {
+        fw::Database db(dbPath);
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE data(callsign VarChar, locator VarChar, dx boolean, "
+                                  "contest boolean CHECK (callsign <> 'W1AW'), PRIMARY KEY(callsign))"));
+        ASSERT_TRUE(db.SQLExecute(CallDatabase::kCreateIndex));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO data VALUES ('OK1KKK', 'JN79', 1, 0)"));
+    }
+    auto r = CallDatabase::ImportFile(dbPath, ListKind::Contest, Fixture("contest.txt"));
+    EXPECT_EQ(r.status, Status::DatabaseFailed);
+    EXPECT_TRUE(r.error.startsWith("Database error: ")) << r.error.toStdString();
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"OK1KKK", {"JN79", 1, 0}}}));
+}
+
+TEST_F(CallimportTest, ImportsTheRealMasterScp) {
+    const QString scp = "/usr/share/hamradio-files/MASTER.SCP";
+    if (!QFileInfo::exists(scp))
+        GTEST_SKIP() << "hamradio-files not installed";
+    Prepare();
+    auto r = CallDatabase::ImportFile(dbPath, ListKind::Contest, scp);
+    ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
+
+    // Expected figures from the file itself: every non-empty line is counted,
+    // every line that is not a comment is one distinct call.
+    QFile f(scp);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    int lines = 0, comments = 0;
+    while (!f.atEnd()) {
+        const QByteArray l = f.readLine().trimmed();
+        if (l.isEmpty())
+            continue;
+        ++lines;
+        if (l.startsWith('#') || l.startsWith('='))
+            ++comments;
+    }
+    EXPECT_EQ(r.lines, lines);
+    EXPECT_GT(lines, 50000);
+
+    fw::Database db(dbPath);
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data").IntegerValue(), lines - comments);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE contest = 1 AND dx = 0 AND locator = ''")
+                  .IntegerValue(),
+              lines - comments);
+    EXPECT_EQ(
+        db.SQLScalar("SELECT count(*) FROM data WHERE callsign LIKE '%' || char(13) || '%'").IntegerValue(),
+        0);
+    for (const char *call : {"K1AR", "N5TJ", "OH2BH", "W1AW"})
+        EXPECT_EQ(db.SQLScalar("SELECT contest FROM data WHERE callsign = ?1", {call}).IntegerValue(), 1)
+            << call;
+}
+
+} // namespace

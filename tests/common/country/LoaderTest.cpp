@@ -1,0 +1,114 @@
+// Loading the country tables: which files are read, and what a missing or
+// broken file does.
+
+#include "CountryTestSupport.h"
+
+using namespace countrytest;
+
+namespace {
+
+const char *const D = "2023-06-01";
+
+class CountryLoader : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override {
+        CountryEnv::SetEnvironment(nullptr);
+        DXCC::ClearTables();
+    }
+    QString Path(const char *name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(CountryLoader, MissingDxccFileIsReportedAndEverythingIsUnknown) {
+    UseEnvironment(dir.path());
+    const DXCC::LoadReport r = DXCC::DXCCInit();
+    EXPECT_EQ(r.messages, QStringList{"Can't open DXCC Data File!"});
+    EXPECT_FALSE(DXCC::DXCCBaseValid);
+    EXPECT_EQ(DXCC::dxcount, 0);
+    EXPECT_EQ(DXCC::prefixcount, 0);
+    EXPECT_EQ(DXCC::GetDXCC("DL1ABC", D).DXCC, "??");
+}
+
+TEST_F(CountryLoader, WaeFileIsOnlyOpenedInWaeContests) {
+    MakeCountryFile(Path("DXCC.rsd"), TestData("dxcc_fixture.sql"), false);
+    auto env = UseEnvironment(dir.path(), 0); // no WAE.rsd in the folder
+    for (int contest : {0, 2, 3, 6, 7, 8, 9, 10, 99}) {
+        env->contestIdx = contest;
+        EXPECT_TRUE(DXCC::DXCCInit().ok()) << contest;
+    }
+    for (int contest : {1, 4, 5}) {
+        env->contestIdx = contest;
+        const DXCC::LoadReport r = DXCC::DXCCInit();
+        EXPECT_EQ(r.messages, QStringList{"Can't open WAE Data File!"}) << contest;
+        EXPECT_TRUE(DXCC::DXCCBaseValid);
+        EXPECT_EQ(DXCC::GetDXCC("DL1ABC", D).DXCC, "DL");
+    }
+}
+
+TEST_F(CountryLoader, BothFilesMissingGiveBothMessagesInOrder) {
+    UseEnvironment(dir.path(), 5);
+    const DXCC::LoadReport r = DXCC::DXCCInit();
+    EXPECT_EQ(r.messages, (QStringList{"Can't open WAE Data File!", "Can't open DXCC Data File!"}));
+}
+
+TEST_F(CountryLoader, FileWithoutFullcallsTableLoadsTheRest) {
+    MakeCountryFile(Path("DXCC.rsd"), TestData("dxcc_fixture.sql"), false, /*withFullcalls=*/false);
+    EXPECT_TRUE(DXCC::LoadTables(Path("DXCC.rsd")).ok());
+    EXPECT_EQ(DXCC::FullCallCount, 0);
+    EXPECT_GT(DXCC::prefixcount, 0);
+    EXPECT_EQ(DXCC::GetDXCC("DL7ZZ", D).DXCC, "DL");
+}
+
+TEST_F(CountryLoader, NotADatabaseCountsAsNotOpened) {
+    QFile f(Path("DXCC.rsd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"));
+    EXPECT_EQ(r.messages, QStringList{"Can't open DXCC Data File!"});
+    EXPECT_FALSE(DXCC::DXCCBaseValid);
+}
+
+TEST_F(CountryLoader, ReloadReplacesRowsAndReadsColumnsByName) {
+    MakeCountryFile(Path("DXCC.rsd"), TestData("dxcc_fixture.sql"), false);
+    ASSERT_TRUE(DXCC::LoadTables(Path("DXCC.rsd")).ok());
+    const int before = DXCC::prefixcount;
+
+    // A smaller file whose columns stand in another order, with NULLs.
+    fw::Database db(Path("small.rsd"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE dxcc (locator varchar, adif integer, cnt varchar, itu integer, "
+                              "zone integer, cntry varchar, dxcc varchar)"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TABLE prefix (todate date, fromdate date, dxcc varchar, prefix varchar)"));
+    ASSERT_TRUE(
+        db.SQLExecute("INSERT INTO dxcc VALUES ('JN47', 'n/a', NULL, NULL, 15, 'Switzerland', 'HB')"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO prefix VALUES ('9999-12-31', '1900-01-01', 'HB', 'HB')"));
+    db.Close();
+    ASSERT_TRUE(DXCC::LoadTables(Path("small.rsd")).ok());
+    EXPECT_LT(DXCC::prefixcount, before);
+    EXPECT_EQ(DXCC::prefixcount, 1);
+    EXPECT_EQ(DXCC::dxcount, 1);
+    EXPECT_EQ(DXCC::GetDXCC("DL1ABC", D).DXCC, "??");
+    const Country hb = DXCC::GetDXCC("HB9ABC", D);
+    EXPECT_EQ(hb.DXCC, "HB");
+    EXPECT_EQ(hb.Zone, 15);
+    EXPECT_EQ(hb.ITU, 0);
+    EXPECT_EQ(hb.Cnt, "");
+    EXPECT_EQ(hb.ADIF, 0);
+    EXPECT_EQ(hb.Locator, "JN47");
+}
+
+TEST_F(CountryLoader, TablesAreOneBasedInStoredOrder) {
+    MakeCountryFile(Path("DXCC.rsd"), TestData("dxcc_fixture.sql"), false);
+    ASSERT_TRUE(DXCC::LoadTables(Path("DXCC.rsd")).ok());
+    ASSERT_GE(DXCC::dxcount, 2);
+    EXPECT_EQ(DXCC::DXEntry[1].DXCC, "DL");
+    EXPECT_EQ(DXCC::DXEntry[2].DXCC, "W");
+    EXPECT_EQ(DXCC::Prefix[1].Pre, "DL");
+    EXPECT_EQ(DXCC::FullCall[1].Pre, "DL7ZZ");
+    EXPECT_EQ(static_cast<int>(DXCC::DXEntry.size()), DXCC::dxcount + 1);
+}
+
+} // namespace

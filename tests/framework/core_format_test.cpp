@@ -1,0 +1,114 @@
+// Format, Val, Str and CDbl.
+#include "Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(CoreFormat, Patterns) {
+    struct Case {
+        double v;
+        const char *pattern;
+        const char *expected;
+    } cases[] = {
+        // Serial numbers.
+        {7, "#000", "007"},
+        {42, "#000", "042"},
+        {999, "#000", "999"},
+        {1000, "#000", "1000"},
+        {12345, "#000", "12345"},
+        {0, "#000", "000"},
+        // Scores and counts: grouped, zero prints nothing.
+        {1234, "#,###", "1,234"},
+        {56, "#,###", "56"},
+        {0, "#,###", ""},
+        {69104, "###,###,###", "69,104"},
+        {1234567890, "###,###,###", "1,234,567,890"},
+        {1234.5, "#,##0.00", "1,234.50"},
+        // Decimals.
+        {0.5, "#.0", ".5"},
+        {1.0, "#.0", "1.0"},
+        {2.5, "#.0", "2.5"},
+        {10, "#.0", "10.0"},
+        {0, "#.0", ".0"},
+        {0.04, "#.0", ".0"},
+        {0.05, "#.0", ".1"},
+        {14025, "#####.0", "14025.0"},
+        {14025.04, "#.000", "14025.040"},
+        {0.125, "0.00", "0.13"},
+        {2.675, "0.00", "2.68"},
+        {5, "#.##", "5"},
+        {5.1, "#.##", "5.1"},
+        // Signs.
+        {-3.7, "-#", "-4"},
+        {3.2, "-#", "3"},
+        {-5, "#", "5"},
+        {2.5, "+#.0", "+2.5"},
+        {-2.5, "+#.0", "-2.5"},
+        {0, "+#.0", "+.0"},
+        {-0.04, "-#.0", ".0"},
+        // Percent, escapes, literal text.
+        {0.256, "#%", "26%"},
+        {5, "\\#0", "#5"},
+        {5, "0 \\k\\H\\z", "5 kHz"},
+        {12.5, "Rate: #.0/h", "Rate: 12.5/h"},
+        // Sections.
+        {-5, "#;(#)", "(5)"},
+        {5, "#;(#)", "5"},
+        {0, "#;-#;zero", "zero"},
+        {-1.5, "0.0;-0.0;nil", "-1.5"},
+        // Big values keep all digits.
+        {1e15, "#", "1000000000000000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fw::Format(c.v, c.pattern).toStdString(), c.expected) << c.v << " with " << c.pattern;
+}
+
+TEST(CoreFormat, ValReadsTheLeadingNumber) {
+    struct Case {
+        const char *text;
+        double expected;
+    } cases[] = {
+        {"41 OH", 41}, {"041", 41},      {"", 0},         {"abc", 0},      {"  12.5kHz", 12.5},
+        {"-3", -3},    {"+7", 7},        {"1.5e3", 1500}, {"2E-2x", 0.02}, {"1e", 1},
+        {"1e+", 1},    {".5", 0.5},      {"-.5", -0.5},   {".", 0},        {"-", 0},
+        {"1,000", 1},  {"12.5.3", 12.5}, {"&hFF", 255},   {"&hce", 206},   {"&b101", 5},
+        {"&o17", 15},  {"&hxyz", 0},     {"\t9", 9},      {"0615z", 615},  {"14025.0", 14025},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(fw::Val(c.text), c.expected) << c.text;
+    EXPECT_EQ(fw::ValInt("12.9 dB"), 12);
+    EXPECT_EQ(fw::ValInt("-12.9"), -12);
+    EXPECT_EQ(fw::ValInt("1e300"), INT64_MAX);
+}
+
+TEST(CoreFormat, StrIsShortest) {
+    struct Case {
+        double v;
+        const char *expected;
+    } cases[] = {
+        {42, "42"},           {-3, "-3"},      {0, "0"},
+        {-0.0, "0"},          {0.1, "0.1"},    {2.5, "2.5"},
+        {1e6, "1000000"},     {1e20, "1e+20"}, {1.0 / 3, "0.3333333333333333"},
+        {14025.5, "14025.5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fw::Str(c.v).toStdString(), c.expected) << c.v;
+    EXPECT_EQ(fw::Str(std::int64_t{-9007199254740993}), "-9007199254740993");
+    EXPECT_EQ(fw::Str(7), "7");
+    // Str and Val round-trip.
+    for (double v : {0.1, 1.0 / 7, 123456.789, -2.5e-7})
+        EXPECT_EQ(fw::Val(fw::Str(v)), v);
+}
+
+TEST(CoreFormat, CDblSkipsThousandsSeparators) {
+    EXPECT_DOUBLE_EQ(fw::CDbl("1,234.5"), 1234.5);
+    EXPECT_DOUBLE_EQ(fw::CDbl("12,345,678"), 12345678);
+    EXPECT_DOUBLE_EQ(fw::CDbl("-3.5"), -3.5);
+    EXPECT_DOUBLE_EQ(fw::CDbl("abc"), 0);
+    EXPECT_DOUBLE_EQ(fw::CDbl(",5"), 0);
+}
+
+} // namespace

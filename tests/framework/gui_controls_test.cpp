@@ -1,0 +1,330 @@
+#include "Framework.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GuiTextField, TextChangeRunsNestedInsideTheWrite) {
+    fw::Window w;
+    fw::TextField f(&w, 10, 10, 100, 22);
+    std::vector<QString> log;
+    bool inside = false;
+    f.TextChange = [&] {
+        log.push_back(f.Text());
+        inside = true;
+    };
+    f.SetText("DL1ABC");
+    EXPECT_TRUE(inside);  // already ran when SetText returned
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "DL1ABC");
+    f.SetText("DL1ABC");  // unchanged: no event
+    EXPECT_EQ(log.size(), 1u);
+    f.SetText("");
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(GuiTextField, MasksAndLimitsFilterTyping) {
+    struct Case {
+        QString mask;
+        int limit;
+        bool upper;
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {">&&&&&&", 0, false, "dl1abc", "DL1ABC"},
+        {">&&&&&&", 0, false, "dl1abcde", "DL1ABC"},  // six places
+        {"999", 0, false, "1a2b3c4", "123"},
+        {"###", 0, false, "-12x", "-12"},
+        {"", 3, false, "abcdef", "abc"},
+        {"", 0, true, "pa0abc", "PA0ABC"},
+        {">", 0, false, "no places limit nothing", "NO PLACES LIMIT NOTHING"},
+        {"", 0, false, "as typed", "as typed"},
+    };
+    for (const Case& c : cases) {
+        fw::Window w;
+        fw::TextField f(&w, 0, 0, 100, 22);
+        f.SetMask(c.mask);
+        f.SetLimitText(c.limit);
+        f.SetUpperCase(c.upper);
+        f.TypeText(c.typed);
+        EXPECT_EQ(f.Text(), c.expected) << "mask '" << c.mask.toStdString() << "' typed " << c.typed.toStdString();
+    }
+}
+
+TEST(GuiTextField, CodeMayStoreTextTheMaskWouldRefuse) {
+    fw::Window w;
+    fw::TextField f(&w, 0, 0, 100, 22);
+    f.SetMask("999");
+    f.SetText("abcd");
+    EXPECT_EQ(f.Text(), "abcd");
+}
+
+TEST(GuiTextField, KeyDownCanSwallowAKey) {
+    fw::Window w;
+    fw::TextField f(&w, 0, 0, 100, 22);
+    f.KeyDown = [](const fw::Key& k) { return k.Char() == 'x'; };
+    f.TypeText("axb");
+    EXPECT_EQ(f.Text(), "ab");
+}
+
+TEST(GuiPopupMenu, ChangeOnlyWhenTheIndexChanges) {
+    fw::Window w;
+    fw::PopupMenu p(&w, 0, 0, 100, 22);
+    int changes = 0;
+    p.Change = [&] { ++changes; };
+    p.AddRows({"160", "80", "40"});
+    EXPECT_EQ(p.ListIndex(), -1);  // adding rows chooses none
+    EXPECT_EQ(changes, 0);
+    p.SetListIndex(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(p.Text(), "80");
+    p.SetListIndex(1);
+    EXPECT_EQ(changes, 1);
+    p.InsertRow(0, "320");  // the same item stays chosen
+    EXPECT_EQ(p.Text(), "80");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(p.SelectText("40"));
+    EXPECT_EQ(changes, 2);
+    p.DeleteAllRows();
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(p.ListIndex(), -1);
+    p.DeleteAllRows();  // nothing chosen: no Change
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(GuiPopupMenu, RemovingTheChosenRowClearsTheChoice) {
+    fw::Window w;
+    fw::PopupMenu p(&w, 0, 0, 100, 22);
+    p.AddRows({"a", "b", "c"});
+    p.SetListIndex(2);
+    int changes = 0;
+    p.Change = [&] { ++changes; };
+    p.RemoveRow(0);
+    EXPECT_EQ(p.ListIndex(), 1);
+    EXPECT_EQ(p.Text(), "c");
+    EXPECT_EQ(changes, 0);
+    p.RemoveRow(1);
+    EXPECT_EQ(p.ListIndex(), -1);
+    EXPECT_EQ(changes, 1);
+    p.SetRowTag(0, 42);
+    EXPECT_EQ(p.RowTag(0).toInt(), 42);
+}
+
+TEST(GuiCheckBox, ActionOnChangeFromCode) {
+    fw::Window w;
+    fw::CheckBox c(&w, 0, 0, 100, 20, "Download at program start");
+    int actions = 0;
+    c.Action = [&] { ++actions; };
+    c.SetValue(true);
+    c.SetValue(true);
+    c.SetValue(false);
+    EXPECT_EQ(actions, 2);
+}
+
+TEST(GuiRadioButton, SiblingsExcludeEachOther) {
+    fw::Window w;
+    fw::RadioButton a(&w, 0, 0, 80, 20, "A"), b(&w, 0, 20, 80, 20, "B");
+    a.SetValue(true);
+    b.SetValue(true);
+    EXPECT_FALSE(a.Value());
+    EXPECT_TRUE(b.Value());
+}
+
+class OrderWindow : public fw::Window {
+public:
+    explicit OrderWindow(std::vector<QString>& log) : log_(log) {
+        first = new fw::Label(this, 0, 0, 50, 20, "first");
+        second = new fw::PushButton(this, 0, 30, 50, 20, "second");
+        first->Open = [this] { log_.push_back("first"); };
+        second->Open = [this] { log_.push_back("second"); };
+    }
+    void Event_Open() override { log_.push_back("window"); }
+    fw::Label* first;
+    fw::PushButton* second;
+
+private:
+    std::vector<QString>& log_;
+};
+
+TEST(GuiWindow, OpenGoesToControlsInCreationOrderThenTheWindow) {
+    std::vector<QString> log;
+    OrderWindow w(log);
+    w.RaiseOpen();
+    w.RaiseOpen();  // once only
+    EXPECT_EQ(log, (std::vector<QString>{"first", "second", "window"}));
+}
+
+class Closable : public fw::Window {
+public:
+    bool refuse = false;
+    int closes = 0;
+    bool Event_CancelClose(bool) override { return refuse; }
+    void Event_Close() override { ++closes; }
+};
+
+TEST(GuiWindow, CancelCloseKeepsTheWindowOpen) {
+    Closable w;
+    w.Show();
+    w.refuse = true;
+    EXPECT_FALSE(w.Close());
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_TRUE(w.Visible());
+    w.refuse = false;
+    EXPECT_TRUE(w.Close());
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_EQ(w.closes, 1);
+    EXPECT_TRUE(w.Close());  // a second Close does nothing
+    EXPECT_EQ(w.closes, 1);
+}
+
+class Single : public fw::Window {
+public:
+    static int made;
+    Single() { ++made; }
+};
+int Single::made = 0;
+
+TEST(GuiWindow, GlobalInstanceIsMadeOnFirstUseAndGoneAfterClose) {
+    EXPECT_EQ(fw::InstanceIfOpen<Single>(), nullptr);
+    Single& a = fw::Instance<Single>();
+    Single& b = fw::Instance<Single>();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(Single::made, 1);
+    EXPECT_TRUE(a.IsOpened());
+    a.Close();
+    EXPECT_EQ(fw::InstanceIfOpen<Single>(), nullptr);
+    fw::DoEvents();  // the closed one is deleted
+    fw::Instance<Single>();
+    EXPECT_EQ(Single::made, 2);
+    fw::Instance<Single>().Close();
+    fw::DoEvents();
+}
+
+TEST(GuiWindow, ControlsUseWindowCoordinatesOnPagesAndBelowTheMenuBar) {
+    fw::Window w;
+    w.SetBounds(50, 50, 400, 300);
+    fw::TabPanel tabs(&w, 10, 20, 380, 260, {"DXCC", "Prefix", "Calls"});
+    fw::PushButton onPage(tabs.Page(1), 40, 100, 80, 22, "Save");
+    EXPECT_EQ(onPage.Left(), 40);
+    EXPECT_EQ(onPage.Top(), 100);
+    EXPECT_EQ(tabs.Top(), 20);
+    onPage.SetLeft(60);
+    EXPECT_EQ(onPage.Left(), 60);
+    EXPECT_EQ(w.Height(), 300);
+}
+
+TEST(GuiTabPanel, ChangeFromCodeShowsThePage) {
+    fw::Window w;
+    fw::TabPanel tabs(&w, 0, 0, 300, 200, {"A", "B"});
+    fw::Label onB(tabs.Page(1), 10, 40, 50, 20, "b");
+    w.Show();
+    int changes = 0;
+    tabs.Change = [&] { ++changes; };
+    EXPECT_FALSE(onB.isVisible());
+    tabs.SetValue(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(onB.isVisible());
+    EXPECT_TRUE(onB.Visible());
+    tabs.SetValue(1);
+    EXPECT_EQ(changes, 1);
+    tabs.SetValue(0);
+    EXPECT_FALSE(onB.isVisible());
+    EXPECT_TRUE(onB.Visible());  // its own visibility is kept
+    w.Close();
+}
+
+TEST(GuiPushButton, DefaultAndCancelButtonsTakeReturnAndEscape) {
+    fw::Window w(fw::Window::Frame::Modal);
+    fw::PushButton ok(&w, 0, 0, 80, 22, "OK"), cancel(&w, 100, 0, 80, 22, "Cancel");
+    ok.SetDefault(true);
+    cancel.SetCancel(true);
+    int oks = 0, cancels = 0;
+    ok.Action = [&] { ++oks; };
+    cancel.Action = [&] { ++cancels; };
+    w.SimulateKey(fw::Key{Qt::Key_Return, "\r", Qt::NoModifier});
+    w.SimulateKey(fw::Key{Qt::Key_Escape, "", Qt::NoModifier});
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(cancels, 1);
+    ok.SetEnabled(false);
+    ok.Push();
+    EXPECT_EQ(oks, 1);  // a disabled button does nothing
+}
+
+TEST(GuiTextArea, StyledRunsKeepColourWeightAndSize) {
+    fw::Window w;
+    fw::TextArea t(&w, 0, 0, 200, 100);
+    int changes = 0;
+    t.TextChange = [&] { ++changes; };
+    t.AppendStyled("CQ ", Qt::red, true, 14);
+    t.AppendStyled("DL1ABC", Qt::blue);
+    auto runs = t.StyledRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "CQ ");
+    EXPECT_EQ(runs[0].color, QColor(Qt::red));
+    EXPECT_TRUE(runs[0].bold);
+    EXPECT_EQ(runs[0].size, 14);
+    EXPECT_EQ(runs[1].color, QColor(Qt::blue));
+    EXPECT_FALSE(runs[1].bold);
+    EXPECT_EQ(t.Text(), "CQ DL1ABC");
+    EXPECT_EQ(changes, 2);
+    t.SetSelStart(0);
+    t.SetSelLength(2);
+    t.SetSelTextColor(Qt::green);  // formatting only: no TextChange
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(t.SelText(), "CQ");
+}
+
+TEST(GuiTextArea, MaskUpperCasesAndLimitsTyping) {
+    fw::Window w;
+    fw::TextArea t(&w, 0, 0, 200, 100);
+    t.SetMask(">&&&&");
+    t.TypeText("ab, cd");
+    EXPECT_EQ(t.Text(), "AB, ");
+}
+
+TEST(GuiCanvas, PaintDrawsThroughGraphics) {
+    fw::Window w;
+    fw::Canvas c(&w, 0, 0, 40, 30);
+    c.Paint = [](fw::Graphics& g) {
+        g.SetForeColor(fw::RGB(255, 0, 0));
+        g.FillRect(0, 0, g.Width(), g.Height());
+    };
+    fw::Picture p = c.Render();
+    ASSERT_EQ(p.Width(), 40);
+    EXPECT_EQ(QColor(p.Image().pixel(20, 15)), QColor(255, 0, 0));
+}
+
+TEST(GuiPicture, HasItsOwnGraphics) {
+    fw::Picture p(20, 10);
+    p.Graphics().SetForeColor(Qt::blue);
+    p.Graphics().FillRect(0, 0, 10, 10);
+    EXPECT_GT(p.Graphics().StringWidth("DL1ABC"), 0);
+    EXPECT_EQ(QColor(p.Image().pixel(5, 5)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(p.Image().pixel(15, 5)), QColor(Qt::white));
+}
+
+TEST(GuiEvents, TicksCountSixtiethsAndBeepsAreCounted) {
+    auto t0 = fw::Ticks();
+    fw::DoEvents(40);
+    EXPECT_GE(fw::Ticks() - t0, 2);
+    int b = fw::BeepCount();
+    fw::Beep();
+    EXPECT_EQ(fw::BeepCount(), b + 1);
+    fw::Keyboard::SimulateDown(Qt::Key_F1, true);
+    EXPECT_TRUE(fw::Keyboard::AsyncKeyDown(Qt::Key_F1));
+    fw::Keyboard::SimulateDown(Qt::Key_F1, false);
+    EXPECT_FALSE(fw::Keyboard::AsyncKeyDown(Qt::Key_F1));
+}
+
+TEST(GuiEvents, EscapeReportsUserCancelledOnce) {
+    fw::Window w;
+    fw::TextField f(&w, 0, 0, 100, 22);
+    fw::UserCancelled();  // forget earlier tests' keys
+    EXPECT_FALSE(fw::UserCancelled());
+    f.SimulateKey(Qt::Key_Escape);
+    EXPECT_TRUE(fw::UserCancelled());
+    EXPECT_FALSE(fw::UserCancelled());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "Framework.h"
+
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GuiMenu, ShortcutNotationMapsToLinuxKeys) {
+    struct Case {
+        const char* notation;
+        QKeySequence expected;
+    };
+    const Case cases[] = {
+        {"Cmd+Q", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Cmd+Option+L", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
+        {"Cmd+Control+D", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_D)},
+        {"Cmd++", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"Cmd+-", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"Shift+Cmd+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"cmd+n", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"F5", QKeySequence(Qt::Key_F5)},
+        {"none", QKeySequence()},
+        {"", QKeySequence()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::MenuBar::ParseShortcut(c.notation), c.expected) << c.notation;
+}
+
+TEST(GuiMenu, DuplicateShortcutIsRefused) {
+    fw::MenuBar bar;
+    fw::Menu* log = bar.AddMenu("LogMenu", "Log");
+    fw::MenuItem* a = log->Append("LogShowallop", "Show all TRCVRs", "Cmd+A");
+    testing::internal::CaptureStderr();
+    fw::MenuItem* b = log->Append("EditSelectAll", "Select All", "Cmd+A");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a->KeySequence(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_TRUE(b->KeySequence().isEmpty());
+    ASSERT_EQ(bar.ShortcutClashes().size(), 1);
+    EXPECT_TRUE(bar.ShortcutClashes()[0].contains("LogShowallop"));
+    EXPECT_TRUE(bar.ShortcutClashes()[0].contains("EditSelectAll"));
+    // Different modifiers are different keys.
+    log->Append("LogLogatsametime", "Log at same time", "Cmd+Option+A");
+    EXPECT_EQ(bar.ShortcutClashes().size(), 1);
+}
+
+class MenuWindow : public fw::Window {
+public:
+    int enableCalls = 0;
+    void Event_EnableMenuItems() override {
+        ++enableCalls;
+        if (auto* it = fw::MenuBar::Instance().Item("QSONote"))
+            it->SetEnabled(noteAllowed);
+    }
+    bool noteAllowed = false;
+};
+
+class MenuRouting : public testing::Test {
+protected:
+    void SetUp() override {
+        fw::MenuBar& bar = fw::MenuBar::Instance();
+        bar.Clear();
+        fw::Menu* file = bar.AddMenu("FileMenu", "&File");
+        file->Append("FileOpen", "Open...", "Cmd+O");
+        file->Append("FileNothing", "Nothing");
+        fw::Menu* qso = bar.AddMenu("QSOMenu", "QSO");
+        qso->Append("QSONote", "Note...", "Cmd+N")->SetAutoEnable(false);
+    }
+    void TearDown() override { fw::MenuBar::Instance().Clear(); }
+};
+
+TEST_F(MenuRouting, WindowFirstTrueEndsItElseApplication) {
+    auto* app = fw::Application::Instance();
+    ASSERT_NE(app, nullptr);
+    std::vector<QString> log;
+    bool windowTakes = true;
+    app->AddMenuHandler("FileOpen", [&] {
+        log.push_back("app");
+        return true;
+    });
+    MenuWindow w;
+    w.AddMenuHandler("FileOpen", [&](fw::MenuItem& item) {
+        log.push_back("window " + item.Name());
+        return windowTakes;
+    });
+    w.Show();
+    EXPECT_TRUE(fw::MenuBar::Instance().Choose("FileOpen"));
+    windowTakes = false;
+    EXPECT_TRUE(fw::MenuBar::Instance().Choose("FileOpen"));
+    EXPECT_EQ(log, (std::vector<QString>{"window FileOpen", "window FileOpen", "app"}));
+    w.Close();
+    // No window: the application alone.
+    log.clear();
+    EXPECT_TRUE(fw::MenuBar::Instance().Choose("FileOpen"));
+    EXPECT_EQ(log, (std::vector<QString>{"app"}));
+    app->AddMenuHandler("FileOpen", [] { return false; });
+}
+
+TEST_F(MenuRouting, ItemsWithAHandlerAreEnabledAutomatically) {
+    MenuWindow w;
+    w.AddMenuHandler("FileOpen", [] { return true; });
+    w.AddMenuHandler("QSONote", [] { return true; });
+    w.Show();
+    fw::MenuBar& bar = fw::MenuBar::Instance();
+    bar.UpdateEnabled();
+    EXPECT_TRUE(bar.Item("FileOpen")->Enabled());
+    EXPECT_FALSE(bar.Item("FileNothing")->Enabled());
+    // Not auto-enabled: only the window's enabling hook decides.
+    EXPECT_FALSE(bar.Item("QSONote")->Enabled());
+    EXPECT_GT(w.enableCalls, 0);
+    EXPECT_FALSE(bar.Choose("QSONote"));  // disabled: nothing runs
+    w.noteAllowed = true;
+    EXPECT_TRUE(bar.Choose("QSONote"));
+    EXPECT_FALSE(bar.Choose("FileNothing"));
+    w.Close();
+}
+
+TEST_F(MenuRouting, ModelIsDrawnAsTheWindowsMenuBar) {
+    MenuWindow w;
+    w.Show();
+    auto* qbar = w.findChild<QMenuBar*>();
+    ASSERT_NE(qbar, nullptr);
+    QStringList titles;
+    for (QAction* a : qbar->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "QSO"}));
+    EXPECT_GT(w.ClientTop(), 0);
+    // Controls sit below the bar.
+    fw::Label l(&w, 5, 0, 50, 20, "x");
+    EXPECT_EQ(l.Top(), 0);
+    EXPECT_EQ(l.y(), w.ClientTop());
+    // A caption change reaches the drawn bar.
+    fw::MenuBar::Instance().Item("FileOpen")->SetText("Open Log...");
+    QMenu* fileMenu = qbar->actions()[0]->menu();
+    EXPECT_EQ(fileMenu->actions()[0]->text(), "Open Log...");
+    EXPECT_EQ(fileMenu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    w.Close();
+}
+
+TEST_F(MenuRouting, EnsureQuitItemAddsQuitOnCtrlQOnce) {
+    auto* app = fw::Application::Instance();
+    app->EnsureQuitItem();
+    app->EnsureQuitItem();
+    fw::Menu* file = fw::MenuBar::Instance().FindMenu("FileMenu");
+    int quits = 0;
+    for (int i = 0; i < file->Count(); ++i)
+        quits += file->Item(i)->ItemKind() == fw::MenuItem::Kind::Quit;
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(fw::MenuBar::Instance().Item("FileQuit")->KeySequence(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+} // namespace

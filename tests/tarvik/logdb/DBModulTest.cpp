@@ -1,0 +1,380 @@
+#include "LogdbTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace DBModul;
+
+namespace {
+
+const QList<PrefsRow> kPrefs{{"AppName", "Tarvik2011"}, {"MyCall", "DL1ABC"}};
+
+// ---------------------------------------------------------------------------------------------
+// Schema per contest, read back from sqlite_master.
+
+struct SchemaCase {
+    int contest;
+    QStringList tables;
+    QStringList indexes;
+    int logbookColumns;
+};
+
+class SchemaPerContest : public LogdbTest, public ::testing::WithParamInterface<SchemaCase> {};
+
+TEST_P(SchemaPerContest, TablesIndexesAndColumns) {
+    const SchemaCase &c = GetParam();
+    ASSERT_TRUE(Create(c.contest, "Log"));
+    const QString file = Path("Log.rsd");
+    EXPECT_EQ(Column(file, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"), c.tables);
+    EXPECT_EQ(
+        Column(file, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
+        c.indexes);
+    fw::RecordSet rs = SQLquery("SELECT * FROM logbook");
+    ASSERT_TRUE(rs.IsValid());
+    EXPECT_EQ(rs.FieldCount(), c.logbookColumns);
+    const QStringList cols = DBase->ColumnNamesOf("logbook");
+    EXPECT_EQ(cols.first(), "id");
+    EXPECT_EQ(cols.contains("qtc"), c.contest == 5);
+    EXPECT_EQ(cols.contains("prefix") && cols.contains("callarea"), c.logbookColumns == 23);
+    EXPECT_EQ(cols.contains("numtx"), c.contest != 0);
+    // the statements are stored as given
+    EXPECT_EQ(Column(file, "SELECT sql FROM sqlite_master WHERE name='logbook'").value(0),
+              SchemaStatements(c.contest).first());
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+const QStringList kScoring{"logbook", "prefs"};
+INSTANTIATE_TEST_SUITE_P(
+    Contests, SchemaPerContest,
+    ::testing::Values(SchemaCase{0, {"logbook", "prefs"}, {"Indexe"}, 16},
+                      SchemaCase{5, {"logbook", "prefs", "qtc"}, {"Indexe", "QTCIndex"}, 22},
+                      SchemaCase{1, kScoring, {"Indexe"}, 23}, SchemaCase{10, kScoring, {"Indexe"}, 23},
+                      SchemaCase{11, kScoring, {"Indexe"}, 23}, SchemaCase{99, kScoring, {"Indexe"}, 23}));
+
+// ---------------------------------------------------------------------------------------------
+// Creating a log file.
+
+TEST_F(LogdbTest, CreateCompletesTheExtensionAndOpensTheLog) {
+    ASSERT_TRUE(Create(1, "MyLog", kPrefs));
+    EXPECT_TRUE(QFileInfo::exists(Path("MyLog.rsd")));
+    EXPECT_TRUE(DBisConnected);
+    EXPECT_EQ(DBfile.Path(), Path("MyLog.rsd"));
+    EXPECT_EQ(Prefs(Path("MyLog.rsd")).at("MyCall"), "DL1ABC");
+    EXPECT_EQ(fw::DialogScript::Shown().front().kind, "SaveFile");
+    EXPECT_EQ(fw::DialogScript::Shown().front().text, "Log");
+
+    ASSERT_TRUE(Create(1, "Other.RSD"));
+    EXPECT_EQ(DBfile.Path(), Path("Other.RSD"));
+    EXPECT_FALSE(QFileInfo::exists(Path("Other.RSD.rsd")));
+    // no temporary file is left beside the logs
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(LogdbTest, CancelledFileChoiceChangesNothing) {
+    ASSERT_TRUE(Create(0, "Open"));
+    InsertDBRecord([] {
+        fw::DatabaseRecord r;
+        r.Column("callsign", "G4ABC");
+        return r;
+    }());
+    fw::DialogScript::PushCancel();
+    EXPECT_FALSE(CreateDB(1));
+    EXPECT_TRUE(DBisConnected);
+    EXPECT_EQ(DBfile.Path(), Path("Open.rsd"));
+    EXPECT_EQ(SQLquery("SELECT callsign FROM logbook").RecordCount(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.rsd"}, QDir::Files), QStringList{"Open.rsd"});
+}
+
+TEST_F(LogdbTest, ExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
+    QFile f(Path("Keep.rsd"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("precious");
+    f.close();
+
+    fw::DialogScript::PushFile(Path("Keep"));
+    fw::DialogScript::PushCancel(); // "... already exists. Do you want to replace it?"
+    EXPECT_FALSE(CreateDB(1, kPrefs));
+    const QStringList asked = Messages();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("Keep.rsd")) << asked[0].toStdString();
+    EXPECT_FALSE(DBisConnected);
+    QFile check(Path("Keep.rsd"));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), "precious");
+    check.close();
+
+    fw::DialogScript::PushFile(Path("Keep"));
+    fw::DialogScript::Push("OK");
+    EXPECT_TRUE(CreateDB(1, kPrefs));
+    EXPECT_EQ(Prefs(Path("Keep.rsd")).at("AppName"), "Tarvik2011");
+}
+
+TEST_F(LogdbTest, TheOpenLogIsNeverReplaced) {
+    ASSERT_TRUE(Create(0, "Busy", kPrefs));
+    SQLexec("INSERT INTO logbook (callsign) VALUES (?1)", {"K1ABC"});
+    fw::DialogScript::PushFile(Path("Busy.rsd"));
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(CreateDB(1));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("is open")) << shown[0].toStdString();
+    EXPECT_TRUE(DBisConnected);
+    EXPECT_EQ(Column(Path("Busy.rsd"), "SELECT callsign FROM logbook"), QStringList{"K1ABC"});
+}
+
+TEST_F(LogdbTest, FailedCreateIsReportedAndLeavesThePreviousLogOpen) {
+    ASSERT_TRUE(Create(0, "First"));
+    // A refused prefs row: the whole new log is dropped.
+    const QList<PrefsRow> twice{{"AppName", "Tarvik2011"}, {"AppName", "again"}};
+    fw::DialogScript::PushFile(Path("Broken"));
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(CreateDB(1, twice));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("UNIQUE", Qt::CaseInsensitive)) << shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("Broken.rsd")));
+    EXPECT_TRUE(DBisConnected);
+    EXPECT_EQ(DBfile.Path(), Path("First.rsd"));
+
+    // A folder that cannot be made (a file is in the way).
+    QFile blocker(Path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fw::DialogScript::PushFile(Path("blocker/sub/Log"));
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(CreateDB(1));
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(DBfile.Path(), Path("First.rsd"));
+    EXPECT_TRUE(DBisConnected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening a log.
+
+TEST_F(LogdbTest, OpeningNothingSetsOnlyTheTitle) {
+    DBInit("");
+    EXPECT_FALSE(DBisConnected);
+    EXPECT_FALSE(DBfile.IsValid());
+    EXPECT_EQ(host.title, "No log database!");
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(LogdbTest, OpeningAFileThatIsNoDatabaseFails) {
+    for (const QString &name : {QString("text.rsd"), QString("missing.rsd")}) {
+        if (name == "text.rsd") {
+            QFile f(Path(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("this is not a database at all, just some text\n");
+            f.close();
+        }
+        host.title.clear();
+        fw::DialogScript::Push("OK");
+        DBInit(Path(name));
+        EXPECT_FALSE(DBisConnected) << name.toStdString();
+        EXPECT_FALSE(DBfile.IsValid());
+        EXPECT_EQ(host.title, "No log database!");
+        EXPECT_EQ(Messages(), QStringList{"No log database!"});
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("missing.rsd")));
+}
+
+TEST_F(LogdbTest, OpeningALogConnectsIt) {
+    ASSERT_TRUE(Create(6, "Wpx", kPrefs));
+    Close();
+    DBInit(Path("Wpx.rsd"));
+    ASSERT_TRUE(DBisConnected);
+    EXPECT_TRUE(host.title.isEmpty());
+    fw::RecordSet rs = SQLquery("SELECT value FROM prefs WHERE entry = ?1", {"MyCall"});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Field(0).StringValue(), "DL1ABC");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries and writes.
+
+TEST_F(LogdbTest, WithoutALogNothingRunsAndNothingIsShown) {
+    EXPECT_FALSE(SQLquery("SELECT 1").IsValid());
+    fw::DatabaseRecord r;
+    r.Column("callsign", "DL1ABC");
+    InsertDBRecord(r);
+    InsertDBRecordToQTC(r);
+    InsertDBRecordToTableName(r, "x");
+    SQLexec("DELETE FROM logbook");
+    EXPECT_FALSE(CreateSyncTable("log", "station"));
+    LogQuery("SELECT * FROM logbook", {"p"});
+    EXPECT_EQ(host.lastQuery, "SELECT * FROM logbook"); // remembered all the same
+    EXPECT_EQ(host.lastParams.size(), 1u);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(LogdbTest, InsertNumbersRowsAndRefusesUnknownColumns) {
+    ASSERT_TRUE(Create(0, "Plain"));
+    for (const char *call : {"DL1ABC", "G4XYZ"}) {
+        fw::DatabaseRecord r;
+        r.Column("callsign", call);
+        InsertDBRecord(r);
+    }
+    EXPECT_EQ(Column(Path("Plain.rsd"), "SELECT id || ':' || callsign FROM logbook ORDER BY id"),
+              (QStringList{"1:DL1ABC", "2:G4XYZ"}));
+
+    fw::DatabaseRecord withPoints;
+    withPoints.Column("callsign", "K1ZZ");
+    withPoints.IntegerColumn("points", 3);
+    fw::DialogScript::Push("OK");
+    InsertDBRecord(withPoints);
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("points")) << shown[0].toStdString();
+    EXPECT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), 2);
+}
+
+TEST_F(LogdbTest, SecondPrefsRowWithTheSameEntryIsRefused) {
+    ASSERT_TRUE(Create(1, "Prefs", kPrefs));
+    fw::DialogScript::Push("OK");
+    SQLexec("INSERT INTO prefs (entry, value) VALUES (?1, ?2)", {"MyCall", "W1AW"});
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Prefs(Path("Prefs.rsd")).at("MyCall"), "DL1ABC");
+}
+
+TEST_F(LogdbTest, QtcRowsGoIntoTheQtcTable) {
+    ASSERT_TRUE(Create(5, "Waedc"));
+    fw::DatabaseRecord r;
+    r.Column("callsign", "OK1ABC");
+    r.Column("trx", "RX");
+    InsertDBRecordToQTC(r);
+    EXPECT_EQ(Column(Path("Waedc.rsd"), "SELECT callsign || trx FROM qtc"), QStringList{"OK1ABCRX"});
+}
+
+TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredVerbatim) {
+    ASSERT_TRUE(Create(1, "Hostile"));
+    const QStringList nasty{"'; DROP TABLE logbook; --",
+                            "\"); DELETE FROM prefs; --",
+                            "x' OR '1'='1",
+                            "%_\\",
+                            "Robert'); DROP TABLE qtc;--",
+                            QString::fromUtf8("ÄÖÜ \xF0\x9F\x93\xBB"),
+                            QString("a\nb\tc"),
+                            QString(QChar(0)) + "nul"};
+    for (const QString &t : nasty) {
+        fw::DatabaseRecord r;
+        r.Column("callsign", t);
+        r.Column("band", t);
+        r.Column("mode", t);
+        r.Column("numrx", t);
+        r.Column("op", t);
+        r.Column("note", t);
+        InsertDBRecord(r);
+    }
+    ASSERT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), nasty.size());
+    for (const QString &t : nasty) {
+        fw::RecordSet rs =
+            SQLquery("SELECT callsign, band, mode, numrx, op, note FROM logbook WHERE callsign = ?1", {t});
+        ASSERT_EQ(rs.RecordCount(), 1) << t.toStdString();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(rs.Field(i).StringValue(), t);
+        SQLexec("UPDATE logbook SET note = ?1 WHERE callsign = ?2", {t + t, t});
+        LogQuery("SELECT callsign, note FROM logbook WHERE callsign = ?1", {t});
+        ASSERT_EQ(host.rows.size(), 1);
+        EXPECT_EQ(host.rows[0], (QStringList{t, t + t}));
+    }
+    SQLexec("DELETE FROM logbook WHERE callsign = ?1", {nasty[0]});
+    EXPECT_EQ(DBase->TableNames().size(), 2);
+    EXPECT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), nasty.size() - 1);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(LogdbTest, LogQueryFillsTheListAndAnEmptyResultEmptiesIt) {
+    ASSERT_TRUE(Create(0, "List"));
+    SQLexec("INSERT INTO logbook (callsign, band) VALUES (?1, ?2)", {"DL1ABC", "20m"});
+    LogQuery("SELECT * FROM logbook");
+    ASSERT_EQ(host.rows.size(), 1);
+    EXPECT_EQ(host.rows[0].size(), 16);
+    EXPECT_EQ(host.rows[0][0], "1");
+    EXPECT_EQ(host.rows[0][2], "DL1ABC");
+    EXPECT_EQ(host.rows[0][3], "20m");
+    LogQuery("SELECT * FROM logbook WHERE callsign = ?1", {"nobody"});
+    EXPECT_TRUE(host.rows.isEmpty());
+    EXPECT_EQ(host.lastQuery, "SELECT * FROM logbook WHERE callsign = ?1");
+
+    host.rows << QStringList{"kept"};
+    fw::DialogScript::Push("OK");
+    LogQuery("SELECT * FROM nowhere");
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(host.rows.size(), 1); // a failed query leaves the list as it was
+}
+
+TEST_F(LogdbTest, EditedRecordSetIsWrittenBack) {
+    ASSERT_TRUE(Create(0, "Edit"));
+    SQLexec("INSERT INTO logbook (callsign, note) VALUES (?1, ?2)", {"DL1ABC", "old"});
+    fw::RecordSet rs = SQLquery("SELECT * FROM logbook WHERE callsign = ?1", {"DL1ABC"});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    ASSERT_TRUE(rs.Edit());
+    rs.Field("note").SetStringValue("it's new");
+    UpdateRecordSet(rs);
+    EXPECT_EQ(Column(Path("Edit.rsd"), "SELECT note FROM logbook"), QStringList{"it's new"});
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(LogdbTest, RefusedStatementIsReportedAndRolledBack) {
+    ASSERT_TRUE(Create(0, "Refuse"));
+    SQLexec("INSERT INTO logbook (callsign) VALUES (?1)", {"DL1ABC"});
+    fw::DialogScript::Push("OK");
+    // the first statement would run, the second fails: neither stays
+    SQLexec("DELETE FROM logbook; INSERT INTO nowhere VALUES (1)");
+    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Column(Path("Refuse.rsd"), "SELECT callsign FROM logbook"), QStringList{"DL1ABC"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sync tables.
+
+TEST_F(LogdbTest, SyncTableIsMadeOnceWithItsTwoFirstRows) {
+    ASSERT_TRUE(Create(1, "Lan"));
+    EXPECT_TRUE(CreateSyncTable("CQ WW 2014", "DL1ABC/p"));
+    const QString file = Path("Lan.rsd");
+    EXPECT_EQ(Column(file, "SELECT id || '|' || entry || '|' || value FROM xDL1ABC_p_CQ_WW_2014 ORDER BY id"),
+              (QStringList{"1|logname|CQ WW 2014", "2|station|DL1ABC/p"}));
+    SQLexec("INSERT INTO xDL1ABC_p_CQ_WW_2014 (entry, value) VALUES (?1, ?2)", {"AddQSO", "payload"});
+    EXPECT_TRUE(CreateSyncTable("CQ WW 2014", "DL1ABC/p"));
+    EXPECT_EQ(Column(file, "SELECT count(*) FROM xDL1ABC_p_CQ_WW_2014"), QStringList{"3"});
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(LogdbTest, SyncTableNameFromHostileInputIsSafe) {
+    ASSERT_TRUE(Create(1, "Lan"));
+    struct {
+        QString logname, station;
+    } cases[] = {
+        {"log'; DROP TABLE logbook; --", "st\"a]`tion"},
+        {"x\" (a); DROP TABLE prefs; CREATE TABLE \"y", "sqlite_master"},
+        {"", ""},
+        {QString::fromUtf8("Ä日本"), "1"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(CreateSyncTable(c.logname, c.station)) << c.logname.toStdString();
+        const QString table = SyncTableName(c.station, c.logname);
+        EXPECT_TRUE(table.startsWith("x"));
+        for (QChar ch : table)
+            EXPECT_TRUE((ch.isLetterOrNumber() && ch.unicode() < 128) || ch == '_') << table.toStdString();
+        fw::RecordSet rs = SQLquery("SELECT value FROM " + QuotedTableName(table) + " ORDER BY id");
+        ASSERT_EQ(rs.RecordCount(), 2);
+        EXPECT_EQ(rs.Field(0).StringValue(), c.logname);
+        rs.MoveNext();
+        EXPECT_EQ(rs.Field(0).StringValue(), c.station);
+    }
+    const QStringList tables = DBase->TableNames();
+    EXPECT_TRUE(tables.contains("logbook"));
+    EXPECT_TRUE(tables.contains("prefs"));
+    EXPECT_EQ(tables.size(), 2 + int(std::size(cases)));
+    // a queued row for a hostile table name lands in the made-safe table
+    fw::DatabaseRecord r;
+    r.Column("entry", "AddQSO");
+    r.Column("value", "v");
+    InsertDBRecordToTableName(r, "x" + cases[0].station + "_" + cases[0].logname);
+    EXPECT_EQ(SQLquery("SELECT * FROM " + QuotedTableName(SyncTableName(cases[0].station, cases[0].logname)))
+                  .RecordCount(),
+              3);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+// The application object of Zonelist: menu bar, About handler, main window.
+#pragma once
+
+#include "Application.h"
+
+class App : public fw::Application {
+    Q_OBJECT
+public:
+    App(int &argc, char **argv) : fw::Application(argc, argv) {}
+    App() = default;
+
+    void Event_Open() override;
+    bool _FileAbout_Action();
+};

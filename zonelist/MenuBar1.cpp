@@ -1,0 +1,24 @@
+#include "MenuBar1.h"
+
+#include "Menu.h"
+
+namespace MenuBar1 {
+
+void Build(fw::MenuBar &bar) {
+    using Kind = fw::MenuItem::Kind;
+    if (bar.FindMenu("FileMenu"))
+        return;
+    fw::Menu *file = bar.AddMenu("FileMenu", "&File");
+    file->Append("FileAbout", "About", {}, Kind::About);
+    file->Append("FileQuit", "Quit", "Cmd+Q", Kind::Quit);
+
+    fw::Menu *edit = bar.AddMenu("EditMenu", "&Edit");
+    edit->Append("EditUndo", "&Undo", "Cmd+Z", Kind::EditUndo);
+    edit->AppendSeparator("UntitledMenu0");
+    edit->Append("EditCut", "Cu&t", "Cmd+X", Kind::EditCut);
+    edit->Append("EditCopy", "&Copy", "Cmd+C", Kind::EditCopy);
+    edit->Append("EditPaste", "&Paste", "Cmd+V", Kind::EditPaste);
+    edit->Append("EditClear", "Clear", {}, Kind::EditClear);
+}
+
+} // namespace MenuBar1

@@ -1,0 +1,102 @@
+// Loading the three lists from WAE.rsd, the in-place edit rule and sorting.
+#include "Window1.h"
+
+#include "Controls.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "Events.h"
+#include "Format.h"
+#include "ListBox.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kDXCCColumns = 7;
+constexpr int kPrefixColumns = 4;
+} // namespace
+
+void Window1::ListDXCC_Open() {
+    LoadList(ListDXCC, "select * from DXCC", kDXCCColumns, StaticDXCC, true);
+}
+
+void Window1::ListPrefix_Open() {
+    LoadList(ListPrefix, "select * from prefix", kPrefixColumns, StaticPrefix, false);
+}
+
+void Window1::ListCalls_Open() {
+    LoadList(ListCalls, "select * from fullcalls", kPrefixColumns, StaticCalls, false);
+}
+
+// `reports`: the entity list, which loads first, tells the operator about a
+// missing or unopenable file; the other two stay silent.
+Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &query, int columns, fw::Label *label,
+                                       bool reports) {
+    const QString path = FilePath();
+    if (!QFileInfo(path).isFile()) {
+        fileMissing_ = true;
+        if (reports) {
+            fw::Beep();
+            fw::MsgBox("File '" + filename + "' not found!");
+            if (QuitProgram)
+                QuitProgram();
+        }
+        UpdateButtons();
+        return LoadOutcome::Missing;
+    }
+
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    fw::Database db(path);
+    // A file that is no SQLite database opens lazily: the first read tells.
+    bool opened = db.Connect();
+    if (opened) {
+        db.SQLScalar("select count(*) from sqlite_master");
+        opened = !db.Error();
+    }
+    if (!opened) {
+        outcome = LoadOutcome::Unopenable;
+        if (reports)
+            fw::MsgBox("Can't open Database !");
+    } else {
+        fw::RecordSet rs = db.SQLSelect(query);
+        const int fields = rs.FieldCount();
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            list->AddRow(fields > 0 ? rs.Field(0).StringValue() : QString());
+            const int row = list->LastIndex();
+            for (int c = 1; c < columns; ++c)
+                list->SetCell(row, c, c < fields ? rs.Field(c).StringValue() : QString());
+        }
+        if (columns == kDXCCColumns)
+            for (int c = 2; c <= 5; ++c)
+                list->SetColumnAlignment(c, fw::ListBox::AlignCenter);
+        for (int c = 0; c < columns; ++c)
+            list->SetColumnType(c, fw::ListBox::TypeEditable);
+        db.Close();
+    }
+
+    label->SetText(EntriesText(list->ListCount()));
+    if (list->ListCount() == 0)
+        list->AddRow("??");
+    UpdateButtons();
+    return outcome;
+}
+
+void Window1::List_CellAction(fw::ListBox *list, int row, int column) {
+    const QString text = list->Cell(row, column).trimmed();
+    list->SetCell(row, column, text);
+    Datachanged = true;
+    if (text.isEmpty()) {
+        fw::Beep();
+        fw::MsgBox("No entry !");
+    }
+}
+
+// CQ, ITU and ADIF# sort by their leading number; the first of two equal
+// numbers counts as the smaller. Other columns sort as text.
+bool Window1::ListDXCC_CompareRows(int row1, int row2, int column, int &result) {
+    if (column != 2 && column != 3 && column != 5)
+        return false;
+    const double a = fw::Val(ListDXCC->Cell(row1, column));
+    const double b = fw::Val(ListDXCC->Cell(row2, column));
+    result = a > b ? 1 : -1;
+    return true;
+}
