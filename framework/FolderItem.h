@@ -68,4 +68,13 @@ private:
     mutable QString lastError_;
 };
 
+// The first free backup name of a file: path + "x", "xx", ... (never an existing file).
+QString BackupName(const QString &path);
+
+// Puts a finished replacement file in place of target, keeping the old target under
+// BackupName(target). When the final move fails, the old file is put back.
+enum class ReplaceResult { Replaced, BackupFailed, ReplaceFailed };
+ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target,
+                                   QString *backup = nullptr);
+
 } // namespace fw

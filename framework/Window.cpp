@@ -241,6 +241,7 @@ int Window::Top() const { return geometry().y(); }
 void Window::SetLeft(int x) { move(x, Top()); }
 void Window::SetTop(int y) { move(Left(), y); }
 void Window::SetWidth(int w) { resize(w, height()); }
+int Window::Height() const { return height() - ClientTop(); }
 void Window::SetHeight(int h) { resize(width(), h + ClientTop()); }
 void Window::SetBounds(int left, int top, int w, int h) {
     move(left, top);

@@ -53,7 +53,7 @@ public:
     int Left() const;
     int Top() const;
     int Width() const { return width(); }
-    int Height() const { return height(); }
+    int Height() const; // the client area, below the menu bar (as SetHeight takes it)
     void SetLeft(int x);
     void SetTop(int y);
     void SetWidth(int w);

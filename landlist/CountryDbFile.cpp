@@ -2,6 +2,7 @@
 
 #include "common/country/CountryDbSchema.h"
 #include "framework/Database.h"
+#include "framework/FolderItem.h"
 #include "framework/Format.h"
 
 #include <QFile>
@@ -11,11 +12,7 @@
 
 namespace CountryDbFile {
 
-QString BackupName(const QString& path) {
-  QString candidate = path + "x";
-  while (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) candidate += "x";
-  return candidate;
-}
+QString BackupName(const QString& path) { return fw::BackupName(path); }
 
 qint64 WholeNumber(const QString& cell) {
   const double v = fw::Val(cell);
@@ -134,25 +131,22 @@ SaveResult Save(const QString& path, const Tables& tables) {
     return res;
   }
 
-  // 2. The old file becomes the newest backup; no existing file is ever overwritten.
-  if (QFileInfo::exists(path)) {
-    const QString backup = BackupName(path);
-    if (!QFile::rename(path, backup)) {
-      QFile::remove(tmpPath);
-      res.outcome = Outcome::BackupFailed;
-      res.message = "Can't rename the old database to " + QFileInfo(backup).fileName();
-      return res;
-    }
-    res.backupPath = backup;
-  }
-
-  // 3. The new file into place; on failure the old one comes back.
-  if (!QFile::rename(tmpPath, path)) {
-    if (!res.backupPath.isEmpty()) QFile::rename(res.backupPath, path);
+  // 2. The old file becomes the newest backup (no existing file is ever overwritten),
+  // 3. and the new file takes its place; on failure the old one comes back.
+  QString backup;
+  switch (fw::ReplaceKeepingBackup(tmpPath, path, &backup)) {
+  case fw::ReplaceResult::Replaced:
+    if (QFileInfo::exists(backup)) res.backupPath = backup;
+    break;
+  case fw::ReplaceResult::BackupFailed:
+    QFile::remove(tmpPath);
+    res.outcome = Outcome::BackupFailed;
+    res.message = "Can't rename the old database to " + QFileInfo(backup).fileName();
+    return res;
+  case fw::ReplaceResult::ReplaceFailed:
     QFile::remove(tmpPath);
     res.outcome = Outcome::ReplaceFailed;
     res.message = "Can't move the new database into place";
-    res.backupPath.clear();
     return res;
   }
   return res;

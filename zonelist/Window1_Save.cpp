@@ -13,6 +13,8 @@
 #include "Paths.h"
 #include "WaeSchema.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 
 namespace {
@@ -99,24 +101,16 @@ bool Window1::PushSave_Action() {
         }
     }
 
-    // 2. The old file to the first free backup name.
-    fw::FolderItem backup;
-    if (target.Exists()) {
-        QString name = filename + "x";
-        while (folder.Child(name).Exists())
-            name += "x";
-        backup = folder.Child(name);
-        if (!fw::FolderItem(target).MoveTo(backup)) {
-            fw::MsgBox("Can't rename '" + filename + "' to '" + name + "'!");
-            temp.Delete();
-            return false;
-        }
-    }
-
-    // 3. The new file into place.
-    if (!temp.MoveTo(target)) {
-        if (backup.IsValid())
-            backup.MoveTo(target);
+    // 2. The old file to the first free backup name, 3. the new file into place.
+    QString backup;
+    switch (fw::ReplaceKeepingBackup(temp.Path(), target.Path(), &backup)) {
+    case fw::ReplaceResult::Replaced:
+        break;
+    case fw::ReplaceResult::BackupFailed:
+        fw::MsgBox("Can't rename '" + filename + "' to '" + QFileInfo(backup).fileName() + "'!");
+        temp.Delete();
+        return false;
+    case fw::ReplaceResult::ReplaceFailed:
         fw::MsgBox("Can't move the new file to '" + filename + "'!");
         temp.Delete();
         return false;

@@ -149,3 +149,15 @@ TEST_F(MenuRouting, EnsureQuitItemAddsQuitOnCtrlQOnce) {
 }
 
 } // namespace
+
+TEST_F(MenuRouting, HeightReadsBackWhatWasSetBelowTheMenuBar) {
+    // A saved and restored window size must not grow by the menu bar each time.
+    MenuWindow w;
+    w.Show();
+    ASSERT_GT(w.ClientTop(), 0);
+    w.SetHeight(473);
+    EXPECT_EQ(w.Height(), 473);
+    w.SetBounds(10, 20, 300, 200);
+    EXPECT_EQ(w.Height(), 200);
+    EXPECT_EQ(w.Width(), 300);
+}
