@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -37,6 +39,23 @@ protected:
 // Path of a fixture file under tests/data.
 inline QString TestData(const QString& relative) {
     return QDir(qEnvironmentVariable("TARVIK_TEST_DATA")).filePath(relative);
+}
+
+// Runs the event loop until pred() holds or ms have passed; returns pred().
+template <class Pred> bool PumpUntil(Pred pred, int ms = 5000) {
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (pred())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    tick.start();
+    loop.exec();
+    return pred();
 }
 
 } // namespace testsupport

@@ -9,25 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <atomic>
 
 namespace {
 
-template <class Pred> bool PumpUntil(Pred pred, int ms = 5000) {
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
-    return pred();
-}
+using testsupport::PumpUntil;
 
 class CoreDatabase : public ::testing::Test {
 protected:

@@ -9,25 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <vector>
 
 namespace {
 
-template <class Pred> bool PumpUntil(Pred pred, int ms = 5000) {
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    tick.start();
-    loop.exec();
-    return pred();
-}
+using testsupport::PumpUntil;
 
 QString UniqueName(const char *base) {
     static int n = 0;

@@ -3,19 +3,13 @@
 
 #include "landlist/ReloadLink.h"
 
+#include "TestSupport.h"
+
 #include <QFileInfo>
 
 using namespace landlisttest;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& cond, int ms = 3000) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    if (cond()) return true;
-    fw::DoEvents(10);
-  }
-  return cond();
-}
 
 class Reload : public EditorTest {};
 
@@ -35,19 +29,19 @@ TEST_F(Reload, LoggerListeningFirstGetsTheFrame) {
 
   WinMain& w = open();
   EXPECT_EQ(w.IPCTarvik->Path(), fw::Paths::RuntimeFile("LandlisttoTvk"));
-  ASSERT_TRUE(waitFor([&] { return w.PushRelodTvk->Enabled(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
   EXPECT_FALSE(w.PushRelodLog->Enabled());  // the two links are independent
 
   w.PushRelodTvk->Push();
   w.PushRelodTvk->Push();
-  ASSERT_TRUE(waitFor([&] { return received.size() >= 32; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 32; }));
   EXPECT_EQ(received, ReloadLink::ReloadFrame() + ReloadLink::ReloadFrame());
   logger.Close();
 }
 
 TEST_F(Reload, EditorListensWhenNoLoggerRunsAndAgainAfterItQuits) {
   WinMain& w = open();
-  ASSERT_TRUE(waitFor([&] { return w.IPCTarvik->IsListening(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
   EXPECT_FALSE(w.PushRelodTvk->Enabled());
   const QFileInfo socketFile(fw::Paths::RuntimeFile("LandlisttoTvk"));
   EXPECT_TRUE(socketFile.exists());
@@ -59,20 +53,20 @@ TEST_F(Reload, EditorListensWhenNoLoggerRunsAndAgainAfterItQuits) {
     QByteArray received;
     logger.DataAvailable = [&] { received += logger.ReadAll(); };
     ASSERT_TRUE(logger.Connect());
-    ASSERT_TRUE(waitFor([&] { return w.PushRelodTvk->Enabled(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
     w.PushRelodTvk->Push();
-    ASSERT_TRUE(waitFor([&] { return received.size() >= 16; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 16; }));
     EXPECT_EQ(received, ReloadLink::ReloadFrame());
     logger.Close();
   }
-  ASSERT_TRUE(waitFor([&] { return !w.PushRelodTvk->Enabled(); }));
-  ASSERT_TRUE(waitFor([&] { return w.IPCTarvik->IsListening(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.PushRelodTvk->Enabled(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
 
   // A logger started later connects again.
   fw::IpcSocket logger;
   logger.SetName("LandlisttoTvk");
   ASSERT_TRUE(logger.Connect());
-  EXPECT_TRUE(waitFor([&] { return w.PushRelodTvk->Enabled(); }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
   logger.Close();
 }
 
@@ -83,7 +77,7 @@ TEST_F(Reload, StaleSocketFileIsReplaced) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   }
   WinMain& w = open();
-  ASSERT_TRUE(waitFor([&] { return w.IPCTarvik->IsListening(); }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
   fw::IpcSocket logger;
   logger.SetName("LandlisttoTvk");
   EXPECT_TRUE(logger.Connect());
