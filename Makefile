@@ -10,7 +10,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev \
             libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench format clean
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${db:Status-Status} $${Package}\n' $(PACKAGES) 2>/dev/null \
@@ -39,6 +39,12 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON -DTARVIK_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Formats every C++ file with the repo's .clang-format.
+format:
+	@command -v clang-format >/dev/null || { $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends clang-format; }
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

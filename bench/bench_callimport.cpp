@@ -1,6 +1,6 @@
 // Import of Debian's MASTER.SCP (about 85,000 contest calls) into Callvault.rsd:
 // into a new file, and once more over a file that already holds every call.
-#include "CallDatabase.h"
+#include "callimport/core/CallDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>

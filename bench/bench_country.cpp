@@ -3,7 +3,7 @@
 // DXCC.rsd is taken from $TARVIK_RESOURCES, else from resources/ beside the
 // bench folder of the build tree.
 
-#include "DXCC.h"
+#include "common/country/DXCC.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Log database speed: bulk insert in one transaction, indexed look-up by call.
-#include "Database.h"
+#include "framework/core/Database.h"
 
 #include <QString>
 #include <QTemporaryDir>

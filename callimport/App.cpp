@@ -1,8 +1,10 @@
-#include "App.h"
+#include "callimport/App.h"
 
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "Window1.h"
+#include "callimport/MenuBar1.h"
+#include "callimport/Window1.h"
+#include "framework/core/Paths.h"
+
+namespace callimport {
 
 void App::Event_Open() {
     fw::Paths::SeedDataFolder();
@@ -10,3 +12,5 @@ void App::Event_Open() {
     Window1 &w = fw::Instance<Window1>();
     w.Show();
 }
+
+} // namespace callimport

@@ -1,7 +1,9 @@
 // The application object of Callimport: menu bar and the one window.
 #pragma once
 
-#include "Application.h"
+#include "framework/gui/Application.h"
+
+namespace callimport {
 
 class App : public fw::Application {
     Q_OBJECT
@@ -11,3 +13,5 @@ public:
 
     void Event_Open() override;
 };
+
+} // namespace callimport

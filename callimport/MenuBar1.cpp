@@ -1,6 +1,8 @@
-#include "MenuBar1.h"
+#include "callimport/MenuBar1.h"
 
-#include "Menu.h"
+#include "framework/gui/Menu.h"
+
+namespace callimport {
 
 namespace MenuBar1 {
 
@@ -33,3 +35,5 @@ void Build(fw::MenuBar &bar) {
 }
 
 } // namespace MenuBar1
+
+} // namespace callimport

@@ -5,7 +5,11 @@ namespace fw {
 class MenuBar;
 }
 
+namespace callimport {
+
 namespace MenuBar1 {
 // Fills `bar` with the File and the Edit menu (once; a filled bar is left alone).
 void Build(fw::MenuBar &bar);
 } // namespace MenuBar1
+
+} // namespace callimport

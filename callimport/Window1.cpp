@@ -1,14 +1,16 @@
-#include "Window1.h"
+#include "callimport/Window1.h"
 
-#include "Application.h"
-#include "CallDatabase.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Paths.h"
+#include "callimport/core/CallDatabase.h"
+#include "framework/core/Database.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Application.h"
+#include "framework/gui/Dialogs.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+
+namespace callimport {
 
 namespace {
 
@@ -85,3 +87,5 @@ void Window1::RunImport() {
     if (finished && !Quitting())
         finished();
 }
+
+} // namespace callimport

@@ -3,9 +3,11 @@
 // and followed by its count message; then the program quits.
 #pragma once
 
-#include "Window.h"
+#include "framework/gui/Window.h"
 
 #include <functional>
+
+namespace callimport {
 
 class Window1 : public fw::Window {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
     // Called at the end of the run; quits the program unless replaced.
     std::function<void()> Finished;
 };
+
+} // namespace callimport

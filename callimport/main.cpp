@@ -1,5 +1,5 @@
-#include "App.h"
+#include "callimport/App.h"
 
 int main(int argc, char **argv) {
-    return fw::RunProgram<App>(argc, argv, "Callimport");
+    return fw::RunProgram<callimport::App>(argc, argv, "Callimport");
 }

@@ -1,23 +1,41 @@
 # Helpers shared by every folder of the suite.
+#
+# Each folder is one static library made from the folder's own *.cpp files (not its
+# subfolders, which are libraries of their own); main.cpp is left for the program.
+# Libraries without windows are made with tarvik_core_library: they may link the
+# framework's core and Qt Core/Gui/Network, never Qt Widgets or the framework's GUI
+# part, and the configure step refuses one that does (tarvik_check_core_libraries).
 
-# tarvik_library(NAME DIR DEPS...): one static library from DIR/*.cpp (recursive),
-# main.cpp excluded. Folders without sources yet make an interface library.
-function(tarvik_library name dir)
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  list(FILTER _src EXCLUDE REGEX "/${dir}/main\\.cpp$")
+set_property(GLOBAL PROPERTY TARVIK_CORE_LIBRARIES "")
+
+function(_tarvik_library name dir pch)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   set(_cpp ${_src})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   if(_cpp)
     add_library(${name} STATIC ${_src})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_precompile_headers(${name} PRIVATE <QtCore> <QtWidgets>)
+    if(TARVIK_PCH)
+      target_precompile_headers(${name} PRIVATE ${pch})
+    endif()
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
+endfunction()
+
+# tarvik_core_library(NAME DIR DEPS...): a library without windows.
+function(tarvik_core_library name dir)
+  _tarvik_library(${name} ${dir} "<QtCore>" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TARVIK_CORE_LIBRARIES ${name})
+endfunction()
+
+# tarvik_gui_library(NAME DIR DEPS...): a library with windows.
+function(tarvik_gui_library name dir)
+  _tarvik_library(${name} ${dir} "<QtWidgets>" ${ARGN})
 endfunction()
 
 # tarvik_program(NAME MAIN LIBS...)
@@ -29,15 +47,57 @@ function(tarvik_program name main)
   endif()
 endfunction()
 
+# Everything a target links, directly or through other targets.
+function(_tarvik_link_closure target out)
+  set(_seen)
+  set(_todo ${target})
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(NOT TARGET ${_t} OR _t IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_type ${_t} TYPE)
+    set(_deps)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_d ${_t} LINK_LIBRARIES)
+      if(_d)
+        list(APPEND _deps ${_d})
+      endif()
+    endif()
+    get_target_property(_i ${_t} INTERFACE_LINK_LIBRARIES)
+    if(_i)
+      list(APPEND _deps ${_i})
+    endif()
+    list(APPEND _todo ${_deps})
+  endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# Refuses a library without windows that links Qt Widgets or the framework's GUI part.
+function(tarvik_check_core_libraries)
+  get_property(_libs GLOBAL PROPERTY TARVIK_CORE_LIBRARIES)
+  foreach(_lib ${_libs})
+    _tarvik_link_closure(${_lib} _closure)
+    foreach(_forbidden Qt6::Widgets Qt::Widgets framework_gui)
+      if(_forbidden IN_LIST _closure)
+        message(FATAL_ERROR "${_lib} has no windows but links ${_forbidden}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # tarvik_tests(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*.cpp.
 function(tarvik_tests name dir)
-  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE testsupport ${ARGN})
-  target_precompile_headers(${name} PRIVATE <QtCore> <QtWidgets> <gtest/gtest.h>)
+  if(TARVIK_PCH)
+    target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
+  endif()
   # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

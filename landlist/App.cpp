@@ -1,72 +1,81 @@
-#include "App.h"
+#include "landlist/App.h"
 
-#include "WinAbout.h"
-#include "WinChangeDXCC.h"
-#include "WinMain.h"
+#include "landlist/WinAbout.h"
+#include "landlist/WinChangeDXCC.h"
+#include "landlist/WinMain.h"
 
 #include "common/country/DXCC.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-App::App(int& argc, char** argv) : fw::Application(argc, argv) {}
+namespace landlist {
 
-void App::BuildMenuBar1(fw::MenuBar& bar) {
-  using K = fw::MenuItem::Kind;
-  if (bar.FindMenu("FileMenu")) return;
-  fw::Menu* file = bar.AddMenu("FileMenu", "&File");
-  file->Append("FileAbout", "About", {}, K::About);
-  file->Append("FileQuit", "Quit", "Cmd+Q", K::Quit);
-  file->Append("FileImportfromADIF", "Import from ADIF", "Cmd+I");
-  fw::Menu* edit = bar.AddMenu("EditMenu", "&Edit");
-  edit->Append("EditUndo", "&Undo", "Cmd+Z", K::EditUndo);
-  edit->AppendSeparator("UntitledMenu0");
-  edit->Append("EditCut", "Cu&t", "Cmd+X", K::EditCut);
-  edit->Append("EditCopy", "&Copy", "Cmd+C", K::EditCopy);
-  edit->Append("EditPaste", "&Paste", "Cmd+V", K::EditPaste);
-  edit->Append("EditClear", "Clear", {}, K::EditClear);
-  fw::Menu* dxcc = bar.AddMenu("DXCCMenu", "DXCC");
-  dxcc->Append("DXCCChangeDXCCPrefix", "Change DXCC Prefix");
-  dxcc->AppendSeparator("UntitledSeparator");
-  dxcc->Append("DXCCModifyTarvikfiles", "Modify Tarvik files");
+App::App(int &argc, char **argv) : fw::Application(argc, argv) {}
+
+void App::BuildMenuBar1(fw::MenuBar &bar) {
+    using K = fw::MenuItem::Kind;
+    if (bar.FindMenu("FileMenu"))
+        return;
+    fw::Menu *file = bar.AddMenu("FileMenu", "&File");
+    file->Append("FileAbout", "About", {}, K::About);
+    file->Append("FileQuit", "Quit", "Cmd+Q", K::Quit);
+    file->Append("FileImportfromADIF", "Import from ADIF", "Cmd+I");
+    fw::Menu *edit = bar.AddMenu("EditMenu", "&Edit");
+    edit->Append("EditUndo", "&Undo", "Cmd+Z", K::EditUndo);
+    edit->AppendSeparator("UntitledMenu0");
+    edit->Append("EditCut", "Cu&t", "Cmd+X", K::EditCut);
+    edit->Append("EditCopy", "&Copy", "Cmd+C", K::EditCopy);
+    edit->Append("EditPaste", "&Paste", "Cmd+V", K::EditPaste);
+    edit->Append("EditClear", "Clear", {}, K::EditClear);
+    fw::Menu *dxcc = bar.AddMenu("DXCCMenu", "DXCC");
+    dxcc->Append("DXCCChangeDXCCPrefix", "Change DXCC Prefix");
+    dxcc->AppendSeparator("UntitledSeparator");
+    dxcc->Append("DXCCModifyTarvikfiles", "Modify Tarvik files");
 }
 
-void App::AddMenuHandlers(fw::Application& app) {
-  app.AddMenuHandler("FileAbout", [] { return _FileAbout_Action(); });
-  app.AddMenuHandler("DXCCChangeDXCCPrefix", [] { return _DXCCChangeDXCCPrefix_Action(); });
-  // "Modify Tarvik files" opens the log prefix changer of the data exchange; until that
-  // exists the item has no handler and stays disabled.
+void App::AddMenuHandlers(fw::Application &app) {
+    app.AddMenuHandler("FileAbout", [] { return _FileAbout_Action(); });
+    app.AddMenuHandler("DXCCChangeDXCCPrefix", [] { return _DXCCChangeDXCCPrefix_Action(); });
+    // "Modify Tarvik files" opens the log prefix changer of the data exchange; until that
+    // exists the item has no handler and stays disabled.
 }
 
 bool App::_FileAbout_Action() {
-  fw::Instance<WinAbout>().ShowModal();
-  return false;
+    fw::Instance<WinAbout>().ShowModal();
+    return false;
 }
 
 bool App::_DXCCChangeDXCCPrefix_Action() {
-  fw::Instance<WinChangeDXCC>().Show();
-  return false;
+    fw::Instance<WinChangeDXCC>().Show();
+    return false;
 }
 
 void App::ReloadCountryTables() {
-  const DXCC::LoadReport report = DXCC::DXCCInit();
-  for (const QString& m : report.messages) fw::MsgBox(m);
+    const DXCC::LoadReport report = DXCC::DXCCInit();
+    for (const QString &m : report.messages)
+        fw::MsgBox(m);
 }
 
 void App::QuitSoon() {
-  if (!qobject_cast<App*>(fw::Application::Instance())) return;  // only the running program
-  QTimer::singleShot(0, [] {
-    if (auto* app = fw::Application::Instance(); app && !app->Quitting()) app->Quit();
-    QCoreApplication::exit(0);
-  });
+    if (!qobject_cast<App *>(fw::Application::Instance()))
+        return; // only the running program
+    QTimer::singleShot(0, [] {
+        if (auto *app = fw::Application::Instance(); app && !app->Quitting())
+            app->Quit();
+        QCoreApplication::exit(0);
+    });
 }
 
 void App::Event_Open() {
-  fw::Paths::SeedDataFolder();
-  BuildMenuBar1(fw::MenuBar::Instance());
-  AddMenuHandlers(*this);
-  ReloadCountryTables();
-  WinMain& w = WinMain::Instance();
-  if (w.QuitRequested()) return;
-  w.Show();
+    fw::Paths::SeedDataFolder();
+    BuildMenuBar1(fw::MenuBar::Instance());
+    AddMenuHandlers(*this);
+    ReloadCountryTables();
+    WinMain &w = WinMain::Instance();
+    if (w.QuitRequested())
+        return;
+    w.Show();
 }
+
+} // namespace landlist

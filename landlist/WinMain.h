@@ -3,153 +3,157 @@
 // calls, call areas) as the working copy of DXCC.rsd, the download and upload lists, the
 // save with its checks, and the reload buttons for running loggers.
 
-#include "framework/Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <QRect>
 #include <QStringList>
 #include <vector>
 
+namespace landlist {
+
 class ReloadLink;
 
 class WinMain : public fw::Window {
-  Q_OBJECT
- public:
-  WinMain();
-  ~WinMain() override;
+    Q_OBJECT
+public:
+    WinMain();
+    ~WinMain() override;
 
-  // The one editor window (made and opened on first use).
-  static WinMain& Instance();
-  static WinMain* InstanceIfOpen();
+    // The one editor window (made and opened on first use).
+    static WinMain &Instance();
+    static WinMain *InstanceIfOpen();
 
-  // Properties
-  QString filename = "DXCC.rsd";   // resolved in the user data folder
-  QStringList template_;           // rows of table `template`
-  std::vector<int> IgnoreDownloadIdx;
+    // Properties
+    QString filename = "DXCC.rsd"; // resolved in the user data folder
+    QStringList template_;         // rows of table `template`
+    std::vector<int> IgnoreDownloadIdx;
 
-  QString DatabasePath() const;    // full path of `filename`
-  // Set when a list found no database at start: the program ends after the message.
-  bool QuitRequested() const { return quitRequested_; }
+    QString DatabasePath() const; // full path of `filename`
+    // Set when a list found no database at start: the program ends after the message.
+    bool QuitRequested() const { return quitRequested_; }
 
-  // Controls, in creation order
-  fw::TabPanel* TabPanel1 = nullptr;
-  fw::ListBox* ListDXCC = nullptr;
-  fw::ListBox* ListPrefix = nullptr;
-  fw::PushButton* PushDeletePre = nullptr;
-  fw::PushButton* PushAddPre = nullptr;
-  fw::PushButton* PushDeleteDXCC = nullptr;
-  fw::PushButton* PushAddDXCC = nullptr;
-  fw::ListBox* ListCalls = nullptr;
-  fw::PushButton* PushDeleteCall = nullptr;
-  fw::PushButton* PushAddCall = nullptr;
-  fw::Label* StaticDXCC = nullptr;
-  fw::Label* StaticPrefix = nullptr;
-  fw::Label* StaticCalls = nullptr;
-  fw::ListBox* ListArea = nullptr;
-  fw::PushButton* PushCheckArea = nullptr;
-  fw::PushButton* PushDeleteArea = nullptr;
-  fw::PushButton* PushAddArea = nullptr;
-  fw::PushButton* PushShowInGE1 = nullptr;
-  fw::PushButton* PushSetFromGE1 = nullptr;
-  fw::Label* StaticText1 = nullptr;
-  fw::PushButton* PushShowInGE2 = nullptr;
-  fw::PushButton* PushSetFromGE2 = nullptr;
-  fw::Label* StaticText2 = nullptr;
-  fw::ListBox* ListCallsDL = nullptr;
-  fw::ListBox* ListCallsDLOrg = nullptr;
-  fw::Label* StaticCallsDL = nullptr;
-  fw::ListBox* ListCallsUL = nullptr;
-  fw::Label* StaticCallsUL = nullptr;
-  fw::Label* StaticCallsULStatus = nullptr;
-  fw::TextField* TextCall = nullptr;
-  fw::Label* StaticText3 = nullptr;
-  fw::PushButton* PushUpload = nullptr;
-  fw::PushButton* PushDownload = nullptr;
-  fw::CheckBox* CheckAutoDL = nullptr;
-  fw::PushButton* PushImport = nullptr;
-  fw::PushButton* PushSave = nullptr;
-  fw::PushButton* PushRelodLog = nullptr;
-  fw::PushButton* PushRelodTvk = nullptr;
-  ReloadLink* IPCMorvel = nullptr;
-  ReloadLink* IPCTarvik = nullptr;
-  fw::Label* StaticStatus = nullptr;
+    // Controls, in creation order
+    fw::TabPanel *TabPanel1 = nullptr;
+    fw::ListBox *ListDXCC = nullptr;
+    fw::ListBox *ListPrefix = nullptr;
+    fw::PushButton *PushDeletePre = nullptr;
+    fw::PushButton *PushAddPre = nullptr;
+    fw::PushButton *PushDeleteDXCC = nullptr;
+    fw::PushButton *PushAddDXCC = nullptr;
+    fw::ListBox *ListCalls = nullptr;
+    fw::PushButton *PushDeleteCall = nullptr;
+    fw::PushButton *PushAddCall = nullptr;
+    fw::Label *StaticDXCC = nullptr;
+    fw::Label *StaticPrefix = nullptr;
+    fw::Label *StaticCalls = nullptr;
+    fw::ListBox *ListArea = nullptr;
+    fw::PushButton *PushCheckArea = nullptr;
+    fw::PushButton *PushDeleteArea = nullptr;
+    fw::PushButton *PushAddArea = nullptr;
+    fw::PushButton *PushShowInGE1 = nullptr;
+    fw::PushButton *PushSetFromGE1 = nullptr;
+    fw::Label *StaticText1 = nullptr;
+    fw::PushButton *PushShowInGE2 = nullptr;
+    fw::PushButton *PushSetFromGE2 = nullptr;
+    fw::Label *StaticText2 = nullptr;
+    fw::ListBox *ListCallsDL = nullptr;
+    fw::ListBox *ListCallsDLOrg = nullptr;
+    fw::Label *StaticCallsDL = nullptr;
+    fw::ListBox *ListCallsUL = nullptr;
+    fw::Label *StaticCallsUL = nullptr;
+    fw::Label *StaticCallsULStatus = nullptr;
+    fw::TextField *TextCall = nullptr;
+    fw::Label *StaticText3 = nullptr;
+    fw::PushButton *PushUpload = nullptr;
+    fw::PushButton *PushDownload = nullptr;
+    fw::CheckBox *CheckAutoDL = nullptr;
+    fw::PushButton *PushImport = nullptr;
+    fw::PushButton *PushSave = nullptr;
+    fw::PushButton *PushRelodLog = nullptr;
+    fw::PushButton *PushRelodTvk = nullptr;
+    ReloadLink *IPCMorvel = nullptr;
+    ReloadLink *IPCTarvik = nullptr;
+    fw::Label *StaticStatus = nullptr;
 
-  // Mark cells written by the save's checks
-  static constexpr int kPrefixFlag = 4;
-  static constexpr int kCallsFlag = 5;
-  static constexpr int kAreaFlag = 6;
+    // Mark cells written by the save's checks
+    static constexpr int kPrefixFlag = 4;
+    static constexpr int kCallsFlag = 5;
+    static constexpr int kAreaFlag = 6;
 
-  // Row backgrounds as the lists paint them.
-  static QColor StripeColor(int row);
-  QColor RowBackground(const fw::ListBox* list, int row) const;
+    // Row backgrounds as the lists paint them.
+    static QColor StripeColor(int row);
+    QColor RowBackground(const fw::ListBox *list, int row) const;
 
-  // Window events
-  void Event_Open() override;
-  bool Event_CancelClose(bool appQuitting) override;
-  void Event_Close() override;
-  void Event_Resized() override;
+    // Window events
+    void Event_Open() override;
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_Close() override;
+    void Event_Resized() override;
 
-  // Handlers
-  void TabPanel1_Change();
-  void ListDXCC_Open();
-  void ListDXCC_CellAction(int row, int column);
-  bool ListDXCC_CompareRows(int row1, int row2, int column, int& result);
-  void ListDXCC_Change();
-  void PushAddDXCC_Action();
-  void PushDeleteDXCC_Action();
-  void ListPrefix_Open();
-  void ListPrefix_CellAction(int row, int column);
-  void ListPrefix_Change();
-  void PushDeletePre_Action();
-  void PushAddPre_Action();
-  void ListCalls_Open();
-  void ListCalls_CellAction(int row, int column);
-  bool ListCalls_CompareRows(int row1, int row2, int column, int& result);
-  void ListCalls_Change();
-  void PushDeleteCall_Action();
-  void PushAddCall_Action();
-  void ListArea_Open();
-  void ListArea_CellAction(int row, int column);
-  bool ListArea_CompareRows(int row1, int row2, int column, int& result);
-  void ListArea_Change();
-  void PushAddArea_Action();
-  void PushDeleteArea_Action();
-  void PushCheckArea_Action();
-  void PushShowInGE1_Action();
-  void PushSetFromGE1_Action();
-  void PushShowInGE2_Action();
-  void PushSetFromGE2_Action();
-  void ListCallsDL_Open();
-  void ListCallsDLOrg_Open();
-  void ListCallsUL_Open();
-  void PushSave_Action();
-  void PushRelodLog_Action();
-  void PushRelodTvk_Action();
+    // Handlers
+    void TabPanel1_Change();
+    void ListDXCC_Open();
+    void ListDXCC_CellAction(int row, int column);
+    bool ListDXCC_CompareRows(int row1, int row2, int column, int &result);
+    void ListDXCC_Change();
+    void PushAddDXCC_Action();
+    void PushDeleteDXCC_Action();
+    void ListPrefix_Open();
+    void ListPrefix_CellAction(int row, int column);
+    void ListPrefix_Change();
+    void PushDeletePre_Action();
+    void PushAddPre_Action();
+    void ListCalls_Open();
+    void ListCalls_CellAction(int row, int column);
+    bool ListCalls_CompareRows(int row1, int row2, int column, int &result);
+    void ListCalls_Change();
+    void PushDeleteCall_Action();
+    void PushAddCall_Action();
+    void ListArea_Open();
+    void ListArea_CellAction(int row, int column);
+    bool ListArea_CompareRows(int row1, int row2, int column, int &result);
+    void ListArea_Change();
+    void PushAddArea_Action();
+    void PushDeleteArea_Action();
+    void PushCheckArea_Action();
+    void PushShowInGE1_Action();
+    void PushSetFromGE1_Action();
+    void PushShowInGE2_Action();
+    void PushSetFromGE2_Action();
+    void ListCallsDL_Open();
+    void ListCallsDLOrg_Open();
+    void ListCallsUL_Open();
+    void PushSave_Action();
+    void PushRelodLog_Action();
+    void PushRelodTvk_Action();
 
-  // Operations used by other parts
-  void ShowInGoogleEarth(double latitude, double longitude);
-  void InitDlList();
-  void InitUlList();
-  void AddMenuHandlers();
+    // Operations used by other parts
+    void ShowInGoogleEarth(double latitude, double longitude);
+    void InitDlList();
+    void InitUlList();
+    void AddMenuHandlers();
 
- private:
-  void CreateControls();
-  void Anchor(fw::Control* c, bool left, bool top, bool right, bool bottom);
-  void ShowInGE(fw::ListBox* list, int locatorColumn);
-  void SetFromGE(fw::ListBox* list, int locatorColumn);
-  bool OpenDatabase(fw::Database& db, bool& exists);
-  void ReportMissingDatabase();
-  void ReportUnreadableDatabase();
-  void SetCount(fw::Label* label, const fw::ListBox* list);
-  void RemoveRowsOfEntity(fw::ListBox* list, int column, const QString& key);
-  bool RunChecks();
-  void WriteDatabase();
+private:
+    void CreateControls();
+    void Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom);
+    void ShowInGE(fw::ListBox *list, int locatorColumn);
+    void SetFromGE(fw::ListBox *list, int locatorColumn);
+    bool OpenDatabase(fw::Database &db, bool &exists);
+    void ReportMissingDatabase();
+    void ReportUnreadableDatabase();
+    void SetCount(fw::Label *label, const fw::ListBox *list);
+    void RemoveRowsOfEntity(fw::ListBox *list, int column, const QString &key);
+    bool RunChecks();
+    void WriteDatabase();
 
-  struct Anchored {
-    fw::Control* control;
-    QRect base;
-    bool left, top, right, bottom;
-  };
-  std::vector<Anchored> anchored_;
-  bool quitRequested_ = false;
-  bool loading_ = false;
+    struct Anchored {
+        fw::Control *control;
+        QRect base;
+        bool left, top, right, bottom;
+    };
+    std::vector<Anchored> anchored_;
+    bool quitRequested_ = false;
+    bool loading_ = false;
 };
+
+} // namespace landlist

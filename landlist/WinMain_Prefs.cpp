@@ -1,71 +1,80 @@
 // Opening and closing of the editor window: preferences, template list, reload links.
-#include "App.h"
-#include "CountryDbFile.h"
-#include "ReloadLink.h"
-#include "WinMain.h"
+#include "landlist/App.h"
+#include "landlist/WinMain.h"
+#include "landlist/core/CountryDbFile.h"
+#include "landlist/core/ReloadLink.h"
 
+#include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
 
 #include <QFileInfo>
 
+namespace landlist {
+
 namespace {
-const char* kPrefsFile = "LandlistOwn.plist";
+const char *kPrefsFile = "LandlistOwn.plist";
 }
 
 void WinMain::Event_Open() {
-  plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
-  prefs.windowRules = plistWindowRules::Landlist;
-  plistDict& root = *prefs.root;
-  root.GetWindow("WinMain", *this);
-  root.GetCheckbox(*CheckAutoDL);
-  TextCall->SetText(root.GetString("MyCall", ""));
-  if (root.Exists("IgnoreDL")) {
-    if (plistDict* ignore = root.child("IgnoreDL")) {
-      const int n = ignore->count();
-      for (int i = 0; i < n; ++i) IgnoreDownloadIdx.push_back(ignore->GetInteger(QString::number(i), -1));
+    plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
+    prefs.windowRules = plistWindowRules::Landlist;
+    plistDict &root = *prefs.root;
+    plistUI::GetWindow(root, "WinMain", *this);
+    plistUI::GetCheckbox(root, *CheckAutoDL);
+    TextCall->SetText(root.GetString("MyCall", ""));
+    if (root.Exists("IgnoreDL")) {
+        if (plistDict *ignore = root.child("IgnoreDL")) {
+            const int n = ignore->count();
+            for (int i = 0; i < n; ++i)
+                IgnoreDownloadIdx.push_back(ignore->GetInteger(QString::number(i), -1));
+        }
     }
-  }
 
-  IPCMorvel->Connect();
-  IPCTarvik->Connect();
+    IPCMorvel->Connect();
+    IPCTarvik->Connect();
 
-  if (QFileInfo(DatabasePath()).isFile()) {
-    fw::Database db(DatabasePath());
-    if (db.Connect()) {
-      const auto rows = CountryDbFile::ReadAll(db, "select * from template");
-      const int entry = int(rows.columns.indexOf("entry"));
-      if (rows.ok && entry >= 0)
-        for (const QStringList& r : rows.rows) template_ << r.value(entry);
-      db.Close();
+    if (QFileInfo(DatabasePath()).isFile()) {
+        fw::Database db(DatabasePath());
+        if (db.Connect()) {
+            const auto rows = CountryDbFile::ReadAll(db, "select * from template");
+            const int entry = int(rows.columns.indexOf("entry"));
+            if (rows.ok && entry >= 0)
+                for (const QStringList &r : rows.rows)
+                    template_ << r.value(entry);
+            db.Close();
+        }
     }
-  }
-  // The download of the shared call list at start belongs to the data exchange.
+    // The download of the shared call list at start belongs to the data exchange.
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {
-  (void)appQuitting;
-  if (!App::Datachanged) return false;
-  const int answer =
-      fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?", 4 + 48 + 256, QString());
-  return answer != 6;  // anything but Yes keeps the window open
+    (void)appQuitting;
+    if (!App::Datachanged)
+        return false;
+    const int answer = fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?",
+                                  fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault, QString());
+    return answer != fw::AnswerYes; // anything but Yes keeps the window open
 }
 
 void WinMain::Event_Close() {
-  plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
-  prefs.windowRules = plistWindowRules::Landlist;
-  plistDict& root = *prefs.root;
-  root.SetWindow("WinMain", *this);
-  root.SetString("MyCall", TextCall->Text());
-  root.SetCheckbox(*CheckAutoDL);
-  if (ListCallsDL->ListCount() > 0) {
-    root.Remove("IgnoreDL");
-    root.AddArray("IgnoreDL");
-    plistDict* ignore = root.child("IgnoreDL");
-    for (int r = 0; r < ListCallsDL->ListCount(); ++r)
-      if (ListCallsDL->CellCheck(r, 7)) ignore->AppendInteger(fw::ValInt(ListCallsDL->Cell(r, 0)));
-  }
-  prefs.Save();
-  IPCMorvel->Close();
-  IPCTarvik->Close();
-  App::QuitSoon();
+    plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
+    prefs.windowRules = plistWindowRules::Landlist;
+    plistDict &root = *prefs.root;
+    plistUI::SetWindow(root, "WinMain", *this);
+    root.SetString("MyCall", TextCall->Text());
+    plistUI::SetCheckbox(root, *CheckAutoDL);
+    if (ListCallsDL->ListCount() > 0) {
+        root.Remove("IgnoreDL");
+        root.AddArray("IgnoreDL");
+        plistDict *ignore = root.child("IgnoreDL");
+        for (int r = 0; r < ListCallsDL->ListCount(); ++r)
+            if (ListCallsDL->CellCheck(r, 7))
+                ignore->AppendInteger(fw::ValInt(ListCallsDL->Cell(r, 0)));
+    }
+    prefs.Save();
+    IPCMorvel->Close();
+    IPCTarvik->Close();
+    App::QuitSoon();
 }
+
+} // namespace landlist

@@ -1,3 +1,5 @@
-#include "App.h"
+#include "landlist/App.h"
 
-int main(int argc, char** argv) { return fw::RunProgram<App>(argc, argv, "Landlist"); }
+int main(int argc, char **argv) {
+    return fw::RunProgram<landlist::App>(argc, argv, "Landlist");
+}

@@ -1,3 +1,5 @@
-#include "App.h"
+#include "ruleforge/App.h"
 
-int main(int argc, char** argv) { return fw::RunProgram<App>(argc, argv, QStringLiteral("Ruleforge")); }
+int main(int argc, char **argv) {
+    return fw::RunProgram<ruleforge::App>(argc, argv, QStringLiteral("Ruleforge"));
+}

@@ -1,3 +1,5 @@
-#include "App.h"
+#include "tarvik/app/App.h"
 
-int main(int argc, char** argv) { return fw::RunProgram<App>(argc, argv, "Tarvik"); }
+int main(int argc, char **argv) {
+    return fw::RunProgram<tarvik::App>(argc, argv, "Tarvik");
+}

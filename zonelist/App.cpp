@@ -1,9 +1,11 @@
-#include "App.h"
+#include "zonelist/App.h"
 
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "WinAbout.h"
-#include "Window1.h"
+#include "framework/core/Paths.h"
+#include "zonelist/MenuBar1.h"
+#include "zonelist/WinAbout.h"
+#include "zonelist/Window1.h"
+
+namespace zonelist {
 
 void App::Event_Open() {
     fw::Paths::SeedDataFolder();
@@ -18,3 +20,5 @@ bool App::_FileAbout_Action() {
     fw::Instance<WinAbout>().ShowModal();
     return true;
 }
+
+} // namespace zonelist

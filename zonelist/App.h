@@ -1,7 +1,9 @@
 // The application object of Zonelist: menu bar, About handler, main window.
 #pragma once
 
-#include "Application.h"
+#include "framework/gui/Application.h"
+
+namespace zonelist {
 
 class App : public fw::Application {
     Q_OBJECT
@@ -12,3 +14,5 @@ public:
     void Event_Open() override;
     bool _FileAbout_Action();
 };
+
+} // namespace zonelist

@@ -1,6 +1,8 @@
-#include "MenuBar1.h"
+#include "zonelist/MenuBar1.h"
 
-#include "Menu.h"
+#include "framework/gui/Menu.h"
+
+namespace zonelist {
 
 namespace MenuBar1 {
 
@@ -22,3 +24,5 @@ void Build(fw::MenuBar &bar) {
 }
 
 } // namespace MenuBar1
+
+} // namespace zonelist

@@ -3,6 +3,8 @@
 // by column name, this editor by column position).
 #pragma once
 
+namespace zonelist {
+
 namespace WaeSchema {
 
 inline constexpr const char *kFileName = "WAE.rsd";
@@ -20,3 +22,5 @@ inline constexpr const char *kStatements[] = {
 inline constexpr int kTableStatements = 3;
 
 } // namespace WaeSchema
+
+} // namespace zonelist

@@ -1,9 +1,11 @@
-#include "WinAbout.h"
+#include "zonelist/WinAbout.h"
 
-#include "Controls.h"
-#include "Events.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Events.h"
 
 #include <cmath>
+
+namespace zonelist {
 
 const char *const WinAbout::kWebAddress = "https://tarvik.example.org/";
 const char *const WinAbout::kMailAddress = "qq0xyz@example.org";
@@ -97,3 +99,5 @@ void WinAbout::Event_Paint(fw::Graphics &g) {
     g.DrawLine(5, 0, 5, 241);
     g.DrawLine(389, 1, 389, 251);
 }
+
+} // namespace zonelist

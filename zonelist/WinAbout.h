@@ -2,8 +2,8 @@
 // "Okay" closes it.
 #pragma once
 
-#include "Graphics.h"
-#include "Window.h"
+#include "framework/gui/Graphics.h"
+#include "framework/gui/Window.h"
 
 namespace fw {
 class Canvas;
@@ -11,6 +11,8 @@ class Label;
 class Line;
 class PushButton;
 } // namespace fw
+
+namespace zonelist {
 
 class WinAbout : public fw::Window {
     Q_OBJECT
@@ -40,3 +42,5 @@ public:
     // The backdrop picture, made on first use and kept for the run.
     static const fw::Picture &QSL2();
 };
+
+} // namespace zonelist

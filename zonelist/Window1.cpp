@@ -1,13 +1,15 @@
-#include "Window1.h"
+#include "zonelist/Window1.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "ListBox.h"
-#include "Paths.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Application.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/ListBox.h"
 
 #include <QTimer>
+
+namespace zonelist {
 
 namespace {
 
@@ -135,8 +137,9 @@ bool Window1::Event_CancelClose(bool appQuitting) {
     (void)appQuitting;
     if (!Datachanged)
         return false;
-    const int answer = fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?", 4 + 48 + 256);
-    return answer != 6; // only Yes lets the quit go on
+    const int answer = fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?",
+                                  fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault);
+    return answer != fw::AnswerYes; // only Yes lets the quit go on
 }
 
 void Window1::Event_Resized() {
@@ -162,3 +165,5 @@ void Window1::Layout() {
         l->SetBounds(452, 369 + dy, 134, 20);
     PushSave->SetBounds(481, 427 + dy, 90, 20);
 }
+
+} // namespace zonelist

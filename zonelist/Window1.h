@@ -3,7 +3,7 @@
 // checked and saved back to the file.
 #pragma once
 
-#include "Window.h"
+#include "framework/gui/Window.h"
 
 #include <functional>
 
@@ -13,6 +13,8 @@ class ListBox;
 class PushButton;
 class TabPanel;
 } // namespace fw
+
+namespace zonelist {
 
 class Window1 : public fw::Window {
     Q_OBJECT
@@ -80,3 +82,5 @@ private:
 
 // "312 entries": the count labels' text (no singular form).
 QString EntriesText(int count);
+
+} // namespace zonelist

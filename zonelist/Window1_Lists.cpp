@@ -1,14 +1,16 @@
 // Loading the three lists from WAE.rsd, the in-place edit rule and sorting.
-#include "Window1.h"
+#include "zonelist/Window1.h"
 
-#include "Controls.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "Format.h"
-#include "ListBox.h"
+#include "framework/core/Database.h"
+#include "framework/core/Format.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/ListBox.h"
 
 #include <QFileInfo>
+
+namespace zonelist {
 
 namespace {
 constexpr int kDXCCColumns = 7;
@@ -67,7 +69,7 @@ Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &query, 
         }
         if (columns == kDXCCColumns)
             for (int c = 2; c <= 5; ++c)
-                list->SetColumnAlignment(c, fw::ListBox::AlignCenter);
+                list->SetColumnAlignment(c, fw::AlignCenter);
         for (int c = 0; c < columns; ++c)
             list->SetColumnType(c, fw::ListBox::TypeEditable);
         db.Close();
@@ -100,3 +102,5 @@ bool Window1::ListDXCC_CompareRows(int row1, int row2, int column, int &result) 
     result = a > b ? 1 : -1;
     return true;
 }
+
+} // namespace zonelist

@@ -1,9 +1,11 @@
 // Adding, deleting and checking rows of the three lists.
-#include "Window1.h"
+#include "zonelist/Window1.h"
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "ListBox.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/ListBox.h"
+
+namespace zonelist {
 
 namespace {
 
@@ -94,3 +96,5 @@ void Window1::PushCheckDXCC_Action() {
                 fw::MsgBox(" Double DXCC '" + code);
     }
 }
+
+} // namespace zonelist

@@ -2,20 +2,22 @@
 // under a temporary name first; only then does the old file move to the first
 // free backup name (WAE.rsdx, WAE.rsdxx, ...) and the new one take its place.
 // Any failure is reported and leaves the old file where it was.
-#include "Window1.h"
+#include "zonelist/Window1.h"
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "FolderItem.h"
-#include "Format.h"
-#include "ListBox.h"
-#include "Paths.h"
-#include "WaeSchema.h"
+#include "framework/core/Database.h"
+#include "framework/core/FolderItem.h"
+#include "framework/core/Format.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/ListBox.h"
+#include "zonelist/WaeSchema.h"
 
 #include <QFileInfo>
 
 #include <QFile>
+
+namespace zonelist {
 
 namespace {
 
@@ -119,3 +121,5 @@ bool Window1::PushSave_Action() {
     fw::Beep();
     return true;
 }
+
+} // namespace zonelist

@@ -1,5 +1,5 @@
-#include "App.h"
+#include "zonelist/App.h"
 
 int main(int argc, char **argv) {
-    return fw::RunProgram<App>(argc, argv, "Zonelist");
+    return fw::RunProgram<zonelist::App>(argc, argv, "Zonelist");
 }

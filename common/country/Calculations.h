@@ -7,8 +7,8 @@
 // Dates are UTC; the sun model uses the day of the year and, where it says so,
 // hour and minute.
 
-#include "Records.h"
-#include "framework/Date.h"
+#include "common/country/Records.h"
+#include "framework/core/Date.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 // The sun functions with the framework's date value.
 
-#include "Calculations.h"
+#include "common/country/Calculations.h"
 
 namespace Calculations {
 

@@ -1,7 +1,7 @@
 // Distance, heading, midpoint and the world map's Mercator transform.
 
-#include "Calculations.h"
-#include "CountryEnvironment.h"
+#include "common/country/Calculations.h"
+#include "common/country/CountryEnvironment.h"
 
 #include <algorithm>
 #include <cmath>

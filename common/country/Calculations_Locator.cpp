@@ -1,7 +1,7 @@
 // Maidenhead locator <-> coordinates. Pure functions, free of the framework
 // (the country-file generator uses them).
 
-#include "Calculations.h"
+#include "common/country/Calculations.h"
 
 #include <cmath>
 

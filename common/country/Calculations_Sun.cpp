@@ -1,7 +1,7 @@
 // Sun model: rise and set at a given altitude, subsolar point, elevation, and
 // the clock-text helpers. Pure functions of their arguments.
 
-#include "Calculations.h"
+#include "common/country/Calculations.h"
 
 #include <algorithm>
 #include <cmath>

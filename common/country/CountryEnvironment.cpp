@@ -1,6 +1,6 @@
-#include "CountryEnvironment.h"
+#include "common/country/CountryEnvironment.h"
 
-#include "framework/Paths.h"
+#include "framework/core/Paths.h"
 
 #include <QMutex>
 #include <atomic>

@@ -10,8 +10,8 @@
 // Tables and look-ups belong to the main thread; the band/mode conversions keep
 // no state and may be called from any thread.
 
-#include "Records.h"
-#include "framework/Date.h"
+#include "common/country/Records.h"
+#include "framework/core/Date.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 // Band, mode and continent words and indices, the band-edge table and the
 // frequency rules.
 
-#include "CountryEnvironment.h"
-#include "DXCC.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // zone and locator tables of the USA, Canada, Australia and Russia.
 // Pure functions, free of the framework (the country-file generator uses them).
 
-#include "DXCC.h"
+#include "common/country/DXCC.h"
 
 namespace DXCC {
 

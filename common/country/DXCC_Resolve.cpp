@@ -1,8 +1,8 @@
 // Call sign + date -> country, zones, continent and locator.
 
-#include "CountryEnvironment.h"
-#include "DXCC.h"
-#include "Stringfunktionen.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "common/country/Stringfunktionen.h"
 
 namespace DXCC {
 

@@ -1,9 +1,9 @@
 // The in-memory country tables: loading from DXCC.rsd / WAE.rsd, the indexes
 // that keep look-ups fast at full size, and the table searches.
 
-#include "CountryEnvironment.h"
-#include "DXCC.h"
-#include "framework/Database.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "framework/core/Database.h"
 
 #include <QHash>
 

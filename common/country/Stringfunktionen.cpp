@@ -1,4 +1,4 @@
-#include "Stringfunktionen.h"
+#include "common/country/Stringfunktionen.h"
 
 namespace Stringfunktionen {
 

@@ -1,6 +1,6 @@
 // The property-list document: load, save, binary conversion, search and dump.
-#include "plist.h"
-#include "plistLineReader.h"
+#include "common/plist/plist.h"
+#include "common/plist/plistLineReader.h"
 
 #include <QClipboard>
 #include <QDir>

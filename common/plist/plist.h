@@ -9,7 +9,9 @@
 //     prefs.Save();
 //
 // Failures never throw: they set `error` / `errorMessage` of the owning document
-// (and show a message box when `debug` is true).
+// (and, when `debug` is true, go to the error reporter: a message box in the programs).
+//
+// Window and control state (SetWindow, GetListbox, ...) lives in common/plist/gui/plistUI.h.
 //
 // Binary property lists are converted with `plistutil` (libplist-utils) to a
 // temporary XML copy named "<file> temp" beside them and converted back on Save.
@@ -37,14 +39,6 @@ class plistLineReader;
 
 namespace fw {
 class FolderItem;
-class Window;
-class ListBox;
-class PopupMenu;
-class TextField;
-class TextArea;
-class Label;
-class CheckBox;
-class RadioButton;
 } // namespace fw
 
 class plist;
@@ -148,33 +142,17 @@ public:
     // --- search and dump -----------------------------------------------------
     void Dump(QString &out, int depth) const; // appends the listing of this node
 
-    // --- window and control state --------------------------------------------
-    void SetWindow(const QString &key, fw::Window &window);
-    void GetWindow(const QString &key, fw::Window &window);
-    void AppendWindow(fw::Window &window);
+    // --- colours ----------------------------------------------------------------
     void SetColor(const QString &key, const QColor &color);
     QColor GetColor(const QString &key, const QColor &deflt);
     QColor GetColor(const QString &key);
     void AppendColor(const QColor &color);
-    void SetListbox(fw::ListBox &list);
-    void GetListbox(fw::ListBox &list, bool selectDefault);
-    void AppendListbox(fw::ListBox &list);
-    void SetPopup(fw::PopupMenu &popup);
-    void GetPopup(fw::PopupMenu &popup, bool selectDefault);
-    void AppendPopup(fw::PopupMenu &popup);
     void SetList(const QString &key, const QStringList &list, int first, int last);
     void GetList(const QString &key, QStringList &list, int base);
     void AppendList(const QStringList &list, int first, int last);
-    void SetEditField(fw::TextField &field);
-    void GetEditField(fw::TextField &field);
-    void SetEditField(fw::TextArea &field);
-    void GetEditField(fw::TextArea &field);
-    void SetStaticText(fw::Label &label);
-    void GetStaticText(fw::Label &label);
-    void SetCheckbox(fw::CheckBox &box);
-    void GetCheckbox(fw::CheckBox &box);
-    void SetRadio(fw::RadioButton &radio);
-    void GetRadio(fw::RadioButton &radio);
+
+    // Clears the search mark of an entry so the next search returns it again.
+    void MarkUnsearched(const QString &key);
 
     // The key under which a list box or popup is kept: name + "." + control index
     // (-2147483648 for a control outside a control array).
@@ -269,6 +247,9 @@ public:
     plistWindowRules windowRules;
     static void SetDefaultWindowRules(plistWindowRules rules);
     static plistWindowRules DefaultWindowRules();
+
+    // Where `debug` documents send their errors (the GUI part installs a message box).
+    static void SetErrorReporter(std::function<void(const QString &)> reporter);
 
     // The conversion tool ("plistutil"); tests may point it elsewhere.
     static void SetConverter(const QString &program);

@@ -1,6 +1,6 @@
 // The node tree: storage of entries, the reader and the writer.
-#include "plist.h"
-#include "plistLineReader.h"
+#include "common/plist/plist.h"
+#include "common/plist/plistLineReader.h"
 
 #include <functional>
 

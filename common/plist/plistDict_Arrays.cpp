@@ -1,5 +1,5 @@
 // Arrays, removal and iteration.
-#include "plist.h"
+#include "common/plist/plist.h"
 
 #include <cmath>
 

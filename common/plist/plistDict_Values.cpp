@@ -1,5 +1,5 @@
 // Typed values: setters with type checks, getters that create missing keys.
-#include "plist.h"
+#include "common/plist/plist.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // Documents constructed on the framework's file items.
-#include "plist.h"
+#include "common/plist/plist.h"
 
-#include "framework/FolderItem.h"
+#include "framework/core/FolderItem.h"
 
 plist::plist(const fw::FolderItem &file) : plist(file.Path(), file.Path()) {}
 

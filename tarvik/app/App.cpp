@@ -1,10 +1,12 @@
-#include "App.h"
+#include "tarvik/app/App.h"
+
+namespace tarvik {
 
 void App::BuildMenuBar() {
-    fw::MenuBar& bar = fw::MenuBar::Instance();
+    fw::MenuBar &bar = fw::MenuBar::Instance();
     if (bar.FindMenu("FileMenu"))
         return;
-    fw::Menu* file = bar.AddMenu("FileMenu", "&File");
+    fw::Menu *file = bar.AddMenu("FileMenu", "&File");
     file->Append("FileQuit", "Quit", "Cmd+Q", fw::MenuItem::Kind::Quit);
 }
 
@@ -17,3 +19,5 @@ WinTarvikShell::WinTarvikShell() {
     SetTitle("Tarvik");
     SetBounds(60, 60, 800, 560);
 }
+
+} // namespace tarvik

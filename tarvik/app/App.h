@@ -1,7 +1,9 @@
 // The logger's application object.
 #pragma once
 
-#include "Framework.h"
+#include "framework/gui/Framework.h"
+
+namespace tarvik {
 
 class App : public fw::Application {
 public:
@@ -19,3 +21,5 @@ class WinTarvikShell : public fw::Window {
 public:
     WinTarvikShell();
 };
+
+} // namespace tarvik

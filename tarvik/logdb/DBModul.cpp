@@ -1,8 +1,8 @@
-#include "DBModul.h"
+#include "tarvik/logdb/DBModul.h"
 
-#include "LogHost.h"
+#include "tarvik/logdb/LogHost.h"
 
-#include "framework/Dialogs.h"
+#include "framework/core/Report.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ bool DBisConnected = false;
 namespace {
 
 void ReportDbError(const fw::Database &db) {
-    fw::MsgBox(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+    fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
 }
 
 // One write under the shared pattern: nothing while no log is connected; a refused write is
@@ -39,7 +39,7 @@ template <typename Op> void Write(Op op) {
     if (!ok) {
         const QString message = db.ErrorMessage();
         tx.Rollback();
-        fw::MsgBox(message.isEmpty() ? QStringLiteral("Database error") : message);
+        fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
         return;
     }
     if (!tx.Commit())
@@ -52,13 +52,14 @@ QString Canonical(const QString &path) {
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
+} // namespace
+
 bool IsOpenLog(const QString &path) {
     if (!DBfile.IsValid() || !DBase || !DBase->IsConnected())
         return false;
     return Canonical(path) == Canonical(DBfile.Path());
 }
 
-// Opens an existing log file; a file that is not an SQLite database fails here already.
 std::unique_ptr<fw::Database> OpenLog(const QString &path) {
     auto db = std::make_unique<fw::Database>(path);
     if (!QFileInfo(path).isFile() || !db->Connect())
@@ -72,6 +73,8 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path) {
     db->ClearError();
     return db;
 }
+
+namespace {
 
 void RemoveJournals(const QString &path) {
     for (const char *suffix : {"-wal", "-shm", "-journal"})
@@ -95,52 +98,23 @@ void DBInit(const QString &path) {
         DBfile = fw::FolderItem();
         DBase.reset();
         Host().SetMainTitle("No log database!");
-        fw::MsgBox("No log database!");
+        fw::ReportError("No log database!");
         return;
     }
     DBase = std::move(db);
     DBisConnected = true;
 }
 
-QString AskNewLogFile() {
-    QString path = fw::GetSaveFile(QString(), "Log");
-    if (path.isEmpty())
-        return {};
-    bool completed = false;
-    if (!path.right(4).endsWith(".rsd", Qt::CaseInsensitive)) {
-        path += ".rsd";
-        completed = true;
-    }
-    path = QFileInfo(path).absoluteFilePath();
-    const QFileInfo fi(path);
-    if (IsOpenLog(path)) {
-        fw::MsgBox("The log \"" + fi.fileName() + "\" is open and can't be replaced!");
-        return {};
-    }
-    if (fi.exists()) {
-        if (fi.isDir()) {
-            fw::MsgBox("\"" + fi.fileName() + "\" is a folder!");
-            return {};
-        }
-        // The save dialog asks before it offers a file that exists, but not for the name
-        // completed here.
-        if (completed &&
-            fw::MsgBox("\"" + fi.fileName() + "\" already exists.\nDo you want to replace it?", 1 + 48) != 1)
-            return {};
-    }
-    return path;
-}
-
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath())) {
-        fw::MsgBox("Can't create the log file " + path);
+        fw::ReportError("Can't create the log file " + path);
         return false;
     }
     // Build the log under a temporary name beside the target.
     QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     if (!tmp.open()) {
-        fw::MsgBox("Can't create the log file " + path + "\n" + tmp.errorString());
+        fw::ReportError("Can't create the log file " + path + "\n" + tmp.errorString());
         return false;
     }
     const QString tmpPath = tmp.fileName();
@@ -174,7 +148,8 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
             const QString message = db.ErrorMessage();
             tx.Rollback();
             db.Close();
-            fw::MsgBox(message.isEmpty() ? QStringLiteral("Can't create the log file ") + path : message);
+            fw::ReportError(message.isEmpty() ? QStringLiteral("Can't create the log file ") + path
+                                              : message);
             return false;
         }
         db.Close();
@@ -183,29 +158,10 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     if (target.exists())
         RemoveJournals(path);
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        fw::MsgBox("Can't create the log file " + path);
+        fw::ReportError("Can't create the log file " + path);
         return false;
     }
     tmp.setAutoRemove(false);
-    return true;
-}
-
-bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs) {
-    const QString path = AskNewLogFile();
-    if (path.isEmpty())
-        return false;
-    if (!CreateLogFile(path, contestIndex, prefs))
-        return false;
-    auto db = OpenLog(path);
-    if (!db) {
-        fw::MsgBox("Can't connect to Database!");
-        return false;
-    }
-    if (DBase)
-        DBase->Close();
-    DBase = std::move(db);
-    DBfile = fw::FolderItem(path);
-    DBisConnected = true;
     return true;
 }
 
@@ -261,6 +217,14 @@ void SQLexec(const QString &sql, const fw::SqlParams &params) {
     Write([&](fw::Database &db) { return db.SQLExecute(sql, params); });
 }
 
+void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
+    if (DBase)
+        DBase->Close();
+    DBase = std::move(db);
+    DBfile = fw::FolderItem(path);
+    DBisConnected = DBase != nullptr;
+}
+
 bool CreateSyncTable(const QString &logname, const QString &station) {
     if (!DBisConnected || !DBase)
         return false;
@@ -288,7 +252,7 @@ bool CreateSyncTable(const QString &logname, const QString &station) {
     if (!ok) {
         const QString message = db.ErrorMessage();
         tx.Rollback();
-        fw::MsgBox(message.isEmpty() ? QStringLiteral("Database error") : message);
+        fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LogSchema.h"
-#include "NewLogRows.h"
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/NewLogRows.h"
 
-#include "framework/Database.h"
-#include "framework/FolderItem.h"
+#include "framework/core/Database.h"
+#include "framework/core/FolderItem.h"
 
 #include <QString>
 
@@ -25,6 +25,7 @@ extern bool DBisConnected;
 // Opens the log file at path as the current log.
 void DBInit(const QString &path);
 
+// (The two operator-facing steps, CreateDB and AskNewLogFile, live with the new-log dialog.)
 // Asks the operator for a new log file and creates it with the schema of the contest and
 // the given prefs rows. The file is built beside the target under a temporary name and
 // renamed into place only when complete; a file that exists is replaced only when the
@@ -39,6 +40,14 @@ QString AskNewLogFile();
 // Builds a complete log at path (schema and prefs rows). Reports and returns false on failure,
 // leaving any file at path untouched.
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
+
+// Opens an existing log file on a connection of its own (WAL mode); nullptr when the file is
+// missing or not an SQLite database.
+std::unique_ptr<fw::Database> OpenLog(const QString &path);
+// True when path names the open log.
+bool IsOpenLog(const QString &path);
+// Makes db (opened from path) the open log, closing the one before.
+void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 
 // Runs a query; an invalid record set when no log is connected or the query failed (reported).
 fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});

@@ -1,4 +1,4 @@
-#include "LogHost.h"
+#include "tarvik/logdb/LogHost.h"
 
 namespace DBModul {
 

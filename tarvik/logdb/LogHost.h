@@ -1,11 +1,11 @@
 #pragma once
 
-#include "NewLogRows.h"
+#include "tarvik/logdb/NewLogRows.h"
 
 #include <QString>
 #include <QStringList>
 
-#include "framework/Database.h"
+#include "framework/core/Database.h"
 
 // What the log layer and the new-log dialog need of the main window, the application and the
 // contest-definition loader. Those register themselves with SetHost(); until then the calls go to

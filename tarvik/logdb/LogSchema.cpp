@@ -1,6 +1,6 @@
-#include "LogSchema.h"
+#include "tarvik/logdb/LogSchema.h"
 
-#include "framework/Database.h"
+#include "framework/core/Database.h"
 
 namespace DBModul {
 

@@ -1,4 +1,4 @@
-#include "NewLogRows.h"
+#include "tarvik/logdb/NewLogRows.h"
 
 namespace DBModul {
 

@@ -1,10 +1,10 @@
 // Callimport: the merge of the three call lists into Callvault.rsd and the run
 // with its dialogs and count messages.
-#include "CallDatabase.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Paths.h"
-#include "Window1.h"
+#include "callimport/Window1.h"
+#include "callimport/core/CallDatabase.h"
+#include "framework/core/Database.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 
 #include <map>
 #include <tuple>
+
+using namespace callimport;
 
 void PrintTo(const QString &s, std::ostream *os) {
     *os << '"' << s.toStdString() << '"';

@@ -1,7 +1,7 @@
 // Shared GoogleTest main: an offscreen QApplication with the framework's
 // application object, a scratch TARVIK_HOME per process, and scripted dialogs
 // whose unexpected use fails the running test.
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,19 +12,19 @@
 namespace {
 // Leftover queued answers would leak into the next test: report and drop them.
 class DialogScriptListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { fw::DialogScript::Clear(); }
-    void OnTestEnd(const testing::TestInfo&) override { fw::DialogScript::Clear(); }
+    void OnTestStart(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
+    void OnTestEnd(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
 };
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Where the build put the shipped resources and where the fixtures are.
-    const std::pair<const char*, const char*> defaults[] = {{"TARVIK_RESOURCES", TARVIK_DEFAULT_RESOURCES},
-                                                            {"TARVIK_TEST_DATA", TARVIK_DEFAULT_TEST_DATA},
-                                                            {"TARVIK_BUILD", TARVIK_DEFAULT_BUILD}};
-    for (const auto& [name, value] : defaults)
+    const std::pair<const char *, const char *> defaults[] = {{"TARVIK_RESOURCES", TARVIK_DEFAULT_RESOURCES},
+                                                              {"TARVIK_TEST_DATA", TARVIK_DEFAULT_TEST_DATA},
+                                                              {"TARVIK_BUILD", TARVIK_DEFAULT_BUILD}};
+    for (const auto &[name, value] : defaults)
         if (qEnvironmentVariableIsEmpty(name))
             qputenv(name, value);
     std::unique_ptr<QTemporaryDir> home;
@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     app.SetQuitOnLastWindowClose(false);
     fw::Application::SetApplicationFont();
     fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString& msg) { ADD_FAILURE() << msg.toStdString(); });
-    fw::SetShowURLHook([](const QString&) {});
+    fw::DialogScript::SetFailureHook([](const QString &msg) { ADD_FAILURE() << msg.toStdString(); });
+    fw::SetShowURLHook([](const QString &) {});
     testing::UnitTest::GetInstance()->listeners().Append(new DialogScriptListener);
     return RUN_ALL_TESTS();
 }

@@ -3,10 +3,10 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -16,9 +16,9 @@ class ScratchDir {
 public:
     ScratchDir() { EXPECT_TRUE(dir_.isValid()); }
     QString Path() const { return dir_.path(); }
-    QString File(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    QString File(const QString &name) const { return QDir(dir_.path()).filePath(name); }
     // Writes `text` to a file in the folder; returns its path.
-    QString Write(const QString& name, const QByteArray& text) const {
+    QString Write(const QString &name, const QByteArray &text) const {
         QString p = File(name);
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << p.toStdString();
@@ -37,7 +37,7 @@ protected:
 };
 
 // Path of a fixture file under tests/data.
-inline QString TestData(const QString& relative) {
+inline QString TestData(const QString &relative) {
     return QDir(qEnvironmentVariable("TARVIK_TEST_DATA")).filePath(relative);
 }
 

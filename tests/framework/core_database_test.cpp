@@ -1,6 +1,6 @@
 // Database layer: bound parameters, names, LIKE, transactions, WAL reader, edits.
-#include "Database.h"
-#include "Thread.h"
+#include "framework/core/Database.h"
+#include "framework/core/Thread.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <atomic>
 
@@ -422,3 +422,19 @@ TEST_F(CoreDatabase, SchemaHelpers) {
 }
 
 } // namespace
+
+TEST(CoreThread, AFailingBodyEndsAndSaysWhy) {
+    fw::Thread t;
+    bool finished = false;
+    t.Body = [](fw::Thread &) { throw std::runtime_error("disk on fire"); };
+    t.Finished = [&] { finished = true; };
+    ASSERT_TRUE(t.Run());
+    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    EXPECT_EQ(t.LastFailure(), "disk on fire");
+
+    t.Body = [](fw::Thread &) {};
+    finished = false;
+    ASSERT_TRUE(t.Run());
+    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    EXPECT_TRUE(t.LastFailure().isEmpty());
+}

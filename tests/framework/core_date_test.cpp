@@ -1,5 +1,5 @@
 // Date value: carry-over, SQL texts, TotalSeconds, zones, weekdays.
-#include "Date.h"
+#include "framework/core/Date.h"
 
 #include <gtest/gtest.h>
 

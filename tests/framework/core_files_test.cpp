@@ -1,6 +1,6 @@
 // Paths under TARVIK_HOME, seeding of the data folder, FolderItem.
-#include "FolderItem.h"
-#include "Paths.h"
+#include "framework/core/FolderItem.h"
+#include "framework/core/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Format, Val, Str and CDbl.
-#include "Format.h"
+#include "framework/core/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Local IPC socket between a listener and a client in one process.
-#include "IpcSocket.h"
-#include "Paths.h"
+#include "framework/core/IpcSocket.h"
+#include "framework/core/Paths.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 
 class QuitWindow : public fw::Window {
 public:
-    QuitWindow(std::vector<QString>& log, QString name) : log_(log), name_(std::move(name)) {}
+    QuitWindow(std::vector<QString> &log, QString name) : log_(log), name_(std::move(name)) {}
     bool refuse = false;
     bool Event_CancelClose(bool appQuitting) override {
         log_.push_back(name_ + (appQuitting ? " asked (quit)" : " asked"));
@@ -15,17 +15,17 @@ public:
     void Event_Close() override { log_.push_back(name_ + " closed"); }
 
 private:
-    std::vector<QString>& log_;
+    std::vector<QString> &log_;
     QString name_;
 };
 
 class LocalApp : public fw::Application {
 public:
-    explicit LocalApp(std::vector<QString>& log) : log_(log) {}
+    explicit LocalApp(std::vector<QString> &log) : log_(log) {}
     void Event_Close() override { log_.push_back("app closed"); }
 
 private:
-    std::vector<QString>& log_;
+    std::vector<QString> &log_;
 };
 
 TEST(GuiApplication, QuitAsksFrontWindowFirstAndARefusalCancelsIt) {
@@ -60,7 +60,7 @@ TEST(GuiApplication, QuitMenuItemQuits) {
 }
 
 TEST(GuiApplication, LocalInstanceGivesWayToThePreviousOne) {
-    fw::Application* before = fw::Application::Instance();
+    fw::Application *before = fw::Application::Instance();
     {
         std::vector<QString> log;
         LocalApp app(log);

@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ TEST(GuiTextField, TextChangeRunsNestedInsideTheWrite) {
         inside = true;
     };
     f.SetText("DL1ABC");
-    EXPECT_TRUE(inside);  // already ran when SetText returned
+    EXPECT_TRUE(inside); // already ran when SetText returned
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "DL1ABC");
-    f.SetText("DL1ABC");  // unchanged: no event
+    f.SetText("DL1ABC"); // unchanged: no event
     EXPECT_EQ(log.size(), 1u);
     f.SetText("");
     EXPECT_EQ(log.size(), 2u);
@@ -33,7 +33,7 @@ TEST(GuiTextField, MasksAndLimitsFilterTyping) {
     };
     const Case cases[] = {
         {">&&&&&&", 0, false, "dl1abc", "DL1ABC"},
-        {">&&&&&&", 0, false, "dl1abcde", "DL1ABC"},  // six places
+        {">&&&&&&", 0, false, "dl1abcde", "DL1ABC"}, // six places
         {"999", 0, false, "1a2b3c4", "123"},
         {"###", 0, false, "-12x", "-12"},
         {"", 3, false, "abcdef", "abc"},
@@ -41,14 +41,15 @@ TEST(GuiTextField, MasksAndLimitsFilterTyping) {
         {">", 0, false, "no places limit nothing", "NO PLACES LIMIT NOTHING"},
         {"", 0, false, "as typed", "as typed"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         fw::Window w;
         fw::TextField f(&w, 0, 0, 100, 22);
         f.SetMask(c.mask);
         f.SetLimitText(c.limit);
         f.SetUpperCase(c.upper);
         f.TypeText(c.typed);
-        EXPECT_EQ(f.Text(), c.expected) << "mask '" << c.mask.toStdString() << "' typed " << c.typed.toStdString();
+        EXPECT_EQ(f.Text(), c.expected)
+            << "mask '" << c.mask.toStdString() << "' typed " << c.typed.toStdString();
     }
 }
 
@@ -63,7 +64,7 @@ TEST(GuiTextField, CodeMayStoreTextTheMaskWouldRefuse) {
 TEST(GuiTextField, KeyDownCanSwallowAKey) {
     fw::Window w;
     fw::TextField f(&w, 0, 0, 100, 22);
-    f.KeyDown = [](const fw::Key& k) { return k.Char() == 'x'; };
+    f.KeyDown = [](const fw::Key &k) { return k.Char() == 'x'; };
     f.TypeText("axb");
     EXPECT_EQ(f.Text(), "ab");
 }
@@ -74,14 +75,14 @@ TEST(GuiPopupMenu, ChangeOnlyWhenTheIndexChanges) {
     int changes = 0;
     p.Change = [&] { ++changes; };
     p.AddRows({"160", "80", "40"});
-    EXPECT_EQ(p.ListIndex(), -1);  // adding rows chooses none
+    EXPECT_EQ(p.ListIndex(), -1); // adding rows chooses none
     EXPECT_EQ(changes, 0);
     p.SetListIndex(1);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(p.Text(), "80");
     p.SetListIndex(1);
     EXPECT_EQ(changes, 1);
-    p.InsertRow(0, "320");  // the same item stays chosen
+    p.InsertRow(0, "320"); // the same item stays chosen
     EXPECT_EQ(p.Text(), "80");
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(p.SelectText("40"));
@@ -89,7 +90,7 @@ TEST(GuiPopupMenu, ChangeOnlyWhenTheIndexChanges) {
     p.DeleteAllRows();
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(p.ListIndex(), -1);
-    p.DeleteAllRows();  // nothing chosen: no Change
+    p.DeleteAllRows(); // nothing chosen: no Change
     EXPECT_EQ(changes, 3);
 }
 
@@ -133,25 +134,25 @@ TEST(GuiRadioButton, SiblingsExcludeEachOther) {
 
 class OrderWindow : public fw::Window {
 public:
-    explicit OrderWindow(std::vector<QString>& log) : log_(log) {
+    explicit OrderWindow(std::vector<QString> &log) : log_(log) {
         first = new fw::Label(this, 0, 0, 50, 20, "first");
         second = new fw::PushButton(this, 0, 30, 50, 20, "second");
         first->Open = [this] { log_.push_back("first"); };
         second->Open = [this] { log_.push_back("second"); };
     }
     void Event_Open() override { log_.push_back("window"); }
-    fw::Label* first;
-    fw::PushButton* second;
+    fw::Label *first;
+    fw::PushButton *second;
 
 private:
-    std::vector<QString>& log_;
+    std::vector<QString> &log_;
 };
 
 TEST(GuiWindow, OpenGoesToControlsInCreationOrderThenTheWindow) {
     std::vector<QString> log;
     OrderWindow w(log);
     w.RaiseOpen();
-    w.RaiseOpen();  // once only
+    w.RaiseOpen(); // once only
     EXPECT_EQ(log, (std::vector<QString>{"first", "second", "window"}));
 }
 
@@ -174,7 +175,7 @@ TEST(GuiWindow, CancelCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(w.Close());
     EXPECT_TRUE(w.IsClosed());
     EXPECT_EQ(w.closes, 1);
-    EXPECT_TRUE(w.Close());  // a second Close does nothing
+    EXPECT_TRUE(w.Close()); // a second Close does nothing
     EXPECT_EQ(w.closes, 1);
 }
 
@@ -187,14 +188,14 @@ int Single::made = 0;
 
 TEST(GuiWindow, GlobalInstanceIsMadeOnFirstUseAndGoneAfterClose) {
     EXPECT_EQ(fw::InstanceIfOpen<Single>(), nullptr);
-    Single& a = fw::Instance<Single>();
-    Single& b = fw::Instance<Single>();
+    Single &a = fw::Instance<Single>();
+    Single &b = fw::Instance<Single>();
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(Single::made, 1);
     EXPECT_TRUE(a.IsOpened());
     a.Close();
     EXPECT_EQ(fw::InstanceIfOpen<Single>(), nullptr);
-    fw::DoEvents();  // the closed one is deleted
+    fw::DoEvents(); // the closed one is deleted
     fw::Instance<Single>();
     EXPECT_EQ(Single::made, 2);
     fw::Instance<Single>().Close();
@@ -230,7 +231,7 @@ TEST(GuiTabPanel, ChangeFromCodeShowsThePage) {
     EXPECT_EQ(changes, 1);
     tabs.SetValue(0);
     EXPECT_FALSE(onB.isVisible());
-    EXPECT_TRUE(onB.Visible());  // its own visibility is kept
+    EXPECT_TRUE(onB.Visible()); // its own visibility is kept
     w.Close();
 }
 
@@ -248,7 +249,7 @@ TEST(GuiPushButton, DefaultAndCancelButtonsTakeReturnAndEscape) {
     EXPECT_EQ(cancels, 1);
     ok.SetEnabled(false);
     ok.Push();
-    EXPECT_EQ(oks, 1);  // a disabled button does nothing
+    EXPECT_EQ(oks, 1); // a disabled button does nothing
 }
 
 TEST(GuiTextArea, StyledRunsKeepColourWeightAndSize) {
@@ -270,7 +271,7 @@ TEST(GuiTextArea, StyledRunsKeepColourWeightAndSize) {
     EXPECT_EQ(changes, 2);
     t.SetSelStart(0);
     t.SetSelLength(2);
-    t.SetSelTextColor(Qt::green);  // formatting only: no TextChange
+    t.SetSelTextColor(Qt::green); // formatting only: no TextChange
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(t.SelText(), "CQ");
 }
@@ -286,7 +287,7 @@ TEST(GuiTextArea, MaskUpperCasesAndLimitsTyping) {
 TEST(GuiCanvas, PaintDrawsThroughGraphics) {
     fw::Window w;
     fw::Canvas c(&w, 0, 0, 40, 30);
-    c.Paint = [](fw::Graphics& g) {
+    c.Paint = [](fw::Graphics &g) {
         g.SetForeColor(fw::RGB(255, 0, 0));
         g.FillRect(0, 0, g.Width(), g.Height());
     };
@@ -320,7 +321,7 @@ TEST(GuiEvents, TicksCountSixtiethsAndBeepsAreCounted) {
 TEST(GuiEvents, EscapeReportsUserCancelledOnce) {
     fw::Window w;
     fw::TextField f(&w, 0, 0, 100, 22);
-    fw::UserCancelled();  // forget earlier tests' keys
+    fw::UserCancelled(); // forget earlier tests' keys
     EXPECT_FALSE(fw::UserCancelled());
     f.SimulateKey(Qt::Key_Escape);
     EXPECT_TRUE(fw::UserCancelled());

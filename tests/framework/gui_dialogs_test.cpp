@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -11,11 +11,13 @@ TEST(GuiDialogs, AnswersAreConsumedInOrderAndRecorded) {
     fw::DialogScript::PushFile("/tmp/x.rsd");
     fw::DialogScript::PushCancel();
     fw::MsgBox("Done, don't forget to save the file");
-    EXPECT_EQ(fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?", 4 + 48 + 256), 7);
+    EXPECT_EQ(fw::MsgBox("Changed datas are not saved!\nDo you really want to quit?",
+                         fw::MsgBoxYesNo | fw::MsgBoxCaution | fw::MsgBoxSecondDefault),
+              fw::AnswerNo);
     EXPECT_EQ(fw::GetOpenFile("Open", "Country files (*.rsd)"), "/tmp/x.rsd");
     EXPECT_EQ(fw::GetSaveFile("Save", "DXCC.rsd"), "");
     EXPECT_EQ(fw::DialogScript::Pending(), 0);
-    const auto& shown = fw::DialogScript::Shown();
+    const auto &shown = fw::DialogScript::Shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].kind, "MsgBox");
     EXPECT_EQ(shown[0].text, "Done, don't forget to save the file");
@@ -47,7 +49,7 @@ TEST(GuiDialogs, MessageDialogButtonsByCaption) {
 TEST(GuiDialogs, UnexpectedDialogFailsTheTestAndAnswersCancel) {
     int code = 0;
     EXPECT_NONFATAL_FAILURE(code = fw::MsgBox("Really?", 1), "Unexpected MsgBox dialog");
-    EXPECT_EQ(code, 2);  // Cancel
+    EXPECT_EQ(code, 2); // Cancel
     QString path = "not set";
     EXPECT_NONFATAL_FAILURE(path = fw::GetOpenFile("Open ADIF"), "Open ADIF");
     EXPECT_EQ(path, "");
@@ -73,15 +75,15 @@ public:
         };
         cancel->Action = [this] { Close(); };
     }
-    fw::TextField* name;
+    fw::TextField *name;
     fw::PushButton *okay, *cancel;
     QString result = "none";
 };
 
 TEST(GuiDialogs, ShowModalReturnsWhenTheWindowCloses) {
     NameDialog d;
-    fw::DialogScript::PushAction([](fw::Window& w) {
-        auto& nd = static_cast<NameDialog&>(w);
+    fw::DialogScript::PushAction([](fw::Window &w) {
+        auto &nd = static_cast<NameDialog &>(w);
         nd.name->SetText("CQWW");
         nd.okay->Push();
     });
@@ -107,7 +109,7 @@ TEST(GuiDialogs, ShowModalByButtonCaptionAndCancel) {
 
     NameDialog c;
     EXPECT_NONFATAL_FAILURE(c.ShowModal(), "Unexpected Modal dialog");
-    EXPECT_TRUE(c.IsClosed());  // never left hanging
+    EXPECT_TRUE(c.IsClosed()); // never left hanging
 }
 
 } // namespace

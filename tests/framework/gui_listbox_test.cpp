@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST_F(ListTest, RowsCellsAndTags) {
     EXPECT_EQ(list.LastIndex(), 2);
     EXPECT_EQ(list.Cell(1, 0), "ok1xyz");
     EXPECT_EQ(list.List(2), "G4AAA");
-    EXPECT_EQ(list.Cell(9, 0), "");  // out of range reads empty
+    EXPECT_EQ(list.Cell(9, 0), ""); // out of range reads empty
     list.SetCell(0, 2, "5");
     EXPECT_EQ(list.Cell(0, 2), "5");
     list.SetRowTag(1, 77);
@@ -39,7 +39,7 @@ TEST_F(ListTest, RowsCellsAndTags) {
     list.InsertRow(0, "TOP");
     EXPECT_EQ(list.List(0), "TOP");
     EXPECT_EQ(list.LastIndex(), 0);
-    EXPECT_EQ(list.RowTag(2).toInt(), 77);  // tags move with their rows
+    EXPECT_EQ(list.RowTag(2).toInt(), 77); // tags move with their rows
     list.RemoveRow(0);
     EXPECT_EQ(Column(0), (QStringList{"DL1ABC", "ok1xyz", "G4AAA"}));
     EXPECT_EQ(changes, 0);
@@ -51,10 +51,10 @@ TEST_F(ListTest, ChangeOnSelectionOnlyWhenItChanges) {
     EXPECT_EQ(list.ListIndex(), 1);
     list.SetListIndex(1);
     EXPECT_EQ(changes, 1);
-    list.InsertRow(0, "TOP");  // the same row stays selected
+    list.InsertRow(0, "TOP"); // the same row stays selected
     EXPECT_EQ(list.ListIndex(), 2);
     EXPECT_EQ(changes, 1);
-    list.RemoveRow(2);  // the selected row goes
+    list.RemoveRow(2); // the selected row goes
     EXPECT_EQ(list.ListIndex(), -1);
     EXPECT_EQ(changes, 2);
     list.SetListIndex(0);
@@ -82,7 +82,7 @@ TEST_F(ListTest, MultipleSelection) {
 
 TEST_F(ListTest, HeaderClickSortsAndReverses) {
     list.PressHeader(0);
-    EXPECT_EQ(Column(0), (QStringList{"DL1ABC", "G4AAA", "ok1xyz"}));  // letter case ignored
+    EXPECT_EQ(Column(0), (QStringList{"DL1ABC", "G4AAA", "ok1xyz"})); // letter case ignored
     list.PressHeader(0);
     EXPECT_EQ(Column(0), (QStringList{"ok1xyz", "G4AAA", "DL1ABC"}));
     EXPECT_EQ(list.SortedColumn(), 0);
@@ -97,14 +97,14 @@ TEST_F(ListTest, HeaderPressedMayRefuse) {
 }
 
 TEST_F(ListTest, CompareRowsDecidesAndSelectionFollowsTheRow) {
-    list.SetListIndex(1);  // ok1xyz
+    list.SetListIndex(1); // ok1xyz
     changes = 0;
     std::vector<std::pair<int, int>> asked;
-    list.CompareRows = [&](int a, int b, int col, int& result) {
+    list.CompareRows = [&](int a, int b, int col, int &result) {
         asked.push_back({a, b});
         if (col != 2)
             return false;
-        result = list.Cell(a, 2).toInt() - list.Cell(b, 2).toInt();  // numeric
+        result = list.Cell(a, 2).toInt() - list.Cell(b, 2).toInt(); // numeric
         result = result < 0 ? -1 : result > 0 ? 1 : 0;
         return true;
     };
@@ -114,7 +114,7 @@ TEST_F(ListTest, CompareRowsDecidesAndSelectionFollowsTheRow) {
     EXPECT_FALSE(asked.empty());
     EXPECT_EQ(list.ListIndex(), 2);
     EXPECT_EQ(list.Cell(list.ListIndex(), 0), "ok1xyz");
-    EXPECT_EQ(changes, 0);  // the same row is selected
+    EXPECT_EQ(changes, 0); // the same row is selected
     // Text order where CompareRows declines.
     list.SetSortedColumn(1);
     list.Sort();
@@ -131,8 +131,8 @@ TEST_F(ListTest, EditableAndCheckBoxCellsRaiseCellAction) {
     EXPECT_EQ(list.Cell(0, 1), "15");
     list.SetCellCheck(2, 2, true);
     EXPECT_TRUE(list.CellCheck(2, 2));
-    list.SetCellCheck(2, 2, true);  // unchanged
-    list.SetCell(1, 1, "160");      // code writing a cell raises nothing
+    list.SetCellCheck(2, 2, true); // unchanged
+    list.SetCell(1, 1, "160");     // code writing a cell raises nothing
     EXPECT_EQ(log, (std::vector<QString>{"action 0,1", "lost 0,1", "action 2,2"}));
     EXPECT_EQ(list.CellType(0, 1), fw::ListBox::TypeEditable);
     list.SetCellType(0, 1, fw::ListBox::TypeNormal);
@@ -165,10 +165,10 @@ TEST(GuiListBox, CellBackgroundPaintIsAskedWhenDrawn) {
     fw::Window w;
     fw::ListBox list(&w, 0, 0, 200, 100, 2);
     list.AddRow(QStringList{"DL1ABC", "X"});
-    list.SetColumnAlignment(1, fw::ListBox::AlignDecimal);
+    list.SetColumnAlignment(1, fw::AlignDecimal);
     list.SetCell(0, 1, "12.5");
     int asked = 0;
-    list.CellBackgroundPaint = [&](fw::Graphics& g, int row, int) {
+    list.CellBackgroundPaint = [&](fw::Graphics &g, int row, int) {
         ++asked;
         g.SetForeColor(row == 0 ? Qt::red : Qt::white);
         g.FillRect(0, 0, g.Width(), g.Height());

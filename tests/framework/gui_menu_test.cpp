@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace {
 
 TEST(GuiMenu, ShortcutNotationMapsToLinuxKeys) {
     struct Case {
-        const char* notation;
+        const char *notation;
         QKeySequence expected;
     };
     const Case cases[] = {
@@ -22,16 +22,16 @@ TEST(GuiMenu, ShortcutNotationMapsToLinuxKeys) {
         {"none", QKeySequence()},
         {"", QKeySequence()},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(fw::MenuBar::ParseShortcut(c.notation), c.expected) << c.notation;
 }
 
 TEST(GuiMenu, DuplicateShortcutIsRefused) {
     fw::MenuBar bar;
-    fw::Menu* log = bar.AddMenu("LogMenu", "Log");
-    fw::MenuItem* a = log->Append("LogShowallop", "Show all TRCVRs", "Cmd+A");
+    fw::Menu *log = bar.AddMenu("LogMenu", "Log");
+    fw::MenuItem *a = log->Append("LogShowallop", "Show all TRCVRs", "Cmd+A");
     testing::internal::CaptureStderr();
-    fw::MenuItem* b = log->Append("EditSelectAll", "Select All", "Cmd+A");
+    fw::MenuItem *b = log->Append("EditSelectAll", "Select All", "Cmd+A");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(a->KeySequence(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_TRUE(b->KeySequence().isEmpty());
@@ -48,7 +48,7 @@ public:
     int enableCalls = 0;
     void Event_EnableMenuItems() override {
         ++enableCalls;
-        if (auto* it = fw::MenuBar::Instance().Item("QSONote"))
+        if (auto *it = fw::MenuBar::Instance().Item("QSONote"))
             it->SetEnabled(noteAllowed);
     }
     bool noteAllowed = false;
@@ -57,19 +57,19 @@ public:
 class MenuRouting : public testing::Test {
 protected:
     void SetUp() override {
-        fw::MenuBar& bar = fw::MenuBar::Instance();
+        fw::MenuBar &bar = fw::MenuBar::Instance();
         bar.Clear();
-        fw::Menu* file = bar.AddMenu("FileMenu", "&File");
+        fw::Menu *file = bar.AddMenu("FileMenu", "&File");
         file->Append("FileOpen", "Open...", "Cmd+O");
         file->Append("FileNothing", "Nothing");
-        fw::Menu* qso = bar.AddMenu("QSOMenu", "QSO");
+        fw::Menu *qso = bar.AddMenu("QSOMenu", "QSO");
         qso->Append("QSONote", "Note...", "Cmd+N")->SetAutoEnable(false);
     }
     void TearDown() override { fw::MenuBar::Instance().Clear(); }
 };
 
 TEST_F(MenuRouting, WindowFirstTrueEndsItElseApplication) {
-    auto* app = fw::Application::Instance();
+    auto *app = fw::Application::Instance();
     ASSERT_NE(app, nullptr);
     std::vector<QString> log;
     bool windowTakes = true;
@@ -78,7 +78,7 @@ TEST_F(MenuRouting, WindowFirstTrueEndsItElseApplication) {
         return true;
     });
     MenuWindow w;
-    w.AddMenuHandler("FileOpen", [&](fw::MenuItem& item) {
+    w.AddMenuHandler("FileOpen", [&](fw::MenuItem &item) {
         log.push_back("window " + item.Name());
         return windowTakes;
     });
@@ -100,14 +100,14 @@ TEST_F(MenuRouting, ItemsWithAHandlerAreEnabledAutomatically) {
     w.AddMenuHandler("FileOpen", [] { return true; });
     w.AddMenuHandler("QSONote", [] { return true; });
     w.Show();
-    fw::MenuBar& bar = fw::MenuBar::Instance();
+    fw::MenuBar &bar = fw::MenuBar::Instance();
     bar.UpdateEnabled();
     EXPECT_TRUE(bar.Item("FileOpen")->Enabled());
     EXPECT_FALSE(bar.Item("FileNothing")->Enabled());
     // Not auto-enabled: only the window's enabling hook decides.
     EXPECT_FALSE(bar.Item("QSONote")->Enabled());
     EXPECT_GT(w.enableCalls, 0);
-    EXPECT_FALSE(bar.Choose("QSONote"));  // disabled: nothing runs
+    EXPECT_FALSE(bar.Choose("QSONote")); // disabled: nothing runs
     w.noteAllowed = true;
     EXPECT_TRUE(bar.Choose("QSONote"));
     EXPECT_FALSE(bar.Choose("FileNothing"));
@@ -117,10 +117,10 @@ TEST_F(MenuRouting, ItemsWithAHandlerAreEnabledAutomatically) {
 TEST_F(MenuRouting, ModelIsDrawnAsTheWindowsMenuBar) {
     MenuWindow w;
     w.Show();
-    auto* qbar = w.findChild<QMenuBar*>();
+    auto *qbar = w.findChild<QMenuBar *>();
     ASSERT_NE(qbar, nullptr);
     QStringList titles;
-    for (QAction* a : qbar->actions())
+    for (QAction *a : qbar->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "QSO"}));
     EXPECT_GT(w.ClientTop(), 0);
@@ -130,17 +130,17 @@ TEST_F(MenuRouting, ModelIsDrawnAsTheWindowsMenuBar) {
     EXPECT_EQ(l.y(), w.ClientTop());
     // A caption change reaches the drawn bar.
     fw::MenuBar::Instance().Item("FileOpen")->SetText("Open Log...");
-    QMenu* fileMenu = qbar->actions()[0]->menu();
+    QMenu *fileMenu = qbar->actions()[0]->menu();
     EXPECT_EQ(fileMenu->actions()[0]->text(), "Open Log...");
     EXPECT_EQ(fileMenu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     w.Close();
 }
 
 TEST_F(MenuRouting, EnsureQuitItemAddsQuitOnCtrlQOnce) {
-    auto* app = fw::Application::Instance();
+    auto *app = fw::Application::Instance();
     app->EnsureQuitItem();
     app->EnsureQuitItem();
-    fw::Menu* file = fw::MenuBar::Instance().FindMenu("FileMenu");
+    fw::Menu *file = fw::MenuBar::Instance().FindMenu("FileMenu");
     int quits = 0;
     for (int i = 0; i < file->Count(); ++i)
         quits += file->Item(i)->ItemKind() == fw::MenuItem::Kind::Quit;

@@ -1,4 +1,4 @@
-#include "Framework.h"
+#include "framework/gui/Framework.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@ template <class F> bool WaitFor(F done) {
 TEST(GuiTimer, ModesAsATable) {
     struct Case {
         int mode;
-        int firesExpected;  // after Fire() twice
+        int firesExpected; // after Fire() twice
         int modeAfter;
     };
     const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 2}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         fw::Timer t(nullptr, 100000, c.mode);
         int fires = 0;
         t.Action = [&] { ++fires; };
@@ -40,7 +40,7 @@ TEST(GuiTimer, SingleShotReadsModeZeroInsideItsAction) {
     ASSERT_TRUE(WaitFor([&] { return fires > 0; }));
     fw::DoEvents(20);
     EXPECT_EQ(modeSeen, 0);
-    EXPECT_EQ(fires, 1);  // fired once only
+    EXPECT_EQ(fires, 1); // fired once only
 }
 
 TEST(GuiTimer, SingleShotMayRearmItselfInItsAction) {

@@ -1,11 +1,13 @@
 // The reload link to a running logger: 16-byte frame, both start orders, a lost peer.
-#include "LandlistTestUtil.h"
+#include "tests/landlist/LandlistTestUtil.h"
 
-#include "landlist/ReloadLink.h"
+#include "landlist/core/ReloadLink.h"
 
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFileInfo>
+
+using namespace landlist;
 
 using namespace landlisttest;
 
@@ -14,74 +16,75 @@ namespace {
 class Reload : public EditorTest {};
 
 TEST(ReloadFrame, IsLengthByteThenCommand) {
-  const QByteArray frame = ReloadLink::ReloadFrame();
-  ASSERT_EQ(frame.size(), 16);
-  EXPECT_EQ(frame.at(0), char(0x0F));
-  EXPECT_EQ(frame.mid(1), QByteArray("ReloadDXCCList,"));
+    const QByteArray frame = ReloadLink::ReloadFrame();
+    ASSERT_EQ(frame.size(), 16);
+    EXPECT_EQ(frame.at(0), char(0x0F));
+    EXPECT_EQ(frame.mid(1), QByteArray("ReloadDXCCList,"));
 }
 
 TEST_F(Reload, LoggerListeningFirstGetsTheFrame) {
-  fw::IpcSocket logger;
-  logger.SetName("LandlisttoTvk");
-  ASSERT_TRUE(logger.Listen());
-  QByteArray received;
-  logger.DataAvailable = [&] { received += logger.ReadAll(); };
+    fw::IpcSocket logger;
+    logger.SetName("LandlisttoTvk");
+    ASSERT_TRUE(logger.Listen());
+    QByteArray received;
+    logger.DataAvailable = [&] { received += logger.ReadAll(); };
 
-  WinMain& w = open();
-  EXPECT_EQ(w.IPCTarvik->Path(), fw::Paths::RuntimeFile("LandlisttoTvk"));
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
-  EXPECT_FALSE(w.PushRelodLog->Enabled());  // the two links are independent
+    WinMain &w = open();
+    EXPECT_EQ(w.IPCTarvik->Path(), fw::Paths::RuntimeFile("LandlisttoTvk"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
+    EXPECT_FALSE(w.PushRelodLog->Enabled()); // the two links are independent
 
-  w.PushRelodTvk->Push();
-  w.PushRelodTvk->Push();
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 32; }));
-  EXPECT_EQ(received, ReloadLink::ReloadFrame() + ReloadLink::ReloadFrame());
-  logger.Close();
+    w.PushRelodTvk->Push();
+    w.PushRelodTvk->Push();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 32; }));
+    EXPECT_EQ(received, ReloadLink::ReloadFrame() + ReloadLink::ReloadFrame());
+    logger.Close();
 }
 
 TEST_F(Reload, EditorListensWhenNoLoggerRunsAndAgainAfterItQuits) {
-  WinMain& w = open();
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
-  EXPECT_FALSE(w.PushRelodTvk->Enabled());
-  const QFileInfo socketFile(fw::Paths::RuntimeFile("LandlisttoTvk"));
-  EXPECT_TRUE(socketFile.exists());
-  EXPECT_EQ(QFileInfo(fw::Paths::RuntimeFolder()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+    WinMain &w = open();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
+    EXPECT_FALSE(w.PushRelodTvk->Enabled());
+    const QFileInfo socketFile(fw::Paths::RuntimeFile("LandlisttoTvk"));
+    EXPECT_TRUE(socketFile.exists());
+    EXPECT_EQ(QFileInfo(fw::Paths::RuntimeFolder()).permissions() & (QFile::ReadOther | QFile::WriteOther),
+              0);
 
-  {
+    {
+        fw::IpcSocket logger;
+        logger.SetName("LandlisttoTvk");
+        QByteArray received;
+        logger.DataAvailable = [&] { received += logger.ReadAll(); };
+        ASSERT_TRUE(logger.Connect());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
+        w.PushRelodTvk->Push();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 16; }));
+        EXPECT_EQ(received, ReloadLink::ReloadFrame());
+        logger.Close();
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.PushRelodTvk->Enabled(); }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
+
+    // A logger started later connects again.
     fw::IpcSocket logger;
     logger.SetName("LandlisttoTvk");
-    QByteArray received;
-    logger.DataAvailable = [&] { received += logger.ReadAll(); };
     ASSERT_TRUE(logger.Connect());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
-    w.PushRelodTvk->Push();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return received.size() >= 16; }));
-    EXPECT_EQ(received, ReloadLink::ReloadFrame());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
     logger.Close();
-  }
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.PushRelodTvk->Enabled(); }));
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
-
-  // A logger started later connects again.
-  fw::IpcSocket logger;
-  logger.SetName("LandlisttoTvk");
-  ASSERT_TRUE(logger.Connect());
-  EXPECT_TRUE(testsupport::PumpUntil([&] { return w.PushRelodTvk->Enabled(); }));
-  logger.Close();
 }
 
 TEST_F(Reload, StaleSocketFileIsReplaced) {
-  const QString path = fw::Paths::RuntimeFile("LandlisttoTvk");
-  {
-    QFile stale(path);
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  }
-  WinMain& w = open();
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
-  fw::IpcSocket logger;
-  logger.SetName("LandlisttoTvk");
-  EXPECT_TRUE(logger.Connect());
-  logger.Close();
+    const QString path = fw::Paths::RuntimeFile("LandlisttoTvk");
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    WinMain &w = open();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCTarvik->IsListening(); }));
+    fw::IpcSocket logger;
+    logger.SetName("LandlisttoTvk");
+    EXPECT_TRUE(logger.Connect());
+    logger.Close();
 }
 
-}  // namespace
+} // namespace

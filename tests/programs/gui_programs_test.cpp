@@ -11,7 +11,7 @@
 
 namespace {
 
-class ProgramSmoke : public testing::TestWithParam<const char*> {};
+class ProgramSmoke : public testing::TestWithParam<const char *> {};
 
 TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
     const QString name = GetParam();
@@ -50,6 +50,6 @@ TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramSmoke,
                          testing::Values("tarvik", "landlist", "ruleforge", "callimport", "zonelist"),
-                         [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+                         [](const testing::TestParamInfo<const char *> &i) { return std::string(i.param); });
 
 } // namespace

@@ -1,42 +1,52 @@
 // The editor window as laid out: names, indices, pages, captions, positions
 // and initial states of its controls.
-#include "RuleforgeFixture.h"
+#include "tests/ruleforge/RuleforgeFixture.h"
 
 #include <QSet>
+
+using namespace ruleforge;
 
 using namespace rftest;
 
 namespace {
 
-QString CaptionOf(fw::Control* c) {
-  if (auto* x = dynamic_cast<fw::Label*>(c)) return x->Text();
-  if (auto* x = dynamic_cast<fw::CheckBox*>(c)) return x->Caption();
-  if (auto* x = dynamic_cast<fw::PushButton*>(c)) return x->Caption();
-  if (auto* x = dynamic_cast<fw::GroupBox*>(c)) return x->Caption();
-  if (auto* x = dynamic_cast<fw::TextField*>(c)) return x->Text();
-  if (auto* x = dynamic_cast<fw::TextArea*>(c)) return x->Text();
-  if (auto* x = dynamic_cast<fw::PopupMenu*>(c)) {
-    QStringList items;
-    for (int i = 0; i < x->ListCount(); ++i) items << x->List(i);
-    return items.join('|');
-  }
-  return {};
+QString CaptionOf(fw::Control *c) {
+    if (auto *x = dynamic_cast<fw::Label *>(c))
+        return x->Text();
+    if (auto *x = dynamic_cast<fw::CheckBox *>(c))
+        return x->Caption();
+    if (auto *x = dynamic_cast<fw::PushButton *>(c))
+        return x->Caption();
+    if (auto *x = dynamic_cast<fw::GroupBox *>(c))
+        return x->Caption();
+    if (auto *x = dynamic_cast<fw::TextField *>(c))
+        return x->Text();
+    if (auto *x = dynamic_cast<fw::TextArea *>(c))
+        return x->Text();
+    if (auto *x = dynamic_cast<fw::PopupMenu *>(c)) {
+        QStringList items;
+        for (int i = 0; i < x->ListCount(); ++i)
+            items << x->List(i);
+        return items.join('|');
+    }
+    return {};
 }
 
 // The page (1..7) a control lies on, 0 for the window itself.
-int PageOf(WinMain& w, fw::Control* c) {
-  for (int p = 0; p < 7; ++p)
-    if (w.TabPanel1->Page(p)->isAncestorOf(c->Widget())) return p + 1;
-  return 0;
+int PageOf(WinMain &w, fw::Control *c) {
+    for (int p = 0; p < 7; ++p)
+        if (w.TabPanel1->Page(p)->isAncestorOf(c->Widget()))
+            return p + 1;
+    return 0;
 }
 
 struct Expect {
-  const char* name;
-  int index;  // -1: no control array
-  int page;
-  int left, top, width, height;
-  const char* caption;  // nullptr: not checked
-  bool visible, enabled;
+    const char *name;
+    int index; // -1: no control array
+    int page;
+    int left, top, width, height;
+    const char *caption; // nullptr: not checked
+    bool visible, enabled;
 };
 
 // clang-format off
@@ -181,81 +191,94 @@ const Expect kControls[] = {
 };
 // clang-format on
 
-}  // namespace
+} // namespace
 
 TEST_F(RuleforgeTest, WindowInventory) {
-  EXPECT_EQ(w->Title(), "Ruleforge for Tarvik by QQ0XYZ");
-  EXPECT_EQ(w->Width(), 775);
-  EXPECT_EQ(w->Height(), 554);
-  EXPECT_EQ(w->BackColor(), QColor(0xF3, 0xFF, 0xE7));
-  EXPECT_EQ(w->TabPanel1->PanelCount(), 7);
-  const QStringList tabs = {"QSOs and Multies", "QSO Points",  "Multi Exceptions", "Points Exceptions",
-                            "Multiplier Lists", "Cabrillo", "Note"};
-  for (int p = 0; p < 7; ++p) EXPECT_EQ(w->TabPanel1->Caption(p), tabs[p]);
-  EXPECT_EQ(w->TabPanel1->Value(), 0);
+    EXPECT_EQ(w->Title(), "Ruleforge for Tarvik by QQ0XYZ");
+    EXPECT_EQ(w->Width(), 775);
+    EXPECT_EQ(w->Height(), 554);
+    EXPECT_EQ(w->BackColor(), QColor(0xF3, 0xFF, 0xE7));
+    EXPECT_EQ(w->TabPanel1->PanelCount(), 7);
+    const QStringList tabs = {
+        "QSOs and Multies", "QSO Points", "Multi Exceptions", "Points Exceptions", "Multiplier Lists",
+        "Cabrillo",         "Note"};
+    for (int p = 0; p < 7; ++p)
+        EXPECT_EQ(w->TabPanel1->Caption(p), tabs[p]);
+    EXPECT_EQ(w->TabPanel1->Value(), 0);
 
-  for (const Expect& e : kControls) {
-    SCOPED_TRACE(QString("%1(%2)").arg(e.name).arg(e.index).toStdString());
-    fw::Control* c = w->ControlByName(e.name, e.index);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->Index(), e.index);
-    EXPECT_EQ(PageOf(*w, c), e.page);
-    EXPECT_EQ(c->Left(), e.left);
-    EXPECT_EQ(c->Top(), e.top);
-    EXPECT_EQ(c->Width(), e.width);
-    EXPECT_EQ(c->Height(), e.height);
-    if (e.caption) {
-      EXPECT_EQ(CaptionOf(c), QString::fromUtf8(e.caption));
+    for (const Expect &e : kControls) {
+        SCOPED_TRACE(QString("%1(%2)").arg(e.name).arg(e.index).toStdString());
+        fw::Control *c = w->ControlByName(e.name, e.index);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Index(), e.index);
+        EXPECT_EQ(PageOf(*w, c), e.page);
+        EXPECT_EQ(c->Left(), e.left);
+        EXPECT_EQ(c->Top(), e.top);
+        EXPECT_EQ(c->Width(), e.width);
+        EXPECT_EQ(c->Height(), e.height);
+        if (e.caption) {
+            EXPECT_EQ(CaptionOf(c), QString::fromUtf8(e.caption));
+        }
+        EXPECT_EQ(c->Visible(), e.visible);
+        EXPECT_EQ(c->Enabled(), e.enabled);
     }
-    EXPECT_EQ(c->Visible(), e.visible);
-    EXPECT_EQ(c->Enabled(), e.enabled);
-  }
 
-  // whole window: 277 controls under 95 names, arrays with exactly their members
-  EXPECT_EQ(w->Controls().size(), 277u);
-  QSet<QString> names;
-  for (fw::Control* c : w->Controls()) names.insert(c->Name());
-  EXPECT_EQ(names.size(), 95);
-  std::vector<int> staticTxt;
-  for (int i = 0; i <= 62; ++i)
-    if (i != 26) staticTxt.push_back(i);
-  EXPECT_EQ(w->StaticTxt.Indices(), staticTxt);
-  EXPECT_EQ(w->CheckAllowedBand.Indices(), (std::vector<int>{1, 2, 3, 5, 7, 9, 10}));
-  EXPECT_EQ(w->PopBandMultiMulti.Indices(), (std::vector<int>{1, 2, 3, 5, 7, 9, 10}));
-  EXPECT_EQ(w->PopPoint.Count(), 63);
-  EXPECT_EQ(w->PopDiffPoint.Count(), 21);
-  EXPECT_EQ(w->EditCabrillo.Count(), 8);
-  EXPECT_EQ(w->EditCabrilloDummy.Count(), 8);
-  EXPECT_EQ(w->LineTrenn.Indices(), (std::vector<int>{0, 1}));
-  EXPECT_EQ(w->StaticTxt(26), nullptr);
-  EXPECT_EQ(w->CheckAllowedBand(4), nullptr);
-  EXPECT_EQ(w->PopBandMultiMulti(8), nullptr);
+    // whole window: 277 controls under 95 names, arrays with exactly their members
+    EXPECT_EQ(w->Controls().size(), 277u);
+    QSet<QString> names;
+    for (fw::Control *c : w->Controls())
+        names.insert(c->Name());
+    EXPECT_EQ(names.size(), 95);
+    std::vector<int> staticTxt;
+    for (int i = 0; i <= 62; ++i)
+        if (i != 26)
+            staticTxt.push_back(i);
+    EXPECT_EQ(w->StaticTxt.Indices(), staticTxt);
+    EXPECT_EQ(w->CheckAllowedBand.Indices(), (std::vector<int>{1, 2, 3, 5, 7, 9, 10}));
+    EXPECT_EQ(w->PopBandMultiMulti.Indices(), (std::vector<int>{1, 2, 3, 5, 7, 9, 10}));
+    EXPECT_EQ(w->PopPoint.Count(), 63);
+    EXPECT_EQ(w->PopDiffPoint.Count(), 21);
+    EXPECT_EQ(w->EditCabrillo.Count(), 8);
+    EXPECT_EQ(w->EditCabrilloDummy.Count(), 8);
+    EXPECT_EQ(w->LineTrenn.Indices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(w->StaticTxt(26), nullptr);
+    EXPECT_EQ(w->CheckAllowedBand(4), nullptr);
+    EXPECT_EQ(w->PopBandMultiMulti(8), nullptr);
 
-  // the DXCC text areas turn letters into capitals, 55 places
-  EXPECT_EQ(w->EditDiffDXCCs->Mask(), ">" + QString(55, '&'));
-  EXPECT_EQ(w->EditCabrillo(1)->Mask(), "###");
-  EXPECT_EQ(w->PopMultiWhichPart->HelpTag(), "When \"Last Word\" is selected, the Serial number is not required.");
+    // the DXCC text areas turn letters into capitals, 55 places
+    EXPECT_EQ(w->EditDiffDXCCs->Mask(), ">" + QString(55, '&'));
+    EXPECT_EQ(w->EditCabrillo(1)->Mask(), "###");
+    EXPECT_EQ(w->PopMultiWhichPart->HelpTag(),
+              "When \"Last Word\" is selected, the Serial number is not required.");
 }
 
 TEST_F(RuleforgeTest, MenuBar) {
-  fw::MenuBar& bar = fw::MenuBar::Instance();
-  struct Item { const char* name; const char* text; const char* shortcut; } items[] = {
-      {"FileOpen", "Open ...", "Cmd+O"},     {"FileSave", "Save", "Cmd+S"},
-      {"FileSaveas", "Save as ...", "Cmd+Shift+S"}, {"FileAbout", "About...", ""},
-      {"FileQuit", "&Quit", "Cmd+Q"},        {"EditUndo", "&Undo", "Cmd+Z"},
-      {"EditCut", "Cu&t", "Cmd+X"},          {"EditCopy", "&Copy", "Cmd+C"},
-      {"EditPaste", "&Paste", "Cmd+V"},      {"EditClear", "&Delete", ""},
-      {"EditSelectAll", "Select &All", "Cmd+A"}};
-  for (const auto& i : items) {
-    fw::MenuItem* m = bar.Item(i.name);
-    ASSERT_NE(m, nullptr) << i.name;
-    EXPECT_EQ(m->Text(), i.text);
-    EXPECT_EQ(m->Shortcut(), i.shortcut);
-  }
-  EXPECT_EQ(bar.Item("FileQuit")->ItemKind(), fw::MenuItem::Kind::Quit);
-  EXPECT_EQ(bar.Item("FileAbout")->ItemKind(), fw::MenuItem::Kind::About);
-  EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
-  EXPECT_TRUE(w->HasMenuHandler("FileSave"));
-  EXPECT_TRUE(w->HasMenuHandler("FileSaveas"));
-  EXPECT_TRUE(w->HasMenuHandler("FileOpen"));
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    struct Item {
+        const char *name;
+        const char *text;
+        const char *shortcut;
+    } items[] = {{"FileOpen", "Open ...", "Cmd+O"},
+                 {"FileSave", "Save", "Cmd+S"},
+                 {"FileSaveas", "Save as ...", "Cmd+Shift+S"},
+                 {"FileAbout", "About...", ""},
+                 {"FileQuit", "&Quit", "Cmd+Q"},
+                 {"EditUndo", "&Undo", "Cmd+Z"},
+                 {"EditCut", "Cu&t", "Cmd+X"},
+                 {"EditCopy", "&Copy", "Cmd+C"},
+                 {"EditPaste", "&Paste", "Cmd+V"},
+                 {"EditClear", "&Delete", ""},
+                 {"EditSelectAll", "Select &All", "Cmd+A"}};
+    for (const auto &i : items) {
+        fw::MenuItem *m = bar.Item(i.name);
+        ASSERT_NE(m, nullptr) << i.name;
+        EXPECT_EQ(m->Text(), i.text);
+        EXPECT_EQ(m->Shortcut(), i.shortcut);
+    }
+    EXPECT_EQ(bar.Item("FileQuit")->ItemKind(), fw::MenuItem::Kind::Quit);
+    EXPECT_EQ(bar.Item("FileAbout")->ItemKind(), fw::MenuItem::Kind::About);
+    EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
+    EXPECT_TRUE(w->HasMenuHandler("FileSave"));
+    EXPECT_TRUE(w->HasMenuHandler("FileSaveas"));
+    EXPECT_TRUE(w->HasMenuHandler("FileOpen"));
 }

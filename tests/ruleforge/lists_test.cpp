@@ -1,47 +1,51 @@
 // The multiplier-list database and its editor, and lists named by opened files.
-#include "RuleforgeFixture.h"
+#include "tests/ruleforge/RuleforgeFixture.h"
 
-#include "WinNewMulti.h"
+#include "ruleforge/WinNewMulti.h"
+
+using namespace ruleforge;
 
 using namespace rftest;
 
 namespace {
 
-QStringList PopupItems(fw::PopupMenu* p) {
-  QStringList out;
-  for (int i = 0; i < p->ListCount(); ++i) out << p->List(i);
-  return out;
+QStringList PopupItems(fw::PopupMenu *p) {
+    QStringList out;
+    for (int i = 0; i < p->ListCount(); ++i)
+        out << p->List(i);
+    return out;
 }
 
 QStringList Tables() {
-  fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
-  EXPECT_TRUE(db.Connect());
-  QStringList t = db.TableNames();
-  t.sort();
-  return t;
+    fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
+    EXPECT_TRUE(db.Connect());
+    QStringList t = db.TableNames();
+    t.sort();
+    return t;
 }
 
-QList<QStringList> Rows(const QString& table) {
-  fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
-  EXPECT_TRUE(db.Connect());
-  QList<QStringList> out;
-  fw::RecordSet rs = db.SQLSelect("SELECT shortname, longname, id FROM " + fw::SafeIdentifier(table) + " ORDER BY id");
-  for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
-    out << QStringList{rs.Field(0).StringValue(), rs.Field(1).StringValue(), rs.Field(2).StringValue()};
-  return out;
+QList<QStringList> Rows(const QString &table) {
+    fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
+    EXPECT_TRUE(db.Connect());
+    QList<QStringList> out;
+    fw::RecordSet rs =
+        db.SQLSelect("SELECT shortname, longname, id FROM " + fw::SafeIdentifier(table) + " ORDER BY id");
+    for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
+        out << QStringList{rs.Field(0).StringValue(), rs.Field(1).StringValue(), rs.Field(2).StringValue()};
+    return out;
 }
 
-QString DefinitionWithList(const testsupport::ScratchDir& dir, const QString& file, const QString& name1,
-                           const QString& name2, const QByteArray& list1) {
-  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                    "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n"
-                    "\t<key>App-Version</key>\n\t<string>2.1.0</string>\n"
-                    "\t<key>MultiTableName</key>\n\t<string>" +
-                    name1.toUtf8() +
-                    "</string>\n"
-                    "\t<key>MultiTableTwoName</key>\n\t<string>" +
-                    name2.toUtf8() + "</string>\n\t<key>MultiList</key>\n" + list1 + "</dict>\n</plist>\n";
-  return dir.Write(file, text);
+QString DefinitionWithList(const testsupport::ScratchDir &dir, const QString &file, const QString &name1,
+                           const QString &name2, const QByteArray &list1) {
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                      "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n"
+                      "\t<key>App-Version</key>\n\t<string>2.1.0</string>\n"
+                      "\t<key>MultiTableName</key>\n\t<string>" +
+                      name1.toUtf8() +
+                      "</string>\n"
+                      "\t<key>MultiTableTwoName</key>\n\t<string>" +
+                      name2.toUtf8() + "</string>\n\t<key>MultiList</key>\n" + list1 + "</dict>\n</plist>\n";
+    return dir.Write(file, text);
 }
 
 const QByteArray kCantons = "\t<array>\n"
@@ -51,199 +55,201 @@ const QByteArray kCantons = "\t<array>\n"
                             "\t\t\t<key>Long</key>\n\t\t\t<string>Bern</string>\n\t\t</dict>\n"
                             "\t</array>\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(RuleforgeTest, FirstStartCreatesTheMultiplierDatabase) {
-  EXPECT_TRUE(w->MultiDBisOkay);
-  EXPECT_EQ(Tables(), QStringList{"prefs"});
-  fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
-  ASSERT_TRUE(db.Connect());
-  EXPECT_EQ(db.SQLScalar("SELECT value FROM prefs WHERE entry='appname'").StringValue(), "Ruleforge");
-  EXPECT_EQ(PopupItems(w->PopMultiName), (QStringList{"Not used", "CQ zones (internal)", "ITU zones (internal)"}));
+    EXPECT_TRUE(w->MultiDBisOkay);
+    EXPECT_EQ(Tables(), QStringList{"prefs"});
+    fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(db.SQLScalar("SELECT value FROM prefs WHERE entry='appname'").StringValue(), "Ruleforge");
+    EXPECT_EQ(PopupItems(w->PopMultiName),
+              (QStringList{"Not used", "CQ zones (internal)", "ITU zones (internal)"}));
 }
 
 TEST_F(RuleforgeTest, ListsAreOfferedInByteOrder) {
-  w->AddMulti("Zones");
-  w->AddMulti("areas");
-  w->AddMulti("B");
-  Reopen();
-  EXPECT_EQ(PopupItems(w->PopMultiName),
-            (QStringList{"Not used", "CQ zones (internal)", "ITU zones (internal)", "B", "Zones", "areas"}));
-  EXPECT_EQ(w->ListMultiNames->ListCount(), 3);
-  EXPECT_EQ(w->ListMultiNames->Cell(1, 1), "Zones");
+    w->AddMulti("Zones");
+    w->AddMulti("areas");
+    w->AddMulti("B");
+    Reopen();
+    EXPECT_EQ(PopupItems(w->PopMultiName), (QStringList{"Not used", "CQ zones (internal)",
+                                                        "ITU zones (internal)", "B", "Zones", "areas"}));
+    EXPECT_EQ(w->ListMultiNames->ListCount(), 3);
+    EXPECT_EQ(w->ListMultiNames->Cell(1, 1), "Zones");
 }
 
 TEST_F(RuleforgeTest, ForeignMarkerMakesTheDatabaseUnusable) {
-  Discard(w);
-  {
-    fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
-    ASSERT_TRUE(db.Connect());
-    ASSERT_TRUE(db.SQLExecute("UPDATE prefs SET value='Other' WHERE entry='appname'"));
-  }
-  fw::DialogScript::Push("OK");
-  w = &fw::Instance<WinMain>();
-  EXPECT_EQ(fw::DialogScript::Last().text, "Multiplier database not readable");
-  EXPECT_FALSE(w->MultiDBisOkay);
+    Discard(w);
+    {
+        fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute("UPDATE prefs SET value='Other' WHERE entry='appname'"));
+    }
+    fw::DialogScript::Push("OK");
+    w = &fw::Instance<WinMain>();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Multiplier database not readable");
+    EXPECT_FALSE(w->MultiDBisOkay);
 }
 
 TEST_F(RuleforgeTest, NewListDialog) {
-  w->AddMulti("Zones");
-  // typed keys are filtered
-  fw::DialogScript::PushAction([](fw::Window& dlg) {
-    auto& d = static_cast<WinNewMulti&>(dlg);
-    EXPECT_EQ(d.Title(), "Untitled");
-    const int beeps = fw::BeepCount();
-    d.EditField1->TypeText("Can tons-1.");
-    EXPECT_EQ(d.EditField1->Text(), "Cantons1");
-    EXPECT_EQ(fw::BeepCount(), beeps + 3);
-    d.PushOkay->Push();
-  });
-  w->PushAddMulti->Push();
-  EXPECT_TRUE(Tables().contains("Cantons1"));
-  EXPECT_EQ(w->PopMultiName->List(4), "Cantons1");
+    w->AddMulti("Zones");
+    // typed keys are filtered
+    fw::DialogScript::PushAction([](fw::Window &dlg) {
+        auto &d = static_cast<WinNewMulti &>(dlg);
+        EXPECT_EQ(d.Title(), "Untitled");
+        const int beeps = fw::BeepCount();
+        d.EditField1->TypeText("Can tons-1.");
+        EXPECT_EQ(d.EditField1->Text(), "Cantons1");
+        EXPECT_EQ(fw::BeepCount(), beeps + 3);
+        d.PushOkay->Push();
+    });
+    w->PushAddMulti->Push();
+    EXPECT_TRUE(Tables().contains("Cantons1"));
+    EXPECT_EQ(w->PopMultiName->List(4), "Cantons1");
 
-  // a name in use (other letter case) is refused
-  fw::DialogScript::PushAction([](fw::Window& dlg) {
-    auto& d = static_cast<WinNewMulti&>(dlg);
-    d.EditField1->SetText("zones");
-    d.PushOkay->Push();
-  });
-  fw::DialogScript::Push("OK");
-  w->PushAddMulti->Push();
-  EXPECT_EQ(fw::DialogScript::Last().text, "This Multi name is already in use!");
-  EXPECT_EQ(w->ListMultiNames->ListCount(), 2);
+    // a name in use (other letter case) is refused
+    fw::DialogScript::PushAction([](fw::Window &dlg) {
+        auto &d = static_cast<WinNewMulti &>(dlg);
+        d.EditField1->SetText("zones");
+        d.PushOkay->Push();
+    });
+    fw::DialogScript::Push("OK");
+    w->PushAddMulti->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "This Multi name is already in use!");
+    EXPECT_EQ(w->ListMultiNames->ListCount(), 2);
 }
 
 TEST_F(RuleforgeTest, ListEditorWritesEntriesBack) {
-  w->AddMulti("Cantons");
-  w->AddMulti("Other");
-  w->ListMultiNames->SetListIndex(0);
-  EXPECT_EQ(w->UsedTableName, w->ListMultiNames->Cell(0, 1));
-  const QString shown = w->UsedTableName;
-  EXPECT_TRUE(w->PushFillListAll->Enabled());
-  w->EditMenuEntries->SetText("AG , Aargau\nBE,Bern,x\n,skipped\n\nZH");
-  w->PushFillListAll->Push();  // written at once
-  EXPECT_EQ(Rows(shown), (QList<QStringList>{{"AG", "Aargau", "0"}, {"BE", "Bern", "1"}, {"ZH", "", "2"}}));
-  EXPECT_FALSE(w->MultiEntryChanged);
+    w->AddMulti("Cantons");
+    w->AddMulti("Other");
+    w->ListMultiNames->SetListIndex(0);
+    EXPECT_EQ(w->UsedTableName, w->ListMultiNames->Cell(0, 1));
+    const QString shown = w->UsedTableName;
+    EXPECT_TRUE(w->PushFillListAll->Enabled());
+    w->EditMenuEntries->SetText("AG , Aargau\nBE,Bern,x\n,skipped\n\nZH");
+    w->PushFillListAll->Push(); // written at once
+    EXPECT_EQ(Rows(shown), (QList<QStringList>{{"AG", "Aargau", "0"}, {"BE", "Bern", "1"}, {"ZH", "", "2"}}));
+    EXPECT_FALSE(w->MultiEntryChanged);
 
-  w->PushFillEdit->Push();
-  EXPECT_EQ(w->EditMenuEntries->Text(), "AG,Aargau\nBE,Bern\nZH,\n");
-  w->PushExchange->Push();
-  EXPECT_EQ(w->EditMenuEntries->Text(), "Aargau,AG\nBern,BE\n,ZH\n");
+    w->PushFillEdit->Push();
+    EXPECT_EQ(w->EditMenuEntries->Text(), "AG,Aargau\nBE,Bern\nZH,\n");
+    w->PushExchange->Push();
+    EXPECT_EQ(w->EditMenuEntries->Text(), "Aargau,AG\nBern,BE\n,ZH\n");
 
-  // an edit is written when another list is selected
-  w->ListMultiEntries->SetListIndex(1);
-  w->PushAddMultiEntry->Push();
-  EXPECT_EQ(w->ListMultiEntries->Cell(1, 0), "Short");
-  w->ListMultiEntries->EditCellText(1, 0, " GE ");
-  w->ListMultiNames->SetListIndex(1);
-  EXPECT_EQ(Rows(shown).value(1), (QStringList{"GE", "Long", "1"}));
-  EXPECT_EQ(Rows(shown).size(), 4);
+    // an edit is written when another list is selected
+    w->ListMultiEntries->SetListIndex(1);
+    w->PushAddMultiEntry->Push();
+    EXPECT_EQ(w->ListMultiEntries->Cell(1, 0), "Short");
+    w->ListMultiEntries->EditCellText(1, 0, " GE ");
+    w->ListMultiNames->SetListIndex(1);
+    EXPECT_EQ(Rows(shown).value(1), (QStringList{"GE", "Long", "1"}));
+    EXPECT_EQ(Rows(shown).size(), 4);
 
-  // deleting the shown list drops its table and forgets its edits
-  w->ListMultiNames->SetListIndex(0);
-  w->ListMultiEntries->SetListIndex(0);
-  w->PushDeleteMultiEntry->Push();
-  w->PushDeleteMulti->Push();
-  EXPECT_FALSE(Tables().contains(shown));
-  EXPECT_EQ(w->ListMultiEntries->ListCount(), 0);
-  EXPECT_FALSE(w->PushAddMultiEntry->Enabled());
-  EXPECT_EQ(PopupItems(w->PopMultiName).size(), 4);
+    // deleting the shown list drops its table and forgets its edits
+    w->ListMultiNames->SetListIndex(0);
+    w->ListMultiEntries->SetListIndex(0);
+    w->PushDeleteMultiEntry->Push();
+    w->PushDeleteMulti->Push();
+    EXPECT_FALSE(Tables().contains(shown));
+    EXPECT_EQ(w->ListMultiEntries->ListCount(), 0);
+    EXPECT_FALSE(w->PushAddMultiEntry->Enabled());
+    EXPECT_EQ(PopupItems(w->PopMultiName).size(), 4);
 }
 
 TEST_F(RuleforgeTest, RenamingAList) {
-  w->AddMulti("abc");
-  w->AddMulti("other");
-  const int row = w->ListMultiNames->Cell(0, 1) == "abc" ? 0 : 1;
-  // same name in another case: nothing happens
-  w->ListMultiNames->EditCellText(row, 0, "ABC");
-  EXPECT_TRUE(Tables().contains("abc"));
-  // a name in use: the database's message and the old name back
-  fw::DialogScript::Push("OK");
-  w->ListMultiNames->EditCellText(row, 0, "other");
-  EXPECT_EQ(w->ListMultiNames->Cell(row, 0), "abc");
-  // a name that breaks the rule never reaches SQL
-  fw::DialogScript::Push("OK");
-  w->ListMultiNames->EditCellText(row, 0, "x\"; DROP TABLE prefs; --");
-  EXPECT_EQ(w->ListMultiNames->Cell(row, 0), "abc");
-  EXPECT_TRUE(Tables().contains("prefs"));
-  // a good name
-  w->ListMultiNames->EditCellText(row, 0, " Districts ");
-  EXPECT_TRUE(Tables().contains("Districts"));
-  EXPECT_TRUE(PopupItems(w->PopMultiName).contains("Districts"));
-  // keys refused while a name is edited
-  const int beeps = fw::BeepCount();
-  EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText(" ")));
-  EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText("-")));
-  EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key{Qt::Key_Return, "\r"}));
-  EXPECT_FALSE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText("x")));
-  EXPECT_EQ(fw::BeepCount(), beeps + 3);
+    w->AddMulti("abc");
+    w->AddMulti("other");
+    const int row = w->ListMultiNames->Cell(0, 1) == "abc" ? 0 : 1;
+    // same name in another case: nothing happens
+    w->ListMultiNames->EditCellText(row, 0, "ABC");
+    EXPECT_TRUE(Tables().contains("abc"));
+    // a name in use: the database's message and the old name back
+    fw::DialogScript::Push("OK");
+    w->ListMultiNames->EditCellText(row, 0, "other");
+    EXPECT_EQ(w->ListMultiNames->Cell(row, 0), "abc");
+    // a name that breaks the rule never reaches SQL
+    fw::DialogScript::Push("OK");
+    w->ListMultiNames->EditCellText(row, 0, "x\"; DROP TABLE prefs; --");
+    EXPECT_EQ(w->ListMultiNames->Cell(row, 0), "abc");
+    EXPECT_TRUE(Tables().contains("prefs"));
+    // a good name
+    w->ListMultiNames->EditCellText(row, 0, " Districts ");
+    EXPECT_TRUE(Tables().contains("Districts"));
+    EXPECT_TRUE(PopupItems(w->PopMultiName).contains("Districts"));
+    // keys refused while a name is edited
+    const int beeps = fw::BeepCount();
+    EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText(" ")));
+    EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText("-")));
+    EXPECT_TRUE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key{Qt::Key_Return, "\r"}));
+    EXPECT_FALSE(w->ListMultiNames_CellKeyDown(row, 0, fw::Key::FromText("x")));
+    EXPECT_EQ(fw::BeepCount(), beeps + 3);
 }
 
 TEST_F(RuleforgeTest, SavingUsesTheEntriesTheOperatorSees) {
-  w->AddMulti("Cantons");
-  w->ListMultiNames->SetListIndex(0);
-  w->EditMenuEntries->SetText("AG,Aargau");
-  w->PushFillListAll->Push();
-  // an edit not yet written back
-  w->PushAddMultiEntry->Push();
-  w->ListMultiEntries->EditCellText(w->ListMultiEntries->LastIndex(), 0, "ZH");
-  EXPECT_TRUE(w->MultiEntryChanged);
-  w->PopMultiName->SelectText("Cantons");
-  EXPECT_EQ(w->SavedMultiTableName, "Cantons");
-  EXPECT_TRUE(w->PopMultiName2->Enabled());
-  w->PopMultiName2->SelectText("CQ zones (internal)");
-  EXPECT_TRUE(w->CheckUseListOne->Enabled());
-  w->EditContestName->SetText("Lists");
-  const QString path = SaveAs("lists.plist");
-  plist doc(path);
-  plistDict* list = doc.root->child("MultiList");
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->index(0)->GetString("Short"), "AG");
-  EXPECT_EQ(list->index(0)->GetString("Long"), "Aargau");
-  EXPECT_EQ(list->index(1)->GetString("Short"), "ZH");
-  EXPECT_EQ(doc.root->GetString("MultiTableTwoName"), "CQ zones (internal)");
-  EXPECT_EQ(doc.root->child("MultiList2")->count(), 0);
-  EXPECT_FALSE(w->MultiEntryChanged);
+    w->AddMulti("Cantons");
+    w->ListMultiNames->SetListIndex(0);
+    w->EditMenuEntries->SetText("AG,Aargau");
+    w->PushFillListAll->Push();
+    // an edit not yet written back
+    w->PushAddMultiEntry->Push();
+    w->ListMultiEntries->EditCellText(w->ListMultiEntries->LastIndex(), 0, "ZH");
+    EXPECT_TRUE(w->MultiEntryChanged);
+    w->PopMultiName->SelectText("Cantons");
+    EXPECT_EQ(w->SavedMultiTableName, "Cantons");
+    EXPECT_TRUE(w->PopMultiName2->Enabled());
+    w->PopMultiName2->SelectText("CQ zones (internal)");
+    EXPECT_TRUE(w->CheckUseListOne->Enabled());
+    w->EditContestName->SetText("Lists");
+    const QString path = SaveAs("lists.plist");
+    plist doc(path);
+    plistDict *list = doc.root->child("MultiList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->index(0)->GetString("Short"), "AG");
+    EXPECT_EQ(list->index(0)->GetString("Long"), "Aargau");
+    EXPECT_EQ(list->index(1)->GetString("Short"), "ZH");
+    EXPECT_EQ(doc.root->GetString("MultiTableTwoName"), "CQ zones (internal)");
+    EXPECT_EQ(doc.root->child("MultiList2")->count(), 0);
+    EXPECT_FALSE(w->MultiEntryChanged);
 }
 
 TEST_F(RuleforgeTest, DefinitionNamingAMissingList) {
-  const QString path = DefinitionWithList(scratch, "missing.plist", "Cantons", "Cantons", kCantons);
-  Open(path, {"OK"});
-  EXPECT_EQ(fw::DialogScript::Last().text, "New Multiplier List created (Cantons)");
-  EXPECT_EQ(Rows("Cantons"), (QList<QStringList>{{"AG", "Aargau", "0"}, {"BE", "Bern", "1"}}));
-  EXPECT_EQ(w->PopMultiName->Text(), "Cantons");
-  EXPECT_EQ(w->PopMultiName2->Text(), "Cantons");
-  EXPECT_EQ(w->SavedMultiTableName, "Cantons");
+    const QString path = DefinitionWithList(scratch, "missing.plist", "Cantons", "Cantons", kCantons);
+    Open(path, {"OK"});
+    EXPECT_EQ(fw::DialogScript::Last().text, "New Multiplier List created (Cantons)");
+    EXPECT_EQ(Rows("Cantons"), (QList<QStringList>{{"AG", "Aargau", "0"}, {"BE", "Bern", "1"}}));
+    EXPECT_EQ(w->PopMultiName->Text(), "Cantons");
+    EXPECT_EQ(w->PopMultiName2->Text(), "Cantons");
+    EXPECT_EQ(w->SavedMultiTableName, "Cantons");
 
-  // a second opening finds the list: the database is not touched
-  Reopen();
-  fw::DialogScript::ClearShown();
-  const QString other = DefinitionWithList(scratch, "other.plist", "cantons", "Not used",
-                                           "\t<array>\n\t\t<dict>\n\t\t\t<key>Short</key>\n\t\t\t<string>XX</string>\n"
-                                           "\t\t</dict>\n\t</array>\n");
-  Open(other);
-  ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);  // the open dialog, no message
-  EXPECT_EQ(fw::DialogScript::Shown()[0].kind, "OpenFile");
-  EXPECT_EQ(w->PopMultiName->Text(), "Cantons");
-  EXPECT_EQ(Rows("Cantons").size(), 2);
+    // a second opening finds the list: the database is not touched
+    Reopen();
+    fw::DialogScript::ClearShown();
+    const QString other =
+        DefinitionWithList(scratch, "other.plist", "cantons", "Not used",
+                           "\t<array>\n\t\t<dict>\n\t\t\t<key>Short</key>\n\t\t\t<string>XX</string>\n"
+                           "\t\t</dict>\n\t</array>\n");
+    Open(other);
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u); // the open dialog, no message
+    EXPECT_EQ(fw::DialogScript::Shown()[0].kind, "OpenFile");
+    EXPECT_EQ(w->PopMultiName->Text(), "Cantons");
+    EXPECT_EQ(Rows("Cantons").size(), 2);
 }
 
 TEST_F(RuleforgeTest, ListNamesFromFilesObeyTheNameRule) {
-  const QString path =
-      DefinitionWithList(scratch, "bad.plist", "x\"; DROP TABLE prefs; --", "Not used", kCantons);
-  Open(path, {"OK"});
-  EXPECT_TRUE(fw::DialogScript::Last().text.contains("is not a valid name for a multiplier list"));
-  EXPECT_EQ(Tables(), QStringList{"prefs"});
-  EXPECT_EQ(w->PopMultiName->ListIndex(), 0);
-  EXPECT_EQ(w->ListMultiNames->ListCount(), 0);
+    const QString path =
+        DefinitionWithList(scratch, "bad.plist", "x\"; DROP TABLE prefs; --", "Not used", kCantons);
+    Open(path, {"OK"});
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains("is not a valid name for a multiplier list"));
+    EXPECT_EQ(Tables(), QStringList{"prefs"});
+    EXPECT_EQ(w->PopMultiName->ListIndex(), 0);
+    EXPECT_EQ(w->ListMultiNames->ListCount(), 0);
 }
 
 TEST_F(RuleforgeTest, MissingListWithUnusableDatabaseIsNotCreated) {
-  w->MultiDBisOkay = false;
-  const QString path = DefinitionWithList(scratch, "m.plist", "Cantons", "Not used", kCantons);
-  Open(path);
-  EXPECT_EQ(w->SavedMultiTableName, "Cantons");
-  EXPECT_EQ(w->PopMultiName->ListIndex(), 0);
-  EXPECT_EQ(Tables(), QStringList{"prefs"});
+    w->MultiDBisOkay = false;
+    const QString path = DefinitionWithList(scratch, "m.plist", "Cantons", "Not used", kCantons);
+    Open(path);
+    EXPECT_EQ(w->SavedMultiTableName, "Cantons");
+    EXPECT_EQ(w->PopMultiName->ListIndex(), 0);
+    EXPECT_EQ(Tables(), QStringList{"prefs"});
 }

@@ -1,17 +1,17 @@
 // Zonelist: loading WAE.rsd into the three lists, editing, adding, deleting,
 // checking, saving with backups, and the logger's loader reading the result.
-#include "Controls.h"
-#include "CountryDbSchema.h"
-#include "CountryEnvironment.h"
-#include "DXCC.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "ListBox.h"
-#include "Paths.h"
-#include "WaeSchema.h"
-#include "WinAbout.h"
-#include "Window1.h"
+#include "common/country/CountryDbSchema.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "framework/core/Database.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/ListBox.h"
+#include "zonelist/WaeSchema.h"
+#include "zonelist/WinAbout.h"
+#include "zonelist/Window1.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using namespace zonelist;
 
 void PrintTo(const QString &s, std::ostream *os) {
     *os << '"' << s.toStdString() << '"';
@@ -135,7 +137,7 @@ TEST_F(ZonelistTest, LoadsTheThreeTables) {
     EXPECT_EQ(w->StaticPrefix->Text(), "5 entries");
     EXPECT_EQ(w->StaticCalls->Text(), "2 entries");
     EXPECT_EQ(w->ListDXCC->Heading(4), "Cnt.");
-    EXPECT_EQ(w->ListDXCC->ColumnAlignment(2), fw::ListBox::AlignCenter);
+    EXPECT_EQ(w->ListDXCC->ColumnAlignment(2), fw::AlignCenter);
     EXPECT_EQ(w->ListDXCC->ColumnType(0), fw::ListBox::TypeEditable);
     EXPECT_FALSE(w->PushCheckDXCC->Visible());
     EXPECT_FALSE(w->Datachanged);

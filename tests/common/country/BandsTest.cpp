@@ -1,7 +1,7 @@
 // Band, mode and continent codes and the frequency rules.
 
-#include "CountryEnvironment.h"
-#include "DXCC.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
 
 #include <gtest/gtest.h>
 #include <memory>

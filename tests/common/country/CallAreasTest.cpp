@@ -1,6 +1,6 @@
 // Call-area digit, first suffix letter and the zone/locator tables.
 
-#include "DXCC.h"
+#include "common/country/DXCC.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // Helpers of the country tests: fixture databases built from SQL text, and an
 // environment the tests set per case.
 
-#include "CountryDbSchema.h"
-#include "CountryEnvironment.h"
-#include "DXCC.h"
-#include "framework/Database.h"
+#include "common/country/CountryDbSchema.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "framework/core/Database.h"
 
 #include <QDir>
 #include <QFile>

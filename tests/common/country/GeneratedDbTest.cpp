@@ -1,9 +1,9 @@
 // The shipped country databases made from cty.dat: their layout, and real calls
 // resolved against them.
 
-#include "CountryTestSupport.h"
+#include "tests/common/country/CountryTestSupport.h"
 
-#include "Calculations.h"
+#include "common/country/Calculations.h"
 
 #include <QFileInfo>
 

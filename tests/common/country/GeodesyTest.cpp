@@ -1,8 +1,8 @@
 // Locators, great-circle distance and heading, midpoint and the map transform.
 // Angles are compared to 1e-6 degrees; distances and headings are whole numbers.
 
-#include "Calculations.h"
-#include "CountryEnvironment.h"
+#include "common/country/Calculations.h"
+#include "common/country/CountryEnvironment.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Loading the country tables: which files are read, and what a missing or
 // broken file does.
 
-#include "CountryTestSupport.h"
+#include "tests/common/country/CountryTestSupport.h"
 
 using namespace countrytest;
 

@@ -1,7 +1,7 @@
 // The shared records: empty when made, shared by reference.
 
-#include "Records.h"
-#include "DXCC.h"
+#include "common/country/Records.h"
+#include "common/country/DXCC.h"
 
 #include <gtest/gtest.h>
 

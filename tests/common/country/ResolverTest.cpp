@@ -1,6 +1,6 @@
 // Call-sign resolution on the small fixture database.
 
-#include "CountryTestSupport.h"
+#include "tests/common/country/CountryTestSupport.h"
 
 using countrytest::CountryFixtureDb;
 

@@ -1,6 +1,6 @@
 // Fixed-width fields and end cutting.
 
-#include "Stringfunktionen.h"
+#include "common/country/Stringfunktionen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sun rise/set, twilight, subsolar point and the clock-text helpers.
 // Numeric times are compared to 1e-4 hours.
 
-#include "Calculations.h"
+#include "common/country/Calculations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Helpers for the property-list tests.
 #pragma once
 
-#include "plist.h"
+#include "common/plist/plist.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Arrays, removal with renumbering, iteration, search and the listing.
-#include "PlistTestUtil.h"
+#include "tests/common/plist/PlistTestUtil.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The document: loading, the header, saving, binary files and safe writes.
-#include "PlistTestUtil.h"
+#include "tests/common/plist/PlistTestUtil.h"
 
-#include "framework/FolderItem.h"
+#include "framework/core/FolderItem.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 // The node tree: what the reader accepts, what the writer produces, lookup and paths.
-#include "PlistTestUtil.h"
+#include "tests/common/plist/PlistTestUtil.h"
 
 using namespace plisttest;
 

@@ -1,5 +1,5 @@
 // Typed values: the type rules, the text forms and the default-creating getters.
-#include "PlistTestUtil.h"
+#include "tests/common/plist/PlistTestUtil.h"
 
 using namespace plisttest;
 

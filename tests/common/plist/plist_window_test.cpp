@@ -1,10 +1,12 @@
 // Window and control state: geometry with the screen pull-back, colours, lists and controls.
-#include "PlistTestUtil.h"
+#include "tests/common/plist/PlistTestUtil.h"
 
-#include "framework/Controls.h"
-#include "framework/Dialogs.h"
-#include "framework/ListBox.h"
-#include "framework/Window.h"
+#include "common/plist/gui/plistUI.h"
+
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/ListBox.h"
+#include "framework/gui/Window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,7 +94,7 @@ TEST_F(PlistWindowState, SetWindowThenGetWindowRestoresGeometry) {
     w.SetBounds(120, 80, 400, 300);
     {
         plist p(path("TarvikOwn.plist"));
-        p.root->SetWindow("WinMain", w);
+        plistUI::SetWindow(*p.root, "WinMain", w);
         EXPECT_FALSE(p.error);
         p.Save();
     }
@@ -108,7 +110,7 @@ TEST_F(PlistWindowState, SetWindowThenGetWindowRestoresGeometry) {
     fw::Window v;
     v.SetBounds(10, 30, 100, 100);
     plist q(path("TarvikOwn.plist"));
-    q.root->GetWindow("WinMain", v);
+    plistUI::GetWindow(*q.root, "WinMain", v);
     EXPECT_EQ(v.Left(), 120);
     EXPECT_EQ(v.Top(), 80);
     EXPECT_EQ(v.Width(), 400);
@@ -119,7 +121,7 @@ TEST_F(PlistWindowState, GetWindowWithoutEntryStoresPresentGeometry) {
     fw::Window w;
     w.SetBounds(60, 70, 320, 240);
     plist p(path("p.plist"));
-    p.root->GetWindow("WinSettings", w);
+    plistUI::GetWindow(*p.root, "WinSettings", w);
     EXPECT_EQ(w.Left(), 60);
     EXPECT_EQ(w.Top(), 70);
     plistDict *pos = p.root->child("WinSettings")->child("WindowPos");
@@ -138,7 +140,7 @@ TEST_F(PlistWindowState, GetWindowPullsBackOffScreenWindow) {
                       "\t\t\t<key>width</key>\n\t\t\t<integer>200</integer>\n"
                       "\t\t\t<key>height</key>\n\t\t\t<integer>150</integer>\n\t\t</dict>\n\t</dict>\n");
     fw::Window w;
-    p->root->GetWindow("WinMain", w);
+    plistUI::GetWindow(*p->root, "WinMain", w);
     EXPECT_EQ(w.Left(), 50);
     EXPECT_EQ(w.Top(), 50);
     EXPECT_EQ(w.Width(), 200);
@@ -152,21 +154,21 @@ TEST_F(PlistWindowState, TitleKeptByLandlistAndRuleforgeRules) {
     {
         plist p(path("LandlistOwn.plist"));
         EXPECT_EQ(p.windowRules, plistWindowRules::Landlist);
-        p.root->SetWindow("WinMain", w);
+        plistUI::SetWindow(*p.root, "WinMain", w);
         EXPECT_EQ(p.root->child("WinMain")->GetString("windowName"), "DXCC.rsd");
         p.Save();
     }
     fw::Window v;
     v.SetTitle("untitled");
     plist q(path("LandlistOwn.plist"));
-    q.root->GetWindow("WinMain", v);
+    plistUI::GetWindow(*q.root, "WinMain", v);
     EXPECT_EQ(v.Title(), "DXCC.rsd");
     EXPECT_EQ(v.Left(), 3000); // no pull-back in this program
     EXPECT_EQ(v.Top(), 5);
 
     // An entry without a title gives an empty one, created in the entry.
     auto r = loadBody("\t<key>W</key>\n\t<dict>\n\t\t<key>WindowPos</key>\n\t\t<dict/>\n\t</dict>\n");
-    r->root->GetWindow("W", v);
+    plistUI::GetWindow(*r->root, "W", v);
     EXPECT_EQ(v.Title(), "");
     EXPECT_TRUE(r->root->child("W")->Exists("windowName"));
 }
@@ -176,10 +178,10 @@ TEST_F(PlistWindowState, WindowKeyHoldingAScalarStoresNothing) {
     p.root->SetString("WinMain", "oops");
     fw::Window w;
     w.SetBounds(1, 2, 300, 200);
-    p.root->SetWindow("WinMain", w);
+    plistUI::SetWindow(*p.root, "WinMain", w);
     EXPECT_TRUE(p.error);
     EXPECT_EQ(p.errorMessage, "Child exists: WinMain already exists");
-    p.root->GetWindow("WinMain", w);
+    plistUI::GetWindow(*p.root, "WinMain", w);
     EXPECT_EQ(w.Width(), 300);
     EXPECT_EQ(p.root->GetString("WinMain"), "oops");
 }
@@ -190,12 +192,12 @@ TEST_F(PlistWindowState, AppendWindow) {
     fw::Window w;
     w.SetTitle("Band map");
     w.SetBounds(30, 40, 200, 500);
-    p.root->child("wins")->AppendWindow(w);
+    plistUI::AppendWindow(*p.root->child("wins"), w);
     plistDict *e = p.root->child("wins")->index(0);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->GetString("windowName"), "Band map");
     EXPECT_EQ(e->child("WindowPos")->GetInteger("height"), 500);
-    p.root->AppendWindow(w);
+    plistUI::AppendWindow(*p.root, w);
     EXPECT_EQ(p.errorMessage, "root is not an array");
 }
 
@@ -227,7 +229,7 @@ TEST_F(PlistWindowState, OneColumnListBox) {
         list.AddRow(s);
     list.SetListIndex(1);
     plist p(path("mem.plist"));
-    p.root->SetListbox(list);
+    plistUI::SetListbox(*p.root, list);
     const QString key = "ListMem." + QString::number(INT_MIN);
     EXPECT_EQ(key, "ListMem.-2147483648");
     plistDict *e = p.root->child(key);
@@ -239,7 +241,7 @@ TEST_F(PlistWindowState, OneColumnListBox) {
     fw::ListBox other(&w);
     other.SetName("ListMem");
     auto q = reload(p);
-    q->root->GetListbox(other, true);
+    plistUI::GetListbox(*q->root, other, true);
     ASSERT_EQ(other.ListCount(), 3);
     EXPECT_EQ(other.Cell(0, 0), "A");
     EXPECT_EQ(other.Cell(2, 0), "C");
@@ -248,7 +250,7 @@ TEST_F(PlistWindowState, OneColumnListBox) {
     // A second SetListbox replaces the entry as a whole.
     list.DeleteAllRows();
     list.AddRow("Z");
-    p.root->SetListbox(list);
+    plistUI::SetListbox(*p.root, list);
     EXPECT_EQ(p.root->child(key)->child("elements")->count(), 1);
     EXPECT_EQ(p.root->child(key)->GetString("default"), "");
 }
@@ -261,7 +263,7 @@ TEST_F(PlistWindowState, MultiColumnListBoxAndControlArrayIndex) {
     list.AddRow(QStringList{"14025.0", "CW", "DL1ABC"});
     list.AddRow(QStringList{"7150.5", "SSB", "note <b> & x"});
     plist p(path("pad.plist"));
-    p.root->SetListbox(list);
+    plistUI::SetListbox(*p.root, list);
     plistDict *rows = p.root->child("ListPad.2")->child("elements");
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->index(1)->GetString("2"), "note <b> & x");
@@ -270,7 +272,7 @@ TEST_F(PlistWindowState, MultiColumnListBoxAndControlArrayIndex) {
     fw::ListBox other(&w, 0, 0, 200, 100, 3);
     other.SetName("ListPad");
     other.SetIndex(2);
-    q->root->GetListbox(other, false);
+    plistUI::GetListbox(*q->root, other, false);
     ASSERT_EQ(other.ListCount(), 2);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
@@ -283,7 +285,7 @@ TEST_F(PlistWindowState, GetListboxWithoutEntryStoresPresentRows) {
     list.SetName("L");
     list.AddRow("x");
     plist p(path("l.plist"));
-    p.root->GetListbox(list, false);
+    plistUI::GetListbox(*p.root, list, false);
     EXPECT_EQ(list.ListCount(), 2); // rows are appended to what the list holds
     EXPECT_EQ(p.root->child("L.-2147483648")->child("elements")->count(), 1);
 }
@@ -296,14 +298,14 @@ TEST_F(PlistWindowState, Popup) {
         pop.AddRow(s);
     pop.SetListIndex(2);
     plist p(path("pop.plist"));
-    p.root->SetPopup(pop);
+    plistUI::SetPopup(*p.root, pop);
     fw::PopupMenu other(&w);
     other.SetName("PopupBand");
-    p.root->GetPopup(other, true);
+    plistUI::GetPopup(*p.root, other, true);
     EXPECT_EQ(other.ListCount(), 3);
     EXPECT_EQ(other.Text(), "20");
     p.root->AddArray("pops");
-    p.root->child("pops")->AppendPopup(pop);
+    plistUI::AppendPopup(*p.root->child("pops"), pop);
     EXPECT_TRUE(p.root->child("pops")->Exists("PopupBand.-2147483648"));
 }
 
@@ -344,30 +346,30 @@ TEST_F(PlistWindowState, SimpleControls) {
 
     plist p(path("c.plist"));
     // Getters without an entry keep the control's state and store it.
-    p.root->GetCheckbox(box);
+    plistUI::GetCheckbox(*p.root, box);
     EXPECT_TRUE(box.Value());
     EXPECT_TRUE(p.root->GetBoolean("CheckAutoDL"));
-    p.root->GetEditField(call);
+    plistUI::GetEditField(*p.root, call);
     EXPECT_EQ(call.Text(), "DL1ABC");
-    p.root->GetRadio(radio);
+    plistUI::GetRadio(*p.root, radio);
     EXPECT_FALSE(radio.Value());
 
     box.SetValue(false);
     call.SetText("OE1XYZ");
-    p.root->SetCheckbox(box);
-    p.root->SetEditField(call);
-    p.root->SetStaticText(label);
+    plistUI::SetCheckbox(*p.root, box);
+    plistUI::SetEditField(*p.root, call);
+    plistUI::SetStaticText(*p.root, label);
     radio.SetValue(true);
-    p.root->SetRadio(radio);
+    plistUI::SetRadio(*p.root, radio);
     auto q = reload(p);
     box.SetValue(true);
     call.SetText("");
     label.SetText("");
     radio.SetValue(false);
-    q->root->GetCheckbox(box);
-    q->root->GetEditField(call);
-    q->root->GetStaticText(label);
-    q->root->GetRadio(radio);
+    plistUI::GetCheckbox(*q->root, box);
+    plistUI::GetEditField(*q->root, call);
+    plistUI::GetStaticText(*q->root, label);
+    plistUI::GetRadio(*q->root, radio);
     EXPECT_FALSE(box.Value());
     EXPECT_EQ(call.Text(), "OE1XYZ");
     EXPECT_EQ(label.Text(), "info");

@@ -1,4 +1,4 @@
-#include "LogdbTestSupport.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

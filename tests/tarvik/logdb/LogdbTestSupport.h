@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DBModul.h"
-#include "LogHost.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogHost.h"
 
-#include "framework/Database.h"
-#include "framework/Dialogs.h"
+#include "framework/core/Database.h"
+#include "framework/gui/Dialogs.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "NewLogRows.h"
-#include "LogSchema.h"
+#include "tarvik/logdb/NewLogRows.h"
+#include "tarvik/logdb/LogSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,156 @@
+#include "callimport/core/CallDatabase.h"
+
+#include "framework/core/Database.h"
+#include "framework/core/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringView>
+
+namespace callimport {
+
+namespace CallDatabase {
+
+namespace {
+
+struct Statements {
+    const char *insert;
+    const char *update;
+};
+
+Statements StatementsFor(ListKind kind) {
+    switch (kind) {
+    case ListKind::VHF:
+        return {"INSERT INTO data (callsign, locator, dx, contest) VALUES (?1, ?2, 0, 0)",
+                "UPDATE data SET locator = ?2 WHERE callsign = ?1"};
+    case ListKind::DX:
+        return {"INSERT INTO data (callsign, locator, dx, contest) VALUES (?1, '', 1, 0)",
+                "UPDATE data SET dx = 1 WHERE callsign = ?1"};
+    case ListKind::Contest:
+        break;
+    }
+    return {"INSERT INTO data (callsign, locator, dx, contest) VALUES (?1, '', 0, 1)",
+            "UPDATE data SET contest = 1 WHERE callsign = ?1"};
+}
+
+ImportResult Failed(ImportResult::Status status, const QString &error) {
+    ImportResult r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+bool IndexExists(fw::Database &db, const QString &name) {
+    return db.SQLScalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1", {name})
+               .IntegerValue() > 0;
+}
+
+} // namespace
+
+QString DatabasePath() {
+    return fw::Paths::DataFile(kFileName);
+}
+
+bool Prepare(const QString &dbPath, QStringList *errors) {
+    fw::Database db(dbPath);
+    const bool existed = QFileInfo::exists(dbPath);
+    if (!(existed ? db.Connect() : db.CreateDatabaseFile())) {
+        if (errors)
+            errors->append("Can't open the callsign database '" + QFileInfo(dbPath).fileName() +
+                           "': " + db.ErrorMessage());
+        return false;
+    }
+    // An existing file keeps its table, index and rows; only what is missing is made.
+    if (!db.TableExists("data") && !db.SQLExecute(kCreateTable) && errors)
+        errors->append(db.ErrorMessage());
+    if (!IndexExists(db, "callidx") && !db.SQLExecute(kCreateIndex) && errors)
+        errors->append(db.ErrorMessage());
+    db.Close();
+    return true;
+}
+
+ImportResult ImportFile(const QString &dbPath, ListKind kind, const QString &listPath) {
+    QFile file(listPath);
+    const QString name = QFileInfo(listPath).fileName();
+    if (QFileInfo(listPath).isDir() || !file.open(QIODevice::ReadOnly))
+        return Failed(ImportResult::Status::UnreadableList, "Can't read the file '" + name + "'!");
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Failed(ImportResult::Status::UnreadableList, "Can't read the file '" + name + "'!");
+    return ImportText(dbPath, kind, text);
+}
+
+ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &bytes) {
+    fw::Database db(dbPath);
+    if (!db.Connect())
+        return Failed(ImportResult::Status::NotConnected, db.ErrorMessage());
+
+    const Statements sql = StatementsFor(kind);
+    fw::Transaction tx(db);
+    fw::Statement find(db, "SELECT 1 FROM data WHERE callsign = ?1");
+    fw::Statement insert(db, sql.insert);
+    fw::Statement update(db, sql.update);
+    if (!tx.IsActive() || !find.IsValid() || !insert.IsValid() || !update.IsValid()) {
+        const QString err = !find.IsValid()     ? find.ErrorMessage()
+                            : !insert.IsValid() ? insert.ErrorMessage()
+                            : !update.IsValid() ? update.ErrorMessage()
+                                                : db.ErrorMessage();
+        return Failed(ImportResult::Status::DatabaseFailed, "Database error: " + err);
+    }
+
+    const QString text = QString::fromUtf8(bytes);
+    const QStringView all(text);
+    ImportResult result;
+    qsizetype pos = 0;
+    const qsizetype n = all.size();
+    while (pos < n) {
+        // A line ends at "\n", "\r\n" or a lone "\r".
+        qsizetype end = pos;
+        while (end < n && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        const QStringView line = all.mid(pos, end - pos);
+        pos = end;
+        if (pos < n)
+            pos += (all[pos] == u'\r' && pos + 1 < n && all[pos + 1] == u'\n') ? 2 : 1;
+
+        if (line.isEmpty())
+            continue;
+        ++result.lines;
+        if (line[0] == u'#' || line[0] == u'=')
+            continue;
+
+        const qsizetype semi = line.indexOf(u';');
+        const QString call = (semi < 0 ? line : line.left(semi)).toString();
+        QString locator;
+        if (semi >= 0) {
+            const QStringView rest = line.mid(semi + 1);
+            const qsizetype semi2 = rest.indexOf(u';');
+            locator = (semi2 < 0 ? rest : rest.left(semi2)).toString();
+        }
+
+        find.Reset();
+        find.Bind(1, call);
+        const bool found = find.Step();
+        if (find.Error())
+            return Failed(ImportResult::Status::DatabaseFailed, "Database error: " + find.ErrorMessage());
+        fw::Statement &write = found ? update : insert;
+        write.Reset();
+        write.Bind(1, call);
+        if (kind == ListKind::VHF)
+            write.Bind(2, locator);
+        if (!write.Execute())
+            return Failed(ImportResult::Status::DatabaseFailed, "Database error: " + write.ErrorMessage());
+        ++result.records;
+    }
+    find.Reset();
+    insert.Reset();
+    update.Reset();
+    if (!tx.Commit())
+        return Failed(ImportResult::Status::DatabaseFailed, "Database error: " + db.ErrorMessage());
+    db.Close();
+    return result;
+}
+
+} // namespace CallDatabase
+
+} // namespace callimport

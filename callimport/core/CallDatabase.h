@@ -1,0 +1,49 @@
+// The callsign database Callvault.rsd and the merge of one call list into it.
+//
+// Table `data`: one row per distinct call (compared exactly), with the
+// locator of its latest VHF line and the flags `dx` and `contest` (1/0).
+// A merge only adds rows, sets flags to 1 and overwrites locators.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace callimport {
+
+namespace CallDatabase {
+
+inline constexpr const char *kFileName = "Callvault.rsd";
+inline constexpr const char *kCreateTable = "CREATE TABLE data(callsign VarChar, locator VarChar, dx "
+                                            "boolean, contest boolean, PRIMARY KEY(callsign))";
+inline constexpr const char *kCreateIndex = "Create Index callidx  on  data(callsign)";
+
+// The three lists, in the order of the run.
+enum class ListKind { VHF, DX, Contest };
+
+// Full path of Callvault.rsd in the user data folder.
+QString DatabasePath();
+
+// Makes sure the file exists with its table and index. Each failing schema
+// statement adds the database's own error text to `errors`. Returns false
+// (with a message in `errors`) when the file could not be created or opened.
+bool Prepare(const QString &dbPath, QStringList *errors);
+
+struct ImportResult {
+    enum class Status { Imported, NotConnected, UnreadableList, DatabaseFailed };
+    Status status = Status::Imported;
+    int lines = 0;   // lines read: records and comment lines (empty lines are skipped)
+    int records = 0; // record lines merged
+    QString error;   // what went wrong, for the operator
+};
+
+// Merges the list file at `listPath` into the database (one transaction).
+// An unreadable list or a failing statement leaves the database as it was.
+ImportResult ImportFile(const QString &dbPath, ListKind kind, const QString &listPath);
+
+// The same for list text already in memory.
+ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &text);
+
+} // namespace CallDatabase
+
+} // namespace callimport

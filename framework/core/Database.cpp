@@ -1,0 +1,1040 @@
+#include "framework/core/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace fw {
+
+// ---------------------------------------------------------------- SqlValue
+
+QString SqlValue::StringValue() const {
+    switch (type()) {
+    case Type::Null:
+        return QString();
+    case Type::Integer:
+        return QString::number(std::get<std::int64_t>(v_));
+    case Type::Double: {
+        const double d = std::get<double>(v_);
+        // SQLite prints reals with up to 15 significant digits; keep that.
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(d, 'f', 1);
+        return QString::number(d, 'g', 15);
+    }
+    case Type::Text:
+        return std::get<QString>(v_);
+    case Type::Blob:
+        return QString::fromUtf8(std::get<QByteArray>(v_));
+    }
+    return QString();
+}
+
+namespace {
+
+// Leading number of a text as SQLite reads it (blanks skipped, optional sign,
+// digits, fraction, exponent).
+double LeadingNumber(const QString &s, bool *isInteger) {
+    const QByteArray b = s.toUtf8();
+    const char *p = b.constData();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    const char *start = p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    bool integer = true;
+    if (*p == '.') {
+        integer = false;
+        ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    if (p == digits || (p == digits + 1 && *digits == '.')) {
+        *isInteger = true;
+        return 0;
+    }
+    if (*p == 'e' || *p == 'E') {
+        const char *q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q >= '0' && *q <= '9') {
+            integer = false;
+            while (*q >= '0' && *q <= '9')
+                ++q;
+            p = q;
+        }
+    }
+    *isInteger = integer;
+    return std::strtod(QByteArray(start, static_cast<int>(p - start)).constData(), nullptr);
+}
+
+std::int64_t ClampToInt64(double d) {
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (d <= -9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
+} // namespace
+
+std::int64_t SqlValue::IntegerValue() const {
+    switch (type()) {
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        return std::get<std::int64_t>(v_);
+    case Type::Double:
+        return ClampToInt64(std::get<double>(v_));
+    case Type::Text:
+    case Type::Blob: {
+        const QString s = StringValue();
+        bool isInt = false;
+        const double d = LeadingNumber(s, &isInt);
+        if (isInt) {
+            // Exact for big integers.
+            const QString t = s.trimmed();
+            int end = 0;
+            if (end < t.size() && (t[end] == '+' || t[end] == '-'))
+                ++end;
+            while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
+                ++end;
+            bool ok = false;
+            const qlonglong v = t.left(end).toLongLong(&ok);
+            if (ok)
+                return v;
+        }
+        return ClampToInt64(d);
+    }
+    }
+    return 0;
+}
+
+double SqlValue::DoubleValue() const {
+    switch (type()) {
+    case Type::Null:
+        return 0;
+    case Type::Integer:
+        return static_cast<double>(std::get<std::int64_t>(v_));
+    case Type::Double:
+        return std::get<double>(v_);
+    case Type::Text:
+    case Type::Blob: {
+        bool isInt = false;
+        return LeadingNumber(StringValue(), &isInt);
+    }
+    }
+    return 0;
+}
+
+bool SqlValue::BooleanValue() const {
+    switch (type()) {
+    case Type::Null:
+        return false;
+    case Type::Integer:
+        return std::get<std::int64_t>(v_) != 0;
+    case Type::Double:
+        return std::get<double>(v_) != 0;
+    case Type::Text:
+    case Type::Blob: {
+        const QString s = StringValue().trimmed();
+        if (s.compare("true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (s.compare("false", Qt::CaseInsensitive) == 0)
+            return false;
+        return DoubleValue() != 0;
+    }
+    }
+    return false;
+}
+
+QByteArray SqlValue::BlobValue() const {
+    if (type() == Type::Blob)
+        return std::get<QByteArray>(v_);
+    if (type() == Type::Null)
+        return QByteArray();
+    return StringValue().toUtf8();
+}
+
+// ---------------------------------------------------------------- names
+
+QString SafeIdentifierBare(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+        out.append(ok ? c : QChar('_'));
+    }
+    if (out.isEmpty() || out[0].isDigit())
+        out.prepend('_');
+    // Names SQLite reserves for itself.
+    if (out.startsWith("sqlite_", Qt::CaseInsensitive))
+        out.prepend('_');
+    return out;
+}
+
+QString SafeIdentifier(const QString &text) {
+    return "\"" + SafeIdentifierBare(text) + "\"";
+}
+
+QString EscapeLike(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            out.append('\\');
+        out.append(c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+int BindValue(sqlite3_stmt *st, int index, const SqlValue &v) {
+    switch (v.type()) {
+    case SqlValue::Type::Null:
+        return sqlite3_bind_null(st, index);
+    case SqlValue::Type::Integer:
+        return sqlite3_bind_int64(st, index, v.IntegerValue());
+    case SqlValue::Type::Double:
+        return sqlite3_bind_double(st, index, v.DoubleValue());
+    case SqlValue::Type::Text: {
+        const QByteArray u = v.StringValue().toUtf8();
+        return sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    case SqlValue::Type::Blob: {
+        const QByteArray b = v.BlobValue();
+        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+SqlValue ReadColumn(sqlite3_stmt *st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return SqlValue(static_cast<long long>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return SqlValue(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return SqlValue(QString::fromUtf8(p, n));
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return SqlValue(QByteArray(p, n));
+    }
+    default:
+        return SqlValue();
+    }
+}
+
+struct StmtGuard {
+    sqlite3_stmt *st = nullptr;
+    ~StmtGuard() {
+        if (st)
+            sqlite3_finalize(st);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- DatabaseField
+
+void DatabaseField::SetValue(const SqlValue &v) {
+    if (!editable_)
+        return;
+    value_ = v;
+    changed_ = true;
+}
+
+Date DatabaseField::DateValue() const {
+    Date d;
+    if (!d.SetSQLDateTime(StringValue()))
+        return Date();
+    return d;
+}
+
+// ---------------------------------------------------------------- RecordSet
+
+bool RecordSet::AtEOF() const {
+    return row_ < 0 || row_ >= static_cast<int>(rows_.size());
+}
+
+void RecordSet::MoveNext() {
+    EndEdit();
+    if (row_ < static_cast<int>(rows_.size()))
+        ++row_;
+}
+
+void RecordSet::MovePrevious() {
+    EndEdit();
+    if (row_ >= 0)
+        --row_;
+}
+
+void RecordSet::MoveFirst() {
+    EndEdit();
+    row_ = 0;
+}
+
+void RecordSet::MoveLast() {
+    EndEdit();
+    row_ = static_cast<int>(rows_.size()) - 1;
+    if (row_ < 0)
+        row_ = 0;
+}
+
+QString RecordSet::ColumnName(int index) const {
+    if (index < 0 || index >= columns_.size())
+        return QString();
+    return columns_.at(index);
+}
+
+int RecordSet::ColumnIndex(const QString &name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+DatabaseField &RecordSet::Field(const QString &name) {
+    return Field(ColumnIndex(name));
+}
+
+DatabaseField &RecordSet::Field(int index) {
+    if (AtEOF() || index < 0 || index >= static_cast<int>(rows_[static_cast<size_t>(row_)].size())) {
+        dummy_ = DatabaseField();
+        return dummy_;
+    }
+    return rows_[static_cast<size_t>(row_)][static_cast<size_t>(index)];
+}
+
+void RecordSet::EndEdit() {
+    // Leaving a row ends editing; changes not written by Update() stay only in memory.
+    if (editing_ && !AtEOF())
+        for (auto &f : rows_[static_cast<size_t>(row_)])
+            f.editable_ = false;
+    editing_ = false;
+}
+
+bool RecordSet::Edit() {
+    if (AtEOF())
+        return false;
+    editing_ = true;
+    for (auto &f : rows_[static_cast<size_t>(row_)]) {
+        f.editable_ = true;
+        f.changed_ = false;
+    }
+    return true;
+}
+
+bool RecordSet::Update() {
+    if (AtEOF() || !editing_)
+        return false;
+    auto &row = rows_[static_cast<size_t>(row_)];
+    editing_ = false;
+    for (auto &f : row)
+        f.editable_ = false;
+    if (!db_ || !db_->IsConnected())
+        return false;
+    if (table_.isEmpty() || (!hasRowid_ && pkColumn_ < 0)) {
+        db_->SetError(SQLITE_MISUSE, "The record set cannot be updated: it does not come from one table "
+                                     "with a row id");
+        return false;
+    }
+    const std::int64_t rowid =
+        hasRowid_ ? rowids_[static_cast<size_t>(row_)] : row[static_cast<size_t>(pkColumn_)].IntegerValue();
+    QStringList sets;
+    SqlParams params;
+    for (auto &f : row) {
+        if (!f.changed_)
+            continue;
+        sets << SafeIdentifier(f.name_) + " = ?";
+        params.push_back(f.value_);
+    }
+    for (auto &f : row)
+        f.changed_ = false;
+    if (sets.isEmpty())
+        return true;
+    params.push_back(static_cast<long long>(rowid));
+    const bool ok = db_->SQLExecute(
+        "UPDATE " + SafeIdentifier(table_) + " SET " + sets.join(", ") + " WHERE rowid = ?", params);
+    if (ok && hasRowid_ && pkColumn_ >= 0)
+        rowids_[static_cast<size_t>(row_)] = row[static_cast<size_t>(pkColumn_)].IntegerValue();
+    return ok;
+}
+
+bool RecordSet::DeleteRecord() {
+    if (AtEOF() || !db_ || !db_->IsConnected())
+        return false;
+    if (table_.isEmpty() || (!hasRowid_ && pkColumn_ < 0)) {
+        db_->SetError(SQLITE_MISUSE, "The record set cannot be changed: it does not come from one table "
+                                     "with a row id");
+        return false;
+    }
+    const auto &row = rows_[static_cast<size_t>(row_)];
+    const std::int64_t rowid =
+        hasRowid_ ? rowids_[static_cast<size_t>(row_)] : row[static_cast<size_t>(pkColumn_)].IntegerValue();
+    if (!db_->SQLExecute("DELETE FROM " + SafeIdentifier(table_) + " WHERE rowid = ?",
+                         {static_cast<long long>(rowid)}))
+        return false;
+    rows_.erase(rows_.begin() + row_);
+    if (hasRowid_)
+        rowids_.erase(rowids_.begin() + row_);
+    editing_ = false;
+    return true;
+}
+
+void RecordSet::Close() {
+    rows_.clear();
+    rowids_.clear();
+    row_ = 0;
+    editing_ = false;
+    db_ = nullptr;
+}
+
+// ---------------------------------------------------------------- DatabaseRecord
+
+void DatabaseRecord::DateColumn(const QString &name, const Date &value) {
+    Set(name, value.SQLDateTime());
+}
+
+void DatabaseRecord::Set(const QString &name, const SqlValue &value) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
+            values_[i] = value;
+            return;
+        }
+    }
+    names_.push_back(name);
+    values_.push_back(value);
+}
+
+SqlValue DatabaseRecord::Value(const QString &name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return values_[i];
+    return SqlValue();
+}
+
+bool DatabaseRecord::Has(const QString &name) const {
+    for (const auto &n : names_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Database &db, const QString &sql) {
+    Prepare(db, sql);
+}
+
+Statement::~Statement() {
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement &&o) noexcept
+    : db_(o.db_), stmt_(o.stmt_), error_(o.error_), errorMessage_(std::move(o.errorMessage_)) {
+    o.stmt_ = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&o) noexcept {
+    if (this != &o) {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        db_ = o.db_;
+        stmt_ = o.stmt_;
+        error_ = o.error_;
+        errorMessage_ = std::move(o.errorMessage_);
+        o.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+void Statement::SetError() {
+    error_ = true;
+    errorMessage_ = db_ && db_->db_ ? QString::fromUtf8(sqlite3_errmsg(db_->db_)) : QString("not connected");
+    if (db_ && db_->db_)
+        db_->SetErrorFromDb(sqlite3_errcode(db_->db_));
+}
+
+bool Statement::Prepare(Database &db, const QString &sql) {
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+    db_ = &db;
+    error_ = false;
+    errorMessage_.clear();
+    if (!db.db_) {
+        error_ = true;
+        errorMessage_ = "not connected";
+        return false;
+    }
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.db_, u.constData(), static_cast<int>(u.size()), &stmt_, nullptr) != SQLITE_OK) {
+        if (stmt_) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+        }
+        SetError();
+        return false;
+    }
+    return stmt_ != nullptr;
+}
+
+bool Statement::Bind(int index, const SqlValue &value) {
+    if (!stmt_)
+        return false;
+    if (BindValue(stmt_, index, value) != SQLITE_OK) {
+        SetError();
+        return false;
+    }
+    return true;
+}
+
+bool Statement::Bind(const QString &name, const SqlValue &value) {
+    if (!stmt_)
+        return false;
+    const int idx = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+    if (idx == 0) {
+        error_ = true;
+        errorMessage_ = "no such parameter: " + name;
+        return false;
+    }
+    return Bind(idx, value);
+}
+
+bool Statement::BindAll(const SqlParams &params) {
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!Bind(static_cast<int>(i) + 1, params[i]))
+            return false;
+    return true;
+}
+
+void Statement::ClearBindings() {
+    if (stmt_)
+        sqlite3_clear_bindings(stmt_);
+}
+
+bool Statement::Step() {
+    if (!stmt_)
+        return false;
+    if (db_ && !db_->AutoBegin(stmt_)) {
+        SetError();
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        SetError();
+    return false;
+}
+
+bool Statement::Execute() {
+    error_ = false;
+    while (Step()) {
+    }
+    return !error_;
+}
+
+void Statement::Reset() {
+    if (stmt_)
+        sqlite3_reset(stmt_);
+    error_ = false;
+    errorMessage_.clear();
+}
+
+int Statement::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString Statement::ColumnName(int i) const {
+    return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, i)) : QString();
+}
+
+SqlValue Statement::Column(int i) const {
+    return stmt_ ? ReadColumn(stmt_, i) : SqlValue();
+}
+QString Statement::ColumnText(int i) const {
+    return Column(i).StringValue();
+}
+std::int64_t Statement::ColumnInt(int i) const {
+    return stmt_ ? sqlite3_column_int64(stmt_, i) : 0;
+}
+double Statement::ColumnDouble(int i) const {
+    return stmt_ ? sqlite3_column_double(stmt_, i) : 0;
+}
+bool Statement::ColumnIsNull(int i) const {
+    return !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::~Database() {
+    Close();
+}
+
+void Database::SetError(int code, const QString &message) {
+    errorCode_ = code;
+    errorMessage_ = message;
+}
+
+void Database::SetErrorFromDb(int code) {
+    errorCode_ = code == SQLITE_OK ? SQLITE_ERROR : code;
+    errorMessage_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("not connected");
+}
+
+void Database::ClearError() {
+    errorCode_ = 0;
+    errorMessage_.clear();
+}
+
+bool Database::Open(int flags, bool readOnly) {
+    Close();
+    ClearError();
+    if (DatabaseFile.isEmpty()) {
+        SetError(SQLITE_CANTOPEN, "No database file");
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(DatabaseFile);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open database"));
+        if (db)
+            sqlite3_close_v2(db);
+        return false;
+    }
+    db_ = db;
+    readOnly_ = readOnly;
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, busyTimeout_);
+    // Opening is lazy: read the schema now so that a file that is not a
+    // database is reported here.
+    sqlite3_stmt *st = nullptr;
+    int rc2 = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc2 == SQLITE_OK)
+        rc2 = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+    if (st)
+        sqlite3_finalize(st);
+    if (rc2 != SQLITE_OK) {
+        SetErrorFromDb(rc2);
+        const int code = errorCode_;
+        const QString msg = errorMessage_;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        SetError(code, msg);
+        return false;
+    }
+    return true;
+}
+
+bool Database::CreateDatabaseFile() {
+    const QFileInfo fi(DatabaseFile);
+    if (!DatabaseFile.isEmpty())
+        QDir().mkpath(fi.absolutePath());
+    return Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false);
+}
+
+bool Database::Connect() {
+    if (!DatabaseFile.isEmpty() && !QFileInfo::exists(DatabaseFile)) {
+        Close();
+        SetError(SQLITE_CANTOPEN, "The database file does not exist: " + DatabaseFile);
+        return false;
+    }
+    return Open(SQLITE_OPEN_READWRITE, false);
+}
+
+bool Database::ConnectReadOnly() {
+    if (!DatabaseFile.isEmpty() && !QFileInfo::exists(DatabaseFile)) {
+        Close();
+        SetError(SQLITE_CANTOPEN, "The database file does not exist: " + DatabaseFile);
+        return false;
+    }
+    return Open(SQLITE_OPEN_READONLY, true);
+}
+
+void Database::Close() {
+    if (!db_)
+        return;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    readOnly_ = false;
+}
+
+bool Database::AutoBegin(sqlite3_stmt *st) {
+    if (AutoCommit || !db_ || readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
+        return true;
+    // A transaction statement of its own needs no implicit BEGIN.
+    const char *sql = sqlite3_sql(st);
+    QByteArray head = QByteArray(sql ? sql : "").trimmed().left(10).toUpper();
+    if (head.startsWith("BEGIN") || head.startsWith("COMMIT") || head.startsWith("END") ||
+        head.startsWith("ROLLBACK") || head.startsWith("SAVEPOINT") || head.startsWith("RELEASE") ||
+        head.startsWith("PRAGMA") || head.startsWith("VACUUM"))
+        return true;
+    return sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    const QByteArray u = sql.toUtf8();
+    const char *p = u.constData();
+    const char *end = p + u.size();
+    size_t next = 0;
+    while (p < end) {
+        StmtGuard g;
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &g.st, &tail);
+        if (rc != SQLITE_OK) {
+            SetErrorFromDb(rc);
+            return false;
+        }
+        p = tail;
+        if (!g.st) // whitespace or comment only
+            continue;
+        const int n = sqlite3_bind_parameter_count(g.st);
+        const bool last = QByteArray(p).trimmed().isEmpty();
+        if (last && next + static_cast<size_t>(n) != params.size()) {
+            SetError(SQLITE_RANGE, QString("The statement needs %1 parameters, %2 given")
+                                       .arg(next + static_cast<size_t>(n))
+                                       .arg(params.size()));
+            return false;
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (next >= params.size()) {
+                SetError(SQLITE_RANGE, "Too few parameters for the statement");
+                return false;
+            }
+            rc = BindValue(g.st, i, params[next++]);
+            if (rc != SQLITE_OK) {
+                SetErrorFromDb(rc);
+                return false;
+            }
+        }
+        if (!AutoBegin(g.st)) {
+            SetErrorFromDb(sqlite3_errcode(db_));
+            return false;
+        }
+        while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            SetErrorFromDb(rc);
+            return false;
+        }
+    }
+    if (next < params.size()) {
+        SetError(SQLITE_RANGE, "Too many parameters for the statement");
+        return false;
+    }
+    return true;
+}
+
+RecordSet Database::SQLSelect(const QString &sql, const SqlParams &params) {
+    ClearError();
+    RecordSet rs;
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return rs;
+    }
+    StmtGuard g;
+    QByteArray u = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db_, u.constData(), static_cast<int>(u.size()), &g.st, nullptr);
+    if (rc != SQLITE_OK || !g.st) {
+        SetErrorFromDb(rc);
+        return rs;
+    }
+    // Do all columns come from one table? Then the rows can be edited by rowid.
+    const int ncol = sqlite3_column_count(g.st);
+    QString table;
+    bool oneTable = ncol > 0;
+    int pkColumn = -1;
+    for (int i = 0; i < ncol && oneTable; ++i) {
+        const char *t = sqlite3_column_table_name(g.st, i);
+        const char *d = sqlite3_column_database_name(g.st, i);
+        if (!t || !d || qstrcmp(d, "main") != 0) {
+            oneTable = false;
+            break;
+        }
+        const QString ts = QString::fromUtf8(t);
+        if (table.isEmpty())
+            table = ts;
+        else if (table.compare(ts, Qt::CaseInsensitive) != 0)
+            oneTable = false;
+        const char *origin = sqlite3_column_origin_name(g.st, i);
+        const char *type = nullptr;
+        int pk = 0;
+        if (origin && sqlite3_table_column_metadata(db_, d, t, origin, &type, nullptr, nullptr, &pk,
+                                                    nullptr) == SQLITE_OK) {
+            if (pk && type && QByteArray(type).toUpper() == "INTEGER" && pkColumn < 0)
+                pkColumn = i;
+        }
+    }
+    bool hasRowid = false;
+    if (oneTable) {
+        // Fetch the rowid as a hidden first column: "SELECT t.rowid, <rest>".
+        const QString trimmed = sql.trimmed();
+        if (trimmed.startsWith("SELECT", Qt::CaseInsensitive) && trimmed.size() > 6 && trimmed[6].isSpace()) {
+            const QString rest = trimmed.mid(7);
+            if (!rest.trimmed().startsWith("DISTINCT", Qt::CaseInsensitive) &&
+                !rest.trimmed().startsWith("ALL ", Qt::CaseInsensitive)) {
+                const QString withRowid =
+                    "SELECT \"" + QString(table).replace("\"", "\"\"") + "\".rowid AS __fw_rowid__, " + rest;
+                StmtGuard g2;
+                const QByteArray u2 = withRowid.toUtf8();
+                if (sqlite3_prepare_v2(db_, u2.constData(), static_cast<int>(u2.size()), &g2.st, nullptr) ==
+                        SQLITE_OK &&
+                    g2.st && sqlite3_column_count(g2.st) == ncol + 1 &&
+                    sqlite3_bind_parameter_count(g2.st) == sqlite3_bind_parameter_count(g.st)) {
+                    const char *t0 = sqlite3_column_table_name(g2.st, 0);
+                    if (t0 && table.compare(QString::fromUtf8(t0), Qt::CaseInsensitive) == 0) {
+                        std::swap(g.st, g2.st);
+                        hasRowid = true;
+                    }
+                }
+            }
+        }
+    }
+    const int first = hasRowid ? 1 : 0;
+    const int nparams = sqlite3_bind_parameter_count(g.st);
+    if (static_cast<size_t>(nparams) != params.size()) {
+        SetError(SQLITE_RANGE,
+                 QString("The query needs %1 parameters, %2 given").arg(nparams).arg(params.size()));
+        return rs;
+    }
+    for (int i = 0; i < nparams; ++i) {
+        rc = BindValue(g.st, i + 1, params[static_cast<size_t>(i)]);
+        if (rc != SQLITE_OK) {
+            SetErrorFromDb(rc);
+            return rs;
+        }
+    }
+    for (int i = first; i < ncol + first; ++i)
+        rs.columns_ << QString::fromUtf8(sqlite3_column_name(g.st, i));
+    if (!AutoBegin(g.st)) {
+        SetErrorFromDb(sqlite3_errcode(db_));
+        return rs;
+    }
+    while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
+        std::vector<DatabaseField> row;
+        row.reserve(static_cast<size_t>(ncol));
+        for (int i = first; i < ncol + first; ++i) {
+            DatabaseField f;
+            f.name_ = rs.columns_.at(i - first);
+            f.value_ = ReadColumn(g.st, i);
+            row.push_back(std::move(f));
+        }
+        rs.rows_.push_back(std::move(row));
+        if (hasRowid)
+            rs.rowids_.push_back(sqlite3_column_int64(g.st, 0));
+    }
+    if (rc != SQLITE_DONE) {
+        SetErrorFromDb(rc);
+        rs.rows_.clear();
+        rs.rowids_.clear();
+        return rs;
+    }
+    rs.valid_ = true;
+    rs.db_ = this;
+    rs.hasRowid_ = hasRowid;
+    rs.pkColumn_ = pkColumn;
+    rs.table_ = oneTable ? table : QString();
+    return rs;
+}
+
+SqlValue Database::SQLScalar(const QString &sql, const SqlParams &params) {
+    RecordSet rs = SQLSelect(sql, params);
+    if (!rs.IsValid() || rs.AtEOF() || rs.FieldCount() == 0)
+        return SqlValue();
+    return rs.Field(0).Value();
+}
+
+bool Database::InsertRecord(const QString &table, const DatabaseRecord &record) {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    QStringList names, marks;
+    SqlParams params;
+    for (int i = 0; i < record.Count(); ++i) {
+        names << SafeIdentifier(record.Name(i));
+        marks << "?";
+        params.push_back(record.ValueAt(i));
+    }
+    const QString sql = names.isEmpty() ? "INSERT INTO " + SafeIdentifier(table) + " DEFAULT VALUES"
+                                        : "INSERT INTO " + SafeIdentifier(table) + " (" + names.join(", ") +
+                                              ") VALUES (" + marks.join(", ") + ")";
+    return SQLExecute(sql, params);
+}
+
+bool Database::BeginTransaction() {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        SetErrorFromDb(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Database::Commit() {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    if (sqlite3_get_autocommit(db_))
+        return true;
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        SetErrorFromDb(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Database::Rollback() {
+    if (!db_)
+        return false;
+    if (sqlite3_get_autocommit(db_))
+        return true;
+    const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+bool Database::InTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+std::int64_t Database::LastRowID() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int Database::Changes() const {
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+QString Database::JournalMode() {
+    if (!db_)
+        return QString();
+    sqlite3_stmt *st = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
+    if (st)
+        sqlite3_finalize(st);
+    return mode;
+}
+
+bool Database::EnableWAL() {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    sqlite3_stmt *st = nullptr;
+    QString mode;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
+    else
+        SetErrorFromDb(rc);
+    if (st)
+        sqlite3_finalize(st);
+    if (mode == "wal")
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return mode == "wal";
+}
+
+void Database::SetBusyTimeout(int ms) {
+    busyTimeout_ = ms;
+    if (db_)
+        sqlite3_busy_timeout(db_, ms);
+}
+
+bool Database::TableExists(const QString &table) {
+    const SqlValue v = SQLScalar("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND "
+                                 "name = ? COLLATE NOCASE",
+                                 {table});
+    return v.IntegerValue() > 0;
+}
+
+QStringList Database::TableNames() {
+    QStringList out;
+    RecordSet rs = SQLSelect(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY name");
+    for (; !rs.AtEOF(); rs.MoveNext())
+        out << rs.Field(0).StringValue();
+    return out;
+}
+
+QStringList Database::ColumnNamesOf(const QString &table) {
+    QStringList out;
+    RecordSet rs = SQLSelect("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+    for (; !rs.AtEOF(); rs.MoveNext())
+        out << rs.Field(0).StringValue();
+    return out;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &db) : db_(db) {
+    active_ = db_.BeginTransaction();
+}
+
+Transaction::~Transaction() {
+    if (active_)
+        db_.Rollback();
+}
+
+bool Transaction::Commit() {
+    if (!active_)
+        return false;
+    if (!db_.Commit())
+        return false;
+    active_ = false;
+    return true;
+}
+
+void Transaction::Rollback() {
+    if (active_) {
+        db_.Rollback();
+        active_ = false;
+    }
+}
+
+} // namespace fw

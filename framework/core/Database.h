@@ -1,0 +1,370 @@
+// SQLite database wrapper: connection, bound statements, buffered record sets,
+// insert records and a transaction guard.
+//
+// Every value that comes from outside reaches SQL only as a bound parameter
+// (SqlValue). Table and column names built from outside text go through
+// SafeIdentifier(); LIKE patterns built from typed text go through EscapeLike()
+// and are used with ESCAPE '\'.
+//
+// SQLSelect or Statement?
+// - Database::SQLSelect / SQLExecute: queries that run now and then (opening a log,
+//   an export, a menu command). They prepare the text each time and buffer the rows.
+// - Statement: queries that run on every keystroke, every logged QSO or every
+//   received spot (dupe, worked-before, partial call, insert). Prepare once where
+//   the connection is opened, then bind, step and reset for each use.
+#pragma once
+
+#include "framework/core/Date.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw {
+
+// A NULL value for SqlValue (SqlValue(nullptr) works as well).
+struct SqlNull {};
+
+// One SQL value: NULL, integer, real, text or blob.
+// QString / const char* / std::string are text; QByteArray is a blob.
+class SqlValue {
+public:
+    enum class Type { Null, Integer, Double, Text, Blob };
+
+    SqlValue() = default;
+    SqlValue(SqlNull) {}
+    SqlValue(std::nullptr_t) {}
+    SqlValue(bool v) : v_(static_cast<std::int64_t>(v ? 1 : 0)) {}
+    SqlValue(int v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(unsigned v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(long v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(long long v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(unsigned long v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(unsigned long long v) : v_(static_cast<std::int64_t>(v)) {}
+    SqlValue(double v) : v_(v) {}
+    SqlValue(const QString &v) : v_(v) {}
+    SqlValue(QLatin1String v) : v_(QString(v)) {}
+    SqlValue(QStringView v) : v_(v.toString()) {}
+    SqlValue(const char *v) : v_(QString::fromUtf8(v)) {}
+    SqlValue(const std::string &v) : v_(QString::fromStdString(v)) {}
+    SqlValue(const QByteArray &v) : v_(v) {}
+
+    Type type() const { return static_cast<Type>(v_.index()); }
+    bool IsNull() const { return type() == Type::Null; }
+
+    // Conversions follow SQLite's own rules (text "12abc" -> 12, NULL -> 0 / "").
+    QString StringValue() const;
+    std::int64_t IntegerValue() const;
+    double DoubleValue() const;
+    bool BooleanValue() const; // non-zero number, or text "true"/"1" (case ignored)
+    QByteArray BlobValue() const;
+
+    bool operator==(const SqlValue &o) const { return v_ == o.v_; }
+
+private:
+    std::variant<std::monostate, std::int64_t, double, QString, QByteArray> v_;
+};
+
+using SqlParams = std::vector<SqlValue>;
+
+// Turns any text into a safe SQL identifier (table or column name), already
+// quoted: letters, digits and '_' are kept, every other character becomes '_',
+// a leading digit or an empty result gets a '_' in front, and the result is
+// wrapped in double quotes ("DL1ABC_2"). This is the one function that builds
+// names from outside text.
+QString SafeIdentifier(const QString &text);
+// The same name without the surrounding quotes (for display or comparisons).
+QString SafeIdentifierBare(const QString &text);
+
+// Escapes '\', '%' and '_' with '\' so the text matches literally in a LIKE
+// pattern written with ESCAPE '\'. Example:
+//   db.SQLSelect("SELECT call FROM logbook WHERE call LIKE ? ESCAPE '\\'", {"%" + EscapeLike(t) + "%"});
+QString EscapeLike(const QString &text);
+
+class Database;
+
+// One column of the current row of a RecordSet. Setters are only kept after
+// RecordSet::Edit() and are written by RecordSet::Update().
+class DatabaseField {
+public:
+    QString Name() const { return name_; }
+    const SqlValue &Value() const { return value_; }
+
+    QString StringValue() const { return value_.StringValue(); }
+    std::int64_t IntegerValue() const { return value_.IntegerValue(); }
+    double DoubleValue() const { return value_.DoubleValue(); }
+    bool BooleanValue() const { return value_.BooleanValue(); }
+    QByteArray BlobValue() const { return value_.BlobValue(); }
+    // The text read as an SQL date or date-time (local zone); an unreadable text gives Now().
+    Date DateValue() const;
+    bool IsNull() const { return value_.IsNull(); }
+
+    void SetValue(const SqlValue &v);
+    void SetStringValue(const QString &v) { SetValue(v); }
+    void SetIntegerValue(std::int64_t v) { SetValue(static_cast<long long>(v)); }
+    void SetDoubleValue(double v) { SetValue(v); }
+    void SetBooleanValue(bool v) { SetValue(v); }
+    void SetNull() { SetValue(SqlNull{}); }
+    DatabaseField &operator=(const SqlValue &v) {
+        SetValue(v);
+        return *this;
+    }
+
+private:
+    friend class RecordSet;
+    friend class Database;
+    QString name_;
+    SqlValue value_;
+    bool editable_ = false; // set while the record set is in Edit mode
+    bool changed_ = false;
+};
+
+// The result of Database::SQLSelect.
+//
+// The rows are buffered: the whole result is read into memory when the query
+// runs, so a record set stays valid while the database changes and may be
+// walked after other statements ran. Fine for the sizes of a contest log.
+//
+// Edit()/Update(): a record set is editable when all its columns come from one
+// table. SQLSelect then also fetches that table's rowid (hidden; not counted in
+// FieldCount) and Update() writes the changed fields with
+//   UPDATE <table> SET col = ? ... WHERE rowid = ?
+// When the rowid could not be fetched (aliased table, DISTINCT, compound
+// queries) a selected INTEGER PRIMARY KEY column stands in for it; without
+// either Update() fails and sets the database's error.
+class RecordSet {
+public:
+    RecordSet() = default;
+
+    bool IsValid() const { return valid_; } // false when the query failed
+    // True past the last row (the original EOF; named so because EOF is a C macro).
+    bool AtEOF() const;
+    bool BOF() const { return row_ < 0; }
+    void MoveNext();
+    void MovePrevious();
+    void MoveFirst();
+    void MoveLast();
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    int FieldCount() const { return static_cast<int>(columns_.size()); }
+    QString ColumnName(int index) const; // 0-based; "" when out of range
+    QStringList ColumnNames() const { return columns_; }
+    int ColumnIndex(const QString &name) const; // case ignored; -1 when absent
+
+    // Field of the current row by name (case ignored) or by 0-based index;
+    // IdxField takes a 1-based index as the original framework did.
+    // An unknown name, an index out of range, or EOF gives an empty NULL field whose
+    // setters do nothing.
+    DatabaseField &Field(const QString &name);
+    DatabaseField &Field(int index);
+    DatabaseField &IdxField(int oneBasedIndex) { return Field(oneBasedIndex - 1); }
+
+    // Start editing the current row; the fields' setters then record changes.
+    bool Edit();
+    // Writes the changed fields of the current row to the database (see above).
+    // Returns false and sets the database's Error on failure.
+    bool Update();
+    // Deletes the current row in the database (by rowid as for Update).
+    bool DeleteRecord();
+    void Close();
+
+private:
+    friend class Database;
+    void EndEdit();
+    bool valid_ = false;
+    QStringList columns_;
+    std::vector<std::vector<DatabaseField>> rows_;
+    std::vector<std::int64_t> rowids_;
+    bool hasRowid_ = false;
+    int pkColumn_ = -1; // index of an INTEGER PRIMARY KEY column, -1 if none
+    QString table_;     // table all columns come from, "" when several
+    int row_ = 0;
+    bool editing_ = false;
+    Database *db_ = nullptr;
+    DatabaseField dummy_;
+};
+
+// The values of a new row for Database::InsertRecord. Columns keep the order
+// in which they were first set; setting a column again replaces its value.
+class DatabaseRecord {
+public:
+    void Column(const QString &name, const QString &value) { Set(name, value); }
+    void IntegerColumn(const QString &name, std::int64_t value) { Set(name, static_cast<long long>(value)); }
+    void DoubleColumn(const QString &name, double value) { Set(name, value); }
+    void BooleanColumn(const QString &name, bool value) { Set(name, value); }
+    void BlobColumn(const QString &name, const QByteArray &value) { Set(name, value); }
+    // Stored as SQL date-time text "YYYY-MM-DD HH:MM:SS".
+    void DateColumn(const QString &name, const Date &value);
+    void NullColumn(const QString &name) { Set(name, SqlNull{}); }
+    void Set(const QString &name, const SqlValue &value);
+
+    // Read back (case ignored); NULL when not set.
+    SqlValue Value(const QString &name) const;
+    QString Column(const QString &name) const { return Value(name).StringValue(); }
+    bool Has(const QString &name) const;
+    int Count() const { return static_cast<int>(names_.size()); }
+    QString Name(int i) const { return names_.at(static_cast<size_t>(i)); }
+    const SqlValue &ValueAt(int i) const { return values_.at(static_cast<size_t>(i)); }
+    void Clear() {
+        names_.clear();
+        values_.clear();
+    }
+
+private:
+    std::vector<QString> names_;
+    std::vector<SqlValue> values_;
+};
+
+// A prepared statement for hot paths: prepare once, bind, step, reset.
+//   fw::Statement st(db, "SELECT id FROM logbook WHERE call = ?1");
+//   st.Bind(1, call); while (st.Step()) use(st.ColumnInt(0)); st.Reset();
+class Statement {
+public:
+    Statement() = default;
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&o) noexcept;
+    Statement &operator=(Statement &&o) noexcept;
+
+    bool Prepare(Database &db, const QString &sql);
+    bool IsValid() const { return stmt_ != nullptr; }
+
+    // index is 1-based as in SQLite. Returns false when the index is out of range.
+    bool Bind(int index, const SqlValue &value);
+    bool Bind(const QString &name, const SqlValue &value); // ":name", "@name", "$name"
+    bool BindAll(const SqlParams &params);                 // positions 1..n
+    void ClearBindings();
+
+    // true while a row is available; false at the end or on error (see Error()).
+    bool Step();
+    // Runs the statement to its end (for statements without rows). true on success.
+    bool Execute();
+    void Reset(); // ready to step again; bindings are kept
+
+    int ColumnCount() const;
+    QString ColumnName(int i) const;
+    SqlValue Column(int i) const;
+    QString ColumnText(int i) const;
+    std::int64_t ColumnInt(int i) const;
+    double ColumnDouble(int i) const;
+    bool ColumnIsNull(int i) const;
+
+    bool Error() const { return error_; }
+    QString ErrorMessage() const { return errorMessage_; }
+
+private:
+    void SetError();
+    Database *db_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+    bool error_ = false;
+    QString errorMessage_;
+};
+
+// A SQLite connection. Not shared between threads: a worker opens its own.
+//
+// Transactions: by default (AutoCommit true) every statement outside an
+// explicit transaction commits at once, so Commit() and Rollback() only act on
+// a transaction opened with BeginTransaction() (or with AutoCommit false, see
+// below) and succeed as no-ops otherwise.
+// With AutoCommit false the first writing statement opens a transaction that
+// stays open until Commit() or Rollback() (the original framework's way).
+class Database {
+public:
+    Database() = default;
+    explicit Database(const QString &path) : DatabaseFile(path) {}
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString DatabaseFile; // path of the database file
+    bool AutoCommit = true;
+
+    // Creates the file (and its folder) when missing and connects; when the file
+    // exists it is opened as it is. false on failure (see ErrorMessage()).
+    bool CreateDatabaseFile();
+    // Opens the existing file for reading and writing. false when it is missing or unreadable.
+    bool Connect();
+    // Opens the existing file read-only (e.g. a worker's connection to the log).
+    bool ConnectReadOnly();
+    void Close(); // rolls back an open transaction
+    bool IsConnected() const { return db_ != nullptr; }
+    bool IsReadOnly() const { return readOnly_; }
+
+    // Runs one or more ';'-separated statements; the parameters are bound in
+    // order across them. false on error (see Error()/ErrorMessage()).
+    bool SQLExecute(const QString &sql, const SqlParams &params = {});
+    // Runs a query; an invalid RecordSet (IsValid() false, AtEOF() true) on error.
+    RecordSet SQLSelect(const QString &sql, const SqlParams &params = {});
+    // First column of the first row, NULL when no row or on error.
+    SqlValue SQLScalar(const QString &sql, const SqlParams &params = {});
+    // INSERT INTO table (columns...) VALUES (?...). The table name and the column
+    // names are passed through SafeIdentifier. false on error.
+    bool InsertRecord(const QString &table, const DatabaseRecord &record);
+
+    bool BeginTransaction();
+    bool Commit();
+    bool Rollback();
+    bool InTransaction() const;
+
+    bool Error() const { return errorCode_ != 0; }
+    QString ErrorMessage() const { return errorMessage_; }
+    int ErrorCode() const { return errorCode_; } // SQLite result code, 0 when fine
+    void ClearError();
+
+    std::int64_t LastRowID() const;
+    int Changes() const; // rows changed by the last statement
+
+    // Switches the file to WAL journaling (readers with their own connection run
+    // beside the writer). true when the mode is WAL afterwards.
+    bool EnableWAL();
+    QString JournalMode();
+    void SetBusyTimeout(int ms); // default 5000 ms on connect
+
+    bool TableExists(const QString &table);          // case ignored
+    QStringList TableNames();                        // user tables
+    QStringList ColumnNamesOf(const QString &table); // in table order
+
+    sqlite3 *Handle() const { return db_; }
+
+private:
+    friend class Statement;
+    friend class RecordSet;
+    bool Open(int flags, bool readOnly);
+    void SetError(int code, const QString &message);
+    void SetErrorFromDb(int code);
+    bool AutoBegin(sqlite3_stmt *st);
+    sqlite3 *db_ = nullptr;
+    bool readOnly_ = false;
+    int busyTimeout_ = 5000;
+    int errorCode_ = 0;
+    QString errorMessage_;
+};
+
+// RAII transaction: begins on construction, rolls back on destruction unless
+// Commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool IsActive() const { return active_; } // false when BEGIN failed
+    bool Commit();
+    void Rollback();
+
+private:
+    Database &db_;
+    bool active_ = false;
+};
+
+} // namespace fw

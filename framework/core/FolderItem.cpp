@@ -1,0 +1,256 @@
+#include "framework/core/FolderItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace fw {
+
+FolderItem::FolderItem(const QString &path) {
+    if (!path.isEmpty())
+        path_ = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString FolderItem::Name() const {
+    return QFileInfo(path_).fileName();
+}
+
+QString FolderItem::Extension() const {
+    return QFileInfo(path_).suffix();
+}
+
+bool FolderItem::Exists() const {
+    return IsValid() && QFileInfo::exists(path_);
+}
+
+bool FolderItem::Directory() const {
+    return IsValid() && QFileInfo(path_).isDir();
+}
+
+bool FolderItem::IsReadable() const {
+    return IsValid() && QFileInfo(path_).isReadable();
+}
+
+bool FolderItem::IsWriteable() const {
+    return IsValid() && QFileInfo(path_).isWritable();
+}
+
+std::int64_t FolderItem::Length() const {
+    const QFileInfo fi(path_);
+    return IsValid() && fi.isFile() ? fi.size() : 0;
+}
+
+Date FolderItem::ModificationDate() const {
+    const QFileInfo fi(path_);
+    if (!IsValid() || !fi.exists())
+        return Date::Now();
+    return Date::FromQDateTime(fi.lastModified());
+}
+
+Date FolderItem::CreationDate() const {
+    const QFileInfo fi(path_);
+    if (!IsValid() || !fi.exists())
+        return Date::Now();
+    QDateTime t = fi.birthTime();
+    if (!t.isValid())
+        t = fi.metadataChangeTime();
+    return Date::FromQDateTime(t);
+}
+
+FolderItem FolderItem::Child(const QString &name) const {
+    if (!IsValid() || name.isEmpty() || name == "." || name == ".." || name.contains('/') ||
+        name.contains(QChar(0)))
+        return FolderItem();
+    return FolderItem(path_ + "/" + name);
+}
+
+FolderItem FolderItem::Parent() const {
+    if (!IsValid() || path_ == "/")
+        return FolderItem();
+    return FolderItem(QFileInfo(path_).absolutePath());
+}
+
+std::vector<FolderItem> FolderItem::Children() const {
+    std::vector<FolderItem> out;
+    if (!Directory())
+        return out;
+    const QFileInfoList list = QDir(path_).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &fi : list)
+        out.emplace_back(fi.absoluteFilePath());
+    return out;
+}
+
+bool FolderItem::CreateAsFolder() const {
+    if (!IsValid())
+        return false;
+    if (!QDir().mkpath(path_)) {
+        lastError_ = "Cannot create the folder " + path_;
+        return false;
+    }
+    return true;
+}
+
+bool FolderItem::Delete() const {
+    if (!IsValid())
+        return false;
+    const QFileInfo fi(path_);
+    bool ok = false;
+    if (fi.isDir() && !fi.isSymLink())
+        ok = QDir().rmdir(path_);
+    else
+        ok = QFile::remove(path_);
+    if (!ok)
+        lastError_ = "Cannot delete " + path_;
+    return ok;
+}
+
+bool FolderItem::DeleteRecursive() const {
+    if (!IsValid())
+        return false;
+    const QFileInfo fi(path_);
+    if (fi.isDir() && !fi.isSymLink()) {
+        if (!QDir(path_).removeRecursively()) {
+            lastError_ = "Cannot delete " + path_;
+            return false;
+        }
+        return true;
+    }
+    return Delete();
+}
+
+bool FolderItem::MoveTo(const FolderItem &dest) {
+    if (!IsValid() || !dest.IsValid() || !Exists()) {
+        lastError_ = "Nothing to move";
+        return false;
+    }
+    if (dest.Exists() || QFileInfo(dest.path_).isSymLink()) {
+        lastError_ = "The target exists: " + dest.path_;
+        return false;
+    }
+    const bool ok =
+        QFileInfo(path_).isDir() ? QDir().rename(path_, dest.path_) : QFile::rename(path_, dest.path_);
+    if (!ok) {
+        lastError_ = "Cannot move " + path_ + " to " + dest.path_;
+        return false;
+    }
+    path_ = dest.path_;
+    return true;
+}
+
+bool FolderItem::Rename(const QString &newName) {
+    const FolderItem dest = Parent().Child(newName);
+    if (!dest.IsValid()) {
+        lastError_ = "Invalid name: " + newName;
+        return false;
+    }
+    return MoveTo(dest);
+}
+
+bool FolderItem::CopyTo(const FolderItem &dest) const {
+    if (!IsValid() || !dest.IsValid())
+        return false;
+    const FolderItem target = dest.Directory() ? dest.Child(Name()) : dest;
+    if (target.path_ == path_)
+        return true;
+    bool ok = false;
+    const QByteArray bytes = ReadAll(&ok);
+    if (!ok)
+        return false;
+    if (!target.AtomicWrite(bytes)) {
+        lastError_ = target.lastError_;
+        return false;
+    }
+    QFile::setPermissions(target.path_, QFile::permissions(path_) | QFile::WriteOwner);
+    return true;
+}
+
+QByteArray FolderItem::ReadAll(bool *ok) const {
+    if (ok)
+        *ok = false;
+    QFile f(path_);
+    if (!IsValid() || !f.open(QIODevice::ReadOnly)) {
+        lastError_ = "Cannot read " + path_;
+        return QByteArray();
+    }
+    QByteArray b = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        lastError_ = f.errorString();
+        return QByteArray();
+    }
+    if (ok)
+        *ok = true;
+    return b;
+}
+
+QString FolderItem::ReadAllText(bool *ok) const {
+    return QString::fromUtf8(ReadAll(ok));
+}
+
+bool FolderItem::WriteAllText(const QString &text) const {
+    return AtomicWrite(text.toUtf8());
+}
+
+bool FolderItem::AtomicWrite(const QByteArray &bytes) const {
+    if (!IsValid()) {
+        lastError_ = "Invalid file";
+        return false;
+    }
+    if (QFileInfo(path_).isDir()) {
+        lastError_ = "A folder is in the way: " + path_;
+        return false;
+    }
+    QSaveFile f(path_);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
+        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool FolderItem::AppendText(const QString &text) const {
+    QFile f(path_);
+    if (!IsValid() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        lastError_ = "Cannot write " + path_;
+        return false;
+    }
+    const QByteArray b = text.toUtf8();
+    return f.write(b) == b.size() && f.flush();
+}
+
+QString BackupName(const QString &path) {
+    QString candidate = path + QLatin1Char('x');
+    while (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+        candidate += QLatin1Char('x');
+    return candidate;
+}
+
+ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target, QString *backup) {
+    QString kept;
+    if (QFileInfo::exists(target)) {
+        kept = BackupName(target);
+        if (backup)
+            *backup = kept;
+        if (!QFile::rename(target, kept))
+            return ReplaceResult::BackupFailed;
+    }
+    if (!QFile::rename(replacement, target)) {
+        if (!kept.isEmpty())
+            QFile::rename(kept, target);
+        return ReplaceResult::ReplaceFailed;
+    }
+    return ReplaceResult::Replaced;
+}
+
+} // namespace fw

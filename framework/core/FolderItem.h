@@ -1,0 +1,80 @@
+// A file or folder by path (it need not exist).
+#pragma once
+
+#include "framework/core/Date.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+
+class FolderItem {
+public:
+    FolderItem() = default;
+    explicit FolderItem(const QString &path);
+
+    bool IsValid() const { return !path_.isEmpty(); } // false for a refused Child name
+    QString Path() const { return path_; }            // absolute, cleaned
+    QString NativePath() const { return path_; }
+    QString Name() const;      // last component
+    QString Extension() const; // "txt" for "a.txt", "" when none
+    bool Exists() const;
+    bool Directory() const;
+    bool IsReadable() const;
+    bool IsWriteable() const;
+    std::int64_t Length() const;   // bytes; 0 for a folder or a missing file
+    Date ModificationDate() const; // local zone; Now() when missing
+    Date CreationDate() const;
+
+    // A child by one name component. Names with "/" or NUL, ".", ".." and "" are
+    // refused: the result is invalid (IsValid() false) and every operation on it fails.
+    FolderItem Child(const QString &name) const;
+    FolderItem Parent() const;
+    // Children sorted by name (hidden files included, "." and ".." not).
+    std::vector<FolderItem> Children() const;
+    int Count() const { return static_cast<int>(Children().size()); }
+
+    bool CreateAsFolder() const; // with missing parents; true when it exists afterwards
+    // Deletes a file or an empty folder.
+    bool Delete() const;
+    // Deletes a folder with everything in it (or a file).
+    bool DeleteRecursive() const;
+    // Moves/renames to dest (a full path). Fails when dest exists.
+    bool MoveTo(const FolderItem &dest);
+    // New name in the same folder (one name component). Fails when it exists.
+    bool Rename(const QString &newName);
+    // Copies a file to dest (a file path, or an existing folder to copy into).
+    // Replaces an existing file at dest atomically.
+    bool CopyTo(const FolderItem &dest) const;
+
+    QByteArray ReadAll(bool *ok = nullptr) const;
+    QString ReadAllText(bool *ok = nullptr) const; // UTF-8
+    // Both writes go through AtomicWrite.
+    bool WriteAllText(const QString &text) const; // UTF-8
+    // Writes to a temporary file beside the target, flushes it to disk and renames
+    // it into place; on failure the old file stays untouched.
+    bool AtomicWrite(const QByteArray &bytes) const;
+    bool AppendText(const QString &text) const; // for logs; creates the file
+
+    QString LastError() const { return lastError_; }
+
+    bool operator==(const FolderItem &o) const { return path_ == o.path_; }
+
+private:
+    QString path_;
+    mutable QString lastError_;
+};
+
+// The first free backup name of a file: path + "x", "xx", ... (never an existing file).
+QString BackupName(const QString &path);
+
+// Puts a finished replacement file in place of target, keeping the old target under
+// BackupName(target). When the final move fails, the old file is put back.
+enum class ReplaceResult { Replaced, BackupFailed, ReplaceFailed };
+ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target,
+                                   QString *backup = nullptr);
+
+} // namespace fw

@@ -1,0 +1,83 @@
+// A background job on its own OS thread.
+//
+// The body never touches a control: it hands results to the main thread with
+// PostToMain(). When DatabasePath is set the worker opens its own connection
+// (read-only unless ReadOnlyDatabase is false) before the body runs and closes
+// it afterwards; the body reaches it through DB(). Kill() only sets the cancel
+// flag; the body checks Cancelled() (or the result of Yield()/Sleep()) at its
+// yield points and returns.
+//
+//   fw::Thread t;
+//   t.DatabasePath = logPath;
+//   t.Body = [](fw::Thread& th) {
+//       auto rs = th.DB().SQLSelect("SELECT count(*) FROM logbook");
+//       int n = rs.Field(0).IntegerValue();
+//       if (!th.Cancelled()) fw::Thread::PostToMain([n] { /* fill the control */ });
+//   };
+//   t.Run();
+#pragma once
+
+#include "framework/core/Database.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace fw {
+
+class Thread {
+public:
+    enum ThreadState { Running = 0, NotRunning = 4 }; // values as in the original
+
+    Thread() = default;
+    explicit Thread(std::function<void(Thread &)> body) : Body(std::move(body)) {}
+    ~Thread(); // Kill() and Wait()
+    Thread(const Thread &) = delete;
+    Thread &operator=(const Thread &) = delete;
+
+    std::function<void(Thread &)> Body;
+    // Runs on the main thread (queued) after the body returned, also after Kill().
+    std::function<void()> Finished;
+    QString DatabasePath; // worker opens its own connection when set
+    bool ReadOnlyDatabase = true;
+
+    // Starts the body. false when it is still running.
+    bool Run();
+    void Kill();
+    bool Cancelled() const { return cancel_; }
+    int State() const { return running_ ? Running : NotRunning; }
+    // Waits for the body to end; ms < 0 waits without limit. true when it ended.
+    bool Wait(int ms = -1);
+
+    // Worker side: the connection opened for this run (not connected when
+    // DatabasePath is empty or the open failed; see DB().ErrorMessage()).
+    Database &DB() { return *db_; }
+    // Cancellation points: return false when Kill() was called.
+    bool Yield() const { return !cancel_; }
+    bool Sleep(int ms); // wakes early on Kill()
+
+    // Queues fn to run on the main (GUI) thread's event loop. Callable from any
+    // thread; needs a QCoreApplication. Runs nothing when there is none.
+    static void PostToMain(std::function<void()> fn);
+    static bool IsMainThread();
+
+    // What made the last run's body fail with an exception (empty when it returned
+    // normally). The failure is also written to the program's error output.
+    QString LastFailure() const;
+
+private:
+    std::thread thread_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> running_{false};
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::unique_ptr<Database> db_ = std::make_unique<Database>();
+    QString failure_; // guarded by mutex_
+};
+
+} // namespace fw

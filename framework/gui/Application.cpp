@@ -1,0 +1,190 @@
+#include "framework/gui/Application.h"
+
+#include "framework/core/Report.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+Application *instance = nullptr;
+int sigFds[2] = {-1, -1};
+
+void OnUnixSignal(int) {
+    char c = 1;
+    if (sigFds[0] >= 0) {
+        ssize_t n = ::write(sigFds[0], &c, 1);
+        (void)n;
+    }
+}
+} // namespace
+
+Application::Application(int &argc, char **argv) {
+    if (!qApp)
+        ownedApp_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    previous_ = instance;
+    instance = this;
+    Keyboard::AsyncKeyDown(0); // starts tracking held keys
+    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+}
+
+Application::Application() {
+    Q_ASSERT(qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    previous_ = instance;
+    instance = this;
+    Keyboard::AsyncKeyDown(0); // starts tracking held keys
+    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+}
+
+Application::~Application() {
+    if (instance == this)
+        instance = previous_;
+    delete sigNotifier_;
+    sigNotifier_ = nullptr;
+}
+
+Application *Application::Instance() {
+    return instance;
+}
+
+int Application::Run() {
+    if (quitting_)
+        return 0; // quit before the loop started
+    running_ = true;
+    int rc = QApplication::exec();
+    running_ = false;
+    return rc;
+}
+
+bool Application::Quit() {
+    if (quitting_)
+        return true;
+    quitting_ = true;
+    // Front window first; a refusal cancels the quit.
+    for (Window *w : Window::OpenWindows()) {
+        if (!w->DoClose(true)) {
+            quitting_ = false;
+            return false;
+        }
+    }
+    Event_Close();
+    if (running_)
+        QApplication::quit();
+    return true;
+}
+
+Window *Application::FrontWindow() const {
+    auto open = Window::OpenWindows();
+    for (Window *w : open)
+        if (w->isVisible())
+            return w;
+    return open.empty() ? nullptr : open.front();
+}
+
+bool Application::HandleMenu(MenuItem &item) {
+    auto it = menuHandlers_.find(item.Name());
+    return it != menuHandlers_.end() && it->second(item);
+}
+
+void Application::EnsureQuitItem() {
+    MenuBar &bar = MenuBar::Instance();
+    for (int m = 0; m < bar.Count(); ++m) {
+        Menu *menu = bar.MenuAt(m);
+        for (int i = 0; i < menu->Count(); ++i)
+            if (menu->Item(i)->ItemKind() == MenuItem::Kind::Quit)
+                return;
+    }
+    Menu *file = bar.FindMenu("FileMenu");
+    for (int m = 0; !file && m < bar.Count(); ++m)
+        if (QString(bar.MenuAt(m)->Text()).remove('&') == "File")
+            file = bar.MenuAt(m);
+    if (!file) {
+        // A File menu goes first.
+        file = bar.AddMenu("FileMenu", "&File");
+    }
+    if (file->Count() > 0)
+        file->AppendSeparator();
+    file->Append("FileQuit", "Quit", "Cmd+Q", MenuItem::Kind::Quit);
+}
+
+void Application::SetApplicationFont() {
+    QFont f;
+    const QStringList faces{"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"};
+    const QStringList have = QFontDatabase::families();
+    for (const QString &face : faces)
+        if (have.contains(face)) {
+            f.setFamily(face);
+            break;
+        }
+    f.setPixelSize(12);
+    QApplication::setFont(f);
+}
+
+void Application::InstallSignalHandlers() {
+    if (sigNotifier_)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sigFds) != 0)
+        return;
+    sigNotifier_ = new QSocketNotifier(sigFds[1], QSocketNotifier::Read);
+    connect(sigNotifier_, &QSocketNotifier::activated, this, [this] { OnSignal(); });
+    struct sigaction sa {};
+    sa.sa_handler = OnUnixSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void Application::OnSignal() {
+    char buf[16];
+    ssize_t n = ::read(sigFds[1], buf, sizeof buf);
+    (void)n;
+    // Before Run (a dialog shown during start-up) no main loop is running:
+    // end whatever nested loop is, so the start-up returns and Run sees the quit.
+    if (Quit() && !running_)
+        QCoreApplication::exit(0);
+}
+
+void Application::WindowShown(Window *w) {
+    (void)w;
+    if (readyWritten_)
+        return;
+    readyWritten_ = true;
+    QByteArray path = qgetenv("TARVIK_READY_FILE");
+    if (!path.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(path));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("ready\n");
+    }
+}
+
+void Application::WindowClosed(Window *w) {
+    (void)w;
+    if (!quitOnLast_ || quitting_ || !running_)
+        return;
+    for (Window *o : Window::OpenWindows())
+        if (o->isVisible())
+            return;
+    // Let the closing finish before quitting.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bool any = false;
+            for (Window *o : Window::OpenWindows())
+                any = any || o->isVisible();
+            if (!any)
+                Quit();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace fw

@@ -1,0 +1,203 @@
+#include "framework/gui/Control.h"
+
+#include "framework/gui/Window.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace fw {
+
+Control::Control(QWidget *self) : self_(self) {
+    window_ = Window::Of(self->parentWidget());
+    if (window_)
+        window_->RegisterControl(this);
+}
+
+Control::~Control() {
+    if (window_)
+        window_->UnregisterControl(this);
+}
+
+QPoint Control::ParentOffset() const {
+    QWidget *parent = self_->parentWidget();
+    if (!parent)
+        return {};
+    QPoint off;
+    if (window_ && parent != window_)
+        off = parent->mapTo(window_, QPoint(0, 0));
+    if (window_)
+        off.ry() -= window_->ClientTop();
+    return off;
+}
+
+int Control::Left() const {
+    return self_->x() + ParentOffset().x();
+}
+int Control::Top() const {
+    return self_->y() + ParentOffset().y();
+}
+
+void Control::SetBounds(int left, int top, int width, int height) {
+    QPoint off = ParentOffset();
+    self_->setGeometry(left - off.x(), top - off.y(), width, height);
+    BoundsChanged();
+}
+
+void Control::SetVisible(bool on) {
+    visible_ = on;
+    self_->setVisible(on && !pageHidden_);
+}
+
+void Control::SetPageHidden(bool hidden) {
+    pageHidden_ = hidden;
+    self_->setVisible(visible_ && !pageHidden_);
+}
+
+void Control::SetTextFont(const QString &family) {
+    QFont f = self_->font();
+    if (family.isEmpty() || family == "System" || family == "SmallSystem")
+        f.setFamily(QApplication::font().family());
+    else
+        f.setFamily(family);
+    self_->setFont(f);
+}
+
+double Control::TextSize() const {
+    QFont f = self_->font();
+    return f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+}
+
+void Control::SetTextSize(double px) {
+    QFont f = self_->font();
+    if (px > 0)
+        f.setPixelSize(int(px + 0.5));
+    else
+        f.setPixelSize(QApplication::font().pixelSize() > 0 ? QApplication::font().pixelSize() : 12);
+    self_->setFont(f);
+}
+
+void Control::SetBold(bool on) {
+    QFont f = self_->font();
+    f.setBold(on);
+    self_->setFont(f);
+}
+void Control::SetItalic(bool on) {
+    QFont f = self_->font();
+    f.setItalic(on);
+    self_->setFont(f);
+}
+void Control::SetUnderline(bool on) {
+    QFont f = self_->font();
+    f.setUnderline(on);
+    self_->setFont(f);
+}
+
+void Control::SetTextColor(const QColor &c) {
+    textColor_ = c;
+    ApplyColors();
+}
+void Control::SetBackColor(const QColor &c) {
+    backColor_ = c;
+    ApplyColors();
+}
+
+void Control::ApplyColors() {
+    QPalette p = self_->palette();
+    if (textColor_.isValid()) {
+        p.setColor(QPalette::WindowText, textColor_);
+        p.setColor(QPalette::Text, textColor_);
+        p.setColor(QPalette::ButtonText, textColor_);
+    }
+    if (backColor_.isValid()) {
+        p.setColor(QPalette::Base, backColor_);
+        p.setColor(QPalette::Window, backColor_);
+        p.setColor(QPalette::Button, backColor_);
+    }
+    self_->setPalette(p);
+}
+
+void Control::SetFocus() {
+    // Hidden or inactive windows (offscreen tests) get no focus events from
+    // Qt; the framework raises GotFocus/LostFocus itself then.
+    static QPointer<QWidget> fakeFocus;
+    self_->setFocus(Qt::OtherFocusReason);
+    if (self_->hasFocus()) {
+        fakeFocus = nullptr;
+        return;
+    }
+    if (fakeFocus == self_)
+        return;
+    if (QWidget *old = fakeFocus.data()) {
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(old, &out);
+    }
+    fakeFocus = self_;
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(self_, &in);
+}
+
+void Control::SimulateKey(const Key &key) {
+    QKeyEvent press(QEvent::KeyPress, key.code, key.modifiers, key.text);
+    QApplication::sendEvent(self_, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.code, key.modifiers, key.text);
+    QApplication::sendEvent(self_, &release);
+}
+
+void Control::SimulateKey(int qtKey, const QString &text, Qt::KeyboardModifiers mods) {
+    SimulateKey(Key{qtKey, text, mods});
+}
+
+void Control::TypeText(const QString &text) {
+    for (QChar c : text)
+        SimulateKey(Key::FromText(QString(c)));
+}
+
+bool Control::HandleKeyPress(QKeyEvent *e) {
+    if (!KeyDown)
+        return false;
+    Key k{e->key(), e->text(), e->modifiers()};
+    if (KeyDown(k)) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+void Control::HandleKeyRelease(QKeyEvent *e) {
+    if (KeyUp)
+        KeyUp(Key{e->key(), e->text(), e->modifiers()});
+}
+
+bool Control::HandleMousePress(QMouseEvent *e) {
+    mouseCaptured_ = false;
+    if (!MouseDown)
+        return false;
+    QPoint p = e->position().toPoint();
+    if (MouseDown(p.x(), p.y())) {
+        mouseCaptured_ = true;
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+void Control::HandleMouseMove(QMouseEvent *e) {
+    QPoint p = e->position().toPoint();
+    if (mouseCaptured_ && (e->buttons() & Qt::LeftButton)) {
+        if (MouseDrag)
+            MouseDrag(p.x(), p.y());
+    } else if (MouseMove) {
+        MouseMove(p.x(), p.y());
+    }
+}
+
+void Control::HandleMouseRelease(QMouseEvent *e) {
+    if (mouseCaptured_) {
+        mouseCaptured_ = false;
+        QPoint p = e->position().toPoint();
+        if (MouseUp)
+            MouseUp(p.x(), p.y());
+    }
+}
+
+} // namespace fw

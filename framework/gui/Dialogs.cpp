@@ -1,0 +1,304 @@
+#include "framework/gui/Dialogs.h"
+
+#include "framework/gui/Controls.h"
+#include "framework/gui/Window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <deque>
+
+namespace fw {
+
+namespace {
+struct Queued {
+    enum { Text, File, Cancel, Action } kind;
+    QString text;
+    std::function<void(Window &)> action;
+};
+std::deque<Queued> &Queue() {
+    static std::deque<Queued> q;
+    return q;
+}
+std::vector<DialogRecord> &Records() {
+    static std::vector<DialogRecord> r;
+    return r;
+}
+bool scripted = false;
+std::function<void(const QString &)> failureHook;
+
+QString StripAmp(QString s) {
+    return s.remove('&');
+}
+
+void ScriptError(const QString &msg) {
+    if (failureHook)
+        failureHook(msg);
+    else
+        qWarning("%s", qPrintable(msg));
+}
+} // namespace
+
+void DialogScript::Push(const QString &answer) {
+    Queue().push_back({Queued::Text, answer, {}});
+}
+void DialogScript::PushFile(const QString &path) {
+    Queue().push_back({Queued::File, path, {}});
+}
+void DialogScript::PushCancel() {
+    Queue().push_back({Queued::Cancel, {}, {}});
+}
+void DialogScript::PushAction(std::function<void(Window &)> action) {
+    Queue().push_back({Queued::Action, {}, std::move(action)});
+}
+int DialogScript::Pending() {
+    return int(Queue().size());
+}
+void DialogScript::Clear() {
+    Queue().clear();
+    Records().clear();
+}
+const std::vector<DialogRecord> &DialogScript::Shown() {
+    return Records();
+}
+DialogRecord DialogScript::Last() {
+    return Records().empty() ? DialogRecord{} : Records().back();
+}
+void DialogScript::ClearShown() {
+    Records().clear();
+}
+void DialogScript::SetScripted(bool on) {
+    scripted = on;
+}
+bool DialogScript::Scripted() {
+    return scripted;
+}
+void DialogScript::SetFailureHook(std::function<void(const QString &)> hook) {
+    failureHook = std::move(hook);
+}
+void DialogScript::Record(const DialogRecord &rec) {
+    Records().push_back(rec);
+}
+void DialogScript::Fail(const QString &message) {
+    ScriptError(message);
+}
+
+bool DialogScript::Take(DialogRecord &rec, Answer &out) {
+    out = Answer{};
+    if (Queue().empty()) {
+        QString msg = "Unexpected " + rec.kind + " dialog";
+        if (!rec.title.isEmpty())
+            msg += " \"" + rec.title + "\"";
+        if (!rec.text.isEmpty())
+            msg += ": " + rec.text;
+        if (failureHook)
+            failureHook(msg);
+        else
+            qWarning("%s", qPrintable(msg));
+        out.cancel = true;
+        rec.answer.clear();
+        Record(rec);
+        return false;
+    }
+    Queued q = std::move(Queue().front());
+    Queue().pop_front();
+    out.cancel = q.kind == Queued::Cancel;
+    out.text = q.text;
+    out.action = std::move(q.action);
+    rec.answer = out.cancel ? QString() : out.text;
+    Record(rec);
+    return true;
+}
+
+// ---- message boxes
+
+void MsgBox(const QString &text) {
+    MsgBox(text, 0, {});
+}
+
+int MsgBox(const QString &text, int buttons, const QString &title) {
+    int set = buttons & 7;
+    struct B {
+        QString caption;
+        int code;
+    };
+    std::vector<B> bs;
+    switch (set) {
+    case 1:
+        bs = {{"OK", 1}, {"Cancel", 2}};
+        break;
+    case 2:
+        bs = {{"Abort", 3}, {"Retry", 4}, {"Ignore", 5}};
+        break;
+    case 3:
+        bs = {{"Yes", 6}, {"No", 7}, {"Cancel", 2}};
+        break;
+    case 4:
+        bs = {{"Yes", 6}, {"No", 7}};
+        break;
+    case 5:
+        bs = {{"Retry", 4}, {"Cancel", 2}};
+        break;
+    default:
+        bs = {{"OK", 1}};
+        break;
+    }
+    size_t def = (buttons & 512) ? 2 : (buttons & 256) ? 1 : 0;
+    if (def >= bs.size())
+        def = 0;
+    // The code given for Cancel (or Escape): Cancel, else No, else the last button.
+    auto cancelCode = [&] {
+        for (auto &b : bs)
+            if (b.code == 2)
+                return 2;
+        for (auto &b : bs)
+            if (b.code == 7)
+                return 7;
+        return bs.back().code;
+    };
+
+    if (DialogScript::Scripted()) {
+        DialogRecord rec;
+        rec.kind = "MsgBox";
+        rec.title = title;
+        rec.text = text;
+        for (auto &b : bs)
+            rec.buttons << b.caption;
+        DialogScript::Answer a;
+        if (!DialogScript::Take(rec, a) || a.cancel)
+            return cancelCode();
+        for (auto &b : bs)
+            if (b.caption.compare(a.text, Qt::CaseInsensitive) == 0)
+                return b.code;
+        if (set == 0)
+            return 1; // any answer closes a plain message
+        ScriptError("Message box \"" + text + "\" has no button \"" + a.text + "\"");
+        return cancelCode();
+    }
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box.setText(text);
+    int icon = buttons & 0x70;
+    box.setIcon(icon == 16   ? QMessageBox::Critical
+                : icon == 32 ? QMessageBox::Question
+                : icon == 48 ? QMessageBox::Warning
+                : icon == 64 ? QMessageBox::Information
+                             : QMessageBox::NoIcon);
+    std::vector<std::pair<QAbstractButton *, int>> map;
+    for (size_t i = 0; i < bs.size(); ++i) {
+        auto role = bs[i].code == 2 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        QPushButton *pb = box.addButton(bs[i].caption, role);
+        map.push_back({pb, bs[i].code});
+        if (i == def)
+            box.setDefaultButton(pb);
+    }
+    box.exec();
+    for (auto &[b, code] : map)
+        if (box.clickedButton() == b)
+            return code;
+    return cancelCode();
+}
+
+MessageDialog::Result MessageDialog::ShowModal() {
+    QStringList captions{ActionButton};
+    if (AlternateButtonVisible)
+        captions << AlternateButton;
+    if (CancelButtonVisible)
+        captions << CancelButton;
+
+    if (DialogScript::Scripted()) {
+        DialogRecord rec;
+        rec.kind = "MessageDialog";
+        rec.title = Title;
+        rec.text = Message;
+        rec.explanation = Explanation;
+        rec.buttons = captions;
+        DialogScript::Answer a;
+        bool ok = DialogScript::Take(rec, a);
+        Result r = Result::Cancel;
+        if (ok && !a.cancel) {
+            QString t = StripAmp(a.text);
+            if (t.compare(StripAmp(ActionButton), Qt::CaseInsensitive) == 0)
+                r = Result::Action;
+            else if (AlternateButtonVisible && t.compare(StripAmp(AlternateButton), Qt::CaseInsensitive) == 0)
+                r = Result::Alternate;
+            else if (CancelButtonVisible && t.compare(StripAmp(CancelButton), Qt::CaseInsensitive) == 0)
+                r = Result::Cancel;
+            else
+                ScriptError("Message dialog \"" + Message + "\" has no button \"" + a.text + "\"");
+        }
+        resultCaption_ = r == Result::Action      ? ActionButton
+                         : r == Result::Alternate ? AlternateButton
+                                                  : CancelButton;
+        if (!ok || a.cancel)
+            resultCaption_ = CancelButton;
+        return r;
+    }
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
+    box.setText(Message);
+    box.setInformativeText(Explanation);
+    box.setIcon(IconKind == Icon::Stop       ? QMessageBox::Critical
+                : IconKind == Icon::Caution  ? QMessageBox::Warning
+                : IconKind == Icon::Question ? QMessageBox::Question
+                : IconKind == Icon::Note     ? QMessageBox::Information
+                                             : QMessageBox::NoIcon);
+    QPushButton *act = box.addButton(ActionButton, QMessageBox::AcceptRole);
+    QPushButton *alt =
+        AlternateButtonVisible ? box.addButton(AlternateButton, QMessageBox::DestructiveRole) : nullptr;
+    QPushButton *can = CancelButtonVisible ? box.addButton(CancelButton, QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(CancelIsDefault && can ? can : act);
+    if (can)
+        box.setEscapeButton(can);
+    box.exec();
+    Result r = Result::Cancel;
+    if (box.clickedButton() == act)
+        r = Result::Action;
+    else if (alt && box.clickedButton() == alt)
+        r = Result::Alternate;
+    resultCaption_ = r == Result::Action      ? ActionButton
+                     : r == Result::Alternate ? AlternateButton
+                                              : CancelButton;
+    return r;
+}
+
+// ---- file dialogs
+
+namespace {
+QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter) {
+    DialogRecord rec;
+    rec.kind = kind;
+    rec.title = title;
+    rec.text = text;
+    rec.explanation = filter;
+    DialogScript::Answer a;
+    if (!DialogScript::Take(rec, a) || a.cancel)
+        return {};
+    return a.text;
+}
+} // namespace
+
+QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir) {
+    if (DialogScript::Scripted())
+        return ScriptedFile("OpenFile", title, {}, filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startDir, filter);
+}
+
+QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter,
+                    const QString &startDir) {
+    if (DialogScript::Scripted())
+        return ScriptedFile("SaveFile", title, suggestedName, filter);
+    QString start = startDir.isEmpty() ? suggestedName : startDir + "/" + suggestedName;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+}
+
+QString SelectFolder(const QString &title, const QString &startDir) {
+    if (DialogScript::Scripted())
+        return ScriptedFile("SelectFolder", title, {}, {});
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+}
+
+} // namespace fw

@@ -1,0 +1,802 @@
+#include "framework/gui/ListBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <numeric>
+
+namespace fw {
+
+namespace {
+struct LbCell {
+    QString text;
+    QVariant tag;
+    bool check = false;
+    int type = -1; // -1: the column's type
+    bool bold = false;
+    QColor color;
+    QString help;
+};
+struct LbRow {
+    quint64 id = 0;
+    std::vector<LbCell> cells;
+    QVariant tag;
+    bool bold = false;
+};
+quint64 nextRowId = 1;
+} // namespace
+
+class ListBoxModel : public QAbstractTableModel {
+public:
+    explicit ListBoxModel(ListBox *lb) : lb_(lb) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cols; }
+
+    bool Valid(int row, int col) const {
+        return row >= 0 && row < int(rows.size()) && col >= 0 && col < cols;
+    }
+    const LbCell *CellAt(int row, int col) const {
+        if (!Valid(row, col))
+            return nullptr;
+        const auto &cells = rows[size_t(row)].cells;
+        return col < int(cells.size()) ? &cells[size_t(col)] : &empty_;
+    }
+    LbCell *MutableCell(int row, int col) {
+        if (!Valid(row, col))
+            return nullptr;
+        auto &cells = rows[size_t(row)].cells;
+        if (col >= int(cells.size()))
+            cells.resize(size_t(col) + 1);
+        return &cells[size_t(col)];
+    }
+    int TypeOf(int row, int col) const {
+        const LbCell *c = CellAt(row, col);
+        if (c && c->type >= 0 && c->type != ListBox::TypeDefault)
+            return c->type;
+        return col < int(colType.size()) ? colType[size_t(col)] : ListBox::TypeDefault;
+    }
+    int AlignOf(int col) const { return col < int(align.size()) ? align[size_t(col)] : AlignDefault; }
+
+    QVariant data(const QModelIndex &idx, int role) const override {
+        const LbCell *c = CellAt(idx.row(), idx.column());
+        if (!c)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return c->text;
+        case Qt::CheckStateRole:
+            if (TypeOf(idx.row(), idx.column()) == ListBox::TypeCheckbox)
+                return c->check ? Qt::Checked : Qt::Unchecked;
+            return {};
+        case Qt::ToolTipRole:
+            return c->help.isEmpty() ? QVariant() : QVariant(c->help);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return section < headings.size() ? headings[section] : QString();
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &idx) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+        int t = TypeOf(idx.row(), idx.column());
+        if (t == ListBox::TypeEditable)
+            f |= Qt::ItemIsEditable;
+        if (t == ListBox::TypeCheckbox)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    bool setData(const QModelIndex &idx, const QVariant &v, int role) override {
+        LbCell *c = MutableCell(idx.row(), idx.column());
+        if (!c)
+            return false;
+        if (role == Qt::EditRole) {
+            QString t = v.toString();
+            if (t == c->text)
+                return true;
+            c->text = t;
+            emit dataChanged(idx, idx);
+            lb_->FireCellAction(idx.row(), idx.column());
+            return true;
+        }
+        if (role == Qt::CheckStateRole) {
+            bool on = v.toInt() == Qt::Checked;
+            if (on == c->check)
+                return true;
+            c->check = on;
+            emit dataChanged(idx, idx);
+            lb_->FireCellAction(idx.row(), idx.column());
+            return true;
+        }
+        return false;
+    }
+
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+    void Changed(int row, int col) {
+        QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void BeginInsert(int row) { beginInsertRows({}, row, row); }
+    void EndInsert() { endInsertRows(); }
+    void BeginRemove(int row) { beginRemoveRows({}, row, row); }
+    void EndRemove() { endRemoveRows(); }
+    void HeaderChanged() { emit headerDataChanged(Qt::Horizontal, 0, cols - 1); }
+
+    ListBox *lb_;
+    std::vector<LbRow> rows;
+    int cols = 1;
+    QStringList headings;
+    std::vector<int> align, alignOffset, colType;
+
+private:
+    LbCell empty_;
+};
+
+namespace {
+class ListDelegate : public QStyledItemDelegate {
+public:
+    explicit ListDelegate(ListBox *lb) : QStyledItemDelegate(lb), lb_(lb) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &idx) const override {
+        ListBoxModel *m = lb_->Model();
+        int row = idx.row(), col = idx.column();
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, idx);
+        QWidget *view = lb_;
+        QStyle *style = view->style();
+
+        bool custom = false;
+        if (lb_->CellBackgroundPaint) {
+            p->save();
+            p->translate(o.rect.topLeft());
+            p->setClipRect(0, 0, o.rect.width(), o.rect.height());
+            Graphics g(*p, o.rect.width(), o.rect.height());
+            custom = lb_->CellBackgroundPaint(g, row, col);
+            p->restore();
+        }
+        QString text = o.text;
+        QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view);
+        o.text.clear();
+        if (custom) {
+            o.backgroundBrush = Qt::NoBrush;
+            o.state &= ~QStyle::State_Selected;
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, view);
+
+        if (lb_->CellTextPaint) {
+            p->save();
+            p->translate(o.rect.topLeft());
+            p->setClipRect(0, 0, o.rect.width(), o.rect.height());
+            Graphics g(*p, o.rect.width(), o.rect.height());
+            QFontMetrics fm(o.font);
+            bool done = lb_->CellTextPaint(g, row, col, textRect.x() - o.rect.x(),
+                                           (o.rect.height() + fm.ascent() - fm.descent()) / 2);
+            p->restore();
+            if (done)
+                return;
+        }
+        const LbCell *c = m->CellAt(row, col);
+        QFont f = o.font;
+        if (c && (c->bold || (row < int(m->rows.size()) && m->rows[size_t(row)].bold)))
+            f.setBold(true);
+        QColor color = (c && c->color.isValid())            ? c->color
+                       : (o.state & QStyle::State_Selected) ? o.palette.color(QPalette::HighlightedText)
+                                                            : o.palette.color(QPalette::Text);
+        p->save();
+        p->setFont(f);
+        p->setPen(color);
+        int a = m->AlignOf(col);
+        int off = col < int(m->alignOffset.size()) ? m->alignOffset[size_t(col)] : 0;
+        QRect r = textRect.adjusted(0, 0, 0, 0);
+        if (a == AlignDecimal) {
+            QFontMetrics fm(f);
+            int dot = text.indexOf('.');
+            QString intPart = dot >= 0 ? text.left(dot) : text;
+            int dotX = r.right() - 3 + off - fm.horizontalAdvance(".00");
+            int x = dotX - fm.horizontalAdvance(intPart);
+            p->drawText(QRect(x, r.y(), r.right() - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        text);
+        } else {
+            Qt::Alignment qa = a == AlignCenter  ? Qt::AlignHCenter
+                               : a == AlignRight ? Qt::AlignRight
+                                                 : Qt::AlignLeft;
+            r.translate(a == AlignRight ? off : 0, 0);
+            QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width());
+            p->drawText(r, qa | Qt::AlignVCenter, shown);
+        }
+        p->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o,
+                          const QModelIndex &idx) const override {
+        editing_ = idx;
+        return QStyledItemDelegate::createEditor(parent, o, idx);
+    }
+
+    QPersistentModelIndex &Editing() const { return editing_; }
+
+private:
+    ListBox *lb_;
+    mutable QPersistentModelIndex editing_;
+};
+} // namespace
+
+ListBox::ListBox(QWidget *parent, int left, int top, int width, int height, int columns)
+    : ControlImpl<QTreeView>(parent), model_(std::make_unique<ListBoxModel>(this)) {
+    model_->cols = std::max(1, columns);
+    setModel(model_.get());
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::SelectedClicked);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    auto *d = new ListDelegate(this);
+    setItemDelegate(d);
+    connect(d, &QAbstractItemDelegate::closeEditor, this,
+            [this, d](QWidget *, QAbstractItemDelegate::EndEditHint) {
+                QPersistentModelIndex idx = d->Editing();
+                if (idx.isValid())
+                    FireCellLostFocus(idx.row(), idx.column());
+            });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { PressHeader(col); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+    SetBounds(left, top, width, height);
+    ApplyWidths();
+}
+
+ListBox::~ListBox() {
+    // The view must let go of the model before the model goes.
+    QObject::disconnect(selectionModel(), nullptr, this, nullptr);
+    setModel(nullptr);
+}
+
+// ---- columns
+
+int ListBox::ColumnCount() const {
+    return model_->cols;
+}
+
+void ListBox::SetColumnCount(int n) {
+    n = std::max(1, n);
+    if (n == model_->cols)
+        return;
+    model_->BeginReset();
+    model_->cols = n;
+    model_->EndReset();
+    ApplyWidths();
+    SelectionChanged();
+}
+
+void ListBox::SetColumnWidths(const QString &spec) {
+    widths_ = spec;
+    ApplyWidths();
+}
+
+void ListBox::ApplyWidths() {
+    QStringList parts = widths_.split(',', Qt::KeepEmptyParts);
+    int n = model_->cols;
+    // The viewport is laid out late; measure from the frame instead.
+    int avail =
+        contentsRect().width() - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    std::vector<double> px(size_t(n), 0), star(size_t(n), 0);
+    double used = 0, stars = 0;
+    for (int i = 0; i < n; ++i) {
+        QString s = i < parts.size() ? parts[i].trimmed() : QString("*");
+        if (s.isEmpty())
+            s = "*";
+        if (s.endsWith('*')) {
+            QString f = s.left(s.size() - 1).trimmed();
+            double share = f.isEmpty() ? 1.0 : f.toDouble();
+            star[size_t(i)] = share;
+            stars += share;
+        } else if (s.endsWith('%')) {
+            px[size_t(i)] = avail * s.left(s.size() - 1).toDouble() / 100.0;
+            used += px[size_t(i)];
+        } else {
+            px[size_t(i)] = s.toDouble();
+            used += px[size_t(i)];
+        }
+    }
+    double rest = std::max(0.0, avail - used);
+    for (int i = 0; i < n; ++i) {
+        double w = star[size_t(i)] > 0 ? rest * star[size_t(i)] / stars : px[size_t(i)];
+        int wi = int(w + 0.5);
+        bool hide = (wi <= 0);
+        setColumnHidden(i, hide);
+        if (!hide)
+            header()->resizeSection(i, wi);
+    }
+}
+
+int ListBox::ColumnPixelWidth(int col) const {
+    return isColumnHidden(col) ? 0 : header()->sectionSize(col);
+}
+
+QString ListBox::Heading(int col) const {
+    return col < model_->headings.size() ? model_->headings[col] : QString();
+}
+
+void ListBox::SetHeading(int col, const QString &text) {
+    while (model_->headings.size() <= col)
+        model_->headings << QString();
+    model_->headings[col] = text;
+    model_->HeaderChanged();
+}
+
+void ListBox::SetHeadings(const QStringList &texts) {
+    model_->headings = texts;
+    model_->HeaderChanged();
+    SetHasHeading(true);
+}
+
+namespace {
+void Grow(std::vector<int> &v, int col, int fill) {
+    if (col >= int(v.size()))
+        v.resize(size_t(col) + 1, fill);
+}
+} // namespace
+
+int ListBox::ColumnAlignment(int col) const {
+    return model_->AlignOf(col);
+}
+void ListBox::SetColumnAlignment(int col, int align) {
+    if (col < 0)
+        return;
+    Grow(model_->align, col, AlignDefault);
+    model_->align[size_t(col)] = align;
+    viewport()->update();
+}
+int ListBox::ColumnAlignmentOffset(int col) const {
+    return col >= 0 && col < int(model_->alignOffset.size()) ? model_->alignOffset[size_t(col)] : 0;
+}
+void ListBox::SetColumnAlignmentOffset(int col, int px) {
+    if (col < 0)
+        return;
+    Grow(model_->alignOffset, col, 0);
+    model_->alignOffset[size_t(col)] = px;
+    viewport()->update();
+}
+int ListBox::ColumnType(int col) const {
+    return col >= 0 && col < int(model_->colType.size()) ? model_->colType[size_t(col)] : TypeDefault;
+}
+void ListBox::SetColumnType(int col, int type) {
+    if (col < 0)
+        return;
+    Grow(model_->colType, col, TypeDefault);
+    model_->colType[size_t(col)] = type;
+    viewport()->update();
+}
+void ListBox::SetColumnsResizable(bool on) {
+    header()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+// ---- rows
+
+int ListBox::ListCount() const {
+    return int(model_->rows.size());
+}
+
+void ListBox::AddRow(const QString &first) {
+    InsertRow(ListCount(), QStringList{first});
+}
+void ListBox::AddRow(const QStringList &cells) {
+    InsertRow(ListCount(), cells);
+}
+void ListBox::InsertRow(int row, const QString &first) {
+    InsertRow(row, QStringList{first});
+}
+
+void ListBox::InsertRow(int row, const QStringList &cells) {
+    row = std::clamp(row, 0, ListCount());
+    LbRow r;
+    r.id = nextRowId++;
+    for (const QString &c : cells) {
+        LbCell cell;
+        cell.text = c;
+        r.cells.push_back(cell);
+    }
+    suppressChange_ = true;
+    model_->BeginInsert(row);
+    model_->rows.insert(model_->rows.begin() + row, std::move(r));
+    model_->EndInsert();
+    suppressChange_ = false;
+    lastIndex_ = row;
+    SelectionChanged();
+}
+
+void ListBox::RemoveRow(int row) {
+    if (row < 0 || row >= ListCount())
+        return;
+    // Qt moves the selection to a neighbour of a removed row; the list keeps
+    // exactly the rows that were selected.
+    std::vector<quint64> keep;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        if (i.row() != row)
+            keep.push_back(model_->rows[size_t(i.row())].id);
+    suppressChange_ = true;
+    model_->BeginRemove(row);
+    model_->rows.erase(model_->rows.begin() + row);
+    model_->EndRemove();
+    QItemSelection sel;
+    for (int r = 0; r < ListCount(); ++r)
+        if (std::find(keep.begin(), keep.end(), model_->rows[size_t(r)].id) != keep.end())
+            sel.select(model_->index(r, 0), model_->index(r, model_->cols - 1));
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    suppressChange_ = false;
+    if (lastIndex_ >= ListCount())
+        lastIndex_ = ListCount() - 1;
+    SelectionChanged();
+}
+
+void ListBox::DeleteAllRows() {
+    suppressChange_ = true;
+    model_->BeginReset();
+    model_->rows.clear();
+    model_->EndReset();
+    suppressChange_ = false;
+    lastIndex_ = -1;
+    SelectionChanged();
+}
+
+// ---- cells
+
+QString ListBox::Cell(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c ? c->text : QString();
+}
+void ListBox::SetCell(int row, int col, const QString &text) {
+    if (LbCell *c = model_->MutableCell(row, col)) {
+        c->text = text;
+        model_->Changed(row, col);
+    }
+}
+QVariant ListBox::CellTag(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c ? c->tag : QVariant();
+}
+void ListBox::SetCellTag(int row, int col, const QVariant &tag) {
+    if (LbCell *c = model_->MutableCell(row, col))
+        c->tag = tag;
+}
+QVariant ListBox::RowTag(int row) const {
+    return row >= 0 && row < ListCount() ? model_->rows[size_t(row)].tag : QVariant();
+}
+void ListBox::SetRowTag(int row, const QVariant &tag) {
+    if (row >= 0 && row < ListCount())
+        model_->rows[size_t(row)].tag = tag;
+}
+bool ListBox::CellCheck(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c && c->check;
+}
+void ListBox::SetCellCheck(int row, int col, bool on) {
+    LbCell *c = model_->MutableCell(row, col);
+    if (!c || c->check == on)
+        return;
+    c->check = on;
+    model_->Changed(row, col);
+    FireCellAction(row, col);
+}
+int ListBox::CellType(int row, int col) const {
+    return model_->TypeOf(row, col);
+}
+void ListBox::SetCellType(int row, int col, int type) {
+    if (LbCell *c = model_->MutableCell(row, col)) {
+        c->type = type;
+        model_->Changed(row, col);
+    }
+}
+bool ListBox::CellBold(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c && c->bold;
+}
+void ListBox::SetCellBold(int row, int col, bool on) {
+    if (LbCell *c = model_->MutableCell(row, col)) {
+        c->bold = on;
+        model_->Changed(row, col);
+    }
+}
+QColor ListBox::CellTextColor(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c ? c->color : QColor();
+}
+void ListBox::SetCellTextColor(int row, int col, const QColor &color) {
+    if (LbCell *c = model_->MutableCell(row, col)) {
+        c->color = color;
+        model_->Changed(row, col);
+    }
+}
+QString ListBox::CellHelpTag(int row, int col) const {
+    const LbCell *c = model_->CellAt(row, col);
+    return c ? c->help : QString();
+}
+void ListBox::SetCellHelpTag(int row, int col, const QString &t) {
+    if (LbCell *c = model_->MutableCell(row, col))
+        c->help = t;
+}
+bool ListBox::RowBold(int row) const {
+    return row >= 0 && row < ListCount() && model_->rows[size_t(row)].bold;
+}
+void ListBox::SetRowBold(int row, bool on) {
+    if (row >= 0 && row < ListCount()) {
+        model_->rows[size_t(row)].bold = on;
+        viewport()->update();
+    }
+}
+
+void ListBox::EditCellText(int row, int col, const QString &text) {
+    if (!model_->Valid(row, col))
+        return;
+    LbCell *c = model_->MutableCell(row, col);
+    if (c->text != text) {
+        c->text = text;
+        model_->Changed(row, col);
+        FireCellAction(row, col);
+    }
+    FireCellLostFocus(row, col);
+}
+
+void ListBox::EditCell(int row, int col) {
+    if (!model_->Valid(row, col))
+        return;
+    QModelIndex i = model_->index(row, col);
+    setCurrentIndex(i);
+    edit(i);
+}
+
+// ---- selection
+
+void ListBox::SetSelectionType(int t) {
+    selType_ = t;
+    setSelectionMode(t == SelectMultiple ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+}
+
+int ListBox::ListIndex() const {
+    int best = -1;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        if (best < 0 || i.row() < best)
+            best = i.row();
+    return best;
+}
+
+void ListBox::SetListIndex(int row) {
+    if (row < -1 || row >= ListCount())
+        row = -1;
+    if (row == ListIndex() && SelCount() <= 1)
+        return;
+    if (row < 0) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListBox::Selected(int row) const {
+    return row >= 0 && row < ListCount() && selectionModel()->isRowSelected(row, {});
+}
+
+void ListBox::SetSelected(int row, bool on) {
+    if (row < 0 || row >= ListCount() || Selected(row) == on)
+        return;
+    QModelIndex i = model_->index(row, 0);
+    if (selType_ == SelectSingle && on)
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->select(i, (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                        QItemSelectionModel::Rows);
+}
+
+int ListBox::SelCount() const {
+    return int(selectionModel()->selectedRows().size());
+}
+
+void ListBox::SelectionChanged() {
+    if (suppressChange_)
+        return;
+    QList<quint64> now;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        if (i.row() >= 0 && i.row() < ListCount())
+            now << model_->rows[size_t(i.row())].id;
+    std::sort(now.begin(), now.end());
+    if (now == lastSelection_)
+        return;
+    lastSelection_ = now;
+    if (Change)
+        Change();
+}
+
+// ---- sorting, scrolling
+
+void ListBox::SetSortedColumn(int col) {
+    sortedCol_ = col;
+    if (col >= 0) {
+        header()->setSortIndicatorShown(true);
+        header()->setSortIndicator(col,
+                                   ColumnSortDirection(col) < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        header()->setSortIndicatorShown(false);
+    }
+}
+
+int ListBox::ColumnSortDirection(int col) const {
+    if (col < 0 || col >= int(sortDir_.size()) || sortDir_[size_t(col)] == SortNone)
+        return SortAscending;
+    return sortDir_[size_t(col)];
+}
+
+void ListBox::SetColumnSortDirection(int col, int dir) {
+    if (col < 0)
+        return;
+    if (col >= int(sortDir_.size()))
+        sortDir_.resize(size_t(col) + 1, SortNone);
+    sortDir_[size_t(col)] = dir;
+    if (col == sortedCol_)
+        SetSortedColumn(col);
+}
+
+void ListBox::Sort() {
+    int col = sortedCol_;
+    if (col < 0 || col >= model_->cols || ListCount() < 2)
+        return;
+    int dir = ColumnSortDirection(col);
+    std::vector<int> order(static_cast<size_t>(ListCount()));
+    std::iota(order.begin(), order.end(), 0);
+    // CompareRows reads cells by row number: the rows stay in place while the
+    // order is worked out.
+    auto cmp = [&](int a, int b) {
+        int r = 0;
+        if (!(CompareRows && CompareRows(a, b, col, r)))
+            r = QString::compare(Cell(a, col), Cell(b, col), Qt::CaseInsensitive);
+        return dir < 0 ? r > 0 : r < 0;
+    };
+    std::stable_sort(order.begin(), order.end(), cmp);
+
+    std::vector<quint64> selected;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        selected.push_back(model_->rows[size_t(i.row())].id);
+    quint64 current = currentIndex().isValid() ? model_->rows[size_t(currentIndex().row())].id : 0;
+
+    std::vector<LbRow> sorted;
+    sorted.reserve(order.size());
+    for (int i : order)
+        sorted.push_back(std::move(model_->rows[size_t(i)]));
+    suppressChange_ = true;
+    model_->BeginReset();
+    model_->rows = std::move(sorted);
+    model_->EndReset();
+    QItemSelection sel;
+    for (int r = 0; r < ListCount(); ++r) {
+        quint64 id = model_->rows[size_t(r)].id;
+        if (std::find(selected.begin(), selected.end(), id) != selected.end())
+            sel.select(model_->index(r, 0), model_->index(r, model_->cols - 1));
+        if (id == current)
+            selectionModel()->setCurrentIndex(model_->index(r, 0), QItemSelectionModel::NoUpdate);
+    }
+    selectionModel()->select(sel, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    suppressChange_ = false;
+    SelectionChanged();
+    SetSortedColumn(col);
+}
+
+void ListBox::PressHeader(int col) {
+    if (col < 0 || col >= model_->cols)
+        return;
+    if (HeaderPressed && HeaderPressed(col)) {
+        SetSortedColumn(sortedCol_); // keep the indicator where it was
+        return;
+    }
+    if (col == sortedCol_)
+        SetColumnSortDirection(col, ColumnSortDirection(col) < 0 ? SortAscending : SortDescending);
+    sortedCol_ = col;
+    Sort();
+    SetSortedColumn(col);
+}
+
+int ListBox::ScrollPosition() const {
+    QModelIndex i = indexAt(QPoint(1, 1));
+    return i.isValid() ? i.row() : verticalScrollBar()->value();
+}
+
+void ListBox::SetScrollPosition(int row) {
+    if (row < 0 || row >= ListCount())
+        return;
+    scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void ListBox::SetEnableDragReorder(bool on) {
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDropIndicatorShown(on);
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+}
+
+void ListBox::MoveRow(int from, int to) {
+    if (from < 0 || from >= ListCount())
+        return;
+    to = std::clamp(to, 0, ListCount() - 1);
+    if (from == to)
+        return;
+    suppressChange_ = true;
+    model_->BeginReset();
+    LbRow r = std::move(model_->rows[size_t(from)]);
+    model_->rows.erase(model_->rows.begin() + from);
+    model_->rows.insert(model_->rows.begin() + to, std::move(r));
+    model_->EndReset();
+    selectionModel()->setCurrentIndex(model_->index(to, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    suppressChange_ = false;
+    SelectionChanged();
+    if (RowMoved)
+        RowMoved(from, to);
+}
+
+// ---- Qt events
+
+void ListBox::resizeEvent(QResizeEvent *e) {
+    QTreeView::resizeEvent(e);
+    ApplyWidths();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent *e) {
+    QTreeView::mouseDoubleClickEvent(e);
+    if (DoubleClick)
+        DoubleClick();
+}
+
+void ListBox::mousePressEvent(QMouseEvent *e) {
+    QPoint p = e->position().toPoint();
+    QModelIndex i = indexAt(p);
+    if (CellClick && i.isValid()) {
+        QRect r = visualRect(i);
+        if (CellClick(i.row(), i.column(), p.x() - r.x(), p.y() - r.y())) {
+            e->accept();
+            return;
+        }
+    }
+    if (HandleMousePress(e))
+        return;
+    QTreeView::mousePressEvent(e);
+}
+
+void ListBox::drawRow(QPainter *painter, const QStyleOptionViewItem &options,
+                      const QModelIndex &index) const {
+    QTreeView::drawRow(painter, options, index);
+}
+
+void ListBox::dropEvent(QDropEvent *e) {
+    int from = currentIndex().row();
+    QModelIndex target = indexAt(e->position().toPoint());
+    int to = target.isValid() ? target.row() : ListCount() - 1;
+    e->setDropAction(Qt::IgnoreAction);
+    e->accept();
+    MoveRow(from, to);
+}
+
+} // namespace fw

@@ -1,0 +1,161 @@
+// Multi-column list with headings, sorting, editable and check-box cells.
+//
+// Column widths: a comma-separated list; each entry is pixels ("100"), a
+// share of the remaining width ("*", "1.5*") or a percentage ("20%"); "0"
+// hides the column. Entries missing at the end count as "*".
+// Sorting: a heading click raises HeaderPressed (true refuses), then the
+// column becomes the sorted column (a second click on it reverses the
+// direction) and the rows are sorted. CompareRows may decide any comparison
+// (return true and set result -1/0/1); otherwise cells compare as text.
+// Change fires whenever the selection changes, from code or the operator
+// (not when set to what it already is); DeleteAllRows on a list with a
+// selection raises Change too.
+#pragma once
+
+#include "framework/gui/Control.h"
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+#include <memory>
+
+namespace fw {
+
+class ListBoxModel;
+
+class ListBox : public ControlImpl<QTreeView> {
+public:
+    enum { TypeDefault = 0, TypeNormal = 1, TypeCheckbox = 2, TypeEditable = 3 };
+    enum { SortNone = 0, SortAscending = 1, SortDescending = -1 };
+    enum { SelectSingle = 0, SelectMultiple = 1 };
+
+    ListBox(QWidget *parent, int left = 0, int top = 0, int width = 200, int height = 100, int columns = 1);
+    ~ListBox() override;
+
+    // Columns
+    int ColumnCount() const;
+    void SetColumnCount(int n);
+    QString ColumnWidths() const { return widths_; }
+    void SetColumnWidths(const QString &spec);
+    int ColumnPixelWidth(int col) const; // as laid out now
+    bool HasHeading() const { return !isHeaderHidden(); }
+    void SetHasHeading(bool on) { setHeaderHidden(!on); }
+    QString Heading(int col) const;
+    void SetHeading(int col, const QString &text);
+    void SetHeadings(const QStringList &texts);
+    int ColumnAlignment(int col) const;
+    void SetColumnAlignment(int col, int align);
+    int ColumnAlignmentOffset(int col) const;
+    void SetColumnAlignmentOffset(int col, int px);
+    int ColumnType(int col) const;
+    void SetColumnType(int col, int type);
+    void SetColumnsResizable(bool on);
+
+    // Rows
+    int ListCount() const;
+    int LastIndex() const { return lastIndex_; } // row of the last AddRow/InsertRow
+    void AddRow(const QString &first = {});
+    void AddRow(const QStringList &cells);
+    void InsertRow(int row, const QString &first = {}); // row 0 inserts at the top
+    void InsertRow(int row, const QStringList &cells);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+
+    // Cells
+    QString Cell(int row, int col) const;
+    void SetCell(int row, int col, const QString &text);
+    QString List(int row) const { return Cell(row, 0); }
+    QVariant CellTag(int row, int col) const;
+    void SetCellTag(int row, int col, const QVariant &tag);
+    QVariant RowTag(int row) const;
+    void SetRowTag(int row, const QVariant &tag);
+    bool CellCheck(int row, int col) const;
+    void SetCellCheck(int row, int col, bool on); // CellAction as if clicked
+    int CellType(int row, int col) const;         // the cell's own type, else the column's
+    void SetCellType(int row, int col, int type);
+    bool CellBold(int row, int col) const;
+    void SetCellBold(int row, int col, bool on);
+    QColor CellTextColor(int row, int col) const;
+    void SetCellTextColor(int row, int col, const QColor &c);
+    QString CellHelpTag(int row, int col) const;
+    void SetCellHelpTag(int row, int col, const QString &t);
+    bool RowBold(int row) const;
+    void SetRowBold(int row, bool on);
+    // Edits a cell as the operator would by typing: the text is stored,
+    // CellAction runs, then CellLostFocus.
+    void EditCellText(int row, int col, const QString &text);
+    // Opens the in-place editor on a cell.
+    void EditCell(int row, int col);
+
+    // Selection
+    int SelectionType() const { return selType_; }
+    void SetSelectionType(int t);
+    int ListIndex() const;      // first selected row, -1 for none
+    void SetListIndex(int row); // -1 clears the selection
+    bool Selected(int row) const;
+    void SetSelected(int row, bool on);
+    int SelCount() const;
+
+    // Sorting and scrolling
+    int SortedColumn() const { return sortedCol_; }
+    void SetSortedColumn(int col);
+    int ColumnSortDirection(int col) const;
+    void SetColumnSortDirection(int col, int dir);
+    void Sort();
+    // Simulates a click on a heading (HeaderPressed, then sorting).
+    void PressHeader(int col);
+    int ScrollPosition() const;
+    void SetScrollPosition(int row);
+
+    // Rows can be reordered by dragging; the operator's drop raises DragReorder.
+    void SetEnableDragReorder(bool on);
+    // Moves a row as a drag would (RowMoved is raised).
+    void MoveRow(int from, int to);
+
+    // Events
+    std::function<void()> Change;
+    std::function<void(int row, int col)> CellAction;
+    std::function<void(int row, int col)> CellLostFocus;
+    std::function<void(int row, int col)> CellGotFocus;
+    std::function<bool(int col)> HeaderPressed; // true refuses the sort
+    std::function<bool(int row1, int row2, int col, int &result)> CompareRows;
+    std::function<bool(Graphics &g, int row, int col)> CellBackgroundPaint; // true: no default background
+    std::function<bool(Graphics &g, int row, int col, int x, int y)> CellTextPaint; // true: no default text
+    std::function<bool(int row, int col, int x, int y)> CellClick;                  // true swallows the click
+    std::function<void()> DoubleClick;
+    std::function<void(int from, int to)> RowMoved;
+
+    // Internal
+    ListBoxModel *Model() const { return model_.get(); }
+    void FireCellAction(int row, int col) {
+        if (CellAction)
+            CellAction(row, col);
+    }
+    void FireCellLostFocus(int row, int col) {
+        if (CellLostFocus)
+            CellLostFocus(row, col);
+    }
+
+    void BoundsChanged() override { ApplyWidths(); }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &options,
+                 const QModelIndex &index) const override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void ApplyWidths();
+    void SelectionChanged();
+    std::unique_ptr<ListBoxModel> model_;
+    QString widths_;
+    int selType_ = SelectSingle;
+    int sortedCol_ = -1;
+    int lastIndex_ = -1;
+    bool suppressChange_ = false;
+    QList<quint64> lastSelection_;
+    std::vector<int> sortDir_;
+};
+
+} // namespace fw

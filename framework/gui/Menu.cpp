@@ -1,0 +1,413 @@
+#include "framework/gui/Menu.h"
+
+#include "framework/gui/Application.h"
+#include "framework/gui/Window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <functional>
+
+namespace fw {
+
+// ---- MenuItem
+
+void MenuItem::SetText(const QString &caption) {
+    text_ = caption;
+    if (parent_ && parent_->bar_)
+        emit parent_->bar_->ItemChanged();
+}
+void MenuItem::SetChecked(bool on) {
+    checked_ = on;
+    if (parent_ && parent_->bar_)
+        emit parent_->bar_->ItemChanged();
+}
+void MenuItem::SetEnabled(bool on) {
+    if (enabled_ == on)
+        return;
+    enabled_ = on;
+    if (parent_ && parent_->bar_)
+        emit parent_->bar_->ItemChanged();
+}
+void MenuItem::SetVisible(bool on) {
+    visible_ = on;
+    if (parent_ && parent_->bar_)
+        emit parent_->bar_->ItemChanged();
+}
+int MenuItem::Index() const {
+    if (!parent_)
+        return -1;
+    for (int i = 0; i < parent_->Count(); ++i)
+        if (parent_->items_[size_t(i)].get() == this)
+            return i;
+    return -1;
+}
+
+// ---- Menu
+
+void Menu::SetText(const QString &caption) {
+    text_ = caption;
+    if (bar_)
+        emit bar_->ItemChanged();
+}
+MenuItem *Menu::Item(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return items_[size_t(index)].get();
+}
+MenuItem *Menu::Item(const QString &name) const {
+    for (auto &i : items_)
+        if (i->name_ == name)
+            return i.get();
+    return nullptr;
+}
+
+MenuItem *Menu::InsertItem(int index, std::unique_ptr<MenuItem> item) {
+    item->parent_ = this;
+    if (index < 0 || index > Count())
+        index = Count();
+    MenuItem *raw = item.get();
+    items_.insert(items_.begin() + index, std::move(item));
+    if (bar_) {
+        bar_->CheckShortcut(*raw);
+        emit bar_->Changed();
+    }
+    return raw;
+}
+
+MenuItem *Menu::Insert(int index, const QString &name, const QString &caption, const QString &shortcut,
+                       MenuItem::Kind kind) {
+    auto item = std::make_unique<MenuItem>();
+    item->name_ = name;
+    item->text_ = caption;
+    item->shortcut_ = shortcut;
+    item->kind_ = (caption == "-" && kind == MenuItem::Kind::Normal) ? MenuItem::Kind::Separator : kind;
+    item->keys_ = MenuBar::ParseShortcut(shortcut);
+    return InsertItem(index, std::move(item));
+}
+
+MenuItem *Menu::Append(const QString &name, const QString &caption, const QString &shortcut,
+                       MenuItem::Kind kind) {
+    return Insert(Count(), name, caption, shortcut, kind);
+}
+
+MenuItem *Menu::AppendSeparator(const QString &name) {
+    return Append(name, "-", {}, MenuItem::Kind::Separator);
+}
+
+Menu *Menu::AppendSubmenu(const QString &name, const QString &caption) {
+    auto item = std::make_unique<MenuItem>();
+    item->name_ = name;
+    item->text_ = caption;
+    item->submenu_ = std::make_unique<Menu>();
+    item->submenu_->name_ = name;
+    item->submenu_->text_ = caption;
+    item->submenu_->bar_ = bar_;
+    Menu *sub = item->submenu_.get();
+    InsertItem(Count(), std::move(item));
+    return sub;
+}
+
+void Menu::Remove(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    items_.erase(items_.begin() + index);
+    if (bar_)
+        emit bar_->Changed();
+}
+
+void Menu::RemoveAll() {
+    items_.clear();
+    if (bar_)
+        emit bar_->Changed();
+}
+
+// ---- MenuBar
+
+MenuBar::MenuBar() = default;
+MenuBar::~MenuBar() = default;
+
+MenuBar &MenuBar::Instance() {
+    static MenuBar *bar = new MenuBar; // lives for the whole program
+    return *bar;
+}
+
+Menu *MenuBar::AddMenu(const QString &name, const QString &caption) {
+    auto m = std::make_unique<Menu>();
+    m->name_ = name;
+    m->text_ = caption;
+    m->bar_ = this;
+    Menu *raw = m.get();
+    menus_.push_back(std::move(m));
+    emit Changed();
+    return raw;
+}
+
+Menu *MenuBar::MenuAt(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return menus_[size_t(index)].get();
+}
+
+Menu *MenuBar::FindMenu(const QString &name) const {
+    for (auto &m : menus_)
+        if (m->name_ == name)
+            return m.get();
+    return nullptr;
+}
+
+namespace {
+MenuItem *FindIn(const Menu &m, const QString &name) {
+    for (int i = 0; i < m.Count(); ++i) {
+        MenuItem *it = m.Item(i);
+        if (it->Name() == name)
+            return it;
+        if (it->Submenu())
+            if (MenuItem *s = FindIn(*it->Submenu(), name))
+                return s;
+    }
+    return nullptr;
+}
+
+void ForEachItem(const Menu &m, const std::function<void(MenuItem &)> &f) {
+    for (int i = 0; i < m.Count(); ++i) {
+        MenuItem *it = m.Item(i);
+        f(*it);
+        if (it->Submenu())
+            ForEachItem(*it->Submenu(), f);
+    }
+}
+
+bool IsEditKind(MenuItem::Kind k) {
+    return k == MenuItem::Kind::EditUndo || k == MenuItem::Kind::EditCut || k == MenuItem::Kind::EditCopy ||
+           k == MenuItem::Kind::EditPaste || k == MenuItem::Kind::EditClear ||
+           k == MenuItem::Kind::EditSelectAll;
+}
+
+bool StandardEdit(MenuItem::Kind k) {
+    QWidget *f = QApplication::focusWidget();
+    if (auto *le = qobject_cast<QLineEdit *>(f)) {
+        switch (k) {
+        case MenuItem::Kind::EditUndo:
+            le->undo();
+            break;
+        case MenuItem::Kind::EditCut:
+            le->cut();
+            break;
+        case MenuItem::Kind::EditCopy:
+            le->copy();
+            break;
+        case MenuItem::Kind::EditPaste:
+            le->paste();
+            break;
+        case MenuItem::Kind::EditClear:
+            le->del();
+            break;
+        case MenuItem::Kind::EditSelectAll:
+            le->selectAll();
+            break;
+        default:
+            return false;
+        }
+        return true;
+    }
+    if (auto *te = qobject_cast<QTextEdit *>(f)) {
+        switch (k) {
+        case MenuItem::Kind::EditUndo:
+            te->undo();
+            break;
+        case MenuItem::Kind::EditCut:
+            te->cut();
+            break;
+        case MenuItem::Kind::EditCopy:
+            te->copy();
+            break;
+        case MenuItem::Kind::EditPaste:
+            te->paste();
+            break;
+        case MenuItem::Kind::EditClear:
+            te->textCursor().removeSelectedText();
+            break;
+        case MenuItem::Kind::EditSelectAll:
+            te->selectAll();
+            break;
+        default:
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+MenuItem *MenuBar::Item(const QString &name) const {
+    for (auto &m : menus_)
+        if (MenuItem *it = FindIn(*m, name))
+            return it;
+    return nullptr;
+}
+
+void MenuBar::Clear() {
+    menus_.clear();
+    clashes_.clear();
+    emit Changed();
+}
+
+QKeySequence MenuBar::ParseShortcut(const QString &notation) {
+    QString s = notation.trimmed();
+    if (s.isEmpty() || s.compare("none", Qt::CaseInsensitive) == 0)
+        return {};
+    QStringList parts;
+    // "Cmd++" and "Cmd+-": the last "+" may be the key itself.
+    if (s.endsWith("++")) {
+        parts = s.left(s.size() - 2).split('+', Qt::SkipEmptyParts);
+        parts << "+";
+    } else {
+        parts = s.split('+', Qt::SkipEmptyParts);
+    }
+    if (parts.isEmpty())
+        return {};
+    int mods = 0;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        QString m = parts[i].trimmed().toLower();
+        if (m == "cmd" || m == "command" || m == "ctrl")
+            mods |= Qt::CTRL;
+        else if (m == "option" || m == "opt" || m == "alt")
+            mods |= Qt::ALT;
+        else if (m == "control" || m == "meta")
+            mods |= Qt::META;
+        else if (m == "shift")
+            mods |= Qt::SHIFT;
+    }
+    QString key = parts.last().trimmed();
+    if (key.size() == 1)
+        key = key.toUpper();
+    QKeySequence k(key);
+    if (k.isEmpty())
+        return {};
+    return QKeySequence(QKeyCombination(Qt::KeyboardModifiers(mods), Qt::Key(k[0].key())));
+}
+
+void MenuBar::CheckShortcut(MenuItem &item) {
+    if (item.keys_.isEmpty())
+        return;
+    MenuItem *clash = nullptr;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &other) {
+            if (&other != &item && !clash && other.keys_ == item.keys_)
+                clash = &other;
+        });
+    if (clash) {
+        QString msg = clash->name_ + " / " + item.name_ + " on " + item.keys_.toString();
+        clashes_ << msg;
+        qWarning("fw::MenuBar: shortcut clash refused: %s", qPrintable(msg));
+        item.keys_ = QKeySequence();
+    }
+}
+
+void MenuBar::UpdateEnabled() {
+    Application *app = Application::Instance();
+    Window *front = app ? app->FrontWindow() : nullptr;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) {
+            if (!it.autoEnable_)
+                return; // left as the program set it
+            bool handled =
+                (front && front->HasMenuHandler(it.name_)) || (app && app->HasMenuHandler(it.name_));
+            if (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About ||
+                IsEditKind(it.kind_) || it.submenu_)
+                handled = true;
+            it.enabled_ = handled;
+        });
+    if (front)
+        front->Event_EnableMenuItems();
+    if (app)
+        app->Event_EnableMenuItems();
+    emit ItemChanged();
+}
+
+bool MenuBar::Choose(const QString &itemName) {
+    MenuItem *it = Item(itemName);
+    if (!it || it->kind_ == MenuItem::Kind::Separator)
+        return false;
+    UpdateEnabled();
+    if (!it->enabled_)
+        return false;
+    Application *app = Application::Instance();
+    Window *front = app ? app->FrontWindow() : nullptr;
+    if (front && front->HandleMenu(*it))
+        return true;
+    if (app && app->HandleMenu(*it))
+        return true;
+    if (IsEditKind(it->kind_))
+        return StandardEdit(it->kind_);
+    if (it->kind_ == MenuItem::Kind::Quit && app) {
+        app->Quit();
+        return true;
+    }
+    return false;
+}
+
+void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
+    for (int i = 0; i < m.Count(); ++i) {
+        MenuItem *it = m.Item(i);
+        if (it->kind_ == MenuItem::Kind::Separator) {
+            qm->addSeparator();
+            continue;
+        }
+        if (it->submenu_) {
+            QMenu *sub = qm->addMenu(it->text_);
+            FillQtMenu(sub, *it->submenu_);
+            continue;
+        }
+        QAction *a = qm->addAction(it->text_);
+        a->setShortcut(it->keys_);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setCheckable(true);
+        a->setChecked(it->checked_);
+        a->setVisible(it->visible_);
+        a->setMenuRole(QAction::NoRole);
+        QString name = it->name_;
+        a->setData(name);
+        QObject::connect(a, &QAction::triggered, this, [this, name] { Choose(name); });
+        // Keep the action in step with the model.
+        // Keep the action in step with the model. The enabled state shows
+        // while the menu is open; closed, every action stays live so that its
+        // shortcut reaches Choose, which decides afresh.
+        QObject::connect(this, &MenuBar::ItemChanged, a, [a, qm, this, name] {
+            if (MenuItem *cur = Item(name)) {
+                a->setText(cur->text_);
+                a->setChecked(cur->checked_);
+                a->setVisible(cur->visible_);
+                if (qm->isVisible())
+                    a->setEnabled(cur->enabled_);
+            }
+        });
+    }
+    QObject::connect(qm, &QMenu::aboutToShow, this, [this, qm] {
+        UpdateEnabled();
+        for (QAction *a : qm->actions())
+            if (MenuItem *cur = a->data().isValid() ? Item(a->data().toString()) : nullptr)
+                a->setEnabled(cur->enabled_);
+    });
+    QObject::connect(qm, &QMenu::aboutToHide, qm, [qm] {
+        for (QAction *a : qm->actions())
+            a->setEnabled(true);
+    });
+}
+
+QMenuBar *MenuBar::BuildQtMenuBar(QWidget *parent) {
+    auto *mb = new QMenuBar(parent);
+    mb->setNativeMenuBar(false);
+    for (auto &m : menus_) {
+        QMenu *qm = mb->addMenu(m->text_);
+        FillQtMenu(qm, *m);
+    }
+    return mb;
+}
+
+} // namespace fw

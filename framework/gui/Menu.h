@@ -1,0 +1,158 @@
+// The program's menu-bar model: menus and items by name and index, drawn as
+// each document window's Qt menu bar.
+//
+// Shortcut notation as in the menu tables: "Cmd+Q", "Cmd+Option+L",
+// "Cmd+Control+D", "Cmd++", "Shift+Cmd+S", "F5". Mapped to Linux:
+// Cmd -> Ctrl, Option -> Alt, Control -> Meta. Two items on the same key are
+// refused: the second item gets no shortcut, a warning is logged and the clash
+// is listed in MenuBar::ShortcutClashes().
+//
+// Routing: a chosen item goes to the front window's handler first; `true` ends
+// it, otherwise the application's handler runs. Items with AutoEnable on are
+// enabled whenever the front window or the application has a handler for them;
+// then the window's and the application's Event_EnableMenuItems may enable
+// more. Standard edit items act on the focused text control when no handler
+// takes them; the Quit item quits when no handler takes it.
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace fw {
+
+class Menu;
+
+class MenuItem {
+public:
+    enum class Kind {
+        Normal,
+        Separator,
+        About,
+        Preferences,
+        Quit,
+        EditUndo,
+        EditCut,
+        EditCopy,
+        EditPaste,
+        EditClear,
+        EditSelectAll
+    };
+
+    QString Name() const { return name_; }
+    QString Text() const { return text_; } // caption, "&" marks the access key
+    void SetText(const QString &caption);
+    QString Shortcut() const { return shortcut_; } // in the table notation
+    QKeySequence KeySequence() const { return keys_; }
+    Kind ItemKind() const { return kind_; }
+    bool Checked() const { return checked_; }
+    void SetChecked(bool on);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool AutoEnable() const { return autoEnable_; }
+    void SetAutoEnable(bool on) { autoEnable_ = on; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool on);
+    QVariant Tag() const { return tag_; }
+    void SetTag(const QVariant &v) { tag_ = v; }
+    Menu *Parent() const { return parent_; }
+    Menu *Submenu() const { return submenu_.get(); } // non-null for a submenu entry
+    int Index() const;                               // position in its menu
+
+private:
+    friend class Menu;
+    friend class MenuBar;
+    QString name_, text_, shortcut_;
+    QKeySequence keys_;
+    Kind kind_ = Kind::Normal;
+    bool checked_ = false, enabled_ = true, autoEnable_ = true, visible_ = true;
+    QVariant tag_;
+    Menu *parent_ = nullptr;
+    std::unique_ptr<Menu> submenu_;
+};
+
+class MenuBar;
+
+class Menu {
+public:
+    QString Name() const { return name_; }
+    QString Text() const { return text_; }
+    void SetText(const QString &caption);
+    int Count() const { return int(items_.size()); }
+    MenuItem *Item(int index) const;
+    MenuItem *Item(const QString &name) const; // this menu only
+    MenuItem *Append(const QString &name, const QString &caption, const QString &shortcut = {},
+                     MenuItem::Kind kind = MenuItem::Kind::Normal);
+    MenuItem *AppendSeparator(const QString &name = {});
+    MenuItem *Insert(int index, const QString &name, const QString &caption, const QString &shortcut = {},
+                     MenuItem::Kind kind = MenuItem::Kind::Normal);
+    Menu *AppendSubmenu(const QString &name, const QString &caption);
+    void Remove(int index);
+    void RemoveAll();
+    MenuBar *Bar() const { return bar_; }
+
+private:
+    friend class MenuBar;
+    friend class MenuItem;
+    MenuItem *InsertItem(int index, std::unique_ptr<MenuItem> item);
+    QString name_, text_;
+    std::vector<std::unique_ptr<MenuItem>> items_;
+    MenuBar *bar_ = nullptr;
+};
+
+class MenuBar : public QObject {
+    Q_OBJECT
+public:
+    MenuBar();
+    ~MenuBar() override;
+
+    // The program's one menu bar (created on first use).
+    static MenuBar &Instance();
+
+    Menu *AddMenu(const QString &name, const QString &caption);
+    int Count() const { return int(menus_.size()); }
+    Menu *MenuAt(int index) const;
+    Menu *FindMenu(const QString &name) const;
+    // Any item anywhere on the bar (submenus included), or null.
+    MenuItem *Item(const QString &name) const;
+    void Clear();
+
+    // Maps the table notation to a key sequence ("Cmd+Option+L" -> Ctrl+Alt+L).
+    static QKeySequence ParseShortcut(const QString &notation);
+    // "name1 / name2 on key" for every refused duplicate shortcut.
+    QStringList ShortcutClashes() const { return clashes_; }
+
+    // Recomputes every item's Enabled from the handler tables and the
+    // Event_EnableMenuItems hooks of the front window and the application.
+    void UpdateEnabled();
+
+    // Chooses an item as the operator would (enabling first; a disabled item
+    // does nothing). Returns true when a handler (or a standard action) took it.
+    bool Choose(const QString &itemName);
+
+    // Builds a Qt menu bar that mirrors this model (kept up to date).
+    QMenuBar *BuildQtMenuBar(QWidget *parent);
+
+signals:
+    void Changed();     // structure changed: menus/items added or removed
+    void ItemChanged(); // caption, check, enabled or visibility changed
+
+private:
+    friend class Menu;
+    friend class MenuItem;
+    void CheckShortcut(MenuItem &item);
+    void FillQtMenu(QMenu *qm, Menu &m);
+    std::vector<std::unique_ptr<Menu>> menus_;
+    QStringList clashes_;
+};
+
+} // namespace fw

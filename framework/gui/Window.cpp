@@ -1,0 +1,393 @@
+#include "framework/gui/Window.h"
+
+#include "framework/gui/Application.h"
+#include "framework/gui/Control.h"
+#include "framework/gui/Controls.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPainter>
+#include <algorithm>
+
+namespace fw {
+
+namespace {
+std::vector<Window *> &AllWindows() {
+    static std::vector<Window *> v; // front first
+    return v;
+}
+} // namespace
+
+Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
+    Qt::WindowFlags f = Qt::Window;
+    switch (frame) {
+    case Frame::Document:
+        f = Qt::Window;
+        break;
+    case Frame::Modal:
+    case Frame::MovableModal:
+        f = Qt::Dialog;
+        break;
+    case Frame::Floating:
+        f = Qt::Tool;
+        break;
+    case Frame::Plain:
+        f = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    }
+    setWindowFlags(f);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    AllWindows().push_back(this);
+    if (frame == Frame::Document)
+        SetMenuBar(&MenuBar::Instance());
+}
+
+Window::~Window() {
+    for (Control *c : controls_)
+        c->DetachWindow();
+    auto &all = AllWindows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+int Window::ClientTop() const {
+    return qtMenuBar_ ? qtMenuBar_->height() : 0;
+}
+
+void Window::SetMenuBar(MenuBar *bar) {
+    if (bar_)
+        disconnect(bar_, nullptr, this, nullptr);
+    bar_ = bar;
+    int oldTop = ClientTop();
+    if (bar_)
+        connect(bar_, &MenuBar::Changed, this, [this] { RebuildMenuBar(); });
+    RebuildMenuBar();
+    int delta = ClientTop() - oldTop;
+    if (delta != 0) {
+        // Keep the controls where they were in client coordinates.
+        for (QObject *o : children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && w != qtMenuBar_)
+                w->move(w->x(), w->y() + delta);
+        resize(width(), height() + delta);
+    }
+}
+
+void Window::RebuildMenuBar() {
+    int h = -1;
+    if (qtMenuBar_) {
+        h = qtMenuBar_->height();
+        qtMenuBar_->hide();
+        qtMenuBar_->deleteLater();
+        qtMenuBar_ = nullptr;
+    }
+    if (!bar_)
+        return;
+    qtMenuBar_ = bar_->BuildQtMenuBar(this);
+    if (h < 0)
+        h = qtMenuBar_->sizeHint().height();
+    qtMenuBar_->setGeometry(0, 0, width(), h);
+    qtMenuBar_->setFixedHeight(h);
+    qtMenuBar_->show();
+}
+
+void Window::SetDefaultButton(PushButton *b) {
+    defaultButton_ = b;
+    defaultGuard_ = b;
+}
+void Window::SetCancelButton(PushButton *b) {
+    cancelButton_ = b;
+    cancelGuard_ = b;
+}
+PushButton *Window::DefaultButton() const {
+    return defaultGuard_ ? defaultButton_ : nullptr;
+}
+PushButton *Window::CancelButton() const {
+    return cancelGuard_ ? cancelButton_ : nullptr;
+}
+
+void Window::RegisterControl(Control *c) {
+    controls_.push_back(c);
+}
+void Window::UnregisterControl(Control *c) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+Control *Window::ControlByName(const QString &name, int index) const {
+    for (Control *c : controls_)
+        if (c->Name() == name && (index < 0 || c->Index() == index))
+            return c;
+    return nullptr;
+}
+
+void Window::RaiseOpen() {
+    if (opened_)
+        return;
+    opened_ = true;
+    std::vector<Control *> copy = controls_;
+    for (Control *c : copy)
+        if (std::find(controls_.begin(), controls_.end(), c) != controls_.end())
+            c->RaiseOpenEvent();
+    Event_Open();
+}
+
+void Window::BringToFrontOfList() {
+    auto &all = AllWindows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    all.insert(all.begin(), this);
+}
+
+std::vector<Window *> Window::OpenWindows() {
+    std::vector<Window *> v;
+    for (Window *w : AllWindows())
+        if (!w->closed_)
+            v.push_back(w);
+    return v;
+}
+
+Window *Window::Of(QWidget *w) {
+    while (w) {
+        if (auto *win = dynamic_cast<Window *>(w))
+            return win;
+        w = w->parentWidget();
+    }
+    return nullptr;
+}
+
+void Window::Show() {
+    RaiseOpen();
+    if (closed_)
+        return;
+    show();
+    raise();
+    activateWindow();
+    BringToFrontOfList();
+    if (auto *app = Application::Instance())
+        app->WindowShown(this);
+}
+
+void Window::Hide() {
+    hide();
+}
+
+bool Window::Close() {
+    return DoClose(false);
+}
+
+bool Window::DoClose(bool appQuitting) {
+    if (closed_)
+        return true;
+    if (closing_)
+        return false;
+    closing_ = true;
+    if (Event_CancelClose(appQuitting)) {
+        closing_ = false;
+        return false;
+    }
+    Event_Close();
+    closed_ = true;
+    closing_ = false;
+    hide();
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (auto *app = Application::Instance())
+        app->WindowClosed(this);
+    if (deleteOnClose_)
+        deleteLater();
+    return true;
+}
+
+void Window::ShowModal() {
+    RaiseOpen();
+    if (closed_)
+        return;
+    if (DialogScript::Scripted()) {
+        inModal_ = true;
+        show();
+        BringToFrontOfList();
+        QPointer<Window> self(this);
+        DialogRecord rec;
+        rec.kind = "Modal";
+        rec.title = windowTitle();
+        for (Control *c : controls_)
+            if (auto *pb = dynamic_cast<PushButton *>(c))
+                rec.buttons << pb->Caption();
+        DialogScript::Answer a;
+        bool ok = DialogScript::Take(rec, a);
+        if (ok && a.action) {
+            a.action(*this);
+        } else if (ok && !a.cancel) {
+            PushButton *target = nullptr;
+            QString want = QString(a.text).remove('&');
+            for (Control *c : controls_)
+                if (auto *pb = dynamic_cast<PushButton *>(c);
+                    pb && pb->Caption().compare(want, Qt::CaseInsensitive) == 0)
+                    target = pb;
+            if (!target && want.compare("OK", Qt::CaseInsensitive) == 0)
+                target = DefaultButton();
+            if (target)
+                target->Push();
+            else
+                DialogScript::Fail("Modal window \"" + windowTitle() + "\" has no button \"" + a.text + "\"");
+        } else {
+            // Cancel or no answer: the cancel button, else a plain close.
+            if (PushButton *cb = CancelButton())
+                cb->Push();
+        }
+        if (self) {
+            self->inModal_ = false;
+            if (!self->closed_ && !self->DoClose(false))
+                self->hide();
+        }
+        return;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QPointer<Window> self(this);
+    loop.exec();
+    if (self) {
+        self->modalLoop_ = nullptr;
+        self->setWindowModality(Qt::NonModal);
+    }
+}
+
+int Window::Left() const {
+    return geometry().x();
+}
+int Window::Top() const {
+    return geometry().y();
+}
+void Window::SetLeft(int x) {
+    move(x, Top());
+}
+void Window::SetTop(int y) {
+    move(Left(), y);
+}
+void Window::SetWidth(int w) {
+    resize(w, height());
+}
+int Window::Height() const {
+    return height() - ClientTop();
+}
+void Window::SetHeight(int h) {
+    resize(width(), h + ClientTop());
+}
+void Window::SetBounds(int left, int top, int w, int h) {
+    move(left, top);
+    resize(w, h + ClientTop());
+}
+
+void Window::SetResizable(bool on) {
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void Window::SetBackColor(const QColor &c) {
+    back_ = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+    setAutoFillBackground(c.isValid());
+}
+
+void Window::MoveOnScreen() {
+    QRect g = frameGeometry();
+    for (int i = 0; i < ScreenCount(); ++i)
+        if (ScreenAvailable(i).intersects(g))
+            return;
+    QRect s = ScreenAvailable(0);
+    if (s.isEmpty())
+        return;
+    move(s.left() + 20, s.top() + 20);
+}
+
+bool Window::HandleMenu(MenuItem &item) {
+    auto it = menuHandlers_.find(item.Name());
+    return it != menuHandlers_.end() && it->second(item);
+}
+
+void Window::SimulateKey(const Key &key) {
+    QWidget *target = QApplication::focusWidget();
+    if (!target || Of(target) != this)
+        target = this;
+    QKeyEvent press(QEvent::KeyPress, key.code, key.modifiers, key.text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.code, key.modifiers, key.text);
+    QApplication::sendEvent(target, &release);
+}
+
+void Window::closeEvent(QCloseEvent *e) {
+    if (closed_ || DoClose(false))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void Window::keyPressEvent(QKeyEvent *e) {
+    Key k{e->key(), e->text(), e->modifiers()};
+    if (Event_KeyDown(k)) {
+        e->accept();
+        return;
+    }
+    if (PushButton *db = DefaultButton(); k.IsReturn() && db && db->isEnabled()) {
+        db->Push();
+        e->accept();
+        return;
+    }
+    if (PushButton *cb = CancelButton(); k.code == Qt::Key_Escape && cb && cb->isEnabled()) {
+        cb->Push();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Window::paintEvent(QPaintEvent *e) {
+    QWidget::paintEvent(e);
+    QPainter p(this);
+    p.translate(0, ClientTop());
+    Graphics g(p, width(), height() - ClientTop());
+    Event_Paint(g);
+}
+
+void Window::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (qtMenuBar_)
+        qtMenuBar_->setGeometry(0, 0, width(), qtMenuBar_->height());
+    Event_Resized();
+}
+
+void Window::moveEvent(QMoveEvent *e) {
+    QWidget::moveEvent(e);
+    Event_Moved();
+}
+
+void Window::mousePressEvent(QMouseEvent *e) {
+    QPoint p = e->position().toPoint();
+    if (Event_MouseDown(p.x(), p.y() - ClientTop()))
+        e->accept();
+    else
+        QWidget::mousePressEvent(e);
+}
+
+bool Window::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate) {
+        BringToFrontOfList();
+        Event_Activate();
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        Event_Deactivate();
+    }
+    return QWidget::event(e);
+}
+
+} // namespace fw

@@ -1,0 +1,167 @@
+// Exchange info fields per contest: which groups a contest shows and what the own call fills in.
+#include "tarvik/windows/WinNewFile.h"
+
+#include "common/country/DXCC.h"
+#include "common/plist/plist.h"
+
+#include <QDateTime>
+
+namespace tarvik {
+
+void WinNewFile::ShowGroup(int group, bool on) {
+    if (auto *mark = OvalInfos(group))
+        mark->SetVisible(on);
+    if (auto *label = StaticInfos(group))
+        label->SetVisible(on);
+    if (group <= 2) {
+        if (auto *input = EditInfos(group))
+            input->SetVisible(on);
+    } else if (group == 3) {
+        PopMulti->SetVisible(on);
+    } else if (group == 4) {
+        CheckInc->SetVisible(on);
+    }
+}
+
+bool WinNewFile::GroupVisible(int group) const {
+    const auto *label = StaticInfos(group);
+    return label && label->Visible();
+}
+
+void WinNewFile::SetInfo(int k, const QString &label, bool readOnly) {
+    StaticInfos(k)->SetText(label);
+    EditInfos(k)->SetReadOnly(readOnly);
+    ShowGroup(k, true);
+}
+
+void WinNewFile::PopupContest_Change() {
+    IsaPlugin = false;
+    const int row = PopupContest->ListIndex();
+    if (row >= PluginFileOffset && PluginFileOffset > 0) {
+        IsaPlugin = true;
+        PluginLayoutInit(row);
+        return;
+    }
+    for (int g = 0; g <= 4; ++g)
+        ShowGroup(g, false);
+    switch (row) {
+    case 1: // WWDX
+        FillInfo();
+        SetInfo(0, "My DXCC:", true);
+        SetInfo(1, "My CQ:", false);
+        SetInfo(2, "My cont:", true);
+        break;
+    case 2: // ARRL Field Day
+        SetInfo(1, "TX Numer:", false);
+        ShowGroup(3, true);
+        break;
+    case 3: // IARU Championship; "My cont:" keeps its read-only state
+        StaticInfos(2)->SetText("My cont:");
+        ShowGroup(2, true);
+        SetInfo(0, "TX num:", false);
+        SetInfo(1, "My ITU:", false);
+        FillInfo();
+        break;
+    case 4: // Work All Germany: the fill step shows "TX num:" for a German station
+        StaticInfos(0)->SetText("TX num:");
+        EditInfos(0)->SetReadOnly(false);
+        FillInfo();
+        break;
+    case 5: // WAEDC
+        SetInfo(0, "My cont:", true);
+        FillInfo();
+        break;
+    case 6: // WPX
+        FillInfo();
+        SetInfo(0, "My DXCC:", true);
+        SetInfo(1, "My cont:", true);
+        break;
+    case 7: // ARRL DX, DX side
+        SetInfo(0, "Output:", false);
+        break;
+    case 8: // ARRL DX, W/VE side
+        SetInfo(0, "State:", false);
+        break;
+    case 9: // unsupported contest
+        ShowGroup(4, true);
+        break;
+    default: // 0 DX pedition, 10 IARU Region 1 VHF
+        break;
+    }
+}
+
+void WinNewFile::FillInfo() {
+    if (!DXCC::DXCCBaseValid)
+        return;
+    const QString call = EditMyCall->Text();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool shortCall = call.size() < 3;
+    Country c;
+    if (!shortCall) {
+        c = DXCC::GetDXCC(call, now);
+        EditLocator->SetText(c.Locator);
+    }
+    const int row = PopupContest->ListIndex();
+    const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;
+    if (pluginRow || row == 0 || row == 6 || row == 10) {
+        EditInfos(0)->SetText(shortCall ? QString() : c.DXCC);
+        EditInfos(1)->SetText(shortCall ? QString() : c.Cnt);
+        return;
+    }
+    switch (row) {
+    case 1: // WWDX
+        EditInfos(0)->SetText(shortCall ? QString() : c.DXCC);
+        EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.Zone));
+        EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
+        break;
+    case 3: // IARU Championship
+        EditInfos(0)->SetText(shortCall ? QString() : QString::number(c.ITU));
+        EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.ITU));
+        EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
+        break;
+    case 4: // Work All Germany
+        ShowGroup(0, !shortCall && c.DXCC.compare("DL", Qt::CaseInsensitive) == 0);
+        break;
+    case 5: // WAEDC
+        EditInfos(0)->SetText(shortCall ? QString() : c.Cnt);
+        break;
+    default:
+        break;
+    }
+}
+
+void WinNewFile::PluginLayoutInit(int index) {
+    const size_t at = static_cast<size_t>(index - PluginFileOffset);
+    if (at >= PluginFile.size())
+        return;
+    plist file(PluginFile[at].Path()); // read again at every choice
+    const QString call = EditMyCall->Text();
+    if (call.size() < 3) {
+        EditInfos(0)->SetText(QString());
+        EditInfos(1)->SetText(QString());
+    } else {
+        const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTimeUtc());
+        EditInfos(0)->SetText(c.DXCC);
+        EditInfos(1)->SetText(c.Cnt);
+    }
+    const int txNumber = file.root ? file.root->GetInteger("TXNumber", 0) : 0;
+    if (txNumber < 1) {
+        ShowGroup(2, false);
+    } else {
+        StaticInfos(2)->SetText(file.root->GetString("TxNumberName", "") + ":");
+        ShowGroup(2, true);
+    }
+    EditInfos(0)->SetReadOnly(true);
+    EditInfos(1)->SetReadOnly(true);
+    EditInfos(2)->SetReadOnly(false);
+    StaticInfos(0)->SetText("DXCC:");
+    StaticInfos(1)->SetText("Cont:");
+    ShowGroup(0, true);
+    ShowGroup(1, true);
+    EditInfos(2)->SetText(QString());
+    ShowGroup(3, false);
+    ShowGroup(4, false);
+    EditInfos(3)->SetVisible(false);
+}
+
+} // namespace tarvik

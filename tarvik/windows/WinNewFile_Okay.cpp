@@ -1,0 +1,83 @@
+// The Okay button: checks, creates the log with its prefs rows, sets the main window up for it
+// and records it for the next start.
+#include "tarvik/windows/WinNewFile.h"
+
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/NewLogRows.h"
+
+#include "common/country/Calculations.h"
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+
+namespace tarvik {
+
+void WinNewFile::PushOkay_Action() {
+    DBModul::LogHost &host = DBModul::Host();
+    if (host.PluginContest())
+        host.PluginSaveLayout();
+
+    if (!Calculations::CheckLocatorIsValid(EditLocator->Text())) {
+        checkingLocator_ = true; // the message box takes the focus: no second complaint
+        fw::Beep();
+        fw::MsgBox("Locator is invalid !");
+        EditLocator->SetFocus();
+        checkingLocator_ = false;
+        return;
+    }
+    if (EditMyCall->Text().isEmpty()) {
+        fw::Beep();
+        fw::MsgBox("No call given !");
+        EditMyCall->SetFocus();
+        return;
+    }
+
+    DBModul::NewLogInput in;
+    in.row = PopupContest->ListIndex();
+    in.rowText = PopupContest->Text();
+    in.isPlugin = IsaPlugin;
+    if (IsaPlugin) {
+        const size_t at = static_cast<size_t>(in.row - PluginFileOffset);
+        if (at < PluginFile.size())
+            in.pluginFileName = PluginFile[at].Name();
+    }
+    in.call = EditMyCall->Text();
+    in.locator = EditLocator->Text();
+    for (int k = 0; k < 3; ++k)
+        in.info[k] = EditInfos(k)->Text();
+    in.multiPos = PopMulti->ListIndex();
+    in.multiText = PopMulti->Text();
+    in.checkInc = CheckInc->Value();
+    in.germanVisible = GroupVisible(0);
+    const DBModul::NewLogPlan plan = DBModul::PlanNewLog(in);
+
+    // A cancelled file choice or a failed creation (already reported) leaves everything as it
+    // was and the dialog open for another try.
+    checkingLocator_ = true;
+    const bool created = DBModul::CreateDB(in.row, plan.prefs);
+    checkingLocator_ = false;
+    if (!created)
+        return;
+
+    host.ApplyOwnStation(plan.values);
+    host.PluginDeInit();
+    host.CloseOpenWindow();
+    host.WinInit();
+    host.CalcAllOnOff(0);
+    host.CalcOpOnOff(0);
+    host.SetContestAndStation(in.rowText, in.call, in.locator);
+
+    plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    prefs.error = false;
+    prefs.errorMessage.clear();
+    prefs.root->SetString("LogFileName", DBModul::DBfile.Path());
+    prefs.Save();
+    if (prefs.error)
+        fw::MsgBox(prefs.errorMessage.isEmpty() ? QStringLiteral("Can't save the preferences!")
+                                                : prefs.errorMessage);
+    Close();
+}
+
+} // namespace tarvik

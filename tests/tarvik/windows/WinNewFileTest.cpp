@@ -1,0 +1,397 @@
+#include "tarvik/windows/WinNewFile.h"
+#include "tests/tarvik/logdb/LogdbTestSupport.h"
+
+#include "common/country/CountryDbSchema.h"
+#include "common/country/DXCC.h"
+#include "common/plist/plist.h"
+#include "framework/core/FolderItem.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Events.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace tarvik;
+
+using namespace DBModul;
+
+namespace {
+
+// A small country database: Germany and Japan.
+void LoadCountries(const QString &file) {
+    fw::Database db(file);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    for (const char *s : CountryDb::kDxccTables)
+        ASSERT_TRUE(db.SQLExecute(s));
+    ASSERT_TRUE(
+        db.SQLExecute(CountryDb::kInsertDxcc, {"DL", "Fed. Rep. of Germany", 14, 28, "EU", 230, "JO51AA"}));
+    ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertDxcc, {"JA", "Japan", 25, 45, "AS", 339, "PM95UQ"}));
+    ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertPrefix, {"DL", "DL", "1900-01-01", "9999-12-31"}));
+    ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertPrefix, {"JA", "JA", "1900-01-01", "9999-12-31"}));
+    db.Close();
+    DXCC::LoadTables(file);
+    ASSERT_TRUE(DXCC::DXCCBaseValid);
+}
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fi.isDir())
+            CopyFolder(fi.filePath(), to + "/" + fi.fileName());
+        else
+            QFile::copy(fi.filePath(), to + "/" + fi.fileName());
+    }
+}
+
+class NewLogDialog : public LogdbTest {
+protected:
+    void SetUp() override {
+        LogdbTest::SetUp();
+        LoadCountries(Path("DXCC.rsd"));
+        plugins = fw::Paths::DataFile("Plugins");
+        fw::FolderItem(plugins).DeleteRecursive();
+        prefsFile = fw::Paths::PreferencesFile("TarvikOwn.plist");
+        QFile::remove(prefsFile);
+    }
+    void TearDown() override {
+        if (auto *w = fw::InstanceIfOpen<WinNewFile>())
+            w->Close();
+        fw::FolderItem(plugins).DeleteRecursive();
+        DXCC::ClearTables();
+        LogdbTest::TearDown();
+    }
+    void UsePluginFixtures() {
+        QString data = qEnvironmentVariable("TARVIK_TEST_DATA");
+        if (data.isEmpty()) // run by hand: the fixtures beside this source
+            data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../../data";
+        CopyFolder(data + "/logdb/Plugins", plugins);
+        ASSERT_TRUE(QFileInfo::exists(plugins + "/sprint.plist")) << data.toStdString();
+    }
+
+    QString StoredLogFileName() {
+        plist p(prefsFile);
+        return p.root->GetString("LogFileName", "<none>");
+    }
+
+    int RowOf(WinNewFile &w, const QString &text) {
+        for (int i = 0; i < w.PopupContest->ListCount(); ++i)
+            if (w.PopupContest->List(i) == text)
+                return i;
+        return -1;
+    }
+
+    // Fills call and locator, chooses the row, answers the save dialog and presses Okay.
+    void Okay(WinNewFile &w, const QString &fileName) {
+        fw::DialogScript::PushFile(Path(fileName));
+        w.PushOkay->Push();
+    }
+
+    std::vector<int> VisibleGroups(WinNewFile &w) {
+        std::vector<int> out;
+        for (int g = 0; g <= 4; ++g) {
+            const bool label = w.StaticInfos(g)->Visible();
+            EXPECT_EQ(w.OvalInfos(g)->Visible(), label) << g;
+            const fw::Control *input = g <= 2   ? static_cast<fw::Control *>(w.EditInfos(g))
+                                       : g == 3 ? static_cast<fw::Control *>(w.PopMulti)
+                                                : static_cast<fw::Control *>(w.CheckInc);
+            EXPECT_EQ(input->Visible(), label) << g;
+            if (label)
+                out.push_back(g);
+        }
+        EXPECT_FALSE(w.EditInfos(3)->Visible());
+        return out;
+    }
+
+    QString plugins;
+    QString prefsFile;
+};
+
+TEST_F(NewLogDialog, FreshDialogListsBuiltInAndDefinitionFileContests) {
+    UsePluginFixtures();
+    host.bandTimerMode = 2;
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(&w, &fw::Instance<WinNewFile>());
+    EXPECT_EQ(w.PluginFileOffset, 11);
+    QStringList rows;
+    for (int i = 0; i < w.PopupContest->ListCount(); ++i)
+        rows << w.PopupContest->List(i);
+    EXPECT_EQ(rows, (QStringList{"DX Zaz", "WWDX", "ARRL Field Day", "IARU Championship", "Work All Germany",
+                                 "WAEDC", "WPX", "ARRL DX DX-Side", "ARRL DX W/VE-Side", "Unsupported",
+                                 "IARU Region 1 VHF", "Serial Only (Plugin)", "Sprint Test (Plugin)"}));
+    ASSERT_EQ(w.PluginFile.size(), 2u);
+    EXPECT_EQ(w.PluginFile[0].Name(), "serial.plist");
+    EXPECT_EQ(w.PluginFile[1].Name(), "sprint.plist");
+    EXPECT_EQ(w.PopupContest->ListIndex(), 0);
+    EXPECT_EQ(w.PopMulti->Text(), "1");
+    EXPECT_FALSE(w.CheckInc->Value());
+    EXPECT_FALSE(w.IsaPlugin);
+    EXPECT_TRUE(VisibleGroups(w).empty());
+    EXPECT_EQ(w.EditInfos.Count(), 4);
+    EXPECT_EQ(w.StaticInfos.Count(), 5);
+    EXPECT_EQ(w.OvalInfos.Count(), 5);
+    EXPECT_EQ(host.bandTimerMode, 0); // paused while the dialog is open
+
+    w.PushCancel->Push();
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_EQ(host.bandTimerMode, 2);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.rsd"}, QDir::Files), QStringList{"DXCC.rsd"});
+    EXPECT_EQ(StoredLogFileName(), "<none>");
+}
+
+TEST_F(NewLogDialog, WithoutPluginsFolderOnlyBuiltInContests) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(w.PopupContest->ListCount(), 11);
+    EXPECT_EQ(w.PluginFileOffset, 11);
+}
+
+TEST_F(NewLogDialog, LocatorIsCheckedBeforeTheCall) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    const int beeps = fw::BeepCount();
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(Messages(), QStringList{"Locator is invalid !"});
+    EXPECT_FALSE(w.IsClosed());
+
+    w.EditLocator->TypeText("jo31ab");
+    EXPECT_EQ(w.EditLocator->Text(), "JO31AB");
+    fw::DialogScript::Push("OK");
+    w.PushOkay->Push();
+    EXPECT_EQ(Messages(), QStringList{"No call given !"});
+    EXPECT_EQ(fw::BeepCount(), beeps + 2);
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_FALSE(DBisConnected);
+}
+
+TEST_F(NewLogDialog, CallFieldTakesSixteenCharactersInUpperCase) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditLocator->TypeText("jo31abcd");
+    EXPECT_EQ(w.EditLocator->Text(), "JO31AB");
+    w.EditMyCall->TypeText("dl1abc/p/mm/xyzwq");
+    EXPECT_EQ(w.EditMyCall->Text(), "DL1ABC/P/MM/XYZW");
+    w.EditInfos(1)->SetText("");
+    w.EditInfos(1)->TypeText("abcdefghijkl");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "ABCDEFGHIJ");
+    EXPECT_TRUE(w.EditInfos(0)->ReadOnly());
+}
+
+TEST_F(NewLogDialog, WwdxLogFromTheOwnCall) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditLocator->SetText("AA00AA");
+    w.EditMyCall->TypeText("dl1abc");
+    EXPECT_EQ(w.EditLocator->Text(), "JO51AA"); // replaced by the country's default locator
+    w.EditLocator->SetText("JO31AB");
+    w.PopupContest->SetListIndex(1);
+    EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(w.StaticInfos(0)->Text(), "My DXCC:");
+    EXPECT_EQ(w.StaticInfos(1)->Text(), "My CQ:");
+    EXPECT_EQ(w.StaticInfos(2)->Text(), "My cont:");
+    EXPECT_TRUE(w.EditInfos(0)->ReadOnly());
+    EXPECT_FALSE(w.EditInfos(1)->ReadOnly());
+    EXPECT_TRUE(w.EditInfos(2)->ReadOnly());
+    EXPECT_EQ(w.EditInfos(0)->Text(), "DL");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "14");
+    EXPECT_EQ(w.EditInfos(2)->Text(), "EU");
+    EXPECT_EQ(w.EditLocator->Text(), "JO51AA");
+    w.EditLocator->SetText("JO31AB");
+
+    Okay(w, "Wwdx");
+    EXPECT_TRUE(w.IsClosed());
+    const QString file = Path("Wwdx.rsd");
+    const auto prefs = Prefs(file);
+    const std::map<QString, QString> expected{
+        {"AppName", "Tarvik2011"}, {"MyCall", "DL1ABC"}, {"ContestNumber", "1"},  {"MyInfo_1", "DL"},
+        {"MyInfo_2", "14"},        {"MyInfo_3", "EU"},   {"MyLocator", "JO31AB"}, {"PluginVersion", "2.0"}};
+    EXPECT_EQ(prefs, expected);
+    EXPECT_EQ(DBase->ColumnNamesOf("logbook").size(), 23);
+    EXPECT_TRUE(DBisConnected);
+    EXPECT_EQ(StoredLogFileName(), file);
+    EXPECT_EQ(host.values.MyCQ, std::optional<int>(14));
+    EXPECT_EQ(host.values.MyDXCC, std::optional<QString>("DL"));
+    EXPECT_EQ(host.contest, "WWDX");
+    EXPECT_EQ(host.call, "DL1ABC");
+    EXPECT_EQ(host.locator, "JO31AB");
+    EXPECT_EQ(host.calls, (QStringList{"ApplyOwnStation", "PluginDeInit", "CloseOpenWindow", "WinInit",
+                                       "CalcAllOnOff(0)", "CalcOpOnOff(0)", "SetContestAndStation"}));
+    EXPECT_EQ(host.bandTimerMode, 0); // Okay leaves the timer to the main window's set-up
+}
+
+TEST_F(NewLogDialog, DefinitionFileContestFromThePluginsFolder) {
+    UsePluginFixtures();
+    host.pluginContest = true; // the log open until now used a definition file
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("DL2XYZ");
+    w.EditLocator->SetText("JO40AA");
+    w.PopupContest->SetListIndex(RowOf(w, "Sprint Test (Plugin)"));
+    EXPECT_TRUE(w.IsaPlugin);
+    EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(w.StaticInfos(0)->Text(), "DXCC:");
+    EXPECT_EQ(w.StaticInfos(1)->Text(), "Cont:");
+    EXPECT_EQ(w.StaticInfos(2)->Text(), "DOK:");
+    EXPECT_EQ(w.EditInfos(0)->Text(), "DL");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "EU");
+    EXPECT_FALSE(w.EditInfos(2)->ReadOnly());
+    w.EditInfos(2)->SetText("typed");
+    w.PopupContest->SetListIndex(RowOf(w, "Serial Only (Plugin)"));
+    EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1}));
+    w.PopupContest->SetListIndex(RowOf(w, "Sprint Test (Plugin)"));
+    EXPECT_EQ(w.EditInfos(2)->Text(), ""); // emptied at every choice of the row
+    w.EditInfos(2)->SetText(" B01 ");
+
+    Okay(w, "Sprint");
+    ASSERT_TRUE(w.IsClosed());
+    const auto prefs = Prefs(Path("Sprint.rsd"));
+    EXPECT_EQ(prefs.at("ContestNumber"), "99");
+    EXPECT_EQ(prefs.at("ContestName"), "Sprint Test");
+    EXPECT_EQ(prefs.at("PluginFilename"), "sprint.plist");
+    EXPECT_EQ(prefs.at("Fixed_Number"), "B01");
+    EXPECT_EQ(prefs.at("MyInfo_1"), "DL");
+    EXPECT_EQ(prefs.at("MyInfo_2"), "EU");
+    EXPECT_EQ(prefs.size(), 10u);
+    EXPECT_TRUE(DBase->ColumnNamesOf("logbook").contains("callarea"));
+    EXPECT_EQ(host.values.PluginContest, std::optional<bool>(true));
+    EXPECT_EQ(host.calls.first(), "PluginSaveLayout");
+}
+
+TEST_F(NewLogDialog, WorkAllGermanyShowsTheNumberForAGermanStationOnly) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.PopupContest->SetListIndex(4);
+    EXPECT_TRUE(VisibleGroups(w).empty());
+    w.EditMyCall->SetText("DL1ABC");
+    EXPECT_EQ(VisibleGroups(w), std::vector<int>{0});
+    EXPECT_EQ(w.StaticInfos(0)->Text(), "TX num:");
+    EXPECT_FALSE(w.EditInfos(0)->ReadOnly());
+    w.EditMyCall->SetText("JA1XYZ");
+    EXPECT_TRUE(VisibleGroups(w).empty());
+    w.EditMyCall->SetText("DL");
+    EXPECT_TRUE(VisibleGroups(w).empty());
+    w.EditMyCall->SetText("DL7AA");
+    w.EditInfos(0)->SetText("B36");
+    w.EditLocator->SetText("JO62QM");
+    Okay(w, "Wag");
+    const auto prefs = Prefs(Path("Wag.rsd"));
+    EXPECT_EQ(prefs.at("MyInfo_1"), "DL");
+    EXPECT_EQ(prefs.at("MyInfo_2"), "B36");
+    EXPECT_EQ(host.values.DL, std::optional<bool>(true));
+}
+
+TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
+    struct {
+        int row;
+        std::vector<int> groups;
+        const char *label0;
+        const char *label1;
+    } cases[] = {
+        {0, {}, nullptr, nullptr},
+        {2, {1, 3}, nullptr, "TX Numer:"},
+        {3, {0, 1, 2}, "TX num:", "My ITU:"},
+        {5, {0}, "My cont:", nullptr},
+        {6, {0, 1}, "My DXCC:", "My cont:"},
+        {7, {0}, "Output:", nullptr},
+        {8, {0}, "State:", nullptr},
+        {9, {4}, nullptr, nullptr},
+        {10, {}, nullptr, nullptr},
+    };
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("JA1XYZ");
+    for (const auto &c : cases) {
+        w.PopupContest->SetListIndex(c.row);
+        EXPECT_EQ(VisibleGroups(w), c.groups) << c.row;
+        if (c.label0) {
+            EXPECT_EQ(w.StaticInfos(0)->Text(), c.label0) << c.row;
+        }
+        if (c.label1) {
+            EXPECT_EQ(w.StaticInfos(1)->Text(), c.label1) << c.row;
+        }
+    }
+    // a choice empties no input: the CQ zone of WWDX stays in "TX Numer:"
+    w.PopupContest->SetListIndex(1);
+    EXPECT_EQ(w.EditInfos(1)->Text(), "25");
+    w.PopupContest->SetListIndex(2);
+    EXPECT_EQ(w.EditInfos(1)->Text(), "25");
+    // a short call empties the WWDX inputs but keeps the locator
+    w.PopupContest->SetListIndex(1);
+    w.EditLocator->SetText("JO31AB");
+    w.EditMyCall->SetText("JA");
+    EXPECT_EQ(w.EditInfos(0)->Text(), "");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "");
+    EXPECT_EQ(w.EditLocator->Text(), "JO31AB");
+}
+
+TEST_F(NewLogDialog, CancelledFileChoiceKeepsTheDialogOpenAndWritesNothing) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("DL1ABC");
+    w.EditLocator->SetText("JO31AB");
+    fw::DialogScript::PushCancel();
+    w.PushOkay->Push();
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_FALSE(DBisConnected);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_EQ(StoredLogFileName(), "<none>");
+}
+
+TEST_F(NewLogDialog, FieldDayAndUnsupportedRows) {
+    struct {
+        int row;
+        std::map<QString, QString> info;
+    } cases[] = {{2, {{"MyInfo_1", "3A"}, {"MyInfo_2", "2"}}}, {9, {{"MyInfo_1", "1"}}}, {10, {}}};
+    int n = 0;
+    for (const auto &c : cases) {
+        WinNewFile &w = fw::Instance<WinNewFile>();
+        w.EditMyCall->SetText(" JA1XYZ ");
+        w.EditLocator->SetText("PM95UQ");
+        w.PopupContest->SetListIndex(c.row);
+        w.EditInfos(1)->SetText("3A");
+        w.PopMulti->SetListIndex(2);
+        w.CheckInc->SetValue(true);
+        const QString name = QString("Log%1").arg(++n);
+        Okay(w, name);
+        ASSERT_TRUE(w.IsClosed());
+        auto prefs = Prefs(Path(name + ".rsd"));
+        EXPECT_EQ(prefs.at("MyCall"), "JA1XYZ");
+        EXPECT_EQ(host.call, " JA1XYZ "); // the main window takes the call as typed
+        for (const auto &[k, v] : c.info)
+            EXPECT_EQ(prefs[k], v) << c.row << " " << k.toStdString();
+        EXPECT_EQ(prefs.size(), 5 + c.info.size()) << c.row;
+        if (c.row == 2) {
+            EXPECT_EQ(host.values.FDMulti, std::optional<int>(5));
+        }
+    }
+    EXPECT_EQ(host.values.AutoInc, std::nullopt); // the last log (row 10) sets no flag
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewLogDialog, ReturnPressesOkayAndEscapeCancel) {
+    host.bandTimerMode = 1;
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("DL1ABC");
+    w.EditLocator->SetText("JO3");
+    fw::DialogScript::Push("OK");
+    w.EditMyCall->SimulateKey(Qt::Key_Return, "\r");
+    EXPECT_EQ(Messages(), QStringList{"Locator is invalid !"});
+    EXPECT_FALSE(w.IsClosed());
+    w.EditLocator->SimulateKey(Qt::Key_Escape);
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_EQ(host.bandTimerMode, 1);
+    EXPECT_FALSE(DBisConnected);
+}
+
+TEST_F(NewLogDialog, NewLogReplacesTheOpenOne) {
+    ASSERT_TRUE(Create(0, "Old"));
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->SetText("JA1XYZ");
+    w.EditLocator->SetText("PM95UQ");
+    w.PopupContest->SetListIndex(5);
+    EXPECT_EQ(w.EditInfos(0)->Text(), "AS");
+    Okay(w, "New");
+    ASSERT_TRUE(w.IsClosed());
+    EXPECT_EQ(DBfile.Path(), Path("New.rsd"));
+    EXPECT_TRUE(DBase->TableExists("qtc"));
+    EXPECT_EQ(Prefs(Path("New.rsd")).at("MyInfo_1"), "AS");
+    EXPECT_EQ(StoredLogFileName(), Path("New.rsd"));
+    EXPECT_TRUE(QFileInfo::exists(Path("Old.rsd")));
+}
+
+} // namespace
