@@ -29,6 +29,8 @@ struct RigState {
     // still shows the old mode does not move the mode popup back.
     qint32 pendingMode = 0;
     qint64 modePendingUntil = 0;
+
+    bool operator==(const RigState &) const = default;
 };
 
 } // namespace TRCVR
