@@ -108,7 +108,7 @@ WriteResult SaveDefinition(const ContestDefinition &def, const QString &path) {
     if (!failed.isEmpty()) {
         if (doc.isBinary)
             doc.Cleanup();
-        return {WriteStatus::NotStored, failed.join(QLatin1String(", "))};
+        return {WriteStatus::NotStored, QLatin1String("Could not store ") + failed.join(QLatin1String(", "))};
     }
 
     doc.error = false;

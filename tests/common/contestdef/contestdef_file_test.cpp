@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace contestdef;
 
@@ -252,4 +253,28 @@ TEST_F(ContestDefFile, MistypedKeysTakeTheNewValue) {
                  {"MultiPerMode", "boolean"}};
     for (const auto &t : types)
         EXPECT_EQ(doc.root->GetType(t.key), t.type) << t.key;
+}
+
+TEST_F(ContestDefFile, BinaryDefinitionsLeaveNoCopyBehind) {
+    const QString shipped = QDir(ShippedFolder()).filePath("Helvetia Contest.plist");
+    const QString path = scratch.File("binary.plist");
+    QProcess conv;
+    conv.start(plist::Converter(), {"-i", shipped, "-o", path, "-f", "bin"});
+    if (!conv.waitForFinished(10000) || conv.exitCode() != 0)
+        GTEST_SKIP() << "no property-list converter";
+    ASSERT_TRUE(ReadBytes(path).startsWith("bplist"));
+    const QStringList before = QDir(scratch.Path()).entryList(QDir::Files);
+
+    const ReadResult r = ReadDefinition(path);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.definition == ReadDefinition(shipped).definition);
+    EXPECT_EQ(QDir(scratch.Path()).entryList(QDir::Files), before);
+
+    ContestDefinition d = r.definition;
+    d.ContestName = "Changed";
+    const WriteResult w = SaveDefinition(d, path);
+    ASSERT_TRUE(w.ok()) << w.detail.toStdString();
+    EXPECT_TRUE(ReadBytes(path).startsWith("bplist"));
+    EXPECT_EQ(QDir(scratch.Path()).entryList(QDir::Files), before);
+    EXPECT_TRUE(ReadDefinition(path).definition == d);
 }
