@@ -6,11 +6,13 @@
 // The member functions are defined by concern:
 //   WinMain_Layout.cpp    the controls (positions, captions, initial states)
 //   WinMain_File.cpp      saving and opening definition files, window life cycle
+//   WinMain_Definition.cpp  the definition model to and from the controls
 //   WinMain_Rules.cpp     the cascades of the rule tabs, points and exceptions
 //   WinMain_Lists.cpp     the multiplier-list database and its editor
 //   WinMain_Cabrillo.cpp  the Cabrillo lists
 #pragma once
 
+#include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Framework.h"
 
 #include <QString>
@@ -18,8 +20,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-class plistDict;
 
 namespace ruleforge {
 
@@ -162,9 +162,14 @@ public:
     bool SaveContest(const QString &path);
     void OpenContest(const QString &path);
 
+    // The definition the controls hold, without the multiplier-list entries
+    // (those come from the database when saving).
+    contestdef::ContestDefinition DefinitionFromControls() const;
+    // Sets the controls from a definition in the reading order, running their
+    // handlers; creates a named multiplier list that the database lacks.
+    void ShowDefinition(const contestdef::ContestDefinition &def);
     // The definition as it would be saved now (key, type and value text per
-    // key, in writing order; the list arrays excluded). Used to tell whether
-    // the window holds unsaved changes.
+    // key, in writing order; the list arrays excluded).
     std::vector<std::pair<QString, QString>> DefinitionSnapshot() const;
     bool HasUnsavedChanges() const;
     void MarkSaved();
@@ -175,7 +180,10 @@ public:
     void AddMulti(const QString &name);
     void RenewPopMulti();
     void SaveAllMultiEntries(const QString &table);
-    QVector<QPair<QString, QString>> ReadListEntries(const QString &table);
+    QVector<contestdef::MultiEntry> ReadListEntries(const QString &table);
+    // Writes the rows of a list (after deleting its old rows when `replace`)
+    // in one transaction; false, after telling the operator, when it failed.
+    bool WriteListRows(const QString &table, const QVector<contestdef::MultiEntry> &rows, bool replace);
 
     // --- handlers ---------------------------------------------------------------
     void TabPanel1_Change();
@@ -253,9 +261,9 @@ private:
     void AddToList(fw::ListBox *list, fw::TextField *field);
     static void DeleteSelectedRows(fw::ListBox *list);
     void SelectMultiPopup(fw::PopupMenu *pop, const QString &name);
-    bool CreateListFromFile(const QString &name, plistDict *arr);
+    bool CreateListFromFile(const QString &name, const QVector<contestdef::MultiEntry> &entries);
 
-    std::vector<std::pair<QString, QString>> savedSnapshot_;
+    contestdef::ContestDefinition saved_; // as last saved or opened
     bool suppressListChange_ = false;
 };
 

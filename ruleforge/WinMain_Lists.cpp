@@ -130,32 +130,58 @@ void WinMain::RenewPopMulti() {
     }
 }
 
+bool WinMain::WriteListRows(const QString &table, const QVector<contestdef::MultiEntry> &rows, bool replace) {
+    const auto ident = RuleText::ListTableIdentifier(table);
+    if (!ident) {
+        fw::MsgBox(RuleText::InvalidListNameMessage(table));
+        return false;
+    }
+    // All rows or none: a failure rolls back to the rows stored before.
+    fw::Transaction tx(*db);
+    if (!tx.IsActive()) {
+        fw::MsgBox(db->ErrorMessage());
+        return false;
+    }
+    if (replace && !db->SQLExecute(QStringLiteral("DELETE FROM %1").arg(*ident))) {
+        fw::MsgBox(db->ErrorMessage());
+        return false;
+    }
+    {
+        fw::Statement insert(
+            *db, QStringLiteral("INSERT INTO %1 (shortname, longname, id) VALUES (?, ?, ?)").arg(*ident));
+        if (!insert.IsValid()) {
+            fw::MsgBox(insert.ErrorMessage());
+            return false;
+        }
+        for (int i = 0; i < rows.size(); ++i) {
+            insert.Reset();
+            if (!insert.BindAll({rows[i].Short, rows[i].Long, i}) || !insert.Execute()) {
+                fw::MsgBox(insert.ErrorMessage());
+                return false;
+            }
+        }
+    }
+    if (!tx.Commit()) {
+        fw::MsgBox(db->ErrorMessage());
+        return false;
+    }
+    return true;
+}
+
 void WinMain::SaveAllMultiEntries(const QString &table) {
     if (!MultiDBisOkay || table.isEmpty() || !MultiEntryChanged)
         return;
+    QVector<contestdef::MultiEntry> rows;
+    for (int i = 0; i < ListMultiEntries->ListCount(); ++i)
+        rows.append({ListMultiEntries->Cell(i, 0).trimmed(), ListMultiEntries->Cell(i, 1).trimmed()});
     db->DatabaseFile = MultiDatabasePath();
     if (!db->Connect())
         return;
     db->AutoCommit = true;
-    const auto ident = RuleText::ListTableIdentifier(table);
-    if (!ident) {
-        fw::MsgBox(RuleText::InvalidListNameMessage(table));
-        db->Close();
-        return;
-    }
-    if (!db->SQLExecute(QStringLiteral("DELETE FROM %1").arg(*ident))) {
-        fw::MsgBox(db->ErrorMessage());
-        db->Close();
-        return;
-    }
-    for (int i = 0; i < ListMultiEntries->ListCount(); ++i) {
-        db->SQLExecute(
-            QStringLiteral("INSERT INTO %1 (shortname, longname, id) VALUES (?, ?, ?)").arg(*ident),
-            {ListMultiEntries->Cell(i, 0).trimmed(), ListMultiEntries->Cell(i, 1).trimmed(), i});
-    }
-    db->Commit();
+    const bool written = WriteListRows(table, rows, true);
     db->Close();
-    MultiEntryChanged = false;
+    if (written)
+        MultiEntryChanged = false;
 }
 
 // ---- list choice ----
@@ -216,7 +242,7 @@ void WinMain::ListMultiNames_Change() {
         UsedTableName = name;
         ListMultiEntries->DeleteAllRows();
         for (const auto &e : ReadListEntries(name))
-            ListMultiEntries->AddRow(QStringList{e.first, e.second});
+            ListMultiEntries->AddRow(QStringList{e.Short, e.Long});
     }
     ListMultiEntries->SetScrollPosition(0);
 }

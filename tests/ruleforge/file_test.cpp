@@ -366,3 +366,35 @@ TEST_F(RuleforgeTest, WindowPlaceIsKeptInThePreferences) {
     w = &fw::Instance<WinMain>();
     EXPECT_EQ(w->Title(), "Another title");
 }
+
+// A key that the file holds with another type takes the operator's value;
+// before, the old value stayed while the save counted as done.
+TEST_F(RuleforgeTest, SaveStoresValuesOverKeysOfAnotherType) {
+    const QString path = scratch.Write(
+        "mistyped.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                          "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n"
+                          "\t<key>App-Version</key>\n\t<string>2.1.0</string>\n"
+                          "\t<key>ContestName</key>\n\t<string>Mistyped</string>\n"
+                          "\t<key>Points_9</key>\n\t<string>x</string>\n"
+                          "\t<key>UseWAEList</key>\n\t<integer>1</integer>\n"
+                          "\t<key>ContestNote</key>\n\t<array>\n\t\t<string>a</string>\n\t</array>\n"
+                          "</dict>\n</plist>\n");
+    Open(path);
+    EXPECT_EQ(w->PopPoint(9)->ListIndex(), 0);
+    w->PopPoint(9)->SetListIndex(5);
+    w->CheckUseWAE->SetValue(true);
+    w->TextNote->SetText("kept");
+    w->_FileSave_Action();
+    EXPECT_FALSE(w->HasUnsavedChanges());
+    {
+        plist doc(path);
+        EXPECT_EQ(doc.root->GetType("Points_9"), "integer");
+        EXPECT_EQ(doc.root->GetType("UseWAEList"), "boolean");
+        EXPECT_EQ(doc.root->GetType("ContestNote"), "string");
+    }
+    Reopen();
+    Open(path);
+    EXPECT_EQ(w->PopPoint(9)->ListIndex(), 5);
+    EXPECT_TRUE(w->CheckUseWAE->Value());
+    EXPECT_EQ(w->TextNote->Text(), "kept");
+}

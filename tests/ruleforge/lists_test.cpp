@@ -253,3 +253,68 @@ TEST_F(RuleforgeTest, MissingListWithUnusableDatabaseIsNotCreated) {
     EXPECT_EQ(w->PopMultiName->ListIndex(), 0);
     EXPECT_EQ(Tables(), QStringList{"prefs"});
 }
+
+namespace {
+
+// Write transactions that multipliers.rsd has seen: SQLite's file change
+// counter in the database header.
+quint32 WriteTransactions() {
+    QFile f(fw::Paths::DataFile("multipliers.rsd"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray h = f.read(28);
+    if (h.size() < 28)
+        return 0;
+    return (quint32(quint8(h[24])) << 24) | (quint32(quint8(h[25])) << 16) | (quint32(quint8(h[26])) << 8) |
+           quint32(quint8(h[27]));
+}
+
+QByteArray EntryLines(int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += "S" + QByteArray::number(i) + ",Long " + QByteArray::number(i) + "\n";
+    return out;
+}
+
+} // namespace
+
+TEST_F(RuleforgeTest, AListIsWrittenInOneTransaction) {
+    w->AddMulti("Cantons");
+    w->ListMultiNames->SetListIndex(0);
+    w->EditMenuEntries->SetText(EntryLines(120));
+    const quint32 before = WriteTransactions();
+    w->PushFillListAll->Push();
+    EXPECT_EQ(Rows("Cantons").size(), 120);
+    EXPECT_EQ(WriteTransactions() - before, 1u);
+
+    // a list that an opened definition creates: the table, then all its rows
+    QByteArray entries = "\t<array>\n";
+    for (int i = 0; i < 80; ++i)
+        entries += "\t\t<dict>\n\t\t\t<key>Short</key>\n\t\t\t<string>Z" + QByteArray::number(i) +
+                   "</string>\n\t\t</dict>\n";
+    entries += "\t</array>\n";
+    const QString path = DefinitionWithList(scratch, "zones.plist", "Zones", "Not used", entries);
+    const quint32 beforeOpen = WriteTransactions();
+    Open(path, {"OK"});
+    EXPECT_EQ(Rows("Zones").size(), 80);
+    EXPECT_EQ(WriteTransactions() - beforeOpen, 2u);
+}
+
+TEST_F(RuleforgeTest, AFailedListWriteKeepsTheStoredEntries) {
+    w->AddMulti("Cantons");
+    w->ListMultiNames->SetListIndex(0);
+    w->EditMenuEntries->SetText("AG,Aargau\nBE,Bern");
+    w->PushFillListAll->Push();
+    {
+        fw::Database db(fw::Paths::DataFile("multipliers.rsd"));
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON Cantons WHEN NEW.shortname = 'XX' "
+                                  "BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+    }
+    w->EditMenuEntries->SetText("ZH,Zuerich\nXX,bad\nGE,Geneve");
+    fw::DialogScript::Push("OK");
+    w->PushFillListAll->Push();
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains("row refused"));
+    EXPECT_EQ(Rows("Cantons"), (QList<QStringList>{{"AG", "Aargau", "0"}, {"BE", "Bern", "1"}}));
+    EXPECT_TRUE(w->MultiEntryChanged); // the edit is still unsaved
+}

@@ -1,0 +1,116 @@
+// Reading a contest-definition file into the model.
+#include "common/contestdef/ContestDefinition.h"
+#include "common/plist/plist.h"
+
+#include <QFileInfo>
+
+namespace contestdef {
+
+namespace {
+
+// The storage ends every line of a value that spans lines with a carriage
+// return; multi-line texts use line feeds.
+QString NormaliseLineEnds(QString t) {
+    if (!t.contains(QLatin1Char('\r')))
+        return t;
+    if (t.endsWith(QLatin1Char('\r')))
+        t.chop(1);
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+// Reads present keys only, so the tree in memory is left as it was.
+class Reader {
+public:
+    explicit Reader(plistDict &root) : root_(root) {}
+
+    void String(const QString &k, QString &v) {
+        if (root_.Exists(k))
+            v = root_.GetString(k);
+    }
+    void Text(const QString &k, QString &v) {
+        if (root_.Exists(k))
+            v = NormaliseLineEnds(root_.GetString(k));
+    }
+    void Integer(const QString &k, int &v) {
+        if (root_.Exists(k))
+            v = root_.GetInteger(k);
+    }
+    void Boolean(const QString &k, bool &v) {
+        if (root_.Exists(k))
+            v = root_.GetBoolean(k, v);
+    }
+    void Strings(const QString &k, QStringList &v) {
+        v.clear();
+        plistDict *arr = Array(k);
+        for (int i = 0; arr && i < arr->count(); ++i) {
+            const QString pos = QString::number(i);
+            v << (arr->Exists(pos) ? arr->GetString(pos) : QString());
+        }
+    }
+    void Entries(const QString &k, QVector<MultiEntry> &v) {
+        v.clear();
+        plistDict *arr = Array(k);
+        for (int i = 0; arr && i < arr->count(); ++i) {
+            plistDict *el = arr->index(i);
+            MultiEntry e;
+            if (el && !el->isArray) {
+                e.Short = Field(*el, QStringLiteral("short"));
+                e.Long = Field(*el, QStringLiteral("long"));
+            }
+            v.append(e);
+        }
+    }
+    void Width(const QString &k, std::optional<QString> &v) {
+        v.reset();
+        if (root_.Exists(k))
+            v = root_.GetString(k);
+    }
+
+private:
+    plistDict *Array(const QString &k) {
+        if (!root_.Exists(k))
+            return nullptr;
+        plistDict *node = root_.child(k);
+        return node && node->isArray ? node : nullptr;
+    }
+    static QString Field(plistDict &d, const QString &k) { return d.Exists(k) ? d.GetString(k) : QString(); }
+
+    plistDict &root_;
+};
+
+} // namespace
+
+ReadResult ReadDefinition(plistDict &root) {
+    ReadResult r;
+    const QString marker = root.Exists(QStringLiteral("Application"))
+                               ? root.GetString(QStringLiteral("Application"))
+                               : QString();
+    if (marker.compare(kApplication, Qt::CaseInsensitive) != 0) {
+        r.status = ReadStatus::NotDefinition;
+        r.detail = marker;
+        return r;
+    }
+    VisitKeys(r.definition, Reader(root));
+    return r;
+}
+
+ReadResult ReadDefinition(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return {
+            ReadStatus::Missing, QFileInfo(path).absoluteFilePath() + QLatin1String(" does not exist"), {}};
+    plist doc(path);
+    const bool unreadable = doc.error;
+    ReadResult r = ReadDefinition(*doc.root);
+    if (!r.ok() && unreadable) {
+        r.status = ReadStatus::NotPropertyList;
+        r.detail = doc.errorMessage;
+    }
+    // A binary file was read through a converted copy beside it.
+    if (doc.isBinary)
+        doc.Cleanup();
+    return r;
+}
+
+} // namespace contestdef
