@@ -47,16 +47,6 @@ void WinConfig::SetHandler(const QString &name, Handler handler) {
     handlers_[name] = std::move(handler);
 }
 
-int WinConfig::PageNumber(const fw::Control *c) const {
-    auto it = placed_.find(c);
-    return it == placed_.end() ? -1 : it->second.page;
-}
-
-int WinConfig::TabIndex(const fw::Control *c) const {
-    auto it = placed_.find(c);
-    return it == placed_.end() ? -1 : it->second.tabIndex;
-}
-
 void WinConfig::Build(const std::vector<Row> &rows, int page) {
     std::map<QString, int> placedIn; // rows so far per parent, for rows without an order
     for (const Row &row : rows) {

@@ -4,13 +4,18 @@
 // are made from the page tables of WinConfigRows.h.
 //
 // Reached through fw::Instance<WinConfig>() (one window at a time; a closed
-// window is replaced by a new one on the next use) and shown with ShowModal().
+// window is replaced by a new one on the next use), which builds and opens it;
+// the opener shows it (ShowModal, or Show at start-up).
 //
 // Each control is reached through the accessor that bears its name; an
 // accessor of a control array takes the element's index and returns null for
 // an index the array does not have. The controls' events go to handlers bound
 // by name ("PopupPort_Change", "EditCW_TextChange" for every element of
 // EditCW): SetHandler binds one; an event without a handler does nothing.
+// The window binds these itself: PushCancel_Action (closes the window),
+// PopBPSKModem_Open and PopHellModem_Open (add "cocoaModem"), ListQRG_Open
+// (editable, decimal-aligned edge columns) and the two lists'
+// CellBackgroundPaint (rows in stripes).
 #pragma once
 
 #include "framework/gui/Controls.h"
@@ -19,11 +24,11 @@
 #include "framework/gui/Window.h"
 #include "tarvik/settings/ui/ConfigControls.h"
 
-#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace tarvik {
 
@@ -56,11 +61,6 @@ public:
     using Handler = std::function<bool(fw::Control &sender, const EventArgs &args)>;
     void SetHandler(const QString &name, Handler handler);
     bool HasHandler(const QString &name) const { return handlers_.count(name) > 0; }
-
-    // The page (1 to 10 as the layout numbers them, 0 for the window) and the
-    // keyboard order within its parent that the layout gave a control.
-    int PageNumber(const fw::Control *c) const;
-    int TabIndex(const fw::Control *c) const;
 
     // Fills the port popups with the computer's serial ports and adds "Plugin"
     // to the contest popup.

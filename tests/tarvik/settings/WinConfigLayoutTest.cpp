@@ -228,15 +228,18 @@ TEST_F(WinConfigTest, ControlsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(PageOf(*win, c), e.page);
         EXPECT_EQ(QRect(c->Left(), c->Top(), c->Width(), c->Height()),
                   QRect(e.left, e.top, e.width, e.height));
-        if (e.text)
+        if (e.text) {
             EXPECT_EQ(TextOf(c), QString::fromUtf8(e.text));
+        }
         auto s = States(e.state);
         EXPECT_EQ(c->Visible(), !s.count("hidden"));
         EXPECT_EQ(c->Enabled(), !s.count("disabled"));
-        if (auto *box = dynamic_cast<fw::CheckBox *>(c))
+        if (auto *box = dynamic_cast<fw::CheckBox *>(c)) {
             EXPECT_EQ(box->Value(), s.count("checked") > 0);
-        if (s.count("index"))
+        }
+        if (s.count("index")) {
             EXPECT_EQ(dynamic_cast<fw::PopupMenu *>(c)->ListIndex(), s["index"].toInt());
+        }
         // A control in a group box has the box as its parent.
         auto *group = dynamic_cast<const fw::GroupBox *>(c->Widget()->parentWidget());
         EXPECT_EQ(group ? group->Name() : QString(), s.count("in") ? s["in"] : QString());
