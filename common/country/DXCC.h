@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace DXCC {
@@ -69,9 +70,14 @@ Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only
 Country UnknownCountry();
 
 // ---- bands, modes, continents --------------------------------------------
-// Band-edge table in kHz: qrg[band 1..10][1 lower edge, 2 CW end, 3 digital
-// end, 4 upper edge]; row 0 and column 0 unused. Starts with the defaults.
-extern double qrg[11][5];
+// Band-edge tables in kHz: [band 1..10 (160m..6m)][1 lower edge, 2 CW end,
+// 3 digital end, 4 upper edge]; row 0 and column 0 unused.
+using QrgTable = std::array<std::array<double, 5>, 11>;
+// The built-in band edges, the one default table of the suite: the edges in
+// force start with it, start-up takes it for every edge the preferences lack,
+// and the settings window's Frequencies page shows it.
+const QrgTable &DefaultQrgTable();
+extern QrgTable qrg;                     // the edges in force; starts with the built-in ones
 double DefaultQrg(int band, int column); // built-in default, 0 outside 1..10 x 1..4
 void ResetQrgToDefaults();
 

@@ -23,20 +23,6 @@ const double kVhfRanges[11][2] = {{0, 0},         {144, 148},     {430, 440},   
 const char *const kModes[7] = {"", "CW", "RTTY", "SSB", "BPSK", "FM", "HELL"};
 const char *const kContinents[8] = {"", "Eu", "NA", "SA", "Af", "As", "Oc", "An"};
 
-const double kDefaultQrg[11][5] = {
-    {0, 0, 0, 0, 0},
-    {0, 1810, 1835, 1835, 1950},
-    {0, 3500, 3580, 3600, 3800},
-    {0, 7000, 7035, 7040, 7100},
-    {0, 10100, 10130, 10150, 10150},
-    {0, 14000, 14068, 14100, 14350},
-    {0, 18068, 18110, 18130, 18168},
-    {0, 21000, 21068, 21150, 21450},
-    {0, 24890, 24920, 24930, 24990},
-    {0, 28000, 28068, 28300, 29700},
-    {0, 50080, 50150, 51000, 51000},
-};
-
 bool Vhf() {
     return CountryEnv::Env().VHFContest();
 }
@@ -73,7 +59,8 @@ double LeadingNumber(const QString &text) {
 
 } // namespace
 
-double qrg[11][5] = {
+// The built-in band edges (kHz).
+constexpr QrgTable kDefaultQrg = {{
     {0, 0, 0, 0, 0},
     {0, 1810, 1835, 1835, 1950},
     {0, 3500, 3580, 3600, 3800},
@@ -85,7 +72,13 @@ double qrg[11][5] = {
     {0, 24890, 24920, 24930, 24990},
     {0, 28000, 28068, 28300, 29700},
     {0, 50080, 50150, 51000, 51000},
-};
+}};
+
+constinit QrgTable qrg = kDefaultQrg;
+
+const QrgTable &DefaultQrgTable() {
+    return kDefaultQrg;
+}
 
 double DefaultQrg(int band, int column) {
     if (band < 1 || band > 10 || column < 1 || column > 4)
@@ -94,9 +87,7 @@ double DefaultQrg(int band, int column) {
 }
 
 void ResetQrgToDefaults() {
-    for (int b = 0; b <= 10; ++b)
-        for (int c = 0; c <= 4; ++c)
-            qrg[b][c] = kDefaultQrg[b][c];
+    qrg = kDefaultQrg;
 }
 
 qint32 mBandtox(const QString &band) {
