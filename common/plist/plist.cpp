@@ -106,6 +106,9 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
         org = QFileInfo(file).absoluteFilePath();
         savePath = org;
         data.clear();
+        // Earlier versions converted into "<name> temp" beside the file; such a copy
+        // is only ever a stale duplicate.
+        QFile::remove(org + QLatin1String(" temp"));
         QTemporaryDir scratch;
         const QString xml = scratch.filePath(QStringLiteral("converted.plist"));
         if (scratch.isValid() && Convert(file, xml, "xml")) {

@@ -266,6 +266,7 @@ TEST_F(PlistDocument, BinaryDefinitionLeavesNoCopyInItsFolder) {
     QDir(dir.path()).mkpath("Plugins");
     const QString def = path("Plugins/CQ WW.plist");
     writeFile(def, fixtureBytes("binary.plist"));
+    writeFile(def + " temp", fixtureBytes("own.plist")); // left by an earlier version
     {
         plist p(def);
         ASSERT_TRUE(p.isBinary);

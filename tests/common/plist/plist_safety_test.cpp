@@ -47,11 +47,14 @@ TEST_F(PlistSafety, DeepNestingIsRefusedWithoutCrashAndFileKept) {
     EXPECT_FALSE(p->Find("x"));
 }
 
-TEST_F(PlistSafety, ReasonableNestingLoadsAndRoundTrips) {
-    auto p = load(nested(200));
+// The deepest nesting the reader takes is written, listed, searched and read back; one
+// level more is refused.
+TEST_F(PlistSafety, NestingUpToTheLimitLoadsAndRoundTrips) {
+    const int deepest = plistDict::kMaxDepth - 1; // below the top node
+    auto p = load(nested(deepest));
     ASSERT_FALSE(p->error) << p->errorMessage.toStdString();
     plistDict *d = p->root.get();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < deepest; ++i) {
         d = d->child("d");
         ASSERT_TRUE(d);
     }
@@ -59,7 +62,12 @@ TEST_F(PlistSafety, ReasonableNestingLoadsAndRoundTrips) {
     auto q = reload(*p);
     EXPECT_FALSE(q->error);
     EXPECT_TRUE(q->Find("x"));
-    EXPECT_EQ(q->foundDict->AbsolutePath().count(":d"), 200);
+    EXPECT_EQ(q->foundDict->AbsolutePath().count(":d"), deepest);
+    EXPECT_EQ(q->DumpText().count("<key>d</key>"), deepest);
+
+    auto refused = load(nested(deepest + 1));
+    EXPECT_TRUE(refused->error);
+    EXPECT_EQ(refused->errorMessage, "Not a plist file");
 }
 
 // ---------------------------------------------------------------- comments and empty elements
