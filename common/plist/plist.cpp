@@ -1,5 +1,6 @@
 // The property-list document: load, save, binary conversion, search and dump.
 #include "common/plist/plist.h"
+#include "common/plist/plistBytes.h"
 #include "common/plist/plistLineReader.h"
 
 #include <QClipboard>
@@ -10,9 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <cstdio>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -101,23 +100,22 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
     in.close();
 
     if (data.left(6).compare(QByteArrayLiteral("bplist"), Qt::CaseInsensitive) == 0) {
+        // Converted in a scratch folder elsewhere: nothing is left beside the file, where
+        // a copy would pass for a second definition. Save writes the file read.
         isBinary = true;
-        const QFileInfo fi(file);
-        const QString copy = fi.absoluteDir().filePath(fi.fileName() + QLatin1String(" temp"));
-        if (QFileInfo::exists(copy))
-            QFile::remove(copy);
-        QFile::copy(file, copy);
-        // Convert the copy in place: into a scratch file first, then over the copy.
-        const QString part = copy + QLatin1String(".part");
-        QFile::remove(part);
-        if (Convert(copy, part, "xml"))
-            std::rename(QFile::encodeName(part).constData(), QFile::encodeName(copy).constData());
-        else
-            QFile::remove(part);
-        org = fi.absoluteFilePath();
-        savePath = copy;
-        QFile xml(copy);
-        data = xml.open(QIODevice::ReadOnly) ? xml.readAll() : QByteArray();
+        org = QFileInfo(file).absoluteFilePath();
+        savePath = org;
+        data.clear();
+        // Earlier versions converted into "<name> temp" beside the file; such a copy
+        // is only ever a stale duplicate.
+        QFile::remove(org + QLatin1String(" temp"));
+        QTemporaryDir scratch;
+        const QString xml = scratch.filePath(QStringLiteral("converted.plist"));
+        if (scratch.isValid() && Convert(file, xml, "xml")) {
+            QFile converted(xml);
+            if (converted.open(QIODevice::ReadOnly))
+                data = converted.readAll();
+        }
     }
 
     plistLineReader reader(data);
@@ -130,23 +128,37 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
             break;
         }
     }
+    if (found) {
+        root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+        found = root->ReadBody(reader);
+        if (!found)
+            root = std::make_unique<plistDict>();
+    }
     if (!found) {
         error = true;
         errorMessage = QStringLiteral("Not a plist file");
         saveRefused = true;
-        return;
     }
-    root->Load(&reader, QStringLiteral("root"), false, nullptr, this, true);
 }
 
 // The conversion tool reads strict XML: a bare "&" (which the dialect leaves alone)
 // would make it refuse the file, so the copy it converts gets such ampersands escaped.
 static QByteArray escapeBareAmpersands(const QByteArray &xml) {
-    static const QRegularExpression bare(
-        QStringLiteral("&(?!(amp|lt|gt|quot|apos|#[0-9]+|#[xX][0-9a-fA-F]+);)"));
-    QString text = QString::fromUtf8(xml);
-    text.replace(bare, QStringLiteral("&amp;"));
-    return text.toUtf8();
+    static const QRegularExpression entity(
+        QStringLiteral("^&(amp|lt|gt|quot|apos|#[0-9]+|#[xX][0-9a-fA-F]+);"));
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    for (qsizetype amp = xml.indexOf('&'); amp >= 0; amp = xml.indexOf('&', amp + 1)) {
+        out += QByteArrayView(xml).sliced(from, amp - from + 1);
+        from = amp + 1;
+        const QString ahead =
+            QString::fromLatin1(QByteArrayView(xml).sliced(amp, qMin<qsizetype>(16, xml.size() - amp)));
+        if (!entity.match(ahead).hasMatch())
+            out += "amp;";
+    }
+    out += QByteArrayView(xml).sliced(from);
+    return out;
 }
 
 QByteArray plist::ToXml() const {
@@ -172,12 +184,42 @@ void plist::Save(bool cleanup) {
         return;
     }
 
+    QByteArray bytes = ToXml();
+    if (isBinary) {
+        QTemporaryDir scratch;
+        const QString xml = scratch.filePath(QStringLiteral("save.plist"));
+        const QString bin = scratch.filePath(QStringLiteral("save.bplist"));
+        bool ok = scratch.isValid();
+        if (ok) {
+            QFile out(xml);
+            ok = out.open(QIODevice::WriteOnly) && out.write(escapeBareAmpersands(bytes)) >= 0 && out.flush();
+        }
+        ok = ok && Convert(xml, bin, "bin");
+        bytes.clear();
+        if (ok) {
+            QFile converted(bin);
+            ok = converted.open(QIODevice::ReadOnly);
+            if (ok)
+                bytes = converted.readAll();
+            ok = ok && bytes.startsWith("bplist");
+        }
+        if (!ok) {
+            error = true;
+            errorMessage = QLatin1String("Could not convert ") + org;
+            if (cleanup)
+                Cleanup();
+            return;
+        }
+    }
+
+    // QSaveFile writes beside the file and renames over it (through a symbolic link
+    // into the link's target, keeping the file's mode).
     bool written = false;
     {
         QDir().mkpath(QFileInfo(savePath).absolutePath());
         QSaveFile out(savePath);
         if (out.open(QIODevice::WriteOnly)) {
-            out.write(isBinary ? escapeBareAmpersands(ToXml()) : ToXml());
+            out.write(bytes);
             written = out.commit();
         }
     }
@@ -186,40 +228,13 @@ void plist::Save(bool cleanup) {
         errorMessage = QStringLiteral("Could not open file for saving");
     }
 
-    if (isBinary && written) {
-        // Convert into a scratch file beside the original, then rename it over the original.
-        const QFileInfo oi(org);
-        QTemporaryFile tmp(oi.absoluteDir().filePath(oi.fileName() + QLatin1String(".XXXXXX")));
-        tmp.setAutoRemove(false);
-        bool ok = tmp.open();
-        const QString tmpName = tmp.fileName();
-        tmp.close();
-        if (ok)
-            ok = Convert(savePath, tmpName, "bin");
-        if (ok) {
-            QFile check(tmpName);
-            ok = check.open(QIODevice::ReadOnly) && check.read(6) == QByteArrayLiteral("bplist");
-        }
-        if (ok) {
-            if (QFileInfo::exists(org))
-                QFile::setPermissions(tmpName, QFile::permissions(org));
-            ok = std::rename(QFile::encodeName(tmpName).constData(), QFile::encodeName(org).constData()) == 0;
-        }
-        if (!ok) {
-            QFile::remove(tmpName);
-            error = true;
-            errorMessage = QLatin1String("Could not convert ") + org;
-        }
-    }
-
     if (cleanup)
         Cleanup();
 }
 
-void plist::Cleanup() {
-    if (isBinary)
-        QFile::remove(savePath);
-}
+// Binary files are converted in scratch folders that are gone when Load and Save
+// return: nothing is left to remove.
+void plist::Cleanup() {}
 
 // ---------------------------------------------------------------- search
 
@@ -294,7 +309,7 @@ void plist::ClearSearch(plistDict *node) {
 QString plist::DumpText() const {
     QString out;
     for (const QByteArray &h : headers) {
-        out += QString::fromUtf8(h);
+        out += plistBytes::Decode(h);
         out += QLatin1Char('\r');
     }
     if (root)

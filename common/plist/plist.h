@@ -13,11 +13,16 @@
 //
 // Window and control state (SetWindow, GetListbox, ...) lives in common/plist/gui/plistUI.h.
 //
-// Binary property lists are converted with `plistutil` (libplist-utils) to a
-// temporary XML copy named "<file> temp" beside them and converted back on Save.
+// Binary property lists are converted with `plistutil` (libplist-utils) in a scratch
+// folder outside the file's own folder, and converted back on Save; no copy is left
+// beside the file.
+//
+// Lines are kept as bytes: text that is not UTF-8 is written back unchanged, and a
+// value keeps its line ends and tabs exactly.
 //
 // Saves are atomic: the text goes to a temporary file beside the target and is
-// renamed over it, so a failed save leaves the old file.
+// renamed over it, so a failed save leaves the old file. A file reached through a
+// symbolic link is written into the link's target.
 #pragma once
 
 #include <QByteArray>
@@ -73,6 +78,9 @@ public:
     ~plistDict();
     plistDict(const plistDict &) = delete;
     plistDict &operator=(const plistDict &) = delete;
+
+    // Deepest nesting of containers the reader accepts (the top node counts as 1).
+    static constexpr int kMaxDepth = 512;
 
     // --- node tree -----------------------------------------------------------
     // (Re)initialise and, with read true, read the body from the lines of `in`.
@@ -172,6 +180,7 @@ public:
 
 protected:
     friend class plist;
+    friend class plistReader;
     struct Entry {
         QString key;                     // as first stored
         QString type;                    // type word as stored/read
@@ -180,6 +189,9 @@ protected:
         int searched = -1;
     };
 
+    // Reads the body up to the node's closing tag; false when the input could not be
+    // followed without losing entries (the tree then holds only part of it).
+    bool ReadBody(plistLineReader &in);
     bool TypeOK(const QString &key);
     int CheckType(const QString &key, const QString &type);
     static bool IsContainerType(const QString &type);
@@ -197,7 +209,8 @@ protected:
 
     plist *rootClass = nullptr;
     std::vector<Entry> entries_;
-    QHash<QString, int> pos_; // case-folded key -> position
+    static constexpr size_t kIndexFrom = 12;
+    QHash<QString, int> pos_; // case-folded key -> position; empty below kIndexFrom entries
     QString path_;
 };
 
@@ -215,7 +228,7 @@ public:
     void Load(const QString &targetPath, const QString &templatePath);
     void Save(bool cleanup);
     void Save() { Save(false); }
-    void Cleanup();
+    void Cleanup(); // nothing to do: conversions leave no temporary copy
 
     bool Find(const QString &text);
     bool FindNext(const QString &text);
@@ -232,7 +245,7 @@ public:
     bool error = false;
     QString errorMessage;
     bool isBinary = false;
-    QString org; // binary original replaced on Save (empty when not binary)
+    QString org; // binary file read and replaced on Save (empty when not binary)
     bool debug = false;
 
     plistDict *foundDict = nullptr;

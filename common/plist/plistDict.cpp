@@ -1,7 +1,8 @@
 // The node tree: storage of entries, the reader and the writer.
 #include "common/plist/plist.h"
-#include "common/plist/plistLineReader.h"
+#include "common/plist/plistBytes.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -34,6 +35,8 @@ QString plistText::BracketsToCode(const QString &text) {
 }
 
 QString plistText::CodeToBrackets(const QString &text) {
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     QString t = text;
     t.replace(QLatin1String("&lt;"), QLatin1String("<"), CI);
     t.replace(QLatin1String("&gt;"), QLatin1String(">"), CI);
@@ -70,12 +73,22 @@ bool plistDict::IsContainerType(const QString &type) {
     return eq(type, QStringLiteral("dict")) || eq(type, QStringLiteral("array"));
 }
 
+// Small nodes (most of them) are searched in place; from kIndexFrom entries on, a
+// hash of the case-folded keys finds an entry.
 int plistDict::Find(const QString &key) const {
-    return pos_.value(key.toCaseFolded(), -1);
+    if (!pos_.isEmpty())
+        return pos_.value(key.toCaseFolded(), -1);
+    for (int i = 0; i < int(entries_.size()); ++i)
+        if (entries_[i].key.compare(key, CI) == 0)
+            return i;
+    return -1;
 }
 
 void plistDict::RebuildIndex() {
     pos_.clear();
+    if (entries_.size() < kIndexFrom)
+        return;
+    pos_.reserve(qsizetype(entries_.size()));
     for (int i = 0; i < int(entries_.size()); ++i)
         pos_.insert(entries_[i].key.toCaseFolded(), i);
 }
@@ -86,21 +99,20 @@ plistDict::Entry &plistDict::Put(const QString &key) {
         return entries_[p];
     Entry e;
     e.key = key;
-    if (isArray) {
-        // Elements stay in ascending index order, whatever order they arrive in.
-        auto it = entries_.begin();
-        while (it != entries_.end() && !arrayKeyLess(key, it->key))
-            ++it;
-        const bool atEnd = it == entries_.end();
+    if (isArray && !entries_.empty() && !arrayKeyLess(entries_.back().key, key)) {
+        // Elements stay in ascending index order, whatever order they arrive in;
+        // appending (the common case) takes the path below.
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), key,
+                                   [](const QString &k, const Entry &x) { return arrayKeyLess(k, x.key); });
         it = entries_.insert(it, std::move(e));
-        if (atEnd)
-            pos_.insert(key.toCaseFolded(), int(entries_.size()) - 1);
-        else
-            RebuildIndex();
+        RebuildIndex();
         return *it;
     }
     entries_.push_back(std::move(e));
-    pos_.insert(key.toCaseFolded(), int(entries_.size()) - 1);
+    if (!pos_.isEmpty())
+        pos_.insert(key.toCaseFolded(), int(entries_.size()) - 1);
+    else if (entries_.size() >= kIndexFrom)
+        RebuildIndex();
     return entries_.back();
 }
 
@@ -135,153 +147,12 @@ int plistDict::SearchMark(const QString &key) const {
     return p < 0 ? -1 : entries_[p].searched;
 }
 
-// ---------------------------------------------------------------- reader
-
-void plistDict::Load(plistLineReader *in, const QString &nodeName, bool array, plistDict *par,
-                     plist *document, bool read) {
-    entries_.clear();
-    pos_.clear();
-    name = nodeName;
-    parent = par;
-    rootClass = document;
-    isArray = array;
-    indexOf = -1;
-    if (!read || !in)
-        return;
-
-    const QString closing = isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>");
-    QString curKey;
-    QString curType;
-    QString elem; // element name of the piece that opened the pending value
-    QString pending;
-    QString pendingClose;
-    bool pendingOn = false;
-
-    // Stores a finished scalar value; never turns a container into a scalar.
-    auto storeValue = [&](const QString &text) {
-        const int p = Find(curKey);
-        if (p >= 0 && !entries_[p].node)
-            entries_[p].value = text;
-    };
-
-    QString line;
-    while (in->readLine(line)) {
-        line = plistText::StripAll(line);
-        line.replace(QLatin1String("><"), QLatin1String(">\r<"));
-        const QStringList pieces = line.split(QLatin1Char('\r'));
-        QString last;
-        bool lastOpenedEmptyChild = false;
-
-        for (const QString &piece : pieces) {
-            last = piece;
-            lastOpenedEmptyChild = false;
-
-            if (piece.startsWith(QLatin1String("<key>"), CI)) {
-                QString k = piece.mid(5);
-                if (k.endsWith(QLatin1String("</key>"), CI))
-                    k.chop(6);
-                curKey = k;
-                continue;
-            }
-            if (eq(piece, closing))
-                continue;
-
-            if (pendingOn && !eq(piece, pendingClose)) {
-                const qsizetype at = piece.indexOf(pendingClose, 0, CI);
-                const QString text = at >= 0 ? piece.left(at) : piece;
-                pending += plistText::CodeToBrackets(text);
-                if (!eq(elem, QStringLiteral("data")))
-                    pending += QLatin1Char('\r');
-                if (at >= 0) {
-                    storeValue(plistText::CodeToBrackets(pending));
-                    pending.clear();
-                    pendingOn = false;
-                }
-                continue;
-            }
-
-            const qsizetype gt = piece.indexOf(QLatin1Char('>'));
-            if (gt < 0)
-                continue;
-            QString en = piece.left(gt);
-            if (en.startsWith(QLatin1Char('<')))
-                en.remove(0, 1);
-
-            if (eq(en, QStringLiteral("false/")) || eq(en, QStringLiteral("true/"))) {
-                if (isArray)
-                    curKey = QString::number(++indexOf);
-                StoreScalar(curKey, QStringLiteral("boolean"),
-                            eq(en, QStringLiteral("true/")) ? QStringLiteral("true")
-                                                            : QStringLiteral("false"),
-                            false);
-                curType = QStringLiteral("boolean");
-                continue;
-            }
-
-            if ((!curType.isEmpty() && eq(en, QLatin1Char('/') + curType)) ||
-                eq(en, QStringLiteral("/key"))) {
-                if (pending == QLatin1String("\r"))
-                    pending.clear();
-                storeValue(plistText::CodeToBrackets(pending));
-                pending.clear();
-                pendingOn = false;
-                continue;
-            }
-
-            // An element opens.
-            elem = en;
-            if (isArray)
-                curKey = QString::number(++indexOf);
-            QString type = en;
-            bool selfClosing = false;
-            if (type.endsWith(QLatin1Char('/'))) {
-                type.chop(1);
-                selfClosing = true;
-            }
-            curType = type;
-
-            if (!IsContainerType(type)) {
-                Entry &e = Put(curKey);
-                e.node.reset();
-                e.type = type;
-                e.value.clear();
-                const QString rest = piece.mid(gt + 1);
-                const qsizetype c = rest.indexOf(QLatin1String("</") + type, 0, CI);
-                if (c >= 0) {
-                    e.value = plistText::CodeToBrackets(rest.left(c));
-                } else {
-                    pendingOn = true;
-                    pendingClose = QLatin1String("</") + en + QLatin1Char('>');
-                    if (rest.contains(QLatin1Char('>')))
-                        pending.clear();
-                    else
-                        pending = plistText::CodeToBrackets(rest) +
-                                  (eq(type, QStringLiteral("data")) ? QString() : QStringLiteral("\r"));
-                }
-                continue;
-            }
-
-            const bool childIsArray = eq(type, QStringLiteral("array"));
-            plistDict *ch = MakeChild(curKey, childIsArray);
-            entries_[Find(curKey)].type = type; // keep the element name as written
-            ch->Load(in, curKey, childIsArray, this, rootClass, !selfClosing);
-            if (selfClosing)
-                lastOpenedEmptyChild = true;
-        }
-
-        if (eq(last, closing))
-            break;
-        if (eq(last, QStringLiteral("<dict/>")) && !lastOpenedEmptyChild)
-            break;
-    }
-}
-
 // ---------------------------------------------------------------- writer
 
 void plistDict::Write(QByteArray &out, int depth) const {
     Emit(
         [&out](const QString &l) {
-            out += l.toUtf8();
+            out += plistBytes::Encode(l);
             out += '\n';
         },
         depth, false);

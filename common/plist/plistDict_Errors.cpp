@@ -113,7 +113,6 @@ void plistDict::AppendColor(const QColor &color) {
     indexOf = n;
 }
 
-
 void plistDict::MarkUnsearched(const QString &key) {
     const int p = Find(key);
     if (p >= 0)

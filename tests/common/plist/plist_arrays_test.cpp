@@ -62,6 +62,41 @@ TEST_F(PlistArrays, AppendedElementsAreNumberedAndWritten) {
                               "\t\t<date>2011-03-05T07:08:09Z</date>\n\t</array>\n"));
 }
 
+// Elements set by index out of order still enumerate in index order, in small and
+// in large nodes, and keys are found without regard to case as nodes grow and shrink.
+TEST_F(PlistArrays, OrderAndLookupAsNodesGrowAndShrink) {
+    plist p(path("o.plist"));
+    p.root->AddArray("list");
+    plistDict *a = p.root->child("list");
+    for (int n : {5, 2, 30, 11, 0, 29, 3})
+        a->SetString(QString::number(n), QString::number(n));
+    a->SetString("name", "after the numbers");
+    for (int i = 0; i < 40; ++i)
+        if (!a->Exists(QString::number(i)))
+            a->SetString(QString::number(i), QString::number(i));
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << QString::number(i);
+    expected << "name";
+    EXPECT_EQ(keysOf(*a), expected);
+
+    plistDict &r = *p.root;
+    for (int i = 0; i < 30; ++i)
+        r.SetInteger(QStringLiteral("Key%1").arg(i), i);
+    EXPECT_EQ(r.GetInteger("KEY17"), 17);
+    for (int i = 0; i < 28; ++i)
+        r.Remove(QStringLiteral("key%1").arg(i));
+    EXPECT_EQ(r.count(), 3);
+    EXPECT_EQ(r.GetInteger("kEy29"), 29);
+    EXPECT_FALSE(r.Exists("Key3"));
+    auto q = reload(p);
+    // Written without keys, the elements are numbered by position when read.
+    EXPECT_EQ(q->root->child("list")->count(), 41);
+    EXPECT_EQ(q->root->child("list")->GetString("30"), "30");
+    EXPECT_EQ(q->root->child("list")->GetString("40"), "after the numbers");
+    EXPECT_EQ(q->root->GetInteger("KEY28"), 28);
+}
+
 TEST_F(PlistArrays, AppendOnDictionaryReportsNotAnArray) {
     plist p(path("a.plist"));
     p.root->AppendString("x");

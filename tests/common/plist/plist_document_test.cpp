@@ -237,15 +237,13 @@ TEST_F(PlistDocument, BinaryFileIsConvertedAndReplacedOnSave) {
         EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
         EXPECT_TRUE(p.isBinary);
         EXPECT_EQ(p.org, QFileInfo(path("prefs.plist")).absoluteFilePath());
-        EXPECT_EQ(p.SavePath(), QFileInfo(path("prefs.plist temp")).absoluteFilePath());
-        EXPECT_TRUE(QFileInfo::exists(path("prefs.plist temp")));
         EXPECT_EQ(p.root->GetString("MyCall"), "DL1ABC");
         EXPECT_EQ(p.root->GetString("Company"), "AT&amp;T <radio> &amp; co");
         p.root->SetString("MyCall", "OE1XYZ & co");
         p.root->child("Bands")->AppendString("20");
         p.Save();
         EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(path("prefs.plist temp")));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"prefs.plist"});
     }
     EXPECT_TRUE(readFile(path("prefs.plist")).startsWith("bplist"));
     {
@@ -257,9 +255,64 @@ TEST_F(PlistDocument, BinaryFileIsConvertedAndReplacedOnSave) {
         ASSERT_NE(q.root->child("Memories")->index(0), nullptr);
         EXPECT_EQ(q.root->child("Memories")->index(0)->GetString("Mode"), "CW");
         q.Save(true);
-        EXPECT_FALSE(QFileInfo::exists(path("prefs.plist temp")));
+        EXPECT_FALSE(q.error);
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList{"prefs.plist"});
+}
+
+// The logger lists every file of the Plugins folder as a contest: reading and saving
+// a binary definition there must leave no second file behind.
+TEST_F(PlistDocument, BinaryDefinitionLeavesNoCopyInItsFolder) {
+    QDir(dir.path()).mkpath("Plugins");
+    const QString def = path("Plugins/CQ WW.plist");
+    writeFile(def, fixtureBytes("binary.plist"));
+    writeFile(def + " temp", fixtureBytes("own.plist")); // left by an earlier version
+    {
+        plist p(def);
+        ASSERT_TRUE(p.isBinary);
+        EXPECT_EQ(filesIn(path("Plugins")), QStringList{"CQ WW.plist"});
+        p.root->SetString("MyCall", "OE1XYZ");
+        p.Save();
+        EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+        EXPECT_EQ(filesIn(path("Plugins")), QStringList{"CQ WW.plist"});
+    }
+    int named = 0;
+    for (const QString &f : filesIn(path("Plugins")))
+        if (plist(path("Plugins/") + f).root->GetString("MyCall") == "OE1XYZ")
+            ++named;
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(filesIn(path("Plugins")), QStringList{"CQ WW.plist"});
+}
+
+// A file reached through a symbolic link is saved into the link's target; the link stays.
+TEST_F(PlistDocument, SaveThroughSymbolicLinkWritesTheTarget) {
+    QDir(dir.path()).mkpath("real");
+    for (const char *fixtureName : {"own.plist", "binary.plist"}) {
+        SCOPED_TRACE(fixtureName);
+        const QString target = path("real/def.plist");
+        const QString link = path("link.plist");
+        QFile::remove(target);
+        QFile::remove(link);
+        writeFile(target, fixtureBytes(fixtureName));
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup; // 0640
+        QFile::setPermissions(target, mode);
+        ASSERT_TRUE(QFile::link("real/def.plist", link));
+        {
+            plist p(link);
+            ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+            p.root->SetString("Added", "through the link");
+            p.Save();
+            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(plist(target).root->GetString("Added"), "through the link");
+        const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(target).permissions() & modeBits, mode);
+        EXPECT_EQ(filesIn(path("real")), QStringList{"def.plist"});
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"link.plist"});
+    }
 }
 
 TEST_F(PlistDocument, BinaryDetectionIgnoresCase) {
@@ -268,8 +321,7 @@ TEST_F(PlistDocument, BinaryDetectionIgnoresCase) {
     writeFile(path("b.plist"), bytes);
     plist p(path("b.plist"));
     EXPECT_TRUE(p.isBinary);
-    p.Cleanup();
-    EXPECT_FALSE(QFileInfo::exists(path("b.plist temp")));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"b.plist"});
 }
 
 TEST_F(PlistDocument, FailedBinaryConversionKeepsTheOriginal) {

@@ -38,12 +38,12 @@ TEST_F(PlistTree, ReaderCases) {
     } cases[] = {
         {"plain", "\t<key>k</key>\n\t<string>abc</string>\n", "string", "abc"},
         {"empty one line", "\t<key>k</key>\n\t<string></string>\n", "string", ""},
-        {"empty two lines", "\t<key>k</key>\n\t<string>\n\t</string>\n", "string", ""},
+        {"line end and tab only", "\t<key>k</key>\n\t<string>\n\t</string>\n", "string", "\n\t"},
         {"key and value on one line", "\t<key>k</key><string>v</string>\n", "string", "v"},
         {"escaped brackets", "\t<key>k</key>\n\t<string>&lt;b&GT;</string>\n", "string", "<b>"},
-        {"multi-line", "\t<key>k</key>\n\t<string>one\ntwo</string>\n", "string", "one\rtwo\r"},
-        {"multi-line three", "\t<key>k</key>\n\t<string>a\nb\nc</string>\n", "string", "a\rb\rc\r"},
-        {"empty line inside", "\t<key>k</key>\n\t<string>a\n\nb</string>\n", "string", "a\r\rb\r"},
+        {"multi-line", "\t<key>k</key>\n\t<string>one\ntwo</string>\n", "string", "one\ntwo"},
+        {"multi-line three", "\t<key>k</key>\n\t<string>a\nb\nc</string>\n", "string", "a\nb\nc"},
+        {"empty line inside", "\t<key>k</key>\n\t<string>a\n\nb</string>\n", "string", "a\n\nb"},
         {"data lines joined", "\t<key>k</key>\n\t<data>\n\tAAEC\n\tAwQF\n\t</data>\n", "data", "AAECAwQF"},
         {"empty data", "\t<key>k</key>\n\t<data>\n\t\n\t</data>\n", "data", ""},
         {"true capitals", "\t<key>k</key>\n\t<TRUE/>\n", "boolean", "true"},
@@ -70,7 +70,7 @@ TEST_F(PlistTree, ReaderCases) {
 TEST_F(PlistTree, ArrayElementsAreNumberedInOrder) {
     auto p = loadBody("\t<key>a</key>\n\t<array>\n"
                       "\t\t<string>x</string>\n"
-                      "\t\t<string>multi\nline</string>\n"
+                      "\t\t<string>multi\n\tline</string>\n"
                       "\t\t<string>z</string>\n"
                       "\t\t<data>\n\t\tAAEC\n\t\t</data>\n"
                       "\t\t<dict>\n\t\t\t<key>n</key>\n\t\t\t<integer>5</integer>\n\t\t</dict>\n"
@@ -91,6 +91,7 @@ TEST_F(PlistTree, ArrayElementsAreNumberedInOrder) {
         keys << k;
     }
     EXPECT_EQ(keys, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(a->GetString("1"), "multi\n\tline");
     EXPECT_EQ(a->GetString("2"), "z");
     EXPECT_EQ(a->GetType("3"), "data");
     ASSERT_TRUE(a->index(4));
@@ -160,7 +161,7 @@ TEST_F(PlistTree, MultiLineValueRoundTrip) {
     plist p(path("m.plist"));
     p.root->SetString("note", "line1\nline2");
     auto q = reload(p);
-    EXPECT_EQ(q->root->GetString("note"), "line1\rline2\r");
+    EXPECT_EQ(q->root->GetString("note"), "line1\nline2");
 }
 
 TEST_F(PlistTree, ChildAndIndexLookup) {

@@ -1,0 +1,77 @@
+// Property-list load and save times for large arrays: 40,000 strings, and a list of
+// 100,000 rows of dictionaries (about 50 MB). Prints `label: seconds` lines.
+#include "common/plist/plist.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double seconds(const std::function<void()> &work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// Writes a document with the array "List" made by fill, and returns its size in bytes.
+qint64 writeList(const QString &file, const std::function<void(plistDict &)> &fill) {
+    QFile::remove(file);
+    plist p(file);
+    p.root->AddArray(QStringLiteral("List"));
+    fill(*p.root->child(QStringLiteral("List")));
+    p.Save();
+    return QFile(file).size();
+}
+
+void report(const char *label, double value) {
+    std::printf("%s: %.3f\n", label, value);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main() {
+    QTemporaryDir dir;
+    const QString strings = dir.filePath(QStringLiteral("strings.plist"));
+    const QString rows = dir.filePath(QStringLiteral("rows.plist"));
+
+    writeList(strings, [](plistDict &list) {
+        for (int i = 0; i < 40000; ++i)
+            list.AppendString(QStringLiteral("DL%1ABC entry number %1").arg(i));
+    });
+    int count = 0;
+    report("plist_load_40k_array_s", seconds([&] {
+               plist p(strings);
+               count = p.root->child(QStringLiteral("List"))->count();
+           }));
+    if (count != 40000)
+        std::fprintf(stderr, "40k array read back with %d elements\n", count);
+    plist loadedStrings(strings);
+    report("plist_save_40k_array_s", seconds([&] { loadedStrings.Save(); }));
+
+    const QString filler(400, QLatin1Char('x'));
+    const qint64 size = writeList(rows, [&filler](plistDict &list) {
+        for (int i = 0; i < 100000; ++i) {
+            list.AppendDict();
+            plistDict *row = list.index(i);
+            row->SetString(QStringLiteral("Prefix"), QStringLiteral("P%1").arg(i));
+            row->SetInteger(QStringLiteral("Points"), i % 7);
+            row->SetString(QStringLiteral("Remark"), filler);
+        }
+    });
+    report("plist_rows_file_mb", double(size) / 1e6);
+    report("plist_load_100k_rows_s", seconds([&] {
+               plist p(rows);
+               count = p.root->child(QStringLiteral("List"))->count();
+           }));
+    if (count != 100000)
+        std::fprintf(stderr, "row list read back with %d elements\n", count);
+    plist loaded(rows);
+    report("plist_save_100k_rows_s", seconds([&] { loaded.Save(); }));
+    return 0;
+}
