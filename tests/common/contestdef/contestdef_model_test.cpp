@@ -121,7 +121,7 @@ TEST_F(ContestDefModel, OddValuesReadWithoutHarm) {
     const ReadResult r = ReadDefinition(*doc->root);
     ASSERT_TRUE(r.ok());
     const ContestDefinition &d = r.definition;
-    EXPECT_EQ(d.ContestNote, "Line one\nLine two");
+    EXPECT_EQ(d.ContestNote, "Line one\n\tLine two"); // kept exactly as the file holds it
     EXPECT_EQ(d.Points[3], 7);
     EXPECT_EQ(d.DiffPoints[2], -1);
     EXPECT_EQ(d.BandMulti[3], -1);
