@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+using namespace callimport;
+
 namespace {
 
 const char *const kMasterScp = "/usr/share/hamradio-files/MASTER.SCP";
