@@ -71,10 +71,14 @@ void App::Event_Open() {
     fw::Paths::SeedDataFolder();
     BuildMenuBar1(fw::MenuBar::Instance());
     AddMenuHandlers(*this);
-    ReloadCountryTables();
+    // The window's lists load first: they report a missing, unreadable or damaged file.
     WinMain &w = WinMain::Instance();
     if (w.QuitRequested())
         return;
+    if (w.FileIncomplete())
+        DXCC::DXCCInit(); // already told
+    else
+        ReloadCountryTables();
     w.Show();
 }
 

@@ -227,7 +227,7 @@ void WinMain::CreateControls() {
         lb->CellBackgroundPaint = [this, lb](fw::Graphics &g, int row, int) {
             g.SetForeColor(RowBackground(lb, row));
             g.FillRect(0, 0, g.Width(), g.Height());
-            return true;
+            return false; // the list still draws its selection over the row colour
         };
     }
     PushDeletePre->Action = [this] { PushDeletePre_Action(); };

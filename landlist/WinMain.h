@@ -31,6 +31,10 @@ public:
     QString DatabasePath() const; // full path of `filename`
     // Set when a list found no database at start: the program ends after the message.
     bool QuitRequested() const { return quitRequested_; }
+    // Tables of the file that could not be read to their end ("prefix: <reason>"). The lists
+    // show what was read; Save refuses to replace the file by them.
+    QStringList IncompleteTables() const { return incomplete_; }
+    bool FileIncomplete() const { return !incomplete_.isEmpty(); }
 
     // Controls, in creation order
     fw::TabPanel *TabPanel1 = nullptr;
@@ -139,8 +143,13 @@ private:
     void ShowInGE(fw::ListBox *list, int locatorColumn);
     void SetFromGE(fw::ListBox *list, int locatorColumn);
     bool OpenDatabase(fw::Database &db, bool &exists);
+    bool CheckDatabaseFile();
     void ReportMissingDatabase();
-    void ReportUnreadableDatabase();
+    void ReportUnreadableDatabase(const QString &table, const QString &reason);
+    // The rows of one table; a table cut short is noted in incomplete_.
+    std::vector<QStringList> ReadTable(fw::Database &db, const QString &table,
+                                       QStringList *columns = nullptr);
+    void ReportIncompleteFile();
     void SetCount(fw::Label *label, const fw::ListBox *list);
     void RemoveRowsOfEntity(fw::ListBox *list, int column, const QString &key);
     bool RunChecks();
@@ -153,6 +162,7 @@ private:
     };
     std::vector<Anchored> anchored_;
     bool quitRequested_ = false;
+    QStringList incomplete_;
     bool loading_ = false;
 };
 

@@ -1,8 +1,9 @@
 // Opening and closing of the editor window: preferences, template list, reload links.
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
-#include "landlist/core/CountryDbFile.h"
 #include "landlist/core/ReloadLink.h"
+
+#include "framework/core/SafeSave.h"
 
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
@@ -33,17 +34,21 @@ void WinMain::Event_Open() {
     IPCMorvel->Connect();
     IPCTarvik->Connect();
 
-    if (QFileInfo(DatabasePath()).isFile()) {
+    if (QFileInfo(DatabasePath()).isFile() && !QuitRequested()) {
         fw::Database db(DatabasePath());
         if (db.Connect()) {
-            const auto rows = CountryDbFile::ReadAll(db, "select * from template");
-            const int entry = int(rows.columns.indexOf("entry"));
-            if (rows.ok && entry >= 0)
-                for (const QStringList &r : rows.rows)
+            // No template table is an empty list; a damaged one makes the file incomplete.
+            QStringList columns;
+            const auto rows = ReadTable(db, "template", &columns);
+            const int entry = int(columns.indexOf("entry"));
+            if (entry >= 0)
+                for (const QStringList &r : rows)
                     template_ << r.value(entry);
             db.Close();
         }
     }
+    fw::RemoveStaleTemporaryFiles(DatabasePath()); // left by saves of earlier runs
+    ReportIncompleteFile();
     // The download of the shared call list at start belongs to the data exchange.
 }
 

@@ -54,6 +54,11 @@ public:
 } // namespace
 
 void WinMain::PushSave_Action() {
+    if (FileIncomplete()) {
+        fw::MsgBox("Not saved: '" + filename +
+                   "' could not be read completely, and saving would replace it by the shortened lists.");
+        return;
+    }
     StaticStatus->SetText("Checking ...");
     BusyCursor busy;
     fw::DoEvents(0);

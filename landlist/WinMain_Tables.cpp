@@ -3,6 +3,9 @@
 #include "landlist/WinMain.h"
 #include "landlist/core/CountryDbFile.h"
 
+#include "common/country/CountryDbRead.h"
+#include "framework/core/SafeSave.h"
+
 #include <QDate>
 #include <QFileInfo>
 
@@ -71,6 +74,57 @@ void WinMain::ReportMissingDatabase() {
     App::QuitSoon();
 }
 
+// A file that is there but cannot be opened as a database (a crash of the disk, a file copied
+// in by mistake): say what is wrong and offer the shipped database in its place, keeping the
+// file under another name. False when the program ends instead.
+bool WinMain::CheckDatabaseFile() {
+    const QString path = DatabasePath();
+    if (quitRequested_)
+        return false;
+    if (!QFileInfo(path).isFile())
+        return true; // the lists report a missing file
+    const QString problem = CountryDb::OpenProblem(path);
+    if (problem.isEmpty())
+        return true;
+    const QString aside = fw::SetAsideName(path, ".damaged");
+    const int answer = fw::MsgBox("The file '" + filename + "' can't be read as a country database (" +
+                                      problem + ").\n\nMove it aside as '" + QFileInfo(aside).fileName() +
+                                      "' and start from the shipped database?",
+                                  fw::MsgBoxYesNo | fw::MsgBoxCaution, QString());
+    QString error;
+    if (answer == fw::AnswerYes &&
+        CountryDbFile::StartFromShipped(path, aside, fw::Paths::ResourceFile(filename), &error))
+        return true;
+    if (answer == fw::AnswerYes)
+        fw::MsgBox("Can't start from the shipped database: " + error);
+    quitRequested_ = true; // nothing to edit
+    App::QuitSoon();
+    return false;
+}
+
+void WinMain::ReportUnreadableDatabase(const QString &table, const QString &reason) {
+    if (!quitRequested_)
+        incomplete_ << table + ": " + reason;
+}
+
+std::vector<QStringList> WinMain::ReadTable(fw::Database &db, const QString &table, QStringList *columns) {
+    CountryDb::TableRows rows = CountryDb::ReadTable(db, table);
+    if (!rows.Complete())
+        ReportUnreadableDatabase(table, rows.error);
+    if (columns)
+        *columns = rows.columns;
+    return std::move(rows.rows);
+}
+
+void WinMain::ReportIncompleteFile() {
+    if (incomplete_.isEmpty() || quitRequested_)
+        return;
+    SetTitle(Title() + " (incomplete)");
+    fw::MsgBox("'" + filename + "' could not be read completely:\n" + incomplete_.join("\n") +
+               "\n\nThe lists show what could be read. Saving is refused, so that the file is not "
+               "replaced by the shortened lists.");
+}
+
 void WinMain::SetCount(fw::Label *label, const fw::ListBox *list) {
     label->SetText(QString::number(list->ListCount()) + " entries");
 }
@@ -117,9 +171,10 @@ void WinMain::TabPanel1_Change() {
 void WinMain::ListDXCC_Open() {
     fw::Database db;
     bool exists = false;
-    if (OpenDatabase(db, exists)) {
-        const auto rows = CountryDbFile::ReadAll(db, "select * from DXCC");
-        for (const QStringList &r : rows.rows)
+    if (!CheckDatabaseFile()) {
+        // the program ends
+    } else if (OpenDatabase(db, exists)) {
+        for (const QStringList &r : ReadTable(db, "dxcc"))
             ListDXCC->AddRow(padded(r, 7));
         for (int c : {2, 3, 4, 5})
             ListDXCC->SetColumnAlignment(c, fw::AlignCenter);
@@ -130,6 +185,7 @@ void WinMain::ListDXCC_Open() {
         ReportMissingDatabase();
     } else {
         fw::MsgBox("Can't open Database !");
+        ReportUnreadableDatabase("dxcc", db.ErrorMessage());
     }
     SetCount(StaticDXCC, ListDXCC);
 }
@@ -192,22 +248,15 @@ void WinMain::ListPrefix_Open() {
     bool exists = false;
     if (!OpenDatabase(db, exists)) {
         if (exists)
-            ReportUnreadableDatabase();
+            ReportUnreadableDatabase("prefix", db.ErrorMessage());
         return; // a missing file leaves "No Data"; the entity list has reported it
     }
-    const auto rows = CountryDbFile::ReadAll(db, "select * from prefix");
-    for (const QStringList &r : rows.rows)
+    for (const QStringList &r : ReadTable(db, "prefix"))
         ListPrefix->AddRow(padded(padded(r, 4) << QString(), 5));
     for (int c = 0; c <= 3; ++c)
         ListPrefix->SetColumnType(c, fw::ListBox::TypeEditable);
     db.Close();
     SetCount(StaticPrefix, ListPrefix);
-}
-
-void WinMain::ReportUnreadableDatabase() {
-    // The prefix and full-call lists end the program on a file they cannot read, with the
-    // same words as for a missing one.
-    ReportMissingDatabase();
 }
 
 void WinMain::ListPrefix_CellAction(int row, int column) {
@@ -255,13 +304,13 @@ void WinMain::ListCalls_Open() {
     fw::Database db;
     bool exists = false;
     if (OpenDatabase(db, exists)) {
-        const auto rows = CountryDbFile::ReadAll(db, "select * from fullcalls");
-        const int privat = rows.columns.size() == 5
-                               ? int(rows.columns.indexOf(QRegularExpression(
-                                     "^privat$", QRegularExpression::CaseInsensitiveOption)))
-                               : -1;
+        QStringList columns;
+        const auto rows = ReadTable(db, "fullcalls", &columns);
+        const int privat = columns.size() == 5 ? int(columns.indexOf(QRegularExpression(
+                                                     "^privat$", QRegularExpression::CaseInsensitiveOption)))
+                                               : -1;
         loading_ = true;
-        for (const QStringList &r : rows.rows) {
+        for (const QStringList &r : rows) {
             ListCalls->AddRow(padded(padded(r, 4) << QString() << QString(), 6));
             if (privat >= 0) {
                 const QString v = r.value(privat).trimmed();
@@ -272,7 +321,7 @@ void WinMain::ListCalls_Open() {
         loading_ = false;
         db.Close();
     } else if (exists) {
-        ReportUnreadableDatabase();
+        ReportUnreadableDatabase("fullcalls", db.ErrorMessage());
     }
     SetCount(StaticCalls, ListCalls);
 }
@@ -331,8 +380,7 @@ void WinMain::ListArea_Open() {
     fw::Database db;
     bool exists = false;
     if (OpenDatabase(db, exists)) {
-        const auto rows = CountryDbFile::ReadAll(db, "select * from area");
-        for (const QStringList &r : rows.rows)
+        for (const QStringList &r : ReadTable(db, "area"))
             ListArea->AddRow(padded(padded(r, 6) << QString(), 7));
         for (int c = 2; c <= 5; ++c)
             ListArea->SetColumnAlignment(c, fw::AlignCenter);
@@ -341,8 +389,9 @@ void WinMain::ListArea_Open() {
         db.Close();
     } else if (!exists) {
         ReportMissingDatabase();
-    } else {
+    } else if (!quitRequested_) {
         fw::MsgBox("Can't open Database !");
+        ReportUnreadableDatabase("area", db.ErrorMessage());
     }
     if (ListArea->ListCount() == 0)
         ListArea->AddRow(QStringList{"??", "", "", "", "", "", ""});

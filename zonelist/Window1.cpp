@@ -1,6 +1,7 @@
 #include "zonelist/Window1.h"
 
 #include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
@@ -131,6 +132,16 @@ void Window1::UpdateButtons() {
         p.del->SetEnabled(selected);
         p.add->SetEnabled(selected || (p.list->ListCount() == 0 && !fileMissing_));
     }
+}
+
+void Window1::Event_Open() {
+    fw::RemoveStaleTemporaryFiles(FilePath()); // left by saves of earlier runs
+    if (incomplete_.isEmpty())
+        return;
+    SetTitle(Title() + " (incomplete)");
+    fw::MsgBox("'" + filename + "' could not be read completely:\n" + incomplete_.join("\n") +
+               "\n\nThe lists show what could be read. Saving is refused, so that the file is not "
+               "replaced by the shortened lists.");
 }
 
 bool Window1::Event_CancelClose(bool appQuitting) {

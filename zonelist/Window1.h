@@ -28,6 +28,10 @@ public:
     // True while the lists hold edits that are not saved.
     bool Datachanged = false;
 
+    // Set when the file could not be opened or a table of it not read to its end: the
+    // lists show what was read, and Save refuses to replace the file by them.
+    bool FileIncomplete() const { return unreadable_ || !incomplete_.isEmpty(); }
+
     fw::TabPanel *TabPanel1 = nullptr;
     fw::ListBox *ListDXCC = nullptr;
     fw::ListBox *ListPrefix = nullptr;
@@ -66,18 +70,21 @@ public:
     void PushDeleteCall_Action();
     void PushCheckDXCC_Action();
 
+    void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Resized() override;
 
 private:
     enum class LoadOutcome { Loaded, Missing, Unopenable };
-    LoadOutcome LoadList(fw::ListBox *list, const QString &query, int columns, fw::Label *label,
+    LoadOutcome LoadList(fw::ListBox *list, const QString &table, int columns, fw::Label *label,
                          bool reports);
     void AddRow(fw::ListBox *list, const QString &placeholder, fw::Label *label);
     void DeleteRow(fw::ListBox *list, fw::Label *label);
     void UpdateButtons();
     void Layout();
     bool fileMissing_ = false;
+    bool unreadable_ = false;
+    QStringList incomplete_; // "prefix: <reason>" per table cut short
 };
 
 // "312 entries": the count labels' text (no singular form).

@@ -1,6 +1,7 @@
 // Loading the three lists from WAE.rsd, the in-place edit rule and sorting.
 #include "zonelist/Window1.h"
 
+#include "common/country/CountryDbRead.h"
 #include "framework/core/Database.h"
 #include "framework/core/Format.h"
 #include "framework/gui/Controls.h"
@@ -18,20 +19,20 @@ constexpr int kPrefixColumns = 4;
 } // namespace
 
 void Window1::ListDXCC_Open() {
-    LoadList(ListDXCC, "select * from DXCC", kDXCCColumns, StaticDXCC, true);
+    LoadList(ListDXCC, "dxcc", kDXCCColumns, StaticDXCC, true);
 }
 
 void Window1::ListPrefix_Open() {
-    LoadList(ListPrefix, "select * from prefix", kPrefixColumns, StaticPrefix, false);
+    LoadList(ListPrefix, "prefix", kPrefixColumns, StaticPrefix, false);
 }
 
 void Window1::ListCalls_Open() {
-    LoadList(ListCalls, "select * from fullcalls", kPrefixColumns, StaticCalls, false);
+    LoadList(ListCalls, "fullcalls", kPrefixColumns, StaticCalls, false);
 }
 
 // `reports`: the entity list, which loads first, tells the operator about a
 // missing or unopenable file; the other two stay silent.
-Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &query, int columns, fw::Label *label,
+Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &table, int columns, fw::Label *label,
                                        bool reports) {
     const QString path = FilePath();
     if (!QFileInfo(path).isFile()) {
@@ -56,16 +57,19 @@ Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &query, 
     }
     if (!opened) {
         outcome = LoadOutcome::Unopenable;
+        unreadable_ = true;
         if (reports)
             fw::MsgBox("Can't open Database !");
     } else {
-        fw::RecordSet rs = db.SQLSelect(query);
-        const int fields = rs.FieldCount();
-        for (; !rs.AtEOF(); rs.MoveNext()) {
-            list->AddRow(fields > 0 ? rs.Field(0).StringValue() : QString());
+        // A table cut short shows the rows before the fault; Event_Open reports it.
+        const CountryDb::TableRows rows = CountryDb::ReadTable(db, table);
+        if (!rows.Complete())
+            incomplete_ << table + ": " + rows.error;
+        for (const QStringList &r : rows.rows) {
+            list->AddRow(r.value(0));
             const int row = list->LastIndex();
             for (int c = 1; c < columns; ++c)
-                list->SetCell(row, c, c < fields ? rs.Field(c).StringValue() : QString());
+                list->SetCell(row, c, r.value(c));
         }
         if (columns == kDXCCColumns)
             for (int c = 2; c <= 5; ++c)

@@ -33,13 +33,16 @@ extern bool DXCCBaseValid; // the last load opened DXCC.rsd
 
 // ---- loading ----------------------------------------------------------------
 // What a load met. `messages` holds the operator texts in the order they arose
-// ("Can't open WAE Data File!", "Can't open DXCC Data File!"); the caller shows
-// each in a modal message box. `details` holds the database error texts.
+// ("Can't open WAE Data File!", "Can't open DXCC Data File!", and "Can't read all of the
+// DXCC Data File!" with the damaged tables named when a table breaks off: its rows up to
+// the damage are used); the caller shows each in a modal message box. `details` holds the
+// database error texts.
 struct LoadReport {
     QStringList messages;
     QStringList details;
     bool waeRead = false;  // WAE.rsd was opened and read
     bool dxccRead = false; // DXCC.rsd was opened and read (== DXCCBaseValid)
+    bool complete = true;  // false when a table of a file could not be read to its end
     bool ok() const { return messages.isEmpty(); }
 };
 

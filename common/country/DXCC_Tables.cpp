@@ -1,6 +1,7 @@
 // The in-memory country tables: loading from DXCC.rsd / WAE.rsd, the indexes
 // that keep look-ups fast at full size, and the table searches.
 
+#include "common/country/CountryDbRead.h"
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Database.h"
@@ -105,41 +106,52 @@ struct Tables {
     std::vector<Country> entities{Country{}};
 };
 
-void ReadRows(fw::Database &db, const char *sql, std::vector<Prefixtype> &out) {
-    fw::RecordSet rs = db.SQLSelect(QString::fromLatin1(sql));
-    if (!rs.IsValid())
-        return; // missing table: no rows, no message
+// One table read through; a table that exists but could not be read to its end is noted in
+// `damaged` ("prefix: <reason>") with the rows read before the fault kept.
+CountryDb::TableRows ReadChecked(fw::Database &db, const QString &table, QStringList &damaged) {
+    CountryDb::TableRows t = CountryDb::ReadTable(db, table);
+    if (!t.Complete())
+        damaged << table + QStringLiteral(": ") + t.error;
+    return t; // a missing table: no rows, no message
+}
+
+void ReadRows(fw::Database &db, const QString &table, std::vector<Prefixtype> &out, QStringList &damaged) {
+    const CountryDb::TableRows t = ReadChecked(db, table, damaged);
     // Columns by name, looked up once; a missing column reads as empty text.
-    const int cPre = rs.ColumnIndex(QStringLiteral("prefix"));
-    const int cDxcc = rs.ColumnIndex(QStringLiteral("dxcc"));
-    const int cFrom = rs.ColumnIndex(QStringLiteral("fromdate"));
-    const int cTo = rs.ColumnIndex(QStringLiteral("todate"));
-    out.reserve(out.size() + static_cast<size_t>(rs.RecordCount()));
-    for (; !rs.AtEOF(); rs.MoveNext()) {
+    auto col = [&](const char *name) { return int(t.columns.indexOf(QLatin1String(name), 0)); };
+    const int cPre = col("prefix"), cDxcc = col("dxcc"), cFrom = col("fromdate"), cTo = col("todate");
+    out.reserve(out.size() + t.rows.size());
+    for (const QStringList &r : t.rows) {
         Prefixtype p;
-        p.Pre = rs.Field(cPre).StringValue();
-        p.DXCC = rs.Field(cDxcc).StringValue();
-        p.fromdate = rs.Field(cFrom).StringValue();
-        p.todate = rs.Field(cTo).StringValue();
+        p.Pre = r.value(cPre);
+        p.DXCC = r.value(cDxcc);
+        p.fromdate = r.value(cFrom);
+        p.todate = r.value(cTo);
         out.push_back(std::move(p));
     }
 }
 
-void ReadFile(fw::Database &db, Tables &t) {
-    ReadRows(db, "select * from  prefix ", t.prefix);
-    ReadRows(db, "select * from  fullcalls ", t.full);
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("select * from  dxcc "));
-    if (!rs.IsValid())
-        return;
-    for (; !rs.AtEOF(); rs.MoveNext()) {
+qint32 Whole(const QString &text) {
+    return static_cast<qint32>(fw::SqlValue(text).IntegerValue());
+}
+
+void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
+    ReadRows(db, QStringLiteral("prefix"), t.prefix, damaged);
+    ReadRows(db, QStringLiteral("fullcalls"), t.full, damaged);
+    const CountryDb::TableRows rows = ReadChecked(db, QStringLiteral("dxcc"), damaged);
+    auto col = [&](const char *name) { return int(rows.columns.indexOf(QLatin1String(name), 0)); };
+    const int cDxcc = col("dxcc"), cCntry = col("cntry"), cCnt = col("cnt"), cItu = col("itu"),
+              cZone = col("zone"), cAdif = col("adif"), cLoc = col("locator");
+    t.entities.reserve(t.entities.size() + rows.rows.size());
+    for (const QStringList &r : rows.rows) {
         Country c;
-        c.DXCC = rs.Field(QStringLiteral("dxcc")).StringValue();
-        c.Cntry = rs.Field(QStringLiteral("cntry")).StringValue();
-        c.Cnt = rs.Field(QStringLiteral("cnt")).StringValue();
-        c.ITU = static_cast<qint32>(rs.Field(QStringLiteral("itu")).IntegerValue());
-        c.Zone = static_cast<qint32>(rs.Field(QStringLiteral("zone")).IntegerValue());
-        c.ADIF = static_cast<qint32>(rs.Field(QStringLiteral("adif")).IntegerValue());
-        c.Locator = rs.Field(QStringLiteral("locator")).StringValue();
+        c.DXCC = r.value(cDxcc);
+        c.Cntry = r.value(cCntry);
+        c.Cnt = r.value(cCnt);
+        c.ITU = Whole(r.value(cItu));
+        c.Zone = Whole(r.value(cZone));
+        c.ADIF = Whole(r.value(cAdif));
+        c.Locator = r.value(cLoc);
         t.entities.push_back(std::move(c));
     }
 }
@@ -185,12 +197,22 @@ void RebuildIndex() {
 LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
     LoadReport report;
     Tables t; // built aside and installed at the end: no look-up sees half a load
+    // A table cut short by damage is reported; the rows read before the fault are used.
+    auto readFile = [&](fw::Database &db, const QString &incomplete) {
+        QStringList damaged;
+        ReadFile(db, t, damaged);
+        db.Close();
+        if (!damaged.isEmpty()) {
+            report.complete = false;
+            report.messages << incomplete + QLatin1Char('\n') + damaged.join(QLatin1Char('\n'));
+            report.details << damaged;
+        }
+    };
     if (!waePath.isEmpty()) {
         fw::Database db;
         QString error;
         if (Open(db, waePath, &error)) {
-            ReadFile(db, t);
-            db.Close();
+            readFile(db, QStringLiteral("Can't read all of the WAE Data File!"));
             report.waeRead = true;
         } else {
             report.messages << QStringLiteral("Can't open WAE Data File!");
@@ -200,8 +222,7 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
     fw::Database db;
     QString error;
     if (Open(db, dxccPath, &error)) {
-        ReadFile(db, t);
-        db.Close();
+        readFile(db, QStringLiteral("Can't read all of the DXCC Data File!"));
         report.dxccRead = true;
         Install(std::move(t));
         DXCCBaseValid = true;

@@ -229,28 +229,4 @@ bool FolderItem::AppendText(const QString &text) const {
     return f.write(b) == b.size() && f.flush();
 }
 
-QString BackupName(const QString &path) {
-    QString candidate = path + QLatin1Char('x');
-    while (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
-        candidate += QLatin1Char('x');
-    return candidate;
-}
-
-ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target, QString *backup) {
-    QString kept;
-    if (QFileInfo::exists(target)) {
-        kept = BackupName(target);
-        if (backup)
-            *backup = kept;
-        if (!QFile::rename(target, kept))
-            return ReplaceResult::BackupFailed;
-    }
-    if (!QFile::rename(replacement, target)) {
-        if (!kept.isEmpty())
-            QFile::rename(kept, target);
-        return ReplaceResult::ReplaceFailed;
-    }
-    return ReplaceResult::Replaced;
-}
-
 } // namespace fw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/core/Date.h"
+#include "framework/core/SafeSave.h" // backups and whole-file saves
 
 #include <QByteArray>
 #include <QString>
@@ -67,14 +68,5 @@ private:
     QString path_;
     mutable QString lastError_;
 };
-
-// The first free backup name of a file: path + "x", "xx", ... (never an existing file).
-QString BackupName(const QString &path);
-
-// Puts a finished replacement file in place of target, keeping the old target under
-// BackupName(target). When the final move fails, the old file is put back.
-enum class ReplaceResult { Replaced, BackupFailed, ReplaceFailed };
-ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target,
-                                   QString *backup = nullptr);
 
 } // namespace fw

@@ -1,6 +1,8 @@
 #include "framework/core/Paths.h"
 
 #include "framework/core/FolderItem.h"
+#include "framework/core/Report.h"
+#include "framework/core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,7 +106,38 @@ QStringList Paths::SeedNames() {
     return {"DXCC.rsd", "WAE.rsd", "multipliers.rsd", "Callvault.rsd", "Plugins"};
 }
 
-QStringList Paths::SeedDataFolder() {
+namespace {
+
+// Earlier versions of a missing data file: its backups and the temporary files of saves.
+QStringList EarlierVersions(const QString &dest) {
+    QStringList found;
+    for (const QString &p : Backups(dest) + TemporaryFiles(dest))
+        found << QFileInfo(p).fileName();
+    return found;
+}
+
+// Copies src to a missing dest unless earlier versions of dest exist (then tells the operator).
+bool SeedOne(const QString &src, const QString &dest, const QString &name, QStringList *heldBack) {
+    if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
+        return false;
+    const QStringList earlier = EarlierVersions(dest);
+    if (!earlier.isEmpty()) {
+        if (heldBack)
+            *heldBack << name;
+        ReportError("The file '" + QFileInfo(dest).fileName() + "' is missing from " +
+                    QFileInfo(dest).absolutePath() +
+                    ", but earlier versions of it are there: " + earlier.join(", ") +
+                    ".\nThe shipped file was not copied in their place. Rename the version you want to "
+                    "keep to '" +
+                    QFileInfo(dest).fileName() + "'.");
+        return false;
+    }
+    return FolderItem(src).CopyTo(FolderItem(dest));
+}
+
+} // namespace
+
+QStringList Paths::SeedDataFolder(QStringList *heldBack) {
     QStringList copied;
     const QString from = ResourceFolder();
     const QString to = DataFolder();
@@ -116,19 +149,12 @@ QStringList Paths::SeedDataFolder() {
             // Plugins: each file that the user does not have yet.
             QDir().mkpath(to + "/" + name);
             const QStringList files = QDir(src.filePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-            for (const QString &f : files) {
-                const QString dest = to + "/" + name + "/" + f;
-                if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
-                    continue;
-                if (FolderItem(src.filePath() + "/" + f).CopyTo(FolderItem(dest)))
+            for (const QString &f : files)
+                if (SeedOne(src.filePath() + "/" + f, to + "/" + name + "/" + f, name + "/" + f, heldBack))
                     copied << name + "/" + f;
-            }
             continue;
         }
-        const QString dest = to + "/" + name;
-        if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
-            continue;
-        if (FolderItem(src.filePath()).CopyTo(FolderItem(dest)))
+        if (SeedOne(src.filePath(), to + "/" + name, name, heldBack))
             copied << name;
     }
     return copied;

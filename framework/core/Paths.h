@@ -31,7 +31,9 @@ public:
     // Copies each shipped default (DXCC.rsd, WAE.rsd, multipliers.rsd, Callvault.rsd,
     // Plugins/*) from the resource folder into the data folder when it is missing
     // there. Never overwrites a user's file. Returns the names copied.
-    static QStringList SeedDataFolder();
+    // A missing file that still has backups or temporary files of a save (see SafeSave.h)
+    // is not seeded: the operator is told (ReportError) and the name goes to *heldBack.
+    static QStringList SeedDataFolder(QStringList *heldBack = nullptr);
 
     // The defaults SeedDataFolder() looks for (files; "Plugins" is a folder).
     static QStringList SeedNames();

@@ -4,10 +4,9 @@
 #include "framework/core/Database.h"
 #include "framework/core/FolderItem.h"
 #include "framework/core/Format.h"
+#include "framework/core/SafeSave.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cmath>
 
 namespace landlist {
@@ -37,6 +36,10 @@ bool writeTables(fw::Database &db, const Tables &t, QString &error) {
         error = what.isEmpty() ? db.ErrorMessage() : what;
         return false;
     };
+    // One transaction for the schema and all rows: the file appears complete or not at all.
+    fw::Transaction tx(db);
+    if (!tx.IsActive())
+        return fail({});
     for (const char *sql : CountryDb::kDxccTables)
         if (!db.SQLExecute(QString::fromUtf8(sql)))
             return fail({});
@@ -45,11 +48,6 @@ bool writeTables(fw::Database &db, const Tables &t, QString &error) {
     for (const char *sql : CountryDb::kIndexes)
         if (!db.SQLExecute(QString::fromUtf8(sql)))
             return fail({});
-
-    // One transaction for all rows: the file appears complete or not at all.
-    fw::Transaction tx(db);
-    if (!tx.IsActive())
-        return fail({});
 
     auto insertAll = [&](const char *sql, size_t count, auto &&bindRow) {
         if (count == 0)
@@ -111,81 +109,63 @@ bool writeTables(fw::Database &db, const Tables &t, QString &error) {
 } // namespace
 
 SaveResult Save(const QString &path, const Tables &tables) {
-    SaveResult res;
-    const QFileInfo target(path);
-
-    // 1. The new database under a temporary name in the same folder (same file system,
-    //    so the final rename cannot half-copy).
-    QString tmpPath;
-    {
-        QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".new-XXXXXX");
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            res.outcome = Outcome::CreateFailed;
-            res.message = "Can't create Database";
-            return res;
-        }
-        tmpPath = tmp.fileName();
-    }
-
-    QString error;
-    bool written = false;
-    {
+    const fw::WholeFileSave saved = fw::SaveWholeFile(path, [&](const QString &tmpPath, QString &error) {
         fw::Database db(tmpPath);
-        if (!db.CreateDatabaseFile()) {
-            error = db.ErrorMessage();
-        } else {
+        bool written = false;
+        // A file nobody reads before it is finished needs no journal: a failed save drops it,
+        // and the finished file is flushed to disk before it takes the database's place.
+        if (db.CreateDatabaseFile() && db.SQLExecute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"))
             written = writeTables(db, tables, error);
-        }
+        else
+            error = db.ErrorMessage();
         db.Close();
-    }
-    if (!written) {
-        QFile::remove(tmpPath);
-        QFile::remove(tmpPath + "-journal");
-        res.outcome = Outcome::WriteFailed;
-        res.message = "Can't write Database: " + error;
-        return res;
-    }
-
-    // 2. The old file becomes the newest backup (no existing file is ever overwritten),
-    // 3. and the new file takes its place; on failure the old one comes back.
-    QString backup;
-    switch (fw::ReplaceKeepingBackup(tmpPath, path, &backup)) {
-    case fw::ReplaceResult::Replaced:
-        if (QFileInfo::exists(backup))
-            res.backupPath = backup;
+        return written;
+    });
+    SaveResult res;
+    res.backupPath = saved.backupPath;
+    using O = fw::WholeFileSave::Outcome;
+    switch (saved.outcome) {
+    case O::Saved:
         break;
-    case fw::ReplaceResult::BackupFailed:
-        QFile::remove(tmpPath);
+    case O::CreateFailed:
+        res.outcome = Outcome::CreateFailed;
+        res.message = "Can't create Database";
+        break;
+    case O::WriteFailed:
+        res.outcome = Outcome::WriteFailed;
+        res.message = "Can't write Database: " + saved.error;
+        break;
+    case O::BackupFailed:
         res.outcome = Outcome::BackupFailed;
-        res.message = "Can't rename the old database to " + QFileInfo(backup).fileName();
-        return res;
-    case fw::ReplaceResult::ReplaceFailed:
-        QFile::remove(tmpPath);
+        res.message =
+            "Can't keep the old database as " + QFileInfo(saved.backupPath).fileName() + ": " + saved.error;
+        break;
+    case O::ReplaceFailed:
+    case O::Interrupted:
         res.outcome = Outcome::ReplaceFailed;
-        res.message = "Can't move the new database into place";
-        return res;
+        res.message = "Can't move the new database into place: " + saved.error;
+        break;
     }
     return res;
 }
 
-Rows ReadAll(fw::Database &db, const QString &sql) {
-    Rows out;
-    fw::Statement st(db, sql);
-    if (!st.IsValid())
-        return out;
-    const int n = st.ColumnCount();
-    for (int i = 0; i < n; ++i)
-        out.columns << st.ColumnName(i);
-    while (st.Step()) {
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << (st.ColumnIsNull(i) ? QString() : st.ColumnText(i));
-        out.rows.push_back(std::move(row));
+bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error) {
+    if (!QFileInfo(shipped).isFile()) {
+        *error = "the shipped database is missing: " + shipped;
+        return false;
     }
-    out.ok = !st.Error();
-    return out;
+    fw::FolderItem file(path);
+    if (!file.MoveTo(fw::FolderItem(aside))) {
+        *error = file.LastError();
+        return false;
+    }
+    const fw::FolderItem source(shipped);
+    if (!source.CopyTo(fw::FolderItem(path))) {
+        *error = source.LastError().isEmpty() ? "can't copy " + shipped : source.LastError();
+        file.MoveTo(fw::FolderItem(path)); // put the old file back
+        return false;
+    }
+    return true;
 }
 
 } // namespace CountryDbFile

@@ -3,16 +3,13 @@
 //
 // The editor keeps the tables in its lists; this module turns table rows into a new file.
 // A save builds the complete new database under a temporary name beside the file, and
-// only when that has worked renames the old file to its backup name (one more "x") and the
-// new one into place, so a failed save always leaves a usable database.
+// only when that has worked keeps the old file as the newest backup (one more "x", at most
+// ten of them) and puts the new one in place (fw::SaveWholeFile): a failed or interrupted
+// save always leaves a usable database under the file's name, with its permissions.
 
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-namespace fw {
-class Database;
-}
 
 namespace landlist {
 
@@ -43,17 +40,12 @@ QString BackupName(const QString &path);
 // Writes `tables` as a new database at `path` (see above).
 SaveResult Save(const QString &path, const Tables &tables);
 
+// Sets the file at path aside under `aside` and copies `shipped` (the database that comes
+// with the program) to path. On failure nothing has changed and `error` says why.
+bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error);
+
 // A whole-number cell as the file stores it: the leading number of the text, 0 without one.
 qint64 WholeNumber(const QString &cell);
-
-// All rows of a query, every field as text (NULL gives ""), fields by position.
-// `ok` false when the query failed (for example a missing table).
-struct Rows {
-    bool ok = false;
-    QStringList columns;
-    std::vector<QStringList> rows;
-};
-Rows ReadAll(fw::Database &db, const QString &sql);
 
 } // namespace CountryDbFile
 

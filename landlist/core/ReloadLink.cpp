@@ -1,5 +1,6 @@
 #include "landlist/core/ReloadLink.h"
 
+#include "framework/core/InstanceLock.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Timer.h"
 
@@ -14,7 +15,8 @@ QByteArray ReloadLink::ReloadFrame() {
 }
 
 ReloadLink::ReloadLink(const QString &name, QObject *parent)
-    : QObject(parent), socket_(std::make_unique<fw::IpcSocket>()), retry_(std::make_unique<fw::Timer>()) {
+    : QObject(parent), socket_(std::make_unique<fw::IpcSocket>()), retry_(std::make_unique<fw::Timer>()),
+      editorEnd_(std::make_unique<fw::InstanceLock>(name + ".editor")) {
     socket_->SetName(name);
     socket_->Connected = [this] { OnConnected(); };
     socket_->Error = [this](int code) { OnError(code); };
@@ -40,9 +42,23 @@ bool ReloadLink::IsLinked() const {
 bool ReloadLink::IsListening() const {
     return socket_->IsListening();
 }
+bool ReloadLink::IsEditorEnd() const {
+    return editorEnd_->IsLocked();
+}
+
+bool ReloadLink::TakeEditorEnd() {
+    if (editorEnd_->TryLock())
+        return true;
+    // Another editor owns this link: ask again later, never take the logger's place.
+    retry_->SetPeriod(kRetryPause);
+    retry_->SetMode(fw::Timer::ModeSingle);
+    return false;
+}
 
 void ReloadLink::Connect() {
     closed_ = false;
+    if (!TakeEditorEnd())
+        return;
     if (!socket_->Connect() && !socket_->IsConnected()) {
         // Error has normally started the fall-back already; make sure it runs once.
         if (!socket_->IsListening() && retry_->Mode() == fw::Timer::ModeOff)
@@ -54,6 +70,7 @@ void ReloadLink::Close() {
     closed_ = true;
     retry_->SetMode(fw::Timer::ModeOff);
     socket_->Close();
+    editorEnd_->Unlock();
     if (LinkChanged)
         LinkChanged(false);
 }
@@ -89,7 +106,7 @@ void ReloadLink::OnError(int code) {
 }
 
 void ReloadLink::FallBack() {
-    if (closed_)
+    if (closed_ || !editorEnd_->IsLocked())
         return;
     socket_->Close();
     listening_ = true;
@@ -104,6 +121,10 @@ void ReloadLink::FallBack() {
 void ReloadLink::Retry() {
     if (closed_ || socket_->IsConnected())
         return;
+    if (!editorEnd_->IsLocked()) {
+        Connect();
+        return;
+    }
     if (retry_->Period() > 0) {
         // After a failed listen someone may listen on the path now: try to connect first.
         listening_ = true; // a failing connect here must not start an immediate listen

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace fw {
+class InstanceLock;
 class IpcSocket;
 class Timer;
 } // namespace fw
@@ -37,7 +38,10 @@ public:
     QString Path() const;
     fw::IpcSocket &Socket() { return *socket_; }
 
-    // Pause before a new attempt after a failed listen, in ms.
+    // True while this editor owns its end of the link (no other editor does).
+    bool IsEditorEnd() const;
+
+    // Pause before a new attempt after a failed listen or while another editor owns the link, in ms.
     static constexpr int kRetryPause = 2000;
 
     // The one frame: a length byte, then "ReloadDXCCList,".
@@ -48,9 +52,11 @@ private:
     void OnError(int code);
     void FallBack();
     void Retry();
+    bool TakeEditorEnd();
 
     std::unique_ptr<fw::IpcSocket> socket_;
     std::unique_ptr<fw::Timer> retry_;
+    std::unique_ptr<fw::InstanceLock> editorEnd_;
     bool listening_ = false; // inside a Listen attempt
     bool closed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/LogHost.h"
 
 #include "framework/core/Report.h"
+#include "framework/core/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DBModul {
 
@@ -60,9 +63,25 @@ bool IsOpenLog(const QString &path) {
     return Canonical(path) == Canonical(DBfile.Path());
 }
 
-std::unique_ptr<fw::Database> OpenLog(const QString &path) {
+QString FolderProblem(const QString &path) {
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return QString();
+    return "The log \"" + fi.fileName() + "\" can't be opened: its folder " + folder +
+           " is not writable, and a log needs to write its journal beside it.";
+}
+
+std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     auto db = std::make_unique<fw::Database>(path);
-    if (!QFileInfo(path).isFile() || !db->Connect())
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    if (const QString folder = FolderProblem(path); !folder.isEmpty()) {
+        if (problem)
+            *problem = folder;
+        return nullptr;
+    }
+    if (!db->Connect())
         return nullptr;
     const fw::RecordSet probe = db->SQLSelect("SELECT count(*) FROM sqlite_master");
     if (!probe.IsValid()) {
@@ -93,12 +112,13 @@ void DBInit(const QString &path) {
         Host().SetMainTitle("No log database!");
         return;
     }
-    auto db = OpenLog(DBfile.Path());
+    QString problem;
+    auto db = OpenLog(DBfile.Path(), &problem);
     if (!db) {
         DBfile = fw::FolderItem();
         DBase.reset();
         Host().SetMainTitle("No log database!");
-        fw::ReportError("No log database!");
+        fw::ReportError(problem.isEmpty() ? QStringLiteral("No log database!") : problem);
         return;
     }
     DBase = std::move(db);
@@ -114,7 +134,9 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     // Build the log under a temporary name beside the target.
     QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     if (!tmp.open()) {
-        fw::ReportError("Can't create the log file " + path + "\n" + tmp.errorString());
+        const QString folder = FolderProblem(path);
+        fw::ReportError("Can't create the log file " + path + "\n" +
+                        (folder.isEmpty() ? tmp.errorString() : "Its folder is not writable."));
         return false;
     }
     const QString tmpPath = tmp.fileName();
@@ -154,6 +176,8 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
         }
         db.Close();
     }
+    // A new file, so the operator's umask decides who may read it (not the private temporary's 0600).
+    ::chmod(QFile::encodeName(tmpPath).constData(), mode_t(fw::DefaultFileMode()));
     // Stale journals of a replaced file must not be replayed onto the new one.
     if (target.exists())
         RemoveJournals(path);

@@ -37,13 +37,16 @@ bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs = {});
 // The pieces of CreateDB.
 // The chosen path completed with ".rsd" and confirmed; empty when cancelled or refused.
 QString AskNewLogFile();
-// Builds a complete log at path (schema and prefs rows). Reports and returns false on failure,
-// leaving any file at path untouched.
+// Builds a complete log at path (schema and prefs rows), with the permissions the operator's
+// umask gives new files. Reports and returns false on failure, leaving any file at path untouched.
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
 
 // Opens an existing log file on a connection of its own (WAL mode); nullptr when the file is
-// missing or not an SQLite database.
-std::unique_ptr<fw::Database> OpenLog(const QString &path);
+// missing or not an SQLite database, or when its folder is not writable (the log keeps its
+// journal files beside it): then *problem says so for the operator.
+std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem = nullptr);
+// The operator's text when the folder of the log at path is not writable; empty when it is.
+QString FolderProblem(const QString &path);
 // True when path names the open log.
 bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.

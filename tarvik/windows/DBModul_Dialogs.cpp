@@ -29,8 +29,8 @@ QString AskNewLogFile() {
         }
         // The save dialog asks before it offers a file that exists, but not for the name
         // completed here.
-        if (completed &&
-            fw::MsgBox("\"" + fi.fileName() + "\" already exists.\nDo you want to replace it?", fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
+        if (completed && fw::MsgBox("\"" + fi.fileName() + "\" already exists.\nDo you want to replace it?",
+                                    fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
             return {};
     }
     return path;
@@ -42,9 +42,10 @@ bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs) {
         return false;
     if (!CreateLogFile(path, contestIndex, prefs))
         return false;
-    auto db = OpenLog(path);
+    QString problem;
+    auto db = OpenLog(path, &problem);
     if (!db) {
-        fw::MsgBox("Can't connect to Database!");
+        fw::MsgBox(problem.isEmpty() ? QStringLiteral("Can't connect to Database!") : problem);
         return false;
     }
     Adopt(std::move(db), path);

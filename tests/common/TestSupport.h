@@ -1,6 +1,8 @@
 // Helpers for the test suites.
 #pragma once
 
+#include "framework/core/Database.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -8,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -57,5 +65,123 @@ template <class Pred> bool PumpUntil(Pred pred, int ms = 5000) {
     loop.exec();
     return pred();
 }
+
+// Sets an environment variable (TARVIK_HOME, TARVIK_RESOURCES, ...) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// Overwrites one page of table `table` in the SQLite file at path with garbage, as a disk
+// fault would: a leaf from the middle of the table (so rows before it still read), or the
+// table's root page where SQLite cannot tell its pages. Returns the page number, 0 on failure.
+inline int DamageTablePage(const QString &path, const QString &table) {
+    int page = 0, pageSize = 0;
+    {
+        fw::Database db(path);
+        if (!db.Connect())
+            return 0;
+        pageSize = int(db.SQLScalar("PRAGMA page_size").IntegerValue());
+        fw::RecordSet leaves = db.SQLSelect(
+            "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", {table});
+        if (leaves.IsValid() && leaves.RecordCount() > 1) {
+            for (int i = 0; i < leaves.RecordCount() / 2; ++i)
+                leaves.MoveNext();
+            page = int(leaves.Field(0).IntegerValue());
+        } else {
+            page = int(
+                db.SQLScalar("SELECT rootpage FROM sqlite_master WHERE name = ?1", {table}).IntegerValue());
+        }
+        db.Close();
+    }
+    if (page <= 1 || pageSize <= 0)
+        return 0;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize))
+        return 0;
+    return f.write(QByteArray(pageSize, char(0xA5))) == pageSize ? page : 0;
+}
+
+// A folder that refuses new files while the object lives: permission bits for a normal user;
+// for root, whom permissions do not stop, the file system's immutable flag. Works() is false
+// where neither is possible (the caller skips the test).
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString &path) : path_(path) {
+        if (geteuid() != 0) {
+            works_ = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = works_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~UnwritableFolder() { Restore(); }
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+    bool Works() const { return works_; }
+    void Restore() {
+        if (!works_)
+            return;
+        works_ = false;
+        if (!immutable_) {
+            QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return;
+        }
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    QString path_;
+    bool works_ = false;
+    bool immutable_ = false;
+};
+
+// Permission bits of a file (07777 part).
+inline unsigned FileMode(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// Sets the process's umask for one scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask &) = delete;
+    ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+private:
+    mode_t old_;
+};
 
 } // namespace testsupport

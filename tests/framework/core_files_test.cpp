@@ -1,6 +1,7 @@
 // Paths under TARVIK_HOME, seeding of the data folder, FolderItem.
 #include "framework/core/FolderItem.h"
 #include "framework/core/Paths.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,25 +16,7 @@
 
 namespace {
 
-// Points TARVIK_HOME / TARVIK_RESOURCES at scratch folders for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    QByteArray old_;
-    bool had_;
-};
+using testsupport::ScopedEnv;
 
 void Write(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -247,4 +247,21 @@ TEST_F(EditorTables, RowColoursFollowStripesAndMarks) {
     EXPECT_EQ(w.RowBackground(w.ListCalls, 7), QColor(206, 220, 185)); // below the last row
 }
 
+// The row colours are painted under the list's own selection, which stays visible.
+TEST_F(EditorTables, SelectedRowShowsTheSelectionOverTheRowColour) {
+    WinMain &w = open();
+    w.Show();
+    w.TabPanel1->SetValue(0);
+    w.ListDXCC->SetListIndex(1);
+    fw::DoEvents(0);
+    const QImage img = w.ListDXCC->viewport()->grab().toImage();
+    const QRect selected = w.ListDXCC->visualRect(w.ListDXCC->model()->index(1, 1));
+    const QRect other = w.ListDXCC->visualRect(w.ListDXCC->model()->index(2, 1));
+    ASSERT_TRUE(selected.isValid() && other.isValid());
+    auto colourAt = [&](const QRect &r) { return QColor(img.pixel(r.right() - 2, r.center().y())); };
+    EXPECT_EQ(colourAt(other), WinMain::StripeColor(2));
+    EXPECT_NE(colourAt(selected), WinMain::StripeColor(1));
+    EXPECT_EQ(colourAt(selected), w.ListDXCC->palette().color(QPalette::Highlight));
+}
+
 } // namespace

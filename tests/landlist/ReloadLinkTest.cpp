@@ -87,4 +87,34 @@ TEST_F(Reload, StaleSocketFileIsReplaced) {
     logger.Close();
 }
 
+// A second editor never links to the first one (whose listening end belongs to the logger):
+// it waits, the logger links with the first editor, and the second takes over once the first
+// has ended.
+TEST_F(Reload, OnlyOneEditorTakesPartInALink) {
+    ReloadLink first("LandlisttoTvk"), second("LandlisttoTvk");
+    first.Connect();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return first.IsListening(); }));
+    second.Connect();
+    fw::DoEvents(50);
+    EXPECT_FALSE(second.IsEditorEnd());
+    EXPECT_FALSE(second.IsLinked());
+    EXPECT_FALSE(second.IsListening());
+    EXPECT_FALSE(first.IsLinked());
+
+    fw::IpcSocket logger;
+    logger.SetName("LandlisttoTvk");
+    ASSERT_TRUE(logger.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return first.IsLinked(); }));
+    EXPECT_FALSE(second.IsLinked());
+    logger.Close();
+
+    first.Close();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return second.IsListening(); }, 3 * ReloadLink::kRetryPause));
+    EXPECT_TRUE(second.IsEditorEnd());
+    ASSERT_TRUE(logger.Connect());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return second.IsLinked(); }));
+    logger.Close();
+    second.Close();
+}
+
 } // namespace

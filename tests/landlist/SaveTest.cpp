@@ -4,10 +4,13 @@
 
 #include "landlist/core/CountryDbFile.h"
 
+#include "tests/common/TestSupport.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace landlist;
@@ -238,6 +241,47 @@ TEST(CountryDbFile, StoresNumbersAsTheFileExpects) {
               (QStringList{"dxcc", "cntry", "zone", "itu", "cnt", "adif", "locator"}));
     EXPECT_EQ(db.SQLScalar("select count(*) from sqlite_master where type='index'").IntegerValue(), 2);
     EXPECT_EQ(CountryDbFile::BackupName(path), path + "x");
+}
+
+// A save keeps the permissions of the file it replaces; a first file follows the umask.
+TEST(CountryDbFile, SaveKeepsTheModeOfTheReplacedFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DXCC.rsd");
+    CountryDbFile::Tables t;
+    t.dxcc = {{"DL", "Germany", "14", "28", "Eu", "230", "JO51EK"}};
+    for (const auto &[mask, mode] : {std::pair{0022u, 0644u}, std::pair{0027u, 0640u}}) {
+        QFile::remove(path);
+        testsupport::ScopedUmask umask(mask);
+        ASSERT_TRUE(CountryDbFile::Save(path, t).ok());
+        EXPECT_EQ(testsupport::FileMode(path), mode) << "new file, umask " << std::oct << mask;
+    }
+    for (unsigned mode : {0644u, 0600u, 0664u}) {
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_TRUE(CountryDbFile::Save(path, t).ok());
+        EXPECT_EQ(testsupport::FileMode(path), mode) << std::oct << mode;
+    }
+}
+
+// The backup names stop growing at ten "x": saving goes on working however often it is done.
+TEST(CountryDbFile, ThreeHundredSavesInARowKeepTheLastTenBackups) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DXCC.rsd");
+    CountryDbFile::Tables t;
+    t.dxcc = {{"DL", "", "14", "28", "Eu", "230", "JO51EK"}};
+    for (int i = 0; i < 300; ++i) {
+        t.dxcc[0][1] = QString("save %1").arg(i);
+        const auto res = CountryDbFile::Save(path, t);
+        ASSERT_TRUE(res.ok()) << "save " << i << ": " << res.message.toStdString();
+    }
+    QStringList expected;
+    for (int k = 1; k <= 10; ++k)
+        expected << path + QString(k, 'x');
+    ASSERT_EQ(fw::Backups(path), expected);
+    // Oldest first: the backup with k "x" holds save 288 + k; the file itself the last save.
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(tableRows(expected[k - 1], "dxcc").at(0).value(1), QString("save %1").arg(288 + k)) << k;
+    EXPECT_EQ(tableRows(path, "dxcc").at(0).value(1), "save 299");
+    EXPECT_TRUE(fw::TemporaryFiles(path).isEmpty());
 }
 
 } // namespace

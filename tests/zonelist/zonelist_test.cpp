@@ -5,13 +5,15 @@
 #include "common/country/DXCC.h"
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 #include "framework/gui/ListBox.h"
-#include "zonelist/WaeSchema.h"
+#include "tests/common/TestSupport.h"
 #include "zonelist/WinAbout.h"
 #include "zonelist/Window1.h"
+#include "zonelist/core/WaeSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +194,12 @@ TEST_F(ZonelistTest, UnopenableFileGivesPlaceholdersOnly) {
         EXPECT_NE(l->ColumnType(0), fw::ListBox::TypeEditable);
     }
     EXPECT_EQ(w->StaticCalls->Text(), "0 entries");
+    // The placeholders never replace the file.
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(w->PushSave_Action());
+    EXPECT_TRUE(
+        fw::DialogScript::Last().text.startsWith("Not saved: 'WAE.rsd' could not be read completely"));
+    EXPECT_EQ(FileBytes(WaePath()), QByteArray(2048, 'z'));
 }
 
 TEST_F(ZonelistTest, EditedCellsAreTrimmedAndEmptyOnesReported) {
@@ -342,7 +350,7 @@ TEST_F(ZonelistTest, SaveWritesTheSchemaAndRowsAndKeepsBackups) {
     EXPECT_EQ(fw::BeepCount(), beeps + 1);
     EXPECT_FALSE(w->Datachanged);
     EXPECT_EQ(FileBytes(WaePath() + "x"), original);
-    EXPECT_FALSE(QFileInfo::exists(WaePath() + ".new"));
+    EXPECT_TRUE(fw::TemporaryFiles(WaePath()).isEmpty());
 
     fw::Database db(WaePath());
     ASSERT_TRUE(db.Connect());
@@ -415,11 +423,14 @@ TEST_F(ZonelistTest, FailedCreateLeavesTheOldFile) {
     const QByteArray original = FileBytes(WaePath());
     auto w = Open();
     w->ListDXCC->EditCellText(0, 1, "Changed");
-    // Something that is no file stands where the new file is written.
-    ASSERT_TRUE(QDir().mkpath(WaePath() + ".new/blocker"));
+    // No new file can be made in the folder.
+    testsupport::UnwritableFolder folder(fw::Paths::DataFolder());
+    if (!folder.Works())
+        GTEST_SKIP() << "cannot make the data folder unwritable here";
     const int beeps = fw::BeepCount();
     fw::DialogScript::Push("OK");
     EXPECT_FALSE(w->PushSave_Action());
+    folder.Restore();
     EXPECT_EQ(Messages(), QStringList{"Can't create Database"});
     EXPECT_EQ(fw::BeepCount(), beeps);
     EXPECT_EQ(FileBytes(WaePath()), original);
@@ -459,7 +470,7 @@ TEST_F(ZonelistTest, FailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(fw::DialogScript::Last().text.isEmpty());
     EXPECT_EQ(FileBytes(WaePath()), original);
     EXPECT_FALSE(QFileInfo::exists(WaePath() + "x"));
-    EXPECT_FALSE(QFileInfo::exists(WaePath() + ".new"));
+    EXPECT_TRUE(fw::TemporaryFiles(WaePath()).isEmpty());
     EXPECT_TRUE(w->Datachanged);
 }
 

@@ -1,6 +1,7 @@
 // Loading the country tables: which files are read, and what a missing or
 // broken file does.
 
+#include "tests/common/TestSupport.h"
 #include "tests/common/country/CountryTestSupport.h"
 
 using namespace countrytest;
@@ -109,6 +110,34 @@ TEST_F(CountryLoader, TablesAreOneBasedInStoredOrder) {
     EXPECT_EQ(DXCC::Prefix[1].Pre, "DL");
     EXPECT_EQ(DXCC::FullCall[1].Pre, "DL7ZZ");
     EXPECT_EQ(static_cast<int>(DXCC::DXEntry.size()), DXCC::dxcount + 1);
+}
+
+// A table broken off by a bad page is never taken for a shorter one: the load says so, and
+// the rows before the damage are still used.
+TEST_F(CountryLoader, DamagedTableIsReportedAndTheRowsBeforeTheDamageAreUsed) {
+    const QString shipped = Resource("DXCC.rsd");
+    if (!QFileInfo::exists(shipped))
+        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped.toStdString();
+    ASSERT_TRUE(QFile::copy(shipped, Path("DXCC.rsd")));
+    QFile::setPermissions(Path("DXCC.rsd"), QFile::ReadOwner | QFile::WriteOwner);
+    qint64 prefixes = 0, entities = 0;
+    {
+        fw::Database db(Path("DXCC.rsd"));
+        ASSERT_TRUE(db.Connect());
+        prefixes = db.SQLScalar("select count(*) from prefix").IntegerValue();
+        entities = db.SQLScalar("select count(*) from dxcc").IntegerValue();
+    }
+    ASSERT_GT(testsupport::DamageTablePage(Path("DXCC.rsd"), "prefix"), 0);
+
+    const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"));
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].startsWith("Can't read all of the DXCC Data File!\nprefix: "))
+        << r.messages[0].toStdString();
+    EXPECT_TRUE(DXCC::DXCCBaseValid);
+    EXPECT_GT(DXCC::prefixcount, 0);
+    EXPECT_LT(DXCC::prefixcount, prefixes);
+    EXPECT_EQ(DXCC::dxcount, entities);
 }
 
 } // namespace

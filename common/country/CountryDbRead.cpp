@@ -1,0 +1,64 @@
+#include "common/country/CountryDbRead.h"
+
+#include "framework/core/Database.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace CountryDb {
+
+namespace {
+
+// True only when the file's schema says for certain that the table is not there.
+bool KnownMissing(fw::Database &db, const QString &table) {
+    db.ClearError();
+    fw::Statement st(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 "
+                         "COLLATE NOCASE");
+    if (!st.IsValid() || !st.Bind(1, table) || !st.Step())
+        return false;
+    return st.ColumnInt(0) == 0;
+}
+
+} // namespace
+
+TableRows ReadTable(fw::Database &db, const QString &table) {
+    TableRows out;
+    db.ClearError();
+    fw::Statement st(db, "select * from " + fw::SafeIdentifier(table));
+    if (st.IsValid()) {
+        const int n = st.ColumnCount();
+        for (int i = 0; i < n; ++i)
+            out.columns << st.ColumnName(i);
+        while (st.Step()) {
+            QStringList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << (st.ColumnIsNull(i) ? QString() : st.ColumnText(i));
+            out.rows.push_back(std::move(row));
+        }
+        if (st.Error())
+            out.error = st.ErrorMessage();
+        return out;
+    }
+    const int code = db.ErrorCode();
+    const QString message = st.ErrorMessage();
+    if (code == SQLITE_ERROR && KnownMissing(db, table))
+        out.missing = true;
+    else
+        out.error = message.isEmpty() ? QStringLiteral("unreadable") : message;
+    return out;
+}
+
+QString OpenProblem(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("not found");
+    fw::Database db(path);
+    if (db.ConnectReadOnly()) {
+        db.Close();
+        return QString();
+    }
+    return db.ErrorMessage().isEmpty() ? QStringLiteral("cannot be opened") : db.ErrorMessage();
+}
+
+} // namespace CountryDb

@@ -1,0 +1,31 @@
+#pragma once
+// Reading a table of a country database file (DXCC.rsd, WAE.rsd) to its end, or knowing
+// that it could not be: a damaged file must never pass for a shorter one.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fw {
+class Database;
+}
+
+namespace CountryDb {
+
+struct TableRows {
+    QStringList columns;
+    std::vector<QStringList> rows; // what could be read, in stored order; NULL reads as ""
+    bool missing = false;          // the file has no such table: no rows, nothing lost
+    QString error;                 // the table exists but could not be read to its end
+    bool Complete() const { return error.isEmpty(); }
+};
+
+// All rows of table `table` ("select *"), fields as text by position.
+TableRows ReadTable(fw::Database &db, const QString &table);
+
+// Why the file at path cannot be opened as an SQLite database ("file is not a database",
+// ...); empty when it opens. A missing file gives "not found".
+QString OpenProblem(const QString &path);
+
+} // namespace CountryDb

@@ -1,0 +1,122 @@
+// The editor and damaged files: a table cut short by a bad page is reported and never saved
+// over; a file that is no database can be set aside for the shipped one; a crash in the
+// middle of a save leaves the user's file, not the factory one, for the next start.
+#include "tests/landlist/LandlistTestUtil.h"
+
+#include "landlist/core/CountryDbFile.h"
+
+#include "tests/common/TestSupport.h"
+
+using namespace landlist;
+
+using namespace landlisttest;
+
+namespace {
+
+class FileSafety : public EditorTest {
+protected:
+    void TearDown() override {
+        fw::SetReplaceStepHook({});
+        EditorTest::TearDown();
+    }
+    static QString shipped() { return fw::Paths::ResourceFile("DXCC.rsd"); }
+    static qint64 rowsOf(const QString &table) {
+        fw::Database db(dataFile());
+        return db.Connect() ? db.SQLScalar("select count(*) from " + fw::SafeIdentifier(table)).IntegerValue()
+                            : -1;
+    }
+};
+
+TEST_F(FileSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
+    if (!QFileInfo::exists(shipped()))
+        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped().toStdString();
+    ASSERT_TRUE(QFile::copy(shipped(), dataFile()));
+    QFile::setPermissions(dataFile(), QFile::ReadOwner | QFile::WriteOwner);
+    const qint64 stored = rowsOf("prefix");
+    ASSERT_GT(testsupport::DamageTablePage(dataFile(), "prefix"), 0);
+    const QByteArray damaged = readBytes(dataFile());
+
+    fw::DialogScript::Push("OK");
+    WinMain &w = open({});
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    const QString report = fw::DialogScript::Last().text;
+    EXPECT_TRUE(report.startsWith("'DXCC.rsd' could not be read completely:\nprefix: "))
+        << report.toStdString();
+    EXPECT_TRUE(w.FileIncomplete());
+    EXPECT_TRUE(w.Title().endsWith("(incomplete)"));
+    // What could be read is shown; the undamaged tables are whole.
+    EXPECT_LT(w.ListPrefix->ListCount(), stored);
+    EXPECT_GT(w.ListPrefix->ListCount(), 0);
+    EXPECT_GT(w.ListDXCC->ListCount(), 300);
+
+    App::Datachanged = true;
+    fw::DialogScript::Push("OK");
+    w.PushSave->Push();
+    EXPECT_TRUE(
+        fw::DialogScript::Last().text.startsWith("Not saved: 'DXCC.rsd' could not be read completely"));
+    EXPECT_EQ(readBytes(dataFile()), damaged);
+    EXPECT_TRUE(fw::Backups(dataFile()).isEmpty());
+    EXPECT_TRUE(App::Datachanged);
+}
+
+TEST_F(FileSafety, FileThatIsNoDatabaseCanBeSetAsideForTheShippedOne) {
+    if (!QFileInfo::exists(shipped()))
+        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped().toStdString();
+    const QByteArray junk = QByteArray("This is no database.\n").repeated(200);
+    struct Case {
+        const char *answer;
+        bool quits;
+    };
+    for (const Case &c : {Case{"No", true}, Case{"Yes", false}}) {
+        SCOPED_TRACE(c.answer);
+        clearDataFolder();
+        {
+            QFile f(dataFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        }
+        fw::DialogScript::ClearShown();
+        fw::DialogScript::Push(c.answer);
+        WinMain &w = open({});
+        ASSERT_EQ(fw::DialogScript::Shown().size(), 1u); // no "not found" after it
+        EXPECT_EQ(fw::DialogScript::Last().text,
+                  "The file 'DXCC.rsd' can't be read as a country database (file is not a database).\n\n"
+                  "Move it aside as 'DXCC.rsd.damaged' and start from the shipped database?");
+        EXPECT_EQ(w.QuitRequested(), c.quits);
+        if (c.quits) {
+            EXPECT_EQ(readBytes(dataFile()), junk);
+            EXPECT_FALSE(QFileInfo::exists(dataFile() + ".damaged"));
+        } else {
+            EXPECT_EQ(readBytes(dataFile() + ".damaged"), junk);
+            EXPECT_EQ(readBytes(dataFile()), readBytes(shipped()));
+            EXPECT_GT(w.ListDXCC->ListCount(), 300);
+            EXPECT_FALSE(w.FileIncomplete());
+        }
+        closeWindow();
+    }
+}
+
+// The save dies after its first step (the old file got its backup name): the next start finds
+// the user's file under its name, neither seeds the shipped file nor asks anything, and removes
+// the temporary file the dead save left.
+TEST_F(FileSafety, CrashBetweenTheStepsOfASaveKeepsTheUsersFile) {
+    open();
+    const QByteArray mine = readBytes(dataFile());
+    CountryDbFile::Tables t;
+    t.dxcc = {{"XX", "Changed", "1", "1", "Eu", "1", ""}};
+    fw::SetReplaceStepHook([](int step) { return step < 1; });
+    EXPECT_FALSE(CountryDbFile::Save(dataFile(), t).ok());
+    fw::SetReplaceStepHook({});
+    closeWindow();
+    ASSERT_FALSE(fw::TemporaryFiles(dataFile()).isEmpty()); // the finished new file
+
+    EXPECT_FALSE(fw::Paths::SeedDataFolder().contains("DXCC.rsd"));
+    EXPECT_EQ(readBytes(dataFile()), mine);
+    WinMain &again = open({});
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
+    EXPECT_EQ(again.ListDXCC->ListCount(), 4);
+    EXPECT_EQ(again.ListDXCC->Cell(0, 0), "DL");
+    EXPECT_TRUE(fw::TemporaryFiles(dataFile()).isEmpty());
+}
+
+} // namespace
