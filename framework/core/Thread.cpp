@@ -44,14 +44,15 @@ bool Thread::Run() {
                 qWarning("Background job failed: %s", qPrintable(failure));
         }
         db_->Close();
-        if (Finished)
-            PostToMain(Finished);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             failure_ = failure;
             running_ = false;
         }
         cv_.notify_all();
+        // Finished runs with the job already marked ended, so it may start the next run.
+        if (Finished)
+            PostToMain(Finished);
     });
     return true;
 }
