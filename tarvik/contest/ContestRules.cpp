@@ -16,7 +16,7 @@ namespace {
 constexpr QChar kSep(0x1f);
 
 QString Norm(const QString &s) {
-    return s.trimmed().toUpper();
+    return KeyText(s);
 }
 
 // Entity key of a row; an unplaced call has none.
@@ -26,7 +26,11 @@ QString EntityKey(const QString &dxcc) {
 }
 
 QString Key(std::initializer_list<QString> parts) {
+    qsizetype size = 0;
+    for (const QString &p : parts)
+        size += p.size() + 1;
     QString out;
+    out.reserve(size);
     for (const QString &p : parts) {
         if (!out.isEmpty())
             out += kSep;
@@ -68,6 +72,15 @@ std::int64_t WpxPoints(const ContestContext &ctx, const QSO &q) {
 }
 
 } // namespace
+
+QString KeyText(const QString &s) {
+    if (s.isEmpty())
+        return s;
+    bool plain = !s.front().isSpace() && !s.back().isSpace();
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = !s.at(i).isLower();
+    return plain ? s : s.trimmed().toUpper();
+}
 
 bool Same(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;

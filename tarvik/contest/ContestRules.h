@@ -87,6 +87,9 @@ QString DistrictLetter(const QString &dok);
 // The VHF contest's distance points between two six-character locators: whole units + 1.
 std::int64_t VhfDistancePoints(const ContestContext &ctx, const QString &from, const QString &to);
 
+// A text as the groups compare it: trimmed and upper-case (the text itself when it is so).
+QString KeyText(const QString &s);
+
 // Text equality without regard to case.
 bool Same(const QString &a, const QString &b);
 

@@ -120,7 +120,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
             continue;
         forced[c].insert(key);
         if (const auto g = d->markGroups[c].constFind(key); g != d->markGroups[c].cend())
-            for (const ScoredQSO *m : *g)
+            for (const ScoredQSO *m : g->members)
                 ids.push_back(m->row.id);
     }
     if (!q.Callsign.trimmed().isEmpty()) {
@@ -146,8 +146,7 @@ int Scoring::Rebuild() {
     if (!d->Reload())
         return -1;
     Impl::Touched all;
-    for (const auto &[id, q] : d->qsos)
-        all.check.insert(q.get());
+    all.all = true;
     return d->WriteChanged(all);
 }
 

@@ -44,6 +44,13 @@ struct ByTime {
 };
 using Group = std::set<ScoredQSO *, ByTime>;
 
+// A multiplier group: its QSOs (no dupes), and the one whose column holds the mark; every
+// other member's column is empty.
+struct MarkGroupState {
+    Group members;
+    ScoredQSO *holder = nullptr;
+};
+
 // A row as the file holds it.
 struct StoredRow {
     LogRow row;
@@ -93,7 +100,7 @@ struct Scoring::Impl {
 
     std::unordered_map<std::int64_t, std::unique_ptr<ScoredQSO>> qsos;
     QHash<QString, Group> dupeGroups;
-    std::array<QHash<QString, Group>, 2> markGroups;
+    std::array<QHash<QString, MarkGroupState>, 2> markGroups;
     QHash<QString, int> workedDxcc; // DX pedition: (entity, band, mode) -> QSOs
     // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
     std::array<QHash<QString, int>, 2> markOnBand;
@@ -101,6 +108,7 @@ struct Scoring::Impl {
 
     // What one change touched.
     struct Touched {
+        bool all = false; // the whole log (a reload): no sets kept
         QSet<QString> dupeKeys;
         std::array<QSet<QString>, 2> markKeys;
         QSet<ScoredQSO *> recompute; // dupe state or row changed
@@ -111,7 +119,9 @@ struct Scoring::Impl {
     void Clear();
     void AddQSO(const StoredRow &stored, Touched &t);
     void RemoveQSO(std::int64_t id, Touched &t);
+    void LeaveMarkGroup(ScoredQSO *q, int column, Touched &t);
     void Settle(Touched &t);
+    void Recompute(ScoredQSO *q, Touched &t);
     bool Differs(const ScoredQSO &q) const;
     // Writes the QSOs of t.check that differ from the file; rows written or -1.
     int WriteChanged(const Touched &t);
@@ -120,6 +130,10 @@ struct Scoring::Impl {
 
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
     bool Opens(int column, const QString &key, const QString &datetime) const;
+    // The DX pedition check looks up entities worked per band and mode.
+    bool KeepsWorkedEntities() const {
+        return ctx.ContestIdx == kDXpedition || ctx.ContestIdx == kUnsupported;
+    }
     bool Builtin() const { return ctx.ContestIdx >= kDXpedition && ctx.ContestIdx <= kVHF; }
 };
 

@@ -13,7 +13,7 @@ namespace {
 const QString kDouble = QStringLiteral("double");
 
 QString BandKey(const QString &band) {
-    return band.trimmed().toUpper();
+    return KeyText(band);
 }
 
 } // namespace
@@ -57,8 +57,11 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     qsos[q->row.id] = std::move(owned);
 
     CountStored(*q, 1);
-    workedDxcc[WorkedKey(q->row.dxcc, q->row.band, q->row.mode)] += 1;
+    if (KeepsWorkedEntities())
+        workedDxcc[WorkedKey(q->row.dxcc, q->row.band, q->row.mode)] += 1;
     dupeGroups[q->rules.dupeKey].insert(q);
+    if (t.all)
+        return;
     t.dupeKeys.insert(q->rules.dupeKey);
     t.recompute.insert(q);
 }
@@ -69,9 +72,11 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
         return;
     ScoredQSO *q = it->second.get();
     CountStored(*q, -1);
-    const QString worked = WorkedKey(q->row.dxcc, q->row.band, q->row.mode);
-    if (--workedDxcc[worked] <= 0)
-        workedDxcc.remove(worked);
+    if (KeepsWorkedEntities()) {
+        const QString worked = WorkedKey(q->row.dxcc, q->row.band, q->row.mode);
+        if (--workedDxcc[worked] <= 0)
+            workedDxcc.remove(worked);
+    }
     auto dupe = dupeGroups.find(q->rules.dupeKey);
     if (dupe != dupeGroups.end()) {
         dupe->erase(q);
@@ -79,96 +84,124 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
             dupeGroups.erase(dupe);
     }
     t.dupeKeys.insert(q->rules.dupeKey);
-    for (int c = 0; c < 2; ++c) {
-        if (!q->inMark[c])
-            continue;
-        const QString &key = q->rules.mark[c].key;
-        auto g = markGroups[c].find(key);
-        if (g != markGroups[c].end()) {
-            g->erase(q);
-            if (g->empty())
-                markGroups[c].erase(g);
-        }
-        t.markKeys[c].insert(key);
-    }
+    for (int c = 0; c < 2; ++c)
+        LeaveMarkGroup(q, c, t);
     t.recompute.remove(q);
     t.check.remove(q);
     qsos.erase(it);
 }
 
+void Scoring::Impl::LeaveMarkGroup(ScoredQSO *q, int c, Touched &t) {
+    if (!q->inMark[c])
+        return;
+    const QString &key = q->rules.mark[c].key;
+    auto g = markGroups[c].find(key);
+    if (g != markGroups[c].end()) {
+        g->members.erase(q);
+        if (g->holder == q)
+            g->holder = nullptr;
+        if (g->members.empty())
+            markGroups[c].erase(g);
+    }
+    if (!t.all)
+        t.markKeys[c].insert(key);
+    q->inMark[c] = false;
+}
+
 // Works what t touched into the groups: dupe states first, then the multiplier groups of
-// every QSO whose dupe state or row changed, then the marks of every touched group.
+// every QSO whose dupe state or row changed, then the marks of every touched group. With
+// t.all every group and every QSO counts as touched.
 void Scoring::Impl::Settle(Touched &t) {
-    for (const QString &key : std::as_const(t.dupeKeys)) {
-        const auto g = dupeGroups.constFind(key);
-        if (g == dupeGroups.cend())
-            continue;
+    auto settleDupes = [&](const Group &g) {
         bool first = true;
-        for (ScoredQSO *q : *g) {
+        for (ScoredQSO *q : g) {
             const bool dupe = !first;
             first = false;
-            if (dupe != q->dupe || t.recompute.contains(q)) {
-                q->dupe = dupe;
+            if (!t.all && (dupe != q->dupe || t.recompute.contains(q)))
                 t.recompute.insert(q);
-            }
+            q->dupe = dupe;
+        }
+    };
+    if (t.all) {
+        for (const Group &g : std::as_const(dupeGroups))
+            settleDupes(g);
+    } else {
+        for (const QString &key : std::as_const(t.dupeKeys)) {
+            const auto g = dupeGroups.constFind(key);
+            if (g != dupeGroups.cend())
+                settleDupes(*g);
         }
     }
 
-    const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
-    for (ScoredQSO *q : std::as_const(t.recompute)) {
-        q->doub = q->dupe ? kDouble : QString();
-        q->points = roles.points ? PointsOfRow(ctx, q->row, q->dupe) : q->dbPoints;
-        for (int c = 0; c < 2; ++c) {
-            const QString &key = q->rules.mark[c].key;
-            if (q->inMark[c]) {
-                auto g = markGroups[c].find(key);
-                if (g != markGroups[c].end()) {
-                    g->erase(q);
-                    if (g->empty())
-                        markGroups[c].erase(g);
-                }
-                t.markKeys[c].insert(key);
-                q->inMark[c] = false;
-            }
-            switch (role[c]) {
-            case ColumnRole::Mark:
-                q->m[c].clear(); // the group below gives the earliest its value
-                if (!q->dupe && !key.isEmpty()) {
-                    markGroups[c][key].insert(q);
-                    q->inMark[c] = true;
-                    t.markKeys[c].insert(key);
-                }
-                break;
-            case ColumnRole::Value:
-                q->m[c] = q->rules.value2;
-                break;
-            case ColumnRole::Empty:
-                q->m[c].clear();
-                break;
-            case ColumnRole::Untouched:
-                q->m[c] = q->dbM[c];
-                break;
-            }
-        }
-        t.check.insert(q);
+    if (t.all) {
+        for (const auto &[id, q] : qsos)
+            Recompute(q.get(), t);
+    } else {
+        for (ScoredQSO *q : std::as_const(t.recompute))
+            Recompute(q, t);
     }
 
+    // Only the holder of a group's mark can have its column set: moving the mark touches two
+    // QSOs, however large the group.
+    auto settleMark = [&](int c, MarkGroupState &g) {
+        ScoredQSO *first = *g.members.begin();
+        if (g.holder && g.holder != first) {
+            g.holder->m[c].clear();
+            if (!t.all)
+                t.check.insert(g.holder);
+        }
+        g.holder = first;
+        if (first->m[c] != first->rules.mark[c].value) {
+            first->m[c] = first->rules.mark[c].value;
+            if (!t.all)
+                t.check.insert(first);
+        }
+    };
     for (int c = 0; c < 2; ++c) {
+        if (t.all) {
+            for (MarkGroupState &g : markGroups[c])
+                settleMark(c, g);
+            continue;
+        }
         for (const QString &key : std::as_const(t.markKeys[c])) {
-            const auto g = markGroups[c].constFind(key);
-            if (g == markGroups[c].cend())
-                continue;
-            bool first = true;
-            for (ScoredQSO *q : *g) {
-                const QString want = first ? q->rules.mark[c].value : QString();
-                first = false;
-                if (q->m[c] != want) {
-                    q->m[c] = want;
-                    t.check.insert(q);
-                }
-            }
+            const auto g = markGroups[c].find(key);
+            if (g != markGroups[c].end())
+                settleMark(c, *g);
         }
     }
+}
+
+// The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
+void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
+    q->doub = q->dupe ? kDouble : QString();
+    q->points = roles.points ? PointsOfRow(ctx, q->row, q->dupe) : q->dbPoints;
+    const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
+    for (int c = 0; c < 2; ++c) {
+        LeaveMarkGroup(q, c, t);
+        const QString &key = q->rules.mark[c].key;
+        switch (role[c]) {
+        case ColumnRole::Mark:
+            q->m[c].clear(); // the group gives its earliest QSO the value
+            if (!q->dupe && !key.isEmpty()) {
+                markGroups[c][key].members.insert(q);
+                q->inMark[c] = true;
+                if (!t.all)
+                    t.markKeys[c].insert(key);
+            }
+            break;
+        case ColumnRole::Value:
+            q->m[c] = q->rules.value2;
+            break;
+        case ColumnRole::Empty:
+            q->m[c].clear();
+            break;
+        case ColumnRole::Untouched:
+            q->m[c] = q->dbM[c];
+            break;
+        }
+    }
+    if (!t.all)
+        t.check.insert(q);
 }
 
 bool Scoring::Impl::Differs(const ScoredQSO &q) const {
@@ -185,9 +218,15 @@ bool Scoring::Impl::Differs(const ScoredQSO &q) const {
 
 int Scoring::Impl::WriteChanged(const Touched &t) {
     std::vector<const ScoredQSO *> rows;
-    for (const ScoredQSO *q : t.check)
-        if (Differs(*q))
-            rows.push_back(q);
+    if (t.all) {
+        for (const auto &[id, q] : qsos)
+            if (Differs(*q))
+                rows.push_back(q.get());
+    } else {
+        for (const ScoredQSO *q : t.check)
+            if (Differs(*q))
+                rows.push_back(q);
+    }
     if (rows.empty())
         return 0;
     if (!store.Write(rows)) {
@@ -239,8 +278,8 @@ bool Scoring::Impl::Reload() {
     Clear();
     if (!open || !Builtin())
         return true;
-    qsos.reserve(1024);
     Touched t;
+    t.all = true;
     const bool ok = store.ReadAll([&](const StoredRow &row) { AddQSO(row, t); });
     if (!ok) {
         fw::ReportError(store.LastError().isEmpty() ? QStringLiteral("Database error") : store.LastError());
@@ -262,9 +301,9 @@ bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetim
     if (key.isEmpty())
         return false;
     const auto g = markGroups[column].constFind(key);
-    if (g == markGroups[column].cend() || g->empty())
+    if (g == markGroups[column].cend() || g->members.empty())
         return true;
-    return !datetime.isEmpty() && datetime < (*g->begin())->row.datetime;
+    return !datetime.isEmpty() && datetime < (*g->members.begin())->row.datetime;
 }
 
 } // namespace tarvik

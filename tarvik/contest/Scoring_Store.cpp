@@ -32,13 +32,14 @@ bool LogStore::Open(fw::Database &db, const ColumnRoles &roles) {
     columns_ = QStringLiteral("id, datetime, callsign, band, mode, dxcc, cnt, cq, ") + numrx +
                QStringLiteral(", doub, ") + points + QStringLiteral(", ") + m;
 
-    QStringList sets{QStringLiteral("doub = :doub")};
+    // UPDATE ... SET doub = ?1[, points = ?2][, m1 = ?3][, m2 = ?4] WHERE id = ?5
+    QStringList sets{QStringLiteral("doub = ?1")};
     if (hasPoints_ && roles.points)
-        sets << QStringLiteral("points = :points");
+        sets << QStringLiteral("points = ?2");
     if (hasM_ && roles.m1 != ColumnRole::Untouched)
-        sets << QStringLiteral("m1 = :m1");
+        sets << QStringLiteral("m1 = ?3");
     if (hasM_ && roles.m2 != ColumnRole::Untouched)
-        sets << QStringLiteral("m2 = :m2");
+        sets << QStringLiteral("m2 = ?4");
 
     bool ok = all_.Prepare(db, QStringLiteral("SELECT ") + columns_ + QStringLiteral(" FROM logbook"));
     ok = ok && byId_.Prepare(db, QStringLiteral("SELECT ") + columns_ +
@@ -46,7 +47,7 @@ bool LogStore::Open(fw::Database &db, const ColumnRoles &roles) {
     ok = ok &&
          byCall_.Prepare(db, QStringLiteral("SELECT id FROM logbook WHERE callsign = ?1 OR callsign = ?2"));
     ok = ok && update_.Prepare(db, QStringLiteral("UPDATE logbook SET ") + sets.join(QStringLiteral(", ")) +
-                                       QStringLiteral(" WHERE id = :id"));
+                                       QStringLiteral(" WHERE id = ?5"));
     if (!ok) {
         Close();
         return false;
@@ -128,14 +129,13 @@ bool LogStore::Write(const std::vector<const ScoredQSO *> &rows) {
     }
     for (const ScoredQSO *q : rows) {
         update_.Reset();
-        bool ok = update_.Bind(QStringLiteral(":doub"), q->doub) &&
-                  update_.Bind(QStringLiteral(":id"), static_cast<long long>(q->row.id));
+        bool ok = update_.Bind(1, q->doub) && update_.Bind(5, static_cast<long long>(q->row.id));
         if (ok && hasPoints_ && roles_.points)
-            ok = update_.Bind(QStringLiteral(":points"), static_cast<long long>(q->points));
+            ok = update_.Bind(2, static_cast<long long>(q->points));
         if (ok && hasM_ && roles_.m1 != ColumnRole::Untouched)
-            ok = update_.Bind(QStringLiteral(":m1"), q->m[0]);
+            ok = update_.Bind(3, q->m[0]);
         if (ok && hasM_ && roles_.m2 != ColumnRole::Untouched)
-            ok = update_.Bind(QStringLiteral(":m2"), q->m[1]);
+            ok = update_.Bind(4, q->m[1]);
         ok = ok && update_.Execute();
         update_.Reset();
         if (!ok) {

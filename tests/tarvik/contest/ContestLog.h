@@ -49,8 +49,8 @@ struct RowMarks {
 };
 
 inline std::ostream &operator<<(std::ostream &os, const RowMarks &m) {
-    return os << "{\"" << m.doub.toStdString() << "\", " << m.points << ", \"" << m.m1.toStdString() << "\", \""
-              << m.m2.toStdString() << "\"}";
+    return os << "{\"" << m.doub.toStdString() << "\", " << m.points << ", \"" << m.m1.toStdString()
+              << "\", \"" << m.m2.toStdString() << "\"}";
 }
 
 inline bool CreateLog(fw::Database &db, const QString &path, int contest) {
@@ -69,8 +69,13 @@ inline QString Serial(const QString &text) {
     return QString::number(fw::ValInt(text)).rightJustified(3, QLatin1Char('0'));
 }
 
-inline Logged LogContact(fw::Database &db, tarvik::Scoring &scoring, const Contact &c,
-                         tarvik::MultiTable &multi) {
+// The row the QSO saving stores for c, and the QSO after the checks.
+struct Prepared {
+    fw::DatabaseRecord record;
+    QSO q;
+};
+
+inline Prepared PrepareContact(tarvik::Scoring &scoring, const Contact &c, tarvik::MultiTable &multi) {
     using namespace tarvik;
     const ContestContext &ctx = scoring.Context();
     const int idx = ctx.ContestIdx;
@@ -174,11 +179,18 @@ inline Logged LogContact(fw::Database &db, tarvik::Scoring &scoring, const Conta
         rec.IntegerColumn("points", q.points);
     }
 
+    return Prepared{rec, q};
+}
+
+// Stores c as the QSO saving does, then lets the scoring work the new row in.
+inline Logged LogContact(fw::Database &db, tarvik::Scoring &scoring, const Contact &c,
+                         tarvik::MultiTable &multi) {
+    const Prepared p = PrepareContact(scoring, c, multi);
     Logged out;
-    if (!db.InsertRecord("logbook", rec))
+    if (!db.InsertRecord("logbook", p.record))
         return out;
     out.id = db.LastRowID();
-    out.q = q;
+    out.q = p.q;
     out.corrections = scoring.Refresh(out.id);
     return out;
 }
