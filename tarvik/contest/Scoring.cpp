@@ -28,8 +28,8 @@ bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
         return true;
     }
     if (!d->store.Open(db, d->roles)) {
-        fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Can't read the log")
-                                                    : db.ErrorMessage());
+        fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+        Close();
         return false;
     }
     d->open = true;
@@ -95,7 +95,7 @@ bool Scoring::CheckDouble(const QString &call, const QString &band, const QStrin
     bool ok = false;
     std::vector<std::int64_t> ids = d->store.IdsOfCall(call, ok);
     if (!ok) {
-        fw::ReportError(d->store.LastError());
+        d->ReportDbError();
         return false;
     }
     const QString key = DupeKey(d->ctx, call, band, mode);
@@ -127,7 +127,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
         bool ok = false;
         const std::vector<std::int64_t> ofCall = d->store.IdsOfCall(q.Callsign, ok);
         if (!ok) {
-            fw::ReportError(d->store.LastError());
+            d->ReportDbError();
             return;
         }
         ids.insert(ids.end(), ofCall.begin(), ofCall.end());
@@ -173,20 +173,6 @@ std::int64_t Scoring::QTCPoints() const {
 
 const ScoreTotals &Scoring::Totals() const {
     return d->totals;
-}
-
-Scoring::StoredMarks Scoring::Stored(std::int64_t id) const {
-    StoredMarks s;
-    const auto it = d->qsos.find(id);
-    if (it == d->qsos.end())
-        return s;
-    const ScoredQSO &q = *it->second;
-    s.found = true;
-    s.doub = q.dbDoub;
-    s.points = q.dbPoints;
-    s.m1 = q.dbM[0];
-    s.m2 = q.dbM[1];
-    return s;
 }
 
 } // namespace tarvik

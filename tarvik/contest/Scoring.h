@@ -106,15 +106,6 @@ public:
     std::int64_t QTCPoints() const;
     const ScoreTotals &Totals() const;
 
-    // What one row holds of the scoring, as the file has it (tests, diagnostics).
-    struct StoredMarks {
-        bool found = false;
-        QString doub;
-        std::int64_t points = 0;
-        QString m1, m2;
-    };
-    StoredMarks Stored(std::int64_t id) const;
-
     struct Impl;
 
 private:

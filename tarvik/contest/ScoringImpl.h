@@ -64,8 +64,6 @@ class LogStore {
 public:
     bool Open(fw::Database &db, const ColumnRoles &roles);
     void Close();
-    bool IsOpen() const { return db_ != nullptr; }
-    fw::Database *Db() const { return db_; }
     bool HasPoints() const { return hasPoints_; }
 
     // Every row, in no particular order; false on a read error.
@@ -127,6 +125,7 @@ struct Scoring::Impl {
     int WriteChanged(const Touched &t);
     int Sync(const std::vector<std::int64_t> &ids, const std::array<QSet<QString>, 2> &forced = {});
     void CountStored(const ScoredQSO &q, int sign);
+    void ReportDbError() const;
 
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
     bool Opens(int column, const QString &key, const QString &datetime) const;

@@ -230,7 +230,7 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
     if (rows.empty())
         return 0;
     if (!store.Write(rows)) {
-        fw::ReportError(store.LastError().isEmpty() ? QStringLiteral("Database error") : store.LastError());
+        ReportDbError();
         Reload(); // follow the file again
         return -1;
     }
@@ -260,8 +260,8 @@ int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array
         bool ok = false;
         const std::optional<StoredRow> stored = store.Read(id, ok);
         if (!ok) {
-            fw::ReportError(store.LastError().isEmpty() ? QStringLiteral("Database error")
-                                                        : store.LastError());
+            ReportDbError();
+            Reload(); // follow the file again
             return -1;
         }
         RemoveQSO(id, t);
@@ -282,12 +282,17 @@ bool Scoring::Impl::Reload() {
     t.all = true;
     const bool ok = store.ReadAll([&](const StoredRow &row) { AddQSO(row, t); });
     if (!ok) {
-        fw::ReportError(store.LastError().isEmpty() ? QStringLiteral("Database error") : store.LastError());
+        ReportDbError();
         Clear();
         return false;
     }
     Settle(t);
     return true;
+}
+
+void Scoring::Impl::ReportDbError() const {
+    const QString message = store.LastError();
+    fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
 }
 
 bool Scoring::Impl::IsDupeAt(const QString &dupeKey, const QString &datetime) const {

@@ -42,6 +42,9 @@ struct FillCase {
     int cqIn, ituIn;
     int cqOut, ituOut;
 };
+void PrintTo(const FillCase &c, std::ostream *os) {
+    *os << "contest " << c.contest << ", cq " << c.cqIn;
+}
 
 class CountryFill : public ScoringCountryTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -128,6 +131,9 @@ struct StateCase {
     const char *m1, *m2;
     int state;
 };
+void PrintTo(const StateCase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 class BandState : public ScoringTest, public ::testing::WithParamInterface<StateCase> {};
 

@@ -23,6 +23,9 @@ struct FixtureCase {
     std::vector<Row> rows;
     const char *line; // nullptr: no score line (contests 0 and 9)
 };
+void PrintTo(const FixtureCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 // A contact with its country data given (no look-up).
 Contact C(const char *minute, const char *call, const char *band, const char *mode, const char *rx,

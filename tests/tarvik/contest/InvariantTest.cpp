@@ -21,6 +21,9 @@ struct InvariantCase {
     int contest;
     bool germanOwnStation;
 };
+void PrintTo(const InvariantCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Invariant : public ScoringTest, public ::testing::WithParamInterface<InvariantCase> {
 protected:

@@ -20,6 +20,9 @@ struct PointsCase {
     bool dupe;
     std::int64_t points;
 };
+void PrintTo(const PointsCase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 class Points : public ::testing::TestWithParam<PointsCase> {};
 
@@ -118,6 +121,9 @@ struct LineCase {
     const char *text;
     std::int64_t score;
 };
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.what;
+}
 
 class ScoreLines : public ::testing::TestWithParam<LineCase> {};
 

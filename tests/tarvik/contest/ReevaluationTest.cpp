@@ -160,3 +160,49 @@ TEST_F(Reevaluation, ARefusedWriteIsReportedAndTheScoreFollowsTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScoringTest, ANewOwnStationRescoresTheLogOnRebuild) {
+    ContestContext ctx = OwnDL(kWAG);
+    ctx.MyDXCC = "F";
+    OpenLog(ctx);
+    const auto a = Log(Contact{"2024-10-26 00:01:00", "DL1AA", "20m", "CW", "F19", "DL", "Eu", 14, 28, ""}).id;
+    EXPECT_EQ(ReadMarks(db)[a].points, 3);
+
+    // The file keeps its scoring until the log is re-evaluated.
+    ctx.MyDXCC = "DL";
+    ctx.DL = true;
+    scoring.SetContext(ctx);
+    EXPECT_EQ(scoring.TotalPoints().points, 3);
+    EXPECT_EQ(scoring.Rebuild(), 1);
+    EXPECT_EQ(ReadMarks(db)[a].points, 1);
+    EXPECT_EQ(ReadMarks(db)[a].m1, "DL");
+    EXPECT_EQ(scoring.TotalPoints().text, "1 QSO Pts x 1 Mpl = 1 Total");
+
+    // The entry line's band is taken as it is.
+    ctx.BandIndex = 7;
+    scoring.SetContext(ctx);
+    QSO q;
+    q.DateTime = "2024-10-26 00:02:00";
+    q.Callsign = "F5AA";
+    q.Band = "15m";
+    q.Mode = "CW";
+    q.DXCC = "F";
+    q.Cnt = "Eu";
+    scoring.CheckForMulti(q, multi);
+    EXPECT_EQ(multi[0][7], 2);
+}
+
+TEST_F(ScoringTest, AFileWithoutALogIsReported) {
+    ASSERT_TRUE(dir.isValid());
+    db.DatabaseFile = dir.filePath("empty.rsd");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(scoring.Open(db, OwnDL(kWWDX)));
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_FALSE(scoring.IsOpen());
+}
+
+} // namespace
