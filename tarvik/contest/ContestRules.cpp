@@ -1,0 +1,332 @@
+#include "tarvik/contest/ContestRules.h"
+
+#include "tarvik/contest/WPXPrefix.h"
+
+#include "common/country/Calculations.h"
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvik {
+
+namespace {
+
+constexpr QChar kSep(0x1f);
+
+QString Norm(const QString &s) {
+    return KeyText(s);
+}
+
+// Entity key of a row; an unplaced call has none.
+QString EntityKey(const QString &dxcc) {
+    const QString k = Norm(dxcc);
+    return k == QLatin1String("??") ? QString() : k;
+}
+
+QString Key(std::initializer_list<QString> parts) {
+    qsizetype size = 0;
+    for (const QString &p : parts)
+        size += p.size() + 1;
+    QString out;
+    out.reserve(size);
+    for (const QString &p : parts) {
+        if (!out.isEmpty())
+            out += kSep;
+        out += p;
+    }
+    return out;
+}
+
+bool IsOneOf(const QString &s, std::initializer_list<const char *> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char *x) { return Same(s, QLatin1String(x)); });
+}
+
+bool IsWorVE(const QString &dxcc) {
+    return IsOneOf(dxcc, {"W", "VE"});
+}
+
+bool IsEu(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+std::int64_t WpxPoints(const ContestContext &ctx, const QSO &q) {
+    const bool low = IsOneOf(q.Band, {"160m", "80m", "40m"});
+    const bool otherContinent = !Same(q.Cnt, ctx.MyCnt);
+    const bool otherCountry = !Same(q.DXCC, ctx.MyDXCC);
+    if (Same(q.Mode, QStringLiteral("RTTY"))) {
+        if (otherContinent)
+            return low ? 6 : 3;
+        if (otherCountry)
+            return low ? 4 : 2;
+        return low ? 2 : 1;
+    }
+    if (Same(ctx.MyCnt, QStringLiteral("NA")) && Same(q.Cnt, QStringLiteral("NA")))
+        return low ? 4 : 2;
+    if (otherContinent)
+        return low ? 6 : 3;
+    if (otherCountry)
+        return low ? 2 : 1;
+    return 1;
+}
+
+} // namespace
+
+QString KeyText(const QString &s) {
+    if (s.isEmpty())
+        return s;
+    bool plain = !s.front().isSpace() && !s.back().isSpace();
+    for (qsizetype i = 0; plain && i < s.size(); ++i)
+        plain = !s.at(i).isLower();
+    return plain ? s : s.trimmed().toUpper();
+}
+
+bool Same(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+ColumnRoles RolesOf(const ContestContext &ctx) {
+    ColumnRoles r;
+    switch (ctx.ContestIdx) {
+    case kWWDX:
+        r = {true, ColumnRole::Mark, ColumnRole::Mark};
+        break;
+    case kFieldDay:
+    case kVHF:
+        r = {true, ColumnRole::Untouched, ColumnRole::Untouched};
+        break;
+    case kIARU:
+        r = {true, ColumnRole::Mark, ColumnRole::Untouched};
+        break;
+    case kWAG:
+        r = {true, ColumnRole::Mark, ctx.DL ? ColumnRole::Untouched : ColumnRole::Value};
+        break;
+    case kWAEDC:
+    case kWPX:
+        r = {true, ColumnRole::Mark, ColumnRole::Value};
+        break;
+    case kARRLDXSide:
+    case kARRLWVESide:
+        r = {true, ColumnRole::Mark, ColumnRole::Empty};
+        break;
+    default: // DX pedition, unsupported contest: only the dupe mark
+        break;
+    }
+    return r;
+}
+
+bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band) {
+    if (IsOneOf(band, {"30m", "17m", "12m", "6m"}))
+        return true;
+    return (ctx.ContestIdx == kWAG || ctx.ContestIdx == kWAEDC) && Same(band, QStringLiteral("160m"));
+}
+
+QString DupeKey(const ContestContext &ctx, const QString &call, const QString &band, const QString &mode) {
+    if (ctx.ContestIdx == kVHF)
+        return Key({Norm(call), Norm(band)});
+    return Key({Norm(call), Norm(band), Norm(mode)});
+}
+
+QString WorkedKey(const QString &dxcc, const QString &band, const QString &mode) {
+    return Key({Norm(dxcc), Norm(band), Norm(mode)});
+}
+
+QString BandValueKey(const QString &value, const QString &band) {
+    return Key({Norm(value), Norm(band)});
+}
+
+QString WaeValue(const QString &dxcc, const QString &call) {
+    if (IsOneOf(dxcc, {"W", "JA", "ZS", "VE", "VK", "PY", "ZL"}))
+        return dxcc + QString::number(DXCC::GetNumber(call));
+    if (Same(dxcc, QStringLiteral("UA9")))
+        return QStringLiteral("UA") + QString::number(DXCC::GetNumber(call));
+    return dxcc;
+}
+
+QString DistrictLetter(const QString &dok) {
+    for (const QChar c : dok)
+        if (c.unicode() >= 65)
+            return QString(c);
+    return QString();
+}
+
+RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
+    RowRules r;
+    r.dupeKey = DupeKey(ctx, row.callsign, row.band, row.mode);
+    const QString band = Norm(row.band);
+    const bool counts = !ExcludedFromMultipliers(ctx, row.band);
+    const QString entity = EntityKey(row.dxcc);
+    const QString numrx = row.numrx.trimmed();
+
+    switch (ctx.ContestIdx) {
+    case kWWDX:
+        if (!counts)
+            break;
+        if (!entity.isEmpty())
+            r.mark[0] = {Key({entity, band}), row.dxcc.trimmed()};
+        if (row.cq > 0)
+            r.mark[1] = {Key({QString::number(row.cq), band}), QString::number(row.cq)};
+        break;
+    case kIARU:
+        if (!counts || numrx.isEmpty())
+            break;
+        // A zone number counts once per band; an HQ society once per band and entity.
+        if (fw::ValInt(numrx) != 0)
+            r.mark[0] = {Key({QStringLiteral("Z"), Norm(numrx), band}), numrx};
+        else
+            r.mark[0] = {Key({QStringLiteral("H"), Norm(numrx), entity, band}), numrx};
+        break;
+    case kWAG:
+        if (ctx.DL) {
+            if (counts && !entity.isEmpty())
+                r.mark[0] = {Key({entity, band}), row.dxcc.trimmed()};
+            break;
+        }
+        if (!Same(row.band, QStringLiteral("160m")) && entity == QLatin1String("DL") && !numrx.isEmpty() &&
+            !Same(numrx, QStringLiteral("NM")))
+            r.value2 = DistrictLetter(numrx);
+        if (counts && !r.value2.isEmpty())
+            r.mark[0] = {Key({Norm(r.value2), band}), r.value2};
+        break;
+    case kWAEDC: {
+        if (Same(row.band, QStringLiteral("160m")) || entity.isEmpty())
+            break;
+        const bool counting = Same(row.mode, QStringLiteral("RTTY")) || IsEu(ctx.MyCnt) != IsEu(row.cnt);
+        if (!counting)
+            break;
+        r.value2 = WaeValue(row.dxcc.trimmed(), row.callsign);
+        if (counts)
+            r.mark[0] = {Key({Norm(r.value2), band}), r.value2};
+        break;
+    }
+    case kWPX:
+        r.value2 = MakePrefix(row.callsign.trimmed());
+        if (counts)
+            r.mark[0] = {Norm(r.value2), r.value2};
+        break;
+    case kARRLDXSide:
+        if (counts && IsWorVE(entity) && !numrx.isEmpty())
+            r.mark[0] = {Key({Norm(numrx), band}), numrx};
+        break;
+    case kARRLWVESide:
+        if (counts && !entity.isEmpty() && !IsWorVE(entity))
+            r.mark[0] = {Key({entity, band}), row.dxcc.trimmed()};
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+std::int64_t VhfDistancePoints(const ContestContext &ctx, const QString &fromIn, const QString &toIn) {
+    const QString from = fromIn.toUpper();
+    const QString to = toIn.toUpper();
+    if (from.size() != 6 || to.size() != 6)
+        return 0;
+    constexpr double kPi = 3.141592653589793;
+    const double p1 = Calculations::GetLat(from), l1 = Calculations::GetLong(from);
+    const double p2 = Calculations::GetLat(to), l2 = Calculations::GetLong(to);
+    const double c =
+        std::clamp(std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1), -1.0, 1.0);
+    double d = std::acos(c) * 111.2 * 180.0 / kPi;
+    if (ctx.DistancesIn == 1)
+        d /= 1.609344;
+    else if (ctx.DistancesIn == 2)
+        d /= 1.852;
+    return static_cast<std::int64_t>(std::floor(d)) + 1;
+}
+
+std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
+    if (IsOneOf(q.Band, {"30m", "17m", "12m"}))
+        return 0;
+    if (Same(q.Band, QStringLiteral("6m")) && ctx.ContestIdx != kFieldDay)
+        return 0;
+    const bool dupe = Same(q.doubble, QStringLiteral("double"));
+    switch (ctx.ContestIdx) {
+    case kWWDX:
+        if (dupe || Same(q.DXCC, ctx.MyDXCC))
+            return 0;
+        if (!Same(q.Cnt, ctx.MyCnt))
+            return 3;
+        return Same(ctx.MyCnt, QStringLiteral("NA")) ? 2 : 1;
+    case kFieldDay:
+        if (dupe)
+            return 0;
+        return IsOneOf(q.Mode, {"FM", "SSB"}) ? 1 : 2;
+    case kIARU:
+        if (dupe)
+            return 0;
+        if (q.ITU == ctx.MyITU || fw::ValInt(q.NumRX) == 0)
+            return 1;
+        return Same(q.Cnt, ctx.MyCnt) ? 3 : 5;
+    case kWAG:
+        if (dupe || Same(q.Band, QStringLiteral("160m")))
+            return 0;
+        if (ctx.DL) {
+            if (Same(q.DXCC, QStringLiteral("DL")))
+                return 1;
+            return IsEu(q.Cnt) ? 3 : 5;
+        }
+        return Same(q.DXCC, QStringLiteral("DL")) ? 3 : 0;
+    case kWAEDC:
+        if (dupe || Same(q.Band, QStringLiteral("160m")))
+            return 0;
+        if (IsEu(ctx.MyCnt) != IsEu(q.Cnt) || Same(q.Mode, QStringLiteral("RTTY")))
+            return 1;
+        return 0;
+    case kWPX:
+        return dupe ? 0 : WpxPoints(ctx, q);
+    case kARRLDXSide:
+        return !dupe && IsWorVE(q.DXCC) ? 3 : 0;
+    case kARRLWVESide:
+        return !dupe && !IsWorVE(q.DXCC) ? 3 : 0;
+    case kVHF:
+        if (dupe || !Calculations::CheckLocatorIsValid(q.Locator))
+            return 0;
+        return VhfDistancePoints(ctx, ctx.MyLocator, q.Locator);
+    default:
+        return 0;
+    }
+}
+
+QSO QSOFromRow(const LogRow &row) {
+    QSO q;
+    q.id = static_cast<qint32>(row.id);
+    q.DateTime = row.datetime;
+    q.Callsign = row.callsign;
+    q.Band = row.band;
+    q.Mode = row.mode;
+    q.DXCC = row.dxcc;
+    q.Cnt = row.cnt;
+    q.cq = static_cast<qint32>(row.cq);
+    q.NumRX = row.numrx;
+    // The IARU zone is the number the exchange begins with (0 for an HQ society); the VHF
+    // locator is the last six characters of the received "serial locator".
+    q.ITU = static_cast<qint32>(fw::ValInt(row.numrx));
+    q.Locator = row.numrx.right(6);
+    return q;
+}
+
+LogRow RowFromQSO(const QSO &q) {
+    LogRow r;
+    r.id = q.id;
+    r.datetime = q.DateTime;
+    r.callsign = q.Callsign;
+    r.band = q.Band;
+    r.mode = q.Mode;
+    r.dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
+    r.cnt = q.Cnt;
+    r.cq = q.cq;
+    r.numrx = q.NumRX;
+    return r;
+}
+
+std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe) {
+    QSO q = QSOFromRow(row);
+    if (dupe)
+        q.doubble = QStringLiteral("double");
+    return MakePoints(ctx, q);
+}
+
+} // namespace tarvik

@@ -1,0 +1,96 @@
+#pragma once
+// The rules of the built-in contests as pure functions: QSO points, dupe groups, and the
+// multiplier groups and values of one logged QSO. Logging a QSO and re-evaluating the log
+// both go through these functions, so both group the log the same way.
+
+#include "tarvik/contest/ContestContext.h"
+
+#include "common/country/Records.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tarvik {
+
+// The columns of one logbook row that the scoring reads.
+struct LogRow {
+    std::int64_t id = 0;
+    QString datetime; // "YYYY-MM-DD HH:MM:SS"
+    QString callsign;
+    QString band;
+    QString mode;
+    QString dxcc; // "" (or "??") when the country look-up found nothing
+    QString cnt;
+    std::int64_t cq = 0;
+    QString numrx;
+};
+
+// How the scoring treats a column of the log of a contest.
+enum class ColumnRole {
+    Untouched, // left as the QSO saving stored it
+    Mark,      // the multiplier value on the earliest QSO of its group, else empty
+    Value,     // the multiplier value of every QSO (WPX prefix, WAE value, DOK letter)
+    Empty,     // always empty
+};
+
+struct ColumnRoles {
+    bool points = false; // `points` holds the QSO points
+    ColumnRole m1 = ColumnRole::Untouched;
+    ColumnRole m2 = ColumnRole::Untouched;
+};
+ColumnRoles RolesOf(const ContestContext &ctx);
+
+// A multiplier group: the QSOs that work the same multiplier (on the same band where the
+// contest counts per band). key is empty when the QSO works no multiplier in that column;
+// value is what the column holds on the group's earliest QSO.
+struct MarkGroup {
+    QString key;
+    QString value;
+};
+
+// What one QSO contributes, apart from its dupe state: a dupe joins no multiplier group.
+struct RowRules {
+    QString dupeKey;
+    MarkGroup mark[2]; // m1, m2 (for Mark columns)
+    QString value2;    // m2 for a Value column
+};
+RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row);
+
+// Call, band and (except in the VHF contest) mode, without regard to case.
+QString DupeKey(const ContestContext &ctx, const QString &call, const QString &band, const QString &mode);
+
+// Key of the DXCC-per-band-and-mode look-up of the DX pedition check.
+QString WorkedKey(const QString &dxcc, const QString &band, const QString &mode);
+// Key of a multiplier value on a band (the all-band check's look-up of m1 / m2).
+QString BandValueKey(const QString &value, const QString &band);
+
+// A band on which the contest counts no multiplier: 30, 17, 12 and 6 m in every contest
+// with multipliers, 160 m too in Work All Germany and WAEDC.
+bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band);
+
+// WinMain.MakePoints: the points of one QSO (a dupe scores 0).
+std::int64_t MakePoints(const ContestContext &ctx, const QSO &q);
+// The points of a logged QSO, from its row.
+std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe);
+
+// The QSO fields of a logged row that the rules read.
+QSO QSOFromRow(const LogRow &row);
+// The row a new QSO will be stored as ("??" stored as the empty key).
+LogRow RowFromQSO(const QSO &q);
+
+// WAEDC multiplier value: the entity key, with the call-area digit for W, JA, ZS, VE, VK,
+// PY and ZL, and "UA" + digit for UA9.
+QString WaeValue(const QString &dxcc, const QString &call);
+// Work All Germany district letter of a DOK: the first character of code 65 or above.
+QString DistrictLetter(const QString &dok);
+// The VHF contest's distance points between two six-character locators: whole units + 1.
+std::int64_t VhfDistancePoints(const ContestContext &ctx, const QString &from, const QString &to);
+
+// A text as the groups compare it: trimmed and upper-case (the text itself when it is so).
+QString KeyText(const QString &s);
+
+// Text equality without regard to case.
+bool Same(const QString &a, const QString &b);
+
+} // namespace tarvik

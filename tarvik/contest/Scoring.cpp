@@ -1,0 +1,178 @@
+#include "tarvik/contest/ScoringImpl.h"
+
+#include "framework/core/Report.h"
+
+namespace tarvik {
+
+namespace {
+
+bool SameRules(const ContestContext &a, const ContestContext &b) {
+    return a.ContestIdx == b.ContestIdx && Same(a.MyDXCC, b.MyDXCC) && Same(a.MyCnt, b.MyCnt) &&
+           a.MyITU == b.MyITU && a.DL == b.DL && Same(a.MyLocator, b.MyLocator) &&
+           a.DistancesIn == b.DistancesIn;
+}
+
+} // namespace
+
+Scoring::Scoring() : d(std::make_unique<Impl>()) {}
+
+Scoring::~Scoring() = default;
+
+bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
+    Close();
+    d->ctx = ctx;
+    d->roles = RolesOf(ctx);
+    d->db = &db;
+    if (!d->Builtin()) {
+        d->open = true; // a definition-file log: its rules score it
+        return true;
+    }
+    if (!d->store.Open(db, d->roles)) {
+        fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+        Close();
+        return false;
+    }
+    d->open = true;
+    if (!d->Reload()) {
+        Close();
+        return false;
+    }
+    if (ctx.ContestIdx == kWAEDC)
+        MakeQTCPoints();
+    return true;
+}
+
+void Scoring::Close() {
+    d->Clear();
+    d->totals.qtcPoints = 0;
+    d->store.Close();
+    d->open = false;
+    d->db = nullptr;
+}
+
+bool Scoring::IsOpen() const {
+    return d->open;
+}
+
+const ContestContext &Scoring::Context() const {
+    return d->ctx;
+}
+
+void Scoring::SetContext(const ContestContext &ctx) {
+    const bool reload = !SameRules(d->ctx, ctx);
+    fw::Database *db = d->db;
+    if (reload && d->open && db) {
+        Open(*db, ctx);
+        return;
+    }
+    d->ctx = ctx;
+    d->roles = RolesOf(ctx);
+}
+
+void Scoring::SetDefinitionRules(std::shared_ptr<DefinitionRules> rules) {
+    d->definition = std::move(rules);
+}
+
+std::int64_t Scoring::MakePoints(const QSO &q) const {
+    return tarvik::MakePoints(d->ctx, q);
+}
+
+bool Scoring::IsDupe(const QSO &q) const {
+    return d->IsDupeAt(DupeKey(d->ctx, q.Callsign, q.Band, q.Mode), q.DateTime);
+}
+
+int Scoring::Refresh(std::int64_t id) {
+    return d->Sync({id});
+}
+
+int Scoring::Refresh(const std::vector<std::int64_t> &ids) {
+    return d->Sync(ids);
+}
+
+bool Scoring::CheckDouble(const QString &call, const QString &band, const QString &mode) {
+    if (!d->open || !d->Builtin())
+        return false;
+    bool ok = false;
+    std::vector<std::int64_t> ids = d->store.IdsOfCall(call, ok);
+    if (!ok) {
+        d->ReportDbError();
+        return false;
+    }
+    const QString key = DupeKey(d->ctx, call, band, mode);
+    if (const auto g = d->dupeGroups.constFind(key); g != d->dupeGroups.cend())
+        for (const ScoredQSO *q : *g)
+            ids.push_back(q->row.id);
+    if (d->Sync(ids) < 0)
+        return false;
+    const auto g = d->dupeGroups.constFind(key);
+    return g != d->dupeGroups.cend() && g->size() == 1;
+}
+
+void Scoring::RecheckMultipliers(const QSO &q) {
+    if (!d->open || !d->Builtin())
+        return;
+    std::vector<std::int64_t> ids;
+    std::array<QSet<QString>, 2> forced;
+    const RowRules rules = RulesOfRow(d->ctx, RowFromQSO(q));
+    for (int c = 0; c < 2; ++c) {
+        const QString &key = rules.mark[c].key;
+        if (key.isEmpty())
+            continue;
+        forced[c].insert(key);
+        if (const auto g = d->markGroups[c].constFind(key); g != d->markGroups[c].cend())
+            for (const ScoredQSO *m : g->members)
+                ids.push_back(m->row.id);
+    }
+    if (!q.Callsign.trimmed().isEmpty()) {
+        bool ok = false;
+        const std::vector<std::int64_t> ofCall = d->store.IdsOfCall(q.Callsign, ok);
+        if (!ok) {
+            d->ReportDbError();
+            return;
+        }
+        ids.insert(ids.end(), ofCall.begin(), ofCall.end());
+        if (const auto g = d->dupeGroups.constFind(rules.dupeKey); g != d->dupeGroups.cend())
+            for (const ScoredQSO *m : *g)
+                ids.push_back(m->row.id);
+    }
+    d->Sync(ids, forced);
+}
+
+int Scoring::Rebuild() {
+    if (!d->open)
+        return -1;
+    if (!d->Builtin())
+        return 0;
+    if (!d->Reload())
+        return -1;
+    Impl::Touched all;
+    all.all = true;
+    return d->WriteChanged(all);
+}
+
+ScoreLine Scoring::TotalPoints() const {
+    if (!d->open)
+        return ScoreLine();
+    if (!d->Builtin())
+        return d->definition ? d->definition->TotalPoints() : ScoreLine();
+    return ScoreOf(d->ctx, d->totals);
+}
+
+QtcFigures Scoring::MakeQTCPoints() {
+    if (!d->open)
+        return QtcFigures();
+    const QtcFigures f = d->store.Qtc();
+    if (f.ok)
+        d->totals.qtcPoints = f.points;
+    return f;
+}
+
+std::int64_t Scoring::QTCPoints() const {
+    return d->totals.qtcPoints;
+}
+
+const ScoreTotals &Scoring::Totals() const {
+    return d->totals;
+}
+
+} // namespace tarvik

@@ -1,0 +1,115 @@
+#pragma once
+// Dupes, multipliers, points and the claimed score of a log of a built-in contest.
+//
+// Scoring keeps the scoring view of the open log in memory: every QSO with its dupe group
+// and multiplier groups, and running totals of what the score adds up. The checks of a
+// typed or new QSO and the score are answered from memory; a change to the log is worked
+// into the groups it touches, and the rows whose marks or points change are written in one
+// transaction. One rule decides everywhere: of the QSOs of a group the earliest by
+// (`datetime`, `id`) is the valid one (dupe groups) or carries the mark (multiplier groups);
+// a dupe joins no multiplier group.
+//
+// Every writer of `logbook` rows tells Scoring what it changed (Refresh, or the per-group
+// operations CheckDouble and the multiplier re-checks), so that memory and file agree.
+// Open reads the log without writing it; Rebuild re-evaluates the whole log and writes what
+// differs. Main thread only; the database connection must stay open while Scoring is open.
+
+#include "tarvik/contest/ContestContext.h"
+#include "tarvik/contest/ContestRules.h"
+#include "tarvik/contest/DefinitionRules.h"
+#include "tarvik/contest/ScoreLine.h"
+
+#include "common/country/Records.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fw {
+class Database;
+}
+
+namespace tarvik {
+
+class Scoring {
+public:
+    Scoring();
+    ~Scoring();
+    Scoring(const Scoring &) = delete;
+    Scoring &operator=(const Scoring &) = delete;
+
+    // Opens the scoring of the log on db for the contest of ctx and reads every QSO (the
+    // file is not written). A definition-file log keeps nothing here: its checks go to the
+    // DefinitionRules. false, with the database's message reported, when the log cannot be
+    // read.
+    bool Open(fw::Database &db, const ContestContext &ctx);
+    void Close();
+    bool IsOpen() const;
+
+    const ContestContext &Context() const;
+    // A change of the log's rules (contest, own station, locator, distance unit) reads the
+    // log again; the file is not written (Rebuild rescores it). The entry-line fields and
+    // FDMulti are taken as they are.
+    void SetContext(const ContestContext &ctx);
+    void SetDefinitionRules(std::shared_ptr<DefinitionRules> rules);
+
+    // ---- a new or typed QSO (nothing is written) --------------------------------------------
+    // The dupe test of a QSO about to be logged: the log holds a QSO of the call on the band
+    // in the mode (on the band in the VHF contest) at or before q.DateTime (empty: now).
+    bool IsDupe(const QSO &q) const;
+    // WinMain.CheckForMulti: fills the country fields of q when q.Cnt is empty, sets m1 and
+    // m2 by the contest's rule as q would stand when logged, and writes the band multiplier
+    // state of the entry line's band into multi (2 new multiplier, 1 none, 0 cannot count).
+    // Without an open log q comes back unchanged.
+    QSO &CheckForMulti(QSO &q, MultiTable &multi) const;
+    // WinMain.CheckForAllBandMulti: with "Full Multi Check" on, marks in multi where the
+    // typed call's multiplier (value, and the CQ zone as secondValue in WWDX) is worked (1)
+    // or needed (2) on the other bands.
+    void CheckForAllBandMulti(const QString &value, const QString &secondValue, MultiTable &multi) const;
+    // WinMain.MakePoints.
+    std::int64_t MakePoints(const QSO &q) const;
+
+    // ---- after the log changed --------------------------------------------------------------
+    // Reads the rows by id again after they were inserted, edited or deleted, works them into
+    // their old and new groups and writes the rows whose dupe mark, points or multiplier
+    // marks change, in one transaction. Returns the number of rows written, -1 when the
+    // write failed (reported; memory then follows the file again).
+    int Refresh(std::int64_t id);
+    int Refresh(const std::vector<std::int64_t> &ids);
+    // WinMain.CheckDouble: puts the dupe group of call, band and mode right (with all that
+    // follows from it); true when the group holds exactly one QSO.
+    bool CheckDouble(const QString &call, const QString &band, const QString &mode);
+    // The multiplier re-evaluation of one group: puts the multiplier groups of q (a QSO with
+    // the values of a row, before or after a change) right. The eight names are the
+    // per-contest operations; all run the same rule.
+    void RecheckMultipliers(const QSO &q);
+    void WWDXM1double(const QSO &q) { RecheckMultipliers(q); }
+    void WWDXM2double(const QSO &q) { RecheckMultipliers(q); }
+    void IARUM1double(const QSO &q) { RecheckMultipliers(q); }
+    void WAGM1Double(const QSO &q) { RecheckMultipliers(q); }
+    void WAEDCM1double(const QSO &q) { RecheckMultipliers(q); }
+    void WPXM1double(const QSO &q) { RecheckMultipliers(q); }
+    void ARRLDXM1double(const QSO &q) { RecheckMultipliers(q); }
+    void ARRLWM1double(const QSO &q) { RecheckMultipliers(q); }
+    // Re-evaluates the whole log: reads every row and writes every dupe mark, points and
+    // multiplier mark that differs, in one transaction. Returns the rows written, -1 on a
+    // failure (reported).
+    int Rebuild();
+
+    // ---- score ------------------------------------------------------------------------------
+    // WinMain.TotalPoints: the claimed score from the running totals (a definition-file log
+    // asks its DefinitionRules).
+    ScoreLine TotalPoints() const;
+    // WinMain.MakeQTCPoints: reads the sum and count of the stored QTC lines; the WAEDC
+    // score adds the sum.
+    QtcFigures MakeQTCPoints();
+    std::int64_t QTCPoints() const;
+    const ScoreTotals &Totals() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace tarvik

@@ -1,0 +1,148 @@
+#pragma once
+// Inside of Scoring: the in-memory log, its groups and the statements on the file.
+
+#include "tarvik/contest/Scoring.h"
+
+#include "framework/core/Database.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvik {
+
+// One logged QSO.
+struct ScoredQSO {
+    LogRow row;
+    RowRules rules;
+    bool dupe = false;
+    std::array<bool, 2> inMark{false, false}; // sits in the group rules.mark[c].key
+    // What the scoring wants in the row.
+    QString doub;
+    std::int64_t points = 0;
+    std::array<QString, 2> m;
+    // What the row holds, as last read or written.
+    QString dbDoub;
+    std::int64_t dbPoints = 0;
+    std::array<QString, 2> dbM;
+};
+
+// Earliest first; ties in time by id.
+struct ByTime {
+    bool operator()(const ScoredQSO *a, const ScoredQSO *b) const {
+        const int c = a->row.datetime.compare(b->row.datetime);
+        return c != 0 ? c < 0 : a->row.id < b->row.id;
+    }
+};
+using Group = std::set<ScoredQSO *, ByTime>;
+
+// A multiplier group: its QSOs (no dupes), and the one whose column holds the mark; every
+// other member's column is empty.
+struct MarkGroupState {
+    Group members;
+    ScoredQSO *holder = nullptr;
+};
+
+// A row as the file holds it.
+struct StoredRow {
+    LogRow row;
+    QString doub;
+    std::int64_t points = 0;
+    QString m1, m2;
+};
+
+// The statements on `logbook` and `qtc`.
+class LogStore {
+public:
+    bool Open(fw::Database &db, const ColumnRoles &roles);
+    void Close();
+    bool HasPoints() const { return hasPoints_; }
+
+    // Every row, in no particular order; false on a read error.
+    template <class F> bool ReadAll(F &&each);
+    // The row of id; ok false on a read error.
+    std::optional<StoredRow> Read(std::int64_t id, bool &ok);
+    // Ids of the rows of a call (exact and upper-case text, served by the log's index).
+    std::vector<std::int64_t> IdsOfCall(const QString &call, bool &ok);
+    // Writes doub and the managed columns of the rows, in one transaction (or inside the
+    // caller's). false when the database refused (nothing is written then).
+    bool Write(const std::vector<const ScoredQSO *> &rows);
+    QtcFigures Qtc();
+    QString LastError() const;
+
+private:
+    StoredRow FromStatement(fw::Statement &st) const;
+    fw::Database *db_ = nullptr;
+    bool hasPoints_ = false;
+    bool hasM_ = false;
+    ColumnRoles roles_;
+    QString columns_;
+    fw::Statement all_, byId_, byCall_, update_;
+};
+
+struct Scoring::Impl {
+    ContestContext ctx;
+    ColumnRoles roles;
+    std::shared_ptr<DefinitionRules> definition;
+    LogStore store;
+    fw::Database *db = nullptr; // the log's connection while open
+    bool open = false;
+
+    std::unordered_map<std::int64_t, std::unique_ptr<ScoredQSO>> qsos;
+    QHash<QString, Group> dupeGroups;
+    std::array<QHash<QString, MarkGroupState>, 2> markGroups;
+    QHash<QString, int> workedDxcc; // DX pedition: (entity, band, mode) -> QSOs
+    // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
+    std::array<QHash<QString, int>, 2> markOnBand;
+    ScoreTotals totals;
+
+    // What one change touched.
+    struct Touched {
+        bool all = false; // the whole log (a reload): no sets kept
+        QSet<QString> dupeKeys;
+        std::array<QSet<QString>, 2> markKeys;
+        QSet<ScoredQSO *> recompute; // dupe state or row changed
+        QSet<ScoredQSO *> check;     // wanted values may differ from the file
+    };
+
+    bool Reload();
+    void Clear();
+    void AddQSO(const StoredRow &stored, Touched &t);
+    void RemoveQSO(std::int64_t id, Touched &t);
+    void LeaveMarkGroup(ScoredQSO *q, int column, Touched &t);
+    void Settle(Touched &t);
+    void Recompute(ScoredQSO *q, Touched &t);
+    bool Differs(const ScoredQSO &q) const;
+    // Writes the QSOs of t.check that differ from the file; rows written or -1.
+    int WriteChanged(const Touched &t);
+    int Sync(const std::vector<std::int64_t> &ids, const std::array<QSet<QString>, 2> &forced = {});
+    void CountStored(const ScoredQSO &q, int sign);
+    void ReportDbError() const;
+
+    bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
+    bool Opens(int column, const QString &key, const QString &datetime) const;
+    // The DX pedition check looks up entities worked per band and mode.
+    bool KeepsWorkedEntities() const {
+        return ctx.ContestIdx == kDXpedition || ctx.ContestIdx == kUnsupported;
+    }
+    bool Builtin() const { return ctx.ContestIdx >= kDXpedition && ctx.ContestIdx <= kVHF; }
+};
+
+template <class F> bool LogStore::ReadAll(F &&each) {
+    all_.Reset();
+    while (all_.Step())
+        each(FromStatement(all_));
+    const bool ok = !all_.Error();
+    all_.Reset();
+    return ok;
+}
+
+} // namespace tarvik

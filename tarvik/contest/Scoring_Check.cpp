@@ -1,0 +1,223 @@
+// The checks of a typed or new QSO: country fill, multiplier marks, band multiplier state
+// and the all-band multiplier grid.
+
+#include "tarvik/contest/ScoringImpl.h"
+
+#include "common/country/DXCC.h"
+
+#include <QDateTime>
+
+namespace tarvik {
+
+namespace {
+
+enum class Fill { All, KeepZone, NoITU };
+
+struct FillResult {
+    bool ran = false;
+    bool nothing = false; // ran, and the call was not placed
+    QString dxcc;         // the look-up's entity key
+};
+
+// Completes the country fields of q when its continent is empty.
+FillResult CountryFill(QSO &q, Fill kind) {
+    FillResult r;
+    if (!q.Cnt.isEmpty())
+        return r;
+    const QString date = q.DateTime.isEmpty()
+                             ? QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"))
+                             : q.DateTime.left(10);
+    const Country c = DXCC::GetDXCC(q.Callsign, date);
+    q.Cnt = c.Cnt;
+    if (kind != Fill::KeepZone || q.cq == 0)
+        q.cq = c.Zone;
+    q.DXCC = c.DXCC;
+    q.Country = c.Cntry;
+    if (kind != Fill::NoITU)
+        q.ITU = c.ITU;
+    q.Locator = c.Locator;
+    r.ran = true;
+    r.nothing = c.DXCC == QLatin1String("??");
+    r.dxcc = c.DXCC;
+    return r;
+}
+
+bool IsWorVE(const QString &dxcc) {
+    return Same(dxcc.trimmed(), QStringLiteral("W")) || Same(dxcc.trimmed(), QStringLiteral("VE"));
+}
+
+const char *const kBands[11] = {"", "160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
+const char *const kModes[4] = {"", "CW", "RTTY", "SSB"};
+
+} // namespace
+
+QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
+    if (!d->open)
+        return q;
+    const ContestContext &ctx = d->ctx;
+    const int b = ctx.BandIndex;
+    auto setState = [&](int s) {
+        if (b >= 0 && b <= 10)
+            multi[0][b] = s;
+    };
+    const bool band160 = Same(q.Band, QStringLiteral("160m"));
+
+    switch (ctx.ContestIdx) {
+    case kDXpedition:
+    case kUnsupported: {
+        const FillResult f = CountryFill(q, Fill::All);
+        if (f.ran && !f.nothing && !d->workedDxcc.contains(WorkedKey(f.dxcc, q.Band, q.Mode)))
+            q.m1 = f.dxcc;
+        return q;
+    }
+    case kFieldDay:
+    case kVHF:
+        CountryFill(q, Fill::All);
+        return q;
+    case kWWDX:
+        if (CountryFill(q, Fill::KeepZone).nothing)
+            return q;
+        setState(1);
+        break;
+    case kIARU: {
+        setState(1);
+        const FillResult f = CountryFill(q, Fill::All);
+        if (q.NumRX.isEmpty())
+            q.NumRX = QString::number(q.ITU);
+        if (f.nothing)
+            return q;
+        break;
+    }
+    case kWAG: {
+        setState(1);
+        if (band160) {
+            q.m1.clear();
+            q.m2.clear();
+            return q;
+        }
+        const FillResult f = CountryFill(q, Fill::NoITU);
+        if (ctx.DL) {
+            if (f.nothing)
+                return q;
+        } else if (q.NumRX.isEmpty() || Same(q.NumRX, QStringLiteral("NM")) ||
+                   !Same(q.DXCC, QStringLiteral("DL"))) {
+            return q;
+        }
+        break;
+    }
+    case kWAEDC:
+        setState(1);
+        if (band160) {
+            q.m1.clear();
+            q.m2.clear();
+            return q;
+        }
+        CountryFill(q, Fill::NoITU);
+        if (q.DXCC == QLatin1String("??"))
+            return q;
+        break;
+    case kWPX:
+        CountryFill(q, Fill::NoITU);
+        break;
+    case kARRLDXSide:
+    case kARRLWVESide:
+        setState(1);
+        CountryFill(q, Fill::All);
+        break;
+    default: // a definition-file log
+        CountryFill(q, Fill::All);
+        if (d->definition)
+            d->definition->CheckForMulti(q, false);
+        return q;
+    }
+
+    // The marks q gets when logged now: the same groups as a re-evaluation of the log.
+    const LogRow row = RowFromQSO(q);
+    const RowRules rules = RulesOfRow(ctx, row);
+    const bool dupe = d->IsDupeAt(rules.dupeKey, q.DateTime);
+    const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};
+    std::array<QString *, 2> field{&q.m1, &q.m2};
+    bool opened = false;
+    for (int c = 0; c < 2; ++c) {
+        switch (role[c]) {
+        case ColumnRole::Mark:
+            if (!dupe && d->Opens(c, rules.mark[c].key, q.DateTime)) {
+                *field[c] = rules.mark[c].value;
+                opened = true;
+            } else {
+                field[c]->clear();
+            }
+            break;
+        case ColumnRole::Value:
+            *field[c] = rules.value2;
+            break;
+        case ColumnRole::Empty:
+            field[c]->clear();
+            break;
+        case ColumnRole::Untouched:
+            break;
+        }
+    }
+    if (ctx.ContestIdx == kWPX)
+        return q; // WPX leaves the band state alone
+    const bool wrongSide = (ctx.ContestIdx == kARRLDXSide && !IsWorVE(row.dxcc)) ||
+                           (ctx.ContestIdx == kARRLWVESide && IsWorVE(row.dxcc));
+    if (wrongSide || ExcludedFromMultipliers(ctx, q.Band))
+        setState(0);
+    else
+        setState(opened ? 2 : 1);
+    return q;
+}
+
+void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondValue,
+                                   MultiTable &multi) const {
+    const ContestContext &ctx = d->ctx;
+    if (!ctx.FullMultiCheck || !d->open)
+        return;
+    const QString v = value.trimmed();
+
+    if (ctx.ContestIdx == kDXpedition) {
+        for (int band = 1; band <= 10; ++band)
+            for (int kind = 1; kind <= 3; ++kind)
+                multi[kind][band] = v.isEmpty()
+                                        ? 0
+                                        : (d->workedDxcc.contains(WorkedKey(v, QLatin1String(kBands[band]),
+                                                                            QLatin1String(kModes[kind])))
+                                               ? 1
+                                               : 2);
+        return;
+    }
+
+    int first = 1;
+    switch (ctx.ContestIdx) {
+    case kWWDX:
+    case kIARU:
+    case kARRLDXSide:
+    case kARRLWVESide:
+        break;
+    case kWAG:
+    case kWAEDC:
+        first = 2;
+        break;
+    default:
+        return;
+    }
+    // A call without a multiplier value (or, on the W/VE side, a W or VE station) is no
+    // multiplier on any band.
+    const bool noMultiplier = v.isEmpty() || (ctx.ContestIdx == kARRLWVESide && IsWorVE(v));
+    for (int band = first; band <= 9; ++band) {
+        const QString name = QLatin1String(kBands[band]);
+        if (noMultiplier || ExcludedFromMultipliers(ctx, name)) {
+            multi[0][band] = 0;
+            continue;
+        }
+        if (band == ctx.BandIndex)
+            continue;
+        bool worked = d->markOnBand[0].value(BandValueKey(v, name)) > 0;
+        if (worked && ctx.ContestIdx == kWWDX)
+            worked = d->markOnBand[1].value(BandValueKey(secondValue, name)) > 0;
+        multi[0][band] = worked ? 1 : 2;
+    }
+}
+
+} // namespace tarvik

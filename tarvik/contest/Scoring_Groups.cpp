@@ -1,0 +1,314 @@
+// The in-memory log: dupe and multiplier groups, and working a change into them.
+
+#include "tarvik/contest/ScoringImpl.h"
+
+#include "framework/core/Report.h"
+
+#include <algorithm>
+
+namespace tarvik {
+
+namespace {
+
+const QString kDouble = QStringLiteral("double");
+
+QString BandKey(const QString &band) {
+    return KeyText(band);
+}
+
+} // namespace
+
+void Scoring::Impl::Clear() {
+    qsos.clear();
+    dupeGroups.clear();
+    for (auto &g : markGroups)
+        g.clear();
+    workedDxcc.clear();
+    for (auto &m : markOnBand)
+        m.clear();
+    const std::int64_t qtc = totals.qtcPoints;
+    totals = ScoreTotals();
+    totals.qtcPoints = qtc;
+}
+
+// Adds (sign 1) or removes (sign -1) what the file holds of q to the running totals.
+void Scoring::Impl::CountStored(const ScoredQSO &q, int sign) {
+    totals.points += sign * q.dbPoints;
+    if (!q.dbM[0].isEmpty()) {
+        totals.m1Count += sign;
+        totals.m1PerBand[BandKey(q.row.band)] += sign;
+        markOnBand[0][BandValueKey(q.dbM[0], q.row.band)] += sign;
+    }
+    if (!q.dbM[1].isEmpty()) {
+        totals.m2Count += sign;
+        markOnBand[1][BandValueKey(q.dbM[1], q.row.band)] += sign;
+    }
+}
+
+void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
+    auto owned = std::make_unique<ScoredQSO>();
+    ScoredQSO *q = owned.get();
+    q->row = stored.row;
+    q->rules = RulesOfRow(ctx, q->row);
+    q->dbDoub = stored.doub;
+    q->dbPoints = store.HasPoints() ? stored.points : 0;
+    q->dbM = {stored.m1, stored.m2};
+    q->dupe = Same(stored.doub, kDouble);
+    qsos[q->row.id] = std::move(owned);
+
+    CountStored(*q, 1);
+    if (KeepsWorkedEntities())
+        workedDxcc[WorkedKey(q->row.dxcc, q->row.band, q->row.mode)] += 1;
+    dupeGroups[q->rules.dupeKey].insert(q);
+    if (t.all)
+        return;
+    t.dupeKeys.insert(q->rules.dupeKey);
+    t.recompute.insert(q);
+}
+
+void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
+    const auto it = qsos.find(id);
+    if (it == qsos.end())
+        return;
+    ScoredQSO *q = it->second.get();
+    CountStored(*q, -1);
+    if (KeepsWorkedEntities()) {
+        const QString worked = WorkedKey(q->row.dxcc, q->row.band, q->row.mode);
+        if (--workedDxcc[worked] <= 0)
+            workedDxcc.remove(worked);
+    }
+    auto dupe = dupeGroups.find(q->rules.dupeKey);
+    if (dupe != dupeGroups.end()) {
+        dupe->erase(q);
+        if (dupe->empty())
+            dupeGroups.erase(dupe);
+    }
+    t.dupeKeys.insert(q->rules.dupeKey);
+    for (int c = 0; c < 2; ++c)
+        LeaveMarkGroup(q, c, t);
+    t.recompute.remove(q);
+    t.check.remove(q);
+    qsos.erase(it);
+}
+
+void Scoring::Impl::LeaveMarkGroup(ScoredQSO *q, int c, Touched &t) {
+    if (!q->inMark[c])
+        return;
+    const QString &key = q->rules.mark[c].key;
+    auto g = markGroups[c].find(key);
+    if (g != markGroups[c].end()) {
+        g->members.erase(q);
+        if (g->holder == q)
+            g->holder = nullptr;
+        if (g->members.empty())
+            markGroups[c].erase(g);
+    }
+    if (!t.all)
+        t.markKeys[c].insert(key);
+    q->inMark[c] = false;
+}
+
+// Works what t touched into the groups: dupe states first, then the multiplier groups of
+// every QSO whose dupe state or row changed, then the marks of every touched group. With
+// t.all every group and every QSO counts as touched.
+void Scoring::Impl::Settle(Touched &t) {
+    auto settleDupes = [&](const Group &g) {
+        bool first = true;
+        for (ScoredQSO *q : g) {
+            const bool dupe = !first;
+            first = false;
+            if (!t.all && (dupe != q->dupe || t.recompute.contains(q)))
+                t.recompute.insert(q);
+            q->dupe = dupe;
+        }
+    };
+    if (t.all) {
+        for (const Group &g : std::as_const(dupeGroups))
+            settleDupes(g);
+    } else {
+        for (const QString &key : std::as_const(t.dupeKeys)) {
+            const auto g = dupeGroups.constFind(key);
+            if (g != dupeGroups.cend())
+                settleDupes(*g);
+        }
+    }
+
+    if (t.all) {
+        for (const auto &[id, q] : qsos)
+            Recompute(q.get(), t);
+    } else {
+        for (ScoredQSO *q : std::as_const(t.recompute))
+            Recompute(q, t);
+    }
+
+    // Only the holder of a group's mark can have its column set: moving the mark touches two
+    // QSOs, however large the group.
+    auto settleMark = [&](int c, MarkGroupState &g) {
+        ScoredQSO *first = *g.members.begin();
+        if (g.holder && g.holder != first) {
+            g.holder->m[c].clear();
+            if (!t.all)
+                t.check.insert(g.holder);
+        }
+        g.holder = first;
+        if (first->m[c] != first->rules.mark[c].value) {
+            first->m[c] = first->rules.mark[c].value;
+            if (!t.all)
+                t.check.insert(first);
+        }
+    };
+    for (int c = 0; c < 2; ++c) {
+        if (t.all) {
+            for (MarkGroupState &g : markGroups[c])
+                settleMark(c, g);
+            continue;
+        }
+        for (const QString &key : std::as_const(t.markKeys[c])) {
+            const auto g = markGroups[c].find(key);
+            if (g != markGroups[c].end())
+                settleMark(c, *g);
+        }
+    }
+}
+
+// The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
+void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
+    q->doub = q->dupe ? kDouble : QString();
+    q->points = roles.points ? PointsOfRow(ctx, q->row, q->dupe) : q->dbPoints;
+    const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
+    for (int c = 0; c < 2; ++c) {
+        LeaveMarkGroup(q, c, t);
+        const QString &key = q->rules.mark[c].key;
+        switch (role[c]) {
+        case ColumnRole::Mark:
+            q->m[c].clear(); // the group gives its earliest QSO the value
+            if (!q->dupe && !key.isEmpty()) {
+                markGroups[c][key].members.insert(q);
+                q->inMark[c] = true;
+                if (!t.all)
+                    t.markKeys[c].insert(key);
+            }
+            break;
+        case ColumnRole::Value:
+            q->m[c] = q->rules.value2;
+            break;
+        case ColumnRole::Empty:
+            q->m[c].clear();
+            break;
+        case ColumnRole::Untouched:
+            q->m[c] = q->dbM[c];
+            break;
+        }
+    }
+    if (!t.all)
+        t.check.insert(q);
+}
+
+bool Scoring::Impl::Differs(const ScoredQSO &q) const {
+    if (q.doub != q.dbDoub)
+        return true;
+    if (roles.points && store.HasPoints() && q.points != q.dbPoints)
+        return true;
+    const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
+    for (int c = 0; c < 2; ++c)
+        if (role[c] != ColumnRole::Untouched && q.m[c] != q.dbM[c])
+            return true;
+    return false;
+}
+
+int Scoring::Impl::WriteChanged(const Touched &t) {
+    std::vector<const ScoredQSO *> rows;
+    if (t.all) {
+        for (const auto &[id, q] : qsos)
+            if (Differs(*q))
+                rows.push_back(q.get());
+    } else {
+        for (const ScoredQSO *q : t.check)
+            if (Differs(*q))
+                rows.push_back(q);
+    }
+    if (rows.empty())
+        return 0;
+    if (!store.Write(rows)) {
+        ReportDbError();
+        Reload(); // follow the file again
+        return -1;
+    }
+    for (const ScoredQSO *c : rows) {
+        auto *q = const_cast<ScoredQSO *>(c);
+        CountStored(*q, -1);
+        q->dbDoub = q->doub;
+        if (roles.points && store.HasPoints())
+            q->dbPoints = q->points;
+        if (roles.m1 != ColumnRole::Untouched)
+            q->dbM[0] = q->m[0];
+        if (roles.m2 != ColumnRole::Untouched)
+            q->dbM[1] = q->m[1];
+        CountStored(*q, 1);
+    }
+    return static_cast<int>(rows.size());
+}
+
+int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array<QSet<QString>, 2> &forced) {
+    if (!open || !Builtin())
+        return 0;
+    std::vector<std::int64_t> ids = idsIn;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    Touched t;
+    for (std::int64_t id : ids) {
+        bool ok = false;
+        const std::optional<StoredRow> stored = store.Read(id, ok);
+        if (!ok) {
+            ReportDbError();
+            Reload(); // follow the file again
+            return -1;
+        }
+        RemoveQSO(id, t);
+        if (stored)
+            AddQSO(*stored, t);
+    }
+    for (int c = 0; c < 2; ++c)
+        t.markKeys[c].unite(forced[c]);
+    Settle(t);
+    return WriteChanged(t);
+}
+
+bool Scoring::Impl::Reload() {
+    Clear();
+    if (!open || !Builtin())
+        return true;
+    Touched t;
+    t.all = true;
+    const bool ok = store.ReadAll([&](const StoredRow &row) { AddQSO(row, t); });
+    if (!ok) {
+        ReportDbError();
+        Clear();
+        return false;
+    }
+    Settle(t);
+    return true;
+}
+
+void Scoring::Impl::ReportDbError() const {
+    const QString message = store.LastError();
+    fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
+}
+
+bool Scoring::Impl::IsDupeAt(const QString &dupeKey, const QString &datetime) const {
+    const auto g = dupeGroups.constFind(dupeKey);
+    if (g == dupeGroups.cend() || g->empty())
+        return false;
+    return datetime.isEmpty() || (*g->begin())->row.datetime <= datetime;
+}
+
+bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetime) const {
+    if (key.isEmpty())
+        return false;
+    const auto g = markGroups[column].constFind(key);
+    if (g == markGroups[column].cend() || g->members.empty())
+        return true;
+    return !datetime.isEmpty() && datetime < (*g->members.begin())->row.datetime;
+}
+
+} // namespace tarvik
