@@ -19,6 +19,12 @@ bool DXCCBaseValid = false;
 
 namespace {
 
+Rules gRules = Rules::Logger;
+
+bool Editor() {
+    return gRules == Rules::Editor;
+}
+
 // Upper-case key -> slots in table order.
 struct Index {
     QHash<QString, std::vector<qint32>> prefix;
@@ -126,7 +132,8 @@ void ReadRows(fw::Database &db, const char *sql, std::vector<Prefixtype> &out) {
 }
 
 void ReadFile(fw::Database &db, Tables &t) {
-    ReadRows(db, "select * from  prefix ", t.prefix);
+    // The editor reads its prefixes sorted: among rows of one prefix the first wins.
+    ReadRows(db, Editor() ? "select * from  prefix order by prefix" : "select * from  prefix ", t.prefix);
     ReadRows(db, "select * from  fullcalls ", t.full);
     fw::RecordSet rs = db.SQLSelect(QStringLiteral("select * from  dxcc "));
     if (!rs.IsValid())
@@ -173,6 +180,14 @@ void Install(Tables &&t) {
 
 } // namespace
 
+void SetRules(Rules rules) {
+    gRules = rules;
+}
+
+Rules CurrentRules() {
+    return gRules;
+}
+
 void ClearTables() {
     Install(Tables{});
     DXCCBaseValid = false;
@@ -217,7 +232,7 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
 LoadReport DXCCInit() {
     const auto &env = CountryEnv::Env();
     const int idx = env.ContestIdx();
-    const bool wae = idx == 1 || idx == 4 || idx == 5 || env.UseWAE();
+    const bool wae = !Editor() && (idx == 1 || idx == 4 || idx == 5 || env.UseWAE());
     const QString waePath = wae ? env.CountryFilePath(QStringLiteral("WAE.rsd")) : QString();
     return LoadTables(env.CountryFilePath(QStringLiteral("DXCC.rsd")), waePath);
 }
@@ -246,6 +261,8 @@ qint32 GetAdifNumber(const QString &key) {
 
 Country ADIFtoCountry(qint32 adif) {
     Country r;
+    if (Editor())
+        r.DXCC = QStringLiteral("##");
     if (adif <= 0)
         return r;
     const Index &x = Current();
@@ -257,7 +274,19 @@ Country ADIFtoCountry(qint32 adif) {
     r.Zone = c.Zone;
     r.Cnt = c.Cnt;
     r.ITU = c.ITU;
+    if (Editor())
+        r.ADIF = adif;
     return r;
+}
+
+QString AdifToDXCC(qint32 adif) {
+    if (adif > 0) {
+        const Index &x = Current();
+        const auto it = x.adif.constFind(adif);
+        if (it != x.adif.constEnd())
+            return DXEntry[*it].DXCC;
+    }
+    return QStringLiteral("##");
 }
 
 Country UnknownCountry() {
