@@ -44,7 +44,7 @@ void WinMain::Event_Open() {
             db.Close();
         }
     }
-    // The download of the shared call list at start belongs to the data exchange.
+    OpenExchange(root); // last: may start the download of the shared call list
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {
@@ -63,6 +63,7 @@ void WinMain::Event_Close() {
     plistUI::SetWindow(root, "WinMain", *this);
     root.SetString("MyCall", TextCall->Text());
     plistUI::SetCheckbox(root, *CheckAutoDL);
+    CloseExchange(root);
     if (ListCallsDL->ListCount() > 0) {
         root.Remove("IgnoreDL");
         root.AddArray("IgnoreDL");
