@@ -153,15 +153,17 @@ void WinADIFImport::PushOkay_Action() {
     Running = true;
     const QString caption = PushOkay->Caption();
     if (caption.compare("Close", Qt::CaseInsensitive) == 0) {
-        Running = false;
         Close();
+        Running = false;
         return;
     }
     if (caption.compare("Read", Qt::CaseInsensitive) == 0) {
         PushOkay->SetVisible(false);
         PushCancel->SetVisible(true);
         StaticCancel->SetVisible(true);
+        reading_ = true;
         DoIt();
+        reading_ = false;
         ProgressBar1->SetMaximum(0);
         ProgressBar1->SetValue(0);
         update();
@@ -209,7 +211,7 @@ void WinADIFImport::PushCancel_Action() {
 
 bool WinADIFImport::Event_CancelClose(bool appQuitting) {
     (void)appQuitting;
-    if (!Running)
+    if (!reading_)
         return false;
     // Closed during a read: the run stops at the next record and the window closes then.
     UserCancel = true;

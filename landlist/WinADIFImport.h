@@ -53,7 +53,8 @@ private:
     std::vector<ADIF::Record> records_;
     bool UserCancel = false;
     bool Running = false;
-    bool closeAfterRun_ = false;
+    bool reading_ = false;       // DoIt is running
+    bool closeAfterRun_ = false; // the window was closed during a read
 };
 
 } // namespace landlist
