@@ -232,7 +232,7 @@ bool WinADIFImport::ListOut_CellBackgroundPaint(fw::Graphics &g, int row, int co
     (void)column;
     g.SetForeColor(row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185));
     g.FillRect(0, 0, g.Width(), g.Height());
-    return true;
+    return false; // the list still draws the text and the selection
 }
 
 } // namespace landlist

@@ -169,7 +169,7 @@ bool WinMain::ListCallsDL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
     (void)column;
     const bool flagged = row >= 0 && row < ListCallsDL->ListCount() && ListCallsDL->Cell(row, 8) == "X";
     Fill(g, flagged ? kConflict : StripeColor(row));
-    return true;
+    return false; // the list still draws the text and the selection
 }
 
 bool WinMain::ListCallsDL_CompareRows(int row1, int row2, int column, int &result) {
@@ -184,7 +184,7 @@ bool WinMain::ListCallsDL_CompareRows(int row1, int row2, int column, int &resul
 bool WinMain::ListCallsDLOrg_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
     (void)column;
     Fill(g, StripeColor(row));
-    return true;
+    return false; // the list still draws the text and the selection
 }
 
 // ---- upload --------------------------------------------------------------------------------
@@ -209,7 +209,7 @@ bool WinMain::ListCallsUL_CompareRows(int row1, int row2, int column, int &resul
 bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
     (void)column;
     Fill(g, StripeColor(row));
-    return true;
+    return false; // the list still draws the text and the selection
 }
 
 void WinMain::PushUpload_Action() {

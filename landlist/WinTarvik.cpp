@@ -47,7 +47,7 @@ WinTarvik::WinTarvik() : fw::Window(fw::Window::Frame::Document) {
     PushCancel = named(new fw::PushButton(this, 20, 439, 69, 20, "Cancel "), "PushCancel");
     StaticText1 = named(new fw::Label(this, 20, 270, 34, 20, "Host:"), "StaticText1");
     StaticText2 = named(new fw::Label(this, 20, 300, 34, 20, "Port:"), "StaticText2");
-    StaticText4 = named(new fw::Label(this, 20, 360, 55, 20, "Passwort:"), "StaticText4");
+    StaticText4 = named(new fw::Label(this, 20, 360, 64, 20, "Passwort:"), "StaticText4");
     PushSearch = named(new fw::PushButton(this, 200, 330, 69, 20, "Search "), "PushSearch");
     StaticText3 = named(new fw::Label(this, 20, 330, 35, 20, "User:"), "StaticText3");
     StaticText5 = named(new fw::Label(this, 20, 398, 123, 20, "Change Prefix from:"), "StaticText5");
@@ -121,7 +121,7 @@ bool WinTarvik::List_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
     (void)column;
     g.SetForeColor(row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185));
     g.FillRect(0, 0, g.Width(), g.Height());
-    return true;
+    return false; // the list still draws the text and the selection
 }
 
 void WinTarvik::PopTo_Open() {
