@@ -2,6 +2,7 @@
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
 #include "landlist/core/CountryDbFile.h"
+#include "landlist/core/PrivateFile.h"
 #include "landlist/core/ReloadLink.h"
 
 #include "common/plist/gui/plistUI.h"
@@ -72,7 +73,9 @@ void WinMain::Event_Close() {
             if (ListCallsDL->CellCheck(r, 7))
                 ignore->AppendInteger(fw::ValInt(ListCallsDL->Cell(r, 0)));
     }
+    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
     prefs.Save();
+    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
     IPCMorvel->Close();
     IPCTarvik->Close();
     App::QuitSoon();

@@ -134,6 +134,34 @@ TEST_F(Exchange, EmptyListRebuildsBothViewsAndStaysOnTheTab) {
     EXPECT_EQ(w.TabPanel1->Value(), 0);
 }
 
+TEST_F(Exchange, ServiceSettingsAreKeptInAPrivateFileAndDownloadAtStart) {
+    HttpStandIn service;
+    service.body = kList;
+    const QString prefs = fw::Paths::PreferencesFile("LandlistOwn.plist");
+    QFile::remove(prefs);
+    WinMain &w = open();
+    w.ServiceHost = service.Host();
+    w.CheckAutoDL->SetValue(true);
+    closeWindow();
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    ASSERT_TRUE(QFile::exists(prefs));
+    EXPECT_FALSE(QFile::permissions(prefs) & others);
+    EXPECT_TRUE(readBytes(prefs).contains(service.Host().toUtf8()));
+    // A file made readable by others is private again after the next save.
+    QFile::setPermissions(prefs, QFile::permissions(prefs) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    // The next start reads the host and, as asked, downloads the list at once.
+    WinMain &again = open();
+    EXPECT_EQ(again.ServiceHost, service.Host());
+    ASSERT_TRUE(PumpUntil([&] { return again.ListCallsDL->ListCount() > 0; }));
+    EXPECT_EQ(again.TabPanel1->Value(), 4);
+    again.CheckAutoDL->SetValue(false);
+    closeWindow();
+    EXPECT_FALSE(QFile::permissions(prefs) & others);
+    EXPECT_EQ(service.requests.size(), 1u);
+}
+
 class Upload : public Exchange {
 protected:
     // Offers the two non-private local entries and one added by hand.
