@@ -9,6 +9,9 @@
 #include "landlist/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
+
 using namespace landlist;
 using namespace landlisttest;
 using testsupport::PumpUntil;
@@ -68,20 +71,38 @@ TEST_F(Exchange, DownloadShowsWhatTheCallsTableLacksAndImportsIt) {
     EXPECT_TRUE(w.PushImport->Enabled());
     EXPECT_EQ(w.TabPanel1->Value(), 4);
     // The conflicting row is painted orange, the others by their stripe.
-    EXPECT_EQ(w.ListCallsDL->Cell(0, 8), "X");
+    auto background = [&](int row) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter painter(&image);
+        fw::Graphics g(painter, 8, 8);
+        EXPECT_FALSE(w.ListCallsDL_CellBackgroundPaint(g, row, 1)); // text and selection still drawn
+        painter.end();
+        return image.pixelColor(4, 4);
+    };
+    EXPECT_EQ(background(0), QColor(255, 170, 0));
+    EXPECT_EQ(background(1), QColor(206, 220, 185));
+    EXPECT_EQ(background(2), QColor(240, 240, 240));
+    EXPECT_EQ(background(5), QColor(206, 220, 185)); // below the last row
+    // A click on "No DL" groups the checked rows first, a second click last.
+    w.ListCallsDL->PressHeader(7);
+    EXPECT_EQ(w.ListCallsDL->Cell(0, 0), "105");
+    w.ListCallsDL->PressHeader(7);
+    EXPECT_EQ(w.ListCallsDL->Cell(2, 0), "105");
 
     const int before = w.ListCalls->ListCount();
-    w.ListCallsDL->SetCell(1, 3, "2001-01-01"); // edited before the import
+    for (int r = 0; r < w.ListCallsDL->ListCount(); ++r)
+        if (w.ListCallsDL->Cell(r, 0) == "103")
+            w.ListCallsDL->SetCell(r, 3, "2001-01-01"); // edited before the import
     w.PushImport->Push();
     EXPECT_TRUE(App::Datachanged);
     ASSERT_EQ(w.ListCalls->ListCount(), before + 2);
     std::vector<QStringList> added;
     for (int r = 0; r < w.ListCalls->ListCount(); ++r)
-        if (w.ListCalls->Cell(r, 0) == "W1AW" && w.ListCalls->Cell(r, 1) == "DL")
-            added.push_back(listRow(w.ListCalls, r, 4));
-        else if (w.ListCalls->Cell(r, 0) == "K9NEW")
-            added.push_back(listRow(w.ListCalls, r, 4));
-    EXPECT_EQ(added.size(), 2u);
+        if (w.ListCalls->Cell(r, 1) == "DL" || w.ListCalls->Cell(r, 0) == "K9NEW")
+            added.push_back(listRow(w.ListCalls, r, 5));
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<QStringList>{{"K9NEW", "W", "2001-01-01", "2030-12-31", ""},
+                                               {"W1AW", "DL", "1978-01-01", "2030-12-31", ""}}));
     EXPECT_EQ(listRows(w.ListCallsDL, 2), (std::vector<QStringList>{{"105", "3D2NEW"}}));
     EXPECT_EQ(w.StaticCallsDL->Text(), "1 entries");
     EXPECT_TRUE(w.PushImport->Enabled());
