@@ -146,7 +146,9 @@ public:
     HttpClient &Http(); // made on first use with ServiceTimeoutMs
     void SetHttpClient(std::unique_ptr<HttpClient> client);
     void PushDownload_Action();
-    void HTTPDownload_PageReceived(const HttpReply &reply);
+    // atStart: the download at program start, whose transport failure only shows in the
+    // status line (the operator did not ask this time).
+    void HTTPDownload_PageReceived(const HttpReply &reply, bool atStart = false);
     bool ListCallsDL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     bool ListCallsDL_CompareRows(int row1, int row2, int column, int &result);
     bool ListCallsDLOrg_CellBackgroundPaint(fw::Graphics &g, int row, int column);
@@ -169,6 +171,7 @@ private:
     void SetCount(fw::Label *label, const fw::ListBox *list);
     void RemoveRowsOfEntity(fw::ListBox *list, int column, const QString &key);
     void BindExchange();
+    void StartDownload(bool atStart);
     void OpenExchange(plistDict &root);
     void CloseExchange(plistDict &root) const;
     bool RunChecks();

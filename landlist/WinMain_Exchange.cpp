@@ -83,7 +83,7 @@ void WinMain::OpenExchange(plistDict &root) {
         ServiceTimeoutMs = seconds * 1000;
     // Download at program start, as the Download button would.
     if (CheckAutoDL->Value())
-        PushDownload_Action();
+        StartDownload(true);
 }
 
 void WinMain::CloseExchange(plistDict &root) const {
@@ -104,15 +104,24 @@ void WinMain::SetHttpClient(std::unique_ptr<HttpClient> client) {
 // ---- download ------------------------------------------------------------------------------
 
 void WinMain::PushDownload_Action() {
+    StartDownload(false);
+}
+
+void WinMain::StartDownload(bool atStart) {
     if (!Http().NetworkAvailable(ServiceHost))
         return;
     HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
-    Http().Send(request, {}, [this](const HttpReply &reply) { HTTPDownload_PageReceived(reply); });
+    Http().Send(request, {},
+                [this, atStart](const HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
 }
 
-void WinMain::HTTPDownload_PageReceived(const HttpReply &reply) {
+void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart) {
     if (!reply.Answered()) {
+        if (atStart) {
+            StaticStatus->SetText("Download failure - " + reply.error);
+            return;
+        }
         fw::Beep();
         fw::MsgBox("Download failure - " + reply.error);
         return;

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTcpServer>
 
 using namespace landlist;
 using namespace landlisttest;
@@ -181,6 +182,22 @@ TEST_F(Exchange, ServiceSettingsAreKeptInAPrivateFileAndDownloadAtStart) {
     closeWindow();
     EXPECT_FALSE(QFile::permissions(prefs) & others);
     EXPECT_EQ(service.requests.size(), 1u);
+}
+
+TEST_F(Exchange, AFailedDownloadAtStartOnlyShowsInTheStatusLine) {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close(); // nothing listens there any more
+    WinMain &w = open();
+    w.ServiceHost = host;
+    w.CheckAutoDL->SetValue(true);
+    closeWindow();
+    WinMain &again = open(); // no dialog may come up
+    ASSERT_TRUE(PumpUntil([&] { return !again.StaticStatus->Text().isEmpty(); }));
+    EXPECT_TRUE(again.StaticStatus->Text().startsWith("Download failure - "))
+        << again.StaticStatus->Text().toStdString();
+    again.CheckAutoDL->SetValue(false);
 }
 
 class Upload : public Exchange {
