@@ -44,13 +44,13 @@ std::vector<Record> Parse(const QByteArray &bytes) {
         const qint64 close = bytes.indexOf('>', open + 1);
         if (close < 0)
             break;
-        const QByteArray spec = bytes.mid(open + 1, close - open - 1);
-        if (spec.contains('<')) { // a stray "<" in free text: the tag starts at the next one
-            pos = open + 1 + spec.indexOf('<');
+        const QByteArray tag = bytes.mid(open + 1, close - open - 1);
+        if (tag.contains('<')) { // a stray "<" in free text: the tag starts at the next one
+            pos = open + 1 + tag.indexOf('<');
             continue;
         }
-        const qint64 colon = spec.indexOf(':');
-        const QByteArray name = spec.left(colon < 0 ? spec.size() : colon).trimmed().toLower();
+        const qint64 colon = tag.indexOf(':');
+        const QByteArray name = tag.left(colon < 0 ? tag.size() : colon).trimmed().toLower();
         pos = close + 1;
         if (colon < 0) {
             if (name == "eor") {
@@ -61,7 +61,7 @@ std::vector<Record> Parse(const QByteArray &bytes) {
             }
             continue; // any other bare "<...>" is free text
         }
-        QByteArray lengthText = spec.mid(colon + 1);
+        QByteArray lengthText = tag.mid(colon + 1);
         if (const qint64 type = lengthText.indexOf(':'); type >= 0)
             lengthText.truncate(type);
         const qint64 length = std::min(Length(lengthText.trimmed()), size - pos);
