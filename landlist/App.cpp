@@ -3,6 +3,7 @@
 #include "landlist/WinAbout.h"
 #include "landlist/WinChangeDXCC.h"
 #include "landlist/WinMain.h"
+#include "landlist/WinTarvik.h"
 
 #include "common/country/DXCC.h"
 
@@ -37,8 +38,7 @@ void App::BuildMenuBar1(fw::MenuBar &bar) {
 void App::AddMenuHandlers(fw::Application &app) {
     app.AddMenuHandler("FileAbout", [] { return _FileAbout_Action(); });
     app.AddMenuHandler("DXCCChangeDXCCPrefix", [] { return _DXCCChangeDXCCPrefix_Action(); });
-    // "Modify Tarvik files" opens the log prefix changer of the data exchange; until that
-    // exists the item has no handler and stays disabled.
+    app.AddMenuHandler("DXCCModifyTarvikfiles", [] { return _DXCCModifyTarvikfiles_Action(); });
 }
 
 bool App::_FileAbout_Action() {
@@ -51,7 +51,13 @@ bool App::_DXCCChangeDXCCPrefix_Action() {
     return false;
 }
 
+bool App::_DXCCModifyTarvikfiles_Action() {
+    fw::Instance<WinTarvik>().ShowModal();
+    return false;
+}
+
 void App::ReloadCountryTables() {
+    DXCC::SetRules(DXCC::Rules::Editor);
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages)
         fw::MsgBox(m);

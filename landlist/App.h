@@ -19,13 +19,15 @@ public:
 
     static bool _FileAbout_Action();
     static bool _DXCCChangeDXCCPrefix_Action();
+    static bool _DXCCModifyTarvikfiles_Action();
 
     // Builds the menu bar once (File, Edit, DXCC) on the program's menu-bar model.
     static void BuildMenuBar1(fw::MenuBar &bar);
     // Binds the application's menu commands by item name.
     static void AddMenuHandlers(fw::Application &app);
 
-    // Loads the in-memory country tables from DXCC.rsd and shows what went wrong.
+    // Loads the in-memory country tables from DXCC.rsd (under the editor's rules) and shows
+    // what went wrong.
     static void ReloadCountryTables();
 
     // Ends the program once the event loop runs (nothing happens without an application).

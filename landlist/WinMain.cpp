@@ -1,6 +1,7 @@
 // The editor window: layout, controls and their bindings.
 #include "landlist/WinMain.h"
 
+#include "landlist/core/HttpClient.h"
 #include "landlist/core/ReloadLink.h"
 
 namespace landlist {
@@ -251,11 +252,7 @@ void WinMain::CreateControls() {
     PushRelodTvk->Action = [this] { PushRelodTvk_Action(); };
     IPCMorvel->LinkChanged = [this](bool up) { PushRelodLog->SetEnabled(up); };
     IPCTarvik->LinkChanged = [this](bool up) { PushRelodTvk->SetEnabled(up); };
-}
-
-void WinMain::AddMenuHandlers() {
-    // The ADIF import window comes with the data exchange; until then the item has no handler
-    // and stays disabled.
+    BindExchange();
 }
 
 void WinMain::ListCallsDL_Open() {

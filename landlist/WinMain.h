@@ -7,11 +7,16 @@
 
 #include <QRect>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+class plistDict;
 
 namespace landlist {
 
 class ReloadLink;
+class HttpClient;
+struct HttpReply;
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -137,6 +142,28 @@ public:
     void InitUlList();
     void AddMenuHandlers();
 
+    // Data exchange with the web service of the shared DX-call list (WinMain_Exchange.cpp).
+    // The service's host ("name" or "name:port") and the time-out of a request are
+    // preferences (DXCallHost, DXCallTimeout).
+    QString ServiceHost = "localhost";
+    int ServiceTimeoutMs = 30000;
+    HttpClient &Http(); // made on first use with ServiceTimeoutMs
+    void SetHttpClient(std::unique_ptr<HttpClient> client);
+    void PushDownload_Action();
+    // atStart: the download at program start, whose transport failure only shows in the
+    // status line (the operator did not ask this time).
+    void HTTPDownload_PageReceived(const HttpReply &reply, bool atStart = false);
+    bool ListCallsDL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    bool ListCallsDL_CompareRows(int row1, int row2, int column, int &result);
+    bool ListCallsDLOrg_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void PushImport_Action();
+    bool ListCallsUL_CompareRows(int row1, int row2, int column, int &result);
+    bool ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void PushUpload_Action();
+    void HTTPUpload_Connected();
+    void HTTPUpload_PageReceived(const HttpReply &reply);
+    bool _FileImportfromADIF_Action();
+
 private:
     void CreateControls();
     void Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom);
@@ -152,6 +179,10 @@ private:
     void ReportIncompleteFile();
     void SetCount(fw::Label *label, const fw::ListBox *list);
     void RemoveRowsOfEntity(fw::ListBox *list, int column, const QString &key);
+    void BindExchange();
+    void StartDownload(bool atStart);
+    void OpenExchange(plistDict &root);
+    void CloseExchange(plistDict &root) const;
     bool RunChecks();
     void WriteDatabase();
 
@@ -164,6 +195,7 @@ private:
     bool quitRequested_ = false;
     QStringList incomplete_;
     bool loading_ = false;
+    std::unique_ptr<HttpClient> http_;
 };
 
 } // namespace landlist

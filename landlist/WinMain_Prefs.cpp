@@ -1,6 +1,8 @@
 // Opening and closing of the editor window: preferences, template list, reload links.
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
+#include "landlist/core/CountryDbFile.h"
+#include "landlist/core/PrivateFile.h"
 #include "landlist/core/ReloadLink.h"
 
 #include "framework/core/SafeSave.h"
@@ -49,7 +51,7 @@ void WinMain::Event_Open() {
     }
     fw::RemoveStaleTemporaryFiles(DatabasePath()); // left by saves of earlier runs
     ReportIncompleteFile();
-    // The download of the shared call list at start belongs to the data exchange.
+    OpenExchange(root); // last: may start the download of the shared call list
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {
@@ -68,6 +70,7 @@ void WinMain::Event_Close() {
     plistUI::SetWindow(root, "WinMain", *this);
     root.SetString("MyCall", TextCall->Text());
     plistUI::SetCheckbox(root, *CheckAutoDL);
+    CloseExchange(root);
     if (ListCallsDL->ListCount() > 0) {
         root.Remove("IgnoreDL");
         root.AddArray("IgnoreDL");
@@ -76,7 +79,9 @@ void WinMain::Event_Close() {
             if (ListCallsDL->CellCheck(r, 7))
                 ignore->AppendInteger(fw::ValInt(ListCallsDL->Cell(r, 0)));
     }
+    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
     prefs.Save();
+    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
     IPCMorvel->Close();
     IPCTarvik->Close();
     App::QuitSoon();

@@ -443,49 +443,4 @@ void WinMain::PushCheckArea_Action() {
                 fw::MsgBox(" Double DXCC '" + ListDXCC->Cell(i, 0));
 }
 
-// ---- download and upload lists -------------------------------------------------------------
-
-void WinMain::InitDlList() {
-    ListCallsDL->DeleteAllRows();
-    QHash<QString, QSet<QString>> calls; // call -> entities of the full-call list
-    for (int r = 0; r < ListCalls->ListCount(); ++r)
-        calls[ListCalls->Cell(r, 0).toCaseFolded()].insert(ListCalls->Cell(r, 1).toCaseFolded());
-    const QSet<int> ignored(IgnoreDownloadIdx.begin(), IgnoreDownloadIdx.end());
-    for (int r = 0; r < ListCallsDLOrg->ListCount(); ++r) {
-        const QString call = ListCallsDLOrg->Cell(r, 1).toCaseFolded();
-        const QString entity = ListCallsDLOrg->Cell(r, 2).toCaseFolded();
-        const auto known = calls.constFind(call);
-        if (known != calls.constEnd() && known->contains(entity))
-            continue;
-        QStringList cells;
-        for (int c = 0; c <= 6; ++c)
-            cells << ListCallsDLOrg->Cell(r, c);
-        cells << QString() << (known != calls.constEnd() ? "X" : "");
-        ListCallsDL->AddRow(cells);
-        if (ignored.contains(int(fw::ValInt(cells[0]))))
-            ListCallsDL->SetCellCheck(ListCallsDL->ListCount() - 1, 7, true);
-    }
-    StaticCallsDL->SetText(QString::number(ListCallsDL->ListCount()) + " entries");
-    PushImport->SetEnabled(ListCallsDL->ListCount() > 0);
-}
-
-void WinMain::InitUlList() {
-    ListCallsUL->DeleteAllRows();
-    QSet<QString> shared; // call + entity of the downloaded list
-    for (int r = 0; r < ListCallsDLOrg->ListCount(); ++r)
-        shared.insert(ListCallsDLOrg->Cell(r, 1).toCaseFolded() + '\n' +
-                      ListCallsDLOrg->Cell(r, 2).toCaseFolded());
-    for (int r = 0; r < ListCalls->ListCount(); ++r) {
-        if (ListCalls->CellCheck(r, 4))
-            continue;
-        if (shared.contains(ListCalls->Cell(r, 0).toCaseFolded() + '\n' +
-                            ListCalls->Cell(r, 1).toCaseFolded()))
-            continue;
-        ListCallsUL->AddRow(QStringList{ListCalls->Cell(r, 0), ListCalls->Cell(r, 1), ListCalls->Cell(r, 2),
-                                        ListCalls->Cell(r, 3)});
-    }
-    StaticCallsUL->SetText(QString::number(ListCallsUL->ListCount()) + " entries");
-    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
-}
-
 } // namespace landlist

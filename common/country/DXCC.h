@@ -31,6 +31,18 @@ extern std::vector<Country> DXEntry; // WAE entities first (when loaded), then D
 extern qint32 dxcount;
 extern bool DXCCBaseValid; // the last load opened DXCC.rsd
 
+// ---- program rules -------------------------------------------------------------
+// The country editor loads and resolves with rules of its own that differ from the
+// logger's in a few details. Logger (the default): tables in file order, WAE list for
+// the contests that ask for it, the logger's resolution. Editor: DXCC.rsd alone with
+// the prefix table sorted by prefix; resolution with the editor's portable marks, no
+// special rules for a digit suffix, the Russian area rule only from the "UA" entity,
+// a second prefix search on 1978-01-01 for contacts of 1978 and earlier; unknown
+// ADIF numbers give the entity "##". A program sets its rules once at start.
+enum class Rules { Logger, Editor };
+void SetRules(Rules rules);
+Rules CurrentRules();
+
 // ---- loading ----------------------------------------------------------------
 // What a load met. `messages` holds the operator texts in the order they arose
 // ("Can't open WAE Data File!", "Can't open DXCC Data File!", and "Can't read all of the
@@ -64,11 +76,16 @@ Country GetDXCC(const QString &call, const QString &sqlDate);
 Country GetDXCC(const QString &call, const QDate &date);
 Country GetDXCC(const QString &call, const QDateTime &dateTime);
 Country GetDXCC(const QString &call, const fw::Date &date); // uses date.SQLDate()
+// Same; under the editor's rules `missingEntity` receives the key that the prefix or
+// full-call table named but the entity table lacks (empty when none), so that the
+// caller can tell the operator. The result is then the unknown one.
+Country GetDXCC(const QString &call, const QString &sqlDate, QString *missingEntity);
 QString SearchForFullCall(const QString &call, const QString &sqlDate);
 QString SearchForPrefix(const QString &prefix, const QString &sqlDate);
 Country SearchForDXCC(const QString &key); // all-empty Country when unknown
 qint32 GetAdifNumber(const QString &key);  // 0 when unknown
-Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only
+Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only (editor: "##" unknown)
+QString AdifToDXCC(qint32 adif);           // entity key of an ADIF number, "##" when unknown
 // The unknown result: DXCC "??", Cnt "??", Cntry "Unknown DXCC".
 Country UnknownCountry();
 

@@ -44,6 +44,8 @@ QString RussiaByArea(int area, const QString &part, const QString &d) {
 } // namespace
 
 Country GetDXCC(const QString &callIn, const QString &sqlDate) {
+    if (CurrentRules() == Rules::Editor)
+        return GetDXCC(callIn, sqlDate, nullptr);
     const QString d = sqlDate.left(10);
     QString call = callIn.trimmed().toUpper();
 

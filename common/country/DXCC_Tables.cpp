@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace DXCC {
 
 std::vector<Prefixtype> Prefix(1);
@@ -19,6 +21,12 @@ qint32 dxcount = 0;
 bool DXCCBaseValid = false;
 
 namespace {
+
+Rules gRules = Rules::Logger;
+
+bool Editor() {
+    return gRules == Rules::Editor;
+}
 
 // Upper-case key -> slots in table order.
 struct Index {
@@ -136,7 +144,11 @@ qint32 Whole(const QString &text) {
 }
 
 void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
+    const size_t firstPrefix = t.prefix.size();
     ReadRows(db, QStringLiteral("prefix"), t.prefix, damaged);
+    if (Editor()) // the editor reads its prefixes sorted: among rows of one prefix the first wins
+        std::stable_sort(t.prefix.begin() + qsizetype(firstPrefix), t.prefix.end(),
+                         [](const Prefixtype &x, const Prefixtype &y) { return x.Pre < y.Pre; });
     ReadRows(db, QStringLiteral("fullcalls"), t.full, damaged);
     const CountryDb::TableRows rows = ReadChecked(db, QStringLiteral("dxcc"), damaged);
     auto col = [&](const char *name) { return int(rows.columns.indexOf(QLatin1String(name), 0)); };
@@ -184,6 +196,14 @@ void Install(Tables &&t) {
 }
 
 } // namespace
+
+void SetRules(Rules rules) {
+    gRules = rules;
+}
+
+Rules CurrentRules() {
+    return gRules;
+}
 
 void ClearTables() {
     Install(Tables{});
@@ -238,7 +258,7 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
 LoadReport DXCCInit() {
     const auto &env = CountryEnv::Env();
     const int idx = env.ContestIdx();
-    const bool wae = idx == 1 || idx == 4 || idx == 5 || env.UseWAE();
+    const bool wae = !Editor() && (idx == 1 || idx == 4 || idx == 5 || env.UseWAE());
     const QString waePath = wae ? env.CountryFilePath(QStringLiteral("WAE.rsd")) : QString();
     return LoadTables(env.CountryFilePath(QStringLiteral("DXCC.rsd")), waePath);
 }
@@ -267,6 +287,8 @@ qint32 GetAdifNumber(const QString &key) {
 
 Country ADIFtoCountry(qint32 adif) {
     Country r;
+    if (Editor())
+        r.DXCC = QStringLiteral("##");
     if (adif <= 0)
         return r;
     const Index &x = Current();
@@ -278,7 +300,19 @@ Country ADIFtoCountry(qint32 adif) {
     r.Zone = c.Zone;
     r.Cnt = c.Cnt;
     r.ITU = c.ITU;
+    if (Editor())
+        r.ADIF = adif;
     return r;
+}
+
+QString AdifToDXCC(qint32 adif) {
+    if (adif > 0) {
+        const Index &x = Current();
+        const auto it = x.adif.constFind(adif);
+        if (it != x.adif.constEnd())
+            return DXEntry[*it].DXCC;
+    }
+    return QStringLiteral("##");
 }
 
 Country UnknownCountry() {

@@ -1,0 +1,166 @@
+#include "landlist/core/DxCallList.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+#include "landlist/core/Adif.h"
+
+#include <QSet>
+#include <limits>
+
+namespace landlist::DxCallList {
+
+namespace {
+
+bool Same(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qint32 Number(const QString &text) {
+    const qint64 v = fw::ValInt(text);
+    return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ? 0 : qint32(v);
+}
+
+// Call and entity as one case-folded key.
+QString Key(const QString &call, const QString &entity) {
+    return call.toCaseFolded() + QLatin1Char('\n') + entity.toCaseFolded();
+}
+
+QByteArray Clean(const QString &field) {
+    QString t = field;
+    t.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return t.toLatin1();
+}
+
+} // namespace
+
+QString Url(const QString &host, const char *path) {
+    return QStringLiteral("http://") + host.trimmed() + QLatin1String(path);
+}
+
+Parsed Parse(const QByteArray &body) {
+    Parsed out;
+    qint64 start = 0;
+    while (start <= body.size()) {
+        qint64 end = body.indexOf("\r\n", start);
+        if (end < 0)
+            end = body.size();
+        const QByteArray line = body.mid(start, end - start);
+        start = end + 2;
+        if (line.isEmpty())
+            continue;
+        if (line.size() < 43 || line.size() > 74) {
+            ++out.skipped;
+            continue;
+        }
+        const QList<QByteArray> raw = line.split(',');
+        QStringList f;
+        for (int i = 0; i < 7; ++i)
+            f << (i < raw.size() ? ADIF::Text(raw.at(i)) : QString());
+        if (f.at(1).trimmed().isEmpty()) {
+            ++out.skipped;
+            continue;
+        }
+        f[2] = DXCC::AdifToDXCC(Number(f.at(2)));
+        out.entries.push_back(f);
+    }
+    return out;
+}
+
+std::vector<DownloadRow> CompareDownload(const std::vector<Entry> &downloaded,
+                                         const std::vector<LocalCall> &local,
+                                         const std::vector<int> &ignoreIds) {
+    QSet<QString> known; // call + entity of the calls table
+    QSet<QString> calls;
+    for (const LocalCall &c : local) {
+        known.insert(Key(c.call, c.entity));
+        calls.insert(c.call.toCaseFolded());
+    }
+    const QSet<int> ignored(ignoreIds.begin(), ignoreIds.end());
+    std::vector<DownloadRow> out;
+    for (const Entry &e : downloaded) {
+        if (known.contains(Key(e.value(1), e.value(2))))
+            continue;
+        DownloadRow row;
+        for (int i = 0; i < 7; ++i)
+            row.cells << e.value(i);
+        row.noDownload = ignored.contains(Number(e.value(0)));
+        row.conflict = calls.contains(e.value(1).toCaseFolded());
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::vector<QStringList> UploadCandidates(const std::vector<LocalCall> &local,
+                                          const std::vector<Entry> &downloaded) {
+    QSet<QString> shared;
+    for (const Entry &e : downloaded)
+        shared.insert(Key(e.value(1), e.value(2)));
+    std::vector<QStringList> out;
+    for (const LocalCall &c : local)
+        if (!c.privat && !shared.contains(Key(c.call, c.entity)))
+            out.push_back({c.call, c.entity, c.from, c.until});
+    return out;
+}
+
+QByteArray UploadLines(const std::vector<QStringList> &rows, const QString &ownCall,
+                       const QString &uploadDate) {
+    QByteArray out;
+    for (const QStringList &r : rows) {
+        out += Clean(r.value(0)) + ',' + QByteArray::number(DXCC::GetAdifNumber(r.value(1))) + ',' +
+               Clean(r.value(2)) + ',' + Clean(r.value(3)) + ',' + Clean(ownCall) + ',' + Clean(uploadDate) +
+               "\r\n";
+    }
+    return out;
+}
+
+QByteArray MultipartBody(const QByteArray &lines) {
+    QByteArray b;
+    b += QByteArray("--") + kBoundary + "\r\n";
+    b += "Content-Disposition: form-data; name=\"thefile\"; filename=\"DXcalls.txt\"\r\n";
+    b += "Content-Type: application/octet-stream\r\n";
+    b += "\r\n";
+    b += lines;
+    b += "\r\n";
+    b += QByteArray("--") + kBoundary + "--\r\n";
+    return b;
+}
+
+QByteArray ContentType() {
+    return QByteArray("multipart/form-data; boundary=") + kBoundary;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> UploadHeaders() {
+    return {
+        {"Connection", "keep-alive"},
+        {"Accept",
+         "application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5"},
+        {"Accept-Language", "de-de"},
+        {"Origin", "file://"},
+    };
+}
+
+QString UploadDate(const QDateTime &now) {
+    return now.toUTC().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString ReplyText(const QByteArray &content) {
+    return ADIF::Text(content);
+}
+
+Verdict JudgeUploadReply(int httpStatus, const QByteArray &content) {
+    Verdict v;
+    v.status = QStringLiteral("Unknown error");
+    const QString text = ReplyText(content);
+    if (Same(text.left(6), QStringLiteral("<br />"))) {
+        v.failurePage = true;
+        return v;
+    }
+    v.status = text;
+    if (httpStatus == 200)
+        v.clearList = Same(text.right(7), QStringLiteral("added. ")) && text.size() >= 7;
+    else
+        v.status = QStringLiteral("HTTP error: ") + QString::number(httpStatus);
+    return v;
+}
+
+} // namespace landlist::DxCallList

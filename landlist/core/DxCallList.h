@@ -1,0 +1,90 @@
+#pragma once
+// The shared DX-call list of the web service: parsing the downloaded list, comparing it
+// with the local calls table, the upload list, the multipart upload body and the judgement
+// of the service's reply. Functions of data; the HTTP transport lives in HttpClient.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace landlist::DxCallList {
+
+inline constexpr const char *kListPath = "/dx/dxcalls.txt";
+inline constexpr const char *kUploadPath = "/dx/AddDxCall.php";
+inline constexpr const char *kBoundary = "----WebKitFormBoundaryeDIeSu4W8dg2lffk";
+
+// "http://" + host + path; the host may carry ":port".
+QString Url(const QString &host, const char *path);
+
+// A downloaded entry as the hidden list holds it: id, full call, entity prefix, from,
+// until, added by, added at (seven cells).
+using Entry = QStringList;
+
+struct Parsed {
+    std::vector<Entry> entries;
+    int skipped = 0; // non-empty lines that were not understood
+};
+
+// Lines end in CR LF; a line is an entry when it is 43 to 74 bytes long and names a call in
+// its second field. Field 3 (ADIF number) becomes the entity prefix through DXCC.AdifToDXCC
+// ("##" when unknown); the other fields are kept as they stand. Empty lines are passed over.
+Parsed Parse(const QByteArray &body);
+
+// A row of the local calls table.
+struct LocalCall {
+    QString call;
+    QString entity;
+    QString from;
+    QString until;
+    bool privat = false;
+};
+
+// A row of the download view.
+struct DownloadRow {
+    Entry cells;             // columns 0 to 6
+    bool noDownload = false; // entry number in the ignore list
+    bool conflict = false;   // the call is in the calls table under other entities only
+};
+
+// The downloaded entries that the calls table lacks (same call and entity, letter case
+// ignored, dates not compared), in download order.
+std::vector<DownloadRow> CompareDownload(const std::vector<Entry> &downloaded,
+                                         const std::vector<LocalCall> &local,
+                                         const std::vector<int> &ignoreIds);
+
+// The local, not private entries whose call and entity the downloaded list lacks, as
+// full call, entity, from, until; in the order of the calls table.
+std::vector<QStringList> UploadCandidates(const std::vector<LocalCall> &local,
+                                          const std::vector<Entry> &downloaded);
+
+// One CR LF line per row (full call, entity, from, until):
+// call,adif number,from,until,own call,upload date. The ADIF number comes from
+// DXCC.GetAdifNumber (0 when unknown). Commas and line breaks inside a field are dropped:
+// they would split the line or the field on the service's side.
+QByteArray UploadLines(const std::vector<QStringList> &rows, const QString &ownCall,
+                       const QString &uploadDate);
+
+// The multipart/form-data body that carries the lines as the file "DXcalls.txt".
+QByteArray MultipartBody(const QByteArray &lines);
+QByteArray ContentType();
+// Request headers of the upload, in the order they are set.
+std::vector<std::pair<QByteArray, QByteArray>> UploadHeaders();
+
+// The upload date: the UTC date of `now`, YYYY-MM-DD.
+QString UploadDate(const QDateTime &now);
+
+// What the editor makes of the service's answer to an upload.
+struct Verdict {
+    bool failurePage = false; // show the reply in the HTML window
+    QString status;           // text of the status label
+    bool clearList = false;   // the entries were added
+};
+Verdict JudgeUploadReply(int httpStatus, const QByteArray &content);
+
+// Text of a reply body: UTF-8 when valid, else Latin-1.
+QString ReplyText(const QByteArray &content);
+
+} // namespace landlist::DxCallList

@@ -1,0 +1,49 @@
+#pragma once
+// The country editor's HTTP link to the web service of the shared DX-call list, behind a
+// small interface so that tests can put a fake in its place. Requests run asynchronously
+// on the event loop; every request ends in exactly one reply callback, also when the
+// server cannot be reached or does not answer within the time-out.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace landlist {
+
+struct HttpRequest {
+    QString url;
+    bool post = false;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray contentType; // with a body
+    QByteArray body;
+};
+
+struct HttpReply {
+    QString url;
+    int status = 0; // HTTP status; 0 when no answer came
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray content;
+    QString error; // transport failure (no answer), for the operator
+    bool timedOut = false;
+    bool Answered() const { return status > 0; }
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Whether a network connection is available for reaching `host` (a loopback host
+    // always is).
+    virtual bool NetworkAvailable(const QString &host) const = 0;
+    // Starts a request and returns at once. `connected` (may be empty) runs when the request
+    // has gone out; `done` runs once with the reply or the failure.
+    virtual void Send(const HttpRequest &request, std::function<void()> connected,
+                      std::function<void(const HttpReply &)> done) = 0;
+};
+
+// The Qt Network client; a request that sees no answer for timeoutMs fails as timed out.
+std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs);
+
+} // namespace landlist
