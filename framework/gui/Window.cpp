@@ -266,12 +266,15 @@ int Window::Top() const {
     return geometry().y();
 }
 // setGeometry places the inner area; move() would place the frame and shift
-// the window by the title bar on every save and restore.
+// the window by the title bar on every save and restore. An unchanged position
+// is not set, so a window not placed yet keeps the desktop's placement.
 void Window::SetLeft(int x) {
-    setGeometry(x, Top(), width(), height());
+    if (x != Left())
+        setGeometry(x, Top(), width(), height());
 }
 void Window::SetTop(int y) {
-    setGeometry(Left(), y, width(), height());
+    if (y != Top())
+        setGeometry(Left(), y, width(), height());
 }
 void Window::SetWidth(int w) {
     resize(w, height());
@@ -283,7 +286,10 @@ void Window::SetHeight(int h) {
     resize(width(), h + ClientTop());
 }
 void Window::SetBounds(int left, int top, int w, int h) {
-    setGeometry(left, top, w, h + ClientTop());
+    if (left != Left() || top != Top())
+        setGeometry(left, top, w, h + ClientTop());
+    else
+        resize(w, h + ClientTop());
 }
 
 void Window::SetMinSize(int w, int h) {
