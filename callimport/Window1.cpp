@@ -35,7 +35,8 @@ bool Quitting() {
 
 Window1::Window1() : fw::Window(fw::Window::Frame::Document) {
     SetTitle("Callimport");
-    resize(300, 300);
+    SetWidth(300);
+    SetHeight(300);
     SetMinSize(64, 64);
     SetResizable(false);
     Finished = [] {

@@ -11,7 +11,7 @@ public:
     WinAbout();
 
     static constexpr const char *kWebAddress = "https://tarvik.example.org/landlist";
-    static constexpr const char *kMailAddress = "landlist@tarvik.example.org";
+    static constexpr const char *kMailAddress = "qq0xyz@example.org";
     static constexpr const char *kAuthor = "The Tarvik developers";
 
     // The background picture QSL2.jpg from the resources, loaded once (null when missing).

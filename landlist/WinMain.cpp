@@ -21,7 +21,8 @@ WinMain *WinMain::InstanceIfOpen() {
 WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     SetMenuBar(&fw::MenuBar::Instance());
     SetTitle("Edit country list by QQ0XYZ");
-    resize(kBaseWidth, kBaseHeight);
+    SetWidth(kBaseWidth);
+    SetHeight(kBaseHeight); // the area below the menu bar
     SetMinSize(650, 235);
     setMaximumSize(32000, 32000);
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));

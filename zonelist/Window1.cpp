@@ -38,7 +38,8 @@ QString EntriesText(int count) {
 
 Window1::Window1() : fw::Window(fw::Window::Frame::Document) {
     SetTitle("Zonelist: Edit country list by QQ0XYZ");
-    resize(kWidth, kHeight);
+    SetWidth(kWidth);
+    SetHeight(kHeight); // the area below the menu bar
     SetMinSize(600, 235);
     SetResizable(true);
 

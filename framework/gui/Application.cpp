@@ -118,7 +118,9 @@ void Application::EnsureQuitItem() {
 
 void Application::SetApplicationFont() {
     QFont f;
-    const QStringList faces{"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"};
+    // The windows' boxes are sized for a face with Arial's widths (Liberation Sans,
+    // Arimo); the wider faces after them clip some captions.
+    const QStringList faces{"Liberation Sans", "Arimo", "Arial", "DejaVu Sans", "Noto Sans", "FreeSans"};
     const QStringList have = QFontDatabase::families();
     for (const QString &face : faces)
         if (have.contains(face)) {

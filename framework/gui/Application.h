@@ -71,7 +71,8 @@ public:
     // Adds File > Quit (Ctrl+Q) unless the bar already has a Quit-kind item.
     void EnsureQuitItem();
 
-    // Sets the one application font (a common sans face, ~12 px).
+    // Sets the one application font: Liberation Sans (Arial's widths) at 12 px, or
+    // the nearest installed sans face.
     static void SetApplicationFont();
     // Catch SIGTERM and SIGINT and turn them into Quit().
     void InstallSignalHandlers();

@@ -104,9 +104,10 @@ void Control::SetBackColor(const QColor &c) {
 void Control::ApplyColors() {
     QPalette p = self_->palette();
     if (textColor_.isValid()) {
-        p.setColor(QPalette::WindowText, textColor_);
-        p.setColor(QPalette::Text, textColor_);
-        p.setColor(QPalette::ButtonText, textColor_);
+        // A disabled control keeps the style's greyed text.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(g, r, textColor_);
     }
     if (backColor_.isValid()) {
         p.setColor(QPalette::Base, backColor_);

@@ -727,18 +727,31 @@ void Line::SetEnds(int x1, int y1, int x2, int y2) {
     y1_ = y1;
     x2_ = x2;
     y2_ = y2;
+    // The box holds the pen around the line and past its square ends.
+    const int w = std::max(1, borderWidth_), half = w / 2;
     int l = std::min(x1, x2), t = std::min(y1, y2);
-    SetBounds(l, t, std::abs(x2 - x1) + borderWidth_, std::abs(y2 - y1) + borderWidth_);
+    SetBounds(l - half, t - half, std::abs(x2 - x1) + w, std::abs(y2 - y1) + w);
     update();
 }
 
+void Line::SetBorderWidth(int w) {
+    Shape::SetBorderWidth(w);
+    SetEnds(x1_, y1_, x2_, y2_);
+}
+
 void Line::paintEvent(QPaintEvent *) {
+    if (borderWidth_ <= 0)
+        return;
     QPainter p(this);
     QPen pen(border_);
     pen.setWidth(borderWidth_);
+    pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
-    int l = std::min(x1_, x2_), t = std::min(y1_, y2_);
-    p.drawLine(x1_ - l, y1_ - t, x2_ - l, y2_ - t);
+    // A pen of width 1 covers the pixel right of and below a point; wider pens are centred on it.
+    const int half = borderWidth_ / 2;
+    const double shift = borderWidth_ == 1 ? 0.0 : (borderWidth_ % 2 ? 0.5 : 0.0);
+    const int l = std::min(x1_, x2_) - half, t = std::min(y1_, y2_) - half;
+    p.drawLine(QPointF(x1_ - l + shift, y1_ - t + shift), QPointF(x2_ - l + shift, y2_ - t + shift));
 }
 
 void Rectangle::paintEvent(QPaintEvent *) {

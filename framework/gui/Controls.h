@@ -288,7 +288,7 @@ public:
         update();
     }
     int BorderWidth() const { return borderWidth_; }
-    void SetBorderWidth(int w) {
+    virtual void SetBorderWidth(int w) {
         borderWidth_ = w;
         update();
     }
@@ -301,9 +301,11 @@ protected:
 
 class Line : public Shape {
 public:
-    // A line from (x1, y1) to (x2, y2) in window coordinates.
+    // A line from (x1, y1) to (x2, y2) in window coordinates, drawn BorderWidth
+    // pixels wide and centred on the points.
     Line(QWidget *parent, int x1, int y1, int x2, int y2);
     void SetEnds(int x1, int y1, int x2, int y2);
+    void SetBorderWidth(int w) override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace fw {
@@ -262,6 +263,14 @@ ListBox::ListBox(QWidget *parent, int left, int top, int width, int height, int 
                 if (idx.isValid())
                     FireCellLostFocus(idx.row(), idx.column());
             });
+    // A hidden list learns of its scroll bar from its row count.
+    auto rowsChanged = [this] {
+        if (!isVisible() && (ListCount() > rowsBesideNoBar_) != barReserved_)
+            ApplyWidths();
+    };
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { PressHeader(col); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
     SetBounds(left, top, width, height);
@@ -296,12 +305,37 @@ void ListBox::SetColumnWidths(const QString &spec) {
     ApplyWidths();
 }
 
+// How many rows fit without the vertical scroll bar (INT_MAX: the bar never
+// shows, -1: it always does), judged from the row height: a hidden list has
+// no laid-out viewport to ask.
+int ListBox::RowsBesideNoBar() const {
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? -1 : INT_MAX;
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    int rowHeight = 1;
+    const QModelIndex probe = model_->index(0, 0);
+    for (int c = 0; probe.isValid() && c < model_->cols; ++c)
+        rowHeight = std::max(rowHeight, itemDelegate()->sizeHint(opt, model_->index(0, c)).height());
+    if (!probe.isValid())
+        rowHeight = std::max(rowHeight, QFontMetrics(font()).height() + 2);
+    const int headerHeight = isHeaderHidden() ? 0 : header()->sizeHint().height();
+    return std::max(0, contentsRect().height() - headerHeight) / rowHeight;
+}
+
 void ListBox::ApplyWidths() {
     QStringList parts = widths_.split(',', Qt::KeepEmptyParts);
     int n = model_->cols;
-    // The viewport is laid out late; measure from the frame instead.
-    int avail =
-        contentsRect().width() - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+    // A shown list has its viewport laid out beside the scroll bars; a hidden
+    // one is measured from its frame, less the scroll bar its rows will need.
+    int avail = viewport()->width();
+    rowsBesideNoBar_ = RowsBesideNoBar();
+    barReserved_ = ListCount() > rowsBesideNoBar_;
+    if (!isVisible()) {
+        avail = contentsRect().width();
+        if (barReserved_)
+            avail -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
     std::vector<double> px(size_t(n), 0), star(size_t(n), 0);
     double used = 0, stars = 0;
     for (int i = 0; i < n; ++i) {
@@ -322,13 +356,20 @@ void ListBox::ApplyWidths() {
         }
     }
     double rest = std::max(0.0, avail - used);
+    // Column edges are rounded, not the widths, so the columns add up to the
+    // width they share and never call for a horizontal scroll bar.
+    double edge = 0;
+    int left = 0;
     for (int i = 0; i < n; ++i) {
-        double w = star[size_t(i)] > 0 ? rest * star[size_t(i)] / stars : px[size_t(i)];
-        int wi = int(w + 0.5);
+        edge += star[size_t(i)] > 0 ? rest * star[size_t(i)] / stars : px[size_t(i)];
+        int right = int(edge + 0.5);
+        int wi = right - left;
         bool hide = (wi <= 0);
         setColumnHidden(i, hide);
-        if (!hide)
+        if (!hide) {
             header()->resizeSection(i, wi);
+            left = right;
+        }
     }
 }
 
@@ -759,8 +800,14 @@ void ListBox::MoveRow(int from, int to) {
 
 // ---- Qt events
 
+// Called for resizes of the list and of its viewport (when a scroll bar comes or goes).
 void ListBox::resizeEvent(QResizeEvent *e) {
     QTreeView::resizeEvent(e);
+    ApplyWidths();
+}
+
+void ListBox::showEvent(QShowEvent *e) {
+    QTreeView::showEvent(e);
     ApplyWidths();
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractTableModel>
 #include <QTreeView>
+#include <climits>
 #include <memory>
 
 namespace fw {
@@ -139,6 +140,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &options,
@@ -147,12 +149,15 @@ protected:
 
 private:
     void ApplyWidths();
+    int RowsBesideNoBar() const;
     void SelectionChanged();
     std::unique_ptr<ListBoxModel> model_;
     QString widths_;
     int selType_ = SelectSingle;
     int sortedCol_ = -1;
     int lastIndex_ = -1;
+    int rowsBesideNoBar_ = INT_MAX; // rows shown without the vertical scroll bar
+    bool barReserved_ = false;      // the column widths leave room for it
     bool suppressChange_ = false;
     QList<quint64> lastSelection_;
     std::vector<int> sortDir_;

@@ -367,13 +367,22 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
         QAction *a = qm->addAction(it->text_);
         a->setShortcut(it->keys_);
         a->setShortcutContext(Qt::WindowShortcut);
-        a->setCheckable(true);
+        // Only a marked item is checkable: an unmarked checkable action shows an empty box.
+        a->setCheckable(it->checked_);
         a->setChecked(it->checked_);
         a->setVisible(it->visible_);
         a->setMenuRole(QAction::NoRole);
         QString name = it->name_;
         a->setData(name);
-        QObject::connect(a, &QAction::triggered, this, [this, name] { Choose(name); });
+        QObject::connect(a, &QAction::triggered, this, [this, a, name] {
+            QPointer<QAction> alive(a);
+            Choose(name);
+            // Qt toggled the mark on its own; the model decides.
+            if (MenuItem *cur = Item(name); cur && alive) {
+                alive->setCheckable(cur->checked_);
+                alive->setChecked(cur->checked_);
+            }
+        });
         // Keep the action in step with the model.
         // Keep the action in step with the model. The enabled state shows
         // while the menu is open; closed, every action stays live so that its
@@ -381,6 +390,7 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
         QObject::connect(this, &MenuBar::ItemChanged, a, [a, qm, this, name] {
             if (MenuItem *cur = Item(name)) {
                 a->setText(cur->text_);
+                a->setCheckable(cur->checked_);
                 a->setChecked(cur->checked_);
                 a->setVisible(cur->visible_);
                 if (qm->isVisible())

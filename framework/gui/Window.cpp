@@ -68,6 +68,8 @@ void Window::SetMenuBar(MenuBar *bar) {
         connect(bar_, &MenuBar::Changed, this, [this] { RebuildMenuBar(); });
     RebuildMenuBar();
     int delta = ClientTop() - oldTop;
+    if (resizable_)
+        ApplyMinSize();
     if (delta != 0) {
         // Keep the controls where they were in client coordinates.
         for (QObject *o : children())
@@ -263,11 +265,16 @@ int Window::Left() const {
 int Window::Top() const {
     return geometry().y();
 }
+// setGeometry places the inner area; move() would place the frame and shift
+// the window by the title bar on every save and restore. An unchanged position
+// is not set, so a window not placed yet keeps the desktop's placement.
 void Window::SetLeft(int x) {
-    move(x, Top());
+    if (x != Left())
+        setGeometry(x, Top(), width(), height());
 }
 void Window::SetTop(int y) {
-    move(Left(), y);
+    if (y != Top())
+        setGeometry(Left(), y, width(), height());
 }
 void Window::SetWidth(int w) {
     resize(w, height());
@@ -279,14 +286,27 @@ void Window::SetHeight(int h) {
     resize(width(), h + ClientTop());
 }
 void Window::SetBounds(int left, int top, int w, int h) {
-    move(left, top);
-    resize(w, h + ClientTop());
+    if (left != Left() || top != Top())
+        setGeometry(left, top, w, h + ClientTop());
+    else
+        resize(w, h + ClientTop());
+}
+
+void Window::SetMinSize(int w, int h) {
+    minSize_ = QSize(w, h);
+    if (resizable_)
+        ApplyMinSize();
+}
+
+void Window::ApplyMinSize() {
+    setMinimumSize(minSize_.width(), minSize_.height() > 0 ? minSize_.height() + ClientTop() : 0);
 }
 
 void Window::SetResizable(bool on) {
+    resizable_ = on;
     if (on) {
-        setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        ApplyMinSize();
     } else {
         setFixedSize(size());
     }

@@ -50,6 +50,8 @@ public:
     // Properties
     QString Title() const { return windowTitle(); }
     void SetTitle(const QString &t) { setWindowTitle(t); }
+    // Left/Top are the inner area's position on the screen (below the title bar),
+    // read and set alike.
     int Left() const;
     int Top() const;
     int Width() const { return width(); }
@@ -61,7 +63,9 @@ public:
     void SetBounds(int left, int top, int width, int height);
     bool Visible() const { return isVisible(); }
     void SetVisible(bool on) { on ? Show() : Hide(); }
-    void SetMinSize(int w, int h) { setMinimumSize(w, h); }
+    // The smallest size the operator may give the window (height as Height() counts it);
+    // kept while the window is resizable.
+    void SetMinSize(int w, int h);
     void SetResizable(bool on);
     void SetBackColor(const QColor &c);
     QColor BackColor() const { return back_; }
@@ -146,6 +150,7 @@ protected:
 private:
     friend class DialogScript;
     void RebuildMenuBar();
+    void ApplyMinSize();
     bool DoClose(bool appQuitting);
     friend class Application;
 
@@ -157,6 +162,8 @@ private:
     bool inModal_ = false;
     QEventLoop *modalLoop_ = nullptr;
     QColor back_;
+    QSize minSize_{0, 0};
+    bool resizable_ = true;
     std::vector<Control *> controls_;
     std::map<QString, std::function<bool(MenuItem &)>> menuHandlers_;
     MenuBar *bar_ = nullptr;

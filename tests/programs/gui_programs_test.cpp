@@ -1,5 +1,6 @@
 // Smoke test of each program: it starts under the offscreen platform with a
-// scratch home, shows its first window, and quits with exit code 0 on SIGTERM.
+// scratch home, shows its first window, and quits with exit code 0 on SIGTERM;
+// the README says how to start it.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,14 @@ TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
     ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+// A new user finds in the README where the program is and how to start it.
+TEST_P(ProgramSmoke, ReadmeSaysHowToStartIt) {
+    QFile readme(QDir(qEnvironmentVariable("TARVIK_TEST_DATA")).filePath("../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly)) << readme.fileName().toStdString();
+    const QByteArray text = readme.readAll();
+    EXPECT_TRUE(text.contains("build/bin/" + QByteArray(GetParam()) + " "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramSmoke,

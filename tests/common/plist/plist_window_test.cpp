@@ -3,6 +3,7 @@
 
 #include "common/plist/gui/plistUI.h"
 
+#include "framework/core/EventLoop.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/ListBox.h"
@@ -115,6 +116,23 @@ TEST_F(PlistWindowState, SetWindowThenGetWindowRestoresGeometry) {
     EXPECT_EQ(v.Top(), 80);
     EXPECT_EQ(v.Width(), 400);
     EXPECT_EQ(v.Height(), 300);
+}
+
+// Each start restores the window from the file and shows it; each close stores it again.
+TEST_F(PlistWindowState, ShownWindowKeepsItsPlaceOverFiveRestarts) {
+    for (int start = 0; start < 5; ++start) {
+        plist p(path("LandlistOwn.plist"));
+        fw::Window w;
+        w.SetBounds(120, 80, 400, 300);
+        plistUI::GetWindow(*p.root, "WinMain", w);
+        w.Show();
+        fw::DoEvents(0);
+        EXPECT_EQ(QPoint(w.Left(), w.Top()), QPoint(120, 80)) << "start " << start;
+        EXPECT_EQ(QSize(w.Width(), w.Height()), QSize(400, 300)) << "start " << start;
+        plistUI::SetWindow(*p.root, "WinMain", w);
+        p.Save();
+        w.Close();
+    }
 }
 
 TEST_F(PlistWindowState, GetWindowWithoutEntryStoresPresentGeometry) {

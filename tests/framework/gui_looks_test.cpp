@@ -1,0 +1,208 @@
+// How the framework draws: the application font, check marks in menus, list
+// columns beside the scroll bar, window position and size, disabled labels and
+// line widths.
+#include "framework/gui/Framework.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pixels of `image` inside `r` that are not `background`.
+int InkIn(const QImage &image, const QRect &r, QRgb background) {
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+    return n;
+}
+
+TEST(GuiLooks, ApplicationFontIsTheOneTheWindowsAreSizedFor) {
+    const QFont f = QApplication::font();
+    EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans") << "install fonts-liberation2";
+    EXPECT_EQ(f.pixelSize(), 12);
+}
+
+// ---- menus
+
+class MenuLooks : public testing::Test {
+protected:
+    fw::MenuBar bar;
+    fw::Menu *view = bar.AddMenu("ViewMenu", "View");
+    fw::MenuItem *plain = view->Append("ViewPlain", "Plain");
+    fw::MenuItem *marked = view->Append("ViewMarked", "Marked");
+    QWidget host;
+    QAction *Action(const QString &caption) {
+        for (QAction *a : host.findChildren<QAction *>())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    }
+};
+
+TEST_F(MenuLooks, OnlyItemsWithACheckMarkAreCheckable) {
+    marked->SetChecked(true);
+    bar.BuildQtMenuBar(&host);
+    ASSERT_TRUE(Action("Plain") && Action("Marked"));
+    EXPECT_FALSE(Action("Plain")->isCheckable()); // no empty box beside it
+    EXPECT_TRUE(Action("Marked")->isCheckable());
+    EXPECT_TRUE(Action("Marked")->isChecked());
+
+    marked->SetChecked(false);
+    plain->SetChecked(true);
+    EXPECT_FALSE(Action("Marked")->isCheckable());
+    EXPECT_TRUE(Action("Plain")->isCheckable());
+    EXPECT_TRUE(Action("Plain")->isChecked());
+}
+
+TEST_F(MenuLooks, ChoosingAMarkedItemKeepsTheMarkTheModelHas) {
+    marked->SetChecked(true);
+    bar.BuildQtMenuBar(&host);
+    QAction *a = Action("Marked");
+    ASSERT_TRUE(a);
+    a->trigger(); // Qt would clear the mark of a checkable action; no handler changed it
+    EXPECT_TRUE(marked->Checked());
+    EXPECT_TRUE(a->isChecked());
+}
+
+// ---- list columns
+
+struct ColumnCase {
+    const char *widths;
+    int columns;
+    int rows;
+};
+
+class ListColumns : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ListColumns, FitBesideTheVerticalScrollBar) {
+    const ColumnCase c = GetParam();
+    fw::Window w;
+    w.SetBounds(10, 10, 560, 300);
+    fw::TabPanel tabs(&w, 10, 10, 540, 280, {"One", "Two"});
+    // One list on the page shown, one on the hidden page that is shown later.
+    fw::ListBox shown(tabs.Page(0), 20, 40, 518, 200, c.columns);
+    fw::ListBox later(tabs.Page(1), 20, 40, 518, 200, c.columns);
+    for (fw::ListBox *list : {&shown, &later}) {
+        list->SetHasHeading(true);
+        list->SetColumnWidths(c.widths);
+    }
+    w.Show();
+    for (int r = 0; r < c.rows; ++r)
+        for (fw::ListBox *list : {&shown, &later})
+            list->AddRow(QStringList{"DL", "Germany", "14", "28", "EU", "230", "JO50"});
+    for (int page : {0, 1}) {
+        tabs.SetValue(page);
+        const fw::ListBox *list = page == 0 ? &shown : &later;
+        SCOPED_TRACE(page == 0 ? "list shown" : "list shown later");
+        // Qt lays the scroll bars out from the event loop.
+        EXPECT_TRUE(testsupport::PumpUntil(
+            [list, &c] { return list->verticalScrollBar()->isVisible() == (c.rows > 10); }, 2000));
+        fw::DoEvents(0);
+        const int total = list->header()->length();
+        EXPECT_LE(total, list->viewport()->width());
+        EXPECT_GE(total, list->viewport()->width() - 1); // the columns fill the width
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GuiLooks, ListColumns,
+                         testing::Values(ColumnCase{"*,200", 7, 6}, ColumnCase{"*,200", 7, 40},
+                                         ColumnCase{"1.3*,4*,*,*,*", 5, 40}, ColumnCase{"25%,*", 2, 3},
+                                         ColumnCase{"25%,*", 2, 40}, ColumnCase{"", 4, 40},
+                                         ColumnCase{"*,*,100,100,50,0", 6, 40}),
+                         [](const testing::TestParamInfo<ColumnCase> &info) {
+                             return "Case" + std::to_string(info.index) + "_" +
+                                    std::to_string(info.param.rows) + "rows";
+                         });
+
+// ---- windows
+
+TEST(GuiLooks, WindowKeepsItsPositionOverRestarts) {
+    int left = 140, top = 90;
+    for (int start = 0; start < 5; ++start) {
+        fw::Window w;
+        w.SetLeft(left);
+        w.SetTop(top);
+        w.SetWidth(300);
+        w.SetHeight(200);
+        w.Show();
+        fw::DoEvents(0);
+        EXPECT_EQ(w.Left(), 140) << "start " << start;
+        EXPECT_EQ(w.Top(), 90) << "start " << start;
+        left = w.Left();
+        top = w.Top();
+        w.Close();
+    }
+}
+
+TEST(GuiLooks, ResizableWindowKeepsItsMinimumSize) {
+    fw::Window w;
+    w.SetBounds(20, 20, 660, 473);
+    w.SetMinSize(600, 235);
+    w.SetResizable(true);
+    w.Show();
+    w.resize(100, 100);
+    EXPECT_EQ(w.Width(), 600);
+    EXPECT_EQ(w.Height(), 235);
+    w.SetResizable(false);
+    w.SetResizable(true);
+    w.resize(100, 100);
+    EXPECT_EQ(w.Width(), 600);
+    EXPECT_EQ(w.Height(), 235);
+}
+
+// ---- controls
+
+TEST(GuiLooks, DisabledLabelIsDrawnGreyed) {
+    fw::Window w;
+    w.SetBounds(0, 0, 200, 60);
+    w.SetMenuBar(nullptr);
+    w.SetBackColor(Qt::white);
+    fw::Label label(&w, 0, 0, 200, 30, "Enter DXCCs separated by a comma:");
+    label.SetTextColor(Qt::black);
+    w.Show();
+    auto darkest = [&label] {
+        const QImage img = label.grab().toImage();
+        int dark = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark = std::min(dark, qGray(img.pixel(x, y)));
+        return dark;
+    };
+    const int enabled = darkest();
+    label.SetEnabled(false);
+    const int disabled = darkest();
+    EXPECT_LT(enabled, 60);
+    EXPECT_GT(disabled, enabled + 60);
+}
+
+TEST(GuiLooks, LineIsDrawnWithItsBorderWidth) {
+    fw::Window w;
+    w.SetMenuBar(nullptr);
+    w.SetBounds(0, 0, 100, 60);
+    w.SetBackColor(Qt::white);
+    fw::Line across(&w, 0, 30, 100, 30);
+    across.SetBorderColor(Qt::black);
+    across.SetBorderWidth(10);
+    w.Show();
+    const QImage img = w.grab().toImage();
+    // A 10-pixel line centred on y = 30.
+    EXPECT_EQ(InkIn(img, QRect(20, 25, 60, 10), qRgb(255, 255, 255)), 600);
+    EXPECT_EQ(InkIn(img, QRect(20, 0, 60, 24), qRgb(255, 255, 255)), 0);
+    EXPECT_EQ(InkIn(img, QRect(20, 36, 60, 24), qRgb(255, 255, 255)), 0);
+    // Setting the width before or after the ends gives the same line.
+    fw::Line down(&w, 50, 0, 50, 60);
+    down.SetBorderWidth(4);
+    EXPECT_EQ(down.Left(), 48);
+    EXPECT_EQ(down.Width(), 4);
+}
+
+} // namespace
