@@ -53,7 +53,7 @@ void WinMain::CreateEntryLine() {
         {.kind = K::RoundRectangle, .name = "RoundRectangle6", .page = 1, .left = 3, .top = 196, .width = 264,
          .height = 24, .fill = frame, .slot = Slot(RoundRectangle6)},
         {.kind = K::Label, .name = "StaticDist", .parent = "RoundRectangle6", .left = 7, .top = 199,
-         .width = 256, .height = 20, .text = "0km 0deg", .align = fw::AlignCenter, .slot = Slot(StaticDist)},
+         .width = 256, .height = 20, .text = "0km     0deg", .align = fw::AlignCenter, .slot = Slot(StaticDist)},
         {.kind = K::Canvas, .name = "CanDir", .page = 1, .left = 276, .top = 199, .width = 25, .height = 25,
          .slot = Slot(CanDir)},
         {.kind = K::Label, .name = "StaticMyLocator", .page = 1, .left = 419, .top = 199, .width = 60,

@@ -65,7 +65,7 @@ void WinMain::CreateLogLists() {
         {.kind = K::Label, .name = "StaticLog", .left = 2, .top = 460, .width = 200, .height = 20,
          .text = "Last 150 QSOs", .align = fw::AlignLeft, .slot = Slot(StaticLog)},
         {.kind = K::Label, .name = "StaticMySun", .left = 204, .top = 505, .width = 290, .height = 20,
-         .text = "My SR: 0600z-0630z My SS: 1730z-1800z", .align = fw::AlignCenter,
+         .text = "My  SR: 0600z-0630z  My  SS: 1730z-1800z", .align = fw::AlignCenter,
          .slot = Slot(StaticMySun)},
         {.kind = K::RoundRectangle, .name = "RoundOpsMode", .left = 660, .top = 472, .width = 44,
          .height = 24, .fill = QColor(0x9C, 0xFF, 0x3E), .slot = Slot(RoundOpsMode)},

@@ -41,4 +41,18 @@ TEST_F(Screenshot, FourHeights) {
     }
 }
 
+// The tuning display shown (as the RTTY tuning aid lays it out) and the QSO edit page.
+TEST_F(Screenshot, TuningDisplayAndEditPage) {
+    w->SetContestLayout(1);
+    w->SetPanelLayout(true, true);
+    w->EditRTTY->SetWidth(516);
+    for (fw::Control *c :
+         std::initializer_list<fw::Control *>{w->CanSpectrum, w->CanTones, w->BevelRestore, w->BevelTxLock,
+                                              w->PopSpectrum, w->PopDB, w->GroupLED})
+        c->SetVisible(true);
+    w->PagePanel1->SetValue(1);
+    const QImage img = Grab("winmain_688_tuning_editpage");
+    EXPECT_EQ(img.height(), 688 + w->ClientTop());
+}
+
 } // namespace

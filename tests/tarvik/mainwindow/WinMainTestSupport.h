@@ -4,6 +4,11 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace wintest {
 
