@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-speech-dev \
             qt6-declarative-dev qt6-speech-flite-plugin libxkbcommon-dev \
             libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev \
-            libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev
+            libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev fonts-liberation2
 
 .PHONY: deps build run test bench format clean
 

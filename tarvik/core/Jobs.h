@@ -1,5 +1,5 @@
-// The main window's background jobs. Their bodies come with the subsystems
-// that own them (partial-call search, statistics); the keying job has none.
+// The main window's background jobs. Their bodies come with the parts that
+// own them (partial-call search, statistics); the keying job has none.
 #pragma once
 
 #include "framework/core/Thread.h"

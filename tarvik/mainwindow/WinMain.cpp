@@ -151,6 +151,16 @@ void WinMain::SetContestLayout(int contestIdx) {
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});
+    // WAEDC counts the QSOs not yet sent in a QTC. In a DX pedition log the
+    // same labels time the own identification in CW, which the mode decides.
+    if (!dxPedition) {
+        StaticQTCsavail->SetVisible(waedc);
+        StaticQTC->SetVisible(waedc);
+    }
+    if (waedc) {
+        StaticQTCsavail->SetText("QTCs avail.:");
+        StaticQTC->SetText({});
+    }
 }
 
 // A closed window stays until the accessor replaces it (not while quitting) or

@@ -32,25 +32,12 @@ struct ControlSpec;
 class WinMain : public fw::Window {
     Q_OBJECT
 public:
+    // clang-format off
     enum class Kind {
-        Label,
-        TextField,
-        TextArea,
-        ListBox,
-        PopupMenu,
-        PushButton,
-        BevelButton,
-        RoundRectangle,
-        GroupBox,
-        PagePanel,
-        Canvas,
-        MoviePlayer,
-        Timer,
-        Serial,
-        Thread,
-        GroupSocket,
-        IpcSocket
+        Label, TextField, TextArea, ListBox, PopupMenu, PushButton, BevelButton, RoundRectangle, GroupBox,
+        PagePanel, Canvas, MoviePlayer, Timer, Serial, Thread, GroupSocket, IpcSocket
     };
+    // clang-format on
     struct ControlEntry {
         QString name;
         int index = -1; // element of a control array, else -1
@@ -82,7 +69,9 @@ public:
     void SetPanelLayout(bool macroRow, bool receivePanel);
     // What a log's contest shows: the entry line's arrangement (VHF contest,
     // DX pedition, the others), the statistics buttons or the score line, the
-    // status frame's second line, the own sun line.
+    // status frame's second line, the own sun line and the QTC counter. Texts
+    // and masks of the exchange fields and the list columns are left to the
+    // log's set-up, as is the DX pedition's identification timer.
     void SetContestLayout(int contestIdx);
     // Closes every open serial port with DTR and RTS dropped.
     void ClosePorts();

@@ -145,9 +145,15 @@ TEST_F(Layout, ContestArrangements) {
         EXPECT_EQ(w->RoundStatus->Height(), c.statusHeight);
         EXPECT_EQ(w->StaticStatus2->Visible(), c.statusHeight == 48);
         EXPECT_EQ(w->StaticMySun->Visible(), c.ownSun);
+        if (c.contest != 0) {
+            EXPECT_EQ(w->StaticQTCsavail->Visible(), c.contest == 5);
+            EXPECT_EQ(w->StaticQTC->Visible(), c.contest == 5);
+        }
         if (!c.ownSun) {
             EXPECT_TRUE(w->StaticMySun->Text().isEmpty());
             EXPECT_TRUE(w->StaticStatus2->Text().isEmpty());
+            EXPECT_EQ(w->StaticQTCsavail->Text(), "QTCs avail.:");
+            EXPECT_TRUE(w->StaticQTC->Text().isEmpty());
         }
     }
 }
