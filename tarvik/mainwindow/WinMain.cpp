@@ -53,7 +53,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     SetTitle("Tarvik");
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));
-    SetClientHeight(526);
+    SetWindowHeight(526);
     CreateLogLists();
     CreateInfoBoxes();
     CreateEntryLine();
@@ -85,22 +85,26 @@ const WinMain::ControlEntry *WinMain::FindControl(const QString &name, int index
 }
 
 // The operator cannot resize the window; only code changes its height.
-void WinMain::SetClientHeight(int height) {
+void WinMain::SetWindowHeight(int height) {
     height = std::clamp(height, kMinHeight, kMaxHeight);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(kWidth, height + ClientTop());
 }
 
-void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
-    const PanelLayout p = MainPanelLayout(macroRow, receivePanel);
-    SetClientHeight(p.height);
+void WinMain::SetMacroRow(bool shown) {
+    const PanelLayout p = MainPanelLayout(shown, false);
     for (fw::Control *c : std::initializer_list<fw::Control *>{EditRTTY, ListRTTYCall, CanSpectrum})
-        c->SetTop(p.panelTop);
+        c->SetTop(p.panelTop); // CanTones moves with CanSpectrum
     GroupLED->SetTop(p.ledTop);
     for (fw::BevelButton *b : BevelSendMacro.Members())
-        b->SetVisible(macroRow);
-    BevelLogQSO->SetVisible(macroRow);
+        b->SetVisible(shown);
+    BevelLogQSO->SetVisible(shown);
+}
+
+void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
+    SetMacroRow(macroRow);
+    SetWindowHeight(MainPanelLayout(macroRow, receivePanel).height);
     EditRTTY->SetVisible(receivePanel);
 }
 

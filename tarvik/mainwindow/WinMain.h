@@ -63,9 +63,14 @@ public:
     const std::vector<ControlEntry> &Inventory() const { return inventory_; }
     const ControlEntry *FindControl(const QString &name, int index = -1) const;
 
-    // Window heights: macro-button row shown or not, receive panel in view or
-    // not (526, 556, 658, 688); moves the panel below the row and shows or
-    // hides the row and EditRTTY.
+    // The window's content height (518 to 32000). The operator cannot resize
+    // the window, and its width stays 776: code changes the height here.
+    void SetWindowHeight(int height);
+    // The macro-button row shown or hidden, the receive panel placed below it
+    // (tops 526/586 or 556/616); the window's height is left as it is.
+    void SetMacroRow(bool shown);
+    // The same, and the window's height for the row and the receive panel in
+    // view or not (526, 556, 658, 688); EditRTTY shown with the panel.
     void SetPanelLayout(bool macroRow, bool receivePanel);
     // What a log's contest shows: the entry line's arrangement (VHF contest,
     // DX pedition, the others), the statistics buttons or the score line, the
@@ -429,7 +434,6 @@ private:
     void BindDigitalPanel();
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
-    void SetClientHeight(int height);
 
     MainState state_;
     std::vector<ControlEntry> inventory_;

@@ -44,6 +44,30 @@ TEST_F(Layout, FourHeights) {
     }
 }
 
+TEST_F(Layout, HeightOnlyByCode) {
+    w->SetWindowHeight(600);
+    EXPECT_EQ(w->Height(), 600);
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w->SetWindowHeight(100); // below the least height
+    EXPECT_EQ(w->Height(), 518);
+    w->SetBounds(20, 50, 900, 700); // the framework's bounds move it but keep its size
+    EXPECT_EQ(w->Width(), 776);
+    EXPECT_EQ(w->Height(), 518);
+}
+
+TEST_F(Layout, MacroRowAloneKeepsTheHeight) {
+    w->SetPanelLayout(false, true);
+    w->SetMacroRow(true);
+    EXPECT_EQ(w->Height(), 658);
+    EXPECT_EQ(w->EditRTTY->Top(), 556);
+    EXPECT_EQ(w->GroupLED->Top(), 616);
+    EXPECT_TRUE(w->BevelSendMacro(3)->isVisible());
+    w->SetMacroRow(false);
+    EXPECT_EQ(w->Height(), 658);
+    EXPECT_EQ(w->ListRTTYCall->Top(), 526);
+    EXPECT_FALSE(w->BevelLogQSO->isVisible());
+}
+
 TEST_F(Layout, MacroButtonsStayPutWhateverHappensToEditRTTY) {
     for (fw::BevelButton *b : w->BevelSendMacro.Members())
         EXPECT_EQ(b->Widget()->parentWidget(), w) << b->Index();
