@@ -1,6 +1,12 @@
 #include "tarvik/app/App.h"
 
+#include "tarvik/mainwindow/WinMain.h"
+
 namespace tarvik {
+
+App::~App() {
+    WinMain::ReleaseInstance();
+}
 
 void App::BuildMenuBar() {
     fw::MenuBar &bar = fw::MenuBar::Instance();
@@ -12,12 +18,7 @@ void App::BuildMenuBar() {
 
 void App::Event_Open() {
     BuildMenuBar();
-    fw::Instance<WinTarvikShell>().Show();
-}
-
-WinTarvikShell::WinTarvikShell() {
-    SetTitle("Tarvik");
-    SetBounds(60, 60, 800, 560);
+    WinMain::Instance().Show();
 }
 
 } // namespace tarvik

@@ -8,18 +8,13 @@ namespace tarvik {
 class App : public fw::Application {
 public:
     using fw::Application::Application;
+    ~App() override;
 
     // Builds the menu bar and shows the main window.
     void Event_Open() override;
 
     // The File menu with its Quit item (Ctrl+Q).
     static void BuildMenuBar();
-};
-
-// The logger's main window as far as it exists yet: titled "Tarvik", empty.
-class WinTarvikShell : public fw::Window {
-public:
-    WinTarvikShell();
 };
 
 } // namespace tarvik

@@ -184,8 +184,11 @@ std::vector<ClippedCaption> CutColumns(const QWidget &window) {
     for (const QTreeView *v : window.findChildren<QTreeView *>()) {
         if (!v->isVisible() || !v->header())
             continue;
+        // Only lists whose columns would fit beside the scroll bar's room; a list with more
+        // columns than its whole width scrolls sideways by design.
         const int columns = v->header()->length(), room = v->viewport()->width();
-        if (columns <= room)
+        const int full = v->width() - 2 * v->frameWidth();
+        if (columns <= room || columns > full)
             continue;
         QStringList headings;
         for (int c = 0; v->model() && c < v->model()->columnCount(); ++c)

@@ -1,0 +1,239 @@
+#include "framework/core/SerialPort.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <iterator>
+
+namespace fw {
+
+namespace {
+constexpr int kRates[] = {300,  600,   1200,  1800,  2400,  3600,  4800,   7200,
+                          9600, 14400, 19200, 28800, 38400, 57600, 115200, 230400};
+} // namespace
+
+SerialPort::SerialPort(QObject *parent) : QObject(parent) {}
+
+SerialPort::~SerialPort() {
+    Close();
+}
+
+QStringList SerialPort::PortNames() {
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.portName();
+    return names;
+}
+
+int SerialPort::IndexOf(const QString &name) {
+    return name.isEmpty() ? -1 : int(PortNames().indexOf(name));
+}
+
+int SerialPort::BaudRate(int rateIndex) {
+    if (rateIndex < 0 || rateIndex >= int(std::size(kRates)))
+        return 0;
+    return kRates[rateIndex];
+}
+
+void SerialPort::SetRateIndex(int index) {
+    rate_ = index;
+    if (IsOpen())
+        ApplySettings();
+}
+void SerialPort::SetDataBitsIndex(int index) {
+    bits_ = index;
+    if (IsOpen())
+        ApplySettings();
+}
+void SerialPort::SetParity(int parity) {
+    parity_ = parity;
+    if (IsOpen())
+        ApplySettings();
+}
+void SerialPort::SetStopBitsIndex(int index) {
+    stop_ = index;
+    if (IsOpen())
+        ApplySettings();
+}
+void SerialPort::SetXonXoff(bool on) {
+    xon_ = on;
+    if (IsOpen())
+        ApplyFlow();
+}
+void SerialPort::SetCTSFlow(bool on) {
+    ctsFlow_ = on;
+    if (IsOpen())
+        ApplyFlow();
+}
+
+void SerialPort::Fail(const QString &what) {
+    error_ = what;
+}
+
+bool SerialPort::ApplySettings() {
+    const int baud = BaudRate(rate_);
+    if (baud == 0) {
+        Fail(QString("Unknown rate index %1").arg(rate_));
+        return false;
+    }
+    if (bits_ < 0 || bits_ > 3) {
+        Fail(QString("Unknown data-bits index %1").arg(bits_));
+        return false;
+    }
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity};
+    if (parity_ < 0 || parity_ > 2) {
+        Fail(QString("Unknown parity %1").arg(parity_));
+        return false;
+    }
+    static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                  QSerialPort::TwoStop};
+    if (stop_ < 0 || stop_ > 2) {
+        Fail(QString("Unknown stop-bits index %1").arg(stop_));
+        return false;
+    }
+    const bool ok = port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::DataBits(5 + bits_)) &&
+                    port_->setParity(parities[parity_]) && port_->setStopBits(stops[stop_]);
+    if (!ok)
+        Fail(port_->errorString());
+    return ok && ApplyFlow();
+}
+
+bool SerialPort::ApplyFlow() {
+    // The platform knows one handshake at a time; the hardware one wins.
+    const auto flow = ctsFlow_ ? QSerialPort::HardwareControl
+                      : xon_   ? QSerialPort::SoftwareControl
+                               : QSerialPort::NoFlowControl;
+    if (!port_->setFlowControl(flow)) {
+        Fail(port_->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::Open(const QString &name) {
+    Close();
+    error_.clear();
+    if (name.isEmpty()) {
+        Fail("No port name");
+        return false;
+    }
+    name_ = name;
+    port_ = std::make_unique<QSerialPort>();
+    port_->setPortName(name);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        Fail(port_->errorString());
+        port_.reset();
+        return false;
+    }
+    if (!ApplySettings()) {
+        port_->close();
+        port_.reset();
+        return false;
+    }
+    // The levels asked for before opening; a port that cannot switch them
+    // (a pseudo-terminal) keeps working without.
+    const bool dtr = dtr_, rts = rts_;
+    dtr_ = !dtr;
+    rts_ = !rts;
+    if (!SetDTR(dtr))
+        dtr_ = false;
+    if (!SetRTS(rts))
+        rts_ = false;
+    connect(port_.get(), &QSerialPort::readyRead, this, [this] {
+        if (DataAvailable)
+            DataAvailable();
+    });
+    return true;
+}
+
+bool SerialPort::IsOpen() const {
+    return port_ && port_->isOpen();
+}
+
+void SerialPort::Close() {
+    if (!port_)
+        return;
+    if (port_->isOpen()) {
+        SetDTR(false);
+        SetRTS(false);
+        port_->flush();
+        port_->close();
+    }
+    port_->disconnect(this);
+    port_.reset();
+    dtr_ = rts_ = false;
+}
+
+bool SerialPort::SetDTR(bool on) {
+    if (!IsOpen()) {
+        dtr_ = on;
+        return true;
+    }
+    if (on == dtr_ && port_->isDataTerminalReady() == on)
+        return true;
+    if (!port_->setDataTerminalReady(on)) {
+        Fail(port_->errorString());
+        port_->clearError();
+        return false;
+    }
+    dtr_ = on;
+    return true;
+}
+
+bool SerialPort::SetRTS(bool on) {
+    if (!IsOpen()) {
+        rts_ = on;
+        return true;
+    }
+    if (on == rts_ && port_->isRequestToSend() == on)
+        return true;
+    // With the RTS/CTS handshake the line belongs to the driver.
+    if (ctsFlow_ || !port_->setRequestToSend(on)) {
+        Fail(ctsFlow_ ? QString("RTS is used by the handshake") : port_->errorString());
+        port_->clearError();
+        return false;
+    }
+    rts_ = on;
+    return true;
+}
+
+bool SerialPort::CTS() const {
+    if (!IsOpen())
+        return false;
+    const bool cts = port_->pinoutSignals() & QSerialPort::ClearToSendSignal;
+    port_->clearError();
+    return cts;
+}
+
+qint64 SerialPort::Write(const QByteArray &bytes) {
+    if (!IsOpen())
+        return -1;
+    return port_->write(bytes);
+}
+
+QByteArray SerialPort::ReadAll() {
+    return IsOpen() ? port_->readAll() : QByteArray();
+}
+
+qint64 SerialPort::BytesAvailable() const {
+    return IsOpen() ? port_->bytesAvailable() : 0;
+}
+
+void SerialPort::Flush() {
+    if (!IsOpen())
+        return;
+    port_->flush();
+    port_->clear(QSerialPort::Input);
+    port_->readAll();
+}
+
+bool SerialPort::WaitForBytesWritten(int ms) {
+    if (!IsOpen())
+        return false;
+    if (port_->bytesToWrite() == 0)
+        return true;
+    return port_->waitForBytesWritten(ms);
+}
+
+} // namespace fw

@@ -1,0 +1,171 @@
+// The logger's shared operating state, owned by the main window.
+//
+// Plain data: every part of the logger reads and assigns these values by
+// name; nothing here validates or notifies. Every value starts zero, empty or
+// false; the arrays have their bounds from the start and keep them (writers
+// assign elements). The window's opening, the log opening and the settings
+// fill them later. Units: ticks are 1/60 s, `utcOffset` minutes,
+// `ServerTimeOffset` seconds, the automatic-CQ pauses milliseconds; radio
+// frequencies kHz except `LastCheckedQRG` and the audio tones (Hz).
+//
+// The spectrum pictures (`pic`, `picTones`) are drawing buffers of the window
+// and live there.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+namespace tarvik {
+
+// A text per message: index n (1 to 8) for function key Fn, 0 a scratch slot.
+using MessageTexts = std::array<QString, 9>;
+
+struct MainState {
+    // Contest and scoring
+    int ContestIdx = 0; // 0 DX pedition ... 10 IARU Region 1 VHF, 99 definition file
+    QString Contest;    // display name of the log's contest
+    bool PluginContest = false;
+    int TotalPoints = 0; // claimed score as last computed
+    int QTCPoints = 0;   // WAEDC: sum of the qtc table's points
+    // Worked/needed grid: [0] multiplier status of the call being entered,
+    // [1..3] per mode column; second index band 1..10 (0 unused).
+    // 0 nothing, 1 worked, 2 needed.
+    std::array<std::array<int, 11>, 4> Multi{};
+    int statistic = 0; // statistics view: -1 none, 0 all, 1..5 one mode, 6 per-mode sum
+
+    // Own station
+    QString MyCall;
+    QString MyDXCC;
+    QString MyCnt; // "Eu", "NA", "SA", "Af", "As", "Oc", "An"
+    int MyCQ = 0;
+    int MyITU = 0;
+    QString MyNum; // fixed part of the own exchange
+    int FDMulti = 0;
+    bool DL = false;
+    bool AutoInc = false;
+    QString MyLocator;
+    QString station; // this station (transmitter)
+    QString op;      // current operator
+
+    // Operating times (hours) and the last log ids taken into them
+    double AllTimeOn = 0;
+    double AllTimeOff = 0;
+    double OpTimeOn = 0;
+    double OpTimeOff = 0;
+    int LastAllId = 0;
+    int LastOpId = 0;
+
+    // CW keying
+    int CWInterface = 0; // 0 none, 1 WinKeyer, 2 rig keyer, 3 rig DTR, 4 rig RTS
+    MessageTexts CWText;
+    MessageTexts CWBevelText;
+    bool CWAbk = false;
+    QString Modestring; // WinKeyer mode register, eight "0"/"1", most significant first
+    int MinPot = 0;
+    int MaxPot = 0;
+    int Weighting = 0;
+    int MinPoti = 0;
+    bool WinKeyBusy = false;
+    bool WinKeyBufferIsFull = false;
+    bool KeyerJustReseted = false;
+    QString CWtoSend;
+    QString CWKBMode;
+    bool CWExchangeActive = false;
+    bool F3ToGO = false;
+    bool SaveToGo = false;
+    QString SentHisCall;
+    double LastCwId = 0;           // ticks
+    int TimerAutoCQResetTicks = 0; // ticks
+    int AutoCQ_CW_Delay = 0;       // ms
+
+    // RTTY
+    int RTTYSavedInterface = 0; // 0 none, 1 PK-232, 2 PTC, 3/4 modem program, 5 K3 + modem program
+    int RTTYInterface = 0;      // the one in use
+    QString RTTYSavedPort;
+    int RTTYBaud = 0; // serial rate index
+    MessageTexts RTTYText;
+    MessageTexts RTTYBevelText;
+    int RTTYFontSize = 0;
+    bool RXRev = false;
+    bool TXRev = false;
+    int Tones = 0; // 0 1275/1445 Hz, 1 2125/2295 Hz
+    bool UseCocoaTones = false;
+    int TermMode = 0;
+    int RTTYWords = 0;
+    QString RTTYtoSend;
+    int AutoCQ_RTTY_Delay = 0; // ms
+    bool PTTshouldBeOn = false;
+    bool RXtoGo = false;
+    int IdleTime = 0; // ms
+    QString SentText2K3;
+    int SentxText2K3 = 0;
+    int CMScriptVersion = 0;
+
+    // PSK and Hellschreiber
+    int BPSKInterface = 0; // 0 none, 1 modem program
+    MessageTexts BPSKText;
+    MessageTexts BPSKBevelText;
+    int BPSKFontSize = 0;
+    int HellInterface = 0; // 0 none, 1 modem program
+    MessageTexts HellText;
+    MessageTexts HellBevelText;
+    int HellFontSize = 0;
+
+    // Voice
+    int VoiceKeyerMode = 0; // 0 none, 1 rig memories, 2 sound files
+    int VoicePTTMode = 0;   // 0 none, 1 rig port DTR, 2 rig port RTS
+    // The sound file of message n (1..8); empty: none.
+    std::array<QString, 9> Voicememory;
+    MessageTexts PhoneBevelText;
+    int AutoCQ_Voice_Delay = 0; // ms
+
+    // Tuning aid and spectrum display (Hz)
+    double MarkToneRX = 0;
+    double SpaceToneRX = 0;
+    double SpaceToneTX = 0;
+    double MarkToneTX = 0;
+    double ToneRX = 0;
+    double ToneTX = 0;
+    std::array<QColor, 256> m_wfColorTable; // waterfall colour per level, black at first
+    bool MouseIsInSpectrum = false;
+
+    // Entry line and operating mode
+    QString ExchangeKey;
+    bool ESM = false;
+    bool ESMCW = false;
+    bool ESMFone = false;
+    bool ESMDigi = false;
+    bool SandP = false;
+    bool SandPtoGo = false;
+    bool RunToGo = false;
+    bool EditCallHasFocus = false;
+    bool CallAutoAdded = false;
+    double LastCheckedQRG = 0; // Hz
+    int hdg = 0;               // degrees
+
+    // Log list
+    int LogTop = 0;
+    QString DataBaseQuery2;
+
+    // Time, sun and distances
+    bool AutoUTC = false;
+    int utcOffset = 0;        // minutes
+    int ServerTimeOffset = 0; // seconds
+    int TwilightHöhe = 0;     // degrees: -6, -12, -18
+    int DistancesIn = 0;      // 0 km, 1 statute miles, 2 nautical miles
+
+    // Radio port receive buffer
+    QString serin;
+
+    MainState() { m_wfColorTable.fill(QColor(0, 0, 0)); }
+
+    // Empties the worked/needed grid (the log opening does this).
+    void ClearMulti() {
+        for (auto &row : Multi)
+            row.fill(0);
+    }
+};
+
+} // namespace tarvik

@@ -1,0 +1,191 @@
+// The main window: the one instance, the frame, the control registry and the panel heights.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "framework/core/SerialPort.h"
+#include "framework/core/SoundPlayer.h"
+#include "framework/core/UdpGroupSocket.h"
+#include "tarvik/core/PanelLayout.h"
+
+#include <QWheelEvent>
+
+namespace tarvik {
+
+namespace {
+constexpr int kWidth = 776;
+constexpr int kMinHeight = 518;
+constexpr int kMaxHeight = 32000;
+
+QPointer<WinMain> &InstanceSlot() {
+    static QPointer<WinMain> slot;
+    return slot;
+}
+
+bool Quitting() {
+    const fw::Application *app = fw::Application::Instance();
+    return app && app->Quitting();
+}
+} // namespace
+
+WinMain &WinMain::Instance() {
+    QPointer<WinMain> &slot = InstanceSlot();
+    const bool quitting = Quitting();
+    if (slot && (quitting || !slot->IsClosed()))
+        return *slot;
+    if (slot)
+        slot->deleteLater();
+    slot = new WinMain; // a top-level window: deleted when replaced or released
+    // While quitting nothing is opened: no start-up, no ports.
+    if (!quitting)
+        slot->Show();
+    return *slot;
+}
+
+WinMain *WinMain::InstanceIfOpen() {
+    QPointer<WinMain> &slot = InstanceSlot();
+    return slot && !slot->IsClosed() ? slot.data() : nullptr;
+}
+
+void WinMain::ReleaseInstance() {
+    delete InstanceSlot().data();
+}
+
+WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    SetTitle("Tarvik");
+    SetBackColor(QColor(0xF3, 0xFF, 0xE7));
+    SetWindowHeight(526);
+    CreateLogLists();
+    CreateInfoBoxes();
+    CreateEntryLine();
+    CreateEditPanel();
+    CreateDigitalPanel();
+    CreateDevices();
+    CreateTimers();
+    BindLogLists();
+    BindInfoBoxes();
+    BindEntryLine();
+    BindEditPanel();
+    BindDigitalPanel();
+    AddMenuHandlers();
+}
+
+WinMain::~WinMain() {
+    ClosePorts();
+}
+
+void WinMain::Register(const QString &name, Kind kind, fw::Control *control, int index) {
+    inventory_.push_back({name, index, kind, control});
+}
+
+const WinMain::ControlEntry *WinMain::FindControl(const QString &name, int index) const {
+    for (const ControlEntry &e : inventory_)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0 && (index < 0 || e.index == index))
+            return &e;
+    return nullptr;
+}
+
+// The operator cannot resize the window; only code changes its height.
+void WinMain::SetWindowHeight(int height) {
+    height = std::clamp(height, kMinHeight, kMaxHeight);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(kWidth, height + ClientTop());
+}
+
+void WinMain::SetMacroRow(bool shown) {
+    const PanelLayout p = MainPanelLayout(shown, false);
+    for (fw::Control *c : std::initializer_list<fw::Control *>{EditRTTY, ListRTTYCall, CanSpectrum})
+        c->SetTop(p.panelTop); // CanTones moves with CanSpectrum
+    GroupLED->SetTop(p.ledTop);
+    for (fw::BevelButton *b : BevelSendMacro.Members())
+        b->SetVisible(shown);
+    BevelLogQSO->SetVisible(shown);
+}
+
+void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
+    SetMacroRow(macroRow);
+    SetWindowHeight(MainPanelLayout(macroRow, receivePanel).height);
+    EditRTTY->SetVisible(receivePanel);
+}
+
+void WinMain::SetContestLayout(int contestIdx) {
+    const bool vhf = contestIdx == 10;
+    const bool dxPedition = contestIdx == 0;
+    // Entry line: the VHF contest has two rows (sent above, received below);
+    // the others put sent and received side by side under "TX" and "RX".
+    EditCall->SetWidth(vhf ? 116 : 86);
+    PopBand->SetLeft(vhf ? 166 : 136);
+    PopMode->SetLeft(vhf ? 237 : 207);
+    if (vhf) {
+        EditrstTX->SetBounds(331, 199, EditrstTX->Width(), EditrstTX->Height());
+        EditNumTX->SetBounds(369, 199, 40, EditNumTX->Height());
+        EditrstRX->SetLeft(331);
+        EditNumRX->SetBounds(369, EditNumRX->Top(), 40, EditNumRX->Height());
+    } else {
+        EditrstTX->SetBounds(279, 229, EditrstTX->Width(), EditrstTX->Height());
+        if (!dxPedition)
+            EditNumTX->SetBounds(311, 229, 73, EditNumTX->Height());
+        EditrstRX->SetLeft(dxPedition ? 321 : 386);
+        EditNumRX->SetBounds(dxPedition ? 356 : 418, EditNumRX->Top(), dxPedition ? 136 : 73,
+                             EditNumRX->Height());
+    }
+    StaticText2->SetVisible(!vhf && !dxPedition);
+    StaticText1->SetVisible(!vhf);
+    if (!vhf) {
+        StaticText1->SetText(dxPedition ? "Note" : "RX");
+        StaticText1->SetWidth(dxPedition ? 50 : 20);
+    }
+    EditNumTX->SetVisible(!dxPedition);
+    StaticMyLocator->SetVisible(vhf);
+    if (vhf)
+        StaticMyLocator->SetText(state_.MyLocator);
+    EditRxLocator->SetVisible(vhf);
+
+    // Statistics buttons (DX pedition, unsupported contest) or the score line.
+    const bool buttons = contestIdx == 0 || contestIdx == 9;
+    for (fw::BevelButton *b : BevelStat.Members())
+        b->SetVisible(buttons);
+    StaticTotal->SetVisible(!buttons);
+    // WAEDC: a second status line in place of the own sun times.
+    const bool waedc = contestIdx == 5;
+    RoundStatus->SetHeight(waedc ? 48 : 24);
+    StaticStatus2->SetVisible(waedc);
+    if (waedc)
+        StaticStatus2->SetText({});
+    StaticMySun->SetVisible(!waedc);
+    if (waedc)
+        StaticMySun->SetText({});
+    // WAEDC counts the QSOs not yet sent in a QTC. In a DX pedition log the
+    // same labels time the own identification in CW, which the mode decides.
+    if (!dxPedition) {
+        StaticQTCsavail->SetVisible(waedc);
+        StaticQTC->SetVisible(waedc);
+    }
+    if (waedc) {
+        StaticQTCsavail->SetText("QTCs avail.:");
+        StaticQTC->SetText({});
+    }
+}
+
+// A closed window stays until the accessor replaces it (not while quitting) or
+// the program releases it.
+void WinMain::Event_Close() {
+    ClosePorts();
+}
+
+bool WinMain::Event_CancelClose(bool appQuitting) {
+    (void)appQuitting;
+    IPCLandlist->Close();
+    return false;
+}
+
+void WinMain::wheelEvent(QWheelEvent *e) {
+    const QPoint p = e->position().toPoint();
+    const QPoint d = e->angleDelta() / 120;
+    if (Event_MouseWheel(p.x(), p.y() - ClientTop(), -d.x(), -d.y()))
+        e->accept();
+    else
+        fw::Window::wheelEvent(e);
+}
+
+} // namespace tarvik

@@ -1,0 +1,442 @@
+// The logger's main window: the entry line, the QSO edit panel, the log lists,
+// the information boxes, the digital-mode panel, and the timers, serial ports,
+// sockets, jobs and sound player the logger runs on. It owns the shared
+// operating state (State()).
+//
+// One instance, reached through WinMain::Instance(). Controls are created from
+// tables per panel (WinMain_Layout_*.cpp); each event of a control is bound to
+// the handler named after the control and the event. The handlers and methods
+// are defined by concern in the other WinMain_*.cpp files.
+#pragma once
+
+#include "common/country/Records.h"
+#include "framework/gui/Framework.h"
+#include "framework/gui/WheelControls.h"
+#include "tarvik/core/Jobs.h"
+#include "tarvik/core/MainState.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+namespace fw {
+class SerialPort;
+class SoundPlayer;
+class UdpGroupSocket;
+} // namespace fw
+
+namespace tarvik {
+
+struct ControlSpec;
+
+class WinMain : public fw::Window {
+    Q_OBJECT
+public:
+    // clang-format off
+    enum class Kind {
+        Label, TextField, TextArea, ListBox, PopupMenu, PushButton, BevelButton, RoundRectangle, GroupBox,
+        PagePanel, Canvas, MoviePlayer, Timer, Serial, Thread, GroupSocket, IpcSocket
+    };
+    // clang-format on
+    struct ControlEntry {
+        QString name;
+        int index = -1; // element of a control array, else -1
+        Kind kind = Kind::Label;
+        fw::Control *control = nullptr; // null for the controls without a look
+    };
+
+    // The main window: the open one, or a new one, made and opened. While the
+    // program quits it is never made again: the last one is returned, closed,
+    // and an instance made then is never opened.
+    static WinMain &Instance();
+    static WinMain *InstanceIfOpen();
+    // Destroys the kept instance (the application does this when it ends).
+    static void ReleaseInstance();
+
+    WinMain();
+    ~WinMain() override;
+
+    MainState &State() { return state_; }
+    const MainState &State() const { return state_; }
+
+    // Every control in creation order; one by name (letter case ignored) and index.
+    const std::vector<ControlEntry> &Inventory() const { return inventory_; }
+    const ControlEntry *FindControl(const QString &name, int index = -1) const;
+
+    // The window's content height (518 to 32000). The operator cannot resize
+    // the window, and its width stays 776: code changes the height here.
+    void SetWindowHeight(int height);
+    // The macro-button row shown or hidden, the receive panel placed below it
+    // (tops 526/586 or 556/616); the window's height is left as it is.
+    void SetMacroRow(bool shown);
+    // The same, and the window's height for the row and the receive panel in
+    // view or not (526, 556, 658, 688); EditRTTY shown with the panel.
+    void SetPanelLayout(bool macroRow, bool receivePanel);
+    // What a log's contest shows: the entry line's arrangement (VHF contest,
+    // DX pedition, the others), the statistics buttons or the score line, the
+    // status frame's second line, the own sun line and the QTC counter. Texts
+    // and masks of the exchange fields and the list columns are left to the
+    // log's set-up, as is the DX pedition's identification timer.
+    void SetContestLayout(int contestIdx);
+    // Closes every open serial port with DTR and RTS dropped.
+    void ClosePorts();
+
+    // Window events
+    void Event_Open() override;
+    void Event_Close() override;
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_Activate() override;
+    bool Event_KeyDown(const fw::Key &key) override;
+    void Event_EnableMenuItems() override;
+    bool Event_MouseWheel(int x, int y, int dx, int dy);
+    void AddMenuHandlers();
+
+    // Controls
+    fw::WheelListBox *ListHistory = nullptr;
+    fw::Label *StaticMyCall = nullptr;
+    fw::RoundRectangle *RoundStatus = nullptr;
+    fw::Label *StaticStatus = nullptr, *StaticStatus2 = nullptr;
+    fw::RoundRectangle *RoundRectangle3 = nullptr;
+    fw::Label *StaticSplit = nullptr;
+    fw::RoundRectangle *RoundRectangle1 = nullptr;
+    fw::Label *StaticText3 = nullptr, *StaticText4 = nullptr, *StaticSpeed1 = nullptr,
+              *StaticLogMode = nullptr;
+    fw::Label *Static10 = nullptr, *Static100 = nullptr, *StaticWPM = nullptr, *StaticQTCsavail = nullptr;
+    fw::Label *StaticQTC = nullptr;
+    fw::WheelTextArea *EditMaster = nullptr;
+    fw::Timer *TimerClock = nullptr;
+    fw::WheelListBox *ListLog = nullptr;
+    std::unique_ptr<fw::SoundPlayer> MovieVoiceKeyer;
+    fw::PagePanel *PagePanel1 = nullptr;
+    fw::PopupMenu *PopBand = nullptr, *PopMode = nullptr;
+    fw::Label *StaticText2 = nullptr, *StaticText1 = nullptr, *StaticId = nullptr;
+    fw::WheelListBox *ListPrevQSO = nullptr;
+    fw::TextField *EditCall = nullptr, *EditNumRX = nullptr, *EditrstRX = nullptr, *EditrstTX = nullptr;
+    fw::RoundRectangle *RoundRectangle2 = nullptr;
+    fw::Label *StaticDate = nullptr, *StaticTime = nullptr, *StaticDXCC = nullptr, *StaticCnt = nullptr;
+    fw::Label *StaticZone = nullptr, *StaticCntry = nullptr;
+    fw::TextField *EditNumTX = nullptr;
+    fw::GroupBox *GroupBox1 = nullptr;
+    fw::TextField *EditEditId = nullptr;
+    fw::Label *StaticText5 = nullptr, *StaticText6 = nullptr, *StaticText7 = nullptr, *StaticText9 = nullptr;
+    fw::Label *StaticText10 = nullptr, *StaticText11 = nullptr, *StaticCQ = nullptr;
+    fw::PushButton *PushCancel = nullptr;
+    fw::TextField *EditEditDateTime = nullptr;
+    fw::PushButton *PushSave = nullptr;
+    fw::TextField *EditEditCall = nullptr, *EditEditrstTX = nullptr, *EditEditrstRX = nullptr;
+    fw::TextField *EditEditCQ = nullptr, *EditEditOp = nullptr, *EditEditNumTX = nullptr;
+    fw::TextField *EditEditNumRX = nullptr;
+    fw::Label *StaticText18 = nullptr;
+    fw::TextField *EditEditStation = nullptr;
+    fw::Label *StaticText8 = nullptr;
+    fw::RoundRectangle *RoundRectangle6 = nullptr;
+    fw::Label *StaticDist = nullptr;
+    fw::Canvas *CanDir = nullptr;
+    fw::Label *StaticMyLocator = nullptr;
+    fw::PopupMenu *PopEditBand = nullptr, *PopEditMode = nullptr;
+    fw::TextField *EditRxLocator = nullptr;
+    fw::WheelListBox *ListStatistc = nullptr;
+    fw::ControlArray<fw::BevelButton> BevelStat; // 0 to 6
+    std::unique_ptr<CheckPartitial> CheckPartitial1;
+    std::unique_ptr<StatThread> StatThread1;
+    fw::SerialPort *TX = nullptr;
+    fw::Timer *TimerKeepAlive = nullptr;
+    fw::SerialPort *Keyer = nullptr;
+    fw::Label *StaticCWEcho = nullptr;
+    fw::RoundRectangle *RoundBusy = nullptr;
+    fw::Label *StaticOp = nullptr;
+    fw::Timer *TimerBlinker = nullptr;
+    fw::WheelTextArea *EditRTTY = nullptr;
+    fw::ControlArray<fw::BevelButton> BevelSendMacro; // 1 to 8
+    fw::SerialPort *RTTY = nullptr;
+    fw::WheelListBox *ListRTTYCall = nullptr;
+    fw::RoundRectangle *RoundRectangle5 = nullptr;
+    fw::Label *StaticText13 = nullptr, *StaticText14 = nullptr, *StaticOn = nullptr, *StaticOff = nullptr;
+    fw::Label *StaticText15 = nullptr, *StaticText16 = nullptr, *StaticOpOn = nullptr, *StaticOpOff = nullptr;
+    fw::Label *StaticText12 = nullptr, *StaticBandAgo = nullptr, *StaticTotal = nullptr;
+    fw::Label *StaticText17 = nullptr, *StaticBandHour = nullptr;
+    fw::Timer *TimerBand = nullptr;
+    fw::Label *StaticStation = nullptr, *StaticLog = nullptr;
+    fw::Timer *TimerCheckPartitial = nullptr;
+    fw::UdpGroupSocket *AutoLAN = nullptr;
+    fw::Timer *TimerServerTime = nullptr, *TimerCocoaPoll = nullptr, *TimerFocus = nullptr;
+    fw::Timer *TimerKenwood = nullptr;
+    fw::SerialPort *microKeyer = nullptr;
+    fw::Timer *TimerMicroHam = nullptr, *TimerMHRTTY = nullptr;
+    fw::Label *StaticMySun = nullptr;
+    fw::Timer *TimerCW = nullptr, *TimerKenwoodCW = nullptr, *TimerAutoCQ = nullptr, *TimerTXInit = nullptr;
+    std::unique_ptr<CWThread> CWThread1;
+    fw::Timer *TimerYaesu = nullptr;
+    fw::IpcSocket *IPCLandlist = nullptr;
+    fw::RoundRectangle *RoundOpsMode = nullptr;
+    fw::Label *StaticOpsMode = nullptr;
+    fw::BevelButton *BevelLogQSO = nullptr;
+    fw::RoundRectangle *RoundESM = nullptr;
+    fw::Label *StaticESM = nullptr;
+    fw::Timer *TimerTXStatus = nullptr;
+    fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
+    fw::GroupBox *GroupLED = nullptr;
+    fw::BevelButton *BevelRestore = nullptr, *BevelTxLock = nullptr;
+    fw::PopupMenu *PopSpectrum = nullptr, *PopDB = nullptr, *PopPSKMode = nullptr, *PopFilter = nullptr;
+    fw::Timer *TimerK3askPTT = nullptr, *TimerK3RTTY = nullptr;
+
+    // Drawing buffers of the tuning display (186 x 54); null until first drawn.
+    fw::Picture pic, picTones;
+
+    // Control handlers: start-up
+    void IPCLandlist_Error();
+    void IPCLandlist_DataAvailable();
+    // Control handlers: entry and call checking
+    bool ListHistory_KeyDown(const fw::Key &key);
+    bool ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void EditMaster_SelChange();
+    bool EditMaster_KeyDown(const fw::Key &key);
+    bool ListPrevQSO_CellClick(int row, int column, int x, int y);
+    bool ListPrevQSO_KeyDown(const fw::Key &key);
+    bool ListPrevQSO_SortColumn(int column);
+    void ListPrevQSO_Open();
+    bool ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void EditCall_Open();
+    void EditCall_TextChange();
+    bool EditCall_KeyDown(const fw::Key &key);
+    void EditCall_GotFocus();
+    void EditCall_LostFocus();
+    bool EditNumRX_KeyDown(const fw::Key &key);
+    void EditNumRX_GotFocus();
+    void EditNumRX_TextChange();
+    bool EditrstRX_KeyDown(const fw::Key &key);
+    void EditrstRX_LostFocus();
+    void EditrstRX_Open();
+    bool EditrstTX_KeyDown(const fw::Key &key);
+    void EditrstTX_LostFocus();
+    void EditrstTX_Open();
+    bool EditNumTX_KeyDown(const fw::Key &key);
+    void CanDir_Paint(fw::Graphics &g);
+    void EditRxLocator_GotFocus();
+    bool EditRxLocator_KeyDown(const fw::Key &key);
+    void EditRxLocator_TextChange();
+    void TimerCheckPartitial_Action();
+    void TimerFocus_Action();
+    bool RoundOpsMode_MouseDown(int x, int y);
+    bool StaticOpsMode_MouseDown(int x, int y);
+    void BevelLogQSO_Open();
+    void BevelLogQSO_Action();
+    bool RoundESM_MouseDown(int x, int y);
+    // Control handlers: saving, editing and the log list
+    bool ListLog_CellClick(int row, int column, int x, int y);
+    bool ListLog_KeyDown(const fw::Key &key);
+    void ListLog_DoubleClick();
+    void ListLog_Change();
+    bool ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void PagePanel1_Change();
+    void PagePanel1_Open();
+    void PushCancel_Action();
+    void EditEditDateTime_Open();
+    void PushSave_Action();
+    void EditEditCall_Open();
+    void EditEditrstTX_Open();
+    void EditEditrstRX_Open();
+    void PopEditMode_Change();
+    // Control handlers: rig and keyer ports, band and mode
+    bool EditMaster_MouseWheel(int x, int y, int dx, int dy);
+    bool ListLog_MouseWheel(int x, int y, int dx, int dy);
+    void PopBand_Change();
+    void PopMode_Change();
+    bool ListPrevQSO_MouseWheel(int x, int y, int dx, int dy);
+    bool ListStatistc_MouseWheel(int x, int y, int dx, int dy);
+    void TX_DataAvailable();
+    void TimerKeepAlive_Action();
+    void Keyer_DataAvailable();
+    bool EditRTTY_MouseWheel(int x, int y, int dx, int dy);
+    void TimerKenwood_Action();
+    void microKeyer_DataAvailable();
+    void TimerMicroHam_Action();
+    void TimerTXInit_Action();
+    void TimerYaesu_Action();
+    void TimerTXStatus_Action();
+    // Control handlers: message keying and automatic CQ
+    void MovieVoiceKeyer_Play();
+    void MovieVoiceKeyer_Stop();
+    void TimerBlinker_Action();
+    void BevelSendMacro_Open(int index);
+    void BevelSendMacro_Action(int index);
+    void TimerCW_Action();
+    void TimerKenwoodCW_Action();
+    void TimerAutoCQ_Action();
+    void TimerK3askPTT_Action();
+    // Control handlers: digital modes
+    void EditRTTY_MouseEnter();
+    void EditRTTY_MouseExit();
+    bool EditRTTY_MouseDown(int x, int y);
+    void EditRTTY_SelChange();
+    bool EditRTTY_KeyDown(const fw::Key &key);
+    void RTTY_DataAvailable();
+    void ListRTTYCall_DoubleClick();
+    bool ListRTTYCall_KeyDown(const fw::Key &key);
+    void ListRTTYCall_MouseEnter();
+    void ListRTTYCall_MouseExit();
+    bool ListRTTYCall_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void TimerCocoaPoll_Action();
+    void TimerMHRTTY_Action();
+    void CanSpectrum_Paint(fw::Graphics &g);
+    bool CanSpectrum_MouseDown(int x, int y);
+    bool CanSpectrum_KeyDown(const fw::Key &key);
+    void CanTones_Paint(fw::Graphics &g);
+    bool CanTones_MouseDown(int x, int y);
+    void CanTones_MouseExit();
+    void CanTones_MouseEnter();
+    bool CanTones_KeyDown(const fw::Key &key);
+    void GroupLED_MouseEnter();
+    void GroupLED_MouseExit();
+    void BevelRestore_Action();
+    void BevelTxLock_Action();
+    void PopSpectrum_Change();
+    void PopDB_Change();
+    void PopPSKMode_Change();
+    void PopFilter_Change();
+    void TimerK3RTTY_Action();
+    // Control handlers: LAN
+    void AutoLAN_MemberLeft(const QString &member);
+    void AutoLAN_MemberJoined(const QString &member);
+    void AutoLAN_ReceivedMessage(const QString &sender, int command, const QString &text);
+    void AutoLAN_Error(int code);
+    // Control handlers: operating time and statistics
+    void TimerClock_Action();
+    void ListStatistc_DoubleClick();
+    bool ListStatistc_KeyDown(const fw::Key &key);
+    bool ListStatistc_SortColumn(int column);
+    bool ListStatistc_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    void ListStatistc_Open();
+    void ListStatistc_Change();
+    void BevelStat_Action(int index);
+    void TimerBand_Action();
+    void TimerServerTime_Action();
+
+    // Menu commands (true: handled)
+    bool _BandUp_Action(), _BandDown_Action(), _SSB_Action(), _CW_Action(), _LogNew_Action();
+    bool _LogOpen_Action(), _AblagePreferences_Action(), _ControlKeyboardMode_Action();
+    bool _CWCWSpeedPlus_Action(), _CWCWSpeedMinus_Action(), _ControlTune_Action(), _LogShowallop_Action();
+    bool _LogEdit_Action(), _LogExport_Action(), _RTTYResetTNC_Action(), _RTTYTransmit_Action();
+    bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
+    bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
+    bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
+    bool _QSODelete_Action(), _QSONote_Action(), _WindowNotes_Action(), _WindowMulti_Action();
+    bool _LogRXQTC_Action(), _WindowQTCs_Action(), _LogTXQTC_Action(), _WindowUSStates_Action();
+    bool _LogLogatsametime_Action(), _Logdown_Action(), _Logup_Action(), _LogFullMultiCheck_Action();
+    bool _WindowTerminal_Action(), _WindowLAN_Action(), _CWResetKeyer_Action(), _WindowRate_Action();
+    bool _WindowCalls_Action(), _BPSKReceive_Action(), _BPSKTransmit_Action(), _BPSKResetModem_Action();
+    bool _TRCVRResetTRCVR_Action(), _TRCVRRTTY_Action(), _WindowHide_Action(), _MemorySendF1_Action();
+    bool _MemorySendF2_Action(), _MemorySendF3_Action(), _MemorySendF4_Action(), _MemorySendF5_Action();
+    bool _MemorySendF6_Action(), _MemorySendF7_Action(), _MemorySendF8_Action();
+    bool _LogShowSimilarly_Action(), _TRCVRResetmicroKeyer_Action(), _TRCVRmicroKeyerPrefs_Action();
+    bool _LogResetColumnsWidth_Action(), _CWAutoCQ_Action(), _RTTYAutoCQ_Action();
+    bool _LogSpeakcallcheckresult_Action(), _WindowResetPosition_Action(), _QSOAddtoBandMap_Action();
+    bool _LogShowMacroButtons_Action(), _LogEntersendsMessagesESM_Action(), _LogSearchandPounce_Action();
+    bool _LogAllowDupes_Action(), _QSOAutoFillBandMap_Action(), _QSOTakeOverBandMap_Action();
+    bool _MemoryLogQSO_Action(), _VoiceAutoCQ_Action(), _QSOSpotlastQSO_Action(), _QSOQSOtoMemoryPad_Action();
+    bool _LogResetrstto599afterlogging_Action();
+
+    // Methods
+    void SavetoLog();
+    bool CheckCall(const QString &call);
+    bool CheckPrevQSO(const QString &call);
+    void WinInit();
+    void QRGInput(double kHz);
+    bool CheckFKey(const fw::Key &key);
+    bool CheckDouble(const QString &call, const QString &band, const QString &mode);
+    int bin2x(const QString &bits);
+    void SendCW(const QString &text);
+    void SendFText(int n);
+    void SendCWExchange();
+    void RTTYInit();
+    void SendRTTYExchange();
+    void SendRTTY(const QString &text);
+    void CheckForRTTYCall();
+    bool CheckInMaster(const QString &call);
+    int CheckInLog(const QString &call, const QString &band, const QString &mode);
+    bool CheckIfCall(const QString &word);
+    void CalcAllOnOff(int fromId);
+    void CalcOpOnOff(int fromId);
+    void LogReInit();
+    void DeleteQSO(int row);
+    QSO CheckForMulti(const QSO &qso);
+    int MakePoints(const QSO &qso);
+    void WWDXM1double(const QSO &qso);
+    void WWDXM2double(const QSO &qso);
+    void TotalPoints();
+    void IARUM1double(const QSO &qso);
+    int GetNextTxNumber();
+    void WAGM1Double(const QSO &qso);
+    void WAEDCM1double(const QSO &qso);
+    void MakeQTCPoints();
+    QString MakePrefix(const QString &call);
+    void WPXM1double(const QSO &qso);
+    void ARRLDXM1double(const QSO &qso);
+    void CheckForAllBandMulti(const QString &call, const QString &mode);
+    void ARRLWM1double(const QSO &qso);
+    void BPSKInit();
+    void SendBPSK(const QString &text);
+    void SendBPSKExchange();
+    int CheckForPort(const QString &name);
+    void HellInit();
+    void SendHell(const QString &text);
+    void SendHellExchange();
+    void ShowSimilarlyCalls(const QString &call);
+    void InitTXPort();
+    void InitCWPort();
+    void InitMicoHamPort();
+    void SetCWSpeed(int wpm);
+    void SetCWBufferedSpeed(int wpm);
+    void SendMHRTTY(const QString &text);
+    void TxWrite(const QByteArray &command);
+    void CalcMySun();
+    void CheckMySun();
+    void SendCWnext10();
+    void TimerAutoCQ_CW(bool on);
+    void ToggleOpsMode();
+    void SetESM();
+    void SendESM();
+    void AutoFillBandMap();
+    void MakeSpectrum(const QByteArray &spectrum);
+    void PrevQSOsQuery(const QString &sql);
+    void TB(const QString &reply);
+    bool CallWkdBefore(const QSO &spot);
+
+protected:
+    void wheelEvent(QWheelEvent *e) override;
+
+private:
+    void ClearListPrevQSO();
+    void Rate(int start);
+    void LayoutInit(int contest);
+    QString GetLocFromMaster(const QString &call);
+    void AnalyseCmd(const QString &command);
+    void DrawTones();
+    void MakeColorsTable(int dbRange);
+    void GetRGB(const QColor &c, int &r, int &g, int &b);
+    void AdjustRxFrequency(const fw::Key &key);
+    void ChangeESM();
+    void FlushSpectrum(const QString &mode);
+    void ClearMasks();
+
+    // Construction, by panel
+    void CreateLogLists();
+    void CreateInfoBoxes();
+    void CreateEntryLine();
+    void CreateEditPanel();
+    void CreateDigitalPanel();
+    void CreateDevices();
+    void CreateTimers();
+    void BindLogLists();
+    void BindInfoBoxes();
+    void BindEntryLine();
+    void BindEditPanel();
+    void BindDigitalPanel();
+    fw::Control *Make(const ControlSpec &spec);
+    void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
+
+    MainState state_;
+    std::vector<ControlEntry> inventory_;
+};
+
+} // namespace tarvik

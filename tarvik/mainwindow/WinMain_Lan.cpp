@@ -1,0 +1,15 @@
+// The LAN group socket's events and the band-map and spot hooks. Empty until that part is built.
+#include "tarvik/mainwindow/WinMain.h"
+
+namespace tarvik {
+
+void WinMain::AutoLAN_MemberLeft(const QString &) {}
+void WinMain::AutoLAN_MemberJoined(const QString &) {}
+void WinMain::AutoLAN_ReceivedMessage(const QString &, int, const QString &) {}
+void WinMain::AutoLAN_Error(int) {}
+void WinMain::AutoFillBandMap() {}
+bool WinMain::CallWkdBefore(const QSO &) {
+    return false;
+}
+
+} // namespace tarvik
