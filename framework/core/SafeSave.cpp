@@ -1,5 +1,8 @@
 #include "framework/core/SafeSave.h"
 
+#include "framework/core/Paths.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,7 +211,34 @@ QStringList Backups(const QString &path) {
     return out;
 }
 
+namespace {
+// Serialises the backup-and-replace steps of all programs saving one file, so that backup
+// rotation and the rename never interleave. The lock file lives in the runtime folder, named
+// by the target's path, and stays (removing it would race).
+class ReplaceLock {
+public:
+    explicit ReplaceLock(const QString &target) {
+        const QByteArray key =
+            QCryptographicHash::hash(Enc(QFileInfo(target).absoluteFilePath()), QCryptographicHash::Sha1).toHex();
+        fd_ = ::open(Enc(Paths::RuntimeFile("save-" + QString::fromLatin1(key) + ".lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~ReplaceLock() {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    ReplaceLock(const ReplaceLock &) = delete;
+    ReplaceLock &operator=(const ReplaceLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+} // namespace
+
 ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target, QString *backup) {
+    const ReplaceLock serialised(target);
     const QByteArray rep = Enc(replacement), tgt = Enc(target);
     struct stat st {};
     const bool hadTarget = ::stat(tgt.constData(), &st) == 0;
