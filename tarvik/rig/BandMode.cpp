@@ -1,0 +1,142 @@
+#include "tarvik/rig/BandMode.h"
+
+#include "tarvik/rig/protocol/Frequency.h"
+
+namespace TRCVR {
+
+namespace {
+void Append(Sequence &to, const Sequence &from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+} // namespace
+
+qint32 StepBand(qint32 band, bool up) {
+    if (band < 1 || band > kBandCount)
+        return up ? 1 : kBandCount;
+    if (up)
+        return band == kBandCount ? 1 : band + 1;
+    return band == 1 ? kBandCount : band - 1;
+}
+
+Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx) {
+    if (state.BandChangefromTX) {
+        state.BandChangefromTX = false;
+        return {};
+    }
+    Sequence seq;
+    if (ctx.popMode == Mode::SSB)
+        Append(seq, SetMode(state, Mode::SSB, band, ctx));
+    Append(seq, BandChange(state, band, ctx));
+    return seq;
+}
+
+Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const RigContext &ctx) {
+    if (state.ModeChangefromTX) {
+        state.ModeChangefromTX = false;
+        return {};
+    }
+    Sequence seq = SetMode(state, mode, band, ctx);
+    if (state.spliton)
+        Append(seq, SplitOnn(state, ctx));
+    return seq;
+}
+
+ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
+    ModeLayout p;
+    const bool dxPedition = in.contestIdx == 0;
+    const bool waedc = in.contestIdx == 5;
+    switch (m) {
+    case Mode::CW:
+        p.captions = ModeLayout::Captions::CW;
+        break;
+    case Mode::RTTY:
+        p.captions = ModeLayout::Captions::RTTY;
+        break;
+    case Mode::BPSK:
+        p.captions = ModeLayout::Captions::BPSK;
+        break;
+    case Mode::HELL:
+        p.captions = ModeLayout::Captions::Hell;
+        break;
+    default:
+        p.captions = ModeLayout::Captions::Phone;
+        break;
+    }
+
+    // CW paths.
+    if (m == Mode::CW) {
+        if (dxPedition && (in.cwInterface == 1 || in.routerCW)) {
+            p.qtcCaption = QStringLiteral("Last id:");
+            p.markCwId = true;
+        }
+        if (in.cwInterface == 1)
+            p.busyLamp = true;
+        p.autoCQPeriod = in.autoCQCwDelay;
+        p.routerCW = in.routerCW;
+        p.cwLabels = true;
+    } else {
+        if (dxPedition)
+            p.hideQtc = true;
+        p.busyLamp = false;
+    }
+
+    // RTTY paths.
+    if (m == Mode::RTTY) {
+        p.autoCQPeriod = in.autoCQRttyDelay;
+        if (in.rttySavedInterface > 0) {
+            p.receivePanel = true;
+            p.receiveFont = in.rttyFontSize;
+            p.modem = ModeLayout::Modem::RTTY;
+        }
+        if (waedc) {
+            p.qtcCaption = QStringLiteral("QTCs avail.:");
+            p.hideQtc = false;
+        }
+    } else {
+        if (waedc && in.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0)
+            p.hideQtc = true;
+        p.receivePanel = false;
+        p.closeTNC = true;
+    }
+    if (m == Mode::BPSK && in.bpskInterface == 1) {
+        p.routerPSK = in.routerPSK;
+        p.receivePanel = true;
+        p.receiveFont = in.bpskFontSize;
+        p.modem = ModeLayout::Modem::BPSK;
+    }
+    if (m == Mode::HELL && in.hellInterface == 1) {
+        p.routerPSK = in.routerPSK;
+        p.receivePanel = false;
+        p.modem = ModeLayout::Modem::Hell;
+    }
+
+    // Phone or not.
+    if (m == Mode::SSB || m == Mode::FM) {
+        p.autoCQPeriod = in.autoCQVoiceDelay;
+        p.routerVoice = in.routerVoice;
+        p.rst = QStringLiteral("59");
+        p.busyIdleColour = true;
+    } else {
+        p.rst = QStringLiteral("599");
+    }
+
+    // A DX pedition's statistics follow the mode unless they show the total.
+    if (dxPedition && in.statistic != 0) {
+        if (m >= Mode::CW && m <= Mode::FM)
+            p.statisticView = m;
+        else if (m == Mode::HELL)
+            p.statisticView = 0;
+    }
+    return p;
+}
+
+std::optional<qint64> TypedFrequency(double kHz, qint32 trxType) {
+    const auto hz = KHzToHz(kHz);
+    if (!hz)
+        return std::nullopt;
+    if (trxType != 0 && !FieldValue(trxType, *hz))
+        return std::nullopt;
+    return hz;
+}
+
+} // namespace TRCVR
