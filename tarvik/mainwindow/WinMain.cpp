@@ -174,7 +174,8 @@ void WinMain::Event_Close() {
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {
-    (void)appQuitting;
+    if (appQuitting)
+        RigShutDown();
     IPCLandlist->Close();
     return false;
 }

@@ -14,6 +14,7 @@
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
 #include "tarvik/core/MainState.h"
+#include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
 #include <memory>
@@ -80,6 +81,12 @@ public:
     void SetContestLayout(int contestIdx);
     // Closes every open serial port with DTR and RTS dropped.
     void ClosePorts();
+
+    // The radio link: the rig state, the one write path to the radio, reply
+    // framing and line keying (tarvik/rig). Made on first use.
+    TRCVR::RigLink &Rig();
+    // Ends the radio link when the program quits: the radio stops reporting.
+    void RigShutDown();
 
     // Window events
     void Event_Open() override;
@@ -419,6 +426,24 @@ private:
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
 
+    // Radio link (WinMain_Rig*.cpp)
+    void RunRig(const TRCVR::Sequence &seq);
+    void RigWait(int ms);
+    TRCVR::RigContext RigCommandContext() const;
+    TRCVR::ReplyContext RigReplyContext();
+    void HandleRigReply(const TRCVR::Reply &reply);
+    void ApplyRigEffects(const TRCVR::ReplyEffects &effects);
+    void FeedRadioKeyer(bool k3, bool ky2);
+    bool WheelTuneRig(int lines);
+    void StopAutomaticSending();
+    void ApplyModeLayout(qint32 mode);
+    void ShowStatisticView(qint32 view);
+    void RestartStatistics();
+    void SetSpeed(int wpm, bool buffered);
+    void QueueKeyerBytes(const QByteArray &bytes);
+    void HandleKeyerEcho(quint8 byte);
+    bool MacroRowShown() const;
+
     // Construction, by panel
     void CreateLogLists();
     void CreateInfoBoxes();
@@ -437,6 +462,7 @@ private:
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
+    std::unique_ptr<TRCVR::RigLink> rig_;
 };
 
 } // namespace tarvik

@@ -2,21 +2,28 @@
 // until then every command reports itself as not handled.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "framework/core/Format.h"
+#include "tarvik/rig/BandMode.h"
+
 namespace tarvik {
 
 void WinMain::AddMenuHandlers() {}
 void WinMain::Event_EnableMenuItems() {}
 
 bool WinMain::_BandUp_Action() {
+    PopBand->SetListIndex(TRCVR::StepBand(PopBand->ListIndex() + 1, true) - 1);
     return false;
 }
 bool WinMain::_BandDown_Action() {
+    PopBand->SetListIndex(TRCVR::StepBand(PopBand->ListIndex() + 1, false) - 1);
     return false;
 }
 bool WinMain::_SSB_Action() {
+    PopMode->SetListIndex(TRCVR::Mode::SSB - 1);
     return false;
 }
 bool WinMain::_CW_Action() {
+    PopMode->SetListIndex(TRCVR::Mode::CW - 1);
     return false;
 }
 bool WinMain::_LogNew_Action() {
@@ -32,9 +39,11 @@ bool WinMain::_ControlKeyboardMode_Action() {
     return false;
 }
 bool WinMain::_CWCWSpeedPlus_Action() {
+    SetCWSpeed(static_cast<int>(fw::ValInt(StaticWPM->Text())) + 2);
     return false;
 }
 bool WinMain::_CWCWSpeedMinus_Action() {
+    SetCWSpeed(static_cast<int>(fw::ValInt(StaticWPM->Text())) - 2);
     return false;
 }
 bool WinMain::_ControlTune_Action() {
@@ -134,6 +143,7 @@ bool WinMain::_WindowLAN_Action() {
     return false;
 }
 bool WinMain::_CWResetKeyer_Action() {
+    InitCWPort();
     return false;
 }
 bool WinMain::_WindowRate_Action() {
@@ -152,9 +162,12 @@ bool WinMain::_BPSKResetModem_Action() {
     return false;
 }
 bool WinMain::_TRCVRResetTRCVR_Action() {
+    InitTXPort();
+    RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
     return false;
 }
 bool WinMain::_TRCVRRTTY_Action() {
+    PopMode->SetListIndex(TRCVR::Mode::RTTY - 1);
     return false;
 }
 bool WinMain::_WindowHide_Action() {
@@ -188,6 +201,7 @@ bool WinMain::_LogShowSimilarly_Action() {
     return false;
 }
 bool WinMain::_TRCVRResetmicroKeyer_Action() {
+    InitMicoHamPort();
     return false;
 }
 bool WinMain::_TRCVRmicroKeyerPrefs_Action() {

@@ -6,6 +6,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/media/MediaSoundPlayer.h"
+#include "tarvik/rig/PortSettings.h"
 
 namespace tarvik {
 
@@ -83,13 +84,18 @@ void WinMain::CreateDevices() {
 
 // No port may stay open, nor a line stay up that keys a transmitter.
 void WinMain::ClosePorts() {
+    if (rig_) {
+        rig_->keyer.Abort();
+        rig_->keyer.Release();
+    }
     for (fw::SerialPort *port : {TX, Keyer, RTTY, microKeyer})
         if (port)
             port->Close();
 }
 
+// The first serial device of that name, letter case ignored; -1 for none.
 int WinMain::CheckForPort(const QString &name) {
-    return fw::SerialPort::IndexOf(name);
+    return TRCVR::FindPort(TRCVR::SerialDevices(), name);
 }
 
 } // namespace tarvik

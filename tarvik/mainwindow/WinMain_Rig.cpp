@@ -1,46 +1,290 @@
-// Rig and keyer ports, band and mode, tuning by the mouse wheel. Empty until that part is built.
+// The rig CAT port: its set-up, the one write path, the replies and what they
+// change on the window, the polling timers, and tuning by the mouse wheel.
 #include "tarvik/mainwindow/WinMain.h"
+
+#include "common/country/DXCC.h"
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SerialPort.h"
+#include "tarvik/rig/KeyerFeed.h"
+#include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/PortSettings.h"
+#include "tarvik/rig/WheelTuning.h"
+#include "tarvik/rig/protocol/Frequency.h"
+#include "tarvik/rig/protocol/TRCVR.h"
 
 namespace tarvik {
 
-bool WinMain::Event_MouseWheel(int, int, int, int) {
+namespace {
+const QColor kBusyIdle(0xEA, 0xFF, 0xCB);
+const QColor kTransmitting(220, 0, 0);
+const QColor kReceiving(0, 220, 0);
+
+bool IsText(const fw::PopupMenu *popup, const char *text) {
+    return popup->Text().compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+// Selects a popup item for a change the radio reported. The change handler
+// consumes the flag; when the item was already selected no handler runs, and
+// the flag must not be left for the operator's next change.
+void Follow(fw::PopupMenu *popup, qint32 index, bool &fromRadio) {
+    popup->SetListIndex(index);
+    fromRadio = false;
+}
+} // namespace
+
+TRCVR::RigLink &WinMain::Rig() {
+    if (rig_)
+        return *rig_;
+    rig_ = std::make_unique<TRCVR::RigLink>(std::make_unique<TRCVR::SerialPortAdapter>(TX),
+                                            std::make_unique<TRCVR::EventLoopClock>());
+    TRCVR::LinkHooks &h = rig_->hooks;
+    h.startUpPending = [this] { return TimerTXInit->Mode() != fw::Timer::ModeOff; };
+    h.cwInterface = [this] { return state_.CWInterface; };
+    h.shownSpeed = [this] { return StaticWPM->Text(); };
+    h.setCWSpeed = [this](qint32 wpm) { SetCWSpeed(wpm); };
+    h.viaRouter = [] { return microHAM::UseTRX; };
+    h.routerWrite = [](const QByteArray &bytes) { microHAM::SendTRX(bytes); };
+    h.timer = [this](TRCVR::RigTimer which, TRCVR::TimerMode mode, bool restart) {
+        fw::Timer *t = which == TRCVR::RigTimer::Kenwood ? TimerKenwood
+                       : which == TRCVR::RigTimer::Yaesu ? TimerYaesu
+                                                         : TimerKeepAlive;
+        if (mode == TRCVR::TimerMode::Off)
+            t->SetMode(fw::Timer::ModeOff);
+        else if (mode == TRCVR::TimerMode::Repeating)
+            t->SetMode(fw::Timer::ModeMultiple);
+        if (restart)
+            t->Reset();
+    };
+    h.busyIdle = [this] { RoundBusy->SetFillColor(kBusyIdle); };
+    rig_->keyer.cwInterface = [this] { return state_.CWInterface; };
+    rig_->keyer.cancelled = [] { return fw::UserCancelled(); };
+    return *rig_;
+}
+
+void WinMain::RunRig(const TRCVR::Sequence &seq) {
+    Rig().Run(seq);
+}
+
+void WinMain::RigWait(int ms) {
+    Rig().clock().Wait(ms);
+}
+
+TRCVR::RigContext WinMain::RigCommandContext() const {
+    TRCVR::RigContext ctx;
+    ctx.BPSKInterface = state_.BPSKInterface;
+    ctx.CWInterface = state_.CWInterface;
+    ctx.VHFContest = state_.ContestIdx == 10;
+    ctx.popMode = PopMode->ListIndex() + 1;
+    ctx.popBand = PopBand->ListIndex() + 1;
+    return ctx;
+}
+
+TRCVR::ReplyContext WinMain::RigReplyContext() {
+    TRCVR::ReplyContext ctx;
+    ctx.popBand = PopBand->ListIndex() + 1;
+    ctx.popMode = PopMode->ListIndex() + 1;
+    ctx.bandOf = [](double kHz) { return DXCC::QRGtoxBand(kHz); };
+    ctx.RTTYInterface = state_.RTTYInterface;
+    ctx.BPSKInterface = state_.BPSKInterface;
+    ctx.nowMs = Rig().clock().NowMs();
+    return ctx;
+}
+
+void WinMain::TxWrite(const QByteArray &command) {
+    Rig().Write(command);
+}
+
+void WinMain::InitTXPort() {
+    TRCVR::RigLink &rig = Rig();
+    if (microHAM::UseTRX) {
+        microHAM::InitTRX();
+        return;
+    }
+    plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    const TRCVR::RigPortSettings s = TRCVR::ReadRigPortSettings(*prefs.root);
+    if (s.portName.isEmpty() || s.type <= 0) {
+        rig.state.TRXType = 0;
+        return;
+    }
+    const QStringList devices = TRCVR::SerialDevices();
+    const int index = TRCVR::FindPort(devices, s.portName);
+    if (index < 0) {
+        fw::Beep();
+        fw::MsgBox("Can't find port for TRCVR: " + s.portName);
+        rig.state.TRXType = 0;
+        return;
+    }
+    rig.keyer.Release();
+    TX->Close();
+    TX->SetRateIndex(s.baud);
+    TX->SetDataBitsIndex(s.bits);
+    TX->SetParity(s.parity);
+    TX->SetStopBitsIndex(s.stop);
+    TX->SetXonXoff(s.xon);
+    TX->SetRTS(s.rts);
+    TX->SetDTR(s.dtr);
+    TX->SetDTRFlow(s.useDTR);
+    TX->SetCTSFlow(s.useCTS);
+    if (TX->Open(devices[index])) {
+        rig.state.TRXType = s.type;
+    } else {
+        rig.state.TRXType = 0;
+        fw::MsgBox("Can't open TRCVR Control Port");
+    }
+}
+
+void WinMain::RigShutDown() {
+    RunRig(TRCVR::TxDeInit(Rig().state));
+    Rig().keyer.Abort();
+    Rig().keyer.Release();
+}
+
+// Replies -------------------------------------------------------------------
+
+void WinMain::TX_DataAvailable() {
+    TRCVR::RigLink &rig = Rig();
+    const QByteArray chunk = rig.port().ReadAll();
+    if (!TRCVR::Radio(rig.state.TRXType))
+        return; // no radio in use: the bytes are dropped
+    for (const TRCVR::Reply &reply : rig.Receive(chunk, IsText(PopMode, "CW")))
+        HandleRigReply(reply);
+}
+
+void WinMain::HandleRigReply(const TRCVR::Reply &reply) {
+    TRCVR::RigLink &rig = Rig();
+    switch (reply.route) {
+    case TRCVR::Route::Decode:
+    case TRCVR::Route::VfoB:
+        if (const auto effects = rig.Decode(reply, RigReplyContext()))
+            ApplyRigEffects(*effects);
+        break;
+    case TRCVR::Route::KeyerSpeed:
+        if (state_.CWInterface == 2)
+            StaticWPM->SetText(QString::number(TRCVR::KeyerSpeedOf(reply.bytes)));
+        break;
+    case TRCVR::Route::FeedKenwood:
+        FeedRadioKeyer(false, false);
+        break;
+    case TRCVR::Route::FeedK3:
+        FeedRadioKeyer(true, reply.bytes.size() > 2 && reply.bytes.at(2) == '2');
+        break;
+    case TRCVR::Route::K3Buffer:
+        TB(QString::fromLatin1(reply.bytes));
+        break;
+    case TRCVR::Route::Drop:
+        break;
+    }
+}
+
+void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
+    TRCVR::RigState &s = Rig().state;
+    if (e.selectBand && *e.selectBand >= 1 && *e.selectBand <= PopBand->ListCount())
+        Follow(PopBand, *e.selectBand - 1, s.BandChangefromTX);
+    if (e.selectMode && *e.selectMode >= 1 && *e.selectMode <= PopMode->ListCount())
+        Follow(PopMode, *e.selectMode - 1, s.ModeChangefromTX);
+    if (e.splitText)
+        StaticSplit->SetText(*e.splitText);
+    if (e.transmitting)
+        RoundBusy->SetFillColor(*e.transmitting ? kTransmitting : kReceiving);
+    if (e.armTxStatus) {
+        TimerTXStatus->SetMode(fw::Timer::ModeSingle);
+        TimerTXStatus->Reset();
+    }
+    if (e.vfoAChanged)
+        AutoFillBandMap();
+    if (e.k3TransmitQuery) {
+        if (!*e.k3TransmitQuery) {
+            TimerK3askPTT->SetMode(fw::Timer::ModeOff);
+        } else if ((IsText(PopMode, "SSB") || IsText(PopMode, "FM")) && state_.VoiceKeyerMode == 1 &&
+                   TimerAutoCQ->Mode() == fw::Timer::ModeMultiple) {
+            TimerAutoCQ->Reset();
+            state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+        }
+    }
+}
+
+// The radio's own keyer has room: the next word of the queue goes out.
+void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
+    const TRCVR::KeyerFeed feed =
+        TRCVR::TakeKeyerWord(state_.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
+    if (!feed.echo.isEmpty())
+        StaticCWEcho->SetText(StaticCWEcho->Text().right(90) + ' ' + feed.echo);
+    if (feed.write)
+        TxWrite(*feed.write);
+    if (!k3) {
+        if (state_.CWtoSend.isEmpty())
+            TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
+        return;
+    }
+    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && IsText(PopMode, "CW")) {
+        TimerAutoCQ->Reset();
+        state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+        if (ky2)
+            TimerK3askPTT->SetMode(fw::Timer::ModeOff);
+    }
+}
+
+// Timers --------------------------------------------------------------------
+
+void WinMain::TimerKeepAlive_Action() {
+    TimerKeepAlive->SetPeriod(20000);
+    if (Rig().PresencePoll())
+        StaticSplit->SetText("No Radio");
+}
+
+void WinMain::TimerKenwood_Action() {
+    TxWrite(TRCVR::KeyerSpeedPoll());
+}
+
+// The radio's start-up, one second after a log was set up. The timer is off
+// before the start-up runs, so its commands are not taken for early ones.
+void WinMain::TimerTXInit_Action() {
+    TimerTXInit->SetMode(fw::Timer::ModeOff);
+    RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
+    EditCall->SetFocus();
+}
+
+void WinMain::TimerYaesu_Action() {
+    Rig().StatusPoll();
+}
+
+void WinMain::TimerTXStatus_Action() {
+    RunRig(TRCVR::AskForTxStatus(Rig().state));
+}
+
+// Mouse wheel ---------------------------------------------------------------
+
+bool WinMain::WheelTuneRig(int lines) {
+    TRCVR::RigLink &rig = Rig();
+    const auto hz = TRCVR::WheelTune(PopMode->ListIndex(), rig.state.TuningStep, rig.state.AVFOQRG,
+                                     fw::Keyboard::AsyncOptionKey(), lines);
+    if (!hz)
+        return false;
+    RunRig(TRCVR::SetVFOAHz(rig.state, *hz));
+    // The next wheel event builds on this frequency before the radio reports it.
+    rig.state.AVFOQRG = TRCVR::FrequencyText(*hz);
+    fw::DoEvents(0);
     return false;
 }
 
-bool WinMain::EditMaster_MouseWheel(int, int, int, int) {
-    return false;
+bool WinMain::Event_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-bool WinMain::ListLog_MouseWheel(int, int, int, int) {
-    return false;
+bool WinMain::EditMaster_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-void WinMain::PopBand_Change() {}
-void WinMain::PopMode_Change() {}
-bool WinMain::ListPrevQSO_MouseWheel(int, int, int, int) {
-    return false;
+bool WinMain::ListLog_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-bool WinMain::ListStatistc_MouseWheel(int, int, int, int) {
-    return false;
+bool WinMain::ListPrevQSO_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-void WinMain::TX_DataAvailable() {}
-void WinMain::TimerKeepAlive_Action() {}
-void WinMain::Keyer_DataAvailable() {}
-bool WinMain::EditRTTY_MouseWheel(int, int, int, int) {
-    return false;
+bool WinMain::ListStatistc_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-void WinMain::TimerKenwood_Action() {}
-void WinMain::microKeyer_DataAvailable() {}
-void WinMain::TimerMicroHam_Action() {}
-void WinMain::TimerTXInit_Action() {}
-void WinMain::TimerYaesu_Action() {}
-void WinMain::TimerTXStatus_Action() {}
-int WinMain::bin2x(const QString &) {
-    return 0;
+bool WinMain::EditRTTY_MouseWheel(int, int, int, int dy) {
+    return WheelTuneRig(dy);
 }
-void WinMain::InitTXPort() {}
-void WinMain::InitCWPort() {}
-void WinMain::InitMicoHamPort() {}
-void WinMain::SetCWSpeed(int) {}
-void WinMain::SetCWBufferedSpeed(int) {}
-void WinMain::TxWrite(const QByteArray &) {}
 
 } // namespace tarvik

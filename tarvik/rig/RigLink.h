@@ -13,6 +13,7 @@
 #include "tarvik/rig/protocol/ReplyFramer.h"
 #include "tarvik/rig/protocol/RigState.h"
 #include "tarvik/rig/protocol/Sequence.h"
+#include "tarvik/rig/protocol/TRCVR.h"
 
 #include <QByteArray>
 #include <QString>

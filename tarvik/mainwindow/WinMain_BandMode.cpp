@@ -1,0 +1,173 @@
+// Band and mode: the change handlers of the band and mode popups, which carry
+// a change to the radio, the automatic CQ, the layout and keying paths of the
+// mode and the statistics.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "framework/core/Format.h"
+#include "framework/core/SerialPort.h"
+#include "tarvik/rig/BandMode.h"
+#include "tarvik/rig/MicroHam.h"
+
+namespace tarvik {
+
+namespace {
+const QColor kLogMode(42, 22, 176);
+const QColor kBusyIdle(234, 255, 203);
+} // namespace
+
+void WinMain::StopAutomaticSending() {
+    TimerAutoCQ->SetMode(fw::Timer::ModeOff);
+    TimerAutoCQ_CW(false);
+    TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
+    TimerK3askPTT->SetMode(fw::Timer::ModeOff);
+}
+
+void WinMain::RestartStatistics() {
+    if (!StatThread1 || !StatThread1->Body)
+        return; // the statistics have no job yet
+    StatThread1->BandMode = false;
+    Restart(*StatThread1);
+}
+
+bool WinMain::MacroRowShown() const {
+    if (const fw::MenuItem *item = fw::MenuBar::Instance().Item("LogShowMacroButtons"))
+        return item->Checked();
+    return BevelLogQSO->Visible();
+}
+
+void WinMain::PopBand_Change() {
+    const qint32 band = PopBand->ListIndex() + 1;
+    StopAutomaticSending();
+    RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
+    RestartStatistics();
+    if (state_.ContestIdx == 10)
+        EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
+    TimerBand->SetPeriod(2000);
+}
+
+void WinMain::PopMode_Change() {
+    StopAutomaticSending();
+    TimerBlinker->SetMode(fw::Timer::ModeOff);
+    StaticLogMode->SetTextColor(kLogMode);
+    StaticLogMode->SetBold(false);
+    StaticLogMode->SetText("Logging Mode");
+    if (fw::MenuItem *item = fw::MenuBar::Instance().Item("ControlKeyboardMode"))
+        item->SetChecked(false);
+    TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
+    ApplyModeLayout(PopMode->ListIndex() + 1);
+
+    // Pending events first: a reply that moves a popup runs its handler now.
+    RigWait(200);
+    const qint32 mode = PopMode->ListIndex() + 1;
+    const qint32 band = PopBand->ListIndex() + 1;
+    RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
+
+    TRCVR::ModeInputs in;
+    in.contestIdx = state_.ContestIdx;
+    in.statistic = state_.statistic;
+    if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
+        ShowStatisticView(*view);
+    ChangeESM();
+}
+
+void WinMain::ApplyModeLayout(qint32 mode) {
+    TRCVR::ModeInputs in;
+    in.contestIdx = state_.ContestIdx;
+    in.cwInterface = state_.CWInterface;
+    in.routerCW = microHAM::UseCW;
+    in.routerPSK = microHAM::UsePSK;
+    in.routerVoice = microHAM::UseVoice;
+    in.rttySavedInterface = state_.RTTYSavedInterface;
+    in.bpskInterface = state_.BPSKInterface;
+    in.hellInterface = state_.HellInterface;
+    in.myCnt = state_.MyCnt;
+    in.statistic = state_.statistic;
+    in.autoCQCwDelay = state_.AutoCQ_CW_Delay;
+    in.autoCQRttyDelay = state_.AutoCQ_RTTY_Delay;
+    in.autoCQVoiceDelay = state_.AutoCQ_Voice_Delay;
+    in.rttyFontSize = state_.RTTYFontSize;
+    in.bpskFontSize = state_.BPSKFontSize;
+    const TRCVR::ModeLayout p = TRCVR::PlanModeLayout(mode, in);
+
+    using C = TRCVR::ModeLayout::Captions;
+    const MessageTexts &captions = p.captions == C::CW     ? state_.CWBevelText
+                                   : p.captions == C::RTTY ? state_.RTTYBevelText
+                                   : p.captions == C::BPSK ? state_.BPSKBevelText
+                                   : p.captions == C::Hell ? state_.HellBevelText
+                                                           : state_.PhoneBevelText;
+    for (int i = 1; i <= 8; ++i)
+        if (fw::BevelButton *b = BevelSendMacro(i))
+            b->SetCaption(captions[static_cast<size_t>(i)]);
+
+    if (p.qtcCaption) {
+        StaticQTC->SetText({});
+        StaticQTC->SetVisible(true);
+        StaticQTCsavail->SetText(*p.qtcCaption);
+        StaticQTCsavail->SetVisible(true);
+    }
+    if (p.hideQtc) {
+        StaticQTC->SetText({});
+        StaticQTC->SetVisible(false);
+        StaticQTCsavail->SetVisible(false);
+    }
+    if (p.markCwId)
+        state_.LastCwId = static_cast<double>(fw::Ticks());
+    if (p.busyLamp)
+        RoundBusy->SetVisible(*p.busyLamp);
+    if (p.autoCQPeriod)
+        TimerAutoCQ->SetPeriod(*p.autoCQPeriod);
+    if (p.routerCW)
+        microHAM::InitCW();
+    if (!p.cwLabels)
+        StaticCWEcho->SetText({});
+    for (fw::Label *l : {StaticSpeed1, StaticWPM, StaticCWEcho})
+        l->SetVisible(p.cwLabels);
+
+    if (p.routerPSK)
+        microHAM::InitPSK();
+    if (p.receivePanel)
+        SetPanelLayout(MacroRowShown(), *p.receivePanel);
+    if (p.receiveFont)
+        EditRTTY->SetTextSize(*p.receiveFont);
+    if (p.closeTNC)
+        RTTY->Close();
+    switch (p.modem) {
+    case TRCVR::ModeLayout::Modem::RTTY:
+        RTTYInit();
+        break;
+    case TRCVR::ModeLayout::Modem::BPSK:
+        BPSKInit();
+        break;
+    case TRCVR::ModeLayout::Modem::Hell:
+        HellInit();
+        break;
+    case TRCVR::ModeLayout::Modem::None:
+        break;
+    }
+
+    if (p.routerVoice)
+        microHAM::InitVoice();
+    EditrstRX->SetText(p.rst);
+    EditrstTX->SetText(p.rst);
+    if (p.busyIdleColour)
+        RoundBusy->SetFillColor(kBusyIdle);
+}
+
+// A DX pedition's statistics list follows the mode.
+void WinMain::ShowStatisticView(qint32 view) {
+    for (fw::BevelButton *b : BevelStat.Members())
+        b->SetValue(false);
+    const QStringList headings = {"DXCC", "CQ", "QSO", "Dupes"};
+    for (int c = 0; c < headings.size(); ++c)
+        ListStatistc->SetHeading(c + 1, headings[c]);
+    if (ListStatistc->ListCount() > 10) {
+        ListStatistc->SetCell(10, 3, {});
+        ListStatistc->SetCell(10, 4, {});
+    }
+    if (fw::BevelButton *b = BevelStat(view))
+        b->SetValue(true);
+    state_.statistic = view;
+    RestartStatistics();
+}
+
+} // namespace tarvik

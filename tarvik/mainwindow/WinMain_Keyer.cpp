@@ -1,0 +1,261 @@
+// The CW keyer port (WinKeyer set-up and what it sends back), the CW speed on
+// every interface, and the microHAM router port.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SerialPort.h"
+#include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/PortSettings.h"
+#include "tarvik/rig/Router.h"
+#include "tarvik/rig/WinKeyer.h"
+
+namespace tarvik {
+
+namespace {
+const QColor kKeyerBusy(220, 0, 0);
+const QColor kKeyerIdle(0, 220, 0);
+
+bool ModeIsCW(const fw::PopupMenu *popup) {
+    return popup->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+int WinMain::bin2x(const QString &bits) {
+    return TRCVR::WinKeyer::bin2x(bits);
+}
+
+void WinMain::InitCWPort() {
+    RoundBusy->SetVisible(false);
+    if (microHAM::UseCW) {
+        microHAM::InitCW();
+        return;
+    }
+    plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    TimerKenwood->SetMode(fw::Timer::ModeOff);
+    const TRCVR::KeyerPortSettings k = TRCVR::ReadKeyerPortSettings(*prefs.root);
+    state_.CWInterface = k.cwInterface;
+    Keyer->Close();
+    if (!k.portName.isEmpty() && k.cwInterface == 1) {
+        const QStringList devices = TRCVR::SerialDevices();
+        const int index = TRCVR::FindPort(devices, k.portName);
+        if (index < 0) {
+            fw::Beep();
+            fw::MsgBox("Can't find port for CW: " + k.portName);
+            state_.CWInterface = 0;
+            return;
+        }
+        Keyer->SetDTR(k.dtr);
+        Keyer->SetRTS(k.rts);
+        Keyer->SetDTRFlow(k.useDTR);
+        if (!Keyer->Open(devices[index])) {
+            fw::Beep();
+            fw::MsgBox("Can't open WinKey Port !!!");
+            state_.CWInterface = 0;
+            return;
+        }
+        RigWait(TRCVR::WinKeyer::kOpenSettleMs);
+        if (ModeIsCW(PopMode))
+            RoundBusy->SetVisible(true);
+        TRCVR::WinKeyer::KeyerSetup setup;
+        setup.modeString = state_.Modestring;
+        setup.minPot = state_.MinPot;
+        setup.maxPot = state_.MaxPot;
+        setup.weighting = state_.Weighting;
+        setup.sideTone = k.sideTone;
+        setup.paddleToneOnly = k.paddleToneOnly;
+        state_.MinPoti = state_.MinPot;
+        RigWait(TRCVR::WinKeyer::kBeforeSetupMs);
+        for (const TRCVR::WinKeyer::SetupStep &step : TRCVR::WinKeyer::SetupSteps(setup)) {
+            if (step.hostOpen)
+                state_.KeyerJustReseted = true;
+            Keyer->Write(step.bytes);
+            if (step.waitMs > 0)
+                RigWait(step.waitMs);
+        }
+        return;
+    }
+    switch (k.cwInterface) {
+    case 2:
+        if (Rig().state.TRXType == 1) {
+            TimerKenwood->SetMode(fw::Timer::ModeMultiple);
+            TimerKenwood->Reset();
+        }
+        break;
+    case 3:
+    case 4:
+        Rig().keyer.CWInit();
+        StaticWPM->SetText(QString::number(TRCVR::LineKeyer::kInitialWpm));
+        break;
+    default:
+        break;
+    }
+}
+
+void WinMain::Keyer_DataAvailable() {
+    const QByteArray bytes = Keyer->ReadAll();
+    TRCVR::WinKeyer::Status st{state_.KeyerJustReseted, state_.MinPoti, state_.WinKeyBusy,
+                               state_.WinKeyBufferIsFull};
+    const auto events = TRCVR::WinKeyer::Decode(bytes, st);
+    state_.KeyerJustReseted = st.justReset;
+    state_.WinKeyBusy = st.busy;
+    state_.WinKeyBufferIsFull = st.bufferFull;
+    const bool lamp = Rig().state.TRXType != 1;
+    using K = TRCVR::WinKeyer::Event::Kind;
+    for (const TRCVR::WinKeyer::Event &ev : events) {
+        switch (ev.kind) {
+        case K::Version:
+            StaticCWEcho->SetText(TRCVR::WinKeyer::VersionLine(ev.value));
+            break;
+        case K::Busy:
+            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+                TimerAutoCQ->Reset();
+                state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+            }
+            if (lamp)
+                RoundBusy->SetFillColor(kKeyerBusy);
+            break;
+        case K::Idle:
+            if (lamp)
+                RoundBusy->SetFillColor(kKeyerIdle);
+            StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QLatin1Char(' ')));
+            break;
+        case K::Pot:
+            StaticWPM->SetText(QString::number(ev.value));
+            QueueKeyerBytes(QByteArray(1, '\x02') +
+                            static_cast<char>(static_cast<quint8>(qBound(0, ev.value, 255))));
+            break;
+        case K::Echo:
+            HandleKeyerEcho(static_cast<quint8>(ev.value));
+            break;
+        case K::BufferFull:
+        case K::BufferFree:
+            break;
+        }
+    }
+}
+
+void WinMain::HandleKeyerEcho(quint8 byte) {
+    if (state_.CWExchangeActive)
+        SendCWExchange();
+    if (byte < 0x20)
+        return;
+    StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
+    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+        TimerAutoCQ->Reset();
+        state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+    }
+    if (TRCVR::WinKeyer::EndsWithCall(StaticCWEcho->Text(), state_.MyCall))
+        state_.LastCwId = static_cast<double>(fw::Ticks());
+}
+
+// Keyer commands keep their place behind queued CW text: with nothing queued
+// and room in the keyer they go out at once, else through the CW queue.
+void WinMain::QueueKeyerBytes(const QByteArray &bytes) {
+    if (!microHAM::UseCW && state_.CWtoSend.isEmpty() && !state_.WinKeyBufferIsFull && Keyer->IsOpen())
+        Keyer->Write(bytes);
+    else
+        SendCW(QString::fromLatin1(bytes));
+}
+
+void WinMain::SetSpeed(int wpm, bool buffered) {
+    const TRCVR::WinKeyer::SpeedPlan plan =
+        TRCVR::WinKeyer::PlanSpeed(wpm, buffered, state_.CWInterface, microHAM::UseCW, Rig().state.TRXType);
+    using K = TRCVR::WinKeyer::SpeedPlan::Kind;
+    switch (plan.kind) {
+    case K::Keyer:
+        QueueKeyerBytes(plan.bytes);
+        break;
+    case K::Radio:
+        TxWrite(plan.bytes);
+        break;
+    case K::Line:
+        Rig().keyer.SetSpeed(plan.wpm);
+        break;
+    case K::Nothing:
+        return;
+    }
+    StaticWPM->SetText(QString::number(plan.wpm));
+}
+
+void WinMain::SetCWSpeed(int wpm) {
+    SetSpeed(wpm, false);
+}
+
+void WinMain::SetCWBufferedSpeed(int wpm) {
+    SetSpeed(wpm, true);
+}
+
+// microHAM router port ------------------------------------------------------
+
+void WinMain::InitMicoHamPort() {
+    plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    microKeyer->Close();
+    microHAM::ClearFlags();
+    const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);
+    if (TRCVR::Router::NoRouter(r.portName))
+        return;
+    const QStringList devices = TRCVR::SerialDevices();
+    const int index = TRCVR::FindPort(devices, r.portName);
+    if (index < 0) {
+        fw::Beep();
+        fw::MsgBox("Can't find port for microHAM: " + r.portName);
+        return;
+    }
+    microKeyer->SetRateIndex(TRCVR::Router::kRateIndex);
+    microKeyer->SetDTR(false);
+    if (!microKeyer->Open(devices[index])) {
+        fw::MsgBox("Can't open port for microHAM !");
+        return;
+    }
+    for (const QByteArray &frame : TRCVR::Router::ProductRequest())
+        microKeyer->Write(frame);
+    RigWait(TRCVR::Router::kProductWaitMs);
+    microHAM::UseCW = r.cw;
+    microHAM::UseRTTY = r.rtty;
+    microHAM::UseTRX = r.trx;
+    microHAM::UseAFSK = r.afsk;
+    microHAM::UsePSK = r.psk;
+    microHAM::UseVoice = r.voice;
+    const TRCVR::Router::Flags flags{r.cw, r.rtty, r.trx, r.afsk, r.psk, r.voice};
+    for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(PopMode->Text(), flags)) {
+        switch (ch) {
+        case TRCVR::Router::Channel::CW:
+            microHAM::InitCW();
+            break;
+        case TRCVR::Router::Channel::FSK:
+            microHAM::InitFSK();
+            break;
+        case TRCVR::Router::Channel::AFSK:
+            microHAM::InitAFSK();
+            break;
+        case TRCVR::Router::Channel::PSK:
+            microHAM::InitPSK();
+            break;
+        case TRCVR::Router::Channel::Voice:
+            microHAM::InitVoice();
+            break;
+        }
+    }
+    if (microHAM::UseTRX)
+        microHAM::InitTRX();
+    if (!microHAM::AnyFlag())
+        microKeyer->Close();
+}
+
+void WinMain::microKeyer_DataAvailable() {
+    microHAM::GetData(microKeyer->ReadAll());
+}
+
+// A keep-alive while the port is closed (flags set by the settings before the
+// next set-up opens it) is dropped.
+void WinMain::TimerMicroHam_Action() {
+    const TRCVR::Router::Flags flags{microHAM::UseCW,   microHAM::UseRTTY, microHAM::UseTRX,
+                                     microHAM::UseAFSK, microHAM::UsePSK,  microHAM::UseVoice};
+    if (!flags.NeedsKeepAlive() || !microKeyer->IsOpen())
+        return;
+    for (const QByteArray &frame : TRCVR::Router::KeepAlive())
+        microKeyer->Write(frame);
+}
+
+} // namespace tarvik
