@@ -1,0 +1,185 @@
+// The CW keyer port against a WinKeyer stand-in on a pseudo-terminal, the CW
+// speed on the other interfaces, and the microHAM router port.
+#include "RigWindowSupport.h"
+#include "tarvik/rig/Router.h"
+#include "tests/common/CaptionFit.h"
+
+namespace {
+
+using wintest::FarEnd;
+using wintest::RigWindowTest;
+using wintest::WritePrefs;
+
+QByteArray Hex(const char *hex) {
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+// Answers like a WinKeyer: its version after the host-open command and the
+// pot position when asked for it.
+class WinKeyerStandIn {
+public:
+    explicit WinKeyerStandIn(FarEnd &end) : end_(end) {
+        end_.onData = [this] {
+            if (!versionSent_ && end_.received.contains(Hex("00 02"))) {
+                versionSent_ = true;
+                end_.Send(QByteArray(1, char(23)));
+            }
+            if (!potSent_ && end_.received.endsWith(Hex("01 06 07"))) {
+                potSent_ = true;
+                end_.Send(Hex("8A")); // pot 10 above its minimum
+            }
+        };
+    }
+
+private:
+    FarEnd &end_;
+    bool versionSent_ = false;
+    bool potSent_ = false;
+};
+
+class KeyerPort : public RigWindowTest {
+protected:
+    void UseWinKeyer() {
+        const QString device = pty->A();
+        WritePrefs([&](plistDict &p) {
+            p.SetInteger("CWInterface", 1);
+            p.SetString("CWPortName", device);
+        });
+        tarvik::MainState &s = w->State();
+        s.MinPot = 10;
+        s.MaxPot = 40;
+        s.Weighting = 50;
+        s.Modestring = "00000100"; // serial echo
+        s.MyCall = "DL1ABC";
+    }
+};
+
+TEST_F(KeyerPort, WinKeyerSetUpRepliesAndSpeed) {
+    UseWinKeyer();
+    WinKeyerStandIn keyer(far);
+    w->PopMode->SetListIndex(0); // CW
+    w->InitCWPort();
+    ASSERT_TRUE(far.WaitFor(Hex("02 14")));
+    EXPECT_EQ(far.received, Hex("13 13 13 13 00 02 0E 04 05 0A 1E FF 03 32 01 06 07 02 14"));
+    EXPECT_EQ(w->State().CWInterface, 1);
+    EXPECT_EQ(w->StaticCWEcho->Text(), "WinKeyer 2 detected, version: 23  ");
+    EXPECT_EQ(w->StaticWPM->Text(), "20");
+    EXPECT_TRUE(w->RoundBusy->Visible());
+
+    // Busy, the echo of what it keys, idle again.
+    w->State().LastCwId = -1;
+    far.Send(Hex("C4") + "CQ DL1ABC");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticCWEcho->Text().endsWith("DL1ABC"); }));
+    EXPECT_EQ(w->RoundBusy->FillColor(), QColor(220, 0, 0));
+    EXPECT_TRUE(w->State().WinKeyBusy);
+    EXPECT_GE(w->State().LastCwId, 0); // the own call was keyed
+    far.Send(Hex("C1"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->RoundBusy->FillColor() == QColor(0, 220, 0); }));
+    EXPECT_TRUE(w->State().WinKeyBufferIsFull);
+    EXPECT_TRUE(w->StaticCWEcho->Text().endsWith("DL1ABC "));
+
+    // With the keyer's buffer full a speed command is left to the CW queue.
+    far.received.clear();
+    w->SetCWSpeed(22);
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty());
+    far.Send(Hex("C0"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->State().WinKeyBufferIsFull; }));
+    w->SetCWSpeed(0); // never sent
+    w->SetCWSpeed(25);
+    ASSERT_TRUE(far.WaitFor(Hex("02 19")));
+    EXPECT_EQ(far.received, Hex("02 19"));
+    EXPECT_EQ(w->StaticWPM->Text(), "25");
+
+    testsupport::ExpectCaptionsFit(*w, "WinMain-winkeyer");
+}
+
+TEST_F(KeyerPort, WinKeyerPortMissing) {
+    WritePrefs([](plistDict &p) {
+        p.SetInteger("CWInterface", 1);
+        p.SetString("CWPortName", "ttyKEYER9");
+    });
+    fw::DialogScript::Push("OK");
+    w->InitCWPort();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for CW: ttyKEYER9");
+    EXPECT_EQ(w->State().CWInterface, 0);
+    EXPECT_FALSE(w->RoundBusy->Visible());
+}
+
+TEST_F(KeyerPort, LineKeyingSpeed) {
+    WritePrefs([](plistDict &p) { p.SetInteger("CWInterface", 3); });
+    w->StaticWPM->SetText("35");
+    w->InitCWPort();
+    EXPECT_EQ(w->State().CWInterface, 3);
+    EXPECT_EQ(w->StaticWPM->Text(), "28");
+    w->_CWCWSpeedPlus_Action();
+    EXPECT_EQ(w->StaticWPM->Text(), "30");
+    EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
+    w->SetCWSpeed(0);
+    w->StaticWPM->SetText("");
+    w->_CWCWSpeedMinus_Action(); // -2 from an empty label: refused
+    EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
+    EXPECT_EQ(w->StaticWPM->Text(), "");
+}
+
+TEST_F(KeyerPort, RadioKeyerSpeedPollOnlyForTheTs570) {
+    OpenRadio(1);
+    WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", pty->A());
+        p.SetInteger("TRCVRType", 1);
+        p.SetInteger("CWInterface", 2);
+    });
+    w->InitCWPort();
+    EXPECT_EQ(w->TimerKenwood->Mode(), fw::Timer::ModeMultiple);
+    w->TimerKenwood->Fire();
+    EXPECT_TRUE(far.WaitFor("KS;"));
+    w->SetCWSpeed(7);
+    EXPECT_TRUE(far.WaitFor("KS007;"));
+    w->Rig().state.TRXType = 16;
+    w->InitCWPort();
+    EXPECT_EQ(w->TimerKenwood->Mode(), fw::Timer::ModeOff);
+}
+
+TEST_F(KeyerPort, RouterNoneOrMissing) {
+    w->InitMicoHamPort();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
+    WritePrefs([](plistDict &p) {
+        p.SetString("microHAMport", "ttyMK9");
+        p.SetBoolean("UseMHCW", true);
+    });
+    const int beeps = fw::BeepCount();
+    fw::DialogScript::Push("OK");
+    w->InitMicoHamPort();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for microHAM: ttyMK9");
+    EXPECT_EQ(fw::BeepCount(), beeps + 1);
+    EXPECT_FALSE(microHAM::AnyFlag());
+}
+
+TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
+    const QString device = pty->A();
+    WritePrefs([&](plistDict &p) { p.SetString("microHAMport", device); });
+    w->InitMicoHamPort();
+    ASSERT_TRUE(far.WaitFor(Hex("00 80 80 80 41 80 80 85")));
+    EXPECT_EQ(far.received, Hex("00 80 80 80 40 80 80 85 00 80 80 80 41 80 80 85"));
+    EXPECT_FALSE(w->microKeyer->IsOpen()); // no routing flag: closed again
+
+    WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHPSK", true); });
+    far.received.clear();
+    w->InitMicoHamPort();
+    ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
+    EXPECT_TRUE(w->microKeyer->IsOpen());
+    EXPECT_TRUE(microHAM::UsePSK);
+    far.received.clear();
+    w->TimerMicroHam->Fire();
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty()); // PSK alone needs no keep-alive
+
+    WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHCW", true); });
+    w->InitMicoHamPort();
+    ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
+    far.received.clear();
+    w->TimerMicroHam->Fire();
+    EXPECT_TRUE(far.WaitFor(Hex("00 80 80 80 40 80 80 FE 00 80 80 80 41 80 80 FE")));
+}
+
+} // namespace

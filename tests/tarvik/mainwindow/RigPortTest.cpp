@@ -1,0 +1,219 @@
+// The main window's rig CAT port on a pseudo-terminal: set-up, the write path
+// and the start-up delay, replies moving the popups and labels, the presence
+// poll, band and mode changes, the radio keyer feed and wheel tuning.
+#include "RigWindowSupport.h"
+#include "tarvik/rig/protocol/TRCVR.h"
+
+namespace {
+
+using wintest::FarEnd;
+using wintest::RigWindowTest;
+using wintest::WritePrefs;
+
+// A Kenwood "IF" reply: frequency, transmitting, mode digit, split.
+QByteArray IfReply(qint64 hz, char tx, char mode, char split) {
+    QByteArray r = "IF" + QByteArray::number(hz).rightJustified(11, '0') + "     +0000" + "00 00";
+    r += tx;
+    r += mode;
+    r += '0';
+    r += '0';
+    r += split;
+    r += "001 ;";
+    return r;
+}
+
+class RigPort : public RigWindowTest {
+protected:
+    // A TS-590S started as after a log was set up, on 20 m CW.
+    void StartRadio() {
+        w->PopBand->SetListIndex(4);
+        w->PopMode->SetListIndex(0);
+        OpenRadio(16);
+        w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
+        w->TimerTXInit->Fire();
+        ASSERT_TRUE(far.WaitFor("FR0;FT0;"));
+        far.received.clear();
+    }
+};
+
+TEST_F(RigPort, NothingConfiguredNothingOpened) {
+    w->InitTXPort(); // no preferences file at all
+    EXPECT_EQ(w->Rig().state.TRXType, 0);
+    const QString device = pty->A();
+    WritePrefs([&](plistDict &p) { p.SetString("TRCVRPortName", device); });
+    w->InitTXPort();
+    EXPECT_EQ(w->Rig().state.TRXType, 0);
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
+}
+
+TEST_F(RigPort, MissingDeviceIsReported) {
+    WritePrefs([](plistDict &p) {
+        p.SetString("TRCVRPortName", "ttyNOSUCH9");
+        p.SetInteger("TRCVRType", 16);
+    });
+    const int beeps = fw::BeepCount();
+    fw::DialogScript::Push("OK");
+    w->InitTXPort();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for TRCVR: ttyNOSUCH9");
+    EXPECT_EQ(fw::BeepCount(), beeps + 1);
+    EXPECT_EQ(w->Rig().state.TRXType, 0);
+}
+
+TEST_F(RigPort, DeviceNameLetterCaseIgnored) {
+    const QString shouted = pty->A().toUpper();
+    WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", shouted);
+        p.SetInteger("TRCVRType", 16);
+    });
+    w->InitTXPort();
+    EXPECT_EQ(w->Rig().state.TRXType, 16);
+    w->TxWrite("FA00014025000;");
+    EXPECT_TRUE(far.WaitFor("FA00014025000;"));
+}
+
+// The start-up commands go out when the one-second timer fires; what comes
+// before is discarded, not delayed.
+TEST_F(RigPort, StartUpDelayThenStartUpCommands) {
+    OpenRadio(16);
+    w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
+    w->TimerTXInit->Reset();
+    w->TxWrite("FA00007025000;");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->TimerTXInit->Mode() == fw::Timer::ModeOff; }, 3000));
+    ASSERT_TRUE(far.WaitFor("FR0;FT0;"));
+    EXPECT_EQ(far.received, "IF;AI2;FR0;FT0;");
+    EXPECT_EQ(w->TimerKeepAlive->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_TRUE(w->Rig().state.living);
+    EXPECT_EQ(w->Rig().state.BandQRG[3], 7007);
+}
+
+TEST_F(RigPort, ReportsMoveThePopupsAndSendNothingBack) {
+    StartRadio();
+    far.Send("FA00007025000;MD1;");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "SSB"; }));
+    EXPECT_EQ(w->PopBand->Text(), "40m");
+    EXPECT_EQ(w->Rig().state.AVFOQRG, "7025.000");
+    EXPECT_EQ(w->Rig().state.BandQRG[3], 7025);
+    EXPECT_FALSE(w->Rig().state.BandChangefromTX);
+    EXPECT_FALSE(w->Rig().state.ModeChangefromTX);
+    EXPECT_EQ(w->EditrstRX->Text(), "59");
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty()) << far.received.toStdString();
+
+    far.Send(IfReply(14025000, '1', '3', '0'));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "CW"; }));
+    EXPECT_EQ(w->PopBand->Text(), "20m");
+    EXPECT_EQ(w->StaticSplit->Text(), "Split is Off");
+    EXPECT_EQ(w->RoundBusy->FillColor(), QColor(220, 0, 0));
+    far.Send(IfReply(14025000, '0', '3', '0'));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->RoundBusy->FillColor() == QColor(0, 220, 0); }));
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty()) << far.received.toStdString();
+}
+
+TEST_F(RigPort, ReplySplitAcrossChunks) {
+    StartRadio();
+    far.Send("FA000070");
+    far.Settle(50);
+    far.Send("25000;");
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->Rig().state.AVFOQRG == "7025.000"; }));
+}
+
+TEST_F(RigPort, SilentRadioShowsNoRadio) {
+    StartRadio();
+    w->Rig().state.AVFOQRG = "14025.000";
+    w->TimerKeepAlive->Fire();
+    EXPECT_TRUE(far.WaitFor("IF;"));
+    EXPECT_EQ(w->TimerKeepAlive->Period(), 20000);
+    EXPECT_NE(w->StaticSplit->Text(), "No Radio");
+    w->TimerKeepAlive->Fire();
+    EXPECT_EQ(w->StaticSplit->Text(), "No Radio");
+    EXPECT_TRUE(w->Rig().state.AVFOQRG.isEmpty());
+    // The radio is back with its next report.
+    far.Send("FA00014025000;");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Rig().state.AVFOQRG == "14025.000"; }));
+    w->TimerKeepAlive->Fire();
+    EXPECT_EQ(w->Rig().state.AVFOQRG, "14025.000");
+}
+
+TEST_F(RigPort, OperatorBandAndModeChangesCommandTheRadio) {
+    StartRadio();
+    w->PopBand->SetListIndex(2); // 40 m in CW: the band only
+    ASSERT_TRUE(far.WaitFor("FA00007007000;"));
+    EXPECT_EQ(far.received, "FR0;FT0;FA00007007000;");
+    far.received.clear();
+    w->PopMode->SetListIndex(2); // SSB on 40 m: lower sideband
+    ASSERT_TRUE(far.WaitFor("MD1;FS0;"));
+    EXPECT_EQ(w->EditrstTX->Text(), "59");
+    EXPECT_FALSE(w->StaticWPM->Visible());
+    far.received.clear();
+    w->PopBand->SetListIndex(4); // 20 m in SSB: the sideband follows first
+    ASSERT_TRUE(far.WaitFor("FA00014007000;"));
+    EXPECT_EQ(far.received, "MD2;FS0;FR0;FT0;FA00014007000;");
+    far.received.clear();
+    w->PopBand->SetListIndex(9);
+    w->_BandUp_Action(); // from 6 m round to 160 m
+    EXPECT_EQ(w->PopBand->Text(), "160m");
+    w->_BandDown_Action();
+    EXPECT_EQ(w->PopBand->Text(), "6m");
+    w->_CW_Action();
+    EXPECT_EQ(w->EditrstTX->Text(), "599");
+    EXPECT_TRUE(w->StaticWPM->Visible());
+}
+
+TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
+    StartRadio();
+    w->State().CWInterface = 2;
+    w->State().CWtoSend = "CQ TEST";
+    w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
+    far.Send("KY0;");
+    ASSERT_TRUE(far.WaitFor(";"));
+    EXPECT_EQ(far.received, "KY CQ" + QByteArray(22, ' ') + ";");
+    EXPECT_EQ(w->State().CWtoSend, "TEST");
+    far.received.clear();
+    far.Send("KY0;");
+    ASSERT_TRUE(far.WaitFor(";"));
+    EXPECT_EQ(far.received, "KY TEST" + QByteArray(20, ' ') + ";");
+    EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
+    EXPECT_TRUE(w->StaticCWEcho->Text().endsWith(" CQ TEST"));
+    // The radio's speed report; then a queued speed change becomes a speed command.
+    far.Send("KS028;");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticWPM->Text() == "28"; }));
+    far.received.clear();
+    w->State().CWtoSend = "%SPEED+2 CQ";
+    far.Send("KY0;");
+    ASSERT_TRUE(far.WaitFor("KS030;"));
+    EXPECT_EQ(w->StaticWPM->Text(), "30");
+    EXPECT_FALSE(w->StaticCWEcho->Text().contains("SPEED"));
+}
+
+TEST_F(RigPort, WheelTunesVfoA) {
+    StartRadio();
+    w->Rig().state.TuningStep = {50, 0, 0, 0, 0, 0};
+    w->Rig().state.AVFOQRG = "14025.500";
+    fw::SimulateWheel(w->ListLog->viewport(), 10, 10, 3);
+    ASSERT_TRUE(far.WaitFor("FA00014025650;"));
+    EXPECT_EQ(w->Rig().state.AVFOQRG, "14025.650");
+    // Over the window itself, one notch away from the operator.
+    fw::SimulateWheel(w, 300, 100, -1);
+    ASSERT_TRUE(far.WaitFor("FA00014025600;"));
+    w->PopMode->SetListIndex(1); // RTTY: step off
+    far.Settle();
+    far.received.clear();
+    fw::SimulateWheel(w->ListLog->viewport(), 10, 10, 3);
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty());
+}
+
+TEST_F(RigPort, QuitSwitchesTheReportsOff) {
+    StartRadio();
+    w->RigShutDown();
+    EXPECT_TRUE(far.WaitFor("AI0;"));
+}
+
+TEST_F(RigPort, ResetReopensAndStartsTheRadio) {
+    OpenRadio(16);
+    w->_TRCVRResetTRCVR_Action();
+    EXPECT_TRUE(far.WaitFor("IF;AI2;FR0;FT0;"));
+}
+
+} // namespace

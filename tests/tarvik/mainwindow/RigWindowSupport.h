@@ -1,0 +1,103 @@
+// Main-window tests against real pseudo-terminals: the far end of the rig or
+// keyer port, the preferences the port set-ups read, and the device list the
+// lookup sees.
+#pragma once
+
+#include "WinMainTestSupport.h"
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SerialPort.h"
+#include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/PortSettings.h"
+#include "tests/common/TestSupport.h"
+#include "tests/framework/PtyPair.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <memory>
+
+namespace wintest {
+
+// Writes the logger's preferences file.
+inline void WritePrefs(const std::function<void(plistDict &)> &fill) {
+    const QString path = fw::Paths::PreferencesFile("TarvikOwn.plist");
+    QDir().mkpath(QFileInfo(path).path());
+    plist prefs(path);
+    fill(*prefs.root);
+    prefs.Save();
+}
+
+inline void RemovePrefs() {
+    QFile::remove(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+}
+
+// The far end of a port: what the logger wrote, and bytes to send back.
+class FarEnd {
+public:
+    bool Open(const QString &path) {
+        port_.SetRateIndex(8);
+        port_.DataAvailable = [this] {
+            received += port_.ReadAll();
+            if (onData)
+                onData();
+        };
+        return port_.Open(path);
+    }
+    void Send(const QByteArray &bytes) {
+        port_.Write(bytes);
+        port_.WaitForBytesWritten(1000);
+    }
+    // Waits until the bytes written so far end with `tail`.
+    bool WaitFor(const QByteArray &tail, int ms = 3000) {
+        return testsupport::PumpUntil([&] { return received.endsWith(tail); }, ms);
+    }
+    // Lets whatever is under way arrive.
+    void Settle(int ms = 150) {
+        testsupport::PumpUntil([] { return false; }, ms);
+    }
+
+    QByteArray received;
+    std::function<void()> onData;
+
+private:
+    fw::SerialPort port_;
+};
+
+class RigWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        if (!PtyPair::Available())
+            GTEST_SKIP() << "socat is not installed; these tests need it for a pseudo-terminal pair";
+        MainWindowTest::SetUp();
+        pty = std::make_unique<PtyPair>();
+        ASSERT_TRUE(pty->Ready()) << "socat did not make the pseudo-terminal pair";
+        const QString device = pty->A();
+        TRCVR::SetSerialDevicesSource([device] { return fw::SerialPort::PortNames() << device; });
+        RemovePrefs();
+        // Waits shortened tenfold: the same order, less time.
+        w->Rig().SetClock(std::make_unique<TRCVR::EventLoopClock>(10));
+        ASSERT_TRUE(far.Open(pty->B()));
+    }
+    void TearDown() override {
+        TRCVR::SetSerialDevicesSource(nullptr);
+        microHAM::ClearFlags();
+        RemovePrefs();
+        MainWindowTest::TearDown();
+    }
+    // The rig port set up for a radio type on the pseudo-terminal.
+    void OpenRadio(int type) {
+        const QString device = pty->A();
+        WritePrefs([&](plistDict &p) {
+            p.SetString("TRCVRPortName", device);
+            p.SetInteger("TRCVRType", type);
+        });
+        w->InitTXPort();
+        ASSERT_EQ(w->Rig().state.TRXType, type);
+    }
+
+    std::unique_ptr<PtyPair> pty;
+    FarEnd far;
+};
+
+} // namespace wintest
