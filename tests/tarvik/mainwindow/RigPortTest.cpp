@@ -206,8 +206,13 @@ TEST_F(RigPort, WheelTunesVfoA) {
 
 TEST_F(RigPort, QuitSwitchesTheReportsOff) {
     StartRadio();
-    w->RigShutDown();
+    {
+        fw::Application program; // the application object that quits
+        ASSERT_TRUE(program.Quit());
+    }
+    EXPECT_FALSE(w->TX->IsOpen());
     EXPECT_TRUE(far.WaitFor("AI0;"));
+    EXPECT_EQ(far.received, "AI0;");
 }
 
 TEST_F(RigPort, ResetReopensAndStartsTheRadio) {
