@@ -1,6 +1,6 @@
 #include "tarvik/settings/ui/WinConfig.h"
 
-#include "tarvik/settings/SerialPortList.h"
+#include "framework/core/SerialPort.h"
 #include "tarvik/settings/ui/WinConfigRows.h"
 
 #include <QApplication>
@@ -327,7 +327,7 @@ void WinConfig::FitCaptions() {
 }
 
 void WinConfig::Event_Open() {
-    const QStringList ports = SerialPortNames();
+    const QStringList ports = fw::SerialPort::PortNames();
     for (fw::PopupMenu *pop : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
         pop->AddRows(ports);
     PopupContest()->AddRow(QStringLiteral("Plugin"));

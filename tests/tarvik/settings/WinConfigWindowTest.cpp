@@ -3,7 +3,7 @@
 // looked at: captions inside their boxes, nothing covering a control.
 #include "tests/tarvik/settings/WinConfigTestSupport.h"
 
-#include "tarvik/settings/SerialPortList.h"
+#include "framework/core/SerialPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ TEST_F(WinConfigTest, CancelAndEscapeCloseAndTheNextUseBuildsAFreshWindow) {
 }
 
 TEST_F(WinConfigTest, OpeningFillsThePortsTheContestAndTheModems) {
-    const QStringList ports = tarvik::SerialPortNames();
+    const QStringList ports = fw::SerialPort::PortNames();
     for (fw::PopupMenu *pop : {win->PopupPort(), win->PopupCW(), win->PopupRTTYPort()}) {
         SCOPED_TRACE(pop->Name().toStdString());
         EXPECT_EQ(Items(pop), ports.join('|'));
