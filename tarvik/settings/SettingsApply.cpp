@@ -231,6 +231,8 @@ ApplyEffects ApplySettings(const ApplyInput &in, const ApplyContext &ctx, MainSt
         ApplyDigital(in.prefs, ctx, s, fx, true);
     if (changed[int(PrefGroup::Hell)])
         ApplyDigital(in.prefs, ctx, s, fx, false);
+    if (changed[int(PrefGroup::Frequencies)])
+        DXCC::qrg = in.prefs.BandEdges();
     if (changed[int(PrefGroup::Network)])
         ApplyNetwork(in.prefs, s, fx);
     if (const MessageTexts *captions = CaptionsFor(ctx.modeIndex, s))

@@ -55,7 +55,8 @@ struct ApplyEffects {
 };
 
 // Applies in. General values, the contest exchange and the tuning steps always;
-// the CW, RTTY, Phone, BPSK, Hell and Network pages when their flag is set.
+// the CW, RTTY, Phone, BPSK, Hell and Network pages when their flag is set, and
+// the band edges in force (DXCC::qrg) when the Frequencies page's is.
 ApplyEffects ApplySettings(const ApplyInput &in, const ApplyContext &ctx, MainState &state);
 
 } // namespace tarvik::settings

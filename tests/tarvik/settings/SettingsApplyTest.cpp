@@ -282,3 +282,21 @@ TEST_F(ApplyTest, MacroCaptionsFollowTheModeIndex) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyTest, BandEdgesTakeEffectWithTheFrequenciesPage) {
+    DXCC::ResetQrgToDefaults();
+    for (int n = 1; n <= 40; ++n)
+        in.prefs.QRG[n] = DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1);
+    in.prefs.QRG[5] = 3510;
+    Apply();
+    EXPECT_EQ(DXCC::qrg[2][1], 3500) << "page not changed";
+    Changed(PrefGroup::Frequencies);
+    Apply();
+    EXPECT_EQ(DXCC::qrg[2][1], 3510);
+    EXPECT_EQ(DXCC::qrg[10][4], 51000);
+    DXCC::ResetQrgToDefaults();
+}
+
+} // namespace
