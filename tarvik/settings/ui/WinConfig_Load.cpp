@@ -20,6 +20,15 @@ void Select(fw::PopupMenu *pop, int index) {
         pop->SetListIndex(index);
 }
 
+// The same for a popup that other controls depend on: its rule runs also
+// when the stored choice is the one the layout shows.
+void Choose(fw::PopupMenu *pop, int index) {
+    if (index >= 0 && index < pop->ListCount() && index == pop->ListIndex() && pop->Change)
+        pop->Change();
+    else
+        Select(pop, index);
+}
+
 } // namespace
 
 void WinConfig::Event_Open() {
@@ -59,10 +68,8 @@ void WinConfig::LoadGeneral(const Preferences &p) {
         Select(PopupContest(), s.ContestIdx);
     Select(PopupUTC(), p.UTCOffset);
     CheckAutoUTC()->SetValue(p.AutoUTC);
-    if (p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
-        PopMicroHamPort()->SetListIndex(0);
-    else
-        PopMicroHamPort()->SetListIndex(WinMain::Instance().CheckForPort(p.microHAMport) + 1);
+    const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+    Choose(PopMicroHamPort(), none ? 0 : WinMain::Instance().CheckForPort(p.microHAMport) + 1);
     // In this order: what a later box's handler does wins.
     CheckMHCW()->SetValue(s.microHAM.UseCW);
     CheckMHRTTY()->SetValue(s.microHAM.UseRTTY);
@@ -80,7 +87,7 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
     for (int i = 0; i < 6; ++i)
         PopTS(i)->SelectText(p.TuningStep[i]); // no such item: "Off" stays
 
-    Select(PopTRCVR(), p.TRCVRType);
+    Choose(PopTRCVR(), p.TRCVRType);
     SelectPort(PopupPort(), PopTRCVR(), p.TRCVRPortName);
     Select(PopupBaud(), p.TRCVRBaud);
     Select(PopupBits(), p.TRCVRBits);
@@ -92,7 +99,7 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
     CheckTXUseCTS()->SetValue(p.TRCVRUseCTS);
     CheckTXUseDTR()->SetValue(p.TRCVRUseDTR);
 
-    Select(PopupInterface(), p.CWInterface);
+    Choose(PopupInterface(), p.CWInterface);
     CheckDataTermReady()->SetValue(p.CheckDataTermReady);
     CheckReqToSend()->SetValue(p.CheckReqToSend);
     CheckUseDTR()->SetValue(p.CheckUseDTR);
@@ -115,7 +122,7 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
 
 void WinConfig::LoadModes(const Preferences &p) {
     const MainState &s = WinMain::Instance().State();
-    Select(PopupRTTYInterface(), p.RTTYInterface);
+    Choose(PopupRTTYInterface(), p.RTTYInterface);
     SelectPort(PopupRTTYPort(), PopupRTTYInterface(), p.RTTYPortName);
     for (int n = 1; n <= 8; ++n) {
         EditRTTY(n)->SetText(s.RTTYText[n]);
@@ -130,7 +137,7 @@ void WinConfig::LoadModes(const Preferences &p) {
     SliderAutoCQRTTY()->SetValue(s.AutoCQ_RTTY_Delay);
     Select(PopupRTTYTrxMode(), s.TRCVR.RTTYTrxMode);
 
-    Select(PopVoice(), s.VoiceKeyerMode);
+    Choose(PopVoice(), s.VoiceKeyerMode);
     Select(PopVoicePTT(), s.VoicePTTMode);
     for (int n = 1; n <= 8; ++n) {
         VoiceMemory[n] = s.Voicememory[n];

@@ -119,13 +119,15 @@ void WinConfig::AddPortHandlers() {
             return;
         }
         PopRTTYFontSize()->SetEnabled(true);
-        PopTones()->SetEnabled(t >= 2);
+        // The modem-tones box first: unchecking it enables the tone choice,
+        // which the modem then decides.
         if (t == 3 || t == 4) {
             CheckUseCocoaTones()->SetEnabled(true);
         } else {
             CheckUseCocoaTones()->SetEnabled(false);
             CheckUseCocoaTones()->SetValue(false);
         }
+        PopTones()->SetEnabled(t >= 2);
         const bool tnc = t == 1 || t == 2;
         if (!tnc)
             PopupRTTYPort()->SetListIndex(-1);

@@ -35,9 +35,11 @@ void WinConfig::AddStationHandlers() {
             EditInfo(0)->SetVisible(*p.germanShown);
         }
     });
-    auto present = [this](fw::TextField *field, const char *message) {
+    // A field left because the window closes or hides is not checked.
+    auto leaving = [this] { return IsClosed() || !isVisible(); };
+    auto present = [this, leaving](fw::TextField *field, const char *message) {
         Mark(General);
-        if (field->Text().isEmpty()) {
+        if (!leaving() && field->Text().isEmpty()) {
             fw::Beep();
             fw::MsgBox(QString::fromLatin1(message));
         }
@@ -47,9 +49,9 @@ void WinConfig::AddStationHandlers() {
     });
     On("EditOp_LostFocus",
        [this, present](fw::Control &) { present(EditOp(), "Do not let the op (General) field empty!"); });
-    On("EditLocator_LostFocus", [this](fw::Control &) {
+    On("EditLocator_LostFocus", [this, leaving](fw::Control &) {
         Mark(General);
-        if (!settings::LocatorValid(EditLocator()->Text())) {
+        if (!leaving() && !settings::LocatorValid(EditLocator()->Text())) {
             fw::Beep();
             fw::MsgBox(QStringLiteral("Locator is invalid !"));
             EditLocator()->SetFocus();

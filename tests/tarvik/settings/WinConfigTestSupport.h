@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QRect>
-#include <memory>
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) {

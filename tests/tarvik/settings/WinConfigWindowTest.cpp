@@ -87,8 +87,10 @@ TEST_F(WinConfigTest, EventsReachTheHandlersNamedForThem) {
     } cases[] = {
         {"PopupBaud_Change", "PopupBaud", -1, [](auto &w) { w.PopupBaud()->SetListIndex(3); }},
         {"PopTS_Change", "PopTS", 5, [](auto &w) { w.PopTS(5)->SetListIndex(2); }},
-        {"CheckBand_Action", "CheckBand", 3, [](auto &w) { w.CheckBand(3)->SetValue(!w.CheckBand(3)->Value()); }},
-        {"CheckDXCont_Action", "CheckDXCont", 0, [](auto &w) { w.CheckDXCont(0)->SetValue(!w.CheckDXCont(0)->Value()); }},
+        {"CheckBand_Action", "CheckBand", 3,
+         [](auto &w) { w.CheckBand(3)->SetValue(!w.CheckBand(3)->Value()); }},
+        {"CheckDXCont_Action", "CheckDXCont", 0,
+         [](auto &w) { w.CheckDXCont(0)->SetValue(!w.CheckDXCont(0)->Value()); }},
         {"PushNone_Action", "PushNone", 5, [](auto &w) { w.PushNone(5)->Push(); }},
         {"EditCW_TextChange", "EditCW", 6, [](auto &w) { w.EditCW(6)->SetText("TEST"); }},
         {"EditPhoneBevel_TextChange", "EditPhoneBevel", 8,
