@@ -219,10 +219,30 @@ TEST_F(LoadTest, ADefinitionContestShowsItsFileOrSaysItIsMissing) {
 }
 
 TEST_F(LoadTest, TheFilledWindowShowsItsCaptionsWhole) {
-    State().MyCall = "DL1ABC";
-    State().station = "Station";
-    State().op = "op";
-    State().MyLocator = "JO62QM";
+    tarvik::MainState &s = State();
+    s.ContestIdx = 1;
+    s.MyCall = "DL1ABC";
+    s.MyDXCC = "DL";
+    s.MyCQ = 14;
+    s.MyCnt = "EU";
+    s.station = "Station";
+    s.op = "op";
+    s.MyLocator = "JO62QM";
+    s.CWInterface = 1;
+    s.AutoCQ_CW_Delay = 2500;
+    s.CWText[1] = "CQ %MYCALL %MYCALL TEST";
+    s.CWBevelText[1] = "CQ";
+    s.RTTYText[1] = "CQ CQ TEST DE %MYCALL %MYCALL K";
+    {
+        plist doc(tarvik::Preferences::File());
+        doc.root->SetInteger("CWInterface", 1);
+        doc.root->SetInteger("RTTYInterface", 2);
+        doc.root->SetInteger("MultiUser", 1);
+        doc.root->SetString("VoiceFile1", "/home/op/voice/cq-contest.mp3");
+        doc.root->AddArray("Cluster");
+        doc.root->child("Cluster")->AppendString("DB0ABC#db0abc.example.org#7300");
+        doc.Save();
+    }
     Reopen();
     testsupport::ExpectCaptionsFit(*win, "WinConfig");
 }
