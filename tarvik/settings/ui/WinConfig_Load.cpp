@@ -70,13 +70,15 @@ void WinConfig::LoadGeneral(const Preferences &p) {
     CheckAutoUTC()->SetValue(p.AutoUTC);
     const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
     Choose(PopMicroHamPort(), none ? 0 : WinMain::Instance().CheckForPort(p.microHAMport) + 1);
-    // In this order: what a later box's handler does wins.
-    CheckMHCW()->SetValue(s.microHAM.UseCW);
-    CheckMHRTTY()->SetValue(s.microHAM.UseRTTY);
-    CheckMHTRX()->SetValue(s.microHAM.UseTRX);
-    CheckMHVoice()->SetValue(s.microHAM.UseVoice);
-    CheckMHPSK()->SetValue(s.microHAM.UsePSK);
-    CheckMHAFSK()->SetValue(s.microHAM.UseAFSK);
+    // As stored, not as in use: a microHAM port that did not open leaves its
+    // uses off in the running logger, and a save must not clear them. In this
+    // order: what a later box's handler does wins.
+    CheckMHCW()->SetValue(p.UseMHCW);
+    CheckMHRTTY()->SetValue(p.UseMHRTTY);
+    CheckMHTRX()->SetValue(p.UseMHTRX);
+    CheckMHVoice()->SetValue(p.UseMHVoice);
+    CheckMHPSK()->SetValue(p.UseMHPSK);
+    CheckMHAFSK()->SetValue(p.UseMHAFSK);
     Select(PopTwilight(), p.SunBelow);
     Select(PopDistancesIn(), s.DistancesIn);
     EditExchange()->SetText(p.StartExchangeKey);

@@ -79,6 +79,7 @@ TEST_F(LoadTest, StoredAndRunningValuesShow) {
         r.SetBoolean("AutoUTC", false);
         r.SetInteger("UTCOffset", 14);
         r.SetBoolean("CWModeBit0", true);
+        r.SetBoolean("UseMHVoice", true);
         r.SetInteger("TRCVRType", 12);
         r.SetString("TRCVRPortName", "no-such-port");
         r.SetString("microHAMport", "no-such-port");
@@ -115,6 +116,7 @@ TEST_F(LoadTest, StoredAndRunningValuesShow) {
     EXPECT_EQ(win->PopupPort()->ListIndex(), -1) << "a port the computer lacks";
     EXPECT_TRUE(win->PopupPort()->Enabled());
     EXPECT_EQ(win->PopMicroHamPort()->ListIndex(), 0);
+    EXPECT_TRUE(win->CheckMHVoice()->Value()) << "stored uses show, also with no microHAM port in use";
     EXPECT_EQ(win->PopTS(2)->Text(), "1000Hz");
     EXPECT_EQ(win->PopTS(4)->Text(), "Off");
     EXPECT_EQ(win->PopCWSideTone()->Text(), "4000 Hz");
