@@ -150,7 +150,8 @@ std::optional<BuiltInLayout> ContestLayout(int contestIdx, bool dl, bool autoInc
                            {10, AlignCenter, 0},
                            {11, AlignCenter, 0}});
         l.statHeadings = Stat("Points", "Grids", "ODX", "Dupes", "Total");
-        l.statWidths = QStringLiteral("1*,1.5*,1*,1*,1*,1*");
+        // The band words of the VHF bands ("1.25cm:") need a little more than one share.
+        l.statWidths = QStringLiteral("1.3*,1.5*,1*,1*,1*,1*");
         x = {QStringLiteral("9999"), QStringLiteral("9999"), TxStart::NextSerial, false, true};
         break;
     default:

@@ -213,5 +213,5 @@ TEST(ContestLayouts, ListsAndExchangePerContest) {
     EXPECT_EQ(ContestLayout(5, false, false)->lists.headings.last(), "TRCVR");
     EXPECT_FALSE(ContestLayout(99, false, false));
     EXPECT_FALSE(ContestLayout(11, false, false));
-    EXPECT_EQ(ContestLayout(10, false, false)->statWidths, "1*,1.5*,1*,1*,1*,1*");
+    EXPECT_EQ(ContestLayout(10, false, false)->statWidths, "1.3*,1.5*,1*,1*,1*,1*");
 }
