@@ -40,7 +40,9 @@ void CountryEditorLink::Close() {
 }
 
 void CountryEditorLink::FallBack() {
-    if (closed_)
+    // A listener that lost its editor still listens: closing it now could drop an editor
+    // that connected meanwhile.
+    if (closed_ || socket_.IsConnected() || socket_.IsListening())
         return;
     socket_.Close();
     attempting_ = true;

@@ -105,7 +105,7 @@ protected:
 
     static void Exec(const QString &path, const QString &sql, const fw::SqlParams &p = {}) {
         fw::Database db(path);
-        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(QFileInfo::exists(path) ? db.Connect() : db.CreateDatabaseFile());
         ASSERT_TRUE(db.SQLExecute(sql, p)) << db.ErrorMessage().toStdString();
         db.Close();
     }
