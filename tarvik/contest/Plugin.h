@@ -185,6 +185,9 @@ QString FormatSerial(long long n);
 QString GetNextTxNumber(int txNumberType, const std::function<int()> &nextSerial, const QString &myNum);
 // The exchange that follows `current`, the one just logged.
 QString GetNextTxNumber(int txNumberType, const QString &current, const QString &myNum);
+// The two forms for the loaded definition (its TxNumberType).
+QString GetNextTxNumber(const std::function<int()> &nextSerial, const QString &myNum);
+QString GetNextTxNumber(const QString &current, const QString &myNum);
 
 // ---- column widths in the definition file ---------------------------------------------------
 

@@ -57,6 +57,14 @@ QString GetNextTxNumber(int txNumberType, const QString &current, const QString 
     }
 }
 
+QString GetNextTxNumber(const std::function<int()> &nextSerial, const QString &myNum) {
+    return GetNextTxNumber(Model().TxNumberType, nextSerial, myNum);
+}
+
+QString GetNextTxNumber(const QString &current, const QString &myNum) {
+    return GetNextTxNumber(Model().TxNumberType, current, myNum);
+}
+
 bool WriteWidths(const Rules &r) {
     if (!r.loaded || r.file.isEmpty() || !QFileInfo(r.file).isFile())
         return false;

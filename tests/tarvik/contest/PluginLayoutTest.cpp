@@ -84,6 +84,16 @@ TEST(PluginExchange, NextFromTheOneJustSent) {
     }
 }
 
+TEST(PluginExchange, TheLoadedDefinitionsKind) {
+    Plugin::DeInit();
+    EXPECT_EQ(Plugin::GetNextTxNumber(QString("041 OH"), QString("OH")), "041 OH");
+    EXPECT_EQ(Plugin::GetNextTxNumber([] { return 5; }, QString("OH")), "");
+    Plugin::Model().TxNumberType = 2;
+    EXPECT_EQ(Plugin::GetNextTxNumber(QString("041 OH"), QString("OH")), "042 OH");
+    EXPECT_EQ(Plugin::GetNextTxNumber([] { return 5; }, QString("OH")), "005 OH");
+    Plugin::DeInit();
+}
+
 TEST(PluginLayout, StatisticsHeadingsAndLayoutCode) {
     struct Case {
         int modes;

@@ -488,3 +488,24 @@ TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
 }
 
 } // namespace wintest
+
+namespace wintest {
+
+TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
+    Seed();
+    const QString log = MakeLog("moved.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    QFile::rename(log, Home("elsewhere.rsd"));
+    fw::DialogScript::Push("OK");
+    WinMain &w = StartWith(log);
+    EXPECT_EQ(Messages(), QStringList{"No log database!"});
+    EXPECT_EQ(w.Title(), "No log database!");
+    EXPECT_FALSE(DBModul::DBisConnected);
+    EXPECT_FALSE(w.State().PluginContest);
+    EXPECT_EQ(w.StaticId->Text(), "0"); // no log set-up ran
+    // Call look-ups work without a log.
+    EXPECT_TRUE(DXCC::DXCCBaseValid);
+    EXPECT_FALSE(DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC.startsWith("?"));
+    EXPECT_EQ(StoredLogFileName(), log);
+}
+
+} // namespace wintest
