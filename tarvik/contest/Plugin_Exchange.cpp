@@ -72,10 +72,7 @@ bool WriteWidths(const Rules &r) {
     // A file that no longer reads as a definition is left as it is.
     if (doc.error || !doc.root)
         return false;
-    const QString marker = doc.root->Exists(QStringLiteral("Application"))
-                               ? doc.root->GetString(QStringLiteral("Application"))
-                               : QString();
-    if (marker.compare(contestdef::kApplication, Qt::CaseInsensitive) != 0)
+    if (!contestdef::ReadDefinition(*doc.root).ok())
         return false;
     // A key held with another type stays as it is; the others are still written.
     doc.root->SetString(QStringLiteral("ListStatWidth"), r.ListStatWidth);
