@@ -19,15 +19,6 @@ bool WinMain::_SSB_Action() {
 bool WinMain::_CW_Action() {
     return false;
 }
-bool WinMain::_LogNew_Action() {
-    return false;
-}
-bool WinMain::_LogOpen_Action() {
-    return false;
-}
-bool WinMain::_AblagePreferences_Action() {
-    return false;
-}
 bool WinMain::_ControlKeyboardMode_Action() {
     return false;
 }
@@ -191,9 +182,6 @@ bool WinMain::_TRCVRResetmicroKeyer_Action() {
     return false;
 }
 bool WinMain::_TRCVRmicroKeyerPrefs_Action() {
-    return false;
-}
-bool WinMain::_LogResetColumnsWidth_Action() {
     return false;
 }
 bool WinMain::_CWAutoCQ_Action() {
