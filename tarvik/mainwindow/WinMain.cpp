@@ -1,10 +1,15 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/core/PanelLayout.h"
+#include "tarvik/logdb/LogHost.h"
+#include "tarvik/startup/CountryEditorLink.h"
+#include "tarvik/startup/StartupPrefs.h"
 
 #include <QWheelEvent>
 
@@ -71,6 +76,9 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
 
 WinMain::~WinMain() {
     ClosePorts();
+    // The country library reads this window's state: not after it is gone.
+    if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
+        CountryEnv::SetEnvironment(nullptr);
 }
 
 void WinMain::Register(const QString &name, Kind kind, fw::Control *control, int index) {
@@ -176,7 +184,7 @@ void WinMain::Event_Close() {
 bool WinMain::Event_CancelClose(bool appQuitting) {
     if (appQuitting)
         RigShutDown();
-    IPCLandlist->Close();
+    CloseEditorLink();
     return false;
 }
 

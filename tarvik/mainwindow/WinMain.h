@@ -17,6 +17,7 @@
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,9 +27,19 @@ class SoundPlayer;
 class UdpGroupSocket;
 } // namespace fw
 
+namespace DBModul {
+class LogHost;
+}
+namespace CountryEnv {
+class Environment;
+}
+
 namespace tarvik {
 
 struct ControlSpec;
+class CountryEditorLink;
+class Scoring;
+struct StartupPreferences;
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -87,6 +98,25 @@ public:
     TRCVR::RigLink &Rig();
     // Ends the radio link when the program quits: the radio stops reporting.
     void RigShutDown();
+
+    // ---- start-up and the open log's set-up (WinMain_Startup*.cpp, WinMain_LogSetup.cpp)
+    // Event_Open runs the start-up sequence unless it is switched off (tests of the window
+    // alone). On by default.
+    static void SetStartupEnabled(bool on);
+    static bool StartupEnabled();
+    // The scoring of the open log (built-in contests; a definition contest's rules score it).
+    Scoring &LogScoring();
+    // What the start-up read that the shared state does not hold (radio settings, windows
+    // to reopen, band edges); defaults before the start-up ran.
+    const StartupPreferences &Startup() const;
+    // Check mark of a menu item by name: the item's own when the menu bar has it, else the
+    // one the start-up read.
+    bool MenuMark(const QString &item) const;
+    void SetMenuMark(const QString &item, bool on);
+    // Plugin.WinMainLayoutInit and Plugin.SaveLayout: the main window laid out for the
+    // loaded definition, and its list column widths written back into the definition file.
+    void PluginWinMainLayoutInit();
+    void PluginSaveLayout();
 
     // Window events
     void Event_Open() override;
@@ -460,9 +490,26 @@ private:
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
 
+    // Start-up and log set-up
+    void StartupSequence();
+    void OpenLogScoring();
+    void ApplyBuiltInLayout(int contest);
+    void SetupLogView();
+    void ShowLogFileMessage(const QString &text);
+    void EnsureLogHost();
+    void CloseEditorLink();
+    void ReloadCountryTables();
+
     MainState state_;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
+
+    std::unique_ptr<Scoring> scoring_;
+    std::unique_ptr<CountryEditorLink> editorLink_;
+    std::unique_ptr<StartupPreferences> startup_;
+    std::unique_ptr<DBModul::LogHost> logHost_;
+    std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
+    std::map<QString, bool> marks_;
 };
 
 } // namespace tarvik

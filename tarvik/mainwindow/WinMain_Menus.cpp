@@ -26,15 +26,6 @@ bool WinMain::_CW_Action() {
     PopMode->SetListIndex(TRCVR::Mode::CW - 1);
     return false;
 }
-bool WinMain::_LogNew_Action() {
-    return false;
-}
-bool WinMain::_LogOpen_Action() {
-    return false;
-}
-bool WinMain::_AblagePreferences_Action() {
-    return false;
-}
 bool WinMain::_ControlKeyboardMode_Action() {
     return false;
 }
@@ -205,9 +196,6 @@ bool WinMain::_TRCVRResetmicroKeyer_Action() {
     return false;
 }
 bool WinMain::_TRCVRmicroKeyerPrefs_Action() {
-    return false;
-}
-bool WinMain::_LogResetColumnsWidth_Action() {
     return false;
 }
 bool WinMain::_CWAutoCQ_Action() {
