@@ -457,6 +457,7 @@ private:
     void ClearMasks();
 
     // Radio link (WinMain_Rig*.cpp)
+    void CreateRigLink();
     void RunRig(const TRCVR::Sequence &seq);
     void RigWait(int ms);
     TRCVR::RigContext RigCommandContext() const;

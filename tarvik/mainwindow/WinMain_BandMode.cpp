@@ -30,9 +30,7 @@ void WinMain::RestartStatistics() {
 }
 
 bool WinMain::MacroRowShown() const {
-    if (const fw::MenuItem *item = fw::MenuBar::Instance().Item("LogShowMacroButtons"))
-        return item->Checked();
-    return BevelLogQSO->Visible();
+    return MenuMark("LogShowMacroButtons");
 }
 
 void WinMain::PopBand_Change() {
@@ -51,8 +49,7 @@ void WinMain::PopMode_Change() {
     StaticLogMode->SetTextColor(kLogMode);
     StaticLogMode->SetBold(false);
     StaticLogMode->SetText("Logging Mode");
-    if (fw::MenuItem *item = fw::MenuBar::Instance().Item("ControlKeyboardMode"))
-        item->SetChecked(false);
+    SetMenuMark("ControlKeyboardMode", false);
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
     ApplyModeLayout(PopMode->ListIndex() + 1);
 
@@ -74,9 +71,9 @@ void WinMain::ApplyModeLayout(qint32 mode) {
     TRCVR::ModeInputs in;
     in.contestIdx = state_.ContestIdx;
     in.cwInterface = state_.CWInterface;
-    in.routerCW = microHAM::UseCW;
-    in.routerPSK = microHAM::UsePSK;
-    in.routerVoice = microHAM::UseVoice;
+    in.routerCW = state_.microHAM.UseCW;
+    in.routerPSK = state_.microHAM.UsePSK;
+    in.routerVoice = state_.microHAM.UseVoice;
     in.rttySavedInterface = state_.RTTYSavedInterface;
     in.bpskInterface = state_.BPSKInterface;
     in.hellInterface = state_.HellInterface;

@@ -16,6 +16,10 @@ namespace {
 const QColor kKeyerBusy(220, 0, 0);
 const QColor kKeyerIdle(0, 220, 0);
 
+TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
+    return {u.UseCW, u.UseRTTY, u.UseTRX, u.UseAFSK, u.UsePSK, u.UseVoice};
+}
+
 bool ModeIsCW(const fw::PopupMenu *popup) {
     return popup->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
 }
@@ -27,7 +31,7 @@ int WinMain::bin2x(const QString &bits) {
 
 void WinMain::InitCWPort() {
     RoundBusy->SetVisible(false);
-    if (microHAM::UseCW) {
+    if (state_.microHAM.UseCW) {
         microHAM::InitCW();
         return;
     }
@@ -152,15 +156,15 @@ void WinMain::HandleKeyerEcho(quint8 byte) {
 // Keyer commands keep their place behind queued CW text: with nothing queued
 // and room in the keyer they go out at once, else through the CW queue.
 void WinMain::QueueKeyerBytes(const QByteArray &bytes) {
-    if (!microHAM::UseCW && state_.CWtoSend.isEmpty() && !state_.WinKeyBufferIsFull && Keyer->IsOpen())
+    if (!state_.microHAM.UseCW && state_.CWtoSend.isEmpty() && !state_.WinKeyBufferIsFull && Keyer->IsOpen())
         Keyer->Write(bytes);
     else
         SendCW(QString::fromLatin1(bytes));
 }
 
 void WinMain::SetSpeed(int wpm, bool buffered) {
-    const TRCVR::WinKeyer::SpeedPlan plan =
-        TRCVR::WinKeyer::PlanSpeed(wpm, buffered, state_.CWInterface, microHAM::UseCW, Rig().state.TRXType);
+    const TRCVR::WinKeyer::SpeedPlan plan = TRCVR::WinKeyer::PlanSpeed(
+        wpm, buffered, state_.CWInterface, state_.microHAM.UseCW, Rig().state.TRXType);
     using K = TRCVR::WinKeyer::SpeedPlan::Kind;
     switch (plan.kind) {
     case K::Keyer:
@@ -191,7 +195,7 @@ void WinMain::SetCWBufferedSpeed(int wpm) {
 void WinMain::InitMicoHamPort() {
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
     microKeyer->Close();
-    microHAM::ClearFlags();
+    state_.microHAM = MicroHamUse{};
     const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);
     if (TRCVR::Router::NoRouter(r.portName))
         return;
@@ -211,13 +215,13 @@ void WinMain::InitMicoHamPort() {
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())
         microKeyer->Write(frame);
     RigWait(TRCVR::Router::kProductWaitMs);
-    microHAM::UseCW = r.cw;
-    microHAM::UseRTTY = r.rtty;
-    microHAM::UseTRX = r.trx;
-    microHAM::UseAFSK = r.afsk;
-    microHAM::UsePSK = r.psk;
-    microHAM::UseVoice = r.voice;
-    const TRCVR::Router::Flags flags{r.cw, r.rtty, r.trx, r.afsk, r.psk, r.voice};
+    state_.microHAM.UseCW = r.cw;
+    state_.microHAM.UseRTTY = r.rtty;
+    state_.microHAM.UseTRX = r.trx;
+    state_.microHAM.UseAFSK = r.afsk;
+    state_.microHAM.UsePSK = r.psk;
+    state_.microHAM.UseVoice = r.voice;
+    const TRCVR::Router::Flags flags = RouterFlags(state_.microHAM);
     for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(PopMode->Text(), flags)) {
         switch (ch) {
         case TRCVR::Router::Channel::CW:
@@ -237,9 +241,9 @@ void WinMain::InitMicoHamPort() {
             break;
         }
     }
-    if (microHAM::UseTRX)
+    if (state_.microHAM.UseTRX)
         microHAM::InitTRX();
-    if (!microHAM::AnyFlag())
+    if (!flags.Any())
         microKeyer->Close();
 }
 
@@ -250,8 +254,7 @@ void WinMain::microKeyer_DataAvailable() {
 // A keep-alive while the port is closed (flags set by the settings before the
 // next set-up opens it) is dropped.
 void WinMain::TimerMicroHam_Action() {
-    const TRCVR::Router::Flags flags{microHAM::UseCW,   microHAM::UseRTTY, microHAM::UseTRX,
-                                     microHAM::UseAFSK, microHAM::UsePSK,  microHAM::UseVoice};
+    const TRCVR::Router::Flags flags = RouterFlags(state_.microHAM);
     if (!flags.NeedsKeepAlive() || !microKeyer->IsOpen())
         return;
     for (const QByteArray &frame : TRCVR::Router::KeepAlive())

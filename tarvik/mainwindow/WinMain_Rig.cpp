@@ -33,9 +33,18 @@ void Follow(fw::PopupMenu *popup, qint32 index, bool &fromRadio) {
 }
 } // namespace
 
+// The options the start-up and the settings hand to the transceiver module
+// are taken over whenever the link is used.
 TRCVR::RigLink &WinMain::Rig() {
-    if (rig_)
-        return *rig_;
+    if (!rig_)
+        CreateRigLink();
+    rig_->state.TuningStep = state_.TRCVR.TuningStep;
+    rig_->state.RTTYTrxMode = state_.TRCVR.RTTYTrxMode;
+    rig_->keyer.CTSpacing = state_.TRCVR.CTSpacing;
+    return *rig_;
+}
+
+void WinMain::CreateRigLink() {
     rig_ = std::make_unique<TRCVR::RigLink>(std::make_unique<TRCVR::SerialPortAdapter>(TX),
                                             std::make_unique<TRCVR::EventLoopClock>());
     TRCVR::LinkHooks &h = rig_->hooks;
@@ -43,7 +52,7 @@ TRCVR::RigLink &WinMain::Rig() {
     h.cwInterface = [this] { return state_.CWInterface; };
     h.shownSpeed = [this] { return StaticWPM->Text(); };
     h.setCWSpeed = [this](qint32 wpm) { SetCWSpeed(wpm); };
-    h.viaRouter = [] { return microHAM::UseTRX; };
+    h.viaRouter = [this] { return state_.microHAM.UseTRX; };
     h.routerWrite = [](const QByteArray &bytes) { microHAM::SendTRX(bytes); };
     h.timer = [this](TRCVR::RigTimer which, TRCVR::TimerMode mode, bool restart) {
         fw::Timer *t = which == TRCVR::RigTimer::Kenwood ? TimerKenwood
@@ -59,7 +68,6 @@ TRCVR::RigLink &WinMain::Rig() {
     h.busyIdle = [this] { RoundBusy->SetFillColor(kBusyIdle); };
     rig_->keyer.cwInterface = [this] { return state_.CWInterface; };
     rig_->keyer.cancelled = [] { return fw::UserCancelled(); };
-    return *rig_;
 }
 
 void WinMain::RunRig(const TRCVR::Sequence &seq) {
@@ -97,7 +105,7 @@ void WinMain::TxWrite(const QByteArray &command) {
 
 void WinMain::InitTXPort() {
     TRCVR::RigLink &rig = Rig();
-    if (microHAM::UseTRX) {
+    if (state_.microHAM.UseTRX) {
         microHAM::InitTRX();
         return;
     }

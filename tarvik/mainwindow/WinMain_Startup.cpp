@@ -179,6 +179,9 @@ void WinMain::StartupSequence() {
     }
     for (const auto &[item, on] : p.marks)
         SetMenuMark(item, on);
+    state_.TRCVR.TuningStep = p.tuningStep;
+    state_.TRCVR.CTSpacing = p.ctSpacing;
+    state_.TRCVR.RTTYTrxMode = p.rttyTrxMode;
     // Ports, each reporting its own failures; CW goes through the microHAM router when it keys.
     InitMicoHamPort();
     InitCWPort();

@@ -152,7 +152,7 @@ TEST_F(KeyerPort, RouterNoneOrMissing) {
     w->InitMicoHamPort();
     EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for microHAM: ttyMK9");
     EXPECT_EQ(fw::BeepCount(), beeps + 1);
-    EXPECT_FALSE(microHAM::AnyFlag());
+    EXPECT_FALSE(w->State().microHAM.UseCW);
 }
 
 TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
@@ -168,7 +168,7 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
     EXPECT_TRUE(w->microKeyer->IsOpen());
-    EXPECT_TRUE(microHAM::UsePSK);
+    EXPECT_TRUE(w->State().microHAM.UsePSK);
     far.received.clear();
     w->TimerMicroHam->Fire();
     far.Settle();

@@ -188,7 +188,7 @@ TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
 
 TEST_F(RigPort, WheelTunesVfoA) {
     StartRadio();
-    w->Rig().state.TuningStep = {50, 0, 0, 0, 0, 0};
+    w->State().TRCVR.TuningStep = {50, 0, 0, 0, 0, 0};
     w->Rig().state.AVFOQRG = "14025.500";
     fw::SimulateWheel(w->ListLog->viewport(), 10, 10, 3);
     ASSERT_TRUE(far.WaitFor("FA00014025650;"));

@@ -81,7 +81,6 @@ protected:
     }
     void TearDown() override {
         TRCVR::SetSerialDevicesSource(nullptr);
-        microHAM::ClearFlags();
         RemovePrefs();
         MainWindowTest::TearDown();
     }
