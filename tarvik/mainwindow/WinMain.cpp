@@ -1,5 +1,6 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_EntrySide.h"
 
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"

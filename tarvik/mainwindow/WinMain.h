@@ -28,6 +28,11 @@ class UdpGroupSocket;
 namespace tarvik {
 
 struct ControlSpec;
+class Scoring;
+namespace entry {
+class EntryChecks;
+class EntryLinks;
+} // namespace entry
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -80,6 +85,18 @@ public:
     void SetContestLayout(int contestIdx);
     // Closes every open serial port with DTR and RTS dropped.
     void ClosePorts();
+
+    // The scoring of the open log's contest (the log's set-up opens it, its writers refresh it).
+    Scoring &Score();
+    // The entry line's checks over the log and the callsign database. Writers of the log
+    // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
+    entry::EntryChecks &Checks();
+    // What the entry line asks of the radio, speech, the world map, the LAN and a definition
+    // file's rules; nullptr: nothing (the default).
+    void SetEntryLinks(entry::EntryLinks *links);
+    // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
+    // similar calls.
+    void CallCheckAnnouncement(const QString &call);
 
     // Window events
     void Event_Open() override;
@@ -437,6 +454,10 @@ private:
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
+    // The entry line's own parts (WinMain_Entry*.cpp).
+    struct EntrySide;
+    EntrySide &Side();
+    std::unique_ptr<EntrySide> entry_;
 };
 
 } // namespace tarvik

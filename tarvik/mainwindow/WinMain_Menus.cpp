@@ -1,5 +1,6 @@
 // The main window's menu commands. The menu bar and its bindings come with the menus;
-// until then every command reports itself as not handled.
+// until then every command reports itself as not handled. The entry line's commands (Clear
+// masks, Log QSO, Search and Pounce, Enter sends Messages) live with the entry line.
 #include "tarvik/mainwindow/WinMain.h"
 
 namespace tarvik {
@@ -86,9 +87,6 @@ bool WinMain::_LogImport_Action() {
     return false;
 }
 bool WinMain::_QSOEdit_Action() {
-    return false;
-}
-bool WinMain::_LogClearmasks_Action() {
     return false;
 }
 bool WinMain::_QSODelete_Action() {
@@ -214,12 +212,6 @@ bool WinMain::_QSOAddtoBandMap_Action() {
 bool WinMain::_LogShowMacroButtons_Action() {
     return false;
 }
-bool WinMain::_LogEntersendsMessagesESM_Action() {
-    return false;
-}
-bool WinMain::_LogSearchandPounce_Action() {
-    return false;
-}
 bool WinMain::_LogAllowDupes_Action() {
     return false;
 }
@@ -227,9 +219,6 @@ bool WinMain::_QSOAutoFillBandMap_Action() {
     return false;
 }
 bool WinMain::_QSOTakeOverBandMap_Action() {
-    return false;
-}
-bool WinMain::_MemoryLogQSO_Action() {
     return false;
 }
 bool WinMain::_VoiceAutoCQ_Action() {

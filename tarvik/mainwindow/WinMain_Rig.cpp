@@ -14,7 +14,9 @@ bool WinMain::ListLog_MouseWheel(int, int, int, int) {
     return false;
 }
 void WinMain::PopBand_Change() {}
-void WinMain::PopMode_Change() {}
+void WinMain::PopMode_Change() {
+    ChangeESM(); // ESM follows the family of the new mode
+}
 bool WinMain::ListPrevQSO_MouseWheel(int, int, int, int) {
     return false;
 }
