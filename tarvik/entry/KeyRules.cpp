@@ -55,6 +55,23 @@ bool ReportFits(const QString &text, bool phone) {
     return value >= 111 && value <= 599 && text.size() == 3;
 }
 
+EnterPlan PlanEnter(bool keypadEnter, bool esm, bool commandDone, bool isCall, bool cwExchangeActive,
+                    bool fieldEmpty) {
+    EnterPlan p;
+    if (esm || commandDone)
+        return p;
+    if (isCall && cwExchangeActive) {
+        p.f3ToGo = keypadEnter;
+        p.saveToGo = true;
+    } else if (isCall) {
+        p.message3 = keypadEnter;
+        p.store = true;
+    } else if (fieldEmpty && keypadEnter) {
+        p.message3 = true;
+    }
+    return p;
+}
+
 std::vector<EscapeStep> EscapePlan(const EscapeInputs &in) {
     using K = EscapeStep::Kind;
     std::vector<EscapeStep> steps;

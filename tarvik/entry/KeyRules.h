@@ -29,6 +29,23 @@ NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx);
 // A report fits the mode: two characters from 11 to 59 in phone, else three from 111 to 599.
 bool ReportFits(const QString &text, bool phone);
 
+// Enter (keypad) or Return on the entry page, after the Enter-sends-message step: with ESM
+// off the call is logged (keypad Enter sends message 3 first), deferred while a CW exchange
+// is being keyed, and an empty field gets message 3 from keypad Enter alone. With ESM on, or
+// after a command typed into the call field was carried out, nothing more happens.
+struct EnterPlan {
+    bool message3 = false;  // send message 3 now
+    bool store = false;     // store the QSO now
+    bool saveToGo = false;  // store when the CW exchange is out
+    bool f3ToGo = false;    // send message 3 when the CW exchange is out
+    bool operator==(const EnterPlan &o) const {
+        return message3 == o.message3 && store == o.store && saveToGo == o.saveToGo && f3ToGo == o.f3ToGo;
+    }
+};
+// isCall: WinMain.CheckCall answered true; fieldEmpty: the call field is empty afterwards.
+EnterPlan PlanEnter(bool keypadEnter, bool esm, bool commandDone, bool isCall, bool cwExchangeActive,
+                    bool fieldEmpty);
+
 // What Escape stops, by mode and interface, in order.
 struct EscapeStep {
     enum Kind {

@@ -203,25 +203,22 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
     if (key.code == Qt::Key_Escape)
         RunEscape(*this);
     if (key.IsReturn() && PagePanel1->Value() == 0) {
-        const bool enter = key.code == Qt::Key_Enter; // the keypad's Enter
         const bool hadText = !EditCall->Text().isEmpty();
         SendESM();
         // A command typed into the call field has been carried out: nothing more.
         const bool commandDone = hadText && EditCall->Text().isEmpty();
-        if (!state_.ESM && !commandDone) {
-            const bool call = CheckCall(EditCall->Text());
-            if (call && state_.CWExchangeActive) {
-                if (enter)
-                    state_.F3ToGO = true;
-                state_.SaveToGo = true;
-            } else if (call) {
-                if (enter)
-                    SendFText(3);
-                state_.SentHisCall.clear();
-                SavetoLog();
-            } else if (EditCall->Text().isEmpty() && enter) {
-                SendFText(3);
-            }
+        const bool isCall = !state_.ESM && !commandDone && CheckCall(EditCall->Text());
+        const entry::EnterPlan p = entry::PlanEnter(key.code == Qt::Key_Enter, state_.ESM, commandDone, isCall,
+                                                    state_.CWExchangeActive, EditCall->Text().isEmpty());
+        if (p.f3ToGo)
+            state_.F3ToGO = true;
+        if (p.saveToGo)
+            state_.SaveToGo = true;
+        if (p.message3)
+            SendFText(3);
+        if (p.store) {
+            state_.SentHisCall.clear();
+            SavetoLog();
         }
     }
     return false;
