@@ -16,16 +16,33 @@ TEST(CallCommands, WhatATextMeans) {
         double number;
         const char *op;
     } cases[] = {
-        {"5", K::Pause, 5, ""},          {"1.5", K::Pause, 1.5, ""},       {"0.5", K::Pause, 0.5, ""},
-        {"98", K::Pause, 98, ""},        {"99", K::Call, 0, ""},           {"100", K::Call, 0, ""},
-        {"999", K::Call, 0, ""},         {"0", K::Call, 0, ""},            {"05", K::Call, 0, ""},
-        {"5.0", K::Call, 0, ""},         {"+5", K::Call, 0, ""},           {"5 ", K::Call, 0, ""},
-        {"-5", K::Call, 0, ""},          {"7025", K::Qsy, 7025, ""},       {"14025.5", K::Qsy, 14025.5, ""},
-        {"14025abc", K::Qsy, 14025, ""}, {"1000", K::Qsy, 1000, ""},       {"-", K::Split, 0, ""},
-        {"--", K::Call, 0, ""},          {"OP:DL1ABC", K::Operator, 0, "DL1ABC"},
-        {"op:dl1abc", K::Operator, 0, "dl1abc"}, {"OP: Hans", K::Operator, 0, " Hans"},
-        {"OP:", K::Operator, 0, ""},     {"DL1ABC", K::Call, 0, ""},       {"", K::Empty, 0, ""},
-        {"9A1A", K::Call, 0, ""},        {"'; DROP TABLE logbook; --", K::Call, 0, ""},
+        {"5", K::Pause, 5, ""},
+        {"1.5", K::Pause, 1.5, ""},
+        {"0.5", K::Pause, 0.5, ""},
+        {"98", K::Pause, 98, ""},
+        {"99", K::Call, 0, ""},
+        {"100", K::Call, 0, ""},
+        {"999", K::Call, 0, ""},
+        {"0", K::Call, 0, ""},
+        {"05", K::Call, 0, ""},
+        {"5.0", K::Call, 0, ""},
+        {"+5", K::Call, 0, ""},
+        {"5 ", K::Call, 0, ""},
+        {"-5", K::Call, 0, ""},
+        {"7025", K::Qsy, 7025, ""},
+        {"14025.5", K::Qsy, 14025.5, ""},
+        {"14025abc", K::Qsy, 14025, ""},
+        {"1000", K::Qsy, 1000, ""},
+        {"-", K::Split, 0, ""},
+        {"--", K::Call, 0, ""},
+        {"OP:DL1ABC", K::Operator, 0, "DL1ABC"},
+        {"op:dl1abc", K::Operator, 0, "dl1abc"},
+        {"OP: Hans", K::Operator, 0, " Hans"},
+        {"OP:", K::Operator, 0, ""},
+        {"DL1ABC", K::Call, 0, ""},
+        {"", K::Empty, 0, ""},
+        {"9A1A", K::Call, 0, ""},
+        {"'; DROP TABLE logbook; --", K::Call, 0, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -82,8 +99,8 @@ TEST_F(Qsy, BandAndModeOfAFrequency) {
     struct Case {
         double kHz;
         int band, mode;
-    } cases[] = {{14025, 5, 1},   {14080, 5, 2},   {14200, 5, 3},  {7040, 3, 3},     {7035, 3, 2},
-                 {7034.9, 3, 1},  {14000, 5, 1},   {14350, 5, 3},  {1834.9, 1, 1},   {1835, 1, 3}};
+    } cases[] = {{14025, 5, 1},  {14080, 5, 2}, {14200, 5, 3}, {7040, 3, 3},   {7035, 3, 2},
+                 {7034.9, 3, 1}, {14000, 5, 1}, {14350, 5, 3}, {1834.9, 1, 1}, {1835, 1, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kHz);
         const QsyPlan p = PlanQsy(c.kHz, 1, 1, 0, false, 1);

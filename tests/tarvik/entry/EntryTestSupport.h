@@ -35,11 +35,13 @@ struct VaultRow {
 inline void MakeVault(const QString &path, const std::vector<VaultRow> &rows) {
     fw::Database db(path);
     ASSERT_TRUE(db.CreateDatabaseFile());
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE data(callsign VarChar, locator VarChar, dx boolean, contest boolean, "
-                              "PRIMARY KEY(callsign))"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TABLE data(callsign VarChar, locator VarChar, dx boolean, contest boolean, "
+                      "PRIMARY KEY(callsign))"));
     ASSERT_TRUE(db.SQLExecute("Create Index callidx  on  data(callsign)"));
     for (const VaultRow &r : rows)
-        ASSERT_TRUE(db.SQLExecute("INSERT INTO data VALUES (?1, ?2, ?3, ?4)", {r.call, r.locator, r.dx, r.contest}));
+        ASSERT_TRUE(
+            db.SQLExecute("INSERT INTO data VALUES (?1, ?2, ?3, ?4)", {r.call, r.locator, r.dx, r.contest}));
     db.Close();
 }
 
@@ -52,7 +54,8 @@ class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        countrytest::MakeCountryFile(dir.filePath("DXCC.rsd"), countrytest::TestData("dxcc_fixture.sql"), false);
+        countrytest::MakeCountryFile(dir.filePath("DXCC.rsd"), countrytest::TestData("dxcc_fixture.sql"),
+                                     false);
         env = countrytest::UseEnvironment(dir.path());
         const DXCC::LoadReport r = DXCC::LoadTables(dir.filePath("DXCC.rsd"));
         ASSERT_TRUE(r.ok()) << r.details.join("; ").toStdString();
@@ -93,14 +96,16 @@ protected:
     }
 
     // Logs a contact as the QSO saving does and tells the entry line.
-    void Log(const QString &call, const QString &band = "20m", const QString &mode = "CW", const QString &rx = {},
-             const QString &time = "2024-03-16 10:00:00") {
+    void Log(const QString &call, const QString &band = "20m", const QString &mode = "CW",
+             const QString &rx = {}, const QString &time = "2024-03-16 10:00:00",
+             const QString &locator = {}) {
         contesttest::Contact c;
         c.time = time;
         c.call = call;
         c.band = band;
         c.mode = mode;
         c.rx = rx;
+        c.locator = locator;
         contesttest::LogContact(*DBModul::DBase, scoring, c, multi);
         checks.QsoLogged(call.toUpper(), band, mode);
     }

@@ -31,7 +31,8 @@ TEST(EsmHighlight, RunAndSearchAndPounceRows) {
         {"R1 ignores the focus", false, false, "", "", 1, "CW", "", false, B(1)},
         {"R2 dupe in CW", false, true, "DL1ABC", "", 1, "CW", dupe, false, B(7) | B(5)},
         {"R2 dupe in SSB", false, true, "DL1ABC", "", 1, "SSB", dupe, false, B(7)},
-        {"R2 any letter case", false, true, "DL1ABC", "", 1, "CW", "*** DL1ABC DOUBLE ***", false, B(7) | B(5)},
+        {"R2 any letter case", false, true, "DL1ABC", "", 1, "CW", "*** DL1ABC DOUBLE ***", false,
+         B(7) | B(5)},
         {"dupes allowed", false, true, "DL1ABC", "", 1, "CW", dupe, true, B(2) | B(5)},
         {"R3 exchange", false, true, "DL1ABC", "", 1, "RTTY", "", false, B(2) | B(5)},
         {"R3 focus first", false, true, "DL1ABC", "14", 1, "CW", "", false, B(2) | B(5)},
@@ -132,7 +133,8 @@ TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
     };
     EscapeInputs winkeyer = in("CW");
     winkeyer.cwInterface = 1;
-    EXPECT_EQ(EscapePlan(winkeyer), (std::vector<EscapeStep>{{K::ClearCwQueues, {}, 0}, {K::KeyerClear, "\n", 0}}));
+    EXPECT_EQ(EscapePlan(winkeyer),
+              (std::vector<EscapeStep>{{K::ClearCwQueues, {}, 0}, {K::KeyerClear, "\n", 0}}));
     EscapeInputs k3 = in("CW");
     k3.cwInterface = 2;
     k3.trxType = 12;
@@ -143,8 +145,9 @@ TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
     EXPECT_EQ(EscapePlan(k3).size(), 1u); // TS-570 rig keyer: the queues only
     EscapeInputs pk232 = in("RTTY");
     pk232.rttyInterface = 1;
-    EXPECT_EQ(EscapePlan(pk232), (std::vector<EscapeStep>{{K::TncWrite, "\x03", 0}, {K::TncWrite, "TC\r", 0},
-                                                         {K::TncWrite, "R\r", 0}}));
+    EXPECT_EQ(EscapePlan(pk232),
+              (std::vector<EscapeStep>{
+                  {K::TncWrite, "\x03", 0}, {K::TncWrite, "TC\r", 0}, {K::TncWrite, "R\r", 0}}));
     EscapeInputs mh = pk232;
     mh.microHamRTTY = true;
     EXPECT_EQ(EscapePlan(mh), (std::vector<EscapeStep>{{K::MicroHamRttyEnd, {}, 0}}));
@@ -164,8 +167,8 @@ TEST(EntryFields, ReportsSpaceAndKeys) {
     struct Case {
         const char *report;
         bool phone, fits;
-    } reports[] = {{"59", true, true},  {"11", true, true},  {"5", true, false},  {"60", true, false},
-                   {"599", true, false}, {"", true, false},  {"599", false, true}, {"111", false, true},
+    } reports[] = {{"59", true, true},   {"11", true, true},   {"5", true, false},   {"60", true, false},
+                   {"599", true, false}, {"", true, false},    {"599", false, true}, {"111", false, true},
                    {"519", false, true}, {"59", false, false}, {"600", false, false}};
     for (const Case &c : reports) {
         SCOPED_TRACE(c.report);

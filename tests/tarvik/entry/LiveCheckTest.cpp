@@ -150,8 +150,8 @@ TEST_F(LiveCheck, TextsThatAreNotChecked) {
     struct Case {
         const char *text;
         bool checked, arm;
-    } cases[] = {{"", false, false},     {"D", false, false},    {"DL", true, false},
-                 {"DL1", true, true},    {"9A1A", true, true},   {"14025", false, true},
+    } cases[] = {{"", false, false},      {"D", false, false},      {"DL", true, false},
+                 {"DL1", true, true},     {"9A1A", true, true},     {"14025", false, true},
                  {"7012.5", false, true}, {"op:dl1abc", true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -40,9 +40,9 @@ TEST(PartialRuns, RedGreenBlackInOrder) {
                                 {"K1AB", kVaultContest},
                                 {"XX1ABC", kVaultContest}});
     const PartialRuns r = SearchPartial("1AB", "20m", "CW", 1, log.get(), vault.get());
-    EXPECT_EQ(r.red, "DL1ABC dl1abd ");      // on 20 m CW, once each
-    EXPECT_EQ(r.green, "DK1ABC K1AB ");      // the rest of the log
-    EXPECT_EQ(r.black, "DL1ABX XX1ABC ");    // DL1AB and K1AB are in the list; DL1ABY no contest call
+    EXPECT_EQ(r.red, "DL1ABC dl1abd ");   // on 20 m CW, once each
+    EXPECT_EQ(r.green, "DK1ABC K1AB ");   // the rest of the log
+    EXPECT_EQ(r.black, "DL1ABX XX1ABC "); // DL1AB and K1AB are in the list; DL1ABY no contest call
     EXPECT_EQ(SearchPartial("1AB", "20m", "CW", 0, log.get(), vault.get()).black, "DL1ABY ");
 }
 
@@ -71,8 +71,8 @@ TEST(PartialRuns, TypedWildcardsAndQuotesAreOrdinaryCharacters) {
     struct Case {
         const char *text;
         const char *all;
-    } cases[] = {{"L_A", ""},          {"%", "AB%1 "},    {"_", "DL_1 "}, {"'", "O'NEIL "},
-                 {"'; --", ""},        {"L_1", "DL_1 "},  {"b%", "AB%1 "}};
+    } cases[] = {{"L_A", ""},   {"%", "AB%1 "},   {"_", "DL_1 "}, {"'", "O'NEIL "},
+                 {"'; --", ""}, {"L_1", "DL_1 "}, {"b%", "AB%1 "}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const PartialRuns r = SearchPartial(c.text, "20m", "CW", 1, log.get(), vault.get());
@@ -81,9 +81,12 @@ TEST(PartialRuns, TypedWildcardsAndQuotesAreOrdinaryCharacters) {
 }
 
 TEST(SimilarCallList, OneCharacterOff) {
-    const auto vault =
-        VaultOf({{"DL2ABC", kVaultContest}, {"DL1ABD", kVaultContest}, {"DL1ABC", kVaultContest},
-                 {"DL1AB", kVaultContest}, {"DL1ABCD", kVaultContest}, {"DL3ABC", kVaultDx}});
+    const auto vault = VaultOf({{"DL2ABC", kVaultContest},
+                                {"DL1ABD", kVaultContest},
+                                {"DL1ABC", kVaultContest},
+                                {"DL1AB", kVaultContest},
+                                {"DL1ABCD", kVaultContest},
+                                {"DL3ABC", kVaultDx}});
     const auto log = LogOf({{"DK1ABC", "20m", "CW"}, {"DK1ABC", "40m", "CW"}, {"DL2ABC", "20m", "CW"}});
     EXPECT_EQ(SimilarCalls("DL1ABC", 1, log.get(), vault.get()), "DK1ABC DL2ABC DL1ABD ");
     // Position by position, the callsign database first.
@@ -100,9 +103,8 @@ TEST_F(PartialSearchLog, FromTheLogAndTheCallsignDatabase) {
     OpenLog(1);
     Log("DL1ABC");
     Log("DK1ABC", "40m");
-    entrytest::MakeVault(dir.filePath("Callvault.rsd"), {{"DL1ABX", "", 0, 1},
-                                                         {"DL1ABY", "JO31AB", 1, 0},
-                                                         {"DL1ABZ", "JO40AB", 0, 0}});
+    entrytest::MakeVault(dir.filePath("Callvault.rsd"),
+                         {{"DL1ABX", "", 0, 1}, {"DL1ABY", "JO31AB", 1, 0}, {"DL1ABZ", "JO40AB", 0, 0}});
     auto search = [&](const QString &text, int contest) {
         state.ContestIdx = contest;
         return RunPartialSearch(MakePartialRequest(checks, text, "20m", "CW")).runs;
@@ -151,7 +153,8 @@ TEST_F(PartialSearchLog, OnlyTheNewestSearchIsCurrent) {
     const quint64 second = search.Start(job, MakePartialRequest(checks, "DL2", "20m", "CW"),
                                         [&](const PartialResult &r) { got.push_back(r); });
     ASSERT_TRUE(testsupport::PumpUntil([&] {
-        return std::any_of(got.begin(), got.end(), [&](const PartialResult &r) { return r.serial == second; });
+        return std::any_of(got.begin(), got.end(),
+                           [&](const PartialResult &r) { return r.serial == second; });
     }));
     EXPECT_FALSE(search.IsCurrent(first));
     EXPECT_TRUE(search.IsCurrent(second));
