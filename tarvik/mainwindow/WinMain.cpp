@@ -71,6 +71,11 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
 }
 
 WinMain::~WinMain() {
+    // Closing the frame moves the focus; no handler may run on a half-destroyed window.
+    for (fw::Control *c : Controls()) {
+        c->GotFocus = nullptr;
+        c->LostFocus = nullptr;
+    }
     ClosePorts();
 }
 
