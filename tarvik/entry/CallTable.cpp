@@ -104,6 +104,12 @@ void CallTable::ForEachContaining(const QString &text, const std::function<bool(
     }
 }
 
+QByteArrayView CallTable::FoldedCall(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    const int end = i + 1 < starts_.size() ? starts_[i + 1] : static_cast<int>(folded_.size());
+    return QByteArrayView(folded_.constData() + starts_[i], end - starts_[i] - 1); // without the "\n"
+}
+
 std::shared_ptr<const CallTable> CallTable::With(const QString &call, const QString &band,
                                                  const QString &mode) const {
     auto copy = std::make_shared<CallTable>(*this);
@@ -165,11 +171,15 @@ PartialRuns SearchPartial(const QString &text, const QString &band, const QStrin
         });
     }
     if (vault && !stop()) {
-        const QString taken = runs.red + runs.green;
+        const QByteArray taken = Folded(runs.red + runs.green);
         const unsigned kind = VaultKindFor(contestIdx);
         vault->ForEachContaining(text, [&](int i) {
             const CallTable::Entry &e = vault->At(i);
-            if ((e.flags & kind) && !taken.contains(e.call, Qt::CaseInsensitive))
+            if (!(e.flags & kind))
+                return true;
+            const QByteArrayView call = vault->FoldedCall(i);
+            if (!::memmem(taken.constData(), static_cast<size_t>(taken.size()), call.data(),
+                          static_cast<size_t>(call.size())))
                 runs.black += e.call + QLatin1Char(' ');
             return true;
         });

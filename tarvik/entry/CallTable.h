@@ -8,6 +8,7 @@
 // character exactly; "%" and "_" in a typed text are ordinary characters.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
     void ForEachContaining(const QString &text, const std::function<bool(int index)> &each) const;
     // The entry was worked on band in mode (log tables).
     bool Worked(int index, const QString &band, const QString &mode) const;
+    // The entry's call as folded for matching (see Folded()).
+    QByteArrayView FoldedCall(int index) const;
 
     // A copy with one more QSO of call on band in mode (log tables).
     std::shared_ptr<const CallTable> With(const QString &call, const QString &band,
