@@ -34,10 +34,10 @@ bool ReportFits(const QString &text, bool phone);
 // is being keyed, and an empty field gets message 3 from keypad Enter alone. With ESM on, or
 // after a command typed into the call field was carried out, nothing more happens.
 struct EnterPlan {
-    bool message3 = false;  // send message 3 now
-    bool store = false;     // store the QSO now
-    bool saveToGo = false;  // store when the CW exchange is out
-    bool f3ToGo = false;    // send message 3 when the CW exchange is out
+    bool message3 = false; // send message 3 now
+    bool store = false;    // store the QSO now
+    bool saveToGo = false; // store when the CW exchange is out
+    bool f3ToGo = false;   // send message 3 when the CW exchange is out
     bool operator==(const EnterPlan &o) const {
         return message3 == o.message3 && store == o.store && saveToGo == o.saveToGo && f3ToGo == o.f3ToGo;
     }

@@ -208,8 +208,9 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
         // A command typed into the call field has been carried out: nothing more.
         const bool commandDone = hadText && EditCall->Text().isEmpty();
         const bool isCall = !state_.ESM && !commandDone && CheckCall(EditCall->Text());
-        const entry::EnterPlan p = entry::PlanEnter(key.code == Qt::Key_Enter, state_.ESM, commandDone, isCall,
-                                                    state_.CWExchangeActive, EditCall->Text().isEmpty());
+        const entry::EnterPlan p =
+            entry::PlanEnter(key.code == Qt::Key_Enter, state_.ESM, commandDone, isCall,
+                             state_.CWExchangeActive, EditCall->Text().isEmpty());
         if (p.f3ToGo)
             state_.F3ToGO = true;
         if (p.saveToGo)

@@ -65,6 +65,22 @@ TEST_F(EntryKeys, CommaHomeEndAndAutoCq) {
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
+TEST_F(EntryKeys, FunctionKeysAndArrows) {
+    w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
+    Key(w->EditCall, Qt::Key_F1);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
+    Key(w->EditCall, Qt::Key_Down); // in CW the focus stays
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    Key(w->EditCall, Qt::Key_Up);
+    EXPECT_TRUE(w->ListRTTYCall->HasFocus());
+    w->PopMode->SetListIndex(1);
+    w->EditNumRX->SetFocus();
+    Key(w->EditNumRX, Qt::Key_Down);
+    EXPECT_TRUE(w->ListRTTYCall->HasFocus());
+}
+
 TEST_F(EntryKeys, ExchangeKeyIsConsumed) {
     w->State().ExchangeKey = "+";
     w->EditCall->TypeText("DL1ABC+");
