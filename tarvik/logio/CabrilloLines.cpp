@@ -13,13 +13,23 @@ namespace {
 constexpr int kSoapboxPiece = 60;
 
 // Left-aligned in n characters; a longer text stays whole.
-QString PadRight(const QString &s, int n) {
-    return s.size() >= n ? s : s + QString(n - s.size(), QLatin1Char(' '));
+void AppendRight(QString &out, const QString &s, int n) {
+    out += s;
+    if (s.size() < n)
+        out.resize(out.size() + n - s.size(), QLatin1Char(' '));
 }
 
 // Right-aligned in n characters; a longer text stays whole.
-QString PadLeft(const QString &s, int n) {
-    return s.size() >= n ? s : QString(n - s.size(), QLatin1Char(' ')) + s;
+void AppendLeft(QString &out, const QString &s, int n) {
+    if (s.size() < n)
+        out.resize(out.size() + n - s.size(), QLatin1Char(' '));
+    out += s;
+}
+
+QString PadRight(const QString &s, int n) {
+    QString out;
+    AppendRight(out, s, n);
+    return out;
 }
 
 QString OneLine(QString s) {
@@ -51,26 +61,33 @@ QString Two(int v) {
 // frequency is below 1000 kHz; made the band's fixed frequency when it lies outside the band.
 QString Frequency(const QsoRow &row) {
     const QString &text = fw::Val(row.qrgtx) < 1000 ? row.qrgrx : row.qrgtx;
-    return PadLeft(DXCC::mBand2CabrilloQRG(text, row.band), 5);
+    return DXCC::mBand2CabrilloQRG(text, row.band);
 }
 
 // "QSO: freq mo date time" and a blank.
-QString LineStart(const char *tag, const QString &frequency, const QString &mode, const QString &datetime,
-                  bool version3) {
-    QString date, time;
-    DateAndTime(datetime, date, time);
-    QString line;
-    line.reserve(100);
-    line += QLatin1String(tag);
-    line += frequency;
-    line += QLatin1Char(' ');
-    line += CabrilloMode(mode, version3);
-    line += QLatin1Char(' ');
-    line += date;
-    line += QLatin1Char(' ');
-    line += time;
-    line += QLatin1Char(' ');
-    return line;
+void AppendLineStart(QString &out, const char *tag, const QString &frequency, const QString &mode,
+                     const QString &datetime, bool version3) {
+    out += QLatin1String(tag);
+    AppendLeft(out, frequency, 5);
+    out += QLatin1Char(' ');
+    out += CabrilloMode(mode, version3);
+    out += QLatin1Char(' ');
+    const QStringView s(datetime);
+    int v = 0;
+    if (s.size() >= 16 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ') &&
+        s[13] == QLatin1Char(':') && Digits(s.mid(11, 2), v) && Digits(s.mid(14, 2), v)) {
+        out += s.left(10);
+        out += QLatin1Char(' ');
+        out += s.mid(11, 2);
+        out += s.mid(14, 2);
+    } else {
+        QString date, time;
+        DateAndTime(datetime, date, time);
+        out += date;
+        out += QLatin1Char(' ');
+        out += time;
+    }
+    out += QLatin1Char(' ');
 }
 
 // Moves the end of a definition-file line to start column p (1-based): blanks up to the
@@ -222,36 +239,46 @@ QStringList HeaderLines(const CabrilloForm &form) {
     return lines;
 }
 
-QString BuiltinQsoLine(const QsoRow &row, int contestIdx, int transmitter, const LineStyle &style) {
-    QString line = LineStart("QSO: ", Frequency(row), row.mode, row.datetime, style.version3);
+void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int transmitter,
+                          const LineStyle &style) {
+    AppendLineStart(out, "QSO: ", Frequency(row), row.mode, row.datetime, style.version3);
     auto exchange = [&](const QString &text) {
         if (contestIdx == 0)
-            return QString(6, QLatin1Char(' '));
-        return contestIdx == 2 ? PadRight(text, 6) : PadLeft(text, 6);
+            out.resize(out.size() + 6, QLatin1Char(' '));
+        else if (contestIdx == 2)
+            AppendRight(out, text, 6);
+        else
+            AppendLeft(out, text, 6);
     };
-    line += PadRight(style.myCall, 13);
-    line += QLatin1Char(' ');
-    line += PadRight(row.rsttx, 3);
-    line += QLatin1Char(' ');
-    line += exchange(row.numtx);
-    line += QLatin1Char(' ');
-    line += PadRight(row.callsign, 13);
-    line += QLatin1Char(' ');
-    line += PadRight(row.rstrx, 3);
-    line += QLatin1Char(' ');
-    line += exchange(row.numrx);
+    AppendRight(out, style.myCall, 13);
+    out += QLatin1Char(' ');
+    AppendRight(out, row.rsttx, 3);
+    out += QLatin1Char(' ');
+    exchange(row.numtx);
+    out += QLatin1Char(' ');
+    AppendRight(out, row.callsign, 13);
+    out += QLatin1Char(' ');
+    AppendRight(out, row.rstrx, 3);
+    out += QLatin1Char(' ');
+    exchange(row.numrx);
     if (style.numbered) {
-        line += QLatin1Char(' ');
-        line += QString::number(transmitter);
+        out += QLatin1Char(' ');
+        out += QString::number(transmitter);
     } else {
-        ChopBlanks(line);
+        ChopBlanks(out); // the line begins with its tag, so only its own end goes
     }
+}
+
+QString BuiltinQsoLine(const QsoRow &row, int contestIdx, int transmitter, const LineStyle &style) {
+    QString line;
+    AppendBuiltinQsoLine(line, row, contestIdx, transmitter, style);
     return line;
 }
 
 QString DefinitionQsoLine(const QsoRow &row, int transmitter, const DefinitionLayout &layout,
                           const LineStyle &style) {
-    QString line = LineStart("QSO: ", Frequency(row), row.mode, row.datetime, style.version3);
+    QString line;
+    AppendLineStart(line, "QSO: ", Frequency(row), row.mode, row.datetime, style.version3);
     line += style.myCall;
     const auto &p = layout.start;
     const auto &dummy = layout.dummy;
@@ -275,9 +302,9 @@ QString DefinitionQsoLine(const QsoRow &row, int transmitter, const DefinitionLa
     return line;
 }
 
-QString QtcLine(const QtcRow &row, const LineStyle &style) {
-    const QString frequency = PadLeft(DXCC::mBand2CabrilloQRG(QStringLiteral("0"), row.band), 5);
-    QString line = LineStart("QTC: ", frequency, row.mode, row.datetime, style.version3);
+void AppendQtcLine(QString &out, const QtcRow &row, const LineStyle &style) {
+    AppendLineStart(out, "QTC: ", DXCC::mBand2CabrilloQRG(QStringLiteral("0"), row.band), row.mode,
+                    row.datetime, style.version3);
     const bool received = row.trx.compare(QLatin1String("RX"), Qt::CaseInsensitive) == 0;
     const bool sent = row.trx.compare(QLatin1String("TX"), Qt::CaseInsensitive) == 0;
     // The serial lines up in three columns before the "/".
@@ -290,16 +317,21 @@ QString QtcLine(const QtcRow &row, const LineStyle &style) {
                               11);
     if (series.back() != QLatin1Char(' '))
         series += QLatin1Char(' ');
-    line += PadRight(received ? style.myCall : row.callsign, 13);
-    line += QLatin1Char(' ');
-    line += series;
-    line += PadRight(sent ? style.myCall : row.callsign, 13);
-    line += QLatin1Char(' ');
-    line += row.time;
-    line += QLatin1Char(' ');
-    line += PadRight(row.dxcall, 13);
-    line += QLatin1Char(' ');
-    line += PadLeft(row.num, 4);
+    AppendRight(out, received ? style.myCall : row.callsign, 13);
+    out += QLatin1Char(' ');
+    out += series;
+    AppendRight(out, sent ? style.myCall : row.callsign, 13);
+    out += QLatin1Char(' ');
+    out += row.time;
+    out += QLatin1Char(' ');
+    AppendRight(out, row.dxcall, 13);
+    out += QLatin1Char(' ');
+    AppendLeft(out, row.num, 4);
+}
+
+QString QtcLine(const QtcRow &row, const LineStyle &style) {
+    QString line;
+    AppendQtcLine(line, row, style);
     return line;
 }
 

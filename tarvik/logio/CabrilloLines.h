@@ -72,4 +72,9 @@ QString DefinitionQsoLine(const QsoRow &row, int transmitter, const DefinitionLa
 // QTC line of the WAE DX contest.
 QString QtcLine(const QtcRow &row, const LineStyle &style);
 
+// The same lines appended to out (the writer's way: no text per line).
+void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int transmitter,
+                          const LineStyle &style);
+void AppendQtcLine(QString &out, const QtcRow &row, const LineStyle &style);
+
 } // namespace tarvik::logio

@@ -19,7 +19,8 @@ public:
                 index_.insert(name, i);
         }
     }
-    int operator[](const char *name) const { return index_.value(QString::fromLatin1(name), -1); }
+    int operator[](const QString &name) const { return index_.value(name, -1); }
+    int operator[](const char *name) const { return (*this)[QString::fromLatin1(name)]; }
 
 private:
     QHash<QString, int> index_;
@@ -37,27 +38,47 @@ bool Builtin(int contestIdx) {
     return contestIdx >= 0 && contestIdx <= 10;
 }
 
+// The columns the QSO lines of a contest read.
+QStringList NeededColumns(int contestIdx) {
+    QStringList c{"datetime", "callsign", "band", "mode", "qrgtx", "qrgrx", "rsttx", "rstrx", "trcvr"};
+    if (contestIdx != 0)
+        c << "numtx"
+          << "numrx";
+    return c;
+}
+
+QString MissingColumn(const QString &name) {
+    return QStringLiteral("The log has no column \"%1\" for the QSO lines of its contest.").arg(name);
+}
+
 // The QSO lines; false with *error set when the rows cannot be read.
 bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &stations, QString &out,
                const QString &lineEnd, QString *error) {
     if (job.contestIdx == 10)
         return true; // the VHF contest has no QSO lines
-    fw::Statement st(db, job.rows.sql);
+    const QStringList needed = NeededColumns(job.contestIdx);
+    QString sql = job.rows.sql;
+    if (sql.isEmpty()) {
+        // The whole log: only the columns the lines read, which keeps the sort small.
+        const QStringList present = db.ColumnNamesOf(QStringLiteral("logbook"));
+        for (const QString &name : needed) {
+            if (!present.contains(name, Qt::CaseInsensitive)) {
+                *error = MissingColumn(name);
+                return false;
+            }
+        }
+        sql = QStringLiteral("SELECT ") + needed.join(QStringLiteral(", ")) +
+              QStringLiteral(" FROM logbook ORDER BY datetime, id");
+    }
+    fw::Statement st(db, sql);
     if (!st.IsValid() || !st.BindAll(job.rows.params)) {
         *error = ReadError(st.ErrorMessage());
         return false;
     }
     const Columns c(st);
-    std::vector<const char *> needed{"datetime", "callsign", "band",  "mode", "qrgtx",
-                                     "qrgrx",    "rsttx",    "rstrx", "trcvr"};
-    if (job.contestIdx != 0) {
-        needed.push_back("numtx");
-        needed.push_back("numrx");
-    }
-    for (const char *name : needed) {
+    for (const QString &name : needed) {
         if (c[name] < 0) {
-            *error = QStringLiteral("The log has no column \"%1\" for the QSO lines of its contest.")
-                         .arg(QLatin1String(name));
+            *error = MissingColumn(name);
             return false;
         }
     }
@@ -65,6 +86,7 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
     const int qrgtx = c["qrgtx"], qrgrx = c["qrgrx"], rsttx = c["rsttx"], rstrx = c["rstrx"];
     const int numtx = c["numtx"], numrx = c["numrx"], trcvr = c["trcvr"];
     const LineStyle style{job.myCall, !job.form.version2, TransmitterNumbered(job.form)};
+    const bool builtin = Builtin(job.contestIdx);
     QsoRow row;
     while (st.Step()) {
         row.datetime = Text(st, datetime);
@@ -79,8 +101,10 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
         row.numrx = Text(st, numrx);
         row.trcvr = Text(st, trcvr);
         const int transmitter = stations.IndexOf(row.trcvr);
-        out += Builtin(job.contestIdx) ? BuiltinQsoLine(row, job.contestIdx, transmitter, style)
-                                       : DefinitionQsoLine(row, transmitter, job.definition, style);
+        if (builtin)
+            AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style);
+        else
+            out += DefinitionQsoLine(row, transmitter, job.definition, style);
         out += lineEnd;
     }
     if (st.Error()) {
@@ -122,7 +146,7 @@ bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QSt
         row.dxcall = Text(st, dxcall);
         row.num = Text(st, num);
         row.trx = Text(st, trx);
-        out += QtcLine(row, style);
+        AppendQtcLine(out, row, style);
         out += lineEnd;
     }
     if (st.Error()) {
@@ -133,10 +157,6 @@ bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QSt
 }
 
 } // namespace
-
-RowQuery WholeLog() {
-    return RowQuery{QStringLiteral("SELECT * FROM logbook ORDER BY datetime, id"), {}};
-}
 
 bool TransmitterList::Read(fw::Database &db, QString *error) {
     stations_.clear();
@@ -175,7 +195,7 @@ TextResult CabrilloText(fw::Database &db, const CabrilloJob &job) {
         return r;
     const QString lineEnd = job.form.LineEnd();
     QString out;
-    out.reserve(4096);
+    out.reserve(1 << 16);
     for (const QString &line : HeaderLines(job.form)) {
         out += line;
         out += lineEnd;

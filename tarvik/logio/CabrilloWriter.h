@@ -13,13 +13,12 @@
 
 namespace tarvik::logio {
 
-// The select of the exported QSOs: all columns of `logbook`.
+// The select of the exported QSOs, with every column of `logbook` (the full-log window's
+// query). An empty one selects every QSO of the log in time order.
 struct RowQuery {
     QString sql;
     fw::SqlParams params;
 };
-// Every QSO of the log in time order.
-RowQuery WholeLog();
 
 // The distinct stations (`trcvr`) of the whole log, numbered from 0 in the order the database
 // returns them. Look-ups ignore letter case; of two equal entries the first counts.
@@ -41,7 +40,7 @@ struct CabrilloJob {
     int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file
     QString myCall;     // the log's own call (QSO and QTC lines)
     DefinitionLayout definition;
-    RowQuery rows = WholeLog();
+    RowQuery rows; // empty: the whole log
 };
 
 struct TextResult {

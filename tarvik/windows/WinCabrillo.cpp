@@ -16,7 +16,8 @@ struct Place {
     int left, top, width;
 };
 
-// Label of row i (1..26): left, top, width.
+// Label of row i (1..26): left, top, width. CATEGORY-ASSISTED and CLAIMED-SCORE reach up to
+// their fields, so that the wider Linux face does not clip them.
 Place LabelPlace(int i) {
     switch (i) {
     case 1:
@@ -32,7 +33,7 @@ Place LabelPlace(int i) {
     case 6:
         return {320, 90, 130};
     case 7:
-        return {15, 120, 130};
+        return {15, 120, 140};
     case 8:
         return {320, 120, 160};
     case 9:
@@ -42,7 +43,7 @@ Place LabelPlace(int i) {
     case 11:
         return {15, 180, 130};
     case 12:
-        return {320, 180, 100};
+        return {320, 180, 160};
     case 13:
         return {15, 210, 100};
     case 21:
