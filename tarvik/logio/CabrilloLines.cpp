@@ -239,9 +239,28 @@ QStringList HeaderLines(const CabrilloForm &form) {
     return lines;
 }
 
+QString FrequencyMemo::Of(const QsoRow &row) {
+    constexpr qsizetype kMaxKept = 4096;
+    key_.clear();
+    key_ += row.qrgtx;
+    key_ += QLatin1Char('\t');
+    key_ += row.qrgrx;
+    key_ += QLatin1Char('\t');
+    key_ += row.band;
+    const auto it = fields_.constFind(key_);
+    if (it != fields_.constEnd())
+        return *it;
+    if (fields_.size() >= kMaxKept)
+        fields_.clear();
+    const QString field = Frequency(row);
+    fields_.insert(key_, field);
+    return field;
+}
+
 void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int transmitter,
-                          const LineStyle &style) {
-    AppendLineStart(out, "QSO: ", Frequency(row), row.mode, row.datetime, style.version3);
+                          const LineStyle &style, FrequencyMemo *memo) {
+    AppendLineStart(out, "QSO: ", memo ? memo->Of(row) : Frequency(row), row.mode, row.datetime,
+                    style.version3);
     auto exchange = [&](const QString &text) {
         if (contestIdx == 0)
             out.resize(out.size() + 6, QLatin1Char(' '));

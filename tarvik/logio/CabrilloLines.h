@@ -8,6 +8,7 @@
 
 #include "tarvik/logio/CabrilloForm.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -72,9 +73,20 @@ QString DefinitionQsoLine(const QsoRow &row, int transmitter, const DefinitionLa
 // QTC line of the WAE DX contest.
 QString QtcLine(const QtcRow &row, const LineStyle &style);
 
+// The frequency fields of a run: a log repeats its frequencies, and working one out is the
+// dearest part of a line.
+class FrequencyMemo {
+public:
+    QString Of(const QsoRow &row);
+
+private:
+    QHash<QString, QString> fields_;
+    QString key_;
+};
+
 // The same lines appended to out (the writer's way: no text per line).
 void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int transmitter,
-                          const LineStyle &style);
+                          const LineStyle &style, FrequencyMemo *memo = nullptr);
 void AppendQtcLine(QString &out, const QtcRow &row, const LineStyle &style);
 
 } // namespace tarvik::logio

@@ -36,7 +36,9 @@ std::optional<contestdef::ContestDefinition> DefinitionOfLog(fw::Database &db, c
     contestdef::ReadResult r = contestdef::ReadDefinition(QDir(pluginsFolder).filePath(file));
     if (!r.ok()) {
         if (problem)
-            *problem = QStringLiteral("Can't find Plugin-file named: ") + file;
+            *problem = r.status == contestdef::ReadStatus::Missing
+                           ? QStringLiteral("Can't find Plugin-file named: ") + file
+                           : QStringLiteral("Not a Contest Plugin file!");
         return std::nullopt;
     }
     return std::move(r.definition);

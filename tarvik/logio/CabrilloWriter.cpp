@@ -87,6 +87,7 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
     const int numtx = c["numtx"], numrx = c["numrx"], trcvr = c["trcvr"];
     const LineStyle style{job.myCall, !job.form.version2, TransmitterNumbered(job.form)};
     const bool builtin = Builtin(job.contestIdx);
+    FrequencyMemo memo;
     QsoRow row;
     while (st.Step()) {
         row.datetime = Text(st, datetime);
@@ -102,7 +103,7 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
         row.trcvr = Text(st, trcvr);
         const int transmitter = stations.IndexOf(row.trcvr);
         if (builtin)
-            AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style);
+            AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style, &memo);
         else
             out += DefinitionQsoLine(row, transmitter, job.definition, style);
         out += lineEnd;

@@ -2,7 +2,10 @@
 // cannot be written.
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
+#include "tarvik/logio/CabrilloSource.h"
 #include "tarvik/logio/CabrilloWriter.h"
+
+#include "framework/core/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +100,36 @@ TEST_F(CabrilloWriter, DefinitionContestWithoutDefinitionKeepsItsLine) {
     // Until a definition is loaded every start column is 0: the fields follow one another.
     Open(99, "darc10m.sql");
     EXPECT_EQ(Lines(Job(99), "QSO:").value(0), "QSO: 28030 CW 2020-01-12 0900 QX1AA 001 QB1BB B01");
+}
+
+class LogDefinition : public LogTest {
+protected:
+    void Name(const QString &file) {
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO prefs (entry, value) VALUES ('PluginFilename', ?)", {file}));
+    }
+    const QString plugins = fw::Paths::ResourceFile("Plugins");
+};
+
+TEST_F(LogDefinition, ReadFromTheFileTheLogNames) {
+    Open(99, "darc10m.sql");
+    Name("DARC 10m Contest.plist");
+    const auto def = DefinitionOfLog(db, plugins);
+    ASSERT_TRUE(def.has_value());
+    EXPECT_EQ(def->ContestCabrilloName, QStringList{"DARC-10"});
+    EXPECT_EQ(LayoutOf(*def).start[8], 81);
+}
+
+TEST_F(LogDefinition, NameNeverLeavesTheFolderAndMissingFilesAreSaid) {
+    Open(99, QString());
+    QString problem;
+    EXPECT_FALSE(DefinitionOfLog(db, plugins, &problem).has_value());
+    EXPECT_EQ(problem, "The log names no definition file.");
+    // A path in the name: only its file name counts, looked up in the folder.
+    Name("../Plugins/../../etc/Helvetia Contest.plist");
+    EXPECT_TRUE(DefinitionOfLog(db, plugins).has_value());
+    ASSERT_TRUE(db.SQLExecute("UPDATE prefs SET value = 'Nothing.plist' WHERE entry = 'PluginFilename'"));
+    EXPECT_FALSE(DefinitionOfLog(db, plugins, &problem).has_value());
+    EXPECT_EQ(problem, "Can't find Plugin-file named: Nothing.plist");
 }
 
 class WriteTextFileTest : public testsupport::ScratchTest {};

@@ -269,6 +269,19 @@ TEST_F(WinCabrilloTest, DefinitionChoicesAndTheVersionPopup) {
     EXPECT_EQ(w.PopupCategorie(3)->ListIndex(), 0);
 }
 
+TEST_F(WinCabrilloTest, ReturnSavesAndEscapeCancels) {
+    WinCabrillo &w = Form();
+    w.Show();
+    w.PopContest->SetListIndex(-1);
+    w.EditText(2)->SetFocus();
+    fw::DialogScript::Push("OK");
+    w.EditText(2)->SimulateKey(Qt::Key_Return);
+    EXPECT_EQ(Shown("MsgBox"), QStringList{"No Contest selected !"});
+    EXPECT_FALSE(w.IsClosed());
+    w.EditText(2)->SimulateKey(Qt::Key_Escape);
+    EXPECT_TRUE(w.IsClosed());
+}
+
 TEST_F(WinCabrilloTest, VhfContestOffersNoContestName) {
     source.contestIdx = 10;
     EXPECT_EQ(Form().PopContest->ListCount(), 0);
