@@ -53,6 +53,15 @@ bool Digits(QStringView s, int &value) {
     return true;
 }
 
+// "YYYY-MM-DD HH:MM..." (or with "T"), the form every QSO row has.
+bool StandardDateTime(QStringView s) {
+    int v = 0;
+    return s.size() >= 16 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') &&
+           (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) && s[13] == QLatin1Char(':') &&
+           Digits(s.mid(0, 4), v) && Digits(s.mid(5, 2), v) && Digits(s.mid(8, 2), v) &&
+           Digits(s.mid(11, 2), v) && Digits(s.mid(14, 2), v);
+}
+
 QString Two(int v) {
     return QString::number(v).rightJustified(2, QLatin1Char('0'));
 }
@@ -73,9 +82,7 @@ void AppendLineStart(QString &out, const char *tag, const QString &frequency, co
     out += CabrilloMode(mode, version3);
     out += QLatin1Char(' ');
     const QStringView s(datetime);
-    int v = 0;
-    if (s.size() >= 16 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ') &&
-        s[13] == QLatin1Char(':') && Digits(s.mid(11, 2), v) && Digits(s.mid(14, 2), v)) {
+    if (StandardDateTime(s)) {
         out += s.left(10);
         out += QLatin1Char(' ');
         out += s.mid(11, 2);
@@ -161,13 +168,8 @@ QString CabrilloMode(const QString &mode, bool version3) {
 }
 
 void DateAndTime(const QString &datetime, QString &date, QString &time) {
-    // "YYYY-MM-DD HH:MM:SS", the form every QSO row has.
-    const QStringView s(datetime);
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-    if (s.size() >= 16 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') &&
-        (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) && s[13] == QLatin1Char(':') &&
-        Digits(s.mid(0, 4), y) && Digits(s.mid(5, 2), mo) && Digits(s.mid(8, 2), d) &&
-        Digits(s.mid(11, 2), h) && Digits(s.mid(14, 2), mi)) {
+    if (StandardDateTime(datetime)) {
         date = datetime.left(10);
         time = datetime.mid(11, 2) + datetime.mid(14, 2);
         return;

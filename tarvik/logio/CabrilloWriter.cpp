@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include <vector>
-
 namespace tarvik::logio {
 
 namespace {
@@ -42,8 +40,7 @@ bool Builtin(int contestIdx) {
 QStringList NeededColumns(int contestIdx) {
     QStringList c{"datetime", "callsign", "band", "mode", "qrgtx", "qrgrx", "rsttx", "rstrx", "trcvr"};
     if (contestIdx != 0)
-        c << "numtx"
-          << "numrx";
+        c.append({"numtx", "numrx"});
     return c;
 }
 
