@@ -174,6 +174,9 @@ void Window::Show() {
 
 void Window::Hide() {
     hide();
+    // A hidden modal window can take no answer: its modal run ends.
+    if (modalLoop_)
+        modalLoop_->quit();
 }
 
 bool Window::Close() {
