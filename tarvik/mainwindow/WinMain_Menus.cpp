@@ -1,6 +1,7 @@
 // The main window's menu commands. The menu bar and its bindings come with the menus;
 // until then every command reports itself as not handled.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinCabrillo.h"
 
 namespace tarvik {
 
@@ -38,7 +39,15 @@ bool WinMain::_LogEdit_Action() {
     return false;
 }
 bool WinMain::_LogExport_Action() {
-    return false;
+    // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
+    if (State().ContestIdx == 10) {
+        fw::Beep();
+        fw::MsgBox("The export is not supported for this format");
+        return true;
+    }
+    const logio::StatisticsTable statistics = WinCabrillo::StatisticsOf(*ListStatistc);
+    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex(), statistics)).ShowModal();
+    return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
     return false;
