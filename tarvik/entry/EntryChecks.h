@@ -50,6 +50,7 @@ public:
     // Entry-line values the multiplier checks read: the band pop-up's index + 1 and the check
     // mark of "Full Multi Check". The window sets them before it asks.
     void SetEntryLine(int bandIndex, bool fullMultiCheck);
+    bool FullMultiCheck() const { return fullMultiCheck_; }
 
     // A log is open (DBModul.DBfile set and connected).
     bool LogOpen();

@@ -1,8 +1,8 @@
 #pragma once
 // What the entry line asks of parts of the logger that are built elsewhere: the radio
-// (TRCVR), the microHAM router, the external modem program, speech, the world map, the
-// LAN and the rules of a definition-file contest (Plugin). The base class answers as if
-// none of them were there and does nothing; each part overrides what it provides.
+// (TRCVR), the external modem program, speech, the world map and the LAN. The base class
+// answers as if none of them were there and does nothing; each part overrides what it
+// provides.
 
 #include "common/country/Records.h"
 
@@ -13,14 +13,6 @@
 #include <vector>
 
 namespace tarvik::entry {
-
-// What the definition file's previous-QSO check decided.
-struct PluginPrevQso {
-    bool dupe = false;
-    std::optional<QString> numRx;  // the received exchange to show
-    std::optional<QString> status; // the first status line
-    bool statusRed = false;
-};
 
 class EntryLinks {
 public:
@@ -41,10 +33,6 @@ public:
     // Keying on the rig port's lines: its queue is emptied.
     virtual void ClearRigCwQueue() {}
 
-    // microHAM router: CW, and RTTY as FSK, go through it.
-    virtual bool MicroHamCW() const { return false; }
-    virtual bool MicroHamRTTY() const { return false; }
-
     // External modem program: drop the named modem's pending transmit text.
     virtual void FlushCocoa(const QString &modem) { (void)modem; }
 
@@ -58,19 +46,6 @@ public:
 
     // LAN: tell the other stations the new operator.
     virtual void NewOp(const QString &op) { (void)op; }
-
-    // Definition-file contest (Plugin).
-    virtual int RxNumberType() const { return -1; }
-    virtual QString MultiTableName() const { return {}; }
-    virtual QString MultiTableTwoName() const { return {}; }
-    virtual bool CheckIfDouble(const QSO &q) {
-        (void)q;
-        return false;
-    }
-    virtual PluginPrevQso CheckPrevQSO(QSO &q, const std::vector<QStringList> &history) {
-        (void)q, (void)history;
-        return {};
-    }
 };
 
 // The shared do-nothing links.

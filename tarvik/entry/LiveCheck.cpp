@@ -2,6 +2,8 @@
 
 #include "tarvik/entry/EntryChecks.h"
 
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
 
 #include "common/country/Calculations.h"
@@ -128,8 +130,9 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
         r.cnt = q.Cnt;
         r.cntry = q.Country;
         r.dxcc = q.DXCC;
-        const bool itu =
-            Same(links.MultiTableName(), kItuTable) || Same(links.MultiTableTwoName(), kItuTable);
+        const Plugin::Rules &rules = Plugin::Model();
+        const bool itu = Plugin::Loaded() &&
+                         (Same(rules.MultiTableName, kItuTable) || Same(rules.MultiTableTwoName, kItuTable));
         const int zone = ZoneShown(st.ContestIdx, q, itu);
         r.zone = zone >= 1 ? QString::number(zone) : QString();
         if (st.ContestIdx == 1 && q.cq >= 1)
@@ -140,7 +143,7 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
 
         if (r.status.text.isEmpty()) {
             if (st.PluginContest)
-                r.dupe = checks.LogOpen() && links.CheckIfDouble(q);
+                r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
             else if (checks.LogOpen())
                 r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.ContestIdx == 10) > 0;
             if (r.dupe)

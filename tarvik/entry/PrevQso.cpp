@@ -2,6 +2,7 @@
 
 #include "tarvik/entry/EntryChecks.h"
 
+#include "tarvik/contest/PluginLive.h"
 #include "tarvik/core/MainState.h"
 
 #include "common/country/DXCC.h"
@@ -249,10 +250,20 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
         Vhf(w);
         break;
     default: {
-        const PluginPrevQso p = checks.Links().CheckPrevQSO(w.q, rows);
+        Plugin::LiveInput li;
+        li.call = in.call;
+        li.band = in.band;
+        li.mode = in.mode;
+        li.dxcc = in.labelDxcc;
+        li.cnt = in.labelCnt;
+        li.zone = static_cast<int>(LeadingNumber(in.labelZone));
+        li.fullMultiCheck = checks.FullMultiCheck();
+        if (w.h)
+            li.lastExchange = w.newest;
+        const Plugin::LiveResult p = Plugin::CheckPrevQSO(checks.Score(), li, st.Multi);
         pluginDupe = p.dupe;
-        if (p.numRx)
-            r.numRx = p.numRx;
+        if (p.exchangeField)
+            r.numRx = p.exchangeField;
         if (p.status) {
             r.status = p.status;
             if (p.statusRed)

@@ -2,10 +2,15 @@
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_EntrySide.h"
 
+#include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/core/PanelLayout.h"
+#include "tarvik/logdb/LogHost.h"
+#include "tarvik/startup/CountryEditorLink.h"
+#include "tarvik/startup/StartupPrefs.h"
 
 #include <QWheelEvent>
 
@@ -77,6 +82,9 @@ WinMain::~WinMain() {
         c->LostFocus = nullptr;
     }
     ClosePorts();
+    // The country library reads this window's state: not after it is gone.
+    if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
+        CountryEnv::SetEnvironment(nullptr);
 }
 
 void WinMain::Register(const QString &name, Kind kind, fw::Control *control, int index) {
@@ -181,7 +189,7 @@ void WinMain::Event_Close() {
 
 bool WinMain::Event_CancelClose(bool appQuitting) {
     (void)appQuitting;
-    IPCLandlist->Close();
+    CloseEditorLink();
     return false;
 }
 

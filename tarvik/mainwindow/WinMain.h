@@ -16,6 +16,7 @@
 #include "tarvik/core/MainState.h"
 
 #include <QPointer>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,10 +26,19 @@ class SoundPlayer;
 class UdpGroupSocket;
 } // namespace fw
 
+namespace DBModul {
+class LogHost;
+}
+namespace CountryEnv {
+class Environment;
+}
+
 namespace tarvik {
 
 struct ControlSpec;
+class CountryEditorLink;
 class Scoring;
+struct StartupPreferences;
 namespace entry {
 class EntryChecks;
 class EntryLinks;
@@ -86,13 +96,31 @@ public:
     // Closes every open serial port with DTR and RTS dropped.
     void ClosePorts();
 
-    // The scoring of the open log's contest (the log's set-up opens it, its writers refresh it).
-    Scoring &Score();
+    // ---- start-up and the open log's set-up (WinMain_Startup*.cpp, WinMain_LogSetup.cpp)
+    // Event_Open runs the start-up sequence unless it is switched off (tests of the window
+    // alone). On by default.
+    static void SetStartupEnabled(bool on);
+    static bool StartupEnabled();
+    // The scoring of the open log (built-in contests; a definition contest's rules score it).
+    Scoring &LogScoring();
+    // What the start-up read that the shared state does not hold (radio settings, windows
+    // to reopen, band edges); defaults before the start-up ran.
+    const StartupPreferences &Startup() const;
+    // Check mark of a menu item by name: the item's own when the menu bar has it, else the
+    // one the start-up read.
+    bool MenuMark(const QString &item) const;
+    void SetMenuMark(const QString &item, bool on);
+    // Plugin.WinMainLayoutInit and Plugin.SaveLayout: the main window laid out for the
+    // loaded definition, and its list column widths written back into the definition file.
+    void PluginWinMainLayoutInit();
+    void PluginSaveLayout();
+
+    // ---- the entry line (WinMain_Entry*.cpp)
     // The entry line's checks over the log and the callsign database. Writers of the log
     // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
     entry::EntryChecks &Checks();
-    // What the entry line asks of the radio, speech, the world map, the LAN and a definition
-    // file's rules; nullptr: nothing (the default).
+    // What the entry line asks of the radio, speech, the world map and the LAN; nullptr:
+    // nothing (the default).
     void SetEntryLinks(entry::EntryLinks *links);
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
@@ -452,8 +480,24 @@ private:
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
 
+    // Start-up and log set-up
+    void StartupSequence();
+    void OpenLogScoring();
+    void ApplyBuiltInLayout(int contest);
+    void SetupLogView();
+    void ShowLogFileMessage(const QString &text);
+    void EnsureLogHost();
+    void CloseEditorLink();
+    void ReloadCountryTables();
+
     MainState state_;
     std::vector<ControlEntry> inventory_;
+    std::unique_ptr<Scoring> scoring_;
+    std::unique_ptr<CountryEditorLink> editorLink_;
+    std::unique_ptr<StartupPreferences> startup_;
+    std::unique_ptr<DBModul::LogHost> logHost_;
+    std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
+    std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;
     EntrySide &Side();

@@ -16,16 +16,6 @@ namespace tarvik {
 
 namespace entryui {
 
-bool MenuChecked(const char *item) {
-    const fw::MenuItem *i = fw::MenuBar::Instance().Item(QLatin1String(item));
-    return i && i->Checked();
-}
-
-void SetMenuChecked(const char *item, bool on) {
-    if (fw::MenuItem *i = fw::MenuBar::Instance().Item(QLatin1String(item)))
-        i->SetChecked(on);
-}
-
 void Paint(fw::Label *label, const entry::StatusText &status) {
     if (status.color)
         label->SetTextColor(*status.color);
@@ -45,7 +35,7 @@ void StopAutoCQ(WinMain &w) {
 
 entry::EntryChecks &ChecksFor(WinMain &w) {
     entry::EntryChecks &checks = w.Checks();
-    checks.SetEntryLine(w.PopBand->ListIndex() + 1, MenuChecked("LogFullMultiCheck"));
+    checks.SetEntryLine(w.PopBand->ListIndex() + 1, w.MenuMark("LogFullMultiCheck"));
     return checks;
 }
 
@@ -74,12 +64,8 @@ using namespace entryui;
 
 WinMain::EntrySide &WinMain::Side() {
     if (!entry_)
-        entry_ = std::make_unique<EntrySide>(state_);
+        entry_ = std::make_unique<EntrySide>(state_, LogScoring());
     return *entry_;
-}
-
-Scoring &WinMain::Score() {
-    return Side().scoring;
 }
 
 entry::EntryChecks &WinMain::Checks() {
@@ -229,7 +215,7 @@ void WinMain::ClearMasks() {
     entry::EntryLinks &links = Checks().Links();
     if (links.WinMapIsOpen())
         links.DrawStation({});
-    const bool all = MenuChecked("LogShowallop");
+    const bool all = MenuMark("LogShowallop");
     StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
     state_.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, 0);

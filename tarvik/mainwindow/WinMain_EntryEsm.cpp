@@ -26,15 +26,15 @@ unsigned ReadHighlight(const WinMain &w) {
 }
 
 void ShowEsm(WinMain &w, bool on) {
-    SetMenuChecked("LogEntersendsMessagesESM", on);
+    w.SetMenuMark("LogEntersendsMessagesESM", on);
     const entry::IndicatorLook look = entry::EsmLook(on);
     w.RoundESM->SetFillColor(look.fill);
     w.StaticESM->SetEnabled(look.enabled);
 }
 
 void StartAutoCQ(WinMain &w) {
-    const entry::AutoCq a = entry::AutoCqFor(w.PopMode->Text(), MenuChecked("RTTYAutoCQ"),
-                                             MenuChecked("CWAutoCQ"), MenuChecked("VoiceAutoCQ"));
+    const entry::AutoCq a = entry::AutoCqFor(w.PopMode->Text(), w.MenuMark("RTTYAutoCQ"),
+                                             w.MenuMark("CWAutoCQ"), w.MenuMark("VoiceAutoCQ"));
     if (a == entry::AutoCq::None)
         return;
     w.TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
@@ -58,7 +58,7 @@ void WinMain::SetESM() {
     in.contestIdx = state_.ContestIdx;
     in.mode = PopMode->Text();
     in.status = StaticStatus->Text();
-    in.allowDupes = MenuChecked("LogAllowDupes");
+    in.allowDupes = MenuMark("LogAllowDupes");
     const unsigned h = entry::EsmHighlight(in);
     for (int i = 1; i <= 8; ++i)
         if (h & entry::EsmButton(i))
@@ -121,7 +121,7 @@ void WinMain::SendESM() {
 
 void WinMain::ToggleOpsMode() {
     state_.SandP = !state_.SandP;
-    SetMenuChecked("LogSearchandPounce", state_.SandP);
+    SetMenuMark("LogSearchandPounce", state_.SandP);
     const entry::IndicatorLook look = entry::OpsLook(state_.SandP);
     StaticOpsMode->SetText(Shown(look.caption));
     RoundOpsMode->SetFillColor(look.fill);

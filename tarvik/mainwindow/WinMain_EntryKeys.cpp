@@ -1,5 +1,6 @@
 // Keys of the entry line: the window's key dispatch, the call field's keys, the exchange and
 // report fields and the received locator field.
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
 #include "tarvik/entry/LiveCheck.h"
@@ -31,7 +32,7 @@ bool ControlHeld(const fw::Key &key) {
 
 bool TuningKey(WinMain &w, const fw::Key &key) {
     return entry::IsTuningKey(key.code, w.State().MouseIsInSpectrum, w.PopMode->Text(),
-                              MenuChecked("RTTYShowSpectrum"), MenuChecked("BPSKShowSpectrum"));
+                              w.MenuMark("RTTYShowSpectrum"), w.MenuMark("BPSKShowSpectrum"));
 }
 
 // The key handler family of the exchange, report and locator fields, after the tuning arrows.
@@ -47,7 +48,7 @@ bool FieldKey(WinMain &w, Field field, const fw::Key &key) {
     case Field::NumRX:
         if (IsSpace(key)) {
             const entry::NumRxSpace rule =
-                entry::NumRxSpaceRule(st.PluginContest, w.Checks().Links().RxNumberType(), st.ContestIdx);
+                entry::NumRxSpaceRule(st.PluginContest, Plugin::Model().RxNumberType, st.ContestIdx);
             if (rule == entry::NumRxSpace::ToCall) {
                 w.EditCall->SetFocus();
                 return true;
@@ -130,8 +131,8 @@ void RunEscape(WinMain &w) {
     entry::EntryLinks &links = w.Checks().Links();
     entry::EscapeInputs in;
     in.mode = w.PopMode->Text();
-    in.microHamCW = links.MicroHamCW();
-    in.microHamRTTY = links.MicroHamRTTY();
+    in.microHamCW = st.microHAM.UseCW;
+    in.microHamRTTY = st.microHAM.UseRTTY;
     in.cwInterface = st.CWInterface;
     in.rttyInterface = st.RTTYInterface;
     in.bpskInterface = st.BPSKInterface;

@@ -78,7 +78,7 @@ bool WinMain::CheckPrevQSO(const QString &call) {
             if (!r.grid[size_t(band)][size_t(mode)].isEmpty())
                 ListPrevQSO->SetCell(band, mode + 1, r.grid[size_t(band)][size_t(mode)]);
     ListPrevQSO->Refresh();
-    if (MenuChecked("LogShowprev")) {
+    if (MenuMark("LogShowprev")) {
         ListLog->SetVisible(false);
         ListHistory->SetVisible(true);
         StaticLog->SetText("All QSOs with " + call);
@@ -110,11 +110,11 @@ void WinMain::ClearListPrevQSO() {
 void WinMain::CallCheckAnnouncement(const QString &call) {
     const bool dupe = CheckPrevQSO(call);
     const entry::Announcement a =
-        entry::Announce(dupe, StaticStatus->Text(), call, MenuChecked("LogSpeakcallcheckresult"));
+        entry::Announce(dupe, StaticStatus->Text(), call, MenuMark("LogSpeakcallcheckresult"));
     Paint(StaticStatus, a.status);
     if (!a.speak.isEmpty())
         Checks().Links().Speak(a.speak);
-    if (MenuChecked("LogShowSimilarly"))
+    if (MenuMark("LogShowSimilarly"))
         ShowSimilarlyCalls(call);
 }
 
@@ -128,7 +128,7 @@ bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int colu
     const bool odd = row % 2 != 0;
     QColor color = odd ? kGridOdd : kGridEven;
     Fill(g, color);
-    if (!MenuChecked("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
+    if (!MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
         return false;
     const auto &multi = state_.Multi;
     if (column == 0 && state_.ContestIdx >= 1) {

@@ -1,6 +1,5 @@
-// The entry line's own parts of the main window: the scoring of the open log, the checks
-// over the log and the callsign database, the partial-call search and the links to the parts
-// built elsewhere.
+// The entry line's own parts of the main window: the checks over the log (scored by the
+// window's log scoring) and the callsign database, and the partial-call search.
 #pragma once
 
 #include "tarvik/contest/Scoring.h"
@@ -11,8 +10,7 @@
 namespace tarvik {
 
 struct WinMain::EntrySide {
-    explicit EntrySide(MainState &state) : checks(state, scoring) {}
-    Scoring scoring;
+    EntrySide(MainState &state, Scoring &scoring) : checks(state, scoring) {}
     entry::EntryChecks checks;
     entry::PartialSearch partial;
 };

@@ -7,10 +7,6 @@
 
 namespace tarvik::entryui {
 
-// The check mark of a menu item of the menu bar (false while the item does not exist).
-bool MenuChecked(const char *item);
-void SetMenuChecked(const char *item, bool on);
-
 // Shows a status text; without a colour the label keeps its colour.
 void Paint(fw::Label *label, const entry::StatusText &status);
 // A caption as shown: a doubled ampersand is one ampersand.

@@ -2,6 +2,7 @@
 // until then every command reports itself as not handled. The entry line's commands (Clear
 // masks, Log QSO, Search and Pounce, Enter sends Messages) live with the entry line.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinCabrillo.h"
 
 namespace tarvik {
 
@@ -18,15 +19,6 @@ bool WinMain::_SSB_Action() {
     return false;
 }
 bool WinMain::_CW_Action() {
-    return false;
-}
-bool WinMain::_LogNew_Action() {
-    return false;
-}
-bool WinMain::_LogOpen_Action() {
-    return false;
-}
-bool WinMain::_AblagePreferences_Action() {
     return false;
 }
 bool WinMain::_ControlKeyboardMode_Action() {
@@ -48,7 +40,15 @@ bool WinMain::_LogEdit_Action() {
     return false;
 }
 bool WinMain::_LogExport_Action() {
-    return false;
+    // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
+    if (State().ContestIdx == 10) {
+        fw::Beep();
+        fw::MsgBox("The export is not supported for this format");
+        return true;
+    }
+    const logio::StatisticsTable statistics = WinCabrillo::StatisticsOf(*ListStatistc);
+    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex(), statistics)).ShowModal();
+    return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
     return false;
@@ -189,9 +189,6 @@ bool WinMain::_TRCVRResetmicroKeyer_Action() {
     return false;
 }
 bool WinMain::_TRCVRmicroKeyerPrefs_Action() {
-    return false;
-}
-bool WinMain::_LogResetColumnsWidth_Action() {
     return false;
 }
 bool WinMain::_CWAutoCQ_Action() {

@@ -2,6 +2,10 @@
 // built, except the Open handlers, which give the edit panel its masks.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/SetupQueries.h"
+
 namespace tarvik {
 
 bool WinMain::ListLog_CellClick(int, int, int, int) {
@@ -42,7 +46,12 @@ void WinMain::PopEditMode_Change() {}
 void WinMain::SavetoLog() {}
 void WinMain::DeleteQSO(int) {}
 int WinMain::GetNextTxNumber() {
-    return 0;
+    if (!DBModul::DBisConnected || !DBModul::DBase)
+        return 1;
+    // Per band in the VHF contest and in a definition contest that numbers each band.
+    const bool perBand = state_.ContestIdx == 10 || (state_.PluginContest && Plugin::Model().SeparateNumbers);
+    return SetupQueries::NextTxSerial(*DBModul::DBase,
+                                      perBand ? std::optional<QString>(PopBand->Text()) : std::nullopt);
 }
 
 } // namespace tarvik

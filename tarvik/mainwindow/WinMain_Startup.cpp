@@ -1,15 +1,260 @@
-// Start-up, log set-up and the link to the country editor. Empty until that part is built.
+// The logger's start-up (the main window's opening), the window's part of the log layer,
+// menu check marks, and the link to the country editor.
 #include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogHost.h"
+#include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/startup/CountryEditorLink.h"
+#include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/windows/WinNewFile.h"
+
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "common/plist/gui/plistUI.h"
+#include "common/plist/plist.h"
+#include "framework/core/EventLoop.h"
+#include "framework/core/IpcSocket.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SerialPort.h"
+#include "framework/core/UdpGroupSocket.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/Menu.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 namespace tarvik {
 
-void WinMain::Event_Open() {}
+namespace {
 
-void WinMain::IPCLandlist_Error() {}
-void WinMain::IPCLandlist_DataAvailable() {}
-void WinMain::WinInit() {}
-void WinMain::LogReInit() {}
-void WinMain::LayoutInit(int) {}
-void WinMain::AnalyseCmd(const QString &) {}
+bool g_startupEnabled = true;
+
+// What the log layer and the new-log dialog hand to the main window.
+class WindowLogHost : public DBModul::LogHost {
+public:
+    explicit WindowLogHost(WinMain &w) : w_(w) { DBModul::SetHost(this); }
+    ~WindowLogHost() override {
+        if (&DBModul::Host() == this)
+            DBModul::SetHost(nullptr);
+    }
+
+    void SetMainTitle(const QString &t) override { w_.SetTitle(t); }
+    void SetLastLogQuery(const QString &sql, const fw::SqlParams &) override {
+        w_.State().DataBaseQuery2 = sql;
+    }
+    void LogListClear() override { w_.ListLog->DeleteAllRows(); }
+    void LogListAddRow(const QStringList &cells) override { w_.ListLog->AddRow(cells); }
+    int BandTimerMode() const override { return w_.TimerBand->Mode(); }
+    void SetBandTimerMode(int m) override { w_.TimerBand->SetMode(m); }
+    bool PluginContest() const override { return w_.State().PluginContest; }
+    void ApplyOwnStation(const DBModul::OwnStationValues &v) override {
+        MainState &s = w_.State();
+        if (v.PluginContest)
+            s.PluginContest = *v.PluginContest;
+        if (v.MyDXCC)
+            s.MyDXCC = *v.MyDXCC;
+        if (v.MyCQ)
+            s.MyCQ = *v.MyCQ;
+        if (v.MyCnt)
+            s.MyCnt = *v.MyCnt;
+        if (v.FDMulti)
+            s.FDMulti = *v.FDMulti;
+        if (v.MyNum)
+            s.MyNum = *v.MyNum;
+        if (v.DL)
+            s.DL = *v.DL;
+        if (v.AutoInc)
+            s.AutoInc = *v.AutoInc;
+    }
+    void SetContestAndStation(const QString &contest, const QString &call, const QString &locator) override {
+        MainState &s = w_.State();
+        s.Contest = contest;
+        s.MyCall = call;
+        s.MyLocator = locator;
+        w_.StaticMyCall->SetText(call);
+    }
+    void WinInit() override { w_.WinInit(); }
+    void CalcAllOnOff(int id) override { w_.CalcAllOnOff(id); }
+    void CalcOpOnOff(int id) override { w_.CalcOpOnOff(id); }
+    void PluginSaveLayout() override { w_.PluginSaveLayout(); }
+    void PluginDeInit() override { Plugin::DeInit(); }
+
+private:
+    WinMain &w_;
+};
+
+// The country library's view of the open log.
+class WindowCountryEnvironment : public CountryEnv::Environment {
+public:
+    explicit WindowCountryEnvironment(const MainState &s) : s_(s) {}
+    int ContestIdx() const override { return s_.ContestIdx; }
+    bool UseWAE() const override { return Plugin::Loaded() && Plugin::Model().UseWAE; }
+    int DistancesIn() const override { return s_.DistancesIn; }
+    bool VHFContest() const override { return s_.ContestIdx == 10; }
+
+private:
+    const MainState &s_;
+};
+
+QString PreferencesPath() {
+    return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
+}
+
+} // namespace
+
+void WinMain::SetStartupEnabled(bool on) {
+    g_startupEnabled = on;
+}
+
+bool WinMain::StartupEnabled() {
+    return g_startupEnabled;
+}
+
+const StartupPreferences &WinMain::Startup() const {
+    static const StartupPreferences none;
+    return startup_ ? *startup_ : none;
+}
+
+bool WinMain::MenuMark(const QString &item) const {
+    if (const fw::MenuItem *m = fw::MenuBar::Instance().Item(item))
+        return m->Checked();
+    const auto it = marks_.find(item);
+    return it != marks_.end() && it->second;
+}
+
+void WinMain::SetMenuMark(const QString &item, bool on) {
+    marks_[item] = on;
+    if (fw::MenuItem *m = fw::MenuBar::Instance().Item(item))
+        m->SetChecked(on);
+}
+
+void WinMain::EnsureLogHost() {
+    if (!logHost_)
+        logHost_ = std::make_unique<WindowLogHost>(*this);
+    if (!editorLink_)
+        editorLink_ = std::make_unique<CountryEditorLink>(*IPCLandlist);
+    // The country tables follow the open log's contest and definition.
+    if (!countryEnv_) {
+        countryEnv_ = std::make_shared<WindowCountryEnvironment>(state_);
+        CountryEnv::SetEnvironment(countryEnv_);
+    }
+}
+
+void WinMain::ReloadCountryTables() {
+    const DXCC::LoadReport report = DXCC::DXCCInit();
+    for (const QString &m : report.messages)
+        fw::MsgBox(m);
+}
+
+void WinMain::Event_Open() {
+    if (!g_startupEnabled)
+        return;
+    StartupSequence();
+}
+
+void WinMain::StartupSequence() {
+    EnsureLogHost();
+    // The files "beside the program" live in the user data folder, seeded from the shipped ones.
+    fw::Paths::SeedDataFolder();
+    plist prefs(PreferencesPath());
+    plistDict &root = *prefs.root;
+    AutoLAN->SendToSelf = false;
+    state_.statistic = -1;
+    state_.ExchangeKey = "+";
+    plistUI::GetWindow(root, QStringLiteral("WinMain"), *this);
+
+    const int systemOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    startup_ = std::make_unique<StartupPreferences>(ReadStartupPreferences(
+        root, state_, systemOffset, [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
+    const StartupPreferences &p = *startup_;
+    StaticStation->SetText("TX: " + state_.station);
+    StaticOp->SetText("op: " + state_.op);
+    if (p.rttyPortMissing) {
+        fw::Beep();
+        fw::MsgBox("Can't find port for RTTY: " + state_.RTTYSavedPort);
+    }
+    for (const auto &[item, on] : p.marks)
+        SetMenuMark(item, on);
+    // Ports, each reporting its own failures; CW goes through the microHAM router when it keys.
+    InitMicoHamPort();
+    InitCWPort();
+    InitTXPort();
+    BevelTxLock->SetValue(p.txLock);
+    PopFilter->SetListIndex(p.spectrumWidth);
+    PopDB->SetListIndex(p.spectrumDB);
+    PopSpectrum->SetListIndex(p.tuningAidType);
+    if (MenuMark("LogSearchandPounce"))
+        ToggleOpsMode();
+    SetMacroRow(MenuMark("LogShowMacroButtons"));
+    ListHistory->SetVisible(false);
+
+    // The callsign database: only checked here; the partial-call search opens it itself.
+    const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
+    if (!QFileInfo(callvault).isFile()) {
+        fw::MsgBox("'Callvault.rsd' not found!");
+    } else {
+        fw::Database check(callvault);
+        if (!check.ConnectReadOnly() || !check.SQLSelect("SELECT count(*) FROM sqlite_master").IsValid())
+            fw::MsgBox("Can't connect to 'Callvault.rsd'");
+        check.Close();
+    }
+
+    if (!p.logFileName.isEmpty()) {
+        DBModul::DBInit(p.logFileName);
+        if (!DBModul::DBisConnected)
+            ReloadCountryTables(); // look-ups work without a log
+        state_.statistic = -1;
+        if (DBModul::DBase) {
+            WinInit();
+            CalcAllOnOff(0);
+            CalcOpOnOff(0);
+        }
+    } else if (fw::MsgBox("Log not found!\nDo you  want to create a new log file?",
+                          fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
+        ReloadCountryTables();
+        // Creating a log there records it and sets the logger up for it.
+        fw::Instance<WinNewFile>().ShowModal();
+    }
+
+    MakeColorsTable(LeadingNumber(PopDB->Text()));
+    fw::DoEvents(0);
+
+    DXCC::qrg = p.qrg;
+    if (p.qrgDefaulted) {
+        // The built-in edges stand in for this run; the settings window is to save them.
+        WinConfig &config = fw::Instance<WinConfig>();
+        config.TabChanged[WinConfig::Frequencies] = true;
+        config.PushCancel()->SetVisible(false);
+        config.Show();
+    }
+}
+
+// ---- the country editor's link
+
+void WinMain::IPCLandlist_Error() {
+    if (editorLink_)
+        editorLink_->OnError();
+}
+
+void WinMain::IPCLandlist_DataAvailable() {
+    for (const QByteArray &payload : CountryEditorLink::Frames(IPCLandlist->ReadAll()))
+        AnalyseCmd(QString::fromLatin1(payload));
+}
+
+void WinMain::AnalyseCmd(const QString &command) {
+    if (CountryEditorLink::IsReload(command.toLatin1()))
+        ReloadCountryTables();
+}
+
+void WinMain::CloseEditorLink() {
+    if (editorLink_)
+        editorLink_->Close();
+    else
+        IPCLandlist->Close();
+}
 
 } // namespace tarvik

@@ -2,7 +2,9 @@
 // the zone and the exchange preset, for the built-in contests and a definition-file contest.
 #include "EntryTestSupport.h"
 
-#include "tarvik/contest/DefinitionRules.h"
+#include "tarvik/contest/PluginEngine.h"
+
+#include "common/contestdef/ContestDefinition.h"
 #include "tarvik/entry/LiveCheck.h"
 
 #include "common/country/Calculations.h"
@@ -110,39 +112,48 @@ TEST_F(LiveCheck, FieldDayAndVhfOnlyReportDupes) {
     Expect({{"DL1ABC", "2m", "SSB", "*** DL1ABC double ***", kRed, "14", std::nullopt}});
 }
 
-// A definition file's rules: EA calls are refused, W calls bring two multipliers.
-class FakeRules : public tarvik::DefinitionRules {
-public:
-    void CheckForMulti(QSO &q, bool) override {
-        if (q.Callsign.startsWith("EA"))
-            q.id = 99;
-        if (q.Callsign.startsWith("W")) {
-            q.m1 = "W";
-            q.m2 = "K";
-        }
-    }
-    tarvik::ScoreLine TotalPoints() override { return {}; }
-};
+// A definition whose first multiplier is the received exchange (ITU zones) and whose second
+// is the entity, per band; only European and North American stations count.
+Plugin::Rules ItuZoneRules() {
+    contestdef::ContestDefinition d;
+    d.AllowedModes = 2;
+    d.RXNumber = 1;
+    d.Multi_1 = 2;
+    d.Multi_2 = 1;
+    d.MultiPerBand = true;
+    for (int b : contestdef::kBands)
+        d.BandMulti[b] = 1;
+    d.AllowedQSOs = 1;
+    d.AllowedCont = {false, true, true, false, false, false, false, false};
+    d.MultiTableName = "ITU zones (internal)";
+    d.MultiTableTwoName = "Not used";
+    Plugin::Rules r;
+    Plugin::ReadAllData(d, r, nullptr);
+    r.loaded = true;
+    return r;
+}
 
 class FakeLinks : public EntryLinks {
 public:
-    QString MultiTableName() const override { return "ITU zones (internal)"; }
-    bool CheckIfDouble(const QSO &q) override { return q.Callsign == "DL1DUP"; }
     QString AVFOQRG() const override { return "14025.500"; }
 };
 
 TEST_F(LiveCheck, DefinitionFileContest) {
+    Plugin::Model() = ItuZoneRules();
     OpenLog(99);
-    scoring.SetDefinitionRules(std::make_shared<FakeRules>());
+    scoring.SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
     FakeLinks links;
     checks.SetLinks(&links);
+    Log("W1AW", "20m", "CW", "8");
     Expect({
-        {"EA1XX", "20m", "CW", "***  QSO not allowed ***", kRed, "37", std::nullopt},
-        {"W1AW", "20m", "CW", "*** K needed country  ***", {}, "8", std::nullopt},
-        {"DL1DUP", "20m", "CW", "*** DL1DUP double ***", kRed, "28", std::nullopt},
-        {"DL1ABC", "20m", "CW", "", {}, "28", std::nullopt},
+        {"VK2AB", "20m", "CW", "***  QSO not allowed ***", kRed, "59", std::nullopt}, // Oceania
+        {"DL1ABC", "20m", "CW", "*** DL needed country  ***", {}, "28", std::nullopt},
+        {"W1AW", "20m", "CW", "*** W1AW double ***", kRed, "8", std::nullopt},
+        {"W1AW", "40m", "CW", "*** W needed country  ***", {}, "8", std::nullopt},
+        {"W2XX", "20m", "CW", "", {}, "8", std::nullopt},
     });
     EXPECT_DOUBLE_EQ(Check("DL1ABC").lastCheckedQrg, 14025500.0);
+    Plugin::DeInit();
 }
 
 TEST_F(LiveCheck, TextsThatAreNotChecked) {

@@ -1,0 +1,80 @@
+#include "tarvik/logdb/SetupQueries.h"
+
+#include <QFileInfo>
+
+namespace SetupQueries {
+
+std::map<QString, QString> PrefsRows(fw::Database &db) {
+    std::map<QString, QString> out;
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT entry, value FROM prefs"));
+    for (int r = 0; rs.IsValid() && r < rs.RecordCount(); ++r, rs.MoveNext())
+        out.emplace(rs.Field(0).StringValue(), rs.Field(1).StringValue());
+    return out;
+}
+
+std::int64_t LastQsoId(fw::Database &db, const QString &station) {
+    return db.SQLScalar(QStringLiteral("SELECT max(id) FROM logbook WHERE trcvr = ?1"), {station})
+        .IntegerValue();
+}
+
+std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id) {
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT band, mode FROM logbook WHERE id = ?1"),
+                                    {static_cast<long long>(id)});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return BandMode{rs.Field(0).StringValue(), rs.Field(1).StringValue()};
+}
+
+std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {
+    if (station)
+        return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook WHERE trcvr = ?1"), {*station})
+            .IntegerValue();
+    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue();
+}
+
+Query RecentQsos(const std::optional<QString> &station) {
+    if (station)
+        return {QStringLiteral("SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime DESC LIMIT 151"),
+                {*station}};
+    return {QStringLiteral("SELECT * FROM logbook ORDER BY datetime DESC LIMIT 151"), {}};
+}
+
+int NextTxSerial(fw::Database &db, const std::optional<QString> &band) {
+    if (!db.IsConnected())
+        return 1;
+    // A log without sent serials (the DX pedition's) has no numtx column: 1, and no message.
+    fw::RecordSet cols = db.SQLSelect(QStringLiteral("SELECT 1 FROM pragma_table_info('logbook') "
+                                                     "WHERE name = 'numtx'"));
+    if (!cols.IsValid() || cols.RecordCount() == 0)
+        return 1;
+    const fw::SqlValue v =
+        band ? db.SQLScalar(QStringLiteral("SELECT max(CAST(numtx AS INTEGER)) FROM logbook WHERE band = ?1"),
+                            {*band})
+             : db.SQLScalar(QStringLiteral("SELECT max(CAST(numtx AS INTEGER)) FROM logbook"));
+    db.ClearError();
+    const std::int64_t highest = v.IntegerValue();
+    if (v.IsNull() || highest < 0 || highest >= 2147483647)
+        return 1;
+    return int(highest) + 1;
+}
+
+LogKind CheckLogFile(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return LogKind::NoDatabase;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return LogKind::NoDatabase;
+    if (!db.SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master")).IsValid()) {
+        db.Close();
+        return LogKind::NoDatabase;
+    }
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT value FROM prefs WHERE entry = 'AppName'"));
+    LogKind kind = LogKind::WrongFile;
+    if (rs.IsValid() && rs.RecordCount() > 0)
+        kind = rs.Field(0).StringValue().compare(kLogMarker, Qt::CaseInsensitive) == 0 ? LogKind::TarvikLog
+                                                                                       : LogKind::OtherLog;
+    db.Close();
+    return kind;
+}
+
+} // namespace SetupQueries

@@ -1,0 +1,55 @@
+#pragma once
+// The queries that set the logger up for an open log and refresh its views: the log's
+// prefs rows, the last QSO of this station, the QSO counter, the recent-QSO list, the next
+// sent serial and the log-kind marker of a file. Values travel as bound parameters.
+
+#include "framework/core/Database.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace SetupQueries {
+
+// The log-kind marker: prefs row "AppName" with this value (letter case ignored).
+inline const QString kLogMarker = QStringLiteral("Tarvik2011");
+
+// Every prefs row of the log, entry -> value (the first row of an entry wins). Empty when
+// the table cannot be read.
+std::map<QString, QString> PrefsRows(fw::Database &db);
+
+// id of this station's last QSO (largest id with trcvr = station); 0 when there is none.
+std::int64_t LastQsoId(fw::Database &db, const QString &station);
+// band and mode of the QSO with that id; nothing when it cannot be read.
+struct BandMode {
+    QString band;
+    QString mode;
+};
+std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id);
+
+// QSOs of all stations, or of one station.
+std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);
+
+// The recent-QSO list: newest first, 151 rows, of all stations or of one.
+struct Query {
+    QString sql;
+    fw::SqlParams params;
+};
+Query RecentQsos(const std::optional<QString> &station);
+
+// One more than the highest sent serial (numtx read as a number), on one band or in the
+// whole log; 1 for an empty log and for a log without sent serials.
+int NextTxSerial(fw::Database &db, const std::optional<QString> &band);
+
+// What the marker check of a chosen file found.
+enum class LogKind {
+    NoDatabase, // the file can't be opened as a database
+    WrongFile,  // no prefs table, or no "AppName" row in it
+    OtherLog,   // a prefs "AppName" row of another value
+    TarvikLog,
+};
+// Opens the file on a connection of its own, reads the marker and closes it again.
+LogKind CheckLogFile(const QString &path);
+
+} // namespace SetupQueries

@@ -1,0 +1,180 @@
+// The main window laid out for the open log's contest: built-in contests from their table,
+// definition contests from their rules, and the definition contest's column widths.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/PluginLayout.h"
+#include "tarvik/startup/ContestLayout.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/EventLoop.h"
+#include "framework/gui/Menu.h"
+
+namespace tarvik {
+
+namespace {
+
+void ApplyColumns(fw::ListBox &list, const Plugin::ListColumns &c) {
+    list.SetColumnCount(c.count);
+    list.SetHeadings(c.headings.mid(0, c.count));
+    list.SetColumnWidths(c.widths);
+    for (const Plugin::ColumnAlign &a : c.aligns) {
+        list.SetColumnAlignment(a.column, a.align);
+        list.SetColumnAlignmentOffset(a.column, a.offset);
+    }
+}
+
+// The widths the list shows now, as a width list.
+QString CurrentWidths(const fw::ListBox &list) {
+    QString s;
+    for (int col = 0; col < list.ColumnCount(); ++col)
+        s += QString::number(list.ColumnPixelWidth(col)) + QLatin1Char(',');
+    return s;
+}
+
+} // namespace
+
+void WinMain::LayoutInit(int contest) {
+    for (fw::WheelListBox *list : {ListLog, ListHistory, ListStatistc})
+        list->SetColumnsResizable(false);
+    ListStatistc->SetColumnWidths(QString());
+    // Entry line, statistics buttons or score line, status box, sun line.
+    SetContestLayout(contest);
+    if (contest != 5)
+        CalcMySun();
+    if (fw::MenuItem *multis = fw::MenuBar::Instance().Item(QStringLiteral("WindowMulti")))
+        multis->SetText(contest == 10 ? QStringLiteral("Grids...") : QStringLiteral("Multis..."));
+
+    if (contest >= 0 && contest <= 10)
+        ApplyBuiltInLayout(contest);
+    else
+        PluginWinMainLayoutInit();
+
+    RoundStatus->Refresh();
+    PopBand->DeleteAllRows();
+    PopEditBand->DeleteAllRows();
+    for (int band = 1; band <= 10; ++band) {
+        const QString word = DXCC::XtoMband(band);
+        PopBand->AddRow(word);
+        PopEditBand->AddRow(word);
+        ListStatistc->SetCell(band - 1, 0, word + ":");
+        ListPrevQSO->SetCell(band - 1, 0, word + ":");
+    }
+    PopBand->SetListIndex(contest == 10 ? 0 : 4);
+}
+
+void WinMain::ApplyBuiltInLayout(int contest) {
+    const std::optional<BuiltInLayout> layout = ContestLayout(contest, state_.DL, state_.AutoInc);
+    if (!layout)
+        return;
+    const BuiltInLayout &l = *layout;
+    if (contest == 0) {
+        // The time since the own identification, kept in CW by the keyer.
+        const bool idTimer = PopMode->Text() == QLatin1String("CW") && state_.CWInterface == 1;
+        StaticQTC->SetText(QString());
+        StaticQTC->SetVisible(idTimer);
+        StaticQTCsavail->SetVisible(idTimer);
+        if (idTimer) {
+            StaticQTCsavail->SetText(QStringLiteral("Last id:"));
+            state_.LastCwId = double(fw::Ticks());
+        }
+    }
+    RoundStatus->SetHeight(l.statusHeight);
+    if (l.status2Emptied)
+        StaticStatus2->SetText(QString());
+    StaticStatus2->SetVisible(l.status2Visible);
+    for (int col = 1; col <= 5; ++col)
+        ListStatistc->SetHeading(col, l.statHeadings[size_t(col)]);
+    for (int col : l.statColumnsEmptied)
+        for (int row = 0; row <= 11; ++row)
+            ListStatistc->SetCell(row, col, QString());
+    ListStatistc->SetColumnWidths(l.statWidths);
+    if (l.fullMultiCheckOff)
+        SetMenuMark(QStringLiteral("LogFullMultiCheck"), false);
+
+    const ExchangeLayout &x = l.exchange;
+    if (x.rxMask)
+        EditNumRX->SetMask(*x.rxMask);
+    if (x.txMask)
+        EditNumTX->SetMask(*x.txMask);
+    switch (x.start) {
+    case TxStart::Empty:
+        EditNumTX->SetText(QString());
+        break;
+    case TxStart::MyCQ:
+        EditNumTX->SetText(QString::number(state_.MyCQ));
+        break;
+    case TxStart::MyNum:
+        EditNumTX->SetText(state_.MyNum);
+        break;
+    case TxStart::NextSerial:
+        EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+        break;
+    case TxStart::LastListRow: {
+        const int row = ListLog->LastIndex();
+        EditNumTX->SetText(row >= 0 && row < ListLog->ListCount() ? ListLog->Cell(row, 6) : QString());
+        break;
+    }
+    }
+    if (x.txReadOnly)
+        EditNumTX->SetReadOnly(*x.txReadOnly);
+    EditNumTX->SetVisible(x.txVisible);
+
+    ApplyColumns(*ListLog, l.lists);
+    ApplyColumns(*ListHistory, l.lists);
+}
+
+void WinMain::PluginWinMainLayoutInit() {
+    Plugin::Rules &r = Plugin::Model();
+    const Plugin::MainLayout m = Plugin::ComputeMainLayout(r);
+    RoundStatus->SetHeight(24);
+    StaticStatus2->SetVisible(false);
+    StaticQTC->SetVisible(false);
+    StaticQTCsavail->SetVisible(false);
+    StaticTotal->SetVisible(true);
+    EditNumTX->SetMask(m.txMask);
+    EditNumTX->SetVisible(true);
+    EditNumTX->SetText(Plugin::GetNextTxNumber(
+        r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.MyNum));
+    EditNumRX->SetMask(m.rxMask);
+    EditNumTX->SetReadOnly(m.txReadOnly);
+    for (int col = 1; col <= 5; ++col)
+        if (m.statHeadings[size_t(col)])
+            ListStatistc->SetHeading(col, *m.statHeadings[size_t(col)]);
+    if (m.qsoListMode)
+        r.QSOListMode = *m.qsoListMode;
+    ApplyColumns(*ListLog, m.log);
+    ApplyColumns(*ListHistory, m.history);
+    for (fw::WheelListBox *list : {ListLog, ListHistory, ListStatistc})
+        list->SetColumnsResizable(true);
+    if (!r.ListStatWidth.isEmpty())
+        ListStatistc->SetColumnWidths(r.ListStatWidth);
+    if (!r.ListLogHistoryWidth.isEmpty())
+        ListHistory->SetColumnWidths(r.ListLogHistoryWidth);
+    if (!r.ListMainLogWidth.isEmpty())
+        ListLog->SetColumnWidths(r.ListMainLogWidth);
+}
+
+void WinMain::PluginSaveLayout() {
+    Plugin::Rules &r = Plugin::Model();
+    r.ListStatWidth = CurrentWidths(*ListStatistc);
+    r.ListMainLogWidth = CurrentWidths(*ListLog);
+    r.ListLogHistoryWidth = CurrentWidths(*ListHistory);
+    Plugin::WriteWidths(r);
+}
+
+bool WinMain::_LogResetColumnsWidth_Action() {
+    Plugin::Rules &r = Plugin::Model();
+    r.ListStatWidth.clear();
+    r.ListMainLogWidth.clear();
+    r.ListLogHistoryWidth.clear();
+    r.ListLogLogWidth.clear();
+    ListStatistc->SetColumnWidths(QString());
+    // Only a file that loaded as a definition is written.
+    if (Plugin::Loaded()) {
+        Plugin::WriteWidths(r);
+        PluginWinMainLayoutInit();
+    }
+    return true;
+}
+
+} // namespace tarvik

@@ -1,0 +1,84 @@
+// Opening and creating a log from the Log menu, and the Preferences command.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinNewFile.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+
+namespace tarvik {
+
+bool WinMain::_LogNew_Action() {
+    // The dialog creates the log, records it and sets the logger up for it.
+    fw::Instance<WinNewFile>().ShowModal();
+    return true;
+}
+
+bool WinMain::_LogOpen_Action() {
+    if (state_.PluginContest)
+        PluginSaveLayout();
+    const QString path = fw::GetOpenFile(QString());
+    if (path.isEmpty())
+        return true;
+    switch (SetupQueries::CheckLogFile(path)) {
+    case SetupQueries::LogKind::NoDatabase:
+        fw::MsgBox("No Database File!");
+        return true;
+    case SetupQueries::LogKind::WrongFile:
+        fw::MsgBox("Wrong Database File!");
+        return true;
+    case SetupQueries::LogKind::OtherLog:
+        fw::MsgBox("No Tarvik Logfile!");
+        return true;
+    case SetupQueries::LogKind::TarvikLog:
+        break;
+    }
+    TimerBand->SetMode(fw::Timer::ModeOff);
+    // The scoring lets go of the old log before the log layer closes it.
+    LogScoring().Close();
+    DBModul::DBInit(path);
+    state_.statistic = -1;
+    WinInit();
+    CalcAllOnOff(0);
+    CalcOpOnOff(0);
+    StatThread1->BandMode = false;
+    Restart(*StatThread1);
+    if (!DBModul::DBisConnected)
+        return true;
+    // Read just now, so that what other windows wrote meanwhile is kept.
+    plist prefs(fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist")));
+    prefs.error = false;
+    prefs.errorMessage.clear();
+    prefs.root->SetString(QStringLiteral("LogFileName"), DBModul::DBfile.Path());
+    prefs.Save();
+    if (prefs.error)
+        fw::MsgBox(prefs.errorMessage.isEmpty() ? QStringLiteral("Can't save the preferences!")
+                                                : prefs.errorMessage);
+    return true;
+}
+
+bool WinMain::_AblagePreferences_Action() {
+    const QString mode = PopMode->Text();
+    auto is = [&mode](const char *m) { return mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0; };
+    int tab = WinConfig::General;
+    if (is("RTTY"))
+        tab = WinConfig::Rtty;
+    else if (is("CW"))
+        tab = WinConfig::Cw;
+    else if (is("SSB") || is("FM"))
+        tab = WinConfig::Phone;
+    else if (is("BPSK"))
+        tab = WinConfig::Bpsk;
+    else if (is("HELL"))
+        tab = WinConfig::Hell;
+    fw::Instance<WinConfig>().TabPanel1()->SetValue(tab);
+    // The application's handler of the same item shows the window.
+    return false;
+}
+
+} // namespace tarvik

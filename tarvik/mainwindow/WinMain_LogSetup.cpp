@@ -1,0 +1,161 @@
+// Setting the logger up for the open log, and reloading the log view after an import.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/startup/ContestLayout.h"
+#include "tarvik/startup/CountryEditorLink.h"
+#include "tarvik/startup/LogSetup.h"
+#include "tarvik/startup/StartupPrefs.h"
+
+#include "common/country/DXCC.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+
+namespace tarvik {
+
+namespace {
+
+bool LogOpen() {
+    return DBModul::DBfile.IsValid() && DBModul::DBisConnected && DBModul::DBase;
+}
+
+void ShowMessages(const std::vector<Plugin::Message> &messages) {
+    for (const Plugin::Message &m : messages) {
+        if (m.beep)
+            fw::Beep();
+        fw::MsgBox(m.text);
+    }
+}
+
+} // namespace
+
+Scoring &WinMain::LogScoring() {
+    if (!scoring_)
+        scoring_ = std::make_unique<Scoring>();
+    return *scoring_;
+}
+
+void WinMain::OpenLogScoring() {
+    Scoring &scoring = LogScoring();
+    scoring.Close();
+    if (!LogOpen())
+        return;
+    ContestContext ctx;
+    ctx.ContestIdx = state_.ContestIdx;
+    ctx.MyDXCC = state_.MyDXCC;
+    ctx.MyCnt = state_.MyCnt;
+    ctx.MyITU = state_.MyITU;
+    ctx.DL = state_.DL;
+    ctx.MyLocator = state_.MyLocator;
+    ctx.DistancesIn = state_.DistancesIn;
+    ctx.FDMulti = state_.FDMulti;
+    ctx.BandIndex = PopBand->ListIndex() + 1;
+    ctx.FullMultiCheck = MenuMark("LogFullMultiCheck");
+    scoring.Open(*DBModul::DBase, ctx);
+}
+
+// The recent-QSO list, its caption and the number of the next QSO, for all stations or
+// this one as "Show all TRCVRs" says.
+void WinMain::SetupLogView() {
+    const bool all = MenuMark("LogShowallop");
+    const std::optional<QString> station = all ? std::nullopt : std::optional<QString>(state_.station);
+    StaticId->SetText(QString::number(SetupQueries::QsoCount(*DBModul::DBase, station) + 1));
+    const SetupQueries::Query q = SetupQueries::RecentQsos(station);
+    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
+    state_.LogTop = 0;
+    DBModul::LogQuery(q.sql, q.params);
+}
+
+void WinMain::WinInit() {
+    EnsureLogHost();
+    // The scoring lets go of the log before anything else reads it.
+    LogScoring().Close();
+    const bool hasLog = LogOpen();
+    if (hasLog) {
+        if (PagePanel1->Value() == 1)
+            PushCancel->Push();
+        for (int col = 1; col <= 5; ++col)
+            for (int row = 0; row <= 11; ++row)
+                ListStatistc->SetCell(row, col, QString());
+        StaticBandAgo->SetText(QString());
+        StaticBandHour->SetText(QString());
+        // Nothing of the previous log's definition survives.
+        Plugin::DeInit();
+        TimerBand->SetMode(fw::Timer::ModeMultiple);
+
+        const LogPrefsResult prefs = ApplyLogPrefs(SetupQueries::PrefsRows(*DBModul::DBase), state_);
+        StaticMyCall->SetText(state_.MyCall);
+        editorLink_->Connect();
+        if (!prefs.problems.isEmpty())
+            fw::MsgBox(prefs.Message());
+        if (prefs.pluginContest) {
+            if (prefs.pluginFilename.isEmpty()) {
+                fw::Beep();
+                fw::MsgBox("Plugin Name not found");
+            } else {
+                ShowMessages(Plugin::Init(prefs.pluginFilename).messages);
+            }
+            // Only a definition that loaded makes the log a definition contest.
+            state_.PluginContest = Plugin::Loaded();
+        }
+
+        // Band and mode of this station's last QSO, unless a radio tells them.
+        if (Startup().radioType == 0) {
+            const std::int64_t last = SetupQueries::LastQsoId(*DBModul::DBase, state_.station);
+            if (last < 1) {
+                PopMode->SetListIndex(0);
+                PopBand->SetListIndex(4);
+            } else if (const auto bm = SetupQueries::QsoBandMode(*DBModul::DBase, last)) {
+                // A band or mode word the tables do not know leaves its popup as it is.
+                if (const int band = DXCC::mBandtox(bm->band); band >= 1)
+                    PopBand->SetListIndex(band - 1);
+                if (const int mode = DXCC::Modetox(bm->mode); mode >= 1)
+                    PopMode->SetListIndex(mode - 1);
+            }
+        }
+        SetupLogView();
+        SetTitle(DBModul::DBfile.Path() + " (" + state_.Contest + ")");
+        OpenLogScoring();
+    }
+
+    TimerTXInit->SetMode(fw::Timer::ModeSingle);
+    TimerTXInit->Reset();
+    LayoutInit(state_.ContestIdx);
+    if (state_.PluginContest) {
+        StatThread1->BandMode = false;
+        Restart(*StatThread1);
+    }
+    if (state_.ContestIdx == 5)
+        MakeQTCPoints();
+    else
+        TotalPoints();
+    ReloadCountryTables();
+    state_.ClearMulti();
+    SetESM();
+}
+
+void WinMain::LogReInit() {
+    StaticStatus->SetText(QString());
+    StaticStatus2->SetText(QString());
+    if (!LogOpen())
+        return;
+    SetupLogView();
+    if (state_.ContestIdx == 5)
+        MakeQTCPoints();
+    StatThread1->BandMode = false;
+    Restart(*StatThread1);
+    CalcAllOnOff(0);
+    CalcOpOnOff(0);
+    if (state_.ContestIdx != 5)
+        TotalPoints();
+    if (state_.PluginContest)
+        EditNumTX->SetText(Plugin::GetNextTxNumber(
+            Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.MyNum));
+    else if (SendsSerial(state_.ContestIdx, state_.DL, state_.AutoInc))
+        EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+}
+
+} // namespace tarvik

@@ -1,0 +1,171 @@
+// A log's prefs rows into the shared state.
+#include "tarvik/startup/LogSetup.h"
+
+namespace tarvik {
+
+namespace {
+
+const char *const kContestNames[] = {"DX zaz",
+                                     "WWDX",
+                                     "ARRL Field Day",
+                                     "IARU Championship",
+                                     "Work All Germany",
+                                     "WAEDC",
+                                     "WPX",
+                                     "ARRL DX DX-Side",
+                                     "ARRL DX W/VE-Side",
+                                     "Unknown Contest",
+                                     "IARU Region 1 VHF"};
+
+// Reads rows by entry name (letter case ignored) and notes the missing and unreadable ones.
+class Rows {
+public:
+    Rows(const std::map<QString, QString> &rows, QStringList &problems) : problems_(problems) {
+        for (const auto &[entry, value] : rows)
+            rows_.emplace(entry.toLower(), value);
+    }
+
+    std::optional<QString> Find(const QString &entry) const {
+        const auto it = rows_.find(entry.toLower());
+        return it == rows_.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+    // A row that must be there; missing: empty text.
+    QString Text(const QString &entry) {
+        const std::optional<QString> v = Find(entry);
+        if (!v)
+            problems_ << entry;
+        return v.value_or(QString());
+    }
+    // A whole number; missing, empty or no number: 0.
+    int Number(const QString &entry) {
+        const std::optional<int> n = ParseNumber(Text(entry));
+        if (!n && Find(entry))
+            problems_ << entry;
+        return n.value_or(0);
+    }
+    static std::optional<int> ParseNumber(const QString &text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    }
+
+private:
+    std::map<QString, QString> rows_;
+    QStringList &problems_;
+};
+
+bool KnownContest(int idx) {
+    return (idx >= 0 && idx <= 10) || idx == 99;
+}
+
+} // namespace
+
+QString ContestDisplayName(int contestIdx) {
+    return contestIdx >= 0 && contestIdx <= 10 ? QString::fromLatin1(kContestNames[contestIdx]) : QString();
+}
+
+QString LogPrefsResult::Message() const {
+    if (problems.isEmpty())
+        return {};
+    return QStringLiteral("Some settings of this log are missing or unreadable; their defaults are used: ") +
+           problems.join(QStringLiteral(", "));
+}
+
+LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s) {
+    LogPrefsResult result;
+    Rows rows(map, result.problems);
+
+    s.Contest.clear();
+    s.MyDXCC.clear();
+    s.MyCnt.clear();
+    s.MyNum.clear();
+    s.MyCQ = 0;
+    s.MyITU = 0;
+    s.FDMulti = 1;
+    s.DL = false;
+    s.AutoInc = false;
+    s.PluginContest = false;
+
+    s.MyLocator = rows.Text(QStringLiteral("MyLocator"));
+    s.MyCall = rows.Text(QStringLiteral("MyCall"));
+    const QString contestText = rows.Text(QStringLiteral("ContestNumber"));
+    const std::optional<int> contest = Rows::ParseNumber(contestText);
+    if (rows.Find(QStringLiteral("ContestNumber")) && (!contest || !KnownContest(*contest)))
+        result.problems << QStringLiteral("ContestNumber");
+    s.ContestIdx = contest && KnownContest(*contest) ? *contest : 0;
+
+    switch (s.ContestIdx) {
+    case 1:
+        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
+        s.MyNum = QString::number(s.MyCQ);
+        s.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+        break;
+    case 2: {
+        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        const int powerClass = rows.Number(QStringLiteral("MyInfo_2"));
+        if (powerClass >= 0 && powerClass <= 2)
+            s.FDMulti = powerClass == 0 ? 1 : powerClass == 1 ? 2 : 5;
+        else
+            result.problems << QStringLiteral("MyInfo_2");
+        break;
+    }
+    case 3:
+        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        s.MyITU = rows.Number(QStringLiteral("MyInfo_2"));
+        s.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+        break;
+    case 4:
+        s.DL = rows.Text(QStringLiteral("MyInfo_1")).compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
+        if (s.DL)
+            s.MyNum = rows.Text(QStringLiteral("MyInfo_2"));
+        break;
+    case 5:
+        s.MyCnt = rows.Text(QStringLiteral("MyInfo_1"));
+        break;
+    case 6:
+        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
+        break;
+    case 7:
+    case 8:
+        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        break;
+    case 9:
+        s.AutoInc = rows.Text(QStringLiteral("MyInfo_1")) == QLatin1String("1");
+        break;
+    case 99:
+        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
+        s.Contest = rows.Text(QStringLiteral("ContestName")) + QStringLiteral(" (Plugin)");
+        result.pluginFilename = rows.Find(QStringLiteral("PluginFilename")).value_or(QString());
+        result.pluginContest = true;
+        s.MyNum = rows.Find(QStringLiteral("Fixed_Number")).value_or(QString());
+        break;
+    default: // 0 DX pedition, 10 IARU Region 1 VHF
+        break;
+    }
+    if (s.ContestIdx != 99)
+        s.Contest = ContestDisplayName(s.ContestIdx);
+    result.problems.removeDuplicates();
+    return result;
+}
+
+QString TarvikDate(const QString &date) {
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QString month;
+    const qsizetype first = date.indexOf(QLatin1Char('-'));
+    if (first >= 0) {
+        const qsizetype second = date.indexOf(QLatin1Char('-'), first + 1);
+        month = second < 0 ? date.mid(first + 1) : date.mid(first + 1, second - first - 1);
+    }
+    for (int m = 0; m < 12; ++m)
+        if (month.compare(QLatin1String(months[m]), Qt::CaseInsensitive) == 0) {
+            month = QStringLiteral("%1").arg(m + 1, 2, 10, QLatin1Char('0'));
+            break;
+        }
+    return date.left(2) + QLatin1Char('.') + month + QLatin1Char('.') + date.right(4);
+}
+
+} // namespace tarvik

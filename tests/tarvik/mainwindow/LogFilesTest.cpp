@@ -1,0 +1,287 @@
+// Log > Open and New, the log view reload, the Preferences command, the definition contest's
+// column widths, and the country editor's reload over the local socket.
+#include "tests/tarvik/mainwindow/StartupTestSupport.h"
+
+#include "landlist/core/ReloadLink.h"
+#include "tarvik/logdb/SetupQueries.h"
+
+#include "common/contestdef/ContestDefinition.h"
+#include "framework/core/IpcSocket.h"
+
+using namespace tarvik;
+
+namespace wintest {
+
+namespace {
+
+const Rows kHelvetia{{"MyInfo_1", "HB"},
+                     {"MyInfo_2", "Eu"},
+                     {"ContestName", "Helvetia Contest"},
+                     {"PluginFilename", "Helvetia Contest.plist"},
+                     {"Fixed_Number", "ZH"}};
+
+QString HelvetiaFile() {
+    return fw::Paths::DataFile("Plugins/Helvetia Contest.plist");
+}
+
+} // namespace
+
+TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
+    Seed();
+    const QString first = MakeLog("first.rsd", 99, kHelvetia);
+    const QString second = MakeLog("second.rsd", 4, {{"MyInfo_1", "DL"}, {"MyInfo_2", "B01"}});
+    fw::DialogScript::Push("OK"); // the definition's note
+    WinMain &w = StartWith(first);
+    Messages();
+    ASSERT_TRUE(w.State().PluginContest);
+    ASSERT_EQ(w.State().MyDXCC, "HB");
+    ASSERT_TRUE(Plugin::Loaded());
+
+    // A key another window wrote meanwhile survives the open.
+    {
+        plist doc(PrefsPath());
+        doc.root->SetString("WinDXCC", "kept");
+        doc.Save();
+    }
+    fw::DialogScript::PushFile(second);
+    EXPECT_TRUE(w._LogOpen_Action());
+    EXPECT_TRUE(Messages().isEmpty());
+
+    const MainState &s = w.State();
+    EXPECT_EQ(s.ContestIdx, 4);
+    EXPECT_EQ(s.Contest, "Work All Germany");
+    EXPECT_FALSE(s.PluginContest);
+    EXPECT_FALSE(Plugin::Loaded());
+    EXPECT_EQ(Plugin::Model().TxNumberType, -1);
+    EXPECT_EQ(s.MyDXCC, "");
+    EXPECT_EQ(s.MyCnt, "");
+    EXPECT_TRUE(s.DL);
+    EXPECT_EQ(s.MyNum, "B01");
+    EXPECT_EQ(s.statistic, -1);
+    EXPECT_EQ(w.Title(), second + " (Work All Germany)");
+    EXPECT_EQ(w.ListLog->ColumnCount(), 20);
+    EXPECT_EQ(w.EditNumTX->Text(), "B01");
+    EXPECT_EQ(w.ListStatistc->Heading(1), "Multi");
+    EXPECT_EQ(DBModul::DBfile.Path(), second);
+    EXPECT_EQ(StoredLogFileName(), second);
+    plist doc(PrefsPath());
+    EXPECT_EQ(doc.root->GetString("WinDXCC", ""), "kept");
+
+    // The first log's widths went into its definition file before the switch.
+    const contestdef::ReadResult def = contestdef::ReadDefinition(HelvetiaFile());
+    ASSERT_TRUE(def.ok());
+    EXPECT_TRUE(def.definition.ListMainLogWidth.value_or("").startsWith("0,140,"));
+    EXPECT_EQ(def.definition.ListMainLogWidth.value_or("").count(','), 22);
+}
+
+TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
+    Seed();
+    const QString log = MakeLog("log.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WinMain &w = StartWith(log);
+    const QString text = Home("notes.txt");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hello\n");
+    }
+    const QString noPrefs = Home("other.db");
+    Exec(noPrefs, "CREATE TABLE t (x integer)");
+    const QString noMarker = Home("nomarker.db");
+    Exec(noMarker, "CREATE TABLE prefs (entry varchar, value varchar)");
+    const QString otherApp = Home("otherapp.db");
+    Exec(otherApp, "CREATE TABLE prefs (entry varchar, value varchar)");
+    Exec(otherApp, "INSERT INTO prefs VALUES ('AppName', 'Ruleforge')");
+    const QString capitals =
+        MakeLog("caps.rsd", 1, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}});
+    Exec(capitals, "UPDATE prefs SET value = 'TARVIK2011' WHERE entry = 'AppName'");
+
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {{text, "No Database File!"},
+                          {Home("missing.rsd"), "No Database File!"},
+                          {noPrefs, "Wrong Database File!"},
+                          {noMarker, "Wrong Database File!"},
+                          {otherApp, "No Tarvik Logfile!"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        fw::DialogScript::PushFile(c.path);
+        fw::DialogScript::Push("OK");
+        w._LogOpen_Action();
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_EQ(DBModul::DBfile.Path(), log);
+        EXPECT_EQ(w.State().ContestIdx, 6);
+        EXPECT_EQ(w.TimerBand->Mode(), fw::Timer::ModeMultiple);
+        EXPECT_EQ(StoredLogFileName(), log);
+    }
+    // Cancel changes nothing.
+    fw::DialogScript::PushCancel();
+    w._LogOpen_Action();
+    EXPECT_EQ(DBModul::DBfile.Path(), log);
+
+    // The marker in capitals is accepted.
+    fw::DialogScript::PushFile(capitals);
+    w._LogOpen_Action();
+    EXPECT_EQ(w.State().ContestIdx, 1);
+    EXPECT_EQ(StoredLogFileName(), capitals);
+    EXPECT_EQ(SetupQueries::CheckLogFile(capitals), SetupQueries::LogKind::TarvikLog);
+}
+
+TEST_F(StartupTest, NewLogFromTheMenu) {
+    Seed();
+    const QString log = MakeLog("old.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WinMain &w = StartWith(log);
+    const QString made = Home("new.rsd");
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &dialog = dynamic_cast<WinNewFile &>(win);
+        dialog.EditMyCall->TypeText("hb9xyz");
+        dialog.EditLocator->SetText("JN47AA");
+        dialog.PopupContest->SetListIndex(10); // VHF
+        fw::DialogScript::PushFile(made);
+        dialog.PushOkay->Push();
+    });
+    EXPECT_TRUE(w._LogNew_Action());
+    EXPECT_EQ(w.State().ContestIdx, 10);
+    EXPECT_EQ(w.State().MyCall, "HB9XYZ");
+    EXPECT_EQ(w.PopBand->Text(), "2m");
+    EXPECT_EQ(w.StaticMyLocator->Text(), "JN47AA");
+    EXPECT_EQ(StoredLogFileName(), made);
+}
+
+TEST_F(StartupTest, LogViewReloadAfterAnImport) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WritePrefs(log, [](plistDict &d) {
+        d.SetBoolean("ShowAllTRCVR", false);
+        d.SetString("Station", "Run's");
+    });
+    WinMain &w = WinMain::Instance();
+    EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs by Run's");
+    EXPECT_EQ(w.StaticId->Text(), "1");
+    w.StaticStatus->SetText("old");
+
+    // An import wrote behind the window's back: 160 QSOs of this station, one of another.
+    fw::Database db(log);
+    ASSERT_TRUE(db.Connect());
+    for (int i = 1; i <= 160; ++i)
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) "
+                                  "VALUES (?1, ?2, 'F1AA', '20m', 'CW', ?3, ?4)",
+                                  {i, QString("2024-01-01 10:%1:00").arg(i % 60, 2, 10, QChar('0')),
+                                   QString("%1").arg(i, 3, 10, QChar('0')), "Run's"}));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) "
+                              "VALUES (500, '2024-02-01 10:00:00', 'G1AA', '20m', 'CW', '900', 'Other')"));
+    db.Close();
+
+    w.LogReInit();
+    EXPECT_EQ(w.StaticStatus->Text(), "");
+    EXPECT_EQ(w.ListLog->ListCount(), 151);
+    EXPECT_EQ(w.StaticId->Text(), "161");
+    EXPECT_EQ(w.State().LogTop, 0);
+    // The next serial counts the whole log, other stations' QSOs included.
+    EXPECT_EQ(w.EditNumTX->Text(), "901");
+}
+
+TEST_F(StartupTest, PreferencesCommandChoosesTheTabOfTheMode) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WinMain &w = StartWith(log);
+    const std::pair<int, int> cases[] = {{1, WinConfig::Rtty},    {0, WinConfig::Cw},   {2, WinConfig::Phone},
+                                         {4, WinConfig::Phone},   {3, WinConfig::Bpsk}, {5, WinConfig::Hell},
+                                         {-1, WinConfig::General}};
+    for (const auto &[mode, tab] : cases) {
+        SCOPED_TRACE(mode);
+        w.PopMode->SetListIndex(mode);
+        EXPECT_FALSE(w._AblagePreferences_Action()); // the application's handler shows it
+        WinConfig *config = fw::InstanceIfOpen<WinConfig>();
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->TabPanel1()->Value(), tab);
+        config->Close();
+    }
+}
+
+TEST_F(StartupTest, ResetColumnWidthsEmptiesTheDefinitionsWidths) {
+    Seed();
+    const QString log = MakeLog("h.rsd", 99, kHelvetia);
+    {
+        plist doc(HelvetiaFile());
+        doc.root->SetString("ListMainLogWidth", "0,100,100,");
+        doc.root->SetString("ListStatWidth", "20,20,20,20,20,20,");
+        doc.Save();
+    }
+    fw::DialogScript::Push("OK");
+    WinMain &w = StartWith(log);
+    Messages();
+    EXPECT_EQ(w.ListLog->ColumnWidths(), "0,100,100,");
+    EXPECT_EQ(w.ListStatistc->ColumnWidths(), "20,20,20,20,20,20,");
+
+    EXPECT_TRUE(w._LogResetColumnsWidth_Action());
+    EXPECT_EQ(w.ListLog->ColumnWidths(), "0,140,89,47,40,0,35,0,55,30,40,0,0,0,0,0,0,0,76,0,0,");
+    EXPECT_EQ(w.ListStatistc->ColumnWidths(), "");
+    plist doc(HelvetiaFile());
+    for (const char *key : {"ListStatWidth", "ListMainLogWidth", "ListLogHistoryWidth", "ListLogLogWidth"}) {
+        EXPECT_EQ(doc.root->GetType(key), "string") << key;
+        EXPECT_EQ(doc.root->GetString(key, "x"), "") << key;
+    }
+    EXPECT_EQ(doc.root->GetString("ContestName", ""), "Helvetia Contest");
+}
+
+TEST_F(StartupTest, CountryEditorsReloadFrameReloadsTheCountryTables) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    WinMain &w = StartWith(log);
+    // Nobody listened when the log was set up: the logger listens itself.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.IPCLandlist->IsListening(); }));
+    EXPECT_EQ(w.IPCLandlist->Path, fw::Paths::RuntimeFile("LandlisttoTvk"));
+    const QString key = DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC;
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_NE(DXCC::SearchForDXCC(key).Cntry, "Renamed Land");
+
+    landlist::ReloadLink editor("LandlisttoTvk");
+    editor.Connect();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return editor.IsLinked() && w.IPCLandlist->IsConnected(); }));
+    Exec(fw::Paths::DataFile("DXCC.rsd"), "UPDATE dxcc SET cntry = 'Renamed Land' WHERE dxcc = ?1", {key});
+    ASSERT_TRUE(editor.SendReload());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return DXCC::SearchForDXCC(key).Cntry == "Renamed Land"; }));
+
+    // The editor quits: the logger listens again, and a new editor's reload arrives.
+    editor.Close();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !w.IPCLandlist->IsConnected() && w.IPCLandlist->IsListening(); }));
+    Exec(fw::Paths::DataFile("DXCC.rsd"), "UPDATE dxcc SET cntry = 'Second Name' WHERE dxcc = ?1", {key});
+    landlist::ReloadLink again("LandlisttoTvk");
+    again.Connect();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return again.IsLinked() && w.IPCLandlist->IsConnected(); }));
+    ASSERT_TRUE(again.SendReload());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return DXCC::SearchForDXCC(key).Cntry == "Second Name"; }));
+    again.Close();
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(StartupTest, EditorLinkWaitsBeforeTryingAgain) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    // Another program holds the path as a live listener: the logger can neither connect to a
+    // busy listener's second slot nor listen there; it must not spin.
+    fw::IpcSocket holder;
+    holder.SetName("LandlisttoTvk");
+    ASSERT_TRUE(holder.Listen());
+    fw::IpcSocket peer;
+    peer.SetName("LandlisttoTvk");
+    ASSERT_TRUE(peer.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return holder.IsConnected(); }));
+
+    int errors = 0;
+    WinMain &w = StartWith(log);
+    const auto handler = w.IPCLandlist->Error;
+    w.IPCLandlist->Error = [&](int code) {
+        ++errors;
+        handler(code);
+    };
+    testsupport::PumpUntil([] { return false; }, 1500);
+    EXPECT_LE(errors, 2) << "attempts are paced, not repeated at once";
+    holder.Close();
+    peer.Close();
+}
+
+} // namespace wintest

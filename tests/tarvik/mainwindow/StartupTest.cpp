@@ -1,0 +1,511 @@
+// The logger's start-up: the first start in an empty home, a start with a log of every
+// built-in contest and of the shipped definition files, and logs whose settings or
+// definition file are broken or hostile.
+#include "tests/common/CaptionFit.h"
+#include "tests/tarvik/mainwindow/StartupTestSupport.h"
+
+#include "common/contestdef/ContestDefinition.h"
+#include "framework/gui/Events.h"
+
+using namespace tarvik;
+
+namespace wintest {
+
+TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
+    const QString logPath = Home("First.rsd");
+    fw::DialogScript::Push("OK"); // no callsign database yet
+    fw::DialogScript::Push("OK"); // create a new log
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &dialog = dynamic_cast<WinNewFile &>(win);
+        dialog.EditMyCall->TypeText("dl1abc");
+        dialog.EditLocator->SetText("JO31AB");
+        dialog.PopupContest->SetListIndex(6); // WPX
+        fw::DialogScript::PushFile(logPath);
+        dialog.PushOkay->Push();
+    });
+    WinMain &w = WinMain::Instance();
+
+    EXPECT_EQ(Messages(), (QStringList{"'Callvault.rsd' not found!",
+                                       "Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("DXCC.rsd")));
+    EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Plugins/Helvetia Contest.plist")));
+    EXPECT_EQ(StoredLogFileName(), logPath);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    EXPECT_EQ(DBModul::DBfile.Path(), logPath);
+
+    const MainState &s = w.State();
+    EXPECT_EQ(s.ContestIdx, 6);
+    EXPECT_EQ(s.MyCall, "DL1ABC");
+    EXPECT_EQ(s.station, "Station");
+    EXPECT_EQ(w.StaticStation->Text(), "TX: Station");
+    EXPECT_EQ(w.StaticOp->Text(), "op: op");
+    EXPECT_EQ(w.Title(), logPath + " (WPX)");
+    EXPECT_EQ(w.ListLog->ColumnCount(), 20);
+    EXPECT_EQ(w.ListLog->Heading(10), "Multi");
+    EXPECT_EQ(w.EditNumTX->Text(), "001");
+    EXPECT_EQ(w.EditNumTX->Mask(), "9999");
+    EXPECT_EQ(w.StaticId->Text(), "1");
+    EXPECT_EQ(w.PopBand->Text(), "20m");
+    EXPECT_EQ(w.PopMode->Text(), "CW");
+    EXPECT_TRUE(DXCC::DXCCBaseValid);
+
+    // No band edges stored yet: the settings window is there to save them, without Cancel.
+    WinConfig *config = fw::InstanceIfOpen<WinConfig>();
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->PushCancel()->Visible());
+    EXPECT_TRUE(config->TabChanged[WinConfig::Frequencies]);
+}
+
+TEST_F(StartupTest, FirstStartWithoutANewLog) {
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::PushCancel();
+    WinMain &w = WinMain::Instance();
+    Messages();
+    EXPECT_FALSE(DBModul::DBisConnected);
+    EXPECT_EQ(StoredLogFileName(), "<none>");
+    EXPECT_EQ(w.State().statistic, -1);
+    EXPECT_FALSE(DXCC::DXCCBaseValid); // no country tables until a log is opened or made
+}
+
+TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
+    Seed();
+    struct Case {
+        const char *what;
+        int contest;
+        Rows info;
+        // state
+        const char *contestName;
+        const char *myNum;
+        bool plugin;
+        // window
+        bool txShown;
+        const char *txText;
+        const char *txMask; // "*": whatever an earlier layout left
+        bool txReadOnly;
+        const char *rxMask;
+        const char *rxCaption; // "-": the label hidden
+        int columns;
+        const char *col10;
+        const char *band;
+        int notes; // messages the start-up shows (the definition's note)
+    };
+    const Case cases[] = {
+        {"DX pedition", 0, {}, "DX zaz", "", false, false, "", "*", true, "", "Note", 15, "DXCC", "20m", 0},
+        {"WWDX",
+         1,
+         {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}},
+         "WWDX",
+         "14",
+         false,
+         true,
+         "14",
+         "99",
+         true,
+         "99",
+         "RX",
+         20,
+         "DX",
+         "20m",
+         0},
+        {"Field Day",
+         2,
+         {{"MyInfo_1", "2A"}, {"MyInfo_2", "1"}},
+         "ARRL Field Day",
+         "2A",
+         false,
+         true,
+         "2A",
+         ">&&&&&&&&&",
+         true,
+         ">&&&&&&&&&",
+         "RX",
+         20,
+         "M1",
+         "20m",
+         0},
+        {"IARU",
+         3,
+         {{"MyInfo_1", "DA0HQ"}, {"MyInfo_2", "28"}, {"MyInfo_3", "Eu"}},
+         "IARU Championship",
+         "DA0HQ",
+         false,
+         true,
+         "DA0HQ",
+         "*",
+         true,
+         ">&&&&&&&&&",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"WAG German",
+         4,
+         {{"MyInfo_1", "DL"}, {"MyInfo_2", "B01"}},
+         "Work All Germany",
+         "B01",
+         false,
+         true,
+         "B01",
+         ">&&&&&&&",
+         true,
+         ">&&&&&&&",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"WAG other",
+         4,
+         {{"MyInfo_1", "DX"}},
+         "Work All Germany",
+         "",
+         false,
+         true,
+         "001",
+         "9999",
+         false,
+         ">&&&&&&&",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"WAEDC",
+         5,
+         {{"MyInfo_1", "Eu"}},
+         "WAEDC",
+         "",
+         false,
+         true,
+         "001",
+         "9999",
+         false,
+         "9999",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"WPX",
+         6,
+         {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}},
+         "WPX",
+         "",
+         false,
+         true,
+         "001",
+         "9999",
+         false,
+         "9999",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"ARRL DX side",
+         7,
+         {{"MyInfo_1", "100"}},
+         "ARRL DX DX-Side",
+         "100",
+         false,
+         true,
+         "100",
+         ">&&&&",
+         false,
+         ">&&&",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"ARRL W/VE side",
+         8,
+         {{"MyInfo_1", "MA"}},
+         "ARRL DX W/VE-Side",
+         "MA",
+         false,
+         true,
+         "MA",
+         ">&&&&",
+         true,
+         ">&&&&&",
+         "RX",
+         20,
+         "Multi",
+         "20m",
+         0},
+        {"unsupported, serials",
+         9,
+         {{"MyInfo_1", "1"}},
+         "Unknown Contest",
+         "",
+         false,
+         true,
+         "001",
+         "9999",
+         false,
+         ">&&&&&&&&",
+         "RX",
+         20,
+         "DX",
+         "20m",
+         0},
+        {"unsupported, no serials",
+         9,
+         {{"MyInfo_1", "0"}},
+         "Unknown Contest",
+         "",
+         false,
+         true,
+         "",
+         ">&&&&&&&&",
+         false,
+         ">&&&&&&&&",
+         "RX",
+         20,
+         "DX",
+         "20m",
+         0},
+        {"VHF",
+         10,
+         {},
+         "IARU Region 1 VHF",
+         "",
+         false,
+         true,
+         "001",
+         "9999",
+         false,
+         "9999",
+         "-",
+         20,
+         "Grid",
+         "2m",
+         0},
+        {"Helvetia",
+         99,
+         {{"MyInfo_1", "HB"},
+          {"MyInfo_2", "Eu"},
+          {"ContestName", "Helvetia Contest"},
+          {"PluginFilename", "Helvetia Contest.plist"}},
+         "Helvetia Contest (Plugin)",
+         "",
+         true,
+         true,
+         "001",
+         "999999",
+         false,
+         ">&&&&&&",
+         "RX",
+         22,
+         "M1",
+         "20m",
+         1},
+        {"DARC 10m",
+         99,
+         {{"MyInfo_1", "DL"},
+          {"MyInfo_2", "Eu"},
+          {"ContestName", "DARC 10m Contest"},
+          {"PluginFilename", "DARC 10m Contest.plist"},
+          {"Fixed_Number", "B01"}},
+         "DARC 10m Contest (Plugin)",
+         "B01",
+         true,
+         true,
+         "001",
+         "999999",
+         false,
+         ">&&&&&&",
+         "RX",
+         22,
+         "DXCC",
+         "20m",
+         1},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString log = MakeLog(QString("log%1.rsd").arg(++n), c.contest, c.info);
+        for (int i = 0; i < c.notes; ++i)
+            fw::DialogScript::Push("OK");
+        WinMain &w = StartWith(log);
+        const QStringList shown = Messages();
+        EXPECT_EQ(shown.size(), c.notes) << shown.join(" | ").toStdString();
+
+        const MainState &s = w.State();
+        EXPECT_EQ(s.ContestIdx, c.contest);
+        EXPECT_EQ(s.Contest, c.contestName);
+        EXPECT_EQ(s.MyNum, c.myNum);
+        EXPECT_EQ(s.PluginContest, c.plugin);
+        EXPECT_EQ(Plugin::Loaded(), c.plugin);
+        EXPECT_EQ(s.MyCall, "DL1ABC");
+        EXPECT_EQ(w.Title(), log + " (" + c.contestName + ")");
+
+        EXPECT_EQ(w.EditNumTX->Visible(), c.txShown);
+        EXPECT_EQ(w.EditNumTX->Text(), c.txText);
+        if (QString(c.txMask) != "*") {
+            EXPECT_EQ(w.EditNumTX->Mask(), c.txMask);
+        }
+        if (c.txShown) {
+            EXPECT_EQ(w.EditNumTX->ReadOnly(), c.txReadOnly);
+        }
+        EXPECT_EQ(w.EditNumRX->Mask(), c.rxMask);
+        EXPECT_EQ(w.StaticText1->Visible(), QString(c.rxCaption) != "-");
+        if (QString(c.rxCaption) != "-") {
+            EXPECT_EQ(w.StaticText1->Text(), c.rxCaption);
+        }
+        EXPECT_EQ(w.ListLog->ColumnCount(), c.columns);
+        EXPECT_EQ(w.ListHistory->ColumnCount(), c.columns);
+        EXPECT_EQ(w.ListLog->Heading(10), c.col10);
+        EXPECT_EQ(w.PopBand->Text(), c.band);
+        EXPECT_EQ(w.StaticTotal->Visible(), c.contest != 0 && c.contest != 9);
+        EXPECT_EQ(w.BevelStat(0)->Visible(), c.contest == 0 || c.contest == 9);
+        testsupport::ExpectCaptionsFit(w, QString("WinMain-%1").arg(QString(c.what).replace(' ', '_')));
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
+TEST_F(StartupTest, DefinitionStatisticsHeadingsAndResizableLists) {
+    Seed();
+    const QString log = MakeLog("h.rsd", 99,
+                                {{"MyInfo_1", "HB"},
+                                 {"MyInfo_2", "Eu"},
+                                 {"ContestName", "Helvetia Contest"},
+                                 {"PluginFilename", "Helvetia Contest.plist"}});
+    fw::DialogScript::Push("OK");
+    WinMain &w = StartWith(log);
+    Messages();
+    QStringList headings;
+    for (int col = 1; col <= 5; ++col)
+        headings << w.ListStatistc->Heading(col);
+    EXPECT_EQ(headings, (QStringList{"CW", "SSB", "Canton", "Points", "Total"}));
+    EXPECT_EQ(Plugin::Model().QSOListMode, 4);
+    EXPECT_EQ(w.ListLog->ColumnWidths(), "0,140,89,47,40,0,35,0,55,30,40,0,0,0,0,0,0,0,76,0,0,");
+    EXPECT_EQ(w.ListLog->Heading(8), "RX Num");
+    EXPECT_FALSE(w.StaticQTC->Visible());
+    EXPECT_EQ(w.RoundStatus->Height(), 24);
+}
+
+TEST_F(StartupTest, BrokenLogSettingsOpenWithDefaultsAndAMessage) {
+    Seed();
+    // A WWDX log whose zone row is garbage and whose locator row is lost.
+    const QString path = Home("broken.rsd");
+    ASSERT_TRUE(DBModul::CreateLogFile(path, 1,
+                                       {{"AppName", "Tarvik2011"},
+                                        {"MyCall", "DL1ABC"},
+                                        {"ContestNumber", "1"},
+                                        {"MyInfo_1", "DL"},
+                                        {"MyInfo_2", "fourteen"},
+                                        {"MyInfo_3", "Eu"}}));
+    fw::DialogScript::Push("OK");
+    WinMain &w = StartWith(path);
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("MyLocator")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("MyInfo_2"));
+    EXPECT_EQ(w.State().MyCQ, 0);
+    EXPECT_EQ(w.State().MyLocator, "");
+    EXPECT_EQ(w.EditNumTX->Text(), "0");
+    EXPECT_EQ(w.State().ContestIdx, 1);
+}
+
+TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
+    Seed();
+    const QString outside = Home("evil.plist");
+    {
+        contestdef::ContestDefinition d;
+        d.AppVersion = "2.1.0";
+        ASSERT_TRUE(contestdef::SaveDefinition(d, outside).ok());
+    }
+    const QByteArray before = [&] {
+        QFile f(outside);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    testsupport::ScratchDir other;
+    other.Write("junk.plist", "this is not a property list\n");
+    QFile::copy(other.File("junk.plist"), fw::Paths::DataFile("Plugins/junk.plist"));
+
+    struct Case {
+        const char *file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"../../evil.plist", "Not a valid Plugin-file name: ../../evil.plist"},
+        {"..", "Not a valid Plugin-file name: .."},
+        {"sub/evil.plist", "Not a valid Plugin-file name: sub/evil.plist"},
+        {"junk.plist", "Not a Contest Plugin file!"},
+        {"gone.plist", "Can't find Plugin-file named: gone.plist"},
+        {"", "Plugin Name not found"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString log = MakeLog(
+            QString("p%1.rsd").arg(++n), 99,
+            {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}, {"ContestName", "Evil"}, {"PluginFilename", c.file}});
+        fw::DialogScript::Push("OK");
+        const int beeps = fw::BeepCount();
+        WinMain &w = StartWith(log);
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_EQ(fw::BeepCount(), beeps + 1);
+        EXPECT_FALSE(w.State().PluginContest);
+        EXPECT_FALSE(Plugin::Loaded());
+        EXPECT_EQ(w.State().Contest, "Evil (Plugin)");
+        // Laid out from the cleared rules: no exchange to send, every column there.
+        EXPECT_EQ(w.EditNumTX->Text(), "");
+        EXPECT_EQ(w.ListLog->ColumnCount(), 22);
+        // Opening another log saves no widths into anything.
+        fw::DialogScript::PushCancel();
+        w._LogOpen_Action();
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    QFile j(fw::Paths::DataFile("Plugins/junk.plist"));
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    EXPECT_EQ(j.readAll(), QByteArray("this is not a property list\n"));
+}
+
+TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
+    Seed();
+    const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    Exec(log, "INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) VALUES "
+              "(1, '2024-01-01 10:00:00', 'F1AA', '40m', 'SSB', '001', 'Station'),"
+              "(2, '2023-01-01 10:00:00', 'G1AA', '15m', 'RTTY', '002', 'Station'),"
+              "(3, '2024-01-02 10:00:00', 'I1AA', '10m', 'CW', '007', 'Other')");
+    WinMain &w = StartWith(log);
+    // The largest id of this station counts, whatever its date.
+    EXPECT_EQ(w.PopMode->Text(), "RTTY");
+    EXPECT_EQ(w.PopBand->Text(), "20m"); // the layout selects 20 m again
+    EXPECT_EQ(w.StaticId->Text(), "4");
+    EXPECT_EQ(w.ListLog->ListCount(), 3);
+    EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs");
+    EXPECT_EQ(w.EditNumTX->Text(), "008");
+}
+
+} // namespace wintest
+
+namespace wintest {
+
+TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
+    Seed();
+    const QString log = MakeLog("moved.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    QFile::rename(log, Home("elsewhere.rsd"));
+    fw::DialogScript::Push("OK");
+    WinMain &w = StartWith(log);
+    EXPECT_EQ(Messages(), QStringList{"No log database!"});
+    EXPECT_EQ(w.Title(), "No log database!");
+    EXPECT_FALSE(DBModul::DBisConnected);
+    EXPECT_FALSE(w.State().PluginContest);
+    EXPECT_EQ(w.StaticId->Text(), "0"); // no log set-up ran
+    // Call look-ups work without a log.
+    EXPECT_TRUE(DXCC::DXCCBaseValid);
+    EXPECT_FALSE(DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC.startsWith("?"));
+    EXPECT_EQ(StoredLogFileName(), log);
+}
+
+} // namespace wintest

@@ -1,0 +1,118 @@
+// A fresh TARVIK_HOME per test, logs made with the log layer, and the main window started
+// as the program starts it (its opening runs the start-up).
+#pragma once
+
+#include "tests/common/TestSupport.h"
+#include "tests/tarvik/mainwindow/WinMainTestSupport.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinNewFile.h"
+
+#include "common/country/DXCC.h"
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QDir>
+
+namespace wintest {
+
+using Rows = QList<DBModul::PrefsRow>;
+
+class StartupTest : public testing::Test {
+protected:
+    StartupTest() : home_("TARVIK_HOME", scratch_.Path().toLocal8Bit()) {}
+
+    void SetUp() override {
+        tarvik::WinMain::SetStartupEnabled(true);
+        fw::DialogScript::Clear();
+        DBModul::Close();
+        Plugin::DeInit();
+    }
+    void TearDown() override {
+        if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>())
+            c->Close();
+        if (auto *n = fw::InstanceIfOpen<tarvik::WinNewFile>())
+            n->Close();
+        tarvik::WinMain::ReleaseInstance();
+        DBModul::Close();
+        Plugin::DeInit();
+        DXCC::ClearTables();
+        tarvik::WinMain::SetStartupEnabled(false);
+        EXPECT_EQ(fw::DialogScript::Pending(), 0) << "answers left unused";
+        fw::DialogScript::Clear();
+    }
+
+    QString Home(const QString &name) const { return scratch_.File(name); }
+    static QString PrefsPath() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
+
+    // The data folder as a returning operator has it: the shipped files and a callsign
+    // database. No preferences file yet.
+    static void Seed() {
+        fw::Paths::SeedDataFolder();
+        fw::Database vault(fw::Paths::DataFile("Callvault.rsd"));
+        ASSERT_TRUE(vault.CreateDatabaseFile());
+        ASSERT_TRUE(vault.SQLExecute("CREATE TABLE calls (call varchar)"));
+        vault.Close();
+    }
+
+    // Preferences with all band edges and the log to open (empty: none).
+    static void WritePrefs(const QString &logFile, const std::function<void(plistDict &)> &more = {}) {
+        plist doc(PrefsPath());
+        for (int n = 1; n <= 40; ++n)
+            doc.root->SetDouble("QRG" + QString::number(n),
+                                DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
+        if (!logFile.isEmpty())
+            doc.root->SetString("LogFileName", logFile);
+        if (more)
+            more(*doc.root);
+        doc.Save();
+    }
+
+    static QString StoredLogFileName() {
+        plist doc(PrefsPath());
+        return doc.root->GetString("LogFileName", "<none>");
+    }
+
+    // A log of the contest with the prefs rows the new-log dialog would write.
+    QString MakeLog(const QString &name, int contest, const Rows &info) {
+        Rows rows{
+            {"AppName", "Tarvik2011"}, {"MyCall", "DL1ABC"}, {"ContestNumber", QString::number(contest)}};
+        rows += info;
+        rows << DBModul::PrefsRow("MyLocator", "JO31AB");
+        const QString path = Home(name);
+        EXPECT_TRUE(DBModul::CreateLogFile(path, contest, rows));
+        return path;
+    }
+
+    // Starts the window with a log and the preferences naming it.
+    tarvik::WinMain &StartWith(const QString &logFile) {
+        WritePrefs(logFile);
+        return tarvik::WinMain::Instance();
+    }
+
+    // Messages shown since the last call, in order.
+    static QStringList Messages() {
+        QStringList out;
+        for (const auto &r : fw::DialogScript::Shown())
+            if (r.kind == "MsgBox" || r.kind == "MessageDialog")
+                out << r.text;
+        fw::DialogScript::ClearShown();
+        return out;
+    }
+
+    static void Exec(const QString &path, const QString &sql, const fw::SqlParams &p = {}) {
+        fw::Database db(path);
+        ASSERT_TRUE(QFileInfo::exists(path) ? db.Connect() : db.CreateDatabaseFile());
+        ASSERT_TRUE(db.SQLExecute(sql, p)) << db.ErrorMessage().toStdString();
+        db.Close();
+    }
+
+private:
+    testsupport::ScratchDir scratch_;
+    testsupport::ScopedEnv home_;
+};
+
+} // namespace wintest

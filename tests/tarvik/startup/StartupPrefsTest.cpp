@@ -1,0 +1,154 @@
+// The start-up's reading of the preferences, and the frames of the country editor's link.
+#include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/startup/CountryEditorLink.h"
+
+#include "common/plist/plist.h"
+#include "tests/common/TestSupport.h"
+
+using namespace tarvik;
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+class StartupPrefs : public testsupport::ScratchTest {
+protected:
+    // Reads a preferences file prepared by `fill` (nothing: no file at all).
+    StartupPreferences Read(const std::function<void(plistDict &)> &fill = {}, int systemOffset = 60) {
+        const QString path = scratch.File("TarvikOwn.plist");
+        if (fill) {
+            plist doc(path);
+            fill(*doc.root);
+            doc.Save();
+        }
+        plist doc(path);
+        const QByteArray before = QFile::exists(path) ? ReadFile(path) : QByteArray();
+        StartupPreferences p = ReadStartupPreferences(*doc.root, state, systemOffset,
+                                                      [](const QString &n) { return n == "ttyS0"; });
+        EXPECT_EQ(QFile::exists(path) ? ReadFile(path) : QByteArray(), before) << "the start-up only reads";
+        return p;
+    }
+    static QByteArray ReadFile(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    MainState state;
+};
+
+TEST_F(StartupPrefs, FirstStartTakesTheDefaults) {
+    const StartupPreferences p = Read({}, 120);
+    EXPECT_EQ(state.station, "Station");
+    EXPECT_EQ(state.op, "op");
+    EXPECT_EQ(state.ExchangeKey, "+");
+    EXPECT_TRUE(state.AutoUTC);
+    EXPECT_EQ(state.utcOffset, 120);
+    EXPECT_EQ(state.Weighting, 50);
+    EXPECT_EQ(state.MinPot, 0);
+    EXPECT_EQ(state.MaxPot, 60);
+    EXPECT_EQ(state.Modestring, "00000000");
+    EXPECT_EQ(state.RTTYFontSize, 10);
+    EXPECT_EQ(state.TwilightHöhe, -6);
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_TRUE(state.CWText[size_t(i)].isEmpty() && state.Voicememory[size_t(i)].isEmpty());
+    for (const char *on : {"LogShowallop", "LogResetrstto599afterlogging", "LogAllowDupes",
+                           "RTTYShowcMWindow", "BPSKShowcMMainWindow"})
+        EXPECT_TRUE(p.Mark(on, false)) << on;
+    for (const char *off : {"LogFullMultiCheck", "LogSearchandPounce", "LogShowMacroButtons", "VoiceAutoCQ"})
+        EXPECT_FALSE(p.Mark(off, true)) << off;
+    EXPECT_EQ(p.spectrumDB, 2);
+    EXPECT_TRUE(p.logFileName.isEmpty());
+    EXPECT_TRUE(p.qrgDefaulted);
+    EXPECT_EQ(p.qrg[2][1], DXCC::DefaultQrg(2, 1));
+    EXPECT_FALSE(p.rttyPortMissing);
+}
+
+TEST_F(StartupPrefs, ValuesAndConversions) {
+    const StartupPreferences p = Read([](plistDict &d) {
+        d.SetBoolean("AutoUTC", false);
+        d.SetInteger("UTCOffset", 9);
+        d.SetInteger("SunBelow", 2);
+        d.SetInteger("KeyerMode", 2);
+        d.SetBoolean("CWModeBit0", true);
+        d.SetBoolean("CWModeBit4", true);
+        d.SetBoolean("CWModeBit5", true);
+        d.SetInteger("RTTYFontSize", 2);
+        d.SetString("TuningStep0", "50");
+        d.SetString("TuningStep1", "Off");
+        d.SetString("TuningStep2", " 250Hz");
+        d.SetString("CWText3", "TU %MYCALL");
+        d.SetString("CWBevelText3", "TU");
+        d.SetString("LogFileName", "/logs/a.rsd");
+        d.SetBoolean("S+P", true);
+        d.SetBoolean("WinK3IsOpen", true);
+        for (int n = 1; n <= 40; ++n)
+            d.SetDouble("QRG" + QString::number(n), n == 5 ? -1 : 1000 + n);
+    });
+    EXPECT_EQ(state.utcOffset, -180);
+    EXPECT_EQ(state.TwilightHöhe, -18);
+    EXPECT_EQ(state.Modestring, "10100011"); // bits 7, 5, 1 and 0
+    EXPECT_TRUE(p.ctSpacing);
+    EXPECT_EQ(state.RTTYFontSize, 12);
+    EXPECT_EQ(p.tuningStep[0], 50);
+    EXPECT_EQ(p.tuningStep[1], 0);
+    EXPECT_EQ(p.tuningStep[2], 250);
+    EXPECT_EQ(state.CWText[3], "TU %MYCALL");
+    EXPECT_EQ(state.CWBevelText[3], "TU");
+    EXPECT_EQ(p.logFileName, "/logs/a.rsd");
+    EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
+    EXPECT_TRUE(p.winK3IsOpen);
+    // Only the edge stored as -1 takes the built-in value.
+    EXPECT_TRUE(p.qrgDefaulted);
+    EXPECT_EQ(p.qrg[2][1], DXCC::DefaultQrg(2, 1));
+    EXPECT_EQ(p.qrg[2][2], 1006);
+    EXPECT_EQ(p.qrg[10][4], 1040);
+}
+
+TEST_F(StartupPrefs, SmallRules) {
+    EXPECT_EQ(TwilightFromSunBelow(1, 0), -12);
+    EXPECT_EQ(TwilightFromSunBelow(3, 0), 0);
+    EXPECT_EQ(TwilightFromSunBelow(3, -12), -12);
+    EXPECT_EQ(BuildModestring({}, 3), "00110000");
+    EXPECT_EQ(LeadingNumber(" -6 deg (civil)"), -6);
+    EXPECT_EQ(LeadingNumber("60 db"), 60);
+    EXPECT_EQ(LeadingNumber("Off"), 0);
+
+    struct Port {
+        int iface;
+        const char *name;
+        bool missing;
+    };
+    const Port ports[] = {{2, "", true},       {1, "", false},      {1, "ttyS9", true}, {1, "ttyS0", false},
+                          {2, "ttyS0", false}, {3, "ttyS9", false}, {0, "ttyS9", false}};
+    for (const Port &c : ports) {
+        const StartupPreferences p = Read([&](plistDict &d) {
+            d.SetInteger("RTTYInterface", c.iface);
+            d.SetString("RTTYPortName", c.name);
+        });
+        EXPECT_EQ(p.rttyPortMissing, c.missing) << c.iface << " " << c.name;
+        EXPECT_EQ(state.RTTYInterface, 0);
+        EXPECT_EQ(state.RTTYSavedInterface, c.iface);
+    }
+}
+
+TEST(EditorLinkFrames, SplitAndCommands) {
+    const QByteArray reload = QByteArray(1, char(15)) + "ReloadDXCCList,";
+    EXPECT_EQ(CountryEditorLink::Frames(reload + reload),
+              (QList<QByteArray>{"ReloadDXCCList,", "ReloadDXCCList,"}));
+    EXPECT_EQ(CountryEditorLink::Frames(QByteArray(1, char(0)) + reload),
+              (QList<QByteArray>{"", "ReloadDXCCList,"}));
+    // A frame cut short gives what arrived.
+    EXPECT_EQ(CountryEditorLink::Frames(QByteArray(1, char(40)) + "Reload"), QList<QByteArray>{"Reload"});
+    // A length above 127 is unsigned.
+    const QByteArray longPayload(200, 'x');
+    EXPECT_EQ(CountryEditorLink::Frames(QByteArray(1, char(200)) + longPayload),
+              QList<QByteArray>{longPayload});
+    EXPECT_TRUE(CountryEditorLink::Frames({}).isEmpty());
+
+    EXPECT_TRUE(CountryEditorLink::IsReload("ReloadDXCCList,"));
+    EXPECT_TRUE(CountryEditorLink::IsReload("reloaddxcclist,"));
+    EXPECT_TRUE(CountryEditorLink::IsReload("ReloadDXCCList,now please"));
+    EXPECT_TRUE(CountryEditorLink::IsReload("ReloadDXCCList"));
+    EXPECT_FALSE(CountryEditorLink::IsReload("ReloadWAEList,"));
+    EXPECT_FALSE(CountryEditorLink::IsReload(""));
+    EXPECT_FALSE(CountryEditorLink::IsReload("Reload"));
+}
