@@ -352,12 +352,16 @@ void MenuBar::UpdateEnabled() {
     Window *front = app ? app->FrontWindow() : nullptr;
     for (auto &m : menus_)
         ForEachItem(*m, [&](MenuItem &it) {
-            if (!it.autoEnable_)
-                return; // left as the program set it
-            bool handled =
-                (front && front->HasMenuHandler(it.name_)) || (app && app->HasMenuHandler(it.name_));
-            if (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About ||
-                IsEditKind(it.kind_) || it.submenu_)
+            // Standard edit items are the text controls' own: always on offer.
+            if (IsEditKind(it.kind_)) {
+                it.enabled_ = true;
+                return;
+            }
+            // An item without automatic enabling starts disabled; the hooks enable it.
+            bool handled = it.autoEnable_ && ((front && front->HasMenuHandler(it.name_)) ||
+                                              (app && app->HasMenuHandler(it.name_)));
+            if (it.autoEnable_ &&
+                (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About || it.submenu_))
                 handled = true;
             it.enabled_ = handled;
         });

@@ -11,11 +11,11 @@
 // "MacControlKey-B" (the second notation) is read as Control+B.
 //
 // Routing: a chosen item goes to the front window's handler first; `true` ends
-// it, otherwise the application's handler runs. Items with AutoEnable on are
-// enabled whenever the front window or the application has a handler for them;
-// then the window's and the application's Event_EnableMenuItems may enable
-// more. Standard edit items act on the focused text control when no handler
-// takes them; the Quit item quits when no handler takes it.
+// it, otherwise the application's handler runs. Each update starts items with
+// AutoEnable on enabled whenever the front window or the application has a
+// handler for them, and items with it off disabled; then the window's and the
+// application's Event_EnableMenuItems may enable (or disable) them. Standard edit items act on the focused
+// text control when no handler takes them; the Quit item quits when no handler takes it.
 #pragma once
 
 #include <QKeySequence>

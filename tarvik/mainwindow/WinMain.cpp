@@ -4,6 +4,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/core/PanelLayout.h"
 
 #include <QWheelEvent>
@@ -171,6 +172,7 @@ void WinMain::SetContestLayout(int contestIdx) {
 // the program releases it.
 void WinMain::Event_Close() {
     ClosePorts();
+    AppState::Instance().WinMainIsOpen = false;
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {

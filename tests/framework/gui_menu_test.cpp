@@ -49,10 +49,11 @@ public:
     int enableCalls = 0;
     void Event_EnableMenuItems() override {
         ++enableCalls;
-        if (auto *it = fw::MenuBar::Instance().Item("QSONote"))
+        if (auto *it = fw::MenuBar::Instance().Item("QSONote"); it && enableHookTouchesNote)
             it->SetEnabled(noteAllowed);
     }
     bool noteAllowed = false;
+    bool enableHookTouchesNote = true;
 };
 
 class MenuRouting : public testing::Test {
@@ -111,6 +112,12 @@ TEST_F(MenuRouting, ItemsWithAHandlerAreEnabledAutomatically) {
     EXPECT_FALSE(bar.Choose("QSONote")); // disabled: nothing runs
     w.noteAllowed = true;
     EXPECT_TRUE(bar.Choose("QSONote"));
+    // Each update starts it disabled again: an enabling that no longer holds goes.
+    bar.Item("QSONote")->SetEnabled(true);
+    w.noteAllowed = false;
+    w.enableHookTouchesNote = false;
+    bar.UpdateEnabled();
+    EXPECT_FALSE(bar.Item("QSONote")->Enabled());
     EXPECT_FALSE(bar.Choose("FileNothing"));
     w.Close();
 }
