@@ -181,21 +181,4 @@ const std::vector<QString> &AdditionalBandMapBands() {
     return bands;
 }
 
-const std::vector<OptionItem> &OptionItems() {
-    static const std::vector<OptionItem> items{
-        {"CWAutoCQ", "AutoCQ_CW_On", false},
-        {"RTTYAutoCQ", "AutoCQ_RTTY_On", false},
-        {"VoiceAutoCQ", "AutoCQ_Voice_On", false},
-        {"LogShowprev", "ShowPrevQSO", false},
-        {"LogFullMultiCheck", "FullMultiCheck", false},
-        {"LogShowSimilarly", "ShowSimCalls", false},
-        {"LogSpeakcallcheckresult", "Speak_Call_Check_Result", false},
-        {"LogAllowDupes", "AllowDupes", true},
-        {"LogResetrstto599afterlogging", "ResetRSTafterLogging", true},
-        {"QSOAutoFillBandMap", "AutoBandMap", false},
-        {"QSOTakeOverBandMap", "TakeOverBandMap", false},
-    };
-    return items;
-}
-
 } // namespace tarvik::menus

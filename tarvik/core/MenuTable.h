@@ -1,6 +1,5 @@
 // The logger's one menu bar as data: twelve menus, their entries in order with
-// caption, kind, shortcut and automatic enabling, and the item names that the
-// application and the main window bind.
+// caption, kind, shortcut and automatic enabling.
 //
 // Shortcuts are written in the table notation ("Cmd+Option+L", "Control+M"),
 // which the menu bar maps to Ctrl, Alt and Meta. Keys the Auto CQ, Transmit and
@@ -9,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace tarvik::menus {
@@ -32,20 +30,12 @@ struct MenuSpec {
 };
 
 // The twelve menus in the order of the bar. The Window menu's submenu
-// WindowAddBandMapSub holds the entries of AdditionalBandMap.
+// WindowAddBandMapSub holds the entries of AdditionalBandMapBands.
 const std::vector<MenuSpec> &MenuBarTable();
 
 // The name the additional band map entries share, and their captions in index
 // order (0 "160m" ... 9 "6m").
 inline const QString kAdditionalBandMap = QStringLiteral("WindowAdditionalBandMap");
 const std::vector<QString> &AdditionalBandMapBands();
-
-// The eleven option items: item name, preference key, state when the key is missing.
-struct OptionItem {
-    QString item;
-    QString key;
-    bool defaultOn = false;
-};
-const std::vector<OptionItem> &OptionItems();
 
 } // namespace tarvik::menus

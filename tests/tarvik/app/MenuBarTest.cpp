@@ -224,9 +224,11 @@ TEST_F(MenuBarTable, EveryMenuAndEntryInOrderWithCaptionKeyAndEnabling) {
             const bool inSubmenu = line.startsWith("  ");
             EXPECT_EQ(it->Name(), f[0].trimmed()) << line.toStdString();
             EXPECT_EQ(it->Text(), f[1]) << line.toStdString();
-            EXPECT_EQ(it->KeySequence(), QKeySequence::fromString(f[2], QKeySequence::PortableText)) << line.toStdString();
+            EXPECT_EQ(it->KeySequence(), QKeySequence::fromString(f[2], QKeySequence::PortableText))
+                << line.toStdString();
             EXPECT_EQ(it->AutoEnable(), f[3] == "A") << line.toStdString();
-            EXPECT_EQ(it->Parent()->Name(), inSubmenu ? "WindowAddBandMapSub" : want.name) << line.toStdString();
+            EXPECT_EQ(it->Parent()->Name(), inSubmenu ? "WindowAddBandMapSub" : want.name)
+                << line.toStdString();
             EXPECT_FALSE(it->Checked()) << line.toStdString();
             ++entries;
             separators += it->ItemKind() == fw::MenuItem::Kind::Separator;
