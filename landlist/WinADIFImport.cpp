@@ -71,27 +71,6 @@ WinADIFImport::WinADIFImport() : fw::Window(fw::Window::Frame::Document) {
     PushOkay->Action = [this] { PushOkay_Action(); };
 }
 
-void WinADIFImport::Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom) {
-    anchored_.push_back({c, QRect(c->Left(), c->Top(), c->Width(), c->Height()), left, top, right, bottom});
-}
-
-void WinADIFImport::Event_Resized() {
-    const int dw = Width() - kBaseWidth;
-    const int dh = Height() - kBaseHeight;
-    for (const Anchored &a : anchored_) {
-        QRect r = a.base;
-        if (a.right && a.left)
-            r.setWidth(r.width() + dw);
-        else if (a.right)
-            r.moveLeft(r.left() + dw);
-        if (a.bottom && a.top)
-            r.setHeight(r.height() + dh);
-        else if (a.bottom)
-            r.moveTop(r.top() + dh);
-        a.control->SetBounds(r.left(), r.top(), std::max(0, r.width()), std::max(0, r.height()));
-    }
-}
-
 void WinADIFImport::Event_Open() {
     fw::DoEvents(100);
     App::ReloadCountryTables(); // checked against the file as last saved

@@ -40,16 +40,8 @@ public:
     void DoIt();
 
 private:
-    void Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom);
-    void Event_Resized() override;
     void Write();
 
-    struct Anchored {
-        fw::Control *control;
-        QRect base;
-        bool left, top, right, bottom;
-    };
-    std::vector<Anchored> anchored_;
     std::vector<ADIF::Record> records_;
     bool UserCancel = false;
     bool Running = false;

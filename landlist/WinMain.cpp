@@ -36,27 +36,6 @@ QString WinMain::DatabasePath() const {
     return fw::Paths::DataFile(filename);
 }
 
-void WinMain::Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom) {
-    anchored_.push_back({c, QRect(c->Left(), c->Top(), c->Width(), c->Height()), left, top, right, bottom});
-}
-
-void WinMain::Event_Resized() {
-    const int dw = Width() - kBaseWidth;
-    const int dh = Height() - kBaseHeight;
-    for (const Anchored &a : anchored_) {
-        QRect r = a.base;
-        if (a.right && a.left)
-            r.setWidth(r.width() + dw);
-        else if (a.right)
-            r.moveLeft(r.left() + dw);
-        if (a.bottom && a.top)
-            r.setHeight(r.height() + dh);
-        else if (a.bottom)
-            r.moveTop(r.top() + dh);
-        a.control->SetBounds(r.left(), r.top(), std::max(0, r.width()), std::max(0, r.height()));
-    }
-}
-
 void WinMain::CreateControls() {
     using fw::ListBox;
     const bool L = true, T = true, R = true, B = true, n = false;

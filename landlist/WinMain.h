@@ -97,7 +97,6 @@ public:
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Close() override;
-    void Event_Resized() override;
 
     // Handlers
     void TabPanel1_Change();
@@ -166,7 +165,6 @@ public:
 
 private:
     void CreateControls();
-    void Anchor(fw::Control *c, bool left, bool top, bool right, bool bottom);
     void ShowInGE(fw::ListBox *list, int locatorColumn);
     void SetFromGE(fw::ListBox *list, int locatorColumn);
     bool OpenDatabase(fw::Database &db, bool &exists);
@@ -186,12 +184,6 @@ private:
     bool RunChecks();
     void WriteDatabase();
 
-    struct Anchored {
-        fw::Control *control;
-        QRect base;
-        bool left, top, right, bottom;
-    };
-    std::vector<Anchored> anchored_;
     bool quitRequested_ = false;
     QStringList incomplete_;
     bool loading_ = false;

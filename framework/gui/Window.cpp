@@ -174,6 +174,9 @@ void Window::Show() {
 
 void Window::Hide() {
     hide();
+    // A hidden modal window can take no answer: its modal run ends.
+    if (modalLoop_)
+        modalLoop_->quit();
 }
 
 bool Window::Close() {
@@ -384,7 +387,33 @@ void Window::resizeEvent(QResizeEvent *e) {
     QWidget::resizeEvent(e);
     if (qtMenuBar_)
         qtMenuBar_->setGeometry(0, 0, width(), qtMenuBar_->height());
+    ApplyAnchors();
     Event_Resized();
+}
+
+void Window::Anchor(Control *c, bool left, bool top, bool right, bool bottom) {
+    if (anchored_.empty())
+        anchorBase_ = QSize(Width(), Height());
+    anchored_.push_back({c, QRect(c->Left(), c->Top(), c->Width(), c->Height()), left, top, right, bottom});
+}
+
+void Window::ApplyAnchors() {
+    if (anchored_.empty())
+        return;
+    const int dw = Width() - anchorBase_.width();
+    const int dh = Height() - anchorBase_.height();
+    for (const Anchored &a : anchored_) {
+        QRect r = a.base;
+        if (a.right && a.left)
+            r.setWidth(r.width() + dw);
+        else if (a.right)
+            r.moveLeft(r.left() + dw);
+        if (a.bottom && a.top)
+            r.setHeight(r.height() + dh);
+        else if (a.bottom)
+            r.moveTop(r.top() + dh);
+        a.control->SetBounds(r.left(), r.top(), std::max(0, r.width()), std::max(0, r.height()));
+    }
 }
 
 void Window::moveEvent(QMoveEvent *e) {

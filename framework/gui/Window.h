@@ -111,6 +111,12 @@ public:
     virtual void Event_Activate() {}
     virtual void Event_Deactivate() {}
     virtual void Event_Resized() {}
+
+    // Keeps a control at its distances to the window edges it is anchored to as the window
+    // resizes: anchored left and right it grows with the width, right only it moves with the
+    // right edge (likewise top/bottom). Distances are taken from the window's size at the first
+    // Anchor call.
+    void Anchor(Control *c, bool left, bool top, bool right, bool bottom);
     virtual void Event_Moved() {}
     virtual bool Event_KeyDown(const Key &key) {
         (void)key;
@@ -143,6 +149,14 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void ApplyAnchors();
+    struct Anchored {
+        Control *control;
+        QRect base;
+        bool left, top, right, bottom;
+    };
+    std::vector<Anchored> anchored_;
+    QSize anchorBase_;
     void moveEvent(QMoveEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     bool event(QEvent *e) override;

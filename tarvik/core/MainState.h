@@ -22,6 +22,22 @@ namespace tarvik {
 // A text per message: index n (1 to 8) for function key Fn, 0 a scratch slot.
 using MessageTexts = std::array<QString, 9>;
 
+// Values of the transceiver, microHAM and LAN modules that the settings hand
+// to the running logger and those modules read.
+struct RigOptions {
+    std::array<int, 6> TuningStep{}; // Hz per wheel notch by mode item: 0 CW .. 5 HELL; 0 off
+    bool CTSpacing = false;          // contest word spacing of the own line keying
+    int RTTYTrxMode = 0;             // radio mode for RTTY: 0 FSK, 1 LSB, 2 USB
+};
+struct MicroHamUse {
+    bool UseCW = false, UseRTTY = false, UseTRX = false, UseVoice = false, UsePSK = false, UseAFSK = false;
+};
+struct LanOptions {
+    int Port = 0;    // UDP port of the station group
+    int LanMode = 0; // 0 off, 1 on
+    bool LANOn = false, SendDX = false, UseDX = false, RefreshLog = false, RefreshStat = false;
+};
+
 struct MainState {
     // Contest and scoring
     int ContestIdx = 0; // 0 DX pedition ... 10 IARU Region 1 VHF, 99 definition file
@@ -158,6 +174,11 @@ struct MainState {
 
     // Radio port receive buffer
     QString serin;
+
+    // Module values set from the settings
+    RigOptions TRCVR;
+    MicroHamUse microHAM;
+    LanOptions LAN;
 
     MainState() { m_wfColorTable.fill(QColor(0, 0, 0)); }
 

@@ -159,6 +159,24 @@ TEST(GuiLooks, ResizableWindowKeepsItsMinimumSize) {
     EXPECT_EQ(w.Height(), 235);
 }
 
+TEST(GuiLooks, AnchoredControlsKeepTheirDistancesToTheEdges) {
+    fw::Window w;
+    w.SetBounds(20, 20, 400, 300);
+    w.SetResizable(true);
+    auto *grows = new fw::PushButton(&w, 10, 10, 380, 200, "grows");
+    auto *corner = new fw::PushButton(&w, 300, 260, 90, 20, "corner");
+    auto *fixed = new fw::PushButton(&w, 10, 260, 90, 20, "fixed");
+    w.Anchor(grows, true, true, true, true);
+    w.Anchor(corner, false, false, true, true);
+    w.Anchor(fixed, true, true, false, false);
+    w.Show();
+    w.SetWidth(500);
+    w.SetHeight(350);
+    EXPECT_EQ(QRect(grows->Left(), grows->Top(), grows->Width(), grows->Height()), QRect(10, 10, 480, 250));
+    EXPECT_EQ(QRect(corner->Left(), corner->Top(), corner->Width(), corner->Height()), QRect(400, 310, 90, 20));
+    EXPECT_EQ(QRect(fixed->Left(), fixed->Top(), fixed->Width(), fixed->Height()), QRect(10, 260, 90, 20));
+}
+
 // ---- controls
 
 TEST(GuiLooks, DisabledLabelIsDrawnGreyed) {

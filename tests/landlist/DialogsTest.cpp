@@ -175,6 +175,7 @@ TEST_F(Prefs, CallSignAndDownloadSwitchSurviveARestart) {
     EXPECT_FALSE(w.CheckAutoDL->Value());
     w.TextCall->SetText("DL1ABC");
     w.CheckAutoDL->SetValue(true);
+    w.ServiceHost = "127.0.0.1:9"; // the download at the restart finds nobody listening
     WinMain &again = reopen();
     EXPECT_EQ(again.TextCall->Text(), "DL1ABC");
     EXPECT_TRUE(again.CheckAutoDL->Value());

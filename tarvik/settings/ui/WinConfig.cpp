@@ -1,6 +1,5 @@
 #include "tarvik/settings/ui/WinConfig.h"
 
-#include "tarvik/settings/SerialPortList.h"
 #include "tarvik/settings/ui/WinConfigRows.h"
 
 #include <QApplication>
@@ -26,6 +25,11 @@ WinConfig::WinConfig() : fw::Window(fw::Window::Frame::MovableModal) {
     setMaximumSize(32000, 32000);
     SetResizable(true);
     AddLayoutHandlers();
+    AddStationHandlers();
+    AddPortHandlers();
+    AddKeyerHandlers();
+    AddClusterHandlers();
+    AddSaveHandlers();
     Build(config::WindowRows(), config::kWindow);
     Build(config::GeneralRows(), config::kGeneral);
     Build(config::TrcvrRows(), config::kTrcvr);
@@ -45,6 +49,13 @@ WinConfig::~WinConfig() = default;
 
 void WinConfig::SetHandler(const QString &name, Handler handler) {
     handlers_[name] = std::move(handler);
+}
+
+void WinConfig::On(const QString &handler, std::function<void(fw::Control &)> action) {
+    SetHandler(handler, [action = std::move(action)](fw::Control &sender, const EventArgs &) {
+        action(sender);
+        return false;
+    });
 }
 
 void WinConfig::Build(const std::vector<Row> &rows, int page) {
@@ -324,13 +335,6 @@ void WinConfig::FitCaptions() {
             w->setFont(f);
         }
     }
-}
-
-void WinConfig::Event_Open() {
-    const QStringList ports = SerialPortNames();
-    for (fw::PopupMenu *pop : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
-        pop->AddRows(ports);
-    PopupContest()->AddRow(QStringLiteral("Plugin"));
 }
 
 // What the window does on its own when it opens, paints its lists and is

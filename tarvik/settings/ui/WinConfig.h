@@ -11,17 +11,23 @@
 // accessor of a control array takes the element's index and returns null for
 // an index the array does not have. The controls' events go to handlers bound
 // by name ("PopupPort_Change", "EditCW_TextChange" for every element of
-// EditCW): SetHandler binds one; an event without a handler does nothing.
-// The window binds these itself: PushCancel_Action (closes the window),
-// PopBPSKModem_Open and PopHellModem_Open (add "cocoaModem"), ListQRG_Open
-// (editable, decimal-aligned edge columns) and the two lists'
-// CellBackgroundPaint (rows in stripes).
+// EditCW): SetHandler binds one (replacing the window's own); an event
+// without a handler does nothing.
+//
+// The window binds its own behaviour by concern: opening fills every control
+// from the preferences file and the running logger (WinConfig_Load.cpp); the
+// controls keep each other consistent and mark their page in TabChanged
+// (WinConfig_Station, _Ports, _Keyer, _Cluster); Save checks, stores the
+// preferences and the log's own-station rows, hands the values to the
+// running logger and re-opens its ports; Cancel closes (WinConfig_Save.cpp).
+// The decisions themselves live in tarvik/settings.
 #pragma once
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Events.h"
 #include "framework/gui/ListBox.h"
 #include "framework/gui/Window.h"
+#include "tarvik/settings/Preferences.h"
 #include "tarvik/settings/ui/ConfigControls.h"
 
 #include <QString>
@@ -34,6 +40,9 @@ namespace tarvik {
 
 namespace config {
 struct Row;
+}
+namespace settings {
+struct Refusal;
 }
 
 class WinConfig : public fw::Window {
@@ -62,9 +71,29 @@ public:
     void SetHandler(const QString &name, Handler handler);
     bool HasHandler(const QString &name) const { return handlers_.count(name) > 0; }
 
-    // Fills the port popups with the computer's serial ports and adds "Plugin"
-    // to the contest popup.
+    // Fills the port popups with the computer's serial ports, adds "Plugin" to
+    // the contest popup, sets every control from the preferences file and the
+    // running logger, lays out the contest rows and clears the change flags of
+    // pages 0 to 8 (the Network page stays marked when its values differ from
+    // the layout's).
     void Event_Open() override;
+    // With the Cancel button hidden (RequireBandEdges) closing only hides the window.
+    bool Event_CancelClose(bool appQuitting) override;
+
+    // The sound chosen for each voice message (1 to 8): its file, empty for none.
+    std::array<QString, 9> VoiceMemory;
+
+    // The window's values in the form the preferences file keeps them.
+    Preferences Gather() const;
+    // Hands the window's values to the running logger (shared state, labels,
+    // timers, restarts); writes neither the preferences nor the log.
+    void SetData();
+    // For a start that had to take built-in band edges: the Frequencies page
+    // counts as changed and Cancel is hidden, so that Save stores the edges.
+    // Closing the window then hides it and keeps what was typed for its next
+    // showing, so the operator can always leave it.
+    void RequireBandEdges();
+    bool BandEdgesRequired() const { return keepOnClose_; }
 
     // --- controls, in creation order of their names ---------------------------
     fw::PushButton *PushCancel() const { return Get<fw::PushButton>("PushCancel"); }
@@ -340,6 +369,27 @@ private:
     void ChainFocus();
     void FitCaptions();
     void AddLayoutHandlers();
+
+    // Behaviour, by concern.
+    void AddStationHandlers();
+    void AddPortHandlers();
+    void AddKeyerHandlers();
+    void AddClusterHandlers();
+    void AddSaveHandlers();
+    void On(const QString &handler, std::function<void(fw::Control &)> action);
+    void Mark(Page page) { TabChanged[page] = true; }
+    void LoadGeneral(const Preferences &p);
+    void LoadRadioAndKeyer(const Preferences &p);
+    void LoadModes(const Preferences &p);
+    void LoadLists(const Preferences &p);
+    void LayoutInit();
+    void SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name);
+    void ShowLanControls();
+    void ShowClusterSelection();
+    void TakeSound(int index, const QString &path);
+    void PushSave_Action();
+    void Refuse(const settings::Refusal &refusal);
+    bool keepOnClose_ = false;
 
     struct Placed {
         int page = 0;

@@ -41,7 +41,7 @@ const Expected kControls[] = {
     {"EditMyCall", -1, "TextField", 1, 195, 66, 170, 22, "", ""},
     {"PopupContest", -1, "PopupMenu", 1, 195, 126, 170, 20,
      "DX Zaz|WWDX|ARRL Field Day|IARU Championship|Work All Germany|WAEDC|WPX|ARRL DX DX-Side|ARRL W/VE-Side|"
-     "Unsupported|IARU Region 1 VHF|Plugin",
+     "Unsupported|IARU Region 1 VHF",
      "disabled index=0"},
     {"PopupUTC", -1, "PopupMenu", 1, 275, 96, 60, 20,
      "-12|-11|-10|-9|-8|-7|-6|-5|-4|-3|-2|-1|0|+1|+2|+3|+4|+5|+6|+7|+8|+9|+10|+11|+12", "index=13"},
@@ -128,14 +128,14 @@ const Expected kControls[] = {
     {"SliderAutoCQVoice", -1, "Slider", 5, 110, 129, 130, 16, nullptr, "range=500,2000,10000,500,500"},
     {"StaticText136", -1, "Label", 5, 58, 190, 50, 20, "Run Msg", "role"},
     // BPSK
-    {"PopBPSKModem", -1, "PopupMenu", 6, 120, 80, 157, 20, "None|cocoaModem", "index=0"},
+    {"PopBPSKModem", -1, "PopupMenu", 6, 120, 80, 157, 20, "None", "index=0"},
     {"StaticText64", -1, "Label", 6, 30, 201, 20, 20, "F2:", ""},
     {"EditBPSK", 2, "TextField", 6, 115, 198, 475, 22, "%HISCALL 599 %HISCALL K", "mask=64 limit=64"},
     {"PopBPSKFontSize", -1, "PopupMenu", 6, 612, 80, 60, 20, kSizes, "index=0"},
     {"EditPSKBevel", 8, "TextField", 6, 600, 360, 80, 22, "", "centred"},
     {"StaticText128", -1, "Label", 6, 56, 308, 50, 20, "S&P Msg", "role"},
     // Hell
-    {"PopHellModem", -1, "PopupMenu", 7, 120, 80, 157, 20, "None|cocoaModem", "index=0"},
+    {"PopHellModem", -1, "PopupMenu", 7, 120, 80, 157, 20, "None", "index=0"},
     {"EditHell", 2, "TextField", 7, 115, 198, 475, 22, "235", "mask=64 limit=64"},
     {"StaticText97", -1, "Label", 7, 56, 280, 50, 20, "His Call", "role hidden"},
     {"PopHellFontSize", -1, "PopupMenu", 7, 612, 80, 60, 20, kSizes, "hidden index=0"},
@@ -217,7 +217,7 @@ int PixelSize(double size) {
 
 } // namespace
 
-TEST_F(WinConfigTest, ControlsStandWhereTheLayoutPutsThem) {
+TEST_F(WinConfigLayout, ControlsStandWhereTheLayoutPutsThem) {
     const int role = PixelSize(10), plain = PixelSize(12);
     for (const Expected &e : kControls) {
         SCOPED_TRACE(QString("%1(%2)").arg(e.name).arg(e.index).toStdString());
@@ -277,7 +277,7 @@ TEST_F(WinConfigTest, ControlsStandWhereTheLayoutPutsThem) {
     }
 }
 
-TEST_F(WinConfigTest, TotalsByKindAndPage) {
+TEST_F(WinConfigLayout, TotalsByKindAndPage) {
     const auto &controls = win->Controls();
     EXPECT_EQ(controls.size(), 384u);
 
@@ -322,7 +322,7 @@ TEST_F(WinConfigTest, TotalsByKindAndPage) {
     EXPECT_EQ(small, 34);
 }
 
-TEST_F(WinConfigTest, ControlArraysHaveTheirIndicesAndNoOthers) {
+TEST_F(WinConfigLayout, ControlArraysHaveTheirIndicesAndNoOthers) {
     const struct {
         const char *name;
         int first, last;
@@ -367,7 +367,7 @@ TEST_F(WinConfigTest, ControlArraysHaveTheirIndicesAndNoOthers) {
 
 // The Frequencies page shows the built-in edges of the country module, which
 // are the values below; the edges in force start with the same table.
-TEST_F(WinConfigTest, BandEdgeRowsAreTheCountryModulesBuiltInTable) {
+TEST_F(WinConfigLayout, BandEdgeRowsAreTheCountryModulesBuiltInTable) {
     const struct {
         const char *band;
         double edges[4];
@@ -393,6 +393,7 @@ TEST_F(WinConfigTest, BandEdgeRowsAreTheCountryModulesBuiltInTable) {
     }
 }
 
+// Set up when the list opens.
 TEST_F(WinConfigTest, BandEdgeColumnsAreEditableAndTheRowsKeepBandOrder) {
     fw::ListBox *list = win->ListQRG();
     EXPECT_NE(list->ColumnType(0), fw::ListBox::TypeEditable);

@@ -1,11 +1,14 @@
 // A fresh settings window per test, and what the tests read off its controls.
 #pragma once
 
+#include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
 
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) {
@@ -17,17 +20,32 @@ inline void PrintTo(const QRect &r, std::ostream *os) {
 
 namespace settingstest {
 
+// The window opened, as the operator meets it: filled from no preferences
+// file and a fresh shared state.
 class WinConfigTest : public testing::Test {
 protected:
     void SetUp() override {
         if (auto *old = fw::InstanceIfOpen<tarvik::WinConfig>())
             old->Close();
+        QFile::remove(tarvik::Preferences::File());
+        tarvik::WinMain::Instance().State() = tarvik::MainState();
         win = &fw::Instance<tarvik::WinConfig>();
     }
     void TearDown() override {
         if (auto *w = fw::InstanceIfOpen<tarvik::WinConfig>())
             w->Close();
     }
+    tarvik::WinConfig *win = nullptr;
+};
+
+// The window as the layout builds it: made, not opened, not filled.
+class WinConfigLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        owned = std::make_unique<tarvik::WinConfig>();
+        win = owned.get();
+    }
+    std::unique_ptr<tarvik::WinConfig> owned;
     tarvik::WinConfig *win = nullptr;
 };
 

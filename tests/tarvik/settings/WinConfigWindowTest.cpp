@@ -3,7 +3,7 @@
 // looked at: captions inside their boxes, nothing covering a control.
 #include "tests/tarvik/settings/WinConfigTestSupport.h"
 
-#include "tarvik/settings/SerialPortList.h"
+#include "framework/core/SerialPort.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ TEST_F(WinConfigTest, CancelAndEscapeCloseAndTheNextUseBuildsAFreshWindow) {
 }
 
 TEST_F(WinConfigTest, OpeningFillsThePortsTheContestAndTheModems) {
-    const QStringList ports = tarvik::SerialPortNames();
+    const QStringList ports = fw::SerialPort::PortNames();
     for (fw::PopupMenu *pop : {win->PopupPort(), win->PopupCW(), win->PopupRTTYPort()}) {
         SCOPED_TRACE(pop->Name().toStdString());
         EXPECT_EQ(Items(pop), ports.join('|'));
@@ -87,8 +87,10 @@ TEST_F(WinConfigTest, EventsReachTheHandlersNamedForThem) {
     } cases[] = {
         {"PopupBaud_Change", "PopupBaud", -1, [](auto &w) { w.PopupBaud()->SetListIndex(3); }},
         {"PopTS_Change", "PopTS", 5, [](auto &w) { w.PopTS(5)->SetListIndex(2); }},
-        {"CheckBand_Action", "CheckBand", 3, [](auto &w) { w.CheckBand(3)->SetValue(true); }},
-        {"CheckDXCont_Action", "CheckDXCont", 0, [](auto &w) { w.CheckDXCont(0)->SetValue(true); }},
+        {"CheckBand_Action", "CheckBand", 3,
+         [](auto &w) { w.CheckBand(3)->SetValue(!w.CheckBand(3)->Value()); }},
+        {"CheckDXCont_Action", "CheckDXCont", 0,
+         [](auto &w) { w.CheckDXCont(0)->SetValue(!w.CheckDXCont(0)->Value()); }},
         {"PushNone_Action", "PushNone", 5, [](auto &w) { w.PushNone(5)->Push(); }},
         {"EditCW_TextChange", "EditCW", 6, [](auto &w) { w.EditCW(6)->SetText("TEST"); }},
         {"EditPhoneBevel_TextChange", "EditPhoneBevel", 8,
@@ -163,13 +165,14 @@ TEST_F(WinConfigTest, VoiceFileLabelsTakeDroppedFilesOfTheirTypesOnly) {
         QDropEvent ev(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(label, &ev);
     };
-    drop("/voice/cq.mp3");
-    EXPECT_TRUE(dropped.isEmpty()) << "a label takes no file until it is given its types";
-    EXPECT_FALSE(label->acceptDrops());
+    // A label made by hand takes no file until it is given its types.
+    tarvik::AudioFileLabel bare(nullptr, 0, 0, 100, 20, "Filename");
+    EXPECT_FALSE(bare.acceptDrops());
 
-    label->SetAcceptedFileTypes({"mp3", "mov"});
+    // The window's labels take the sound types from their opening.
     EXPECT_TRUE(label->acceptDrops());
     EXPECT_TRUE(label->Accepts("/voice/CQ.MP3"));
+    EXPECT_TRUE(label->Accepts("/voice/cq.mov"));
     EXPECT_FALSE(label->Accepts("/voice/cq.txt"));
     EXPECT_FALSE(label->Accepts("/voice/mp3"));
     drop("/voice/notes.txt");
@@ -299,14 +302,13 @@ TEST_F(WinConfigTest, ListsPaintTheirRowsInStripes) {
     for (fw::ListBox *list : {win->ListQRG(), win->ListCluster()}) {
         SCOPED_TRACE(list->Name().toStdString());
         win->TabPanel1()->SetValue(list == win->ListQRG() ? 7 : 8);
-        if (list->ListCount() < 2) {
+        while (list->ListCount() < 4)
             list->AddRow(QStringList{"A", "a.example.org", "7300"});
-            list->AddRow(QStringList{"B", "b.example.org", "7300"});
-        }
         QApplication::processEvents();
         const QImage img = list->viewport()->grab().toImage();
-        const QRect row0 = list->visualRect(list->model()->index(0, 1));
-        const QRect row1 = list->visualRect(list->model()->index(1, 1));
+        // Rows 2 and 3: row 0 may be the current row of a list that has the focus.
+        const QRect row0 = list->visualRect(list->model()->index(2, 1));
+        const QRect row1 = list->visualRect(list->model()->index(3, 1));
         // Just inside the cell's right edge, where no text is drawn.
         EXPECT_EQ(QColor(img.pixel(row0.right() - 2, row0.center().y())), QColor(240, 240, 240));
         EXPECT_EQ(QColor(img.pixel(row1.right() - 2, row1.center().y())), QColor(206, 220, 185));

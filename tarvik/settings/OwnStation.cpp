@@ -1,0 +1,192 @@
+#include "tarvik/settings/OwnStation.h"
+
+#include "tarvik/logdb/DBModul.h"
+
+namespace tarvik::settings {
+
+namespace {
+std::function<DefinitionInfo()> &Source() {
+    static std::function<DefinitionInfo()> source;
+    return source;
+}
+
+InfoField Row(const QString &caption, const QString &value, bool readOnly) {
+    return InfoField{true, caption, value, readOnly};
+}
+} // namespace
+
+void SetDefinitionSource(std::function<DefinitionInfo()> source) {
+    Source() = std::move(source);
+}
+
+DefinitionInfo CurrentDefinition() {
+    return Source() ? Source()() : DefinitionInfo{};
+}
+
+InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
+    InfoLayout l;
+    auto num = [](int v) { return QString::number(v); };
+    switch (s.ContestIdx) {
+    case 0:
+    case 10:
+        break;
+    case 1:
+        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
+        l.field[1] = Row("My CQ:", num(s.MyCQ), false);
+        l.field[2] = Row("My cont:", s.MyCnt, true);
+        break;
+    case 2:
+        l.field[1] = Row("TX Numer:", s.MyNum, false);
+        l.multiShown = true;
+        if (s.FDMulti == 1 || s.FDMulti == 2 || s.FDMulti == 5)
+            l.multiIndex = s.FDMulti == 1 ? 0 : s.FDMulti == 2 ? 1 : 2;
+        break;
+    case 3:
+        l.field[0] = Row("TX num:", s.MyNum, false);
+        l.field[1] = Row("My ITU:", num(s.MyITU), false);
+        l.field[2] = InfoField{true, QStringLiteral("My cont:"), s.MyCnt, std::nullopt};
+        break;
+    case 4:
+        l.field[0].caption = QStringLiteral("TX num:");
+        l.field[0].readOnly = false;
+        if (s.DL) {
+            l.field[0].value = s.MyNum;
+            l.field[0].shown = true;
+        }
+        break;
+    case 5:
+        l.field[0] = Row("My cont:", s.MyCnt, true);
+        break;
+    case 6:
+        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
+        l.field[1] = Row("My cont:", s.MyCnt, true);
+        break;
+    case 7:
+        l.field[0] = Row("Output:", s.MyNum, false);
+        break;
+    case 8:
+        l.field[0] = Row("State:", s.MyNum, false);
+        break;
+    case 9:
+        l.incShown = true;
+        l.incChecked = s.AutoInc;
+        break;
+    default:
+        l.pluginLabelShown = true;
+        if (def.fileKnown)
+            l.pluginLabel = QStringLiteral("Plugin Filename: ") + def.fileName;
+        else
+            l.pluginMissing = true;
+        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
+        l.field[1] = Row("My cont:", s.MyCnt, true);
+        if (def.TxNumberType >= 1)
+            l.field[2] = Row(def.TXFixedName + QLatin1Char(':'), s.MyNum, false);
+        else
+            l.field[2] = InfoField{false, QString(), QString(), false};
+        break;
+    }
+    return l;
+}
+
+CallProposal ProposeFromCall(int contest, const QString &call,
+                             const std::function<Country(const QString &)> &resolve) {
+    CallProposal p;
+    if (contest == 0 || contest == 2 || (contest >= 7 && contest <= 10))
+        return p;
+    if (call.size() < 3) {
+        if (contest == 5)
+            p.info[0] = QString();
+        return p;
+    }
+    const Country c = resolve(call);
+    switch (contest) {
+    case 1:
+        p.info = {c.DXCC, QString::number(c.Zone), c.Cnt};
+        break;
+    case 3:
+        p.info = {QString::number(c.ITU), QString::number(c.ITU), c.Cnt};
+        break;
+    case 4:
+        p.germanShown = c.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
+        break;
+    case 5:
+        p.info[0] = c.Cnt;
+        break;
+    default:
+        p.info[0] = c.DXCC;
+        p.info[1] = c.Cnt;
+        break;
+    }
+    return p;
+}
+
+QList<DBModul::PrefsRow> OwnStationRows(int contest, const OwnStationForm &f) {
+    QList<DBModul::PrefsRow> rows{{"MyCall", f.call.trimmed()}};
+    auto add = [&rows](const char *entry, const QString &value) {
+        rows.append({QLatin1String(entry), value});
+    };
+    switch (contest) {
+    case 0:
+    case 10:
+        break;
+    case 1:
+    case 3:
+        add("MyInfo_1", f.info[0]);
+        add("MyInfo_2", f.info[1]);
+        add("MyInfo_3", f.info[2]);
+        break;
+    case 2:
+        add("MyInfo_1", f.info[1]);
+        add("MyInfo_2", QString::number(f.multiIndex));
+        break;
+    case 4:
+        if (f.info0Shown) {
+            add("MyInfo_1", QStringLiteral("DL"));
+            add("MyInfo_2", f.info[0]);
+        } else {
+            add("MyInfo_1", QStringLiteral("DX"));
+        }
+        break;
+    case 5:
+    case 7:
+    case 8:
+        add("MyInfo_1", f.info[0]);
+        break;
+    case 6:
+        add("MyInfo_1", f.info[0]);
+        add("MyInfo_2", f.info[1]);
+        break;
+    case 9:
+        add("MyInfo_1", f.incChecked ? QStringLiteral("1") : QStringLiteral("0"));
+        break;
+    default:
+        add("MyInfo_1", f.info[0]);
+        add("MyInfo_2", f.info[1]);
+        add("Fixed_Number", f.info[2]);
+        break;
+    }
+    add("MyLocator", f.locator);
+    return rows;
+}
+
+bool StoreOwnStationRows(const QList<DBModul::PrefsRow> &rows) {
+    for (const auto &[entry, value] : rows) {
+        fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs WHERE entry = ?1", {entry});
+        if (!rs.IsValid())
+            return false;
+        if (rs.RecordCount() == 0) {
+            // A log made elsewhere may lack the row: the value is not dropped.
+            fw::DatabaseRecord rec;
+            rec.Column("entry", entry);
+            rec.Column("value", value);
+            DBModul::InsertDBRecordToTableName(rec, QStringLiteral("prefs"));
+            continue;
+        }
+        rs.Edit();
+        rs.Field("value").SetStringValue(value);
+        DBModul::UpdateRecordSet(rs);
+    }
+    return true;
+}
+
+} // namespace tarvik::settings

@@ -1,0 +1,243 @@
+#include "tarvik/settings/SettingsApply.h"
+
+#include "framework/core/Format.h"
+#include "tarvik/settings/SettingsRules.h"
+
+namespace tarvik::settings {
+
+namespace {
+
+bool ModeIs(const ApplyContext &ctx, const char *mode) {
+    return ctx.modeText.compare(QLatin1String(mode), Qt::CaseInsensitive) == 0;
+}
+
+void CopyTexts(const MessageTexts &from, MessageTexts &to) {
+    for (int n = 1; n <= 8; ++n)
+        to[n] = from[n];
+}
+void CopyCaptions(const MessageTexts &from, MessageTexts &to) {
+    for (int n = 1; n <= 8; ++n)
+        to[n] = from[n].trimmed();
+}
+
+void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
+    const auto &info = in.info;
+    switch (s.ContestIdx) {
+    case 0:
+        break;
+    case 1:
+        s.MyDXCC = info[0];
+        s.MyCQ = LeadingInt(info[1]);
+        fx.numTXText = info[1];
+        s.MyCnt = info[2];
+        break;
+    case 2:
+        s.FDMulti = LeadingInt(in.multiText);
+        s.MyNum = info[1];
+        fx.numTXText = info[1];
+        break;
+    case 3:
+        s.MyNum = info[0];
+        fx.numTXText = info[0];
+        s.MyITU = LeadingInt(info[1]);
+        s.MyCnt = info[2];
+        break;
+    case 4:
+        if (in.info0Shown) {
+            s.MyNum = info[0];
+            fx.numTXText = info[0];
+            s.DL = true;
+            fx.numRXMask = QStringLiteral(">&&&&&&&");
+            fx.numTXMask = QStringLiteral(">&&&&&&&");
+            fx.numTXReadOnly = true;
+        } else {
+            s.DL = false;
+            fx.numTXMask = QStringLiteral("9999");
+            fx.numRXMask = QStringLiteral(">&&&&&&&");
+            fx.numTXReadOnly = false;
+            fx.numTXText = fw::Format(ctx.nextSerial ? ctx.nextSerial() : 1, QStringLiteral("#000"));
+        }
+        break;
+    case 5:
+        s.MyCnt = info[0];
+        break;
+    case 6:
+        s.MyDXCC = info[0];
+        s.MyCnt = info[1];
+        break;
+    case 7:
+    case 8:
+        s.MyNum = info[0];
+        fx.numTXText = info[0];
+        break;
+    case 9:
+        s.AutoInc = in.incChecked;
+        break;
+    case 10:
+        fx.myLocatorLabel = in.locator;
+        break;
+    default:
+        s.MyDXCC = info[0];
+        s.MyCnt = info[1];
+        s.MyNum = info[2];
+        fx.numTXText = ctx.definitionTx ? ctx.definitionTx() : QString();
+        break;
+    }
+}
+
+void ApplyGeneral(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
+    const Preferences &p = in.prefs;
+    s.AutoUTC = p.AutoUTC;
+    s.station = p.Station;
+    s.MyCall = in.myCall;
+    s.MyLocator = in.locator;
+    fx.myCallLabel = in.myCall;
+    s.op = p.Op;
+    fx.stationLabel = QStringLiteral("TX: ") + p.Station;
+    fx.opLabel = QStringLiteral("op: ") + p.Op;
+    s.microHAM.UseCW = p.UseMHCW;
+    s.microHAM.UseRTTY = p.UseMHRTTY;
+    s.microHAM.UseTRX = p.UseMHTRX;
+    s.microHAM.UseVoice = p.UseMHVoice;
+    s.microHAM.UsePSK = p.UseMHPSK;
+    s.microHAM.UseAFSK = p.UseMHAFSK;
+    s.ExchangeKey = p.StartExchangeKey;
+    s.TwilightHöhe = TwilightDegrees(p.SunBelow).value_or(0);
+    s.DistancesIn = p.DistancesIn;
+    ApplyContestInfo(in, ctx, s, fx);
+    for (int i = 0; i < 6; ++i)
+        s.TRCVR.TuningStep[i] = TuningStepHz(p.TuningStep[i]);
+}
+
+void ApplyCw(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
+    s.TRCVR.CTSpacing = p.CWModeBit[5];
+    s.CWInterface = p.CWInterface;
+    s.CWAbk = p.CWAbk;
+    s.Weighting = p.CWWeighting;
+    s.MinPot = p.CWMin;
+    s.MaxPot = p.CWMax;
+    s.Modestring = Modestring(p.CWModeBit, p.KeyerMode);
+    for (int n = 1; n <= 8; ++n) {
+        s.CWText[n] = p.CWText[n] + QLatin1Char(' ');
+        s.CWBevelText[n] = p.CWBevelText[n].trimmed();
+    }
+    s.AutoCQ_CW_Delay = p.AutoCQ_CW_Delay;
+    if (ModeIs(ctx, "CW") && s.CWInterface > 0)
+        fx.autoCqPeriod = p.AutoCQ_CW_Delay;
+}
+
+void ApplyRtty(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
+    s.RTTYSavedInterface = p.RTTYInterface;
+    s.RTTYSavedPort = p.RTTYPortName;
+    s.RTTYBaud = p.RTTYBaud;
+    CopyTexts(p.RTTYText, s.RTTYText);
+    CopyCaptions(p.RTTYBevelText, s.RTTYBevelText);
+    s.RXRev = p.RTTYRXRev;
+    s.TXRev = p.RTTYTXRev;
+    fx.rxReverseMark = p.RTTYRXRev;
+    fx.txReverseMark = p.RTTYTXRev;
+    s.Tones = p.RTTYTones;
+    s.UseCocoaTones = p.UseCMTones;
+    s.TRCVR.RTTYTrxMode = p.RTTYTrxMode;
+    if (ModeIs(ctx, "RTTY")) {
+        fx.receiveTextSize = p.RTTYFontSize + 10;
+        fx.rttyInit = true;
+        fx.autoCqPeriod = p.AutoCQ_RTTY_Delay;
+    }
+    if (p.RTTYPortName.isEmpty())
+        fx.closeRttyPort = true;
+    s.RTTYFontSize = p.RTTYFontSize + 10;
+    s.AutoCQ_RTTY_Delay = p.AutoCQ_RTTY_Delay;
+}
+
+void ApplyPhone(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
+    const Preferences &p = in.prefs;
+    s.VoiceKeyerMode = p.VoiceKeyer;
+    s.VoicePTTMode = p.VoicePTT;
+    for (int n = 1; n <= 8; ++n) {
+        s.Voicememory[n] = in.voiceMemory[n];
+        s.PhoneBevelText[n] = p.PhoneBevelText[n].trimmed();
+    }
+    s.AutoCQ_Voice_Delay = p.AutoCQ_Delay_Delay;
+    if (ModeIs(ctx, "SSB") || ModeIs(ctx, "FM"))
+        fx.autoCqPeriod = p.AutoCQ_Delay_Delay;
+}
+
+void ApplyDigital(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx, bool bpsk) {
+    if (bpsk) {
+        s.BPSKInterface = p.BPSKInterface;
+        CopyTexts(p.BPSKText, s.BPSKText);
+        CopyCaptions(p.BPSKBevelText, s.BPSKBevelText);
+        s.BPSKFontSize = p.BPSKFontSize + 10;
+        if (ModeIs(ctx, "BPSK")) {
+            fx.receiveTextSize = s.BPSKFontSize;
+            fx.bpskInit = true;
+        }
+    } else {
+        s.HellInterface = p.HellInterface;
+        CopyTexts(p.HellText, s.HellText);
+        CopyCaptions(p.HellBevelText, s.HellBevelText);
+        s.HellFontSize = p.HellFontSize + 10;
+        if (ModeIs(ctx, "Hell")) {
+            fx.receiveTextSize = s.HellFontSize;
+            fx.hellInit = true;
+        }
+    }
+}
+
+void ApplyNetwork(const Preferences &p, MainState &s, ApplyEffects &fx) {
+    s.LAN.Port = p.LanPort;
+    s.LAN.LanMode = p.MultiUser;
+    const bool on = p.MultiUser != 0;
+    s.LAN.LANOn = on;
+    s.LAN.SendDX = on && p.SendDX;
+    s.LAN.UseDX = on && p.UseDX;
+    s.LAN.RefreshLog = on && p.RefreshLog;
+    s.LAN.RefreshStat = on && p.RefreshStat;
+    fx.restartLan = true;
+}
+
+const MessageTexts *CaptionsFor(int modeIndex, const MainState &s) {
+    switch (modeIndex) {
+    case 0:
+        return &s.CWBevelText;
+    case 1:
+        return &s.RTTYBevelText;
+    case 2:
+    case 4:
+        return &s.PhoneBevelText;
+    case 3:
+        return &s.BPSKBevelText;
+    case 5:
+        return &s.HellBevelText;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ApplyEffects ApplySettings(const ApplyInput &in, const ApplyContext &ctx, MainState &s) {
+    ApplyEffects fx;
+    const auto &changed = in.changed;
+    ApplyGeneral(in, ctx, s, fx);
+    if (changed[int(PrefGroup::Cw)])
+        ApplyCw(in.prefs, ctx, s, fx);
+    if (changed[int(PrefGroup::Rtty)])
+        ApplyRtty(in.prefs, ctx, s, fx);
+    if (changed[int(PrefGroup::Phone)])
+        ApplyPhone(in, ctx, s, fx);
+    if (changed[int(PrefGroup::Bpsk)])
+        ApplyDigital(in.prefs, ctx, s, fx, true);
+    if (changed[int(PrefGroup::Hell)])
+        ApplyDigital(in.prefs, ctx, s, fx, false);
+    if (changed[int(PrefGroup::Frequencies)])
+        DXCC::qrg = in.prefs.BandEdges();
+    if (changed[int(PrefGroup::Network)])
+        ApplyNetwork(in.prefs, s, fx);
+    if (const MessageTexts *captions = CaptionsFor(ctx.modeIndex, s))
+        fx.macroCaptions = *captions;
+    return fx;
+}
+
+} // namespace tarvik::settings

@@ -1,0 +1,51 @@
+// The checks Save makes before it stores anything. Each refusal names the
+// field and where it is; the settings window shows the message, brings the
+// page to the front and points at the field.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace tarvik::settings {
+
+// What Save checks, as the window holds it.
+struct SaveForm {
+    QString locator;
+    QString op;
+    bool edgesChanged = false;                  // the Frequencies page was changed
+    std::array<std::array<QString, 5>, 10> qrg; // band-edge cells [row][column], column 0 the band
+    bool networkChanged = false;
+    QString lanPort;
+    bool clusterChanged = false;
+    QList<QStringList> cluster; // name, address, port per row
+};
+
+struct Refusal {
+    enum class Field { Locator, BandEdges, Op, LanPort, Cluster };
+    Field field;
+    int page = 0; // settings page to show
+    int row = -1; // list row to select (band edges, cluster)
+    QString message;
+};
+
+// The first refusal in the order: locator, band edges (only when changed),
+// operator, LAN port (only when the Network page changed), cluster entries
+// (only when the DX Cluster page changed); nullopt when Save may go on.
+std::optional<Refusal> CheckForSave(const SaveForm &form);
+
+// The single checks.
+bool LocatorValid(const QString &locator); // six characters: AA to RR, two digits, AA to XX
+// The first band-edge row that is out of order or holds a cell that is no
+// number above 0, with its message.
+std::optional<Refusal> CheckBandEdges(const std::array<std::array<QString, 5>, 10> &qrg);
+std::optional<Refusal> CheckLanPort(const QString &text);
+std::optional<Refusal> CheckCluster(const QList<QStringList> &rows);
+
+// The key filter of the exchange-key field: true for a character it refuses
+// (a letter, a digit or a blank).
+bool RefusedExchangeKey(const QString &character);
+
+} // namespace tarvik::settings

@@ -1,0 +1,244 @@
+// Opening the settings window: every control from the preferences file or
+// from the running logger, in the order in which their handlers must see the
+// values, then the contest rows of the General page.
+#include "tarvik/settings/ui/WinConfig.h"
+
+#include "framework/gui/Dialogs.h"
+
+#include "framework/core/SerialPort.h"
+#include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/settings/OwnStation.h"
+#include "tarvik/settings/SettingsRules.h"
+
+namespace tarvik {
+
+namespace {
+
+// A stored position; one outside the popup's items leaves the popup as it is.
+void Select(fw::PopupMenu *pop, int index) {
+    if (index >= 0 && index < pop->ListCount())
+        pop->SetListIndex(index);
+}
+
+// The same for a popup that other controls depend on: its rule runs also
+// when the stored choice is the one the layout shows.
+void Choose(fw::PopupMenu *pop, int index) {
+    if (index >= 0 && index < pop->ListCount() && index == pop->ListIndex() && pop->Change)
+        pop->Change();
+    else
+        Select(pop, index);
+}
+
+} // namespace
+
+void WinConfig::Event_Open() {
+    const QStringList ports = fw::SerialPort::PortNames();
+    for (const QString &port : ports)
+        for (fw::PopupMenu *pop : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
+            pop->AddRow(port);
+    const Preferences p = Preferences::Load(Preferences::File());
+    LoadGeneral(p);
+    LoadRadioAndKeyer(p);
+    LoadModes(p);
+    LoadLists(p);
+    LayoutInit();
+    for (int page = General; page <= Cluster; ++page)
+        TabChanged[page] = false;
+}
+
+// The stored port of a device: only with a device chosen and a name stored,
+// looked up by name; otherwise no port.
+void WinConfig::SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name) {
+    if (device->ListIndex() >= 1 && !name.isEmpty())
+        port->SetListIndex(WinMain::Instance().CheckForPort(name));
+    else
+        port->SetListIndex(-1);
+}
+
+void WinConfig::LoadGeneral(const Preferences &p) {
+    const MainState &s = WinMain::Instance().State();
+    PopupContest()->AddRow(QStringLiteral("Plugin"));
+    EditMyCall()->SetText(s.MyCall);
+    EditStation()->SetText(s.station);
+    EditOp()->SetText(s.op);
+    EditLocator()->SetText(s.MyLocator);
+    if (s.PluginContest)
+        PopupContest()->SetListIndex(PopupContest()->ListCount() - 1);
+    else
+        Select(PopupContest(), s.ContestIdx);
+    Select(PopupUTC(), p.UTCOffset);
+    CheckAutoUTC()->SetValue(p.AutoUTC);
+    const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+    Choose(PopMicroHamPort(), none ? 0 : WinMain::Instance().CheckForPort(p.microHAMport) + 1);
+    // As stored, not as in use: a microHAM port that did not open leaves its
+    // uses off in the running logger, and a save must not clear them. In this
+    // order: what a later box's handler does wins.
+    CheckMHCW()->SetValue(p.UseMHCW);
+    CheckMHRTTY()->SetValue(p.UseMHRTTY);
+    CheckMHTRX()->SetValue(p.UseMHTRX);
+    CheckMHVoice()->SetValue(p.UseMHVoice);
+    CheckMHPSK()->SetValue(p.UseMHPSK);
+    CheckMHAFSK()->SetValue(p.UseMHAFSK);
+    Select(PopTwilight(), p.SunBelow);
+    Select(PopDistancesIn(), s.DistancesIn);
+    EditExchange()->SetText(p.StartExchangeKey);
+}
+
+void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
+    const MainState &s = WinMain::Instance().State();
+    for (int i = 0; i < 6; ++i)
+        PopTS(i)->SelectText(p.TuningStep[i]); // no such item: "Off" stays
+
+    Choose(PopTRCVR(), p.TRCVRType);
+    SelectPort(PopupPort(), PopTRCVR(), p.TRCVRPortName);
+    Select(PopupBaud(), p.TRCVRBaud);
+    Select(PopupBits(), p.TRCVRBits);
+    Select(PopupParity(), p.TRCVRParity);
+    Select(PopupStopbits(), p.TRCVRStopbits);
+    CheckXon()->SetValue(p.TRCVRXon);
+    CheckRTS()->SetValue(p.TRCVRRTS);
+    CheckDTR()->SetValue(p.TRCVRDTR);
+    CheckTXUseCTS()->SetValue(p.TRCVRUseCTS);
+    CheckTXUseDTR()->SetValue(p.TRCVRUseDTR);
+
+    Choose(PopupInterface(), p.CWInterface);
+    CheckDataTermReady()->SetValue(p.CheckDataTermReady);
+    CheckReqToSend()->SetValue(p.CheckReqToSend);
+    CheckUseDTR()->SetValue(p.CheckUseDTR);
+    CheckPaddleToneOnly()->SetValue(p.CheckPaddleToneOnly);
+    Select(PopCWSideTone(), p.KeyerSideTone);
+    SelectPort(PopupCW(), PopupInterface(), p.CWPortName);
+    for (int n = 1; n <= 8; ++n) {
+        EditCW(n)->SetText(s.CWText[n].trimmed());
+        EditCWBevel(n)->SetText(s.CWBevelText[n]);
+    }
+    Select(PopupKeyMode(), p.KeyerMode);
+    for (int i = 0; i <= 5; ++i)
+        CheckModeBit(i)->SetValue(p.CWModeBit[i]);
+    CheckAbk()->SetValue(p.CWAbk);
+    SliderWeighting()->SetValue(p.CWWeighting);
+    SliderMin()->SetValue(p.CWMin);
+    SliderMax()->SetValue(p.CWMax);
+    SliderAutoCQCW()->SetValue(s.AutoCQ_CW_Delay);
+}
+
+void WinConfig::LoadModes(const Preferences &p) {
+    const MainState &s = WinMain::Instance().State();
+    Choose(PopupRTTYInterface(), p.RTTYInterface);
+    SelectPort(PopupRTTYPort(), PopupRTTYInterface(), p.RTTYPortName);
+    for (int n = 1; n <= 8; ++n) {
+        EditRTTY(n)->SetText(s.RTTYText[n]);
+        EditRTTYBevel(n)->SetText(s.RTTYBevelText[n]);
+    }
+    Select(PopupRTTYBaud(), p.RTTYBaud);
+    CheckRXRev()->SetValue(p.RTTYRXRev);
+    CheckTXRev()->SetValue(p.RTTYTXRev);
+    Select(PopTones(), p.RTTYTones);
+    CheckUseCocoaTones()->SetValue(s.UseCocoaTones);
+    Select(PopRTTYFontSize(), p.RTTYFontSize);
+    SliderAutoCQRTTY()->SetValue(s.AutoCQ_RTTY_Delay);
+    Select(PopupRTTYTrxMode(), s.TRCVR.RTTYTrxMode);
+
+    Choose(PopVoice(), s.VoiceKeyerMode);
+    Select(PopVoicePTT(), s.VoicePTTMode);
+    for (int n = 1; n <= 8; ++n) {
+        VoiceMemory[n] = s.Voicememory[n];
+        StaticAudioFile(n)->SetText(p.VoiceFile[n]);
+        EditPhoneBevel(n)->SetText(s.PhoneBevelText[n]);
+    }
+    SliderAutoCQVoice()->SetValue(s.AutoCQ_Voice_Delay);
+
+    Select(PopBPSKModem(), p.BPSKInterface);
+    for (int n = 1; n <= 8; ++n) {
+        EditBPSK(n)->SetText(s.BPSKText[n]);
+        EditPSKBevel(n)->SetText(s.BPSKBevelText[n]);
+    }
+    Select(PopBPSKFontSize(), p.BPSKFontSize);
+    Select(PopHellModem(), p.HellInterface);
+    for (int n = 1; n <= 8; ++n) {
+        EditHell(n)->SetText(s.HellText[n]);
+        EditHellBevel(n)->SetText(s.HellBevelText[n]);
+    }
+    Select(PopHellFontSize(), p.HellFontSize);
+
+    // The pause labels show the pauses loaded, also where a slider did not move.
+    StaticCQ()->SetText(settings::AutoCqLabel(SliderAutoCQCW()->Value()));
+    StaticRTTY()->SetText(settings::AutoCqLabel(SliderAutoCQRTTY()->Value()));
+    StaticCQVoice()->SetText(settings::AutoCqLabel(SliderAutoCQVoice()->Value()));
+}
+
+void WinConfig::LoadLists(const Preferences &p) {
+    CheckAutoConnect()->SetValue(p.AutoConnect);
+    for (const QString &entry : p.Cluster) {
+        const QStringList fields = entry.split(QLatin1Char('#'));
+        ListCluster()->AddRow(QStringList{fields.value(0), fields.value(1), fields.value(2)});
+    }
+    ListCluster()->SetListIndex(-1);
+    for (int i = 0; i <= 10; ++i)
+        CheckBand(i)->SetValue(p.CheckBand[i]);
+    for (int i = 0; i <= 2; ++i)
+        CheckMode(i)->SetValue(p.CheckMode[i]);
+    for (int i = 0; i <= 6; ++i)
+        CheckDXCont(i)->SetValue(p.CheckDXCont[i]);
+    for (int i = 0; i <= 6; ++i)
+        CheckCont(i)->SetValue(p.CheckCont[i]);
+
+    for (int r = 0; r < 10; ++r)
+        for (int c = 1; c <= 4; ++c)
+            if (const double v = p.QRG[4 * r + c]; v > 0)
+                ListQRG()->SetCell(r, c, settings::NumberText(v));
+
+    Select(PopLAN(), p.MultiUser);
+    EditLANPort()->SetText(QString::number(p.LanPort));
+    CheckSendDX()->SetValue(p.SendDX);
+    CheckUseDX()->SetValue(p.UseDX);
+    CheckRefreshLog()->SetValue(p.RefreshLog);
+    CheckRefreshStats()->SetValue(p.RefreshStat);
+    // The LAN controls follow the choice also when it is the layout's "Off".
+    ShowLanControls();
+}
+
+// The contest rows of the General page, from the running values.
+void WinConfig::LayoutInit() {
+    const settings::InfoLayout l =
+        settings::LayoutInfo(WinMain::Instance().State(), settings::CurrentDefinition());
+    if (l.pluginLabelShown) {
+        StaticPluginName()->SetVisible(true);
+        if (l.pluginLabel)
+            StaticPluginName()->SetText(*l.pluginLabel);
+        if (l.pluginMissing) {
+            fw::Beep();
+            fw::MsgBox(QStringLiteral("Plugin.file is NIL"));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const settings::InfoField &f = l.field[i];
+        if (f.caption)
+            StaticInfo(i)->SetText(*f.caption);
+        if (f.value)
+            EditInfo(i)->SetText(*f.value);
+        if (f.readOnly)
+            EditInfo(i)->SetReadOnly(*f.readOnly);
+        if (f.shown) {
+            OvalInfo(i)->SetVisible(true);
+            StaticInfo(i)->SetVisible(true);
+            EditInfo(i)->SetVisible(true);
+        }
+    }
+    if (l.multiShown) {
+        OvalInfo(3)->SetVisible(true);
+        StaticInfo(3)->SetVisible(true);
+        PopMulti()->SetVisible(true);
+    }
+    if (l.multiIndex)
+        PopMulti()->SetListIndex(*l.multiIndex);
+    if (l.incShown) {
+        OvalInfo(4)->SetVisible(true);
+        StaticInfo(4)->SetVisible(true);
+        CheckInc()->SetVisible(true);
+    }
+    if (l.incChecked)
+        CheckInc()->SetValue(*l.incChecked);
+}
+
+} // namespace tarvik

@@ -1,0 +1,304 @@
+// The settings window's Save and Cancel as the operator meets them: refused
+// inputs, a preferences file that cannot be written, what a save stores and
+// hands to the running logger, which groups it writes for which changed page,
+// the log's own-station rows, and the way out at a first start.
+#include "tests/tarvik/settings/WinConfigTestSupport.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tests/common/TestSupport.h"
+
+#include <functional>
+
+using namespace settingstest;
+using tarvik::WinConfig;
+
+namespace {
+
+class SaveTest : public WinConfigTest {
+protected:
+    void SetUp() override {
+        WinConfigTest::SetUp();
+        DBModul::Close();
+        fw::DialogScript::ClearShown();
+        Reopen([](tarvik::MainState &s) {
+            s.MyLocator = "JO62QM";
+            s.op = "DL1ABC";
+            s.station = "TX1";
+        });
+    }
+    void TearDown() override {
+        WinConfigTest::TearDown();
+        DBModul::Close();
+        DXCC::ResetQrgToDefaults();
+    }
+    // A new window over the shared state as `prepare` leaves it.
+    void Reopen(const std::function<void(tarvik::MainState &)> &prepare = {}) {
+        if (auto *w = fw::InstanceIfOpen<WinConfig>())
+            w->Close();
+        if (prepare)
+            prepare(State());
+        win = &fw::Instance<WinConfig>();
+    }
+    static tarvik::MainState &State() { return tarvik::WinMain::Instance().State(); }
+    static bool FileWritten() { return QFile::exists(tarvik::Preferences::File()); }
+    static QStringList Messages() {
+        QStringList out;
+        for (const auto &r : fw::DialogScript::Shown())
+            out << r.text;
+        return out;
+    }
+    // Presses Save, answering one message box when one is expected.
+    void Save(bool expectMessage = false) {
+        if (expectMessage)
+            fw::DialogScript::Push("OK");
+        win->PushSave()->Push();
+    }
+};
+
+TEST_F(SaveTest, EachRefusedInputIsToldAndNothingIsStored) {
+    const struct {
+        const char *what;
+        std::function<void(WinConfig &)> act;
+        const char *message;
+        int page;
+    } cases[] = {
+        {"empty locator", [](WinConfig &w) { w.EditLocator()->SetText(""); }, "Locator is invalid !", 0},
+        {"four-character locator", [](WinConfig &w) { w.EditLocator()->SetText("JO62"); },
+         "Locator is invalid !", 0},
+        {"edge below the lower edge", [](WinConfig &w) { w.ListQRG()->EditCellText(1, 2, "3490"); },
+         "QRG wrong in selected line !", 7},
+        {"empty edge", [](WinConfig &w) { w.ListQRG()->EditCellText(1, 1, ""); },
+         "80m Lower edge (Frequencies) must be a number above 0!", 7},
+        {"letters for an edge", [](WinConfig &w) { w.ListQRG()->EditCellText(4, 3, "abc"); },
+         "20m RTTY/SSB (Frequencies) must be a number above 0!", 7},
+        {"empty operator", [](WinConfig &w) { w.EditOp()->SetText(""); }, "Do not let the op field empty!",
+         0},
+        {"LAN port 0", [](WinConfig &w) { w.EditLANPort()->SetText("0"); },
+         "Port (Network) must be a number from 1 to 65535!", 9},
+        {"LAN port too high", [](WinConfig &w) { w.EditLANPort()->SetText("70000"); },
+         "Port (Network) must be a number from 1 to 65535!", 9},
+        {"empty LAN port", [](WinConfig &w) { w.EditLANPort()->SetText(""); },
+         "Port (Network) must be a number from 1 to 65535!", 9},
+        {"cluster name with the separator",
+         [](WinConfig &w) {
+             w.PushAdd()->Push();
+             w.EditName()->SetText("DB0#AB");
+         },
+         "Name (DX Cluster) must not contain \"#\": DB0#AB", 8},
+        {"cluster address with the separator",
+         [](WinConfig &w) {
+             w.PushAdd()->Push();
+             w.EditAddress()->SetText("host#2");
+         },
+         "Address (DX Cluster) must not contain \"#\": host#2", 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reopen();
+        fw::DialogScript::ClearShown();
+        win->EditMyCall()->SetText("DL9ZZZ");
+        c.act(*win);
+        const int beeps = fw::BeepCount();
+        Save(true);
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_GT(fw::BeepCount(), beeps);
+        EXPECT_FALSE(win->IsClosed());
+        EXPECT_TRUE(win->PushSave()->Enabled()) << "Save can be pressed again";
+        EXPECT_EQ(win->TabPanel1()->Value(), c.page);
+        EXPECT_FALSE(FileWritten());
+        EXPECT_TRUE(State().MyCall.isEmpty()) << "nothing handed over";
+        EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ") << "the operator's values stay";
+    }
+    // The refused row is selected.
+    Reopen();
+    win->ListQRG()->EditCellText(5, 4, "1");
+    Save(true);
+    EXPECT_EQ(win->ListQRG()->ListIndex(), 5);
+}
+
+TEST_F(SaveTest, APreferencesFileThatCannotBeWrittenKeepsTheWindowOpen) {
+    win->EditMyCall()->SetText("DL9ZZZ");
+    win->EditCW(1)->SetText("CQ TEST");
+    {
+        testsupport::UnwritableFolder locked(fw::Paths::PreferencesFolder());
+        if (!locked.Works())
+            GTEST_SKIP() << "no way to lock the folder here";
+        Save(true);
+    }
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Can't save the preferences in " + tarvik::Preferences::File()))
+        << Messages()[0].toStdString();
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_TRUE(win->PushSave()->Enabled());
+    EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ");
+    EXPECT_TRUE(State().MyCall.isEmpty());
+    EXPECT_TRUE(State().CWText[1].isEmpty());
+    // Once the folder takes files again the same values save.
+    Save();
+    EXPECT_TRUE(win->IsClosed());
+    EXPECT_EQ(State().MyCall, "DL9ZZZ");
+}
+
+TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
+    win->EditMyCall()->SetText("DL9ZZZ");
+    win->EditStation()->SetText("TX2");
+    win->EditOp()->SetText("DK2XY");
+    win->EditCW(1)->SetText("CQ TEST %MYCALL");
+    win->EditCWBevel(1)->SetText(" CQ ");
+    win->ListQRG()->EditCellText(1, 1, "3510,5");
+    win->PopTS(2)->SetListIndex(6);
+    Save();
+    EXPECT_TRUE(win->IsClosed());
+    EXPECT_TRUE(Messages().isEmpty());
+
+    tarvik::MainState &s = State();
+    EXPECT_EQ(s.MyCall, "DL9ZZZ");
+    EXPECT_EQ(s.station, "TX2");
+    EXPECT_EQ(s.op, "DK2XY");
+    EXPECT_EQ(s.CWText[1], "CQ TEST %MYCALL ");
+    EXPECT_EQ(s.CWBevelText[1], "CQ");
+    EXPECT_EQ(s.TRCVR.TuningStep[2], 2500);
+    EXPECT_EQ(DXCC::qrg[2][1], 3510.5);
+    tarvik::WinMain &m = tarvik::WinMain::Instance();
+    EXPECT_EQ(m.StaticMyCall->Text(), "DL9ZZZ");
+    EXPECT_EQ(m.StaticStation->Text(), "TX: TX2");
+    EXPECT_EQ(m.StaticOp->Text(), "op: DK2XY");
+
+    plist doc(tarvik::Preferences::File());
+    EXPECT_EQ(doc.root->GetString("Station", ""), "TX2");
+    EXPECT_EQ(doc.root->GetString("CWText1", ""), "CQ TEST %MYCALL");
+    EXPECT_EQ(doc.root->GetString("CWBevelText1", ""), "CQ");
+    EXPECT_EQ(doc.root->GetDouble("QRG5", 0), 3510.5) << "decimal comma stored with a point";
+    EXPECT_EQ(doc.root->GetString("TuningStep2", ""), "2500Hz");
+    EXPECT_FALSE(doc.root->Exists("RTTYBaud")) << "the RTTY page was not changed";
+
+    // The next opening shows what was stored, the edge as typed with a point.
+    Reopen();
+    EXPECT_EQ(win->ListQRG()->Cell(1, 1), "3510.5");
+    EXPECT_EQ(win->EditCW(1)->Text(), "CQ TEST %MYCALL");
+    EXPECT_EQ(win->PopTS(2)->Text(), "2500Hz");
+}
+
+// Every key the CW page writes comes back, the paddle watchdog among them.
+TEST_F(SaveTest, KeyerOptionsComeBackAfterASave) {
+    win->CheckModeBit(0)->SetValue(true);
+    win->CheckModeBit(3)->SetValue(true);
+    win->PopupKeyMode()->SetListIndex(3);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    EXPECT_EQ(State().Modestring, "10110100");
+    Reopen();
+    EXPECT_TRUE(win->CheckModeBit(0)->Value());
+    EXPECT_TRUE(win->CheckModeBit(3)->Value());
+    EXPECT_EQ(win->PopupKeyMode()->ListIndex(), 3);
+    for (bool flag : win->TabChanged)
+        EXPECT_FALSE(flag);
+}
+
+// Which groups a save writes for which changed page.
+TEST_F(SaveTest, TheChangedPageDecidesWhatIsWritten) {
+    const char *const probe[] = {"Station",      "TRCVRBaud",     "KeyerMode", "RTTYTones",   "VoiceKeyer",
+                                 "BPSKFontSize", "HellInterface", "QRG40",     "AutoConnect", "RefreshLog"};
+    const std::function<void(WinConfig &)> change[] = {
+        [](WinConfig &w) { w.PopTwilight()->SetListIndex(2); },
+        [](WinConfig &w) { w.PopupBaud()->SetListIndex(3); },
+        [](WinConfig &w) { w.PopupKeyMode()->SetListIndex(2); },
+        [](WinConfig &w) { w.PopTones()->SetListIndex(1); },
+        [](WinConfig &w) { w.PushNone(1)->Push(); },
+        [](WinConfig &w) { w.PopBPSKFontSize()->SetListIndex(3); },
+        [](WinConfig &w) { w.EditHell(2)->SetText("TU"); },
+        [](WinConfig &w) { w.ListQRG()->EditCellText(0, 4, "2000"); },
+        [](WinConfig &w) { w.CheckAutoConnect()->SetValue(true); },
+        [](WinConfig &w) { w.CheckRefreshLog()->SetValue(true); },
+    };
+    for (int page = 0; page < WinConfig::PageCount; ++page) {
+        SCOPED_TRACE(page);
+        QFile::remove(tarvik::Preferences::File());
+        Reopen();
+        change[page](*win);
+        for (int p = 0; p < WinConfig::PageCount; ++p)
+            EXPECT_EQ(win->TabChanged[p], p == page) << "flag " << p;
+        Save();
+        ASSERT_TRUE(win->IsClosed());
+        plist doc(tarvik::Preferences::File());
+        for (int p = 0; p < WinConfig::PageCount; ++p)
+            EXPECT_EQ(doc.root->Exists(probe[p]), p == 0 || p == page) << probe[p];
+    }
+}
+
+TEST_F(SaveTest, CancelStoresNothing) {
+    win->EditMyCall()->SetText("DL9ZZZ");
+    win->PopupBaud()->SetListIndex(2);
+    win->ListQRG()->EditCellText(1, 1, "3510");
+    win->PushCancel()->Push();
+    EXPECT_TRUE(win->IsClosed());
+    EXPECT_FALSE(FileWritten());
+    EXPECT_TRUE(State().MyCall.isEmpty());
+    EXPECT_EQ(DXCC::qrg[2][1], 3500);
+}
+
+TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
+    testsupport::ScratchDir dir;
+    const QString log = dir.File("waedc.rsd");
+    ASSERT_TRUE(DBModul::CreateLogFile(
+        log, 5, {{"MyCall", "DL1ABC"}, {"MyInfo_1", "AF"}, {"MyInfo_2", "keep"}, {"MyLocator", "JO62QM"}}));
+    DBModul::DBInit(log);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    Reopen([](tarvik::MainState &s) {
+        s.ContestIdx = 5;
+        s.MyCall = "DL1ABC";
+        s.MyCnt = "EU";
+    });
+    EXPECT_EQ(win->EditInfo(0)->Text(), "EU");
+    EXPECT_TRUE(win->EditInfo(0)->ReadOnly());
+    EXPECT_EQ(win->StaticInfo(0)->Text(), "My cont:");
+    EXPECT_TRUE(win->EditInfo(0)->Visible());
+    win->EditLocator()->SetText("JO62RN");
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    std::map<QString, QString> rows;
+    fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs");
+    for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
+        rows[rs.Field("entry").StringValue()] = rs.Field("value").StringValue();
+    EXPECT_EQ(rows["MyCall"], "DL1ABC");
+    EXPECT_EQ(rows["MyInfo_1"], "EU");
+    EXPECT_EQ(rows["MyInfo_2"], "keep");
+    EXPECT_EQ(rows["MyLocator"], "JO62RN");
+    EXPECT_EQ(State().MyLocator, "JO62RN");
+}
+
+// A start that had to take built-in band edges: no Cancel, but closing the
+// window keeps it with what was typed; Save stores all forty edges.
+TEST_F(SaveTest, AtAFirstStartTheWindowCanBeLeftWithoutLosingWhatWasTyped) {
+    win->RequireBandEdges();
+    win->Show();
+    EXPECT_FALSE(win->PushCancel()->Visible());
+    EXPECT_TRUE(win->TabChanged[WinConfig::Frequencies]);
+    win->EditMyCall()->SetText("DL9ZZZ");
+
+    EXPECT_FALSE(win->Close());
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(&fw::Instance<WinConfig>(), win) << "the next use finds the same window";
+    EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ");
+
+    // Shown modally, its Cancel answer hides it again and returns.
+    fw::DialogScript::PushCancel();
+    win->ShowModal();
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ");
+
+    win->Show();
+    Save();
+    EXPECT_TRUE(win->IsClosed());
+    plist doc(tarvik::Preferences::File());
+    for (int n = 1; n <= 40; ++n)
+        EXPECT_TRUE(doc.root->Exists(QString("QRG%1").arg(n))) << n;
+    EXPECT_EQ(doc.root->GetDouble("QRG1", 0), 1810);
+    EXPECT_EQ(State().MyCall, "DL9ZZZ");
+}
+
+} // namespace
