@@ -201,7 +201,8 @@ bool WinMain::_LogEdit_Action() {
     return false;
 }
 bool WinMain::_LogExport_Action() {
-    // The export dialog, with "Safe only shown QSOs" hidden: the whole log.
+    // Runs the export dialog with "Safe only shown QSOs" hidden, so the whole
+    // log is exported; nothing while the program has no export dialog.
     return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
@@ -249,7 +250,7 @@ bool WinMain::_WindowDXCC_Action() {
     return false;
 }
 bool WinMain::_LogImport_Action() {
-    return true; // the import dialog, modal
+    return true; // runs the import dialog modally, once the program has one
 }
 bool WinMain::_QSOEdit_Action() {
     return false;
@@ -294,7 +295,8 @@ bool WinMain::_LogFullMultiCheck_Action() {
     return ToggleOption(*this, "LogFullMultiCheck");
 }
 bool WinMain::_WindowTerminal_Action() {
-    // The spot list and the terminal are shown first, each given the focus in turn.
+    // The spot list and the cluster terminal (while the program has none of
+    // them, nothing) are shown and focused in turn; the focus comes back here.
     activateWindow();
     return false;
 }
