@@ -7,6 +7,7 @@
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/core/PanelLayout.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/startup/CountryEditorLink.h"
@@ -185,6 +186,7 @@ void WinMain::SetContestLayout(int contestIdx) {
 // the program releases it.
 void WinMain::Event_Close() {
     ClosePorts();
+    AppState::Instance().WinMainIsOpen = false;
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {

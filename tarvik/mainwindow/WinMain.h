@@ -14,6 +14,7 @@
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
 #include "tarvik/core/MainState.h"
+#include "tarvik/core/MenuEnabling.h"
 
 #include <QPointer>
 #include <map>
@@ -135,6 +136,13 @@ public:
     void Event_EnableMenuItems() override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
+
+    // An item of the menu bar by name (and index, for the ten band map
+    // entries), as the accessors named after the items return it; null for a
+    // name no item bears.
+    fw::MenuItem *MenuEntry(const QString &name, int index = -1) const;
+    // What the menu enabling reads of the window's state now.
+    menus::MenuState MenuStateNow() const;
 
     // Controls
     fw::WheelListBox *ListHistory = nullptr;

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         w->SetEntryLinks(nullptr);
-        w->Score().Close();
+        w->LogScoring().Close();
         MainWindowTest::TearDown();
         DBModul::Close();
         DXCC::ClearTables();
@@ -93,7 +93,7 @@ protected:
         ctx.DL = st.DL;
         ctx.MyLocator = st.MyLocator;
         ctx.BandIndex = 5;
-        ASSERT_TRUE(w->Score().Open(*DBModul::DBase, ctx));
+        ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
         w->PopBand->SetListIndex(4);
         w->PopMode->SetListIndex(0);
     }
@@ -106,7 +106,7 @@ protected:
         c.band = band;
         c.mode = mode;
         c.rx = rx;
-        contesttest::LogContact(*DBModul::DBase, w->Score(), c, w->State().Multi);
+        contesttest::LogContact(*DBModul::DBase, w->LogScoring(), c, w->State().Multi);
         w->Checks().QsoLogged(call, band, mode);
     }
 
