@@ -38,6 +38,16 @@ void MenuItem::SetVisible(bool on) {
     if (parent_ && parent_->bar_)
         emit parent_->bar_->ItemChanged();
 }
+void MenuItem::SetShortcut(const QString &notation, bool shared) {
+    shortcut_ = notation;
+    shared_ = shared;
+    keys_ = MenuBar::ParseShortcut(notation);
+    MenuBar *bar = parent_ ? parent_->bar_ : nullptr;
+    if (bar) {
+        bar->CheckShortcut(*this);
+        emit bar->Changed(); // the drawn bars take the new key
+    }
+}
 int MenuItem::Index() const {
     if (!parent_)
         return -1;
@@ -161,6 +171,14 @@ Menu *MenuBar::FindMenu(const QString &name) const {
 }
 
 namespace {
+// The caption as the drawn menu shows it: a shared key is drawn after a tab,
+// since the action itself does not carry it.
+QString DrawnText(const MenuItem &it) {
+    if (it.ShortcutShared() && !it.KeySequence().isEmpty())
+        return it.Text() + '\t' + it.KeySequence().toString(QKeySequence::NativeText);
+    return it.Text();
+}
+
 MenuItem *FindIn(const Menu &m, const QString &name) {
     for (int i = 0; i < m.Count(); ++i) {
         MenuItem *it = m.Item(i);
@@ -251,6 +269,16 @@ MenuItem *MenuBar::Item(const QString &name) const {
     return nullptr;
 }
 
+MenuItem *MenuBar::Item(const QString &name, int index) const {
+    MenuItem *found = nullptr;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) {
+            if (!found && it.name_ == name && it.Index() == index)
+                found = &it;
+        });
+    return found;
+}
+
 void MenuBar::Clear() {
     menus_.clear();
     clashes_.clear();
@@ -261,6 +289,16 @@ QKeySequence MenuBar::ParseShortcut(const QString &notation) {
     QString s = notation.trimmed();
     if (s.isEmpty() || s.compare("none", Qt::CaseInsensitive) == 0)
         return {};
+    // The second notation: "MacControlKey-B", "MacOptionKey-X".
+    if (s.startsWith("Mac", Qt::CaseInsensitive) && s.contains("Key-", Qt::CaseInsensitive)) {
+        const int dash = int(s.lastIndexOf('-'));
+        QString mods = s.left(dash);
+        mods.replace("MacControlKey", "Control+", Qt::CaseInsensitive);
+        mods.replace("MacOptionKey", "Option+", Qt::CaseInsensitive);
+        mods.replace("MacShiftKey", "Shift+", Qt::CaseInsensitive);
+        mods.replace("-", "");
+        return ParseShortcut(mods + s.mid(dash + 1));
+    }
     QStringList parts;
     // "Cmd++" and "Cmd+-": the last "+" may be the key itself.
     if (s.endsWith("++")) {
@@ -298,7 +336,7 @@ void MenuBar::CheckShortcut(MenuItem &item) {
     MenuItem *clash = nullptr;
     for (auto &m : menus_)
         ForEachItem(*m, [&](MenuItem &other) {
-            if (&other != &item && !clash && other.keys_ == item.keys_)
+            if (&other != &item && !clash && other.keys_ == item.keys_ && !(other.shared_ && item.shared_))
                 clash = &other;
         });
     if (clash) {
@@ -314,12 +352,16 @@ void MenuBar::UpdateEnabled() {
     Window *front = app ? app->FrontWindow() : nullptr;
     for (auto &m : menus_)
         ForEachItem(*m, [&](MenuItem &it) {
-            if (!it.autoEnable_)
-                return; // left as the program set it
-            bool handled =
-                (front && front->HasMenuHandler(it.name_)) || (app && app->HasMenuHandler(it.name_));
-            if (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About ||
-                IsEditKind(it.kind_) || it.submenu_)
+            // Standard edit items are the text controls' own: always on offer.
+            if (IsEditKind(it.kind_)) {
+                it.enabled_ = true;
+                return;
+            }
+            // An item without automatic enabling starts disabled; the hooks enable it.
+            bool handled = it.autoEnable_ && ((front && front->HasMenuHandler(it.name_)) ||
+                                              (app && app->HasMenuHandler(it.name_)));
+            if (it.autoEnable_ &&
+                (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About || it.submenu_))
                 handled = true;
             it.enabled_ = handled;
         });
@@ -332,7 +374,30 @@ void MenuBar::UpdateEnabled() {
 
 bool MenuBar::Choose(const QString &itemName) {
     MenuItem *it = Item(itemName);
-    if (!it || it->kind_ == MenuItem::Kind::Separator)
+    return it && ChooseItem(*it);
+}
+
+bool MenuBar::Choose(const QString &itemName, int index) {
+    MenuItem *it = Item(itemName, index);
+    return it && ChooseItem(*it);
+}
+
+bool MenuBar::ChooseKey(const QKeySequence &keys) {
+    if (keys.isEmpty())
+        return false;
+    UpdateEnabled();
+    MenuItem *target = nullptr;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) {
+            if (!target && it.keys_ == keys && it.enabled_ && !it.submenu_)
+                target = &it;
+        });
+    return target && ChooseItem(*target);
+}
+
+bool MenuBar::ChooseItem(MenuItem &item) {
+    MenuItem *it = &item;
+    if (it->kind_ == MenuItem::Kind::Separator || it->submenu_)
         return false;
     UpdateEnabled();
     if (!it->enabled_)
@@ -364,8 +429,9 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
             FillQtMenu(sub, *it->submenu_);
             continue;
         }
-        QAction *a = qm->addAction(it->text_);
-        a->setShortcut(it->keys_);
+        QAction *a = qm->addAction(DrawnText(*it));
+        if (!it->shared_)
+            a->setShortcut(it->keys_);
         a->setShortcutContext(Qt::WindowShortcut);
         // Only a marked item is checkable: an unmarked checkable action shows an empty box.
         a->setCheckable(it->checked_);
@@ -373,10 +439,11 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
         a->setVisible(it->visible_);
         a->setMenuRole(QAction::NoRole);
         QString name = it->name_;
+        const int index = i;
         a->setData(name);
-        QObject::connect(a, &QAction::triggered, this, [this, a, name] {
+        QObject::connect(a, &QAction::triggered, this, [this, a, name, index] {
             QPointer<QAction> alive(a);
-            Choose(name);
+            Choose(name, index);
             // Qt toggled the mark on its own; the model decides.
             if (MenuItem *cur = Item(name); cur && alive) {
                 alive->setCheckable(cur->checked_);
@@ -387,9 +454,9 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
         // Keep the action in step with the model. The enabled state shows
         // while the menu is open; closed, every action stays live so that its
         // shortcut reaches Choose, which decides afresh.
-        QObject::connect(this, &MenuBar::ItemChanged, a, [a, qm, this, name] {
-            if (MenuItem *cur = Item(name)) {
-                a->setText(cur->text_);
+        QObject::connect(this, &MenuBar::ItemChanged, a, [a, qm, this, name, index] {
+            if (MenuItem *cur = Item(name, index)) {
+                a->setText(DrawnText(*cur));
                 a->setCheckable(cur->checked_);
                 a->setChecked(cur->checked_);
                 a->setVisible(cur->visible_);
@@ -400,9 +467,11 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
     }
     QObject::connect(qm, &QMenu::aboutToShow, this, [this, qm] {
         UpdateEnabled();
-        for (QAction *a : qm->actions())
-            if (MenuItem *cur = a->data().isValid() ? Item(a->data().toString()) : nullptr)
-                a->setEnabled(cur->enabled_);
+        const QList<QAction *> actions = qm->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            if (MenuItem *cur =
+                    actions[i]->data().isValid() ? Item(actions[i]->data().toString(), i) : nullptr)
+                actions[i]->setEnabled(cur->enabled_);
     });
     QObject::connect(qm, &QMenu::aboutToHide, qm, [qm] {
         for (QAction *a : qm->actions())
@@ -413,9 +482,23 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
 QMenuBar *MenuBar::BuildQtMenuBar(QWidget *parent) {
     auto *mb = new QMenuBar(parent);
     mb->setNativeMenuBar(false);
+    QList<QKeySequence> shared;
     for (auto &m : menus_) {
         QMenu *qm = mb->addMenu(m->text_);
         FillQtMenu(qm, *m);
+        ForEachItem(*m, [&](MenuItem &it) {
+            if (it.shared_ && !it.keys_.isEmpty() && !shared.contains(it.keys_))
+                shared << it.keys_;
+        });
+    }
+    // One action per shared key: it goes to whichever of its items is enabled.
+    for (const QKeySequence &keys : shared) {
+        auto *a = new QAction(mb);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(a, &QAction::triggered, this, [this, keys] { ChooseKey(keys); });
+        if (parent)
+            parent->addAction(a);
     }
     return mb;
 }

@@ -5,14 +5,17 @@
 // "Cmd+Control+D", "Cmd++", "Shift+Cmd+S", "F5". Mapped to Linux:
 // Cmd -> Ctrl, Option -> Alt, Control -> Meta. Two items on the same key are
 // refused: the second item gets no shortcut, a warning is logged and the clash
-// is listed in MenuBar::ShortcutClashes().
+// is listed in MenuBar::ShortcutClashes(). Items given one key on purpose
+// (SetShortcut(notation, true) on each) share it: the key goes to the first of
+// them that is enabled when it is pressed, and no clash is reported.
+// "MacControlKey-B" (the second notation) is read as Control+B.
 //
 // Routing: a chosen item goes to the front window's handler first; `true` ends
-// it, otherwise the application's handler runs. Items with AutoEnable on are
-// enabled whenever the front window or the application has a handler for them;
-// then the window's and the application's Event_EnableMenuItems may enable
-// more. Standard edit items act on the focused text control when no handler
-// takes them; the Quit item quits when no handler takes it.
+// it, otherwise the application's handler runs. Each update starts items with
+// AutoEnable on enabled whenever the front window or the application has a
+// handler for them, and items with it off disabled; then the window's and the
+// application's Event_EnableMenuItems may enable (or disable) them. Standard edit items act on the focused
+// text control when no handler takes them; the Quit item quits when no handler takes it.
 #pragma once
 
 #include <QKeySequence>
@@ -53,6 +56,10 @@ public:
     void SetText(const QString &caption);
     QString Shortcut() const { return shortcut_; } // in the table notation
     QKeySequence KeySequence() const { return keys_; }
+    // A new shortcut (checked for clashes like one given at creation). With
+    // shared set the key may stand on other items that share it as well.
+    void SetShortcut(const QString &notation, bool shared = false);
+    bool ShortcutShared() const { return shared_; }
     Kind ItemKind() const { return kind_; }
     bool Checked() const { return checked_; }
     void SetChecked(bool on);
@@ -74,7 +81,7 @@ private:
     QString name_, text_, shortcut_;
     QKeySequence keys_;
     Kind kind_ = Kind::Normal;
-    bool checked_ = false, enabled_ = true, autoEnable_ = true, visible_ = true;
+    bool checked_ = false, enabled_ = true, autoEnable_ = true, visible_ = true, shared_ = false;
     QVariant tag_;
     Menu *parent_ = nullptr;
     std::unique_ptr<Menu> submenu_;
@@ -124,6 +131,9 @@ public:
     Menu *FindMenu(const QString &name) const;
     // Any item anywhere on the bar (submenus included), or null.
     MenuItem *Item(const QString &name) const;
+    // The entry of that name at that position of its menu (entries of one
+    // name in a submenu are told apart by it), or null.
+    MenuItem *Item(const QString &name, int index) const;
     void Clear();
 
     // Maps the table notation to a key sequence ("Cmd+Option+L" -> Ctrl+Alt+L).
@@ -138,6 +148,10 @@ public:
     // Chooses an item as the operator would (enabling first; a disabled item
     // does nothing). Returns true when a handler (or a standard action) took it.
     bool Choose(const QString &itemName);
+    bool Choose(const QString &itemName, int index);
+    // A key pressed as the operator would: the first enabled item on that key
+    // is chosen. False when no enabled item has it.
+    bool ChooseKey(const QKeySequence &keys);
 
     // Builds a Qt menu bar that mirrors this model (kept up to date).
     QMenuBar *BuildQtMenuBar(QWidget *parent);
@@ -150,6 +164,7 @@ private:
     friend class Menu;
     friend class MenuItem;
     void CheckShortcut(MenuItem &item);
+    bool ChooseItem(MenuItem &item);
     void FillQtMenu(QMenu *qm, Menu &m);
     std::vector<std::unique_ptr<Menu>> menus_;
     QStringList clashes_;

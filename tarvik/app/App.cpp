@@ -1,24 +1,205 @@
+// The application object: start-up, the menu bar, the bindings, the menu enabling
+// and the registry's window operations.
 #include "tarvik/app/App.h"
 
+#include "framework/core/ScriptRunner.h"
+#include "tarvik/core/MenuEnabling.h"
+#include "tarvik/core/MenuTable.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 namespace tarvik {
 
-App::~App() {
-    WinMain::ReleaseInstance();
+App::App(int &argc, char **argv) : fw::Application(argc, argv) {
+    AppState::Instance().Reset();
+    AppState::Instance().SetWindows(this);
 }
 
-void App::BuildMenuBar() {
-    fw::MenuBar &bar = fw::MenuBar::Instance();
-    if (bar.FindMenu("FileMenu"))
-        return;
-    fw::Menu *file = bar.AddMenu("FileMenu", "&File");
-    file->Append("FileQuit", "Quit", "Cmd+Q", fw::MenuItem::Kind::Quit);
+App::App() {
+    AppState::Instance().Reset();
+    AppState::Instance().SetWindows(this);
+}
+
+App::~App() {
+    WinMain::ReleaseInstance();
+    if (AppState::Instance().WindowsInterface() == this)
+        AppState::Instance().SetWindows(nullptr);
+}
+
+App *App::Instance() {
+    return dynamic_cast<App *>(fw::Application::Instance());
 }
 
 void App::Event_Open() {
     BuildMenuBar();
+    AddMenuHandlers();
+    ProbeNotifications();
     WinMain::Instance().Show();
+}
+
+// ---- the menu bar
+
+namespace {
+fw::MenuItem::Kind KindOf(menus::EntryKind k) {
+    using K = menus::EntryKind;
+    switch (k) {
+    case K::About:
+        return fw::MenuItem::Kind::About;
+    case K::Preferences:
+        return fw::MenuItem::Kind::Preferences;
+    case K::Quit:
+        return fw::MenuItem::Kind::Quit;
+    case K::Undo:
+        return fw::MenuItem::Kind::EditUndo;
+    case K::Cut:
+        return fw::MenuItem::Kind::EditCut;
+    case K::Copy:
+        return fw::MenuItem::Kind::EditCopy;
+    case K::Paste:
+        return fw::MenuItem::Kind::EditPaste;
+    case K::Clear:
+        return fw::MenuItem::Kind::EditClear;
+    case K::Separator:
+        return fw::MenuItem::Kind::Separator;
+    default:
+        return fw::MenuItem::Kind::Normal;
+    }
+}
+} // namespace
+
+void App::BuildMenuBar() {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    if (bar.FindMenu(menus::MenuBarTable().front().name))
+        return;
+    for (const menus::MenuSpec &spec : menus::MenuBarTable()) {
+        fw::Menu *menu = bar.AddMenu(spec.name, spec.caption);
+        for (const menus::Entry &e : spec.entries) {
+            if (e.kind == menus::EntryKind::Submenu) {
+                fw::Menu *sub = menu->AppendSubmenu(e.name, e.caption);
+                for (const QString &band : menus::AdditionalBandMapBands())
+                    sub->Append(menus::kAdditionalBandMap, band);
+                continue;
+            }
+            fw::MenuItem *item = e.kind == menus::EntryKind::Separator
+                                     ? menu->AppendSeparator(e.name)
+                                     : menu->Append(e.name, e.caption, {}, KindOf(e.kind));
+            item->SetAutoEnable(e.autoEnable);
+            if (!e.shortcut.isEmpty())
+                item->SetShortcut(e.shortcut, e.sharedKey);
+        }
+    }
+}
+
+fw::MenuItem *App::MenuEntry(const QString &name, int index) {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    return index < 0 ? bar.Item(name) : bar.Item(name, index);
+}
+
+// ---- bindings
+
+void App::AddMenuHandlers() {
+    using H = bool (App::*)();
+    static const std::pair<const char *, H> table[] = {
+        {"AblageAbout", &App::_AblageAbout_Action},
+        {"AblageBeenden", &App::_AblageBeenden_Action},
+        {"WindowComputation", &App::_WindowComputation_Action},
+        {"WindowDirDistTable", &App::_WindowDirDistTable_Action},
+        {"WindowDXCCsinGrayline", &App::_WindowDXCCsinGrayline_Action},
+        {"WindowMainLogging", &App::_WindowMainLogging_Action},
+        {"WindowTerminal", &App::_WindowTerminal_Action},
+        {"WindowDXSpots", &App::_WindowDXSpots_Action},
+        {"WindowCalls", &App::_WindowCalls_Action},
+        {"WindowContinents", &App::_WindowContinents_Action},
+        {"WindowFullLog", &App::_WindowFullLog_Action},
+        {"WindowDXCC", &App::_WindowDXCC_Action},
+        {"WindowMulti", &App::_WindowMulti_Action},
+        {"WindowNotes", &App::_WindowNotes_Action},
+        {"WindowQTCs", &App::_WindowQTCs_Action},
+        {"WindowRate", &App::_WindowRate_Action},
+        {"WindowLAN", &App::_WindowLAN_Action},
+        {"WindowUSStates", &App::_WindowUSStates_Action},
+        {"AblagePreferences", &App::_AblagePreferences_Action},
+        {"WindowLocalGreylineSlots", &App::_WindowLocalGreylineSlots_Action},
+        {"WindowBestTimes", &App::_WindowBestTimes_Action},
+        {"WindowMultisRT", &App::_WindowMultisRT_Action},
+        {"WindowBandMap", &App::_WindowBandMap_Action},
+        {"WindowMultis2RT", &App::_WindowMultis2RT_Action},
+        {"WindowDXCCsRT", &App::_WindowDXCCsRT_Action},
+        {"WindowGraylineMap", &App::_WindowGraylineMap_Action},
+        {"RTTYShowcMWindow", &App::_RTTYShowcMWindow_Action},
+        {"RTTYShowcMControls", &App::_RTTYShowcMControls_Action},
+        {"RTTYShowcMConfigpanel", &App::_RTTYShowcMConfigpanel_Action},
+        {"RTTYShowcMSpectrum", &App::_RTTYShowcMSpectrum_Action},
+        {"RTTYShowSpectrum", &App::_RTTYShowSpectrum_Action},
+        {"BPSKShowSpectrum", &App::_BPSKShowSpectrum_Action},
+        {"BPSKShowcMConfigPanel", &App::_BPSKShowcMConfigPanel_Action},
+        {"BPSKShowcMMainWindow", &App::_BPSKShowcMMainWindow_Action},
+        {"WindowSolarTerrestrialData", &App::_WindowSolarTerrestrialData_Action},
+        {"TRCVRShowK3Controls", &App::_TRCVRShowK3Controls_Action},
+        {"WindowMemoryPad", &App::_WindowMemoryPad_Action},
+        {"LogMerge", &App::_LogMerge_Action},
+        {"FileLANReset", &App::_FileLANReset_Action},
+        {"LogDonotsyncLog", &App::_LogDonotsyncLog_Action},
+    };
+    for (const auto &[name, handler] : table)
+        AddMenuHandler(QString::fromLatin1(name), [this, h = handler] { return (this->*h)(); });
+    // The ten band entries share one name; the handler takes the chosen entry's index.
+    AddMenuHandler(menus::kAdditionalBandMap,
+                   [this](fw::MenuItem &item) { return _WindowAdditionalBandMap_Action(item.Index()); });
+}
+
+// ---- start-up
+
+// A probe that cannot run (no script, or one that fails) counts as "not running".
+void App::ProbeNotifications() {
+    const fw::ScriptRunner::Result r = fw::ScriptRunner::Run(QStringLiteral("Is_Growl_Running"), {});
+    const bool running = r.ok && r.output.trimmed().toUpper() != QLatin1String("FALSE");
+    if (running)
+        fw::ScriptRunner::Run(QStringLiteral("Growl_Init"), {});
+    AppState::Instance().UseGrowl = running;
+}
+
+// ---- enabling
+
+void App::Event_EnableMenuItems() {
+    menus::MenuState s;
+    if (WinMain *w = WinMain::InstanceIfOpen())
+        s = w->MenuStateNow();
+    s.winMainIsOpen = AppState::Instance().WinMainIsOpen;
+    const menus::Enabling e = menus::ApplicationEnabling(s);
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    for (const QString &name : e.enabled)
+        if (fw::MenuItem *it = bar.Item(name))
+            it->SetEnabled(true);
+    for (const QString &name : e.disabled)
+        if (fw::MenuItem *it = bar.Item(name))
+            it->SetEnabled(false);
+}
+
+// ---- the registry's windows
+//
+// The log-dependent tool windows register under these names when they open. A
+// name whose window class is not part of the program yet is only dropped from
+// the registry by the close loop.
+
+void App::Close(const QString &name) {
+    (void)name;
+}
+
+void App::Show(const QString &name) {
+    (void)name;
+}
+
+bool App::FitsLog(const QString &name) const {
+    const WinMain *w = WinMain::InstanceIfOpen();
+    if (!w)
+        return false;
+    const menus::MenuState s = w->MenuStateNow();
+    return ReopenFitsContest(name, s.contestIdx, s.pluginContest, s.pluginNumberOfMultis);
+}
+
+void App::ShowMainWindow() {
+    if (WinMain *w = WinMain::InstanceIfOpen())
+        w->Show();
 }
 
 } // namespace tarvik

@@ -54,6 +54,9 @@ struct RowRules {
     QString dupeKey;
     MarkGroup mark[2]; // m1, m2 (for Mark columns)
     QString value2;    // m2 for a Value column
+    // Definition-file logs: the call within the dupe rule's band and mode, whatever the
+    // exchange (worked before); empty for the built-in contests.
+    QString workedKey;
 };
 RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row);
 

@@ -30,6 +30,11 @@ struct ScoreTotals {
     std::int64_t m2Count = 0;                  // QSOs with a non-empty `m2`
     std::map<QString, std::int64_t> m1PerBand; // upper-case band word -> QSOs with `m1`
     std::int64_t qtcPoints = 0;                // sum of the `qtc` table's `points` (WAEDC)
+    // Definition-file logs only (keys as KeyText gives them):
+    std::map<QString, std::int64_t> m2PerBand;     // band -> QSOs with `m2`
+    std::map<QString, std::int64_t> entityRows;    // entity -> QSOs
+    std::map<QString, std::int64_t> entityOnBand;  // BandValueKey(entity, band) -> QSOs
+    std::map<QString, std::int64_t> continentRows; // continent code -> QSOs
 };
 
 // The stored WAEDC QTC lines (WinMain.MakeQTCPoints).

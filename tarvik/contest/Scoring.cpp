@@ -21,10 +21,10 @@ Scoring::~Scoring() = default;
 bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
     Close();
     d->ctx = ctx;
-    d->roles = RolesOf(ctx);
+    d->roles = d->RolesNow();
     d->db = &db;
-    if (!d->Builtin()) {
-        d->open = true; // a definition-file log: its rules score it
+    if (!d->Scored()) {
+        d->open = true; // a definition-file log waiting for its rules
         return true;
     }
     if (!d->store.Open(db, d->roles)) {
@@ -66,19 +66,44 @@ void Scoring::SetContext(const ContestContext &ctx) {
         return;
     }
     d->ctx = ctx;
-    d->roles = RolesOf(ctx);
+    d->roles = d->RolesNow();
 }
 
 void Scoring::SetDefinitionRules(std::shared_ptr<DefinitionRules> rules) {
     d->definition = std::move(rules);
+    // A definition-file log reads the log again under the new rules (nothing is written).
+    fw::Database *db = d->db;
+    if (d->open && db && !d->Builtin())
+        Open(*db, d->ctx);
+}
+
+const DefinitionRules *Scoring::Definition() const {
+    return d->Definition() ? d->definition.get() : nullptr;
 }
 
 std::int64_t Scoring::MakePoints(const QSO &q) const {
+    if (d->Definition()) {
+        const bool dupe = Same(q.doubble, QStringLiteral("double"));
+        return d->definition->PointsOfRow(d->ctx, RowFromQSO(q), dupe);
+    }
     return tarvik::MakePoints(d->ctx, q);
 }
 
 bool Scoring::IsDupe(const QSO &q) const {
+    if (d->Definition())
+        return d->IsDupeAt(d->definition->RulesOfRow(d->ctx, RowFromQSO(q)).dupeKey, q.DateTime);
     return d->IsDupeAt(DupeKey(d->ctx, q.Callsign, q.Band, q.Mode), q.DateTime);
+}
+
+bool Scoring::Worked(const QString &workedKey) const {
+    return !workedKey.isEmpty() && d->worked.value(workedKey) > 0;
+}
+
+bool Scoring::HasMarkGroup(int column, const QString &key) const {
+    if (column < 0 || column > 1 || key.isEmpty())
+        return false;
+    const auto g = d->markGroups[column].constFind(key);
+    return g != d->markGroups[column].cend() && !g->members.empty();
 }
 
 int Scoring::Refresh(std::int64_t id) {
@@ -89,8 +114,9 @@ int Scoring::Refresh(const std::vector<std::int64_t> &ids) {
     return d->Sync(ids);
 }
 
-bool Scoring::CheckDouble(const QString &call, const QString &band, const QString &mode) {
-    if (!d->open || !d->Builtin())
+bool Scoring::CheckDouble(const QString &call, const QString &band, const QString &mode,
+                          const QString &received) {
+    if (!d->open || !d->Scored())
         return false;
     bool ok = false;
     std::vector<std::int64_t> ids = d->store.IdsOfCall(call, ok);
@@ -98,7 +124,12 @@ bool Scoring::CheckDouble(const QString &call, const QString &band, const QStrin
         d->ReportDbError();
         return false;
     }
-    const QString key = DupeKey(d->ctx, call, band, mode);
+    LogRow row;
+    row.callsign = call;
+    row.band = band;
+    row.mode = mode;
+    row.numrx = received;
+    const QString key = d->Definition() ? d->RowRulesOf(row).dupeKey : DupeKey(d->ctx, call, band, mode);
     if (const auto g = d->dupeGroups.constFind(key); g != d->dupeGroups.cend())
         for (const ScoredQSO *q : *g)
             ids.push_back(q->row.id);
@@ -109,11 +140,11 @@ bool Scoring::CheckDouble(const QString &call, const QString &band, const QStrin
 }
 
 void Scoring::RecheckMultipliers(const QSO &q) {
-    if (!d->open || !d->Builtin())
+    if (!d->open || !d->Scored())
         return;
     std::vector<std::int64_t> ids;
     std::array<QSet<QString>, 2> forced;
-    const RowRules rules = RulesOfRow(d->ctx, RowFromQSO(q));
+    const RowRules rules = d->RowRulesOf(RowFromQSO(q));
     for (int c = 0; c < 2; ++c) {
         const QString &key = rules.mark[c].key;
         if (key.isEmpty())
@@ -141,7 +172,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
 int Scoring::Rebuild() {
     if (!d->open)
         return -1;
-    if (!d->Builtin())
+    if (!d->Scored())
         return 0;
     if (!d->Reload())
         return -1;
@@ -153,8 +184,8 @@ int Scoring::Rebuild() {
 ScoreLine Scoring::TotalPoints() const {
     if (!d->open)
         return ScoreLine();
-    if (!d->Builtin())
-        return d->definition ? d->definition->TotalPoints() : ScoreLine();
+    if (d->Definition())
+        return d->definition->Score(d->ctx, d->totals);
     return ScoreOf(d->ctx, d->totals);
 }
 

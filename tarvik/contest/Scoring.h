@@ -39,9 +39,9 @@ public:
     Scoring &operator=(const Scoring &) = delete;
 
     // Opens the scoring of the log on db for the contest of ctx and reads every QSO (the
-    // file is not written). A definition-file log keeps nothing here: its checks go to the
-    // DefinitionRules. false, with the database's message reported, when the log cannot be
-    // read.
+    // file is not written). A definition-file log is read once its DefinitionRules are
+    // registered (before or after Open). false, with the database's message reported, when
+    // the log cannot be read.
     bool Open(fw::Database &db, const ContestContext &ctx);
     void Close();
     bool IsOpen() const;
@@ -51,23 +51,38 @@ public:
     // log again; the file is not written (Rebuild rescores it). The entry-line fields and
     // FDMulti are taken as they are.
     void SetContext(const ContestContext &ctx);
+    // The rules of a definition-file log; a change reads the log again (nothing is written).
     void SetDefinitionRules(std::shared_ptr<DefinitionRules> rules);
+    // The rules in use for a definition-file log, else nullptr.
+    const DefinitionRules *Definition() const;
 
     // ---- a new or typed QSO (nothing is written) --------------------------------------------
+    // In a definition-file log these take the QSO's own band and mode and, in NumRX, the
+    // received exchange as typed; the rules cut the parts they need out of it.
+    //
     // The dupe test of a QSO about to be logged: the log holds a QSO of the call on the band
-    // in the mode (on the band in the VHF contest) at or before q.DateTime (empty: now).
+    // in the mode (on the band in the VHF contest; by the definition's dupe rule, and with
+    // DoubleQValid the same multiplier part of the exchange, in a definition-file log) at or
+    // before q.DateTime (empty: now).
     bool IsDupe(const QSO &q) const;
     // WinMain.CheckForMulti: fills the country fields of q when q.Cnt is empty, sets m1 and
     // m2 by the contest's rule as q would stand when logged, and writes the band multiplier
     // state of the entry line's band into multi (2 new multiplier, 1 none, 0 cannot count).
-    // Without an open log q comes back unchanged.
+    // Without an open log q comes back unchanged. A definition-file log gets the full check
+    // of a QSO about to be logged: m1 and m2, id 99 when the definition does not let it
+    // count, the call-area value in note where call areas count; multi is not touched.
     QSO &CheckForMulti(QSO &q, MultiTable &multi) const;
     // WinMain.CheckForAllBandMulti: with "Full Multi Check" on, marks in multi where the
     // typed call's multiplier (value, and the CQ zone as secondValue in WWDX) is worked (1)
     // or needed (2) on the other bands.
     void CheckForAllBandMulti(const QString &value, const QString &secondValue, MultiTable &multi) const;
-    // WinMain.MakePoints.
+    // WinMain.MakePoints (Plugin.MakePoints in a definition-file log).
     std::int64_t MakePoints(const QSO &q) const;
+    // Definition-file logs: a QSO of the group RowRules::workedKey is logged.
+    bool Worked(const QString &workedKey) const;
+    // Whether a multiplier group (column 0 m1, 1 m2; a RowRules mark key) has a QSO, so that
+    // its mark is in the log.
+    bool HasMarkGroup(int column, const QString &key) const;
 
     // ---- after the log changed --------------------------------------------------------------
     // Reads the rows by id again after they were inserted, edited or deleted, works them into
@@ -76,13 +91,16 @@ public:
     // write failed (reported; memory then follows the file again).
     int Refresh(std::int64_t id);
     int Refresh(const std::vector<std::int64_t> &ids);
-    // WinMain.CheckDouble: puts the dupe group of call, band and mode right (with all that
-    // follows from it); true when the group holds exactly one QSO.
-    bool CheckDouble(const QString &call, const QString &band, const QString &mode);
+    // WinMain.CheckDouble (Plugin.CheckDouble with the received exchange): puts the dupe
+    // group of call, band and mode right (with all that follows from it); true when the
+    // group holds exactly one QSO.
+    bool CheckDouble(const QString &call, const QString &band, const QString &mode,
+                     const QString &received = QString());
     // The multiplier re-evaluation of one group: puts the multiplier groups of q (a QSO with
     // the values of a row, before or after a change) right. The eight names are the
-    // per-contest operations; all run the same rule.
+    // per-contest operations, MultiDouble the definition file's; all run the same rule.
     void RecheckMultipliers(const QSO &q);
+    void MultiDouble(const QSO &q) { RecheckMultipliers(q); }
     void WWDXM1double(const QSO &q) { RecheckMultipliers(q); }
     void WWDXM2double(const QSO &q) { RecheckMultipliers(q); }
     void IARUM1double(const QSO &q) { RecheckMultipliers(q); }

@@ -100,6 +100,7 @@ struct Scoring::Impl {
     QHash<QString, Group> dupeGroups;
     std::array<QHash<QString, MarkGroupState>, 2> markGroups;
     QHash<QString, int> workedDxcc; // DX pedition: (entity, band, mode) -> QSOs
+    QHash<QString, int> worked;     // definition file: RowRules::workedKey -> QSOs
     // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
     std::array<QHash<QString, int>, 2> markOnBand;
     ScoreTotals totals;
@@ -125,6 +126,8 @@ struct Scoring::Impl {
     int WriteChanged(const Touched &t);
     int Sync(const std::vector<std::int64_t> &ids, const std::array<QSet<QString>, 2> &forced = {});
     void CountStored(const ScoredQSO &q, int sign);
+    // Counts kept of the rows themselves (worked entities, continents), sign 1 or -1.
+    void CountRow(const ScoredQSO &q, int sign);
     void ReportDbError() const;
 
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
@@ -134,6 +137,17 @@ struct Scoring::Impl {
         return ctx.ContestIdx == kDXpedition || ctx.ContestIdx == kUnsupported;
     }
     bool Builtin() const { return ctx.ContestIdx >= kDXpedition && ctx.ContestIdx <= kVHF; }
+    // A definition-file log with its rules registered.
+    bool Definition() const { return !Builtin() && definition != nullptr; }
+    // The log is kept in memory: a built-in contest, or a definition file with its rules.
+    bool Scored() const { return Builtin() || Definition(); }
+    ColumnRoles RolesNow() const { return Definition() ? definition->Roles() : RolesOf(ctx); }
+    RowRules RowRulesOf(const LogRow &row) const {
+        return Definition() ? definition->RulesOfRow(ctx, row) : RulesOfRow(ctx, row);
+    }
+    std::int64_t RowPoints(const LogRow &row, bool dupe) const {
+        return Definition() ? definition->PointsOfRow(ctx, row, dupe) : PointsOfRow(ctx, row, dupe);
+    }
 };
 
 template <class F> bool LogStore::ReadAll(F &&each) {

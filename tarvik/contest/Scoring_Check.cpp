@@ -126,14 +126,15 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         break;
     default: // a definition-file log
         CountryFill(q, Fill::All);
-        if (d->definition)
-            d->definition->CheckForMulti(q, false);
-        return q;
+        if (!d->Definition())
+            return q;
+        d->definition->Annotate(ctx, q);
+        break;
     }
 
     // The marks q gets when logged now: the same groups as a re-evaluation of the log.
     const LogRow row = RowFromQSO(q);
-    const RowRules rules = RulesOfRow(ctx, row);
+    const RowRules rules = d->RowRulesOf(row);
     const bool dupe = d->IsDupeAt(rules.dupeKey, q.DateTime);
     const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};
     std::array<QString *, 2> field{&q.m1, &q.m2};
@@ -158,8 +159,8 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
             break;
         }
     }
-    if (ctx.ContestIdx == kWPX)
-        return q; // WPX leaves the band state alone
+    if (ctx.ContestIdx == kWPX || d->Definition())
+        return q; // WPX and definition files leave the band state alone
     const bool wrongSide = (ctx.ContestIdx == kARRLDXSide && !IsWorVE(row.dxcc)) ||
                            (ctx.ContestIdx == kARRLWVESide && IsWorVE(row.dxcc));
     if (wrongSide || ExcludedFromMultipliers(ctx, q.Band))

@@ -24,6 +24,7 @@ void Scoring::Impl::Clear() {
     for (auto &g : markGroups)
         g.clear();
     workedDxcc.clear();
+    worked.clear();
     for (auto &m : markOnBand)
         m.clear();
     const std::int64_t qtc = totals.qtcPoints;
@@ -42,14 +43,48 @@ void Scoring::Impl::CountStored(const ScoredQSO &q, int sign) {
     if (!q.dbM[1].isEmpty()) {
         totals.m2Count += sign;
         markOnBand[1][BandValueKey(q.dbM[1], q.row.band)] += sign;
+        if (Definition())
+            totals.m2PerBand[BandKey(q.row.band)] += sign;
     }
+}
+
+namespace {
+
+void Count(QHash<QString, int> &h, const QString &key, int sign) {
+    if (key.isEmpty())
+        return;
+    if ((h[key] += sign) <= 0)
+        h.remove(key);
+}
+
+void Count(std::map<QString, std::int64_t> &m, const QString &key, int sign) {
+    if ((m[key] += sign) <= 0)
+        m.erase(key);
+}
+
+} // namespace
+
+void Scoring::Impl::CountRow(const ScoredQSO &q, int sign) {
+    if (KeepsWorkedEntities())
+        Count(workedDxcc, WorkedKey(q.row.dxcc, q.row.band, q.row.mode), sign);
+    if (!Definition())
+        return;
+    Count(worked, q.rules.workedKey, sign);
+    const QString entity = KeyText(q.row.dxcc);
+    if (!entity.isEmpty()) {
+        Count(totals.entityRows, entity, sign);
+        Count(totals.entityOnBand, BandValueKey(entity, q.row.band), sign);
+    }
+    const QString cnt = KeyText(q.row.cnt);
+    if (!cnt.isEmpty())
+        Count(totals.continentRows, cnt, sign);
 }
 
 void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     auto owned = std::make_unique<ScoredQSO>();
     ScoredQSO *q = owned.get();
     q->row = stored.row;
-    q->rules = RulesOfRow(ctx, q->row);
+    q->rules = RowRulesOf(q->row);
     q->dbDoub = stored.doub;
     q->dbPoints = store.HasPoints() ? stored.points : 0;
     q->dbM = {stored.m1, stored.m2};
@@ -57,8 +92,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     qsos[q->row.id] = std::move(owned);
 
     CountStored(*q, 1);
-    if (KeepsWorkedEntities())
-        workedDxcc[WorkedKey(q->row.dxcc, q->row.band, q->row.mode)] += 1;
+    CountRow(*q, 1);
     dupeGroups[q->rules.dupeKey].insert(q);
     if (t.all)
         return;
@@ -72,11 +106,7 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
         return;
     ScoredQSO *q = it->second.get();
     CountStored(*q, -1);
-    if (KeepsWorkedEntities()) {
-        const QString worked = WorkedKey(q->row.dxcc, q->row.band, q->row.mode);
-        if (--workedDxcc[worked] <= 0)
-            workedDxcc.remove(worked);
-    }
+    CountRow(*q, -1);
     auto dupe = dupeGroups.find(q->rules.dupeKey);
     if (dupe != dupeGroups.end()) {
         dupe->erase(q);
@@ -174,7 +204,7 @@ void Scoring::Impl::Settle(Touched &t) {
 // The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
 void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
     q->doub = q->dupe ? kDouble : QString();
-    q->points = roles.points ? PointsOfRow(ctx, q->row, q->dupe) : q->dbPoints;
+    q->points = roles.points ? RowPoints(q->row, q->dupe) : q->dbPoints;
     const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
     for (int c = 0; c < 2; ++c) {
         LeaveMarkGroup(q, c, t);
@@ -250,7 +280,7 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
 }
 
 int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array<QSet<QString>, 2> &forced) {
-    if (!open || !Builtin())
+    if (!open || !Scored())
         return 0;
     std::vector<std::int64_t> ids = idsIn;
     std::sort(ids.begin(), ids.end());
@@ -276,7 +306,7 @@ int Scoring::Impl::Sync(const std::vector<std::int64_t> &idsIn, const std::array
 
 bool Scoring::Impl::Reload() {
     Clear();
-    if (!open || !Builtin())
+    if (!open || !Scored())
         return true;
     Touched t;
     t.all = true;

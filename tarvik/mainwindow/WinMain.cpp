@@ -1,11 +1,13 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_EntrySide.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/core/PanelLayout.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/startup/CountryEditorLink.h"
@@ -75,6 +77,11 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
 }
 
 WinMain::~WinMain() {
+    // Closing the frame moves the focus; no handler may run on a half-destroyed window.
+    for (fw::Control *c : Controls()) {
+        c->GotFocus = nullptr;
+        c->LostFocus = nullptr;
+    }
     ClosePorts();
     // The country library reads this window's state: not after it is gone.
     if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
@@ -179,6 +186,7 @@ void WinMain::SetContestLayout(int contestIdx) {
 // the program releases it.
 void WinMain::Event_Close() {
     ClosePorts();
+    AppState::Instance().WinMainIsOpen = false;
 }
 
 bool WinMain::Event_CancelClose(bool appQuitting) {

@@ -14,6 +14,7 @@
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
 #include "tarvik/core/MainState.h"
+#include "tarvik/core/MenuEnabling.h"
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
@@ -40,6 +41,10 @@ struct ControlSpec;
 class CountryEditorLink;
 class Scoring;
 struct StartupPreferences;
+namespace entry {
+class EntryChecks;
+class EntryLinks;
+} // namespace entry
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -118,6 +123,17 @@ public:
     void PluginWinMainLayoutInit();
     void PluginSaveLayout();
 
+    // ---- the entry line (WinMain_Entry*.cpp)
+    // The entry line's checks over the log and the callsign database. Writers of the log
+    // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
+    entry::EntryChecks &Checks();
+    // What the entry line asks of the radio, speech, the world map and the LAN; nullptr:
+    // nothing (the default).
+    void SetEntryLinks(entry::EntryLinks *links);
+    // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
+    // similar calls.
+    void CallCheckAnnouncement(const QString &call);
+
     // Window events
     void Event_Open() override;
     void Event_Close() override;
@@ -127,6 +143,13 @@ public:
     void Event_EnableMenuItems() override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
+
+    // An item of the menu bar by name (and index, for the ten band map
+    // entries), as the accessors named after the items return it; null for a
+    // name no item bears.
+    fw::MenuItem *MenuEntry(const QString &name, int index = -1) const;
+    // What the menu enabling reads of the window's state now.
+    menus::MenuState MenuStateNow() const;
 
     // Controls
     fw::WheelListBox *ListHistory = nullptr;
@@ -511,6 +534,10 @@ private:
     std::unique_ptr<DBModul::LogHost> logHost_;
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     std::map<QString, bool> marks_;
+    // The entry line's own parts (WinMain_Entry*.cpp).
+    struct EntrySide;
+    EntrySide &Side();
+    std::unique_ptr<EntrySide> entry_;
 };
 
 } // namespace tarvik

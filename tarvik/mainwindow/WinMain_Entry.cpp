@@ -1,117 +1,266 @@
-// The entry line and the call checks. Empty until that part is built, except the
-// Open handlers, which give the fields their masks.
-#include "tarvik/mainwindow/WinMain.h"
+// The entry line: the live check of the call field, the call-field commands, the entry
+// reset, Log QSO and the QSY to a typed frequency. The decisions are tarvik/entry's; these
+// handlers read the controls, ask them and show the answer.
+#include "tarvik/entry/Commands.h"
+#include "tarvik/entry/Esm.h"
+#include "tarvik/entry/KeyRules.h"
+#include "tarvik/entry/LiveCheck.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/mainwindow/WinMain_EntrySide.h"
+#include "tarvik/mainwindow/WinMain_EntryUi.h"
+
+#include <QPolygon>
 
 namespace tarvik {
 
-void WinMain::Event_Activate() {}
-bool WinMain::Event_KeyDown(const fw::Key &) {
-    return false;
+namespace entryui {
+
+void Paint(fw::Label *label, const entry::StatusText &status) {
+    if (status.color)
+        label->SetTextColor(*status.color);
+    label->SetText(status.text);
 }
 
-bool WinMain::ListHistory_KeyDown(const fw::Key &) {
-    return false;
-}
-bool WinMain::ListHistory_CellBackgroundPaint(fw::Graphics &, int, int) {
-    return false;
-}
-void WinMain::EditMaster_SelChange() {}
-bool WinMain::EditMaster_KeyDown(const fw::Key &) {
-    return false;
-}
-bool WinMain::ListPrevQSO_CellClick(int, int, int, int) {
-    return false;
-}
-bool WinMain::ListPrevQSO_KeyDown(const fw::Key &) {
-    return false;
-}
-bool WinMain::ListPrevQSO_SortColumn(int) {
-    return true; // the grid is never sorted
+QString Shown(const QString &caption) {
+    return QString(caption).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-void WinMain::ListPrevQSO_Open() {
-    ListPrevQSO->SetColumnAlignment(0, fw::AlignRight);
-    for (int c = 1; c <= 3; ++c)
-        ListPrevQSO->SetColumnAlignment(c, fw::AlignCenter);
+void StopAutoCQ(WinMain &w) {
+    w.TimerAutoCQ->SetMode(fw::Timer::ModeOff);
+    w.TimerAutoCQ_CW(false);
+    w.TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
+    w.TimerK3askPTT->SetMode(fw::Timer::ModeOff);
 }
 
-bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &, int, int) {
-    return false;
+entry::EntryChecks &ChecksFor(WinMain &w) {
+    entry::EntryChecks &checks = w.Checks();
+    checks.SetEntryLine(w.PopBand->ListIndex() + 1, w.MenuMark("LogFullMultiCheck"));
+    return checks;
 }
+
+void SendExchange(WinMain &w) {
+    switch (entry::ExchangeSenderFor(w.PopMode->Text())) {
+    case entry::ExchangeSender::CW:
+        w.SendCWExchange();
+        break;
+    case entry::ExchangeSender::RTTY:
+        w.SendRTTYExchange();
+        break;
+    case entry::ExchangeSender::BPSK:
+        w.SendBPSKExchange();
+        break;
+    case entry::ExchangeSender::HELL:
+        w.SendHellExchange();
+        break;
+    case entry::ExchangeSender::None:
+        break;
+    }
+}
+
+} // namespace entryui
+
+using namespace entryui;
+
+WinMain::EntrySide &WinMain::Side() {
+    if (!entry_)
+        entry_ = std::make_unique<EntrySide>(state_, LogScoring());
+    return *entry_;
+}
+
+entry::EntryChecks &WinMain::Checks() {
+    return Side().checks;
+}
+
+void WinMain::SetEntryLinks(entry::EntryLinks *links) {
+    Side().checks.SetLinks(links);
+}
+
+void WinMain::Event_Activate() {
+    EditCall->SetFocus();
+    SetESM();
+}
+
 void WinMain::EditCall_Open() {
     EditCall->SetFocus();
     EditCall->SetMask(">" + QString(16, '&'));
+    InstallTabFilters(*this);
 }
 
-void WinMain::EditCall_TextChange() {}
-bool WinMain::EditCall_KeyDown(const fw::Key &) {
-    return false;
-}
-void WinMain::EditCall_GotFocus() {}
-void WinMain::EditCall_LostFocus() {}
-bool WinMain::EditNumRX_KeyDown(const fw::Key &) {
-    return false;
-}
-void WinMain::EditNumRX_GotFocus() {}
-void WinMain::EditNumRX_TextChange() {}
-bool WinMain::EditrstRX_KeyDown(const fw::Key &) {
-    return false;
-}
-void WinMain::EditrstRX_LostFocus() {}
-void WinMain::EditrstRX_Open() {
-    EditrstRX->SetMask("999");
+void WinMain::EditCall_TextChange() {
+    entry::EntryChecks &checks = ChecksFor(*this);
+    const QString call = EditCall->Text();
+    const entry::LiveResult r =
+        entry::RunLiveCheck({call, PopBand->Text(), PopMode->Text(), entry::UtcNow(state_)}, checks);
+    state_.LastCheckedQRG = r.lastCheckedQrg;
+    if (EditCall->Mask() != r.mask)
+        EditCall->SetMask(r.mask);
+    if (!r.checked) {
+        Paint(StaticStatus, r.status);
+        StaticStatus2->SetText({});
+    } else {
+        StaticDist->SetTextColor(entry::kBlack);
+        StaticDist->SetText(r.distLine);
+        if (r.heading) {
+            state_.hdg = *r.heading;
+            CanDir->Refresh();
+            entry::EntryLinks &links = checks.Links();
+            if (links.WinMapIsOpen()) {
+                links.DrawStation(r.q.Locator);
+                links.DrawPath(state_.MyLocator, r.q.Locator);
+            }
+        }
+        StaticCnt->SetText(r.cnt);
+        StaticCntry->SetText(r.cntry);
+        StaticDXCC->SetText(r.dxcc);
+        StaticZone->SetText(r.zone);
+        if (r.numRx)
+            EditNumRX->SetText(*r.numRx);
+        Paint(StaticStatus, r.status);
+    }
+    if (r.armSearch) {
+        TimerCheckPartitial->SetMode(fw::Timer::ModeSingle);
+        TimerCheckPartitial->Reset();
+    } else {
+        Side().partial.Invalidate();
+        EditMaster->SetText({});
+    }
+    SetESM();
 }
 
-bool WinMain::EditrstTX_KeyDown(const fw::Key &) {
-    return false;
-}
-void WinMain::EditrstTX_LostFocus() {}
-void WinMain::EditrstTX_Open() {
-    EditrstTX->SetMask("999");
+void WinMain::CanDir_Paint(fw::Graphics &g) {
+    QPainter &p = g.Painter();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(14, 11);
+    p.rotate(state_.hdg);
+    p.fillRect(-5, -10, 10, 20, QColor(234, 255, 203));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(0, -10), QPoint(-5, 10), QPoint(5, 10)}));
+    p.restore();
 }
 
-bool WinMain::EditNumTX_KeyDown(const fw::Key &) {
+bool WinMain::CheckCall(const QString &text) {
+    const entry::CallCommand c = entry::ParseCallCommand(text);
+    entry::EntryLinks &links = Checks().Links();
+    switch (c.kind) {
+    case entry::CallCommand::Pause: {
+        const int ms = std::max(1, entry::PauseMs(c.number));
+        TimerAutoCQ->SetPeriod(ms);
+        entry::StorePause(state_, PopMode->Text(), ms);
+        EditCall->SetText({});
+        return false;
+    }
+    case entry::CallCommand::Qsy:
+        QRGInput(c.number);
+        EditCall->SetText({});
+        return false;
+    case entry::CallCommand::Split:
+        if (links.SplitOn())
+            links.SplitOff();
+        else
+            links.SplitOnn();
+        EditCall->SetText({});
+        return false;
+    case entry::CallCommand::Operator:
+        state_.op = c.op;
+        StaticOp->SetText("op: " + c.op);
+        EditCall->SetText({});
+        links.NewOp(c.op);
+        return false;
+    case entry::CallCommand::Call:
+        return true;
+    case entry::CallCommand::Empty:
+        break;
+    }
     return false;
 }
-void WinMain::CanDir_Paint(fw::Graphics &) {}
-void WinMain::EditRxLocator_GotFocus() {}
-bool WinMain::EditRxLocator_KeyDown(const fw::Key &) {
-    return false;
+
+void WinMain::QRGInput(double kHz) {
+    entry::EntryLinks &links = Checks().Links();
+    const entry::QsyPlan p = entry::PlanQsy(kHz, PopMode->ListIndex() + 1, PopBand->ListIndex() + 1,
+                                            links.TRXType(), links.SplitOn(), state_.ContestIdx);
+    if (p.refused) { // a frequency outside every band changes nothing
+        fw::Beep();
+        fw::MsgBox("Out of band ");
+        return;
+    }
+    if (p.k3) {
+        links.SetVFOA(kHz);
+        fw::DoEvents(800);
+    }
+    if (p.mode > 0) {
+        if (p.selectMode) {
+            links.SetModeChangeFromTX(true);
+            PopMode->SetListIndex(p.mode - 1);
+        }
+        fw::DoEvents(20);
+        links.SetMode(p.mode, p.band);
+        if (p.splitAgain)
+            links.SplitOnn();
+    }
+    if (p.selectBand) {
+        links.SetBandChangeFromTX(true);
+        PopBand->SetListIndex(p.band - 1);
+    }
+    fw::DoEvents(60);
+    if (!p.k3)
+        links.SetVFOA(kHz);
+    if (p.splitAgain)
+        links.SplitOnn();
 }
-void WinMain::EditRxLocator_TextChange() {}
-void WinMain::TimerCheckPartitial_Action() {}
-void WinMain::TimerFocus_Action() {}
-bool WinMain::RoundOpsMode_MouseDown(int, int) {
-    return false;
+
+void WinMain::ClearMasks() {
+    entry::EntryLinks &links = Checks().Links();
+    if (links.WinMapIsOpen())
+        links.DrawStation({});
+    const bool all = MenuMark("LogShowallop");
+    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
+    state_.LogTop = 0;
+    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, 0);
+    DBModul::LogQuery(q.sql, q.params);
+    state_.CallAutoAdded = false;
+    StaticStatus->SetText({});
+    StaticStatus2->SetText({});
+    EditCall->SetText({});
+    EditNumRX->SetText({});
+    StaticCWEcho->SetText({});
+    EditRxLocator->SetText({});
+    const QString report = entry::IsPhone(PopMode->Text()) ? QStringLiteral("59") : QStringLiteral("599");
+    EditrstRX->SetText(report);
+    EditrstTX->SetText(report);
+    EditCall->SetFocus();
+    ListHistory->SetVisible(false);
+    ListLog->SetVisible(true);
+    ListLog->SetListIndex(-1);
+    ListLog->SetScrollPosition(0);
+    ListPrevQSO->SetListIndex(-1);
 }
-bool WinMain::StaticOpsMode_MouseDown(int, int) {
-    return false;
+
+bool WinMain::_LogClearmasks_Action() {
+    ClearMasks();
+    return true;
 }
+
 void WinMain::BevelLogQSO_Open() {
     // Made on the window already, so it stays where it is when EditRTTY moves.
 }
 
-void WinMain::BevelLogQSO_Action() {}
-bool WinMain::RoundESM_MouseDown(int, int) {
-    return false;
+void WinMain::BevelLogQSO_Action() {
+    if (PagePanel1->Value() != 0 || !CheckCall(EditCall->Text()))
+        return;
+    if (state_.CWExchangeActive) {
+        state_.SaveToGo = true;
+        return;
+    }
+    state_.SentHisCall.clear();
+    SavetoLog();
 }
-bool WinMain::CheckCall(const QString &) {
-    return false;
+
+bool WinMain::_MemoryLogQSO_Action() {
+    BevelLogQSO_Action();
+    return true;
 }
-bool WinMain::CheckPrevQSO(const QString &) {
-    return false;
-}
-void WinMain::QRGInput(double) {}
-void WinMain::ShowSimilarlyCalls(const QString &) {}
-void WinMain::ToggleOpsMode() {}
-void WinMain::SetESM() {}
-void WinMain::SendESM() {}
-void WinMain::PrevQSOsQuery(const QString &) {}
-void WinMain::ClearListPrevQSO() {}
-QString WinMain::GetLocFromMaster(const QString &) {
-    return {};
-}
-void WinMain::ChangeESM() {}
-void WinMain::ClearMasks() {}
 
 } // namespace tarvik

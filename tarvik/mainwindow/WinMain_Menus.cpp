@@ -1,14 +1,157 @@
-// The main window's menu commands. The menu bar and its bindings come with the menus;
-// until then every command reports itself as not handled.
+// The main window's menu commands: the binding of its 78 item names, the menu
+// enabling while it is in front, the option toggles, the window commands and
+// the key help. Commands of the names the application binds as well return
+// false, so that the application's handler runs after them. A command whose
+// window is not part of the program yet does nothing.
+// The entry line's commands (Clear masks, Log QSO, Search and Pounce, Enter sends
+// Messages) live with the entry line.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinCabrillo.h"
+
+#include "tarvik/core/AppState.h"
+#include "tarvik/core/KeyHelp.h"
+#include "tarvik/settings/ui/WinConfig.h"
 
 #include "framework/core/Format.h"
 #include "tarvik/rig/BandMode.h"
 
 namespace tarvik {
 
-void WinMain::AddMenuHandlers() {}
-void WinMain::Event_EnableMenuItems() {}
+namespace {
+
+// An option lives in its item's check mark only; the command flips it.
+bool ToggleOption(WinMain &w, const char *item) {
+    if (fw::MenuItem *it = w.MenuEntry(QString::fromLatin1(item)))
+        it->SetChecked(!it->Checked());
+    return true;
+}
+
+} // namespace
+
+void WinMain::AddMenuHandlers() {
+    using H = bool (WinMain::*)();
+    static const std::pair<const char *, H> table[] = {
+        {"BandUp", &WinMain::_BandUp_Action},
+        {"BandDown", &WinMain::_BandDown_Action},
+        {"SSB", &WinMain::_SSB_Action},
+        {"CW", &WinMain::_CW_Action},
+        {"LogNew", &WinMain::_LogNew_Action},
+        {"LogOpen", &WinMain::_LogOpen_Action},
+        {"AblagePreferences", &WinMain::_AblagePreferences_Action},
+        {"ControlKeyboardMode", &WinMain::_ControlKeyboardMode_Action},
+        {"CWCWSpeedPlus", &WinMain::_CWCWSpeedPlus_Action},
+        {"CWCWSpeedMinus", &WinMain::_CWCWSpeedMinus_Action},
+        {"ControlTune", &WinMain::_ControlTune_Action},
+        {"LogShowallop", &WinMain::_LogShowallop_Action},
+        {"LogExport", &WinMain::_LogExport_Action},
+        {"RTTYResetTNC", &WinMain::_RTTYResetTNC_Action},
+        {"RTTYTransmit", &WinMain::_RTTYTransmit_Action},
+        {"RTTYReceive", &WinMain::_RTTYReceive_Action},
+        {"HelpHelp", &WinMain::_HelpHelp_Action},
+        {"RTTYTXReverse", &WinMain::_RTTYTXReverse_Action},
+        {"RTTYRXReverse", &WinMain::_RTTYRXReverse_Action},
+        {"LogShowprev", &WinMain::_LogShowprev_Action},
+        {"AblageAbout", &WinMain::_AblageAbout_Action},
+        {"WindowContinents", &WinMain::_WindowContinents_Action},
+        {"WindowFullLog", &WinMain::_WindowFullLog_Action},
+        {"WindowDXCC", &WinMain::_WindowDXCC_Action},
+        {"LogImport", &WinMain::_LogImport_Action},
+        {"QSOEdit", &WinMain::_QSOEdit_Action},
+        {"LogClearmasks", &WinMain::_LogClearmasks_Action},
+        {"QSODelete", &WinMain::_QSODelete_Action},
+        {"QSONote", &WinMain::_QSONote_Action},
+        {"WindowNotes", &WinMain::_WindowNotes_Action},
+        {"WindowMulti", &WinMain::_WindowMulti_Action},
+        {"LogRXQTC", &WinMain::_LogRXQTC_Action},
+        {"WindowQTCs", &WinMain::_WindowQTCs_Action},
+        {"LogTXQTC", &WinMain::_LogTXQTC_Action},
+        {"WindowUSStates", &WinMain::_WindowUSStates_Action},
+        {"LogLogatsametime", &WinMain::_LogLogatsametime_Action},
+        {"Logdown", &WinMain::_Logdown_Action},
+        {"Logup", &WinMain::_Logup_Action},
+        {"LogFullMultiCheck", &WinMain::_LogFullMultiCheck_Action},
+        {"WindowTerminal", &WinMain::_WindowTerminal_Action},
+        {"WindowLAN", &WinMain::_WindowLAN_Action},
+        {"CWResetKeyer", &WinMain::_CWResetKeyer_Action},
+        {"WindowRate", &WinMain::_WindowRate_Action},
+        {"WindowCalls", &WinMain::_WindowCalls_Action},
+        {"BPSKReceive", &WinMain::_BPSKReceive_Action},
+        {"BPSKTransmit", &WinMain::_BPSKTransmit_Action},
+        {"BPSKResetModem", &WinMain::_BPSKResetModem_Action},
+        {"TRCVRResetTRCVR", &WinMain::_TRCVRResetTRCVR_Action},
+        {"TRCVRRTTY", &WinMain::_TRCVRRTTY_Action},
+        {"WindowHide", &WinMain::_WindowHide_Action},
+        {"MemorySendF1", &WinMain::_MemorySendF1_Action},
+        {"MemorySendF2", &WinMain::_MemorySendF2_Action},
+        {"MemorySendF3", &WinMain::_MemorySendF3_Action},
+        {"MemorySendF4", &WinMain::_MemorySendF4_Action},
+        {"MemorySendF5", &WinMain::_MemorySendF5_Action},
+        {"MemorySendF6", &WinMain::_MemorySendF6_Action},
+        {"MemorySendF7", &WinMain::_MemorySendF7_Action},
+        {"MemorySendF8", &WinMain::_MemorySendF8_Action},
+        {"LogShowSimilarly", &WinMain::_LogShowSimilarly_Action},
+        {"TRCVRResetmicroKeyer", &WinMain::_TRCVRResetmicroKeyer_Action},
+        {"TRCVRmicroKeyerPrefs", &WinMain::_TRCVRmicroKeyerPrefs_Action},
+        {"LogResetColumnsWidth", &WinMain::_LogResetColumnsWidth_Action},
+        {"CWAutoCQ", &WinMain::_CWAutoCQ_Action},
+        {"RTTYAutoCQ", &WinMain::_RTTYAutoCQ_Action},
+        {"LogSpeakcallcheckresult", &WinMain::_LogSpeakcallcheckresult_Action},
+        {"WindowResetPosition", &WinMain::_WindowResetPosition_Action},
+        {"QSOAddtoBandMap", &WinMain::_QSOAddtoBandMap_Action},
+        {"LogShowMacroButtons", &WinMain::_LogShowMacroButtons_Action},
+        {"LogEntersendsMessagesESM", &WinMain::_LogEntersendsMessagesESM_Action},
+        {"LogSearchandPounce", &WinMain::_LogSearchandPounce_Action},
+        {"LogAllowDupes", &WinMain::_LogAllowDupes_Action},
+        {"QSOAutoFillBandMap", &WinMain::_QSOAutoFillBandMap_Action},
+        {"QSOTakeOverBandMap", &WinMain::_QSOTakeOverBandMap_Action},
+        {"MemoryLogQSO", &WinMain::_MemoryLogQSO_Action},
+        {"VoiceAutoCQ", &WinMain::_VoiceAutoCQ_Action},
+        {"QSOSpotlastQSO", &WinMain::_QSOSpotlastQSO_Action},
+        {"QSOQSOtoMemoryPad", &WinMain::_QSOQSOtoMemoryPad_Action},
+        {"LogResetrstto599afterlogging", &WinMain::_LogResetrstto599afterlogging_Action},
+    };
+    for (const auto &[name, handler] : table)
+        AddMenuHandler(QString::fromLatin1(name), [this, h = handler] { return (this->*h)(); });
+}
+
+fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
+    fw::MenuBar *bar = Bar();
+    if (!bar)
+        return nullptr;
+    return index < 0 ? bar->Item(name) : bar->Item(name, index);
+}
+
+// The values the rules read. Radio type, LAN, microHAM and the definition
+// file's multipliers are read here once the main window holds them.
+menus::MenuState WinMain::MenuStateNow() const {
+    const AppState &app = AppState::Instance();
+    menus::MenuState s;
+    s.winMainIsOpen = app.WinMainIsOpen;
+    s.winTermIsOpen = app.WinTermIsOpen;
+    s.mode = PopMode->Text();
+    s.cwInterface = state_.CWInterface;
+    s.voiceKeyerMode = state_.VoiceKeyerMode;
+    s.rttyInterface = state_.RTTYInterface;
+    s.bpskInterface = state_.BPSKInterface;
+    const fw::MenuItem *keyboard = MenuEntry(QStringLiteral("ControlKeyboardMode"));
+    s.keyboardMode = keyboard && keyboard->Checked();
+    s.contestIdx = state_.ContestIdx;
+    s.myCnt = state_.MyCnt;
+    s.pluginContest = state_.PluginContest;
+    s.callLength = int(EditCall->Text().size());
+    s.logRows = ListLog->ListCount();
+    s.logSelected = ListLog->ListIndex();
+    s.logTop = state_.LogTop;
+    s.nextQsoNumber = StaticId->Text();
+    return s;
+}
+
+void WinMain::Event_EnableMenuItems() {
+    const menus::Enabling e = menus::MainWindowEnabling(MenuStateNow());
+    for (const QString &name : e.enabled)
+        if (fw::MenuItem *it = MenuEntry(name))
+            it->SetEnabled(true);
+}
 
 bool WinMain::_BandUp_Action() {
     PopBand->SetListIndex(TRCVR::StepBand(PopBand->ListIndex() + 1, true) - 1);
@@ -47,7 +190,15 @@ bool WinMain::_LogEdit_Action() {
     return false;
 }
 bool WinMain::_LogExport_Action() {
-    return false;
+    // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
+    if (State().ContestIdx == 10) {
+        fw::Beep();
+        fw::MsgBox("The export is not supported for this format");
+        return true;
+    }
+    const logio::StatisticsTable statistics = WinCabrillo::StatisticsOf(*ListStatistc);
+    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex(), statistics)).ShowModal();
+    return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
     return false;
@@ -59,7 +210,18 @@ bool WinMain::_RTTYReceive_Action() {
     return false;
 }
 bool WinMain::_HelpHelp_Action() {
-    return false;
+    fw::MenuItem *item = MenuEntry("HelpHelp");
+    if (!item)
+        return true;
+    const bool on = !item->Checked();
+    item->SetChecked(on);
+    EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
+    EditRTTY->SetHelpTag(on ? keyhelp::EditRTTY() : QString());
+    ListRTTYCall->SetHelpTag(on ? keyhelp::ListRTTYCall() : QString());
+    ListLog->SetHelpTag(on ? keyhelp::ListLog() : QString());
+    for (int i = 0; i <= 5; ++i)
+        BevelStat(i)->SetHelpTag(on ? keyhelp::BevelStat() : QString());
+    return true;
 }
 bool WinMain::_RTTYTXReverse_Action() {
     return false;
@@ -68,10 +230,10 @@ bool WinMain::_RTTYRXReverse_Action() {
     return false;
 }
 bool WinMain::_LogShowprev_Action() {
-    return false;
+    return ToggleOption(*this, "LogShowprev");
 }
 bool WinMain::_AblageAbout_Action() {
-    return false;
+    return false; // the application shows the About box
 }
 bool WinMain::_WindowContinents_Action() {
     return false;
@@ -83,12 +245,9 @@ bool WinMain::_WindowDXCC_Action() {
     return false;
 }
 bool WinMain::_LogImport_Action() {
-    return false;
+    return true; // runs the import dialog modally, once the program has one
 }
 bool WinMain::_QSOEdit_Action() {
-    return false;
-}
-bool WinMain::_LogClearmasks_Action() {
     return false;
 }
 bool WinMain::_QSODelete_Action() {
@@ -125,9 +284,12 @@ bool WinMain::_Logup_Action() {
     return false;
 }
 bool WinMain::_LogFullMultiCheck_Action() {
-    return false;
+    return ToggleOption(*this, "LogFullMultiCheck");
 }
 bool WinMain::_WindowTerminal_Action() {
+    // The spot list and the cluster terminal (while the program has none of
+    // them, nothing) are shown and focused in turn; the focus comes back here.
+    activateWindow();
     return false;
 }
 bool WinMain::_WindowLAN_Action() {
@@ -162,7 +324,8 @@ bool WinMain::_TRCVRRTTY_Action() {
     return false;
 }
 bool WinMain::_WindowHide_Action() {
-    return false;
+    Hide();
+    return true;
 }
 bool WinMain::_MemorySendF1_Action() {
     return false;
@@ -189,7 +352,7 @@ bool WinMain::_MemorySendF8_Action() {
     return false;
 }
 bool WinMain::_LogShowSimilarly_Action() {
-    return false;
+    return ToggleOption(*this, "LogShowSimilarly");
 }
 bool WinMain::_TRCVRResetmicroKeyer_Action() {
     InitMicoHamPort();
@@ -199,16 +362,18 @@ bool WinMain::_TRCVRmicroKeyerPrefs_Action() {
     return false;
 }
 bool WinMain::_CWAutoCQ_Action() {
-    return false;
+    return ToggleOption(*this, "CWAutoCQ");
 }
 bool WinMain::_RTTYAutoCQ_Action() {
-    return false;
+    return ToggleOption(*this, "RTTYAutoCQ");
 }
 bool WinMain::_LogSpeakcallcheckresult_Action() {
-    return false;
+    return ToggleOption(*this, "LogSpeakcallcheckresult");
 }
 bool WinMain::_WindowResetPosition_Action() {
-    return false;
+    SetTop(50);
+    SetLeft(20);
+    return true;
 }
 bool WinMain::_QSOAddtoBandMap_Action() {
     return false;
@@ -216,26 +381,17 @@ bool WinMain::_QSOAddtoBandMap_Action() {
 bool WinMain::_LogShowMacroButtons_Action() {
     return false;
 }
-bool WinMain::_LogEntersendsMessagesESM_Action() {
-    return false;
-}
-bool WinMain::_LogSearchandPounce_Action() {
-    return false;
-}
 bool WinMain::_LogAllowDupes_Action() {
-    return false;
+    return ToggleOption(*this, "LogAllowDupes");
 }
 bool WinMain::_QSOAutoFillBandMap_Action() {
-    return false;
+    return ToggleOption(*this, "QSOAutoFillBandMap");
 }
 bool WinMain::_QSOTakeOverBandMap_Action() {
-    return false;
-}
-bool WinMain::_MemoryLogQSO_Action() {
-    return false;
+    return ToggleOption(*this, "QSOTakeOverBandMap");
 }
 bool WinMain::_VoiceAutoCQ_Action() {
-    return false;
+    return ToggleOption(*this, "VoiceAutoCQ");
 }
 bool WinMain::_QSOSpotlastQSO_Action() {
     return false;
@@ -244,7 +400,7 @@ bool WinMain::_QSOQSOtoMemoryPad_Action() {
     return false;
 }
 bool WinMain::_LogResetrstto599afterlogging_Action() {
-    return false;
+    return ToggleOption(*this, "LogResetrstto599afterlogging");
 }
 
 } // namespace tarvik

@@ -3,6 +3,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
@@ -151,6 +152,7 @@ void WinMain::ReloadCountryTables() {
 }
 
 void WinMain::Event_Open() {
+    AppState::Instance().WinMainIsOpen = true;
     if (!g_startupEnabled)
         return;
     StartupSequence();

@@ -19,6 +19,7 @@ TEST(GuiMenu, ShortcutNotationMapsToLinuxKeys) {
         {"Shift+Cmd+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
         {"cmd+n", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"F5", QKeySequence(Qt::Key_F5)},
+        {"MacControlKey-B", QKeySequence(Qt::META | Qt::Key_B)},
         {"none", QKeySequence()},
         {"", QKeySequence()},
     };
@@ -48,10 +49,11 @@ public:
     int enableCalls = 0;
     void Event_EnableMenuItems() override {
         ++enableCalls;
-        if (auto *it = fw::MenuBar::Instance().Item("QSONote"))
+        if (auto *it = fw::MenuBar::Instance().Item("QSONote"); it && enableHookTouchesNote)
             it->SetEnabled(noteAllowed);
     }
     bool noteAllowed = false;
+    bool enableHookTouchesNote = true;
 };
 
 class MenuRouting : public testing::Test {
@@ -110,6 +112,12 @@ TEST_F(MenuRouting, ItemsWithAHandlerAreEnabledAutomatically) {
     EXPECT_FALSE(bar.Choose("QSONote")); // disabled: nothing runs
     w.noteAllowed = true;
     EXPECT_TRUE(bar.Choose("QSONote"));
+    // Each update starts it disabled again: an enabling that no longer holds goes.
+    bar.Item("QSONote")->SetEnabled(true);
+    w.noteAllowed = false;
+    w.enableHookTouchesNote = false;
+    bar.UpdateEnabled();
+    EXPECT_FALSE(bar.Item("QSONote")->Enabled());
     EXPECT_FALSE(bar.Choose("FileNothing"));
     w.Close();
 }
@@ -160,4 +168,91 @@ TEST_F(MenuRouting, HeightReadsBackWhatWasSetBelowTheMenuBar) {
     w.SetBounds(10, 20, 300, 200);
     EXPECT_EQ(w.Height(), 200);
     EXPECT_EQ(w.Width(), 300);
+}
+
+TEST_F(MenuRouting, SharedKeyGoesToTheEnabledItem) {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    fw::Menu *cw = bar.AddMenu("CWMenu", "CW");
+    fw::Menu *rtty = bar.AddMenu("RTTYMenu", "RTTY");
+    fw::MenuItem *a = cw->Append("CWAutoCQ", "Auto CQ");
+    fw::MenuItem *b = rtty->Append("RTTYAutoCQ", "Auto CQ");
+    a->SetAutoEnable(false);
+    b->SetAutoEnable(false);
+    a->SetShortcut("Cmd+Option+A", true);
+    b->SetShortcut("Cmd+Option+A", true);
+    EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
+    const QKeySequence key(Qt::CTRL | Qt::ALT | Qt::Key_A);
+    EXPECT_EQ(b->KeySequence(), key);
+
+    QString mode = "RTTY";
+    std::vector<QString> log;
+    // The window's enabling hook stands in for the mode rules.
+    struct ModeWin : fw::Window {
+        QString *mode = nullptr;
+        void Event_EnableMenuItems() override {
+            fw::MenuBar::Instance().Item("CWAutoCQ")->SetEnabled(*mode == "CW");
+            fw::MenuBar::Instance().Item("RTTYAutoCQ")->SetEnabled(*mode == "RTTY");
+        }
+    } m;
+    m.mode = &mode;
+    m.AddMenuHandler("CWAutoCQ", [&] {
+        log.push_back("cw");
+        return true;
+    });
+    m.AddMenuHandler("RTTYAutoCQ", [&] {
+        log.push_back("rtty");
+        return true;
+    });
+    m.Show();
+    EXPECT_TRUE(bar.ChooseKey(key));
+    mode = "CW";
+    EXPECT_TRUE(bar.ChooseKey(key));
+    mode = "SSB";
+    EXPECT_FALSE(bar.ChooseKey(key));
+    EXPECT_EQ(log, (std::vector<QString>{"rtty", "cw"}));
+
+    // The drawn menus show the key beside both captions; one window action carries it.
+    auto *qbar = m.findChild<QMenuBar *>();
+    ASSERT_NE(qbar, nullptr);
+    QMenu *rttyMenu = qbar->actions()[3]->menu();
+    EXPECT_TRUE(rttyMenu->actions()[0]->text().startsWith("Auto CQ\t"));
+    EXPECT_TRUE(rttyMenu->actions()[0]->shortcut().isEmpty());
+    int carriers = 0;
+    for (QAction *act : m.actions())
+        carriers += act->shortcut() == key;
+    EXPECT_EQ(carriers, 1);
+    m.Close();
+}
+
+TEST_F(MenuRouting, EntriesOfOneNameAreToldApartByIndex) {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    fw::Menu *win = bar.AddMenu("WindowMenu", "Window");
+    fw::Menu *sub = win->AppendSubmenu("WindowAddBandMapSub", "Additional Band Map");
+    for (const char *band : {"160m", "80m", "40m"})
+        sub->Append("WindowAdditionalBandMap", band);
+    EXPECT_EQ(bar.Item("WindowAdditionalBandMap", 2)->Text(), "40m");
+    EXPECT_EQ(bar.Item("WindowAdditionalBandMap", 3), nullptr);
+    std::vector<int> chosen;
+    fw::Application::Instance()->AddMenuHandler("WindowAdditionalBandMap", [&](fw::MenuItem &it) {
+        chosen.push_back(it.Index());
+        return true;
+    });
+    EXPECT_TRUE(bar.Choose("WindowAdditionalBandMap", 1));
+    EXPECT_TRUE(bar.Choose("WindowAdditionalBandMap", 0));
+    EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
+    fw::Application::Instance()->AddMenuHandler("WindowAdditionalBandMap", [] { return false; });
+}
+
+TEST_F(MenuRouting, ShortcutSetLaterIsCheckedForClashes) {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    fw::MenuItem *add = bar.FindMenu("QSOMenu")->Append("QSOAddtoBandMap", "Add to Band Map");
+    add->SetShortcut("MacControlKey-B");
+    EXPECT_EQ(add->KeySequence(), QKeySequence(Qt::META | Qt::Key_B));
+    EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
+    fw::MenuItem *other = bar.FindMenu("QSOMenu")->Append("QSOOther", "Other");
+    testing::internal::CaptureStderr();
+    other->SetShortcut("Control+B");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(other->KeySequence().isEmpty());
+    EXPECT_EQ(bar.ShortcutClashes().size(), 1);
 }

@@ -197,37 +197,51 @@ TEST_F(ScoringCountryTest, DXpeditionMarksAnEntityNewOnBandAndMode) {
     EXPECT_EQ(given.m1, "");
 }
 
-struct RecordingRules : DefinitionRules {
-    int calls = 0;
-    bool fullCheck = true;
-    QString cntSeen;
-    void CheckForMulti(QSO &q, bool full) override {
-        ++calls;
-        fullCheck = full;
-        cntSeen = q.Cnt;
-        q.m1 = "from rules";
+// A stand-in for the definition-file engine: every QSO of a call is one dupe group, the
+// entity is multiplier 1, every valid QSO scores 2, and the score is the points.
+struct StubRules : DefinitionRules {
+    mutable int annotated = 0;
+    ColumnRoles Roles() const override { return {true, ColumnRole::Mark, ColumnRole::Mark}; }
+    RowRules RulesOfRow(const ContestContext &, const LogRow &row) const override {
+        RowRules r;
+        r.dupeKey = KeyText(row.callsign);
+        r.workedKey = r.dupeKey;
+        if (!row.dxcc.isEmpty())
+            r.mark[0] = {KeyText(row.dxcc), row.dxcc};
+        return r;
     }
-    ScoreLine TotalPoints() override {
+    std::int64_t PointsOfRow(const ContestContext &, const LogRow &, bool dupe) const override {
+        return dupe ? 0 : 2;
+    }
+    void Annotate(const ContestContext &, QSO &q) const override {
+        ++annotated;
+        q.note = "annotated";
+    }
+    ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
         ScoreLine s;
         s.shown = true;
         s.text = "engine line";
-        s.score = 42;
+        s.score = t.points * t.m1Count;
         return s;
     }
 };
 
 TEST_F(ScoringCountryTest, DefinitionFileLogGoesToItsRules) {
     OpenLog(OwnDL(kDefinitionFile));
-    auto rules = std::make_shared<RecordingRules>();
+    auto rules = std::make_shared<StubRules>();
     scoring.SetDefinitionRules(rules);
-    QSO q = Typed("DL1ABC", "20m", "CW");
+    Log(At("12:00", "DL1ABC", "20m", "CW"));
+    QSO q = Typed("F5XYZ", "40m", "SSB");
     scoring.CheckForMulti(q, multi);
-    EXPECT_EQ(rules->calls, 1);
-    EXPECT_FALSE(rules->fullCheck);
-    EXPECT_EQ(rules->cntSeen, "Eu"); // the country fill ran first
-    EXPECT_EQ(q.m1, "from rules");
+    EXPECT_EQ(rules->annotated, 2);
+    EXPECT_EQ(q.Cnt, "Eu"); // the country fill ran first
+    EXPECT_EQ(q.m1, "F");
+    EXPECT_EQ(q.note, "annotated");
+    EXPECT_TRUE(scoring.IsDupe(Typed("DL1ABC", "80m", "SSB")));
+    EXPECT_TRUE(scoring.Worked("DL1ABC"));
+    EXPECT_EQ(scoring.MakePoints(q), 2);
     EXPECT_EQ(scoring.TotalPoints().text, "engine line");
-    EXPECT_EQ(scoring.TotalPoints().score, 42);
+    EXPECT_EQ(scoring.TotalPoints().score, 2);
 }
 
 // ---- all-band multiplier check ---------------------------------------------------------------

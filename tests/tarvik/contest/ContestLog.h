@@ -96,6 +96,9 @@ inline Prepared PrepareContact(tarvik::Scoring &scoring, const Contact &c, tarvi
     q.Callsign = c.call.toUpper();
     q.Band = c.band;
     q.Mode = c.mode;
+    const bool definition = idx < kDXpedition || idx > kVHF;
+    if (definition)
+        q.NumRX = c.rx; // a definition file's checks take the exchange as typed
     const bool dupe = scoring.IsDupe(q);
     if (dupe)
         q.doubble = QStringLiteral("double");
@@ -170,6 +173,8 @@ inline Prepared PrepareContact(tarvik::Scoring &scoring, const Contact &c, tarvi
         rec.Column("numrx", numrx);
     if (check)
         scoring.CheckForMulti(q, multi);
+    if (definition)
+        rec.Column("callarea", q.note);
     if (storeM1)
         rec.Column("m1", q.m1);
     if (storeM2)

@@ -1,0 +1,151 @@
+// The application's window and log commands. A command opens its tool window
+// (the one instance, or a new one) or runs its dialog modally. Commands whose
+// window or link is not part of the program yet do nothing.
+#include "tarvik/app/App.h"
+
+#include "tarvik/app/WinAbout.h"
+#include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/settings/ui/WinConfig.h"
+
+namespace tarvik {
+
+bool App::_AblageAbout_Action() {
+    fw::Instance<WinAbout>().ShowModal();
+    return true;
+}
+
+// The front window may have chosen the page before (main window: the mode's page).
+bool App::_AblagePreferences_Action() {
+    fw::Instance<WinConfig>().ShowModal();
+    return true;
+}
+
+bool App::_WindowMainLogging_Action() {
+    WinMain::Instance().Show();
+    WinMain::Instance().EditCall->SetFocus();
+    return true;
+}
+
+// The spot list, only while the cluster terminal is open.
+bool App::_WindowDXSpots_Action() {
+    return true;
+}
+
+// One new additional band map per command, showing the chosen band (index 0 160 m ... 9 6 m).
+bool App::_WindowAdditionalBandMap_Action(int index) {
+    (void)index;
+    return true;
+}
+
+// Tool windows of other parts of the program.
+bool App::_WindowComputation_Action() {
+    return true;
+}
+bool App::_WindowDirDistTable_Action() {
+    return true;
+}
+bool App::_WindowDXCCsinGrayline_Action() {
+    return true;
+}
+bool App::_WindowTerminal_Action() {
+    return true;
+}
+bool App::_WindowCalls_Action() {
+    return true;
+}
+bool App::_WindowContinents_Action() {
+    return true;
+}
+bool App::_WindowFullLog_Action() {
+    return true;
+}
+bool App::_WindowDXCC_Action() {
+    return true;
+}
+bool App::_WindowMulti_Action() {
+    return true;
+}
+bool App::_WindowNotes_Action() {
+    return true;
+}
+bool App::_WindowQTCs_Action() {
+    return true;
+}
+bool App::_WindowRate_Action() {
+    return true;
+}
+bool App::_WindowLAN_Action() {
+    return true;
+}
+bool App::_WindowUSStates_Action() {
+    return true;
+}
+bool App::_WindowLocalGreylineSlots_Action() {
+    return true;
+}
+bool App::_WindowBestTimes_Action() {
+    return true;
+}
+bool App::_WindowMultisRT_Action() {
+    return true;
+}
+bool App::_WindowBandMap_Action() {
+    return true;
+}
+bool App::_WindowMultis2RT_Action() {
+    return true;
+}
+bool App::_WindowDXCCsRT_Action() {
+    return true;
+}
+bool App::_WindowGraylineMap_Action() {
+    return true;
+}
+bool App::_WindowSolarTerrestrialData_Action() {
+    return true;
+}
+bool App::_TRCVRShowK3Controls_Action() {
+    return true;
+}
+bool App::_WindowMemoryPad_Action() {
+    return true;
+}
+
+// The LAN: log sync and unsync dialogs, and the link's restart.
+bool App::_LogMerge_Action() {
+    return true;
+}
+bool App::_FileLANReset_Action() {
+    return true;
+}
+bool App::_LogDonotsyncLog_Action() {
+    return true;
+}
+
+// The external modem program and the tuning aid.
+bool App::_RTTYShowcMWindow_Action() {
+    return true;
+}
+bool App::_RTTYShowcMControls_Action() {
+    return true;
+}
+bool App::_RTTYShowcMConfigpanel_Action() {
+    return true;
+}
+bool App::_RTTYShowcMSpectrum_Action() {
+    return true;
+}
+bool App::_RTTYShowSpectrum_Action() {
+    return true;
+}
+bool App::_BPSKShowSpectrum_Action() {
+    return true;
+}
+bool App::_BPSKShowcMConfigPanel_Action() {
+    return true;
+}
+bool App::_BPSKShowcMMainWindow_Action() {
+    return true;
+}
+
+} // namespace tarvik

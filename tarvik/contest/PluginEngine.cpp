@@ -1,0 +1,174 @@
+// The groups, marks and points of a definition-file contest's QSOs.
+#include "tarvik/contest/PluginEngine.h"
+
+#include "tarvik/contest/PluginRules.h"
+#include "tarvik/contest/WPXPrefix.h"
+
+#include <initializer_list>
+
+namespace Plugin {
+
+using tarvik::KeyText;
+using tarvik::Same;
+
+namespace {
+
+constexpr QChar kSep(0x1f);
+
+QString Join(std::initializer_list<QString> parts) {
+    QString out;
+    for (const QString &p : parts) {
+        if (!out.isEmpty() || &p != parts.begin())
+            out += kSep;
+        out += p;
+    }
+    return out;
+}
+
+bool IsStateEntity(const QString &dxcc) {
+    return Same(dxcc, QStringLiteral("W")) || Same(dxcc, QStringLiteral("VE"));
+}
+
+MarkValue Mark(const char *kind, const QString &value) {
+    if (value.isEmpty())
+        return {};
+    return {Join({QLatin1String(kind), KeyText(value)}), value};
+}
+
+} // namespace
+
+QSO QSOOfRow(const tarvik::LogRow &row) {
+    QSO q;
+    q.id = static_cast<qint32>(row.id);
+    q.DateTime = row.datetime;
+    q.Callsign = row.callsign;
+    q.Band = row.band;
+    q.Mode = row.mode;
+    q.DXCC = row.dxcc;
+    q.Cnt = row.cnt;
+    q.cq = static_cast<qint32>(row.cq);
+    q.NumRX = row.numrx;
+    return q;
+}
+
+Engine::Engine(Rules rules) : r_(std::move(rules)) {}
+
+tarvik::ColumnRoles Engine::Roles() const {
+    return {true, tarvik::ColumnRole::Mark, tarvik::ColumnRole::Mark};
+}
+
+QString Engine::WorkedKey(const QString &call, const QString &band, const QString &mode) const {
+    const QString c = KeyText(call);
+    switch (r_.QSOsPerModeOrBand) {
+    case 0:
+        return Join({c, KeyText(band), KeyText(mode)});
+    case 1:
+        return Join({c, KeyText(band), QString()});
+    case 2:
+        return Join({c, QString(), KeyText(mode)});
+    case 3:
+        return Join({c, QString(), QString()});
+    default:
+        return QString();
+    }
+}
+
+QString Engine::MarkGroupKey(const QString &valueKey, const QString &band, const QString &mode) const {
+    return Join({valueKey, r_.MultiOnEachBand ? KeyText(band) : QString(),
+                 r_.MultiInEachMode ? KeyText(mode) : QString()});
+}
+
+MarkValue Engine::MarkOf(const tarvik::ContestContext &ctx, const tarvik::LogRow &row, int column) const {
+    const QString dxcc = row.dxcc.trimmed();
+    const bool known = !dxcc.isEmpty() && dxcc != QLatin1String("??");
+    if (column == 0) {
+        if (r_.Multi1.isEmpty() || !CheckSelDXCCasMulti1(r_, dxcc))
+            return {};
+        if (!r_.OwnDXCCAllowedForM1 && Same(dxcc, ctx.MyDXCC))
+            return {};
+        if (r_.StatesExtraM1 && IsStateEntity(dxcc)) {
+            const QString state = StateValue(r_, row.numrx);
+            if (!MultiIsValid(r_, state, 1, dxcc) || !MultiIsValidForM1(r_, state))
+                return {};
+            return Mark("S", state);
+        }
+        if (Same(r_.Multi1, QStringLiteral("DXCC"))) {
+            if (!known)
+                return {};
+            return Mark("D", r_.UseCallAreas ? CallAreaValue(r_, dxcc, row.callsign) : dxcc);
+        }
+        const bool notSerial = Same(r_.Multi1, QStringLiteral("rprtnotserial"));
+        if (Same(r_.Multi1, QStringLiteral("rprt")) || notSerial) {
+            const QString value = ExchangeValue(r_, row.numrx);
+            if (value.isEmpty() || (notSerial && CheckIfSerial(value)))
+                return {};
+            if (!MultiIsValid(r_, value, 1, dxcc) || !MultiIsValidForM1(r_, value))
+                return {};
+            return Mark("X", value);
+        }
+        if (Same(r_.Multi1, QStringLiteral("prefix")) && !row.callsign.trimmed().isEmpty())
+            return Mark("P", tarvik::MakePrefix(row.callsign.trimmed()));
+        return {};
+    }
+    if (column != 1 || !Same(r_.Multi2, QStringLiteral("DXCC")) || !CheckSelDXCCasMulti2(r_, dxcc))
+        return {};
+    if (!r_.OwnDXCCAllowedForM2 && Same(dxcc, ctx.MyDXCC))
+        return {};
+    if (r_.StatesExtraM2 && IsStateEntity(dxcc)) {
+        const QString state = StateValue(r_, row.numrx);
+        if (!MultiIsValid(r_, state, 2, dxcc))
+            return {};
+        return Mark("S", state);
+    }
+    if (!known)
+        return {};
+    if (r_.UseCallAreas) {
+        // The call areas go to multiplier 1 when it is the entity.
+        if (Same(r_.Multi1, QStringLiteral("DXCC")))
+            return {};
+        return Mark("D", CallAreaValue(r_, dxcc, row.callsign));
+    }
+    return Mark("D", dxcc);
+}
+
+tarvik::RowRules Engine::RulesOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row) const {
+    tarvik::RowRules out;
+    out.workedKey = WorkedKey(row.callsign, row.band, row.mode);
+    if (out.workedKey.isEmpty())
+        out.dupeKey = QStringLiteral("#") + QString::number(row.id); // no dupe rule: no dupes
+    else if (r_.DoubleQcounts)
+        out.dupeKey = Join({out.workedKey, KeyText(ExchangeValue(r_, row.numrx))});
+    else
+        out.dupeKey = out.workedKey;
+
+    if (!CheckIfQSOisAllowed(r_, QSOOfRow(row), true) || r_.MultiMultiplier[BandIndex(row.band)] <= 0)
+        return out;
+    for (int c = 0; c < 2; ++c) {
+        const MarkValue m = MarkOf(ctx, row, c);
+        if (!m.key.isEmpty())
+            out.mark[c] = {MarkGroupKey(m.key, row.band, row.mode), m.value};
+    }
+    return out;
+}
+
+std::int64_t Engine::PointsOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row,
+                                 bool dupe) const {
+    QSO q = QSOOfRow(row);
+    if (dupe)
+        q.doubble = QStringLiteral("double");
+    return MakePoints(r_, ctx, q);
+}
+
+void Engine::Annotate(const tarvik::ContestContext &, QSO &q) const {
+    if (!CheckIfQSOisAllowed(r_, q, true)) {
+        q.id = 99;
+        return;
+    }
+    const QString dxcc = q.DXCC.trimmed();
+    const bool known = !dxcc.isEmpty() && dxcc != QLatin1String("??");
+    const bool mayCarry = CheckSelDXCCasMulti1(r_, dxcc) || CheckSelDXCCasMulti2(r_, dxcc);
+    if (r_.UseCallAreas && known && mayCarry && r_.MultiMultiplier[BandIndex(q.Band)] > 0)
+        q.note = CallAreaValue(r_, dxcc, q.Callsign);
+}
+
+} // namespace Plugin

@@ -1,0 +1,62 @@
+#include "tarvik/entry/Commands.h"
+
+#include "tarvik/entry/EntryTexts.h"
+
+#include "tarvik/core/MainState.h"
+
+#include "common/country/DXCC.h"
+
+#include <cmath>
+
+namespace tarvik::entry {
+
+CallCommand ParseCallCommand(const QString &text) {
+    CallCommand c;
+    const double n = LeadingNumber(text);
+    if (IsPlainNumber(text) && n > 0 && n < 99) {
+        c.kind = CallCommand::Pause;
+        c.number = n;
+    } else if (n >= 1000) {
+        c.kind = CallCommand::Qsy;
+        c.number = n;
+    } else if (text == QLatin1String("-")) {
+        c.kind = CallCommand::Split;
+    } else if (text.left(3).toUpper() == QLatin1String("OP:")) {
+        c.kind = CallCommand::Operator;
+        c.op = text.mid(3);
+    } else if (!text.isEmpty()) {
+        c.kind = CallCommand::Call;
+    }
+    return c;
+}
+
+int PauseMs(double seconds) {
+    return static_cast<int>(std::lround(seconds * 1000.0));
+}
+
+void StorePause(MainState &state, const QString &mode, int ms) {
+    if (Same(mode, QStringLiteral("CW")))
+        state.AutoCQ_CW_Delay = ms;
+    else if (Same(mode, QStringLiteral("RTTY")))
+        state.AutoCQ_RTTY_Delay = ms;
+    else if (Same(mode, QStringLiteral("SSB")) || Same(mode, QStringLiteral("FM")))
+        state.AutoCQ_Voice_Delay = ms;
+}
+
+QsyPlan PlanQsy(double kHz, int popMode, int popBand, int trxType, bool splitOn, int contestIdx) {
+    QsyPlan p;
+    p.band = DXCC::QRGtoxBand(kHz);
+    p.mode = DXCC::QRGtoxMode(kHz);
+    if (p.band <= 0) {
+        p.refused = true;
+        p.mode = -1;
+        return p;
+    }
+    p.k3 = trxType == 12;
+    p.selectMode = p.mode > 0 && popMode != p.mode;
+    p.selectBand = popBand != p.band;
+    p.splitAgain = splitOn && contestIdx == 0;
+    return p;
+}
+
+} // namespace tarvik::entry

@@ -1,0 +1,107 @@
+#pragma once
+// What the entry line's decisions read: the shared state, the open log (the log layer's
+// connection and the entry line's named queries on it), the scoring of the log's contest,
+// the calls of the log and of the callsign database in memory, and the parts built
+// elsewhere (EntryLinks). Main thread only, apart from the callsign database, which the
+// search worker shares.
+//
+// The calls of the log are kept in memory: built from the log on first need and then kept
+// current by the writers of the log, who report each stored QSO (QsoLogged) and every other
+// change (LogChanged). A change of the open log drops them.
+
+#include "tarvik/entry/CallTable.h"
+#include "tarvik/entry/CallVault.h"
+#include "tarvik/entry/EntryLinks.h"
+#include "tarvik/logdb/EntryQueries.h"
+
+#include "common/country/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace fw {
+class Database;
+}
+
+namespace tarvik {
+struct MainState;
+class Scoring;
+} // namespace tarvik
+
+namespace tarvik::entry {
+
+class EntryChecks {
+public:
+    EntryChecks(MainState &state, Scoring &scoring);
+    EntryChecks(const EntryChecks &) = delete;
+    EntryChecks &operator=(const EntryChecks &) = delete;
+
+    MainState &State() { return state_; }
+    Scoring &Score() { return scoring_; }
+    EntryLinks &Links() { return *links_; }
+    void SetLinks(EntryLinks *links) { links_ = links ? links : &NoLinks(); }
+
+    // Entry-line values the multiplier checks read: the band pop-up's index + 1 and the check
+    // mark of "Full Multi Check". The window sets them before it asks.
+    void SetEntryLine(int bandIndex, bool fullMultiCheck);
+    bool FullMultiCheck() const { return fullMultiCheck_; }
+
+    // A log is open (DBModul.DBfile set and connected).
+    bool LogOpen();
+    // The log's connection (nullptr: none).
+    fw::Database *Log();
+    QString LogPath();
+
+    // WinMain.CheckForMulti: the country fields (when Cnt is empty), m1, m2 and, for a
+    // definition-file contest, id 99 for a refused contact; writes Multi(0, band).
+    void CheckForMulti(QSO &q);
+    // WinMain.CheckForAllBandMulti.
+    void CheckForAllBandMulti(const QString &x, const QString &y);
+    // QSOs of the call on the band (in the mode unless anyMode); 0 without a log, -1 on a
+    // failure (reported).
+    int CountQsos(const QString &call, const QString &band, const QString &mode, bool anyMode);
+    // Every earlier QSO of the call, all columns as text, newest first; nullopt without a log
+    // or on a failure (reported).
+    std::optional<std::vector<QStringList>> History(const QString &call);
+    std::optional<int> QtcCount(const QString &call);
+    // The locator the callsign database holds for the call.
+    QString LocatorFromVault(const QString &call) { return vault_->Locator(call); }
+
+    // The log's calls: built from the log now when they are not in memory.
+    std::shared_ptr<const CallTable> LogCalls();
+    // What the search worker starts from: the calls in memory (may be null) and their
+    // generation, which every change of the log moves on.
+    std::shared_ptr<const CallTable> LogCallsInMemory() const { return logCalls_; }
+    quint64 LogGeneration() const { return generation_; }
+    // Calls the worker loaded for a generation; kept when nothing changed since.
+    void AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation);
+    // A QSO was stored; any other change of the log (edit, deletion, import).
+    void QsoLogged(const QString &call, const QString &band, const QString &mode);
+    void LogChanged();
+
+    const std::shared_ptr<CallVault> &Vault() const { return vault_; }
+
+private:
+    void Follow(); // follows the log layer's connection
+    void SyncScoring();
+
+    MainState &state_;
+    Scoring &scoring_;
+    EntryLinks *links_;
+    DBModul::EntryQueries queries_;
+    fw::Database *db_ = nullptr;
+    sqlite3 *handle_ = nullptr;
+    int bandIndex_ = 0;
+    bool fullMultiCheck_ = false;
+    std::shared_ptr<const CallTable> logCalls_;
+    quint64 generation_ = 0;
+    std::shared_ptr<CallVault> vault_ = std::make_shared<CallVault>();
+};
+
+} // namespace tarvik::entry

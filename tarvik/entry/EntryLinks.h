@@ -1,0 +1,54 @@
+#pragma once
+// What the entry line asks of parts of the logger that are built elsewhere: the radio
+// (TRCVR), the external modem program, speech, the world map and the LAN. The base class
+// answers as if none of them were there and does nothing; each part overrides what it
+// provides.
+
+#include "common/country/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tarvik::entry {
+
+class EntryLinks {
+public:
+    virtual ~EntryLinks() = default;
+
+    // Radio: what it reported last, and the commands the entry line sends.
+    virtual QString AVFOQRG() const { return {}; } // VFO A in kHz as text, empty while unknown
+    virtual bool SplitOn() const { return false; }
+    virtual int TRXType() const { return 0; }
+    virtual void SetVFOA(double kHz) { (void)kHz; }
+    virtual void SetMode(int mode, int band) { (void)mode, (void)band; }
+    virtual void SplitOnn() {}
+    virtual void SplitOff() {}
+    // The program itself moves the pop-up: its change handler sends nothing to the radio.
+    virtual void SetModeChangeFromTX(bool on) { (void)on; }
+    virtual void SetBandChangeFromTX(bool on) { (void)on; }
+
+    // Keying on the rig port's lines: its queue is emptied.
+    virtual void ClearRigCwQueue() {}
+
+    // External modem program: drop the named modem's pending transmit text.
+    virtual void FlushCocoa(const QString &modem) { (void)modem; }
+
+    // Speech, queued behind what is being spoken.
+    virtual void Speak(const QString &text) { (void)text; }
+
+    // World map window.
+    virtual bool WinMapIsOpen() const { return false; }
+    virtual void DrawStation(const QString &locator) { (void)locator; }
+    virtual void DrawPath(const QString &from, const QString &to) { (void)from, (void)to; }
+
+    // LAN: tell the other stations the new operator.
+    virtual void NewOp(const QString &op) { (void)op; }
+};
+
+// The shared do-nothing links.
+EntryLinks &NoLinks();
+
+} // namespace tarvik::entry

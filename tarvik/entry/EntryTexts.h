@@ -1,0 +1,65 @@
+#pragma once
+// Texts, colours and text readings of the entry line.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tarvik {
+struct MainState;
+}
+
+namespace tarvik::entry {
+
+inline const QColor kRed(255, 0, 0);
+inline const QColor kGreen(0, 190, 0);
+inline const QColor kOlive(150, 140, 20);
+inline const QColor kBlack(0, 0, 0);
+
+// A text for a status line and the colour it sets; no colour: the line keeps its colour.
+struct StatusText {
+    QString text;
+    std::optional<QColor> color;
+    bool operator==(const StatusText &o) const { return text == o.text && color == o.color; }
+};
+
+// The status texts of the first status line.
+QString NeededCountry(const QString &value);
+QString NeededZone(const QString &value);
+QString NeededMulti(const QString &value);     // live check: small "m"
+QString NeededMultiPrev(const QString &value); // previous-QSO check: capital "M"
+QString NeededCall(const QString &call);
+QString DupeText(const QString &call);
+inline const QString kCqAndDxccMulti = QStringLiteral("***  CQ and DXCC Multi  ***");
+inline const QString kNotAllowed = QStringLiteral("***  QSO not allowed ***");
+inline const QString kDxccUnknown = QStringLiteral("***  DXCC unknown ***");
+inline const QString kQtcsNotAllowed = QStringLiteral("***  QTCs are not allowed ***");
+
+// The unit behind a distance: 0 "km  ", 1 "miles  ", 2 "nm  ", else nothing.
+QString UnitText(int distancesIn);
+
+// The number a text begins with (optional sign, digits, optionally a point and digits);
+// 0 when it begins with none.
+double LeadingNumber(const QString &text);
+// The text is exactly the plain written form of the number it begins with.
+bool IsPlainNumber(const QString &text);
+// The call field's text is checked: two characters or more and a leading number below 10.
+bool IsCheckedText(const QString &text);
+
+// A call without one trailing "/P" (any case) and, when stripSlash, then one trailing "/".
+QString WithoutPortable(const QString &call, bool stripSlash);
+
+// Compares as the logger does everywhere: letter case ignored.
+inline bool Same(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The logger's UTC: the computer clock less the configured offset (minutes), or the system's
+// own UTC when the offset follows the system (AutoUTC).
+QDateTime UtcNow(const MainState &state, const QDateTime &localNow = QDateTime::currentDateTime());
+// "YYYY-MM-DD HH:MM:SS".
+QString SqlDateTime(const QDateTime &t);
+
+} // namespace tarvik::entry

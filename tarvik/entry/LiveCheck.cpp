@@ -1,0 +1,158 @@
+#include "tarvik/entry/LiveCheck.h"
+
+#include "tarvik/entry/EntryChecks.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/core/MainState.h"
+
+#include "common/country/Calculations.h"
+
+namespace tarvik::entry {
+
+namespace {
+
+constexpr double kSunAltitude = -0.8333333333;
+const QString kItuTable = QStringLiteral("ITU zones (internal)");
+
+bool IsWorVE(const QString &dxcc) {
+    return Same(dxcc, QStringLiteral("W")) || Same(dxcc, QStringLiteral("VE"));
+}
+
+bool InEurope(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+bool Builtin(int contestIdx) {
+    return contestIdx >= 0 && contestIdx <= 10;
+}
+
+} // namespace
+
+StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt) {
+    const bool m1 = !q.m1.isEmpty(), m2 = !q.m2.isEmpty();
+    const bool unknown = q.DXCC == QLatin1String("??");
+    switch (contestIdx) {
+    case 0:
+    case 4:
+    case 9:
+        return {m1 ? NeededCountry(q.m1) : QString(), {}};
+    case 1:
+        if (m1 && m2)
+            return {kCqAndDxccMulti, {}};
+        if (m1)
+            return {NeededCountry(q.m1), {}};
+        if (m2)
+            return {NeededZone(q.m2), {}};
+        return {};
+    case 2:
+    case 10:
+        return {};
+    case 3:
+        return {m1 ? NeededZone(q.m1) : QString(), {}};
+    case 5: {
+        if (Same(mode, QStringLiteral("RTTY")))
+            return {m1 ? NeededMulti(q.m1) : QString(), {}};
+        const bool allowed = InEurope(myCnt) != InEurope(q.Cnt);
+        if (allowed)
+            return {m1 ? NeededMulti(q.m1) : QString(), {}};
+        if (unknown)
+            return {kDxccUnknown, kOlive};
+        return {kNotAllowed, kRed};
+    }
+    case 6:
+        return {m1 ? NeededMulti(q.m1) : QString(), {}};
+    case 7:
+        if (IsWorVE(q.DXCC))
+            return {};
+        if (unknown)
+            return {kDxccUnknown, kOlive};
+        return {kNotAllowed, kRed};
+    case 8:
+        if (IsWorVE(q.DXCC))
+            return {kNotAllowed, kRed};
+        return {m1 ? NeededMulti(q.m1) : QString(), {}};
+    default:
+        if (q.id == 99)
+            return {kNotAllowed, kRed};
+        if (m2)
+            return {NeededCountry(q.m2), {}};
+        if (m1)
+            return {NeededCountry(q.m1), {}};
+        return {};
+    }
+}
+
+int ZoneShown(int contestIdx, const QSO &q, bool pluginCountsItu) {
+    if (contestIdx == 3 || (!Builtin(contestIdx) && pluginCountsItu))
+        return q.ITU;
+    return q.cq;
+}
+
+QString DistanceLine(int distance, const QString &unit, int heading, const QString &sunrise,
+                     const QString &sunset) {
+    return QString::number(distance) + unit + "   " + QString::number(heading) + "deg   SR: " + sunrise +
+           "   SS: " + sunset;
+}
+
+LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
+    const MainState &st = checks.State();
+    EntryLinks &links = checks.Links();
+    LiveResult r;
+    const QString unit = UnitText(st.DistancesIn);
+    if (in.call.isEmpty())
+        r.status.color = kGreen;
+    r.lastCheckedQrg = LeadingNumber(links.AVFOQRG()) * 1000.0;
+    const bool opCommand = in.call.left(3).compare(QLatin1String("OP:"), Qt::CaseInsensitive) == 0;
+    r.mask = (opCommand ? QString() : QStringLiteral(">")) + QString(16, QLatin1Char('&'));
+
+    r.checked = IsCheckedText(in.call);
+    if (!r.checked) {
+        r.clearStatus2 = true;
+    } else {
+        QSO &q = r.q;
+        q.DateTime = SqlDateTime(in.utc);
+        q.Callsign = in.call;
+        q.Band = in.band;
+        q.Mode = in.mode;
+        checks.CheckForMulti(q);
+
+        if (q.DXCC != QLatin1String("??")) {
+            const int distance = Calculations::CalcDist(st.MyLocator, q.Locator);
+            const int heading = Calculations::CalcHeading(st.MyLocator, q.Locator);
+            r.heading = heading;
+            r.distLine = DistanceLine(distance, unit, heading,
+                                      Calculations::CalcSunRise(q.Locator, in.utc, kSunAltitude),
+                                      Calculations::CalcSunSet(q.Locator, in.utc, kSunAltitude));
+            r.drawMap = true;
+        }
+
+        r.cnt = q.Cnt;
+        r.cntry = q.Country;
+        r.dxcc = q.DXCC;
+        const Plugin::Rules &rules = Plugin::Model();
+        const bool itu = Plugin::Loaded() &&
+                         (Same(rules.MultiTableName, kItuTable) || Same(rules.MultiTableTwoName, kItuTable));
+        const int zone = ZoneShown(st.ContestIdx, q, itu);
+        r.zone = zone >= 1 ? QString::number(zone) : QString();
+        if (st.ContestIdx == 1 && q.cq >= 1)
+            r.numRx = QString::number(q.cq);
+        if (st.ContestIdx == 3 && q.ITU >= 1)
+            r.numRx = QString::number(q.ITU);
+        r.status = StatusFor(st.ContestIdx, q, in.mode, st.MyCnt);
+
+        if (r.status.text.isEmpty()) {
+            if (st.PluginContest)
+                r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
+            else if (checks.LogOpen())
+                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.ContestIdx == 10) > 0;
+            if (r.dupe)
+                r.status = {DupeText(in.call), kRed};
+        }
+    }
+    r.armSearch = in.call.size() >= 3;
+    r.clearList = !r.armSearch;
+    return r;
+}
+
+} // namespace tarvik::entry

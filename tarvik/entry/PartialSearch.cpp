@@ -1,0 +1,95 @@
+#include "tarvik/entry/PartialSearch.h"
+
+#include "tarvik/entry/EntryChecks.h"
+#include "tarvik/entry/EntryTexts.h"
+
+#include "tarvik/core/MainState.h"
+#include "tarvik/logdb/EntryQueries.h"
+
+#include "framework/core/Database.h"
+#include "framework/core/Thread.h"
+
+namespace tarvik::entry {
+
+PartialRequest MakePartialRequest(EntryChecks &checks, const QString &text, const QString &band,
+                                  const QString &mode) {
+    PartialRequest req;
+    req.text = text;
+    req.band = band;
+    req.mode = mode;
+    req.contestIdx = checks.State().ContestIdx;
+    req.logPath = checks.LogPath();
+    req.logCalls = checks.LogCallsInMemory();
+    req.logGeneration = checks.LogGeneration();
+    req.vault = checks.Vault();
+    return req;
+}
+
+namespace {
+
+std::shared_ptr<const CallTable> ReadLogCalls(fw::Database &db, const std::function<bool()> &cancelled) {
+    DBModul::EntryQueries queries;
+    queries.Use(&db);
+    CallTableBuilder builder;
+    int rows = 0;
+    bool stopped = false;
+    const bool ok = queries.EachQso([&](const QString &call, const QString &band, const QString &mode) {
+        builder.AddQso(call, band, mode);
+        if ((++rows & 1023) == 0 && cancelled && cancelled())
+            stopped = true;
+        return !stopped;
+    });
+    if (!ok || stopped)
+        return nullptr;
+    return builder.Build();
+}
+
+} // namespace
+
+PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bool()> &cancelled,
+                               fw::Database *logConnection) {
+    PartialResult out;
+    out.text = req.text;
+    out.logGeneration = req.logGeneration;
+    if (req.text.size() <= 2 || req.logPath.isEmpty())
+        return out;
+    const QString search = WithoutPortable(req.text, true);
+    if (search.isEmpty())
+        return out;
+    std::shared_ptr<const CallTable> log = req.logCalls;
+    if (!log) {
+        fw::Database own(req.logPath);
+        fw::Database *db = logConnection;
+        if (!db && own.ConnectReadOnly())
+            db = &own;
+        if (db)
+            log = out.loadedLog = ReadLogCalls(*db, cancelled);
+    }
+    if (cancelled && cancelled())
+        return out;
+    const std::shared_ptr<const CallTable> vault = req.vault ? req.vault->Calls(cancelled) : nullptr;
+    out.runs = SearchPartial(search, req.band, req.mode, req.contestIdx, log.get(), vault.get(), cancelled);
+    return out;
+}
+
+quint64 PartialSearch::Start(fw::Thread &job, PartialRequest req, Deliver deliver) {
+    const quint64 serial = ++serial_;
+    job.Kill();
+    job.Wait();
+    job.DatabasePath = req.logCalls ? QString() : req.logPath;
+    job.ReadOnlyDatabase = true;
+    job.Finished = nullptr;
+    job.Body = [req = std::move(req), serial, deliver = std::move(deliver)](fw::Thread &th) {
+        fw::Database *db = th.DB().IsConnected() ? &th.DB() : nullptr;
+        PartialResult r = RunPartialSearch(
+            req, [&th] { return th.Cancelled(); }, db);
+        if (th.Cancelled())
+            return;
+        r.serial = serial;
+        fw::Thread::PostToMain([deliver, r] { deliver(r); });
+    };
+    job.Run();
+    return serial;
+}
+
+} // namespace tarvik::entry

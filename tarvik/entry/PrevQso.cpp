@@ -1,0 +1,311 @@
+#include "tarvik/entry/PrevQso.h"
+
+#include "tarvik/entry/EntryChecks.h"
+
+#include "tarvik/contest/PluginLive.h"
+#include "tarvik/core/MainState.h"
+
+#include "common/country/DXCC.h"
+
+namespace tarvik::entry {
+
+namespace {
+
+QString Cell(const QStringList &row, int column) {
+    return column < row.size() ? row[column] : QString();
+}
+
+int DupeColumn(int contestIdx) {
+    if (contestIdx == 0)
+        return 9;
+    return contestIdx == 5 ? 15 : 14;
+}
+
+bool IsEu(const QString &cnt) {
+    return Same(cnt, QStringLiteral("Eu"));
+}
+
+const char *const kAreaCountries[] = {"W", "JA", "ZS", "VE", "VK", "PY", "ZL"};
+
+} // namespace
+
+PrevGrid GridFromHistory(const std::vector<QStringList> &rows, int contestIdx) {
+    PrevGrid grid;
+    const int doub = DupeColumn(contestIdx);
+    for (const QStringList &row : rows) {
+        if (!Cell(row, doub).isEmpty())
+            continue;
+        const int m = DXCC::Modetox(Cell(row, 4));
+        const int n = DXCC::mBandtox(Cell(row, 3));
+        if (m >= 1 && m <= 3 && n >= 1 && n <= 10)
+            grid[static_cast<size_t>(n - 1)][static_cast<size_t>(m - 1)] = Cell(row, 1);
+    }
+    return grid;
+}
+
+QString ProvinceOf(const QString &call) {
+    static const std::pair<const char *, const char *> kByPrefix[] = {
+        {"VO1", "NF"}, {"VO2", "LB"}, {"VY0", "NU"}, {"VY1", "YT"}, {"VY2", "PI"}};
+    for (const auto &[prefix, province] : kByPrefix)
+        if (call.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return QString::fromLatin1(province);
+    static const char *const kByDigit[] = {"", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NB"};
+    const int digit = DXCC::GetNumber(call);
+    return digit >= 1 && digit <= 9 ? QString::fromLatin1(kByDigit[digit]) : QString();
+}
+
+QString WaedcKey(const QSO &q, const QString &mode, const QString &myCnt) {
+    QString key;
+    if (q.DXCC != QLatin1String("??")) {
+        key = q.DXCC;
+        for (const char *c : kAreaCountries)
+            if (Same(q.DXCC, QLatin1String(c)))
+                key += QString::number(DXCC::GetNumber(q.Callsign));
+        if (Same(q.DXCC, QStringLiteral("UA9")))
+            key = "UA" + QString::number(DXCC::GetNumber(q.Callsign));
+    }
+    if (!Same(mode, QStringLiteral("RTTY")) && IsEu(myCnt) == IsEu(q.Cnt))
+        key.clear();
+    return key;
+}
+
+namespace {
+
+struct Work {
+    const PrevQsoInput &in;
+    EntryChecks &checks;
+    MainState &st;
+    PrevQsoResult &r;
+    QSO q;
+    bool h = false;
+    QString newest; // the received exchange of the newest earlier QSO
+
+    void TakeOver() { r.numRx = newest; }
+    QString NumRx() const { return r.numRx.value_or(in.numRx); }
+    void NeededMulti() { r.status = q.m1.isEmpty() ? QString() : NeededMultiPrev(q.m1); }
+    void SetBand(int value) {
+        if (in.bandIndex >= 0 && in.bandIndex <= 10)
+            st.Multi[0][static_cast<size_t>(in.bandIndex)] = value;
+    }
+};
+
+void Wwdx(Work &w) {
+    w.r.statusColor = kGreen;
+    w.q.cq = static_cast<int>(LeadingNumber(w.in.numRx));
+    if (w.h) {
+        w.TakeOver();
+        w.q.NumRX = w.NumRx();
+        w.q.cq = static_cast<int>(LeadingNumber(w.q.NumRX));
+        w.checks.CheckForMulti(w.q);
+        const bool m1 = !w.q.m1.isEmpty(), m2 = !w.q.m2.isEmpty();
+        if (m1 && m2)
+            w.r.status = kCqAndDxccMulti;
+        else if (m1)
+            w.r.status = NeededCountry(w.q.m1);
+        else if (m2)
+            w.r.status = NeededZone(w.q.m2);
+        else
+            w.r.status = QString();
+        w.SetBand(m1 || m2 ? 2 : 1);
+    }
+    w.checks.CheckForAllBandMulti(w.q.DXCC, QString::number(w.q.cq));
+}
+
+void Iaru(Work &w) {
+    w.q.NumRX = w.in.numRx;
+    w.r.statusColor = kGreen;
+    if (w.h) {
+        w.TakeOver();
+        w.q.NumRX = w.NumRx();
+        w.q.ITU = static_cast<int>(LeadingNumber(w.q.NumRX));
+        w.checks.CheckForMulti(w.q);
+        w.NeededMulti();
+        w.SetBand(w.q.m1.isEmpty() ? 1 : 2);
+    }
+    w.checks.CheckForAllBandMulti(w.q.NumRX, QString());
+}
+
+void Wag(Work &w) {
+    w.r.statusColor = kGreen;
+    if (w.h) {
+        if (Same(w.q.DXCC, QStringLiteral("DL")))
+            w.TakeOver();
+        if (!w.st.DL) {
+            w.q.NumRX = w.NumRx();
+            w.checks.CheckForMulti(w.q);
+            w.NeededMulti();
+            w.SetBand(w.q.m1.isEmpty() ? 1 : 2);
+        }
+    } else if (!w.st.DL) {
+        w.SetBand(0);
+    }
+    w.checks.CheckForAllBandMulti(w.st.DL ? w.q.DXCC : w.q.m2, QString());
+}
+
+void Waedc(Work &w) {
+    const QString &call = w.in.call;
+    if (const std::optional<int> n = w.checks.QtcCount(call)) {
+        const QString count = QString::number(*n);
+        w.r.status2Color = *n > 9 ? kRed : kGreen;
+        const bool unknown = w.q.DXCC == QLatin1String("??");
+        if (!Same(w.in.mode, QStringLiteral("RTTY"))) {
+            if (IsEu(w.st.MyCnt) && (!IsEu(w.q.Cnt) || unknown))
+                w.r.status2 = "*** " + count + " QTCs got from " + call + " ***";
+            else if (!IsEu(w.st.MyCnt) && (IsEu(w.q.Cnt) || unknown))
+                w.r.status2 = "*** " + count + " QTCs send to " + call + " ***";
+        } else if (!Same(w.in.labelCnt, w.st.MyCnt) || unknown) {
+            w.r.status2 = "*** " + count + " QTCs exchanged with " + call + " ***";
+        } else {
+            w.r.status2Color = kRed;
+            w.r.status2 = kQtcsNotAllowed;
+        }
+    }
+    w.checks.CheckForAllBandMulti(WaedcKey(w.q, w.in.mode, w.st.MyCnt), QString());
+}
+
+void ArrlDx(Work &w) {
+    w.r.statusColor = kGreen;
+    if (w.h) {
+        w.TakeOver();
+        w.q.NumRX = w.NumRx();
+        w.checks.CheckForMulti(w.q);
+        w.NeededMulti();
+    } else if (Same(w.q.DXCC, QStringLiteral("VE"))) {
+        w.q.NumRX = ProvinceOf(w.q.Callsign);
+        w.r.numRx = w.q.NumRX;
+        w.checks.CheckForMulti(w.q);
+        w.NeededMulti();
+    }
+    w.checks.CheckForAllBandMulti(w.q.NumRX, QString());
+}
+
+void Vhf(Work &w) {
+    if (!w.in.rxLocator.isEmpty())
+        return;
+    if (w.h)
+        w.r.rxLocator = w.newest.right(6);
+    else
+        w.r.rxLocator = w.checks.LocatorFromVault(w.in.call);
+}
+
+} // namespace
+
+PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
+    PrevQsoResult r;
+    if (!checks.LogOpen() || in.call.isEmpty())
+        return r;
+    r.ran = true;
+    MainState &st = checks.State();
+    r.history = checks.History(in.call);
+    const std::vector<QStringList> &rows = r.history ? *r.history : in.listRows;
+
+    Work w{in, checks, st, r, QSO(), !rows.empty(), QString()};
+    if (w.h)
+        w.newest = Cell(rows.front(), 8);
+    w.q.Callsign = in.call;
+    w.q.Band = in.band;
+    w.q.Mode = in.mode;
+    w.q.DXCC = in.labelDxcc;
+    w.q.Cnt = in.labelCnt;
+    w.q.cq = static_cast<int>(LeadingNumber(in.labelZone));
+
+    bool pluginDupe = false;
+    switch (st.ContestIdx) {
+    case 0:
+        if (w.h)
+            r.numRx = Cell(rows.front(), 15);
+        checks.CheckForAllBandMulti(w.q.DXCC == QLatin1String("??") ? QString() : w.q.DXCC, QString());
+        break;
+    case 1:
+        Wwdx(w);
+        break;
+    case 2:
+        if (w.h)
+            w.TakeOver();
+        break;
+    case 3:
+        Iaru(w);
+        break;
+    case 4:
+        Wag(w);
+        break;
+    case 5:
+        Waedc(w);
+        break;
+    case 6:
+    case 9:
+        break;
+    case 7:
+        ArrlDx(w);
+        break;
+    case 8:
+        r.statusColor = kGreen;
+        if (w.h) {
+            w.TakeOver();
+            w.q.NumRX = w.NumRx();
+        }
+        checks.CheckForAllBandMulti(w.q.DXCC, QString());
+        break;
+    case 10:
+        Vhf(w);
+        break;
+    default: {
+        Plugin::LiveInput li;
+        li.call = in.call;
+        li.band = in.band;
+        li.mode = in.mode;
+        li.dxcc = in.labelDxcc;
+        li.cnt = in.labelCnt;
+        li.zone = static_cast<int>(LeadingNumber(in.labelZone));
+        li.fullMultiCheck = checks.FullMultiCheck();
+        if (w.h)
+            li.lastExchange = w.newest;
+        const Plugin::LiveResult p = Plugin::CheckPrevQSO(checks.Score(), li, st.Multi);
+        pluginDupe = p.dupe;
+        if (p.exchangeField)
+            r.numRx = p.exchangeField;
+        if (p.status) {
+            r.status = p.status;
+            if (p.statusRed)
+                r.statusColor = kRed;
+        }
+        break;
+    }
+    }
+
+    r.grid = GridFromHistory(rows, st.ContestIdx);
+    if (st.PluginContest)
+        r.dupe = pluginDupe;
+    else
+        r.dupe = checks.CountQsos(in.call, in.band, in.mode, st.ContestIdx == 10) > 0;
+    return r;
+}
+
+Announcement Announce(bool dupe, const QString &status, const QString &call, bool speech) {
+    Announcement a;
+    if (dupe) {
+        a.status = {DupeText(call), kRed};
+        if (speech)
+            a.speak = QStringLiteral("Dupe q.s.o.");
+        return a;
+    }
+    a.status.text = status;
+    if (status.contains(QLatin1String("double"), Qt::CaseInsensitive))
+        a.status.text.clear();
+    const QString &s = a.status.text;
+    if (!s.isEmpty() && !call.isEmpty() && speech) {
+        if (s.contains(QLatin1String("not allowed"), Qt::CaseInsensitive))
+            a.speak = QStringLiteral("Q.S.O. is not allowed.");
+        else if (!s.contains(QLatin1String("double"), Qt::CaseInsensitive) &&
+                 !s.contains(QLatin1String("call"), Qt::CaseInsensitive))
+            a.speak = QStringLiteral("New Multiplier");
+    }
+    if (s.isEmpty() && !call.isEmpty()) {
+        a.status = {NeededCall(call), kGreen};
+        if (speech)
+            a.speak = QStringLiteral("Needed callsign");
+    }
+    return a;
+}
+
+} // namespace tarvik::entry

@@ -1,0 +1,151 @@
+#include "tarvik/logdb/EntryQueries.h"
+
+namespace DBModul {
+
+namespace {
+
+const char *const kCountMode =
+    "SELECT count(*) FROM logbook WHERE callsign IN (?1, ?2) AND band = ?3 AND mode = ?4";
+const char *const kCountBand = "SELECT count(*) FROM logbook WHERE callsign IN (?1, ?2) AND band = ?3";
+const char *const kHistory = "SELECT * FROM logbook WHERE callsign IN (?1, ?2) ORDER BY datetime DESC";
+const char *const kQtc = "SELECT count(*) FROM qtc WHERE callsign IN (?1, ?2)";
+const char *const kEach = "SELECT callsign, band, mode FROM logbook";
+
+// True when some index of table has column as its first column.
+bool LeadingIndex(fw::Database &db, const QString &table, const QString &column) {
+    fw::Statement list(db, "SELECT name FROM pragma_index_list(?1)");
+    list.Bind(1, table);
+    QStringList names;
+    while (list.Step())
+        names << list.ColumnText(0);
+    for (const QString &name : names) {
+        fw::Statement info(db, "SELECT name FROM pragma_index_info(?1) WHERE seqno = 0");
+        info.Bind(1, name);
+        if (info.Step() && info.ColumnText(0).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool EnsureEntryIndexes(fw::Database &db) {
+    bool ok = true;
+    if (db.TableExists("logbook") && !LeadingIndex(db, "logbook", "callsign"))
+        ok =
+            db.SQLExecute("CREATE INDEX IF NOT EXISTS EntryCallIndex ON logbook(callsign, band, mode)") && ok;
+    if (db.TableExists("qtc") && !LeadingIndex(db, "qtc", "callsign"))
+        ok = db.SQLExecute("CREATE INDEX IF NOT EXISTS EntryQtcCallIndex ON qtc(callsign)") && ok;
+    db.ClearError(); // a log that cannot be written is read without them
+    return ok;
+}
+
+BoundQuery RecentQsos(bool allStations, const QString &station, int offset) {
+    if (allStations)
+        return {"SELECT * FROM logbook ORDER BY datetime DESC LIMIT 151 OFFSET ?1", {offset}};
+    return {"SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime DESC LIMIT 151 OFFSET ?2",
+            {station, offset}};
+}
+
+void EntryQueries::Use(fw::Database *db) {
+    sqlite3 *handle = db ? db->Handle() : nullptr;
+    if (db == db_ && handle == handle_)
+        return;
+    db_ = db;
+    handle_ = handle;
+    countMode_ = fw::Statement();
+    countBand_ = fw::Statement();
+    history_ = fw::Statement();
+    qtc_ = fw::Statement();
+    each_ = fw::Statement();
+}
+
+bool EntryQueries::Ready(fw::Statement &st, const char *sql) {
+    Use(db_); // a reconnected database gets fresh statements
+    if (!db_ || !db_->IsConnected()) {
+        error_ = QStringLiteral("No log database!");
+        return false;
+    }
+    if (!st.IsValid() && !st.Prepare(*db_, QString::fromLatin1(sql))) {
+        error_ = st.ErrorMessage();
+        return false;
+    }
+    st.Reset();
+    return true;
+}
+
+bool EntryQueries::Fail(const fw::Statement &st) {
+    error_ = st.ErrorMessage();
+    return false;
+}
+
+int EntryQueries::CountQsos(const QString &call, const QString &band, const QString &mode, bool anyMode) {
+    fw::Statement &st = anyMode ? countBand_ : countMode_;
+    if (!Ready(st, anyMode ? kCountBand : kCountMode))
+        return -1;
+    st.Bind(1, call);
+    st.Bind(2, call.toUpper());
+    st.Bind(3, band);
+    if (!anyMode)
+        st.Bind(4, mode);
+    const bool row = st.Step();
+    const int n = row ? static_cast<int>(st.ColumnInt(0)) : -1;
+    if (!row)
+        Fail(st);
+    st.Reset();
+    return n;
+}
+
+std::optional<std::vector<QStringList>> EntryQueries::History(const QString &call) {
+    if (!Ready(history_, kHistory))
+        return std::nullopt;
+    history_.Bind(1, call);
+    history_.Bind(2, call.toUpper());
+    std::vector<QStringList> rows;
+    const int columns = history_.ColumnCount();
+    while (history_.Step()) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << history_.ColumnText(i);
+        rows.push_back(std::move(row));
+    }
+    const bool failed = history_.Error();
+    if (failed)
+        Fail(history_);
+    history_.Reset();
+    if (failed)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<int> EntryQueries::QtcCount(const QString &call) {
+    if (!Ready(qtc_, kQtc))
+        return std::nullopt;
+    qtc_.Bind(1, call);
+    qtc_.Bind(2, call.toUpper());
+    const bool row = qtc_.Step();
+    const int n = row ? static_cast<int>(qtc_.ColumnInt(0)) : 0;
+    if (!row)
+        Fail(qtc_);
+    qtc_.Reset();
+    if (!row)
+        return std::nullopt;
+    return n;
+}
+
+bool EntryQueries::EachQso(
+    const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each) {
+    if (!Ready(each_, kEach))
+        return false;
+    while (each_.Step())
+        if (!each(each_.ColumnText(0), each_.ColumnText(1), each_.ColumnText(2)))
+            break;
+    const bool failed = each_.Error();
+    if (failed)
+        Fail(each_);
+    each_.Reset();
+    return !failed;
+}
+
+} // namespace DBModul

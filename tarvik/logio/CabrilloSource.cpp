@@ -1,0 +1,47 @@
+#include "tarvik/logio/CabrilloSource.h"
+
+#include "tarvik/contest/Scoring.h"
+
+#include "framework/core/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarvik::logio {
+
+std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx) {
+    const int idx = ctx.ContestIdx;
+    if (idx < kWWDX || idx > kVHF || idx == kUnsupported)
+        return std::nullopt;
+    Scoring scoring;
+    if (!scoring.Open(db, ctx))
+        return std::nullopt;
+    ScoreLine line = scoring.TotalPoints();
+    scoring.Close();
+    return line;
+}
+
+std::optional<contestdef::ContestDefinition> DefinitionOfLog(fw::Database &db, const QString &pluginsFolder,
+                                                             QString *problem) {
+    const QString name = db.SQLScalar(QStringLiteral("SELECT value FROM prefs WHERE entry = ?"),
+                                      {QStringLiteral("PluginFilename")})
+                             .StringValue();
+    // Only a file of the folder: the name never leads elsewhere.
+    const QString file = QFileInfo(name).fileName();
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")) {
+        if (problem)
+            *problem = QStringLiteral("The log names no definition file.");
+        return std::nullopt;
+    }
+    contestdef::ReadResult r = contestdef::ReadDefinition(QDir(pluginsFolder).filePath(file));
+    if (!r.ok()) {
+        if (problem)
+            *problem = r.status == contestdef::ReadStatus::Missing
+                           ? QStringLiteral("Can't find Plugin-file named: ") + file
+                           : QStringLiteral("Not a Contest Plugin file!");
+        return std::nullopt;
+    }
+    return std::move(r.definition);
+}
+
+} // namespace tarvik::logio

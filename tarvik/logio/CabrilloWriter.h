@@ -1,0 +1,63 @@
+#pragma once
+// The Cabrillo file of a log: header, QSO lines, QTC lines and END-OF-LOG, built as one text
+// from the log's rows and the header form's values, and written to its file in one piece.
+
+#include "tarvik/logio/CabrilloForm.h"
+#include "tarvik/logio/CabrilloLines.h"
+
+#include "framework/core/Database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik::logio {
+
+// The select of the exported QSOs, with every column of `logbook` (the full-log window's
+// query). An empty one selects every QSO of the log in time order.
+struct RowQuery {
+    QString sql;
+    fw::SqlParams params;
+};
+
+// The distinct stations (`trcvr`) of the whole log, numbered from 0 in the order the database
+// returns them. Look-ups ignore letter case; of two equal entries the first counts.
+class TransmitterList {
+public:
+    // Reads the list from the log; false with the database's message in *error.
+    bool Read(fw::Database &db, QString *error = nullptr);
+    void Add(const QString &station);
+    int IndexOf(const QString &station) const; // -1 when absent
+    const QStringList &Stations() const { return stations_; }
+
+private:
+    QStringList stations_;
+    QHash<QString, int> first_;
+};
+
+struct CabrilloJob {
+    CabrilloForm form;
+    int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file
+    QString myCall;     // the log's own call (QSO and QTC lines)
+    DefinitionLayout definition;
+    RowQuery rows; // empty: the whole log
+};
+
+struct TextResult {
+    QString text;
+    QString error; // for the operator; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The whole Cabrillo file. Fails (error set, no text) when the log cannot be read or lacks a
+// column the contest's lines need.
+TextResult CabrilloText(fw::Database &db, const CabrilloJob &job);
+
+// Writes text (UTF-8) to path through a temporary file beside it that replaces the file only
+// when complete. Returns the operator's message on failure, empty on success.
+QString WriteTextFile(const QString &path, const QString &text);
+
+// A file name made from outside text (an own call): no folder separators in it.
+QString SafeFileName(const QString &name);
+
+} // namespace tarvik::logio

@@ -1,0 +1,171 @@
+// Enter-sends-message: the highlight of the message buttons, the Enter sequence, and the
+// run / search-and-pounce and ESM switches with their indicators.
+#include "tarvik/entry/Esm.h"
+#include "tarvik/mainwindow/WinMain_EntryUi.h"
+
+namespace tarvik {
+
+using namespace entryui;
+
+namespace {
+
+void ClearHighlight(WinMain &w) {
+    for (int i = 1; i <= 8; ++i)
+        w.BevelSendMacro(i)->SetValue(false);
+    w.BevelLogQSO->SetValue(false);
+}
+
+unsigned ReadHighlight(const WinMain &w) {
+    unsigned h = 0;
+    for (int i = 1; i <= 8; ++i)
+        if (w.BevelSendMacro(i)->Value())
+            h |= entry::EsmButton(i);
+    if (w.BevelLogQSO->Value())
+        h |= entry::kLogButton;
+    return h;
+}
+
+void ShowEsm(WinMain &w, bool on) {
+    w.SetMenuMark("LogEntersendsMessagesESM", on);
+    const entry::IndicatorLook look = entry::EsmLook(on);
+    w.RoundESM->SetFillColor(look.fill);
+    w.StaticESM->SetEnabled(look.enabled);
+}
+
+void StartAutoCQ(WinMain &w) {
+    const entry::AutoCq a = entry::AutoCqFor(w.PopMode->Text(), w.MenuMark("RTTYAutoCQ"),
+                                             w.MenuMark("CWAutoCQ"), w.MenuMark("VoiceAutoCQ"));
+    if (a == entry::AutoCq::None)
+        return;
+    w.TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    w.TimerAutoCQ->Reset();
+    w.State().TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+    w.TimerAutoCQ_CW(true);
+    if (a == entry::AutoCq::Cw && w.Checks().Links().TRXType() == 12 && w.State().CWInterface == 2)
+        w.TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
+}
+
+} // namespace
+
+void WinMain::SetESM() {
+    ClearHighlight(*this);
+    entry::EsmInputs in;
+    in.esm = state_.ESM;
+    in.sandp = state_.SandP;
+    in.focus = state_.EditCallHasFocus;
+    in.call = EditCall->Text();
+    in.exchange = EditNumRX->Text();
+    in.contestIdx = state_.ContestIdx;
+    in.mode = PopMode->Text();
+    in.status = StaticStatus->Text();
+    in.allowDupes = MenuMark("LogAllowDupes");
+    const unsigned h = entry::EsmHighlight(in);
+    for (int i = 1; i <= 8; ++i)
+        if (h & entry::EsmButton(i))
+            BevelSendMacro(i)->SetValue(true);
+    if (h & entry::kLogButton)
+        BevelLogQSO->SetValue(true);
+}
+
+void WinMain::SendESM() {
+    const bool hadText = !EditCall->Text().isEmpty();
+    CheckCall(EditCall->Text());
+    if (hadText && EditCall->Text().isEmpty())
+        return; // a command was carried out
+    if (!state_.ESM)
+        return;
+    const QString mode = PopMode->Text();
+    switch (entry::EsmCaseFor(ReadHighlight(*this), mode)) {
+    case entry::EsmCase::Exchange:
+        if (entry::IsPhone(mode))
+            SendFText(2);
+        else
+            SendExchange(*this);
+        if (state_.CWExchangeActive)
+            return; // the CW exchange sender checks the call when the call is out
+        CallCheckAnnouncement(EditCall->Text());
+        EditNumRX->SetFocus();
+        break;
+    case entry::EsmCase::SandPStore:
+        SendFText(6);
+        SavetoLog();
+        break;
+    case entry::EsmCase::ThanksStore:
+        SendFText(3);
+        SavetoLog();
+        break;
+    case entry::EsmCase::WorkedBefore:
+        if (entry::IsPhone(mode)) {
+            SendFText(7);
+        } else {
+            for (MessageTexts *texts : {&state_.CWText, &state_.RTTYText, &state_.BPSKText})
+                (*texts)[0] = entry::WorkedBeforeMessage((*texts)[7], (*texts)[3]);
+            SendFText(0);
+        }
+        EditCall->SetText({});
+        break;
+    case entry::EsmCase::NumberAgain:
+        SendFText(8);
+        break;
+    case entry::EsmCase::OwnCall:
+        SendFText(4);
+        break;
+    case entry::EsmCase::Cq:
+        SendFText(1);
+        StartAutoCQ(*this);
+        break;
+    case entry::EsmCase::None:
+        break;
+    }
+}
+
+void WinMain::ToggleOpsMode() {
+    state_.SandP = !state_.SandP;
+    SetMenuMark("LogSearchandPounce", state_.SandP);
+    const entry::IndicatorLook look = entry::OpsLook(state_.SandP);
+    StaticOpsMode->SetText(Shown(look.caption));
+    RoundOpsMode->SetFillColor(look.fill);
+    SetESM();
+}
+
+void WinMain::ChangeESM() {
+    state_.ESM = entry::FamilyEsm(state_, PopMode->Text());
+    ShowEsm(*this, state_.ESM);
+    if (state_.ESM)
+        SetESM();
+    else
+        ClearHighlight(*this);
+}
+
+bool WinMain::RoundOpsMode_MouseDown(int, int) {
+    ToggleOpsMode();
+    return false;
+}
+
+bool WinMain::StaticOpsMode_MouseDown(int, int) {
+    return false;
+}
+
+bool WinMain::_LogSearchandPounce_Action() {
+    ToggleOpsMode();
+    return true;
+}
+
+// The menu item's check mark always equals the flag, so the flag decides.
+bool WinMain::RoundESM_MouseDown(int, int) {
+    state_.ESM = !state_.ESM;
+    ShowEsm(*this, state_.ESM);
+    if (state_.ESM)
+        SetESM();
+    else
+        ClearHighlight(*this);
+    entry::SetFamilyEsm(state_, PopMode->Text(), state_.ESM);
+    return false;
+}
+
+bool WinMain::_LogEntersendsMessagesESM_Action() {
+    RoundESM_MouseDown(0, 0);
+    return true;
+}
+
+} // namespace tarvik

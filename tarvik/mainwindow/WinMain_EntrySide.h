@@ -1,0 +1,18 @@
+// The entry line's own parts of the main window: the checks over the log (scored by the
+// window's log scoring) and the callsign database, and the partial-call search.
+#pragma once
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryChecks.h"
+#include "tarvik/entry/PartialSearch.h"
+#include "tarvik/mainwindow/WinMain.h"
+
+namespace tarvik {
+
+struct WinMain::EntrySide {
+    EntrySide(MainState &state, Scoring &scoring) : checks(state, scoring) {}
+    entry::EntryChecks checks;
+    entry::PartialSearch partial;
+};
+
+} // namespace tarvik

@@ -1,0 +1,217 @@
+// The Cabrillo header form: defaults, stored fields, definition-file choices and Save.
+#include "tarvik/windows/WinCabrillo.h"
+
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logio/CabrilloWriter.h"
+#include "tarvik/logio/ScoreSummary.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+
+namespace tarvik {
+
+namespace {
+
+const QString kPreferences = QStringLiteral("TarvikOwn.plist");
+const QString kTextFiles = QStringLiteral("Text files (*)");
+
+// Shows a refusal or failure of the run; the form stays open.
+void Refuse(const QString &text) {
+    fw::Beep();
+    fw::MsgBox(text);
+}
+
+} // namespace
+
+logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex,
+                                          const logio::StatisticsTable &statistics) {
+    logio::ExportSource s;
+    s.contestIdx = state.ContestIdx;
+    s.myCall = state.MyCall;
+    s.totalPoints = state.TotalPoints;
+    s.modeIndex = modeIndex;
+    s.operatingHours = state.AllTimeOn;
+    s.statistics = statistics;
+    if (!DBModul::DBisConnected || !DBModul::DBase)
+        return s;
+    ContestContext ctx;
+    ctx.ContestIdx = state.ContestIdx;
+    ctx.MyDXCC = state.MyDXCC;
+    ctx.MyCnt = state.MyCnt;
+    ctx.MyITU = state.MyITU;
+    ctx.DL = state.DL;
+    ctx.MyLocator = state.MyLocator;
+    ctx.DistancesIn = state.DistancesIn;
+    ctx.FDMulti = state.FDMulti;
+    if (const std::optional<ScoreLine> score = logio::ScoreOfLog(*DBModul::DBase, ctx)) {
+        s.totalPoints = score->score;
+        s.scoreLine = score->text;
+    }
+    if (state.ContestIdx < kDXpedition || state.ContestIdx > kVHF)
+        s.definition =
+            logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
+    return s;
+}
+
+logio::StatisticsTable WinCabrillo::StatisticsOf(const fw::ListBox &list) {
+    logio::StatisticsTable t;
+    for (int c = 0; c < list.ColumnCount(); ++c)
+        t.headings << list.Heading(c);
+    for (int r = 0; r < list.ListCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list.ColumnCount(); ++c)
+            cells << list.Cell(r, c);
+        t.rows.push_back(cells);
+    }
+    return t;
+}
+
+void WinCabrillo::EditText_Open(EditTextField *field) {
+    switch (field->Index()) {
+    case 1:
+        field->SetText(source_.myCall);
+        break;
+    case 12:
+        field->SetText(logio::ClaimedScoreText(source_.totalPoints));
+        break;
+    case 15:
+        field->SetText(logio::CreatedBy(source_.version[0], source_.version[1], source_.version[2]));
+        break;
+    default:
+        break;
+    }
+}
+
+void WinCabrillo::PopContest_Open() {
+    PopContest->AddRows(logio::ContestNames(source_.contestIdx));
+    const int chosen = logio::PreselectedContest(source_.contestIdx, source_.modeIndex);
+    if (chosen >= 0 && chosen < PopContest->ListCount())
+        PopContest->SetListIndex(chosen);
+}
+
+void WinCabrillo::Event_Open() {
+    plist prefs(fw::Paths::PreferencesFile(kPreferences));
+    for (int row : logio::kStoredRows)
+        EditText(row)->SetText(prefs.root->GetString(logio::StoredFieldKey(row), QString()));
+    CheckLineFeed->SetValue(prefs.root->GetBoolean(logio::kLineFeedKey, true));
+    CabrilloWinInit();
+}
+
+void WinCabrillo::Event_Close() {
+    plist prefs(fw::Paths::PreferencesFile(kPreferences));
+    prefs.root->SetBoolean(logio::kLineFeedKey, CheckLineFeed->Value());
+    for (int row : logio::kStoredRows)
+        prefs.root->SetString(logio::StoredFieldKey(row), EditText(row)->Text());
+    prefs.Save();
+}
+
+void WinCabrillo::CabrilloWinInit() {
+    if (!source_.definition)
+        return;
+    const logio::DefinitionChoices choices = logio::ChoicesOf(*source_.definition);
+    PopupCategorieOld->AddRows(choices.category);
+    PopupCategorieOld->SetListIndex(0);
+    PopupCategorie(11)->AddRows(choices.overlay);
+    PopContest->AddRows(choices.contestNames);
+    if (PopContest->ListCount() > 0)
+        PopContest->SetListIndex(0);
+}
+
+void WinCabrillo::PopupCategorieOld_Change() {
+    const bool version3 = PopupCategorieOld->ListIndex() <= 0;
+    for (int i = logio::kFirstCategoryRow; i <= 10; ++i) {
+        if (!version3)
+            PopupCategorie(i)->SetListIndex(0);
+        PopupCategorie(i)->SetEnabled(version3);
+    }
+}
+
+void WinCabrillo::PushCancel_Action() {
+    Close();
+}
+
+void WinCabrillo::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
+}
+
+bool WinCabrillo::_WindowResetPosition_Action() {
+    SetTop(50);
+    SetLeft(20);
+    return true;
+}
+
+logio::CabrilloForm WinCabrillo::FormValues() const {
+    logio::CabrilloForm form;
+    for (int i : EditText.Indices())
+        form.field[static_cast<size_t>(i)] = EditText(i)->Text();
+    for (int i : PopupCategorie.Indices()) {
+        const PopupCategorieMenu *p = PopupCategorie(i);
+        form.field[static_cast<size_t>(i)] = p->ListIndex() > 0 ? p->Text() : QString();
+    }
+    form.contestChosen = PopContest->ListIndex() >= 0;
+    form.field[logio::kContestRow] = PopContest->Text();
+    form.version2 = PopupCategorieOld->ListIndex() > 0;
+    form.category2 = form.version2 ? PopupCategorieOld->Text() : QString();
+    form.soapbox = EditSoup->Text();
+    for (int k : EditOff.Indices())
+        form.offTime[static_cast<size_t>(k)] = EditOff(k)->Text();
+    form.crlf = CheckLineFeed->Value();
+    return form;
+}
+
+logio::SummaryFacts WinCabrillo::SummaryFacts() const {
+    logio::SummaryFacts f;
+    f.contestIdx = source_.contestIdx;
+    f.operatingTime = logio::OperatingTimeText(source_.operatingHours);
+    f.result = source_.scoreLine;
+    f.statistics = source_.statistics;
+    return f;
+}
+
+void WinCabrillo::PushSave_Action() {
+    const logio::CabrilloForm form = FormValues();
+    CheckLineFeed->SetVisible(false);
+    if (const std::optional<QString> refusal = logio::Refusal(form)) {
+        Refuse(*refusal);
+        return;
+    }
+    if (!DBModul::DBisConnected || !DBModul::DBase) {
+        Refuse(QStringLiteral("You have to open/create a logfile first!"));
+        return;
+    }
+    const QString base = logio::SafeFileName(source_.myCall);
+
+    const QString cabrillo =
+        fw::GetSaveFile(QStringLiteral("Save Cabrillo log as:"), base + ".cbr", kTextFiles);
+    if (!cabrillo.isEmpty()) {
+        logio::CabrilloJob job;
+        job.form = form;
+        job.contestIdx = source_.contestIdx;
+        job.myCall = source_.myCall;
+        if (source_.definition)
+            job.definition = logio::LayoutOf(*source_.definition);
+        if (source_.shownQsos)
+            job.rows = *source_.shownQsos;
+        const logio::TextResult text = logio::CabrilloText(*DBModul::DBase, job);
+        const QString problem = text.ok() ? logio::WriteTextFile(cabrillo, text.text) : text.error;
+        if (!problem.isEmpty()) {
+            Refuse(problem);
+            return;
+        }
+    }
+
+    const QString summary =
+        fw::GetSaveFile(QStringLiteral("Save Score Summary Sheet as:"), base + "_Summary.txt", kTextFiles);
+    if (!summary.isEmpty()) {
+        const QString problem = logio::WriteTextFile(summary, logio::SummarySheetText(form, SummaryFacts()));
+        if (!problem.isEmpty()) {
+            Refuse(problem);
+            return;
+        }
+    }
+    Close();
+}
+
+} // namespace tarvik

@@ -1,0 +1,44 @@
+// An application object with its menu bar and bindings, and the main window in
+// front, made afresh for each test.
+#pragma once
+
+#include "tarvik/app/App.h"
+#include "tarvik/mainwindow/WinMain.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace apptest {
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fw::MenuBar::Instance().Clear();
+        app = std::make_unique<tarvik::App>();
+        tarvik::App::BuildMenuBar();
+        app->AddMenuHandlers();
+        w = &tarvik::WinMain::Instance();
+    }
+    void TearDown() override {
+        app.reset(); // releases the main window
+        w = nullptr;
+        fw::MenuBar::Instance().Clear();
+    }
+
+    fw::MenuItem *Item(const QString &name) { return fw::MenuBar::Instance().Item(name); }
+    bool Enabled(const QString &name) {
+        fw::MenuBar::Instance().UpdateEnabled();
+        return Item(name)->Enabled();
+    }
+    bool Checked(const QString &name) { return Item(name)->Checked(); }
+
+    std::unique_ptr<tarvik::App> app;
+    tarvik::WinMain *w = nullptr;
+};
+
+} // namespace apptest

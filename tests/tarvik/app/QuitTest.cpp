@@ -1,0 +1,150 @@
+// Quit saves the option states, the main window's place and the tool-window
+// flags to the preferences file, read back here through the property list.
+#include "AppTestSupport.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "tarvik/core/AppState.h"
+
+#include <QFile>
+
+namespace {
+
+using apptest::AppTest;
+
+const char *const kBooleanKeys[] = {"FullMultiCheck",
+                                    "ShowAllTRCVR",
+                                    "ShowPrevQSO",
+                                    "ShowSimCalls",
+                                    "ResetRSTafterLogging",
+                                    "AutoCQ_CW_On",
+                                    "AutoCQ_RTTY_On",
+                                    "Speak_Call_Check_Result",
+                                    "ShowMacroBevels",
+                                    "ESMmode",
+                                    "FoneESMmode",
+                                    "DigiESMmode",
+                                    "S+P",
+                                    "AllowDupes",
+                                    "AutoBandMap",
+                                    "TakeOverBandMap",
+                                    "ShowCmWindow",
+                                    "ShowRTTYSpectrum",
+                                    "ShowBPSKSpectrum",
+                                    "TxLock",
+                                    "ShowCmPSKWindow",
+                                    "AutoCQ_Voice_On",
+                                    "WinTermIsOpen",
+                                    "WinMapIsOpen",
+                                    "WinBandMapIsOpen",
+                                    "WinK3IsOpen"};
+
+class Quit : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        path = fw::Paths::PreferencesFile("TarvikOwn.plist");
+        QFile::remove(path);
+    }
+    void TearDown() override {
+        QFile::remove(path);
+        AppTest::TearDown();
+    }
+    QString path;
+};
+
+TEST_F(Quit, WritesEveryKeyWithItsCurrentValue) {
+    for (const char *item : {"LogFullMultiCheck", "RTTYAutoCQ", "QSOTakeOverBandMap", "BPSKShowcMMainWindow"})
+        Item(item)->SetChecked(true);
+    w->State().ESMFone = true;
+    w->BevelTxLock->SetButtonType(fw::BevelButton::TypeToggle);
+    w->BevelTxLock->SetValue(true);
+    w->PopDB->SetListIndex(3);
+    w->PopFilter->SetListIndex(-1);
+    tarvik::AppState::Instance().WinMapIsOpen = true;
+    w->SetLeft(40);
+    w->SetTop(60);
+
+    ASSERT_TRUE(app->SaveOptionStates());
+
+    plist prefs(path);
+    ASSERT_FALSE(prefs.error) << prefs.errorMessage.toStdString();
+    plistDict &root = *prefs.root;
+    for (const char *key : kBooleanKeys)
+        EXPECT_EQ(root.GetType(key), "boolean") << key;
+    const QStringList on{"FullMultiCheck", "AutoCQ_RTTY_On", "TakeOverBandMap", "ShowCmPSKWindow",
+                         "FoneESMmode",    "TxLock",         "WinMapIsOpen"};
+    for (const char *key : kBooleanKeys)
+        EXPECT_EQ(root.GetBoolean(key, !on.contains(key)), on.contains(key)) << key;
+    EXPECT_EQ(root.GetInteger("SpectrumDB", -9), 3);
+    EXPECT_EQ(root.GetInteger("SpectrumWidth", -9), -1); // nothing selected
+    EXPECT_EQ(root.GetType("TuningAidType"), "integer");
+    plistDict *pos = root.child("WinMain") ? root.child("WinMain")->child("WindowPos") : nullptr;
+    ASSERT_NE(pos, nullptr);
+    EXPECT_EQ(pos->GetInteger("left", -1), 40);
+    EXPECT_EQ(pos->GetInteger("top", -1), 60);
+    EXPECT_EQ(pos->GetInteger("width", -1), w->Width());
+}
+
+// A key left in the file with a value of another kind does not keep its option from being saved.
+TEST_F(Quit, KeysOfAnotherKindAreReplacedAndTheOthersKept) {
+    {
+        plist prefs(path);
+        prefs.root->SetString("AllowDupes", "yes");
+        prefs.root->SetString("SpectrumDB", "70 db");
+        prefs.root->SetString("WinMain", "left");
+        prefs.root->SetString("MyCall", "DL1ABC");
+        prefs.Save();
+        ASSERT_TRUE(QFile::exists(path));
+    }
+    Item("LogAllowDupes")->SetChecked(true);
+    w->PopDB->SetListIndex(2);
+    ASSERT_TRUE(app->SaveOptionStates());
+    plist prefs(path);
+    EXPECT_TRUE(prefs.root->GetBoolean("AllowDupes", false));
+    EXPECT_EQ(prefs.root->GetInteger("SpectrumDB", -9), 2);
+    EXPECT_NE(prefs.root->child("WinMain"), nullptr);
+    EXPECT_EQ(prefs.root->GetString("MyCall", ""), "DL1ABC");
+}
+
+// No main window is made just to read it: its own keys keep what the file had.
+TEST_F(Quit, AClosedMainWindowKeepsItsKeysAndMakesNoWindow) {
+    {
+        plist prefs(path);
+        prefs.root->SetBoolean("TxLock", true);
+        prefs.root->SetInteger("SpectrumDB", 4);
+        prefs.Save();
+    }
+    w->Close();
+    Item("CWAutoCQ")->SetChecked(true);
+    ASSERT_TRUE(app->SaveOptionStates());
+    EXPECT_EQ(tarvik::WinMain::InstanceIfOpen(), nullptr);
+    plist prefs(path);
+    EXPECT_TRUE(prefs.root->GetBoolean("TxLock", false));
+    EXPECT_EQ(prefs.root->GetInteger("SpectrumDB", -9), 4);
+    EXPECT_TRUE(prefs.root->GetBoolean("AutoCQ_CW_On", false));
+}
+
+// A file that cannot be read is left alone rather than replaced by the options alone.
+TEST_F(Quit, AnUnreadableFileIsNotOverwritten) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a property list\n");
+    f.close();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app->SaveOptionStates());
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not a property list\n");
+}
+
+TEST_F(Quit, PreparingStopsTheClockAndTheModemPoll) {
+    w->TimerClock->SetMode(fw::Timer::ModeMultiple);
+    w->TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
+    app->PrepareQuit();
+    EXPECT_EQ(w->TimerClock->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeOff);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// Enter-sends-message (highlight, Enter cases, switches) and the key rules of the entry line.
+#include "EntryTestSupport.h"
+
+#include "tarvik/entry/Esm.h"
+#include "tarvik/entry/KeyRules.h"
+
+namespace {
+
+using namespace tarvik::entry;
+
+constexpr unsigned B(int n) {
+    return EsmButton(n);
+}
+constexpr unsigned kLog = kLogButton;
+
+// One state of the entry line and the buttons it highlights.
+struct HighlightCase {
+    const char *name;
+    bool sandp, focus;
+    const char *call, *exchange;
+    int contest;
+    const char *mode, *status;
+    bool allowDupes;
+    unsigned expected;
+};
+
+TEST(EsmHighlight, RunAndSearchAndPounceRows) {
+    const char *dupe = "*** DL1ABC double ***";
+    const HighlightCase cases[] = {
+        {"R1 empty call", false, true, "", "", 1, "CW", "", false, B(1)},
+        {"R1 ignores the focus", false, false, "", "", 1, "CW", "", false, B(1)},
+        {"R2 dupe in CW", false, true, "DL1ABC", "", 1, "CW", dupe, false, B(7) | B(5)},
+        {"R2 dupe in SSB", false, true, "DL1ABC", "", 1, "SSB", dupe, false, B(7)},
+        {"R2 any letter case", false, true, "DL1ABC", "", 1, "CW", "*** DL1ABC DOUBLE ***", false,
+         B(7) | B(5)},
+        {"dupes allowed", false, true, "DL1ABC", "", 1, "CW", dupe, true, B(2) | B(5)},
+        {"R3 exchange", false, true, "DL1ABC", "", 1, "RTTY", "", false, B(2) | B(5)},
+        {"R3 focus first", false, true, "DL1ABC", "14", 1, "CW", "", false, B(2) | B(5)},
+        {"R3 phone", false, true, "DL1ABC", "", 1, "FM", "", false, B(2)},
+        {"R4 number", false, false, "DL1ABC", "", 1, "CW", "", false, B(8)},
+        {"R5 no exchange contest", false, false, "DL1ABC", "", 0, "CW", "", false, B(3) | kLog},
+        {"R6 exchange typed", false, false, "DL1ABC", "14", 1, "CW", "", false, B(3) | kLog},
+        {"S1 focus", true, true, "", "", 1, "CW", "", false, B(4)},
+        {"S1 before all else", true, true, "DL1ABC", "14", 1, "CW", "", false, B(4)},
+        {"S2 exchange typed", true, false, "DL1ABC", "14", 1, "CW", "", false, B(6) | kLog},
+        {"S2 no exchange contest", true, false, "DL1ABC", "", 0, "CW", "", false, B(6) | kLog},
+        {"S3 number", true, false, "DL1ABC", "", 1, "CW", "", false, B(8)},
+        {"S nothing", true, false, "", "", 1, "CW", "", false, 0},
+        {"HELL never", false, true, "DL1ABC", "", 1, "HELL", "", false, 0},
+    };
+    for (const HighlightCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EsmInputs in{true, c.sandp, c.focus, c.call, c.exchange, c.contest, c.mode, c.status, c.allowDupes};
+        EXPECT_EQ(EsmHighlight(in), c.expected);
+        in.esm = false;
+        EXPECT_EQ(EsmHighlight(in), 0u);
+    }
+}
+
+// The ESM step sequence: the highlight decides what Enter does.
+TEST(EsmSequence, EnterCasesByHighlight) {
+    struct Case {
+        unsigned highlight;
+        const char *mode;
+        EsmCase expected;
+    } cases[] = {
+        {B(1), "CW", EsmCase::Cq},
+        {B(2) | B(5), "CW", EsmCase::Exchange},
+        {B(2), "SSB", EsmCase::Exchange},
+        {B(2), "CW", EsmCase::None}, // message 2 without "His Call" only in phone
+        {B(8), "CW", EsmCase::NumberAgain},
+        {B(3) | kLog, "CW", EsmCase::ThanksStore},
+        {B(3), "CW", EsmCase::None},
+        {B(7) | B(5), "RTTY", EsmCase::WorkedBefore},
+        {B(7), "FM", EsmCase::WorkedBefore},
+        {B(4), "CW", EsmCase::OwnCall},
+        {B(6) | kLog, "CW", EsmCase::SandPStore},
+        {0, "CW", EsmCase::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.highlight) + c.mode);
+        EXPECT_EQ(EsmCaseFor(c.highlight, c.mode), c.expected);
+    }
+}
+
+TEST(EsmSwitches, FamiliesAndLooks) {
+    tarvik::MainState st;
+    SetFamilyEsm(st, "FM", true);
+    EXPECT_TRUE(FamilyEsm(st, "SSB"));
+    EXPECT_FALSE(FamilyEsm(st, "CW"));
+    SetFamilyEsm(st, "HELL", true);
+    EXPECT_TRUE(FamilyEsm(st, "RTTY"));
+    EXPECT_TRUE(FamilyEsm(st, "BPSK"));
+    EXPECT_FALSE(st.ESMCW);
+    EXPECT_EQ(OpsLook(true).caption, "S&&P");
+    EXPECT_EQ(OpsLook(true).fill, QColor(255, 135, 135));
+    EXPECT_EQ(OpsLook(false).caption, "Run");
+    EXPECT_FALSE(EsmLook(false).enabled);
+    EXPECT_EQ(EsmLook(true).fill, QColor(156, 255, 62));
+    EXPECT_EQ(WorkedBeforeMessage("QSO B4", "TU"), "%HISCALL QSO B4 TU");
+    EXPECT_EQ(AutoCqFor("RTTY", true, true, true), AutoCq::Rtty);
+    EXPECT_EQ(AutoCqFor("BPSK", true, true, true), AutoCq::None);
+    EXPECT_EQ(AutoCqFor("SSB", false, false, true), AutoCq::Voice);
+}
+
+TEST(EnterKey, WithoutEsm) {
+    struct Case {
+        const char *name;
+        bool keypad, esm, commandDone, isCall, cwActive, fieldEmpty;
+        EnterPlan expected;
+    } cases[] = {
+        {"Return logs", false, false, false, true, false, false, {false, true, false, false}},
+        {"keypad Enter: TU, then log", true, false, false, true, false, false, {true, true, false, false}},
+        {"during a CW exchange", false, false, false, true, true, false, {false, false, true, false}},
+        {"keypad during a CW exchange", true, false, false, true, true, false, {false, false, true, true}},
+        {"keypad, empty field", true, false, false, false, false, true, {true, false, false, false}},
+        {"Return, empty field", false, false, false, false, false, true, {}},
+        {"after a command", true, false, true, false, false, true, {}},
+        {"ESM on", true, true, false, true, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlanEnter(c.keypad, c.esm, c.commandDone, c.isCall, c.cwActive, c.fieldEmpty), c.expected);
+    }
+}
+
+TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
+    using K = EscapeStep::Kind;
+    auto in = [](const char *mode) {
+        EscapeInputs e;
+        e.mode = mode;
+        return e;
+    };
+    EscapeInputs winkeyer = in("CW");
+    winkeyer.cwInterface = 1;
+    EXPECT_EQ(EscapePlan(winkeyer),
+              (std::vector<EscapeStep>{{K::ClearCwQueues, {}, 0}, {K::KeyerClear, "\n", 0}}));
+    EscapeInputs k3 = in("CW");
+    k3.cwInterface = 2;
+    k3.trxType = 12;
+    EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "RX;", 0}));
+    k3.trxType = 16;
+    EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "KY0;", 0}));
+    k3.trxType = 1;
+    EXPECT_EQ(EscapePlan(k3).size(), 1u); // TS-570 rig keyer: the queues only
+    EscapeInputs pk232 = in("RTTY");
+    pk232.rttyInterface = 1;
+    EXPECT_EQ(EscapePlan(pk232),
+              (std::vector<EscapeStep>{
+                  {K::TncWrite, "\x03", 0}, {K::TncWrite, "TC\r", 0}, {K::TncWrite, "R\r", 0}}));
+    EscapeInputs mh = pk232;
+    mh.microHamRTTY = true;
+    EXPECT_EQ(EscapePlan(mh), (std::vector<EscapeStep>{{K::MicroHamRttyEnd, {}, 0}}));
+    EscapeInputs wide = in("RTTY");
+    wide.rttyInterface = 4;
+    EXPECT_EQ(EscapePlan(wide), (std::vector<EscapeStep>{{K::FlushModem, "WIDERTTY", 500}}));
+    EscapeInputs voice = in("SSB");
+    voice.voiceKeyerMode = 2;
+    EXPECT_EQ(EscapePlan(voice), (std::vector<EscapeStep>{{K::StopVoice, {}, 0}}));
+    voice.voiceKeyerMode = 1;
+    voice.trxType = 1;
+    EXPECT_EQ(EscapePlan(voice).front(), (EscapeStep{K::RigCommand, "PB0;", 0}));
+    EXPECT_TRUE(EscapePlan(in("PSK")).empty());
+}
+
+TEST(EntryFields, ReportsSpaceAndKeys) {
+    struct Case {
+        const char *report;
+        bool phone, fits;
+    } reports[] = {{"59", true, true},   {"11", true, true},   {"5", true, false},   {"60", true, false},
+                   {"599", true, false}, {"", true, false},    {"599", false, true}, {"111", false, true},
+                   {"519", false, true}, {"59", false, false}, {"600", false, false}};
+    for (const Case &c : reports) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EQ(ReportFits(c.report, c.phone), c.fits);
+    }
+    EXPECT_EQ(NumRxSpaceRule(false, -1, 10), NumRxSpace::ToLocator);
+    EXPECT_EQ(NumRxSpaceRule(false, -1, 2), NumRxSpace::Typed);
+    EXPECT_EQ(NumRxSpaceRule(false, -1, 1), NumRxSpace::ToCall);
+    EXPECT_EQ(NumRxSpaceRule(true, 1, 99), NumRxSpace::ToCall);
+    EXPECT_EQ(NumRxSpaceRule(true, 2, 99), NumRxSpace::Typed);
+    EXPECT_TRUE(MovesToCallList(Qt::Key_Up, "CW"));
+    EXPECT_FALSE(MovesToCallList(Qt::Key_Down, "CW"));
+    EXPECT_TRUE(MovesToCallList(Qt::Key_Down, "BPSK"));
+    EXPECT_TRUE(IsTuningKey(Qt::Key_Left, true, "RTTY", true, false));
+    EXPECT_FALSE(IsTuningKey(Qt::Key_Left, true, "RTTY", false, true));
+    EXPECT_FALSE(IsTuningKey(Qt::Key_Left, false, "RTTY", true, true));
+    EXPECT_TRUE(IsExchangeKey("x", "X"));
+    EXPECT_FALSE(IsExchangeKey("", "+"));
+    EXPECT_EQ(ExchangeSenderFor("FM"), ExchangeSender::None);
+}
+
+} // namespace

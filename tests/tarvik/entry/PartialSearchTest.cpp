@@ -1,0 +1,167 @@
+// The partial-call search and the similar calls: the runs and their order, the limits, the
+// callsign database's selection by contest, typed wildcard characters, and results of older
+// texts.
+#include "EntryTestSupport.h"
+
+#include "tarvik/entry/PartialSearch.h"
+
+#include "framework/core/Thread.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+using namespace tarvik::entry;
+using entrytest::EntryTest;
+using entrytest::VaultRow;
+
+std::shared_ptr<const CallTable> LogOf(const std::vector<std::array<const char *, 3>> &qsos) {
+    CallTableBuilder b;
+    for (const auto &q : qsos)
+        b.AddQso(q[0], q[1], q[2]);
+    return b.Build();
+}
+
+std::shared_ptr<const CallTable> VaultOf(const std::vector<std::pair<const char *, unsigned>> &rows) {
+    CallTableBuilder b;
+    for (const auto &[call, flags] : rows)
+        b.AddVaultRow(call, flags);
+    return b.Build();
+}
+
+TEST(PartialRuns, RedGreenBlackInOrder) {
+    const auto log = LogOf({{"DL1ABC", "20m", "CW"},
+                            {"DK1ABC", "40m", "CW"},
+                            {"DL1ABC", "40m", "SSB"},
+                            {"K1AB", "20m", "SSB"},
+                            {"dl1abd", "20m", "CW"}});
+    const auto vault = VaultOf({{"DL1AB", kVaultContest},
+                                {"DL1ABX", kVaultContest},
+                                {"DL1ABY", kVaultDx},
+                                {"K1AB", kVaultContest},
+                                {"XX1ABC", kVaultContest}});
+    const PartialRuns r = SearchPartial("1AB", "20m", "CW", 1, log.get(), vault.get());
+    EXPECT_EQ(r.red, "DL1ABC dl1abd ");   // on 20 m CW, once each
+    EXPECT_EQ(r.green, "DK1ABC K1AB ");   // the rest of the log
+    EXPECT_EQ(r.black, "DL1ABX XX1ABC "); // DL1AB and K1AB are in the list; DL1ABY no contest call
+    EXPECT_EQ(SearchPartial("1AB", "20m", "CW", 0, log.get(), vault.get()).black, "DL1ABY ");
+}
+
+TEST(PartialRuns, FiftyCallsPerLogQuery) {
+    CallTableBuilder b;
+    for (int i = 0; i < 60; ++i)
+        b.AddQso(QString("DL%1ABC").arg(i, 2, 10, QChar('0')), "20m", "CW");
+    const auto log = b.Build();
+    const PartialRuns r = SearchPartial("ABC", "20m", "CW", 1, log.get(), nullptr);
+    EXPECT_EQ(r.red.count(' '), 50);
+    EXPECT_TRUE(r.red.startsWith("DL00ABC DL01ABC "));
+    // The whole-log query's 50 calls are all red already: no green run.
+    EXPECT_EQ(r.green, "");
+}
+
+TEST(PartialRuns, GreenLeavesOutWholeCallsOnly) {
+    const auto log = LogOf({{"K1ABC", "20m", "CW"}, {"K1AB", "40m", "CW"}});
+    EXPECT_EQ(SearchPartial("K1AB", "20m", "CW", 1, log.get(), nullptr).green, QString("K1AB "));
+    const auto log2 = LogOf({{"DK1AB", "20m", "CW"}, {"K1AB", "40m", "CW"}});
+    EXPECT_EQ(SearchPartial("K1AB", "20m", "CW", 1, log2.get(), nullptr).green, QString());
+}
+
+TEST(PartialRuns, TypedWildcardsAndQuotesAreOrdinaryCharacters) {
+    const auto log = LogOf({{"DL1ABC", "20m", "CW"}, {"O'NEIL", "20m", "CW"}, {"AB%1", "20m", "CW"}});
+    const auto vault = VaultOf({{"DL_1", kVaultContest}, {"DLX1", kVaultContest}});
+    struct Case {
+        const char *text;
+        const char *all;
+    } cases[] = {{"L_A", ""},   {"%", "AB%1 "},   {"_", "DL_1 "}, {"'", "O'NEIL "},
+                 {"'; --", ""}, {"L_1", "DL_1 "}, {"b%", "AB%1 "}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const PartialRuns r = SearchPartial(c.text, "20m", "CW", 1, log.get(), vault.get());
+        EXPECT_EQ(r.red + r.green + r.black, QString(c.all));
+    }
+}
+
+TEST(SimilarCallList, OneCharacterOff) {
+    const auto vault = VaultOf({{"DL2ABC", kVaultContest},
+                                {"DL1ABD", kVaultContest},
+                                {"DL1ABC", kVaultContest},
+                                {"DL1AB", kVaultContest},
+                                {"DL1ABCD", kVaultContest},
+                                {"DL3ABC", kVaultDx}});
+    const auto log = LogOf({{"DK1ABC", "20m", "CW"}, {"DK1ABC", "40m", "CW"}, {"DL2ABC", "20m", "CW"}});
+    EXPECT_EQ(SimilarCalls("DL1ABC", 1, log.get(), vault.get()), "DK1ABC DL2ABC DL1ABD ");
+    // Position by position, the callsign database first.
+    EXPECT_EQ(SimilarCalls("DL1ABC", 0, log.get(), vault.get()), "DK1ABC DL3ABC DL2ABC ");
+    EXPECT_EQ(SimilarCalls("", 1, log.get(), vault.get()), "");
+    // A typed "_" stands for itself: DL1ABC differs from _L1ABX in two positions.
+    EXPECT_EQ(SimilarCalls("_L1ABX", 1, log.get(), vault.get()), "");
+    EXPECT_EQ(SimilarCalls("DL_ABC", 1, log.get(), vault.get()), "DL2ABC DL1ABC ");
+}
+
+class PartialSearchLog : public EntryTest {};
+
+TEST_F(PartialSearchLog, FromTheLogAndTheCallsignDatabase) {
+    OpenLog(1);
+    Log("DL1ABC");
+    Log("DK1ABC", "40m");
+    entrytest::MakeVault(dir.filePath("Callvault.rsd"),
+                         {{"DL1ABX", "", 0, 1}, {"DL1ABY", "JO31AB", 1, 0}, {"DL1ABZ", "JO40AB", 0, 0}});
+    auto search = [&](const QString &text, int contest) {
+        state.ContestIdx = contest;
+        return RunPartialSearch(MakePartialRequest(checks, text, "20m", "CW")).runs;
+    };
+    EXPECT_EQ(search("1AB", 1), (PartialRuns{"DL1ABC ", "DK1ABC ", "DL1ABX "}));
+    EXPECT_EQ(search("1AB", 0).black, "DL1ABY ");
+    EXPECT_EQ(search("1AB", 10).black, "DL1ABY DL1ABZ ");
+    EXPECT_EQ(search("DL1ABC/P", 1).red, "DL1ABC ");
+    EXPECT_EQ(search("DL/P", 1).red, "DL1ABC ");
+    EXPECT_EQ(search("DL", 1), PartialRuns{}); // two characters: nothing searched
+    // Without the callsign database: red and green only, no message.
+    QFile::remove(dir.filePath("Callvault.rsd"));
+    EXPECT_EQ(search("1AB", 1), (PartialRuns{"DL1ABC ", "DK1ABC ", ""}));
+}
+
+TEST_F(PartialSearchLog, TheWorkerReadsTheLogOnItsOwnConnection) {
+    OpenLog(1);
+    Log("DL1ABC");
+    checks.LogChanged(); // no calls in memory: the worker reads them
+    PartialRequest req = MakePartialRequest(checks, "1AB", "20m", "CW");
+    ASSERT_FALSE(req.logCalls);
+    fw::Thread job;
+    PartialSearch search;
+    std::optional<PartialResult> got;
+    search.Start(job, req, [&](const PartialResult &r) { got = r; });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->runs.red, "DL1ABC ");
+    ASSERT_TRUE(got->loadedLog);
+    checks.AdoptLogCalls(got->loadedLog, got->logGeneration);
+    EXPECT_EQ(checks.LogCallsInMemory(), got->loadedLog);
+    // A QSO logged meanwhile makes a table read for an older generation useless.
+    checks.LogChanged();
+    checks.AdoptLogCalls(got->loadedLog, got->logGeneration);
+    EXPECT_FALSE(checks.LogCallsInMemory());
+}
+
+TEST_F(PartialSearchLog, OnlyTheNewestSearchIsCurrent) {
+    OpenLog(1);
+    Log("DL1ABC");
+    Log("DL2XYZ");
+    fw::Thread job;
+    PartialSearch search;
+    std::vector<PartialResult> got;
+    const quint64 first = search.Start(job, MakePartialRequest(checks, "DL1", "20m", "CW"),
+                                       [&](const PartialResult &r) { got.push_back(r); });
+    const quint64 second = search.Start(job, MakePartialRequest(checks, "DL2", "20m", "CW"),
+                                        [&](const PartialResult &r) { got.push_back(r); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return std::any_of(got.begin(), got.end(),
+                           [&](const PartialResult &r) { return r.serial == second; });
+    }));
+    EXPECT_FALSE(search.IsCurrent(first));
+    EXPECT_TRUE(search.IsCurrent(second));
+    for (const PartialResult &r : got)
+        EXPECT_EQ(search.IsCurrent(r.serial), r.text == "DL2") << r.text.toStdString();
+    search.Invalidate();
+    EXPECT_FALSE(search.IsCurrent(second));
+}
+
+} // namespace

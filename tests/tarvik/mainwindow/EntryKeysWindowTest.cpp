@@ -1,0 +1,204 @@
+// Keys of the entry line in the main window, and Enter-sends-message step by step.
+#include "EntryWindowSupport.h"
+
+#include "tarvik/entry/EntryTexts.h"
+
+namespace {
+
+using wintest::EntryWindow;
+
+// The message buttons shown pressed, as "1 5 L" (L for Log QSO).
+QString Pressed(tarvik::WinMain *w) {
+    QStringList on;
+    for (int i = 1; i <= 8; ++i)
+        if (w->BevelSendMacro(i)->Value())
+            on << QString::number(i);
+    if (w->BevelLogQSO->Value())
+        on << "L";
+    return on.join(' ');
+}
+
+class EntryKeys : public EntryWindow {
+protected:
+    void SetUp() override {
+        EntryWindow::SetUp();
+        OpenLog(6); // WPX: an exchange that the live check does not fill in
+        Activate();
+    }
+    void Return() { Key(w->EditCall, Qt::Key_Return, "\r"); }
+};
+
+TEST_F(EntryKeys, SpaceChecksTheCallAndMovesOn) {
+    Check("LogSpeakcallcheckresult");
+    Log("DL1XYZ"); // the prefix DL1 is no multiplier any more
+    w->EditNumTX->SetText("%UTC");
+    w->EditCall->TypeText("DL1ABC");
+    Key(w->EditCall, Qt::Key_Space, " ");
+    EXPECT_EQ(w->EditCall->Text(), "DL1ABC"); // no blank typed
+    EXPECT_TRUE(w->EditNumRX->HasFocus());
+    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC needed call  ***");
+    EXPECT_EQ(w->StaticStatus->TextColor(), QColor(0, 190, 0));
+    EXPECT_EQ(links.spoken, QStringList{"Needed callsign"});
+    EXPECT_EQ(w->EditNumTX->Text(), tarvik::entry::UtcNow(w->State()).toString("HHmm"));
+}
+
+TEST_F(EntryKeys, TabChecksTheCallToo) {
+    Log("DL1ABC");
+    w->EditCall->TypeText("DL1ABC");
+    Key(w->EditCall, Qt::Key_Tab, "\t");
+    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC double ***");
+    EXPECT_FALSE(w->EditCall->HasFocus()); // the focus moves on along the tab order
+}
+
+TEST_F(EntryKeys, CommaHomeEndAndAutoCq) {
+    w->EditCall->TypeText("DL1ABC");
+    w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    Key(w->EditCall, Qt::Key_Comma, ",");
+    EXPECT_EQ(w->EditCall->Text(), "DL1ABC/");
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple); // the comma leaves auto-CQ running
+    w->EditCall->TypeText("P");
+    EXPECT_EQ(w->EditCall->Text(), "DL1ABC/P");
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+    w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    Key(w->EditCall, Qt::Key_Home);
+    EXPECT_EQ(w->EditCall->SelStart(), 0);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+}
+
+TEST_F(EntryKeys, FunctionKeysAndArrows) {
+    w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
+    Key(w->EditCall, Qt::Key_F1);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
+    Key(w->EditCall, Qt::Key_Down); // in CW the focus stays
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    Key(w->EditCall, Qt::Key_Up);
+    EXPECT_TRUE(w->ListRTTYCall->HasFocus());
+    w->PopMode->SetListIndex(1);
+    w->EditNumRX->SetFocus();
+    Key(w->EditNumRX, Qt::Key_Down);
+    EXPECT_TRUE(w->ListRTTYCall->HasFocus());
+}
+
+TEST_F(EntryKeys, ExchangeKeyIsConsumed) {
+    w->State().ExchangeKey = "+";
+    w->EditCall->TypeText("DL1ABC+");
+    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
+    w->EditNumRX->TypeText("1+2");
+    EXPECT_EQ(w->EditNumRX->Text(), "12");
+}
+
+TEST_F(EntryKeys, ReturnWithoutEsm) {
+    w->State().SentHisCall = "X";
+    w->EditCall->TypeText("DL1ABC");
+    w->State().CWExchangeActive = true;
+    Key(w->EditCall, Qt::Key_Enter, "\r"); // keypad Enter during a CW exchange
+    EXPECT_TRUE(w->State().F3ToGO);
+    EXPECT_TRUE(w->State().SaveToGo);
+    EXPECT_EQ(w->State().SentHisCall, "X");
+    w->State().F3ToGO = w->State().SaveToGo = false;
+    Return();
+    EXPECT_FALSE(w->State().F3ToGO);
+    EXPECT_TRUE(w->State().SaveToGo);
+    w->State().CWExchangeActive = false;
+    Return(); // the QSO is handed to the saving
+    EXPECT_EQ(w->State().SentHisCall, "");
+    // A frequency typed into the call field is carried out, nothing is logged.
+    w->EditCall->SetText("14025");
+    w->State().SentHisCall = "X";
+    Key(w->EditCall, Qt::Key_Enter, "\r");
+    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(w->State().SentHisCall, "X");
+}
+
+TEST_F(EntryKeys, EscapeStopsTheCwExchange) {
+    w->State().CWInterface = 1;
+    w->State().CWtoSend = "TEST";
+    w->State().CWExchangeActive = true;
+    w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
+    Key(w->EditCall, Qt::Key_Escape);
+    EXPECT_EQ(w->State().CWtoSend, "");
+    EXPECT_FALSE(w->State().CWExchangeActive);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+}
+
+TEST_F(EntryKeys, SpaceAndTabInTheOtherFields) {
+    w->EditNumRX->SetFocus();
+    Key(w->EditNumRX, Qt::Key_Space, " ");
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    w->EditrstTX->SetFocus();
+    Key(w->EditrstTX, Qt::Key_Tab, "\t");
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    w->EditrstRX->SetFocus();
+    w->EditrstRX->SetText("599");
+    Key(w->EditrstRX, Qt::Key_Space, " ", Qt::MetaModifier);
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_EQ(w->EditrstRX->Text(), "599");
+}
+
+TEST_F(EntryKeys, EsmRunSequence) {
+    Log("DL1XYZ"); // the prefix DL1 is no multiplier any more
+    w->State().ESMCW = true;
+    w->PopMode->SetListIndex(1);
+    w->PopMode->SetListIndex(0); // the mode's change switches ESM on for CW
+    ASSERT_TRUE(w->State().ESM);
+    EXPECT_EQ(w->RoundESM->FillColor(), QColor(156, 255, 62));
+    EXPECT_TRUE(w->StaticESM->Enabled());
+    Activate();
+    EXPECT_EQ(Pressed(w), "1");
+    w->EditCall->TypeText("DL1ABC");
+    EXPECT_EQ(Pressed(w), "2 5");
+    Return(); // the exchange: call check, focus to the received exchange
+    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC needed call  ***");
+    EXPECT_TRUE(w->EditNumRX->HasFocus());
+    EXPECT_EQ(Pressed(w), "8");
+    w->EditNumRX->TypeText("001");
+    EXPECT_EQ(Pressed(w), "3 L");
+}
+
+TEST_F(EntryKeys, EsmWorkedBeforeReply) {
+    Log("DL1ABC");
+    w->State().ESMCW = true;
+    w->PopMode->SetListIndex(1);
+    w->PopMode->SetListIndex(0);
+    w->State().CWText[7] = "QSO B4";
+    w->State().CWText[3] = "TU";
+    Activate();
+    w->EditCall->TypeText("DL1ABC");
+    EXPECT_EQ(Pressed(w), "5 7");
+    Return();
+    EXPECT_EQ(w->State().CWText[0], "%HISCALL QSO B4 TU");
+    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(Pressed(w), "1");
+    // With dupes allowed the exchange is sent instead.
+    Check("LogAllowDupes");
+    w->EditCall->TypeText("DL1ABC");
+    EXPECT_EQ(Pressed(w), "2 5");
+}
+
+TEST_F(EntryKeys, SearchAndPounceAndEsmSwitches) {
+    w->ToggleOpsMode();
+    EXPECT_TRUE(w->State().SandP);
+    EXPECT_EQ(w->StaticOpsMode->Text(), "S&P");
+    EXPECT_EQ(w->RoundOpsMode->FillColor(), QColor(255, 135, 135));
+    EXPECT_EQ(Pressed(w), ""); // ESM off
+    w->RoundESM_MouseDown(0, 0);
+    EXPECT_TRUE(w->State().ESM);
+    EXPECT_TRUE(w->State().ESMCW);
+    EXPECT_EQ(Pressed(w), "4");
+    w->State().ESMDigi = false;
+    w->PopMode->SetListIndex(1); // RTTY: the digital family has ESM off
+    EXPECT_FALSE(w->State().ESM);
+    EXPECT_FALSE(w->StaticESM->Enabled());
+    EXPECT_EQ(w->RoundESM->FillColor(), QColor(222, 220, 215));
+    EXPECT_EQ(Pressed(w), "");
+    w->PopMode->SetListIndex(0);
+    EXPECT_TRUE(w->State().ESM);
+    EXPECT_TRUE(w->_LogSearchandPounce_Action());
+    EXPECT_FALSE(w->State().SandP);
+    EXPECT_EQ(w->StaticOpsMode->Text(), "Run");
+    EXPECT_EQ(Pressed(w), "1");
+}
+
+} // namespace

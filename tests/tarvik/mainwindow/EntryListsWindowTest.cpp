@@ -1,0 +1,163 @@
+// The entry line's lists in the main window: previous QSOs, the partial-call list with its
+// colours, results of older texts, similar calls, picking a call; and how it all looks.
+#include "EntryWindowSupport.h"
+
+#include "tests/common/CaptionFit.h"
+
+#include <QDir>
+
+namespace {
+
+using wintest::EntryWindow;
+
+void MakeVault(const QString &path, const QStringList &calls) {
+    fw::Database db(path);
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TABLE data(callsign VarChar, locator VarChar, dx boolean, contest boolean, "
+                      "PRIMARY KEY(callsign))"));
+    for (const QString &call : calls)
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO data VALUES (?1, '', 0, 1)", {call}));
+}
+
+class EntryLists : public EntryWindow {
+protected:
+    void SetUp() override {
+        EntryWindow::SetUp();
+        OpenLog(1);
+        Log("DL1ABC", "20m", "CW", "14", "2024-03-16 10:00:00");
+        Log("DL1ABC", "40m", "SSB", "14", "2024-03-16 11:00:00");
+        Log("DK1ABC", "40m", "CW", "14", "2024-03-16 12:00:00");
+        MakeVault(dir.filePath("Callvault.rsd"), {"DL1ABX", "DL2ABC", "DL1ABD"});
+    }
+    // Fires the search timer and waits until the search has ended and its result is handled.
+    void Search() {
+        w->TimerCheckPartitial->Fire();
+        Settle();
+    }
+    // Waits until no search is armed or under way and the last result is handled.
+    void Settle() {
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            return w->TimerCheckPartitial->Mode() == fw::Timer::ModeOff &&
+                   w->CheckPartitial1->State() != fw::Thread::Running;
+        }));
+        fw::DoEvents(20);
+    }
+    std::vector<fw::TextArea::Run> Runs() { return w->EditMaster->StyledRuns(); }
+};
+
+TEST_F(EntryLists, PartialListRedGreenBlack) {
+    w->EditCall->TypeText("1AB");
+    Search();
+    EXPECT_EQ(w->EditMaster->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
+    QStringList colours;
+    for (const fw::TextArea::Run &r : Runs())
+        if (!r.text.trimmed().isEmpty())
+            colours << r.color.name() + ":" + r.text;
+    EXPECT_EQ(colours, (QStringList{"#e60000:DL1ABC ", "#00d200:DK1ABC ", "#000000:DL1ABX DL1ABD "}));
+}
+
+TEST_F(EntryLists, AResultForAnOlderTextIsNeverShown) {
+    w->EditCall->TypeText("DL1");
+    w->TimerCheckPartitial->Fire();
+    // The text changes before the result is handed over (its own search not run yet).
+    w->EditCall->TypeText("X");
+    w->TimerCheckPartitial->SetMode(fw::Timer::ModeOff);
+    Settle();
+    EXPECT_EQ(w->EditMaster->Text(), "");
+    w->EditCall->SetText("DK1");
+    Search();
+    EXPECT_EQ(w->EditMaster->Text(), "DK1ABC ");
+    w->EditCall->SetText("DK");
+    EXPECT_EQ(w->EditMaster->Text(), "");
+}
+
+TEST_F(EntryLists, HostileTextIsSearchedLiterally) {
+    for (const char *text : {"%%%", "___", "'; DROP TABLE logbook; --"}) {
+        SCOPED_TRACE(text);
+        w->EditCall->SetText(text);
+        Search();
+        EXPECT_EQ(w->EditMaster->Text(), "");
+    }
+    EXPECT_TRUE(DBModul::DBase->TableExists("logbook"));
+}
+
+TEST_F(EntryLists, PickingACallFromTheList) {
+    w->EditMaster->SetText("DL1ABC DK2 ");
+    w->EditMaster->SetSelStart(0);
+    w->EditMaster->SetSelLength(10);
+    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
+    EXPECT_EQ(w->TimerFocus->Mode(), fw::Timer::ModeSingle);
+    EXPECT_EQ(w->EditMaster->Text(), " ");
+    Activate();
+    w->EditNumRX->SetFocus();
+    w->TimerFocus->Fire();
+    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_EQ(w->EditCall->SelStart(), 6);
+}
+
+TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
+    Check("LogShowprev");
+    Check("LogShowSimilarly");
+    Activate();
+    w->EditCall->TypeText("DL1ABC");
+    Key(w->EditCall, Qt::Key_Space, " ");
+    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC double ***");
+    EXPECT_TRUE(w->ListHistory->Visible());
+    EXPECT_FALSE(w->ListLog->Visible());
+    EXPECT_EQ(w->StaticLog->Text(), "All QSOs with DL1ABC");
+    EXPECT_EQ(w->ListHistory->ListCount(), 2);
+    EXPECT_EQ(w->ListHistory->Cell(0, 1), "2024-03-16 11:00:00");
+    EXPECT_EQ(w->ListPrevQSO->Heading(0), "DL1ABC");
+    EXPECT_EQ(w->ListPrevQSO->Cell(4, 1), "2024-03-16 10:00:00");
+    EXPECT_EQ(w->ListPrevQSO->Cell(2, 3), "2024-03-16 11:00:00");
+    EXPECT_EQ(w->EditNumRX->Text(), "14");
+    EXPECT_EQ(w->EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
+    ASSERT_FALSE(Runs().empty());
+    EXPECT_EQ(Runs().back().color, QColor(20, 20, 200));
+    // The reset puts the log list back.
+    w->_LogClearmasks_Action();
+    EXPECT_FALSE(w->ListHistory->Visible());
+}
+
+TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
+    auto colourOf = [&](int row, int column) {
+        QImage img(10, 10, QImage::Format_RGB32);
+        QPainter p(&img);
+        fw::Graphics g(p, 10, 10);
+        w->ListPrevQSO_CellBackgroundPaint(g, row, column);
+        p.end();
+        return QColor(img.pixel(5, 5));
+    };
+    w->State().Multi[0][1] = 2;
+    w->State().Multi[0][2] = 1;
+    EXPECT_EQ(colourOf(0, 0), QColor(206, 220, 185)); // "Full Multi Check" off
+    Check("LogFullMultiCheck");
+    EXPECT_EQ(colourOf(0, 0), QColor(255, 200, 200));
+    EXPECT_EQ(colourOf(1, 0), QColor(172, 255, 145));
+    EXPECT_EQ(colourOf(0, 1), QColor(206, 220, 185));
+    EXPECT_EQ(colourOf(1, 1), QColor(240, 240, 240));
+}
+
+TEST_F(EntryLists, Looks) {
+    w->SetContestLayout(1);
+    w->SetPanelLayout(true, false);
+    w->State().ESMCW = true;
+    w->PopMode->SetListIndex(1);
+    w->PopMode->SetListIndex(0);
+    w->ToggleOpsMode();
+    Activate();
+    w->EditCall->TypeText("DL1AB");
+    Search();
+    w->State().hdg = 230;
+    w->CanDir->Refresh();
+    testsupport::ExpectCaptionsFit(*w, "WinMain");
+    const QString folder = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        w->grab().save(QDir(folder).filePath("winmain_entry.png"));
+    }
+    EXPECT_EQ(w->EditMaster->Text(), "DL1ABC DL1ABX DL1ABD ");
+}
+
+} // namespace
