@@ -2,6 +2,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/SetupQueries.h"
@@ -54,6 +55,9 @@ void WinMain::OpenLogScoring() {
     ctx.FDMulti = state_.FDMulti;
     ctx.BandIndex = PopBand->ListIndex() + 1;
     ctx.FullMultiCheck = MenuMark("LogFullMultiCheck");
+    // A definition contest is scored by the rules of the definition it loaded.
+    scoring.SetDefinitionRules(state_.PluginContest ? std::make_shared<Plugin::Engine>(Plugin::Model())
+                                                    : nullptr);
     scoring.Open(*DBModul::DBase, ctx);
 }
 

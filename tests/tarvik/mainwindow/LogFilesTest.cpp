@@ -36,6 +36,7 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     ASSERT_TRUE(w.State().PluginContest);
     ASSERT_EQ(w.State().MyDXCC, "HB");
     ASSERT_TRUE(Plugin::Loaded());
+    EXPECT_NE(w.LogScoring().Definition(), nullptr); // scored by the definition's rules
 
     // A key another window wrote meanwhile survives the open.
     {
@@ -53,6 +54,7 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     EXPECT_FALSE(s.PluginContest);
     EXPECT_FALSE(Plugin::Loaded());
     EXPECT_EQ(Plugin::Model().TxNumberType, -1);
+    EXPECT_EQ(w.LogScoring().Definition(), nullptr);
     EXPECT_EQ(s.MyDXCC, "");
     EXPECT_EQ(s.MyCnt, "");
     EXPECT_TRUE(s.DL);

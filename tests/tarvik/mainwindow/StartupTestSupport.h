@@ -6,6 +6,7 @@
 #include "tests/tarvik/mainwindow/WinMainTestSupport.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinNewFile.h"
