@@ -6,6 +6,7 @@
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinNote2.h"
 
 namespace tarvik {
 
@@ -182,11 +183,14 @@ void App::Event_EnableMenuItems() {
 // the registry by the close loop.
 
 void App::Close(const QString &name) {
-    (void)name;
+    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
+        if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
+            w->Close();
 }
 
 void App::Show(const QString &name) {
-    (void)name;
+    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
+        _WindowNotes_Action();
 }
 
 bool App::FitsLog(const QString &name) const {

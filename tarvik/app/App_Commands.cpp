@@ -6,6 +6,7 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinNote2.h"
 
 namespace tarvik {
 
@@ -66,6 +67,12 @@ bool App::_WindowMulti_Action() {
     return true;
 }
 bool App::_WindowNotes_Action() {
+    WinMain &w = WinMain::Instance();
+    QPointer<WinMain> main(&w);
+    WinNote2::Open(w.LogLinksNow(), [main] {
+        if (main)
+            main->ListLog->SetListIndex(-1);
+    });
     return true;
 }
 bool App::_WindowQTCs_Action() {

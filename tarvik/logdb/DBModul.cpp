@@ -89,6 +89,8 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
         return nullptr;
     }
     db->EnableWAL(); // readers on their own connections run beside the writer
+    // A commit is on the disk when it returns: a logged QSO outlives a crash or a power cut.
+    db->SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
     db->ClearError();
     return db;
 }

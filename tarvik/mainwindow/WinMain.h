@@ -45,6 +45,9 @@ namespace entry {
 class EntryChecks;
 class EntryLinks;
 } // namespace entry
+namespace logging {
+class LogLinks;
+}
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -133,6 +136,16 @@ public:
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
     void CallCheckAnnouncement(const QString &call);
+
+    // ---- saving, editing and the log list (WinMain_Save*.cpp)
+    // The standard reload of the recent-QSO list (newest page of all stations or of this one)
+    // and the recount of the next QSO's number from the log.
+    void ReloadListLog();
+    void RecountQSOs();
+    // What logging and editing ask of the memory pad, band map, spot list, real-time windows
+    // and the LAN; nullptr: nothing (the default).
+    void SetLogLinks(logging::LogLinks *links);
+    logging::LogLinks &LogLinksNow();
 
     // Window events
     void Event_Open() override;
@@ -538,6 +551,8 @@ private:
     struct EntrySide;
     EntrySide &Side();
     std::unique_ptr<EntrySide> entry_;
+    logging::LogLinks *logLinks_ = nullptr;
+    bool fillingEdit_ = false; // the edit page fills its fields (the mode pop-up keeps the reports)
 };
 
 } // namespace tarvik

@@ -183,12 +183,6 @@ bool WinMain::_CWCWSpeedMinus_Action() {
 bool WinMain::_ControlTune_Action() {
     return false;
 }
-bool WinMain::_LogShowallop_Action() {
-    return false;
-}
-bool WinMain::_LogEdit_Action() {
-    return false;
-}
 bool WinMain::_LogExport_Action() {
     // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
     if (State().ContestIdx == 10) {
@@ -247,18 +241,6 @@ bool WinMain::_WindowDXCC_Action() {
 bool WinMain::_LogImport_Action() {
     return true; // runs the import dialog modally, once the program has one
 }
-bool WinMain::_QSOEdit_Action() {
-    return false;
-}
-bool WinMain::_QSODelete_Action() {
-    return false;
-}
-bool WinMain::_QSONote_Action() {
-    return false;
-}
-bool WinMain::_WindowNotes_Action() {
-    return false;
-}
 bool WinMain::_WindowMulti_Action() {
     return false;
 }
@@ -272,15 +254,6 @@ bool WinMain::_LogTXQTC_Action() {
     return false;
 }
 bool WinMain::_WindowUSStates_Action() {
-    return false;
-}
-bool WinMain::_LogLogatsametime_Action() {
-    return false;
-}
-bool WinMain::_Logdown_Action() {
-    return false;
-}
-bool WinMain::_Logup_Action() {
     return false;
 }
 bool WinMain::_LogFullMultiCheck_Action() {

@@ -1,50 +1,218 @@
-// Saving, editing and deleting QSOs and the recent-QSO list. Empty until that part is
-// built, except the Open handlers, which give the edit panel its masks.
+// Logging the entry line's QSO, the recent-QSO list's standard reload and the QSO counter,
+// and the next sent serial number. The decisions are in tarvik/logging.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/logging/LogLinks.h"
+#include "tarvik/logging/NewQso.h"
+#include "tarvik/mainwindow/WinMain_EntryUi.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
 
 namespace tarvik {
 
-bool WinMain::ListLog_CellClick(int, int, int, int) {
-    return false;
-}
-bool WinMain::ListLog_KeyDown(const fw::Key &) {
-    return false;
-}
-void WinMain::ListLog_DoubleClick() {}
-void WinMain::ListLog_Change() {}
-bool WinMain::ListLog_CellBackgroundPaint(fw::Graphics &, int, int) {
-    return false;
-}
-void WinMain::PagePanel1_Change() {}
-void WinMain::PagePanel1_Open() {
-    PagePanel1->SetEnabled(true);
+namespace saveui {
+
+bool LogOpen() {
+    return DBModul::DBisConnected && DBModul::DBase && DBModul::DBase->IsConnected();
 }
 
-void WinMain::PushCancel_Action() {}
-void WinMain::EditEditDateTime_Open() {
-    EditEditDateTime->SetMask("9999-99-99 99\\:99\\:99");
+logging::LogOwner OwnerOf(const MainState &s) {
+    logging::LogOwner o;
+    o.contestIdx = s.PluginContest ? int(kDefinitionFile) : s.ContestIdx;
+    o.pluginContest = s.PluginContest;
+    o.myCQ = s.MyCQ;
+    o.dl = s.DL;
+    o.autoInc = s.AutoInc;
+    o.myLocator = s.MyLocator;
+    o.myNum = s.MyNum;
+    o.station = s.station;
+    o.op = s.op;
+    return o;
 }
 
-void WinMain::PushSave_Action() {}
-void WinMain::EditEditCall_Open() {
-    EditEditCall->SetMask(">" + QString(16, '&'));
+bool Ask(logging::Question q) {
+    return fw::MsgBox(logging::QuestionText(q), fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK;
 }
 
-void WinMain::EditEditrstTX_Open() {
-    EditEditrstTX->SetEnabled(true);
+void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params) {
+    w.State().DataBaseQuery2 = sql;
+    if (!LogOpen())
+        return;
+    fw::RecordSet rs = DBModul::SQLquery(sql, params);
+    if (!rs.IsValid())
+        return; // reported; the rows stay as they were
+    w.ListLog->DeleteAllRows();
+    const int n = rs.FieldCount();
+    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
+        QStringList cells;
+        cells.reserve(n);
+        for (int i = 0; i < n; ++i)
+            cells << rs.Field(i).StringValue();
+        w.ListLog->AddRow(cells);
+    }
 }
 
-void WinMain::EditEditrstRX_Open() {
-    EditEditrstRX->SetEnabled(true);
+void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by) {
+    for (const logging::Cell &c : cells) {
+        const std::int64_t v = fw::ValInt(w.ListStatistc->Cell(c.row, c.column)) + by;
+        w.ListStatistc->SetCell(c.row, c.column, QString::number(v));
+    }
 }
 
-void WinMain::PopEditMode_Change() {}
-void WinMain::SavetoLog() {}
-void WinMain::DeleteQSO(int) {}
+void RestartBandStatistics(WinMain &w, const QString &band) {
+    w.StatThread1->BandMode = true;
+    w.StatThread1->band = band;
+    Restart(*w.StatThread1);
+}
+
+} // namespace saveui
+
+using namespace saveui;
+
+void WinMain::SetLogLinks(logging::LogLinks *links) {
+    logLinks_ = links;
+}
+
+logging::LogLinks &WinMain::LogLinksNow() {
+    return logLinks_ ? *logLinks_ : logging::NoLogLinks();
+}
+
+void WinMain::ReloadListLog() {
+    const bool all = MenuMark("LogShowallop");
+    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
+    state_.LogTop = 0;
+    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, 0);
+    ShowQuery(*this, q.sql, q.params);
+}
+
+void WinMain::RecountQSOs() {
+    if (!LogOpen())
+        return;
+    fw::Database &db = *DBModul::DBase;
+    db.ClearError();
+    const bool all = MenuMark("LogShowallop");
+    const std::int64_t n =
+        SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.station));
+    if (db.Error())
+        return; // the number shown stays
+    StaticId->SetText(QString::number(n + 1));
+}
+
+void WinMain::SavetoLog() {
+    if (!LogOpen()) {
+        fw::MsgBox("No database");
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    logging::EntryValues e;
+    e.call = EditCall->Text();
+    e.band = PopBand->Text();
+    e.mode = PopMode->Text();
+    e.rstRX = EditrstRX->Text();
+    e.rstTX = EditrstTX->Text();
+    e.numRX = EditNumRX->Text();
+    e.numTX = EditNumTX->Text();
+    e.rxLocator = EditRxLocator->Text();
+    const QString call = e.call.toUpper();
+    const int bandIndex = PopBand->ListIndex() + 1;
+
+    const Country country = DXCC::GetDXCC(call, now);
+    StaticCnt->SetText(country.Cnt);
+    StaticCntry->SetText(country.Cntry);
+    StaticDXCC->SetText(country.DXCC);
+    StaticZone->SetText(QString::number(country.Zone));
+    TimerBand->SetMode(fw::Timer::ModeMultiple);
+
+    const TRCVR::RigState &rig = Rig().state;
+    const logging::RadioValues radio{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType};
+    const logging::LogOwner owner = OwnerOf(state_);
+    const QString stamp = logging::QsoTimeStamp(now, state_.utcOffset, state_.ServerTimeOffset);
+    entryui::ChecksFor(*this); // the scoring checks on the entry line's band
+    logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(), state_.Multi,
+                                            Plugin::Model(), &Ask);
+    if (n.declined) {
+        EditNumRX->SetFocus();
+        return;
+    }
+
+    // Nothing acts on the QSO before its row is stored: a QSO the log refused stays in the
+    // entry line, with the sent number it had.
+    const DBModul::WriteResult stored = DBModul::InsertQso(*DBModul::DBase, n.row);
+    if (!stored.ok) {
+        fw::Beep();
+        fw::MsgBox("The QSO was not stored in the log:\n" + stored.error +
+                   "\nIt is still in the entry line.");
+        EditCall->SetFocus();
+        return;
+    }
+    QSO &q = n.q;
+    q.id = static_cast<qint32>(stored.id);
+    q.CallArea = n.row.Column("callarea");
+    LogScoring().Refresh(stored.id);
+    Checks().QsoLogged(q.Callsign, e.band, e.mode);
+
+    logging::LogLinks &links = LogLinksNow();
+    links.MemPadRemoveCall(e.call.trimmed(), e.band, e.mode);
+    links.BandMapMakeGreen(call, bandIndex);
+    links.SpotListRemoveMulti(call, e.band);
+    links.RealTimeLogged(q);
+
+    EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
+    ReloadListLog();
+    if (logging::StatisticsAffected(state_.statistic, PopMode->ListIndex())) {
+        RestartBandStatistics(*this, e.band);
+        BumpStatistics(*this,
+                       logging::StatisticsBumps(state_.ContestIdx, state_.statistic, bandIndex, n.dupe), 1);
+    }
+    RecountQSOs();
+    ListHistory->SetVisible(false);
+    ListLog->SetVisible(true);
+    ListLog->SetScrollPosition(0);
+    EditCall->SetFocus();
+    if (state_.ContestIdx != kWAEDC)
+        TotalPoints();
+    Rate(0);
+    CalcAllOnOff(state_.LastAllId);
+    CalcOpOnOff(state_.LastOpId);
+
+    q.NumRX = e.numRX;
+    q.NumTX = e.numTX; // as sent with this QSO, not the advanced one
+    q.trcvr = state_.station;
+    q.op = state_.op;
+    links.QSOlogged(q, e.band, logging::LanFrequency(radio, e.band), e.mode);
+    if (state_.SandP && MenuMark("QSOAutoFillBandMap"))
+        links.BandMapWorkedSpot(q.Callsign, fw::Val(radio.avfo), bandIndex, stamp);
+
+    EditNumRX->SetText({});
+    EditRxLocator->SetText({});
+    EditCall->SetText({});
+    if (MenuMark("LogResetrstto599afterlogging")) {
+        const QString report = logging::DefaultReport(e.mode);
+        EditrstRX->SetText(report);
+        EditrstTX->SetText(report);
+    }
+    if (state_.SandPtoGo) {
+        state_.SandP = false;
+        ToggleOpsMode();
+        state_.SandPtoGo = false;
+    }
+    if (state_.RunToGo) {
+        state_.SandP = true;
+        ToggleOpsMode();
+        state_.RunToGo = false;
+    }
+}
+
 int WinMain::GetNextTxNumber() {
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return 1;

@@ -1,0 +1,134 @@
+#include "tarvik/logdb/QsoWrites.h"
+
+namespace DBModul {
+
+namespace {
+
+QString ErrorOf(const fw::Database &db) {
+    return db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage();
+}
+
+} // namespace
+
+WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row) {
+    WriteResult out;
+    if (!db.IsConnected()) {
+        out.error = QStringLiteral("No database");
+        return out;
+    }
+    db.ClearError();
+    fw::Transaction tx(db);
+    if (!tx.IsActive() || !db.InsertRecord(QStringLiteral("logbook"), row)) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    const std::int64_t id = db.LastRowID();
+    if (!tx.Commit()) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    out.ok = true;
+    out.id = id;
+    return out;
+}
+
+UpdateResult UpdateQso(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &columns) {
+    UpdateResult out;
+    if (!db.IsConnected()) {
+        out.error = QStringLiteral("No database");
+        return out;
+    }
+    db.ClearError();
+    const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook"));
+    QStringList sets;
+    fw::SqlParams params;
+    for (int i = 0; i < columns.Count(); ++i) {
+        if (!have.contains(columns.Name(i), Qt::CaseInsensitive)) {
+            out.status = RowWrite::Incompatible;
+            return out;
+        }
+        params.push_back(columns.ValueAt(i));
+        sets << fw::SafeIdentifier(columns.Name(i)) + QStringLiteral(" = ?") + QString::number(params.size());
+    }
+    if (sets.isEmpty()) {
+        out.status = RowWrite::Written;
+        return out;
+    }
+    params.push_back(static_cast<long long>(id));
+    const QString sql = QStringLiteral("UPDATE logbook SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE id = ?") + QString::number(params.size());
+    fw::Transaction tx(db);
+    if (!tx.IsActive() || !db.SQLExecute(sql, params)) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    const int changed = db.Changes();
+    if (!tx.Commit()) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    out.status = changed > 0 ? RowWrite::Written : RowWrite::Missing;
+    return out;
+}
+
+UpdateResult DeleteQso(fw::Database &db, std::int64_t id) {
+    UpdateResult out;
+    if (!db.IsConnected()) {
+        out.error = QStringLiteral("No database");
+        return out;
+    }
+    db.ClearError();
+    fw::Transaction tx(db);
+    if (!tx.IsActive() ||
+        !db.SQLExecute(QStringLiteral("DELETE FROM logbook WHERE id = ?1"), {static_cast<long long>(id)})) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    const int changed = db.Changes();
+    if (!tx.Commit()) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    out.status = changed > 0 ? RowWrite::Written : RowWrite::Missing;
+    return out;
+}
+
+std::optional<QString> QsoNote(fw::Database &db, std::int64_t id) {
+    if (!db.IsConnected())
+        return std::nullopt;
+    db.ClearError();
+    fw::RecordSet rs =
+        db.SQLSelect(QStringLiteral("SELECT note FROM logbook WHERE id = ?1"), {static_cast<long long>(id)});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return rs.Field(0).StringValue();
+}
+
+std::optional<std::vector<NotedQso>> NotedQsos(fw::Database &db) {
+    if (!db.IsConnected())
+        return std::nullopt;
+    db.ClearError();
+    fw::RecordSet rs =
+        db.SQLSelect(QStringLiteral("SELECT id, datetime, callsign, band, mode, note FROM logbook "
+                                    "WHERE note <> '' ORDER BY id"));
+    if (!rs.IsValid())
+        return std::nullopt;
+    std::vector<NotedQso> out;
+    out.reserve(rs.RecordCount());
+    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext())
+        out.push_back({rs.Field(0).StringValue(), rs.Field(1).StringValue(), rs.Field(2).StringValue(),
+                       rs.Field(3).StringValue(), rs.Field(4).StringValue(), rs.Field(5).StringValue()});
+    return out;
+}
+
+BoundQuery SameTimeQsos(const QString &from, const QString &to) {
+    if (from <= to)
+        return {QStringLiteral("SELECT * FROM logbook WHERE time(datetime) >= ?1 AND time(datetime) < ?2 "
+                               "ORDER BY datetime DESC"),
+                {from, to}};
+    return {QStringLiteral("SELECT * FROM logbook WHERE time(datetime) >= ?1 OR time(datetime) < ?2 "
+                           "ORDER BY datetime DESC"),
+            {from, to}};
+}
+
+} // namespace DBModul

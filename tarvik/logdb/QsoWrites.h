@@ -1,0 +1,57 @@
+#pragma once
+// The writes of logged QSOs and the queries of the recent-QSO list's views and the notes.
+// The writes report nothing themselves: each returns what happened, with the database's
+// text, and the caller tells the operator. Values travel as bound parameters; column names
+// come from the caller's code and are quoted by the one identifier function.
+
+#include "tarvik/logdb/EntryQueries.h"
+
+#include "framework/core/Database.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace DBModul {
+
+struct WriteResult {
+    bool ok = false;
+    std::int64_t id = 0; // the new row's id (InsertQso)
+    QString error;       // the database's text when !ok
+};
+
+// Inserts the QSO row into `logbook` and commits; the id of the stored row.
+WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row);
+
+enum class RowWrite {
+    Written,
+    Missing,      // no row of that id
+    Incompatible, // a column the log does not have (an older log file)
+    Failed,       // the database refused (error holds its text; nothing changed)
+};
+struct UpdateResult {
+    RowWrite status = RowWrite::Failed;
+    QString error;
+};
+// Sets the given columns of the `logbook` row of id and commits.
+UpdateResult UpdateQso(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &columns);
+// Deletes the `logbook` row of id and commits; Missing when there was none.
+UpdateResult DeleteQso(fw::Database &db, std::int64_t id);
+
+// The note of the row of id; nothing when there is no such row (or the read failed).
+std::optional<QString> QsoNote(fw::Database &db, std::int64_t id);
+
+// A QSO with a note: id, datetime, callsign, band, mode, note.
+struct NotedQso {
+    QString id, datetime, callsign, band, mode, note;
+};
+// Every QSO whose note is not empty, in id order; nothing when the read failed.
+std::optional<std::vector<NotedQso>> NotedQsos(fw::Database &db);
+
+// The QSOs of any date logged between two times of day ("HH:MM", from included, to
+// excluded to the minute), newest first. A window that runs over midnight takes both sides.
+BoundQuery SameTimeQsos(const QString &from, const QString &to);
+
+} // namespace DBModul

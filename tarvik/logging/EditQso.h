@@ -1,0 +1,61 @@
+#pragma once
+// Editing a logged QSO, without the window: where the edit page finds its fields in a list
+// row, the masks of its exchange fields, and what a save writes: the columns of the row,
+// the question a definition contest asks, and the edit the LAN partners are sent.
+
+#include "tarvik/logging/NewQso.h"
+
+#include "common/country/Records.h"
+#include "framework/core/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace tarvik::logging {
+
+// Cell positions of the edit page's fields in a list row of the log's table layout
+// (-1: the layout has no such column).
+struct EditCells {
+    int numTX = 6, rstRX = 7, numRX = 8, cq = 16, station = 18, op = 19;
+};
+EditCells CellsFor(int contestIdx);
+
+// Input masks of the received and sent exchange fields.
+struct ExchangeMasks {
+    QString rx, tx;
+};
+ExchangeMasks MasksFor(int contestIdx, bool autoInc);
+
+// The edit page's fields as the operator left them.
+struct EditFields {
+    QString datetime, call, band, mode;
+    QString rstTX, rstRX;
+    QString cq; // the hidden zone field: the row's `cq`
+    QString numTX, numRX;
+    QString station, op;
+};
+
+// "YYYY-MM-DD HH:MM:SS" naming a real date and time.
+bool IsSqlDateTime(const QString &text);
+
+// What a save writes, asks and sends.
+struct EditPlan {
+    bool declined = false;      // the multiplier question was declined: nothing is written
+    fw::DatabaseRecord columns; // the columns of the row to set
+    QString numRXShown;         // set: the received-exchange field shows this now
+    QString cqShown;            // set: the hidden zone field holds this now
+    QString oldKey, newValues;  // the LAN edit: the QSO's key before, its new values
+    bool changed = false;       // the operator changed a field of the row
+};
+
+// The row as stored, column name (lower case) -> text.
+using StoredRow = std::map<QString, QString>;
+
+// Plans the save of the edit of `old` (the stored row) with the country of the edited call
+// (DXCC "??" when none). ask is asked only in a definition contest.
+EditPlan PlanEdit(const EditFields &f, const StoredRow &old, const LogOwner &owner, const Country &country,
+                  const Plugin::Rules &rules, const AskFn &ask);
+
+} // namespace tarvik::logging

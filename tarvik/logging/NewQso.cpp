@@ -1,0 +1,261 @@
+#include "tarvik/logging/NewQso.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginRules.h"
+#include "tarvik/contest/Scoring.h"
+
+#include "framework/core/Format.h"
+
+namespace tarvik::logging {
+
+namespace {
+
+bool Same(const QString &a, const char *b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+int IntOf(const QString &text) {
+    return static_cast<int>(fw::ValInt(text));
+}
+
+bool BuiltIn(int contestIdx) {
+    return contestIdx >= kDXpedition && contestIdx <= kVHF;
+}
+
+// The contest columns of a built-in contest, and the check and the points on q.
+void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &country, Scoring &scoring,
+                    MultiTable &multi, NewQso &out) {
+    QSO &q = out.q;
+    fw::DatabaseRecord &row = out.row;
+    const QString &rx = e.numRX;
+    const int idx = owner.contestIdx;
+    bool check = true, points = true, storeM1 = true, storeM2 = true;
+    row.IntegerColumn("cq", country.Zone);
+    switch (idx) {
+    case kDXpedition:
+        row.Column("note", rx);
+        q.note = rx;
+        check = points = storeM1 = storeM2 = false;
+        break;
+    case kWWDX:
+        row.Column("numtx", QString::number(owner.myCQ));
+        row.Column("numrx", rx.isEmpty() ? QString::number(country.Zone) : rx);
+        q.cq = rx.isEmpty() ? country.Zone : IntOf(rx);
+        row.IntegerColumn("cq", q.cq);
+        break;
+    case kFieldDay:
+        row.Column("numtx", e.numTX);
+        row.Column("numrx", rx);
+        storeM1 = storeM2 = false;
+        break;
+    case kIARU:
+        row.Column("numtx", e.numTX);
+        if (rx.isEmpty()) {
+            q.NumRX = QString::number(country.ITU);
+        } else {
+            q.ITU = IntOf(rx);
+            q.NumRX = rx;
+        }
+        row.Column("numrx", q.NumRX);
+        storeM2 = false;
+        break;
+    case kWAG:
+        row.Column("numtx", e.numTX);
+        row.Column("numrx", owner.dl && country.DXCC != QLatin1String("DL") ? SerialForm(rx) : rx);
+        row.Column("note", QString());
+        q.NumRX = rx;
+        break;
+    case kWAEDC:
+    case kWPX:
+        row.Column("numtx", SerialForm(e.numTX));
+        row.Column("numrx", SerialForm(rx));
+        row.Column("note", QString());
+        break;
+    case kARRLDXSide:
+    case kARRLWVESide:
+        row.Column("numtx", e.numTX);
+        row.Column("numrx", rx);
+        row.Column("note", QString());
+        q.NumRX = rx;
+        break;
+    case kUnsupported:
+        row.Column("numtx", owner.autoInc ? SerialForm(e.numTX) : e.numTX);
+        row.Column("numrx", rx);
+        row.Column("note", QString());
+        row.Column("m1", QString());
+        row.Column("m2", QString());
+        check = points = storeM1 = storeM2 = false;
+        break;
+    case kVHF:
+        row.Column("numtx", SerialForm(e.numTX) + QLatin1Char(' ') + owner.myLocator);
+        row.Column("numrx", SerialForm(rx) + QLatin1Char(' ') + e.rxLocator);
+        row.Column("m1", e.rxLocator.left(4));
+        q.Locator = e.rxLocator;
+        check = storeM1 = storeM2 = false;
+        break;
+    default:
+        break;
+    }
+    if (check)
+        scoring.CheckForMulti(q, multi);
+    if (storeM1)
+        row.Column("m1", q.m1);
+    if (storeM2)
+        row.Column("m2", (idx == kARRLDXSide || idx == kARRLWVESide) ? QString() : q.m2);
+    if (points) {
+        q.points = static_cast<qint32>(scoring.MakePoints(q));
+        row.IntegerColumn("points", q.points);
+    }
+}
+
+// The contest columns of a definition contest; false when the operator declined a question.
+bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
+                       const Plugin::Rules &r, const AskFn &ask, NewQso &out) {
+    QSO &q = out.q;
+    fw::DatabaseRecord &row = out.row;
+    const QString &rx = e.numRX;
+    row.Column("numtx", e.numTX);
+    row.IntegerColumn("cq", country.Zone);
+    row.Column("note", QString());
+    const bool carries =
+        Same(r.Multi1, "rprt") || (Same(r.Multi1, "rprtnotserial") && !Plugin::CheckIfSerial(rx));
+    if (carries) {
+        QString value = rx.trimmed();
+        if (r.RxNumberType == 2 && r.WhichPartIsMulti < 5)
+            value = Plugin::AfterSerial(value);
+        if (r.StatesExtraM1 || r.StatesExtraM2) {
+            q.note = Plugin::WhichPartIsState(r, rx);
+            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC) && !(ask && ask(Question::State)))
+                return false;
+        }
+        value = Plugin::GetMulti(r, value);
+        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC) && !(ask && ask(Question::Multiplier)))
+            return false;
+    }
+    // The scoring cuts the parts it needs out of the exchange as typed.
+    q.NumRX = rx;
+    scoring.CheckForMulti(q, multi);
+    row.Column("m1", q.m1);
+    if (r.UseCallAreas)
+        row.Column("callarea", q.note);
+    row.Column("m2", q.m2);
+    row.Column("numrx", rx);
+    q.points = static_cast<qint32>(scoring.MakePoints(q));
+    row.IntegerColumn("points", q.points);
+    return true;
+}
+
+} // namespace
+
+QString QsoTimeStamp(const QDateTime &localNow, int utcOffsetMinutes, int serverOffsetSeconds) {
+    // The clock's reading as it stands, moved by the offsets (no time-zone rules apply).
+    const QDateTime wall(localNow.date(), localNow.time(), Qt::UTC);
+    return wall.addSecs(qint64(serverOffsetSeconds) - qint64(utcOffsetMinutes) * 60)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString SerialForm(const QString &text) {
+    return Plugin::FormatSerial(fw::ValInt(text));
+}
+
+QString QuestionText(Question q) {
+    return (q == Question::State ? QStringLiteral("State seems to be wrong!")
+                                 : QStringLiteral("Multiplier seems to be wrong!")) +
+           QStringLiteral("\nDo you want to save the QSO?");
+}
+
+NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner &owner,
+                  const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
+                  const Plugin::Rules &rules, const AskFn &ask) {
+    NewQso out;
+    Country country = looked;
+    if (country.DXCC == QLatin1String("??"))
+        country.DXCC.clear();
+    QSO &q = out.q;
+    q.DateTime = timeStamp;
+    q.Callsign = e.call.toUpper();
+    q.Band = e.band;
+    q.Mode = e.mode;
+    q.rstRX = IntOf(e.rstRX);
+    q.rstTX = IntOf(e.rstTX);
+    q.DXCC = country.DXCC;
+    q.Cnt = country.Cnt;
+    q.ITU = country.ITU;
+    q.cq = country.Zone;
+    const bool definition = !BuiltIn(owner.contestIdx);
+    if (definition)
+        q.NumRX = e.numRX; // the dupe rule of a definition may read the exchange
+    out.dupe = scoring.IsDupe(q);
+    q.NumRX.clear();
+
+    fw::DatabaseRecord &row = out.row;
+    row.Column("datetime", timeStamp);
+    row.Column("callsign", q.Callsign);
+    row.Column("mode", q.Mode);
+    row.Column("band", q.Band);
+    row.IntegerColumn("rstrx", q.rstRX);
+    row.IntegerColumn("rsttx", q.rstTX);
+    if (fw::Val(radio.avfo) > 1800) {
+        q.QRGRX = radio.avfo;
+        row.Column("qrgrx", radio.avfo);
+    }
+    if (radio.split && fw::Val(radio.bvfo) > 1800) {
+        q.QRGTX = radio.bvfo;
+        row.Column("qrgtx", radio.bvfo);
+    }
+    if (out.dupe) {
+        q.doubble = QStringLiteral("double");
+        row.Column("doub", q.doubble);
+    }
+    row.Column("dxcc", country.DXCC);
+    row.Column("cnt", country.Cnt);
+    row.Column("trcvr", owner.station);
+    row.Column("op", owner.op);
+
+    if (definition) {
+        if (!DefinitionColumns(e, country, scoring, multi, rules, ask, out)) {
+            out.declined = true;
+            return out;
+        }
+    } else {
+        BuiltInColumns(e, owner, country, scoring, multi, out);
+    }
+    return out;
+}
+
+QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules) {
+    QString next = sent;
+    const int idx = owner.contestIdx;
+    if ((idx == kWAG && !owner.dl) || idx == kWAEDC || idx == kWPX || idx == kVHF || owner.autoInc)
+        next = Plugin::FormatSerial(fw::ValInt(next) + 1);
+    if (owner.pluginContest)
+        next = Plugin::GetNextTxNumber(rules.TxNumberType, next, owner.myNum);
+    return next;
+}
+
+bool StatisticsAffected(int statistic, int modeItem) {
+    return statistic == modeItem + 1 || statistic <= 0 || statistic == 6;
+}
+
+std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe) {
+    if ((contestIdx != kDXpedition && contestIdx != kUnsupported) || statistic == 6 || bandIndex < 1 ||
+        bandIndex > 10)
+        return {};
+    const int r = bandIndex - 1;
+    const int col = dupe ? 4 : 3;
+    return {{r, 5}, {11, 5}, {r, col}, {11, col}};
+}
+
+QString LanFrequency(const RadioValues &radio, const QString &band) {
+    QString f = radio.avfo;
+    if (radio.split && (radio.trxType == 1 || radio.trxType == 12))
+        f = radio.bvfo;
+    const double kHz = fw::Val(f);
+    return kHz > 0 ? QString::number(kHz, 'f', 1) : band;
+}
+
+QString DefaultReport(const QString &mode) {
+    return Same(mode, "SSB") || Same(mode, "FM") ? QStringLiteral("59") : QStringLiteral("599");
+}
+
+} // namespace tarvik::logging

@@ -1,0 +1,114 @@
+#pragma once
+// Logging a QSO, without the window: the time stamp, the dupe test, the columns of the new
+// `logbook` row for the log's contest with its multiplier marks and points, and what
+// changes in the entry line once the row is stored (the next sent number, the quick
+// statistics counts, the frequency the LAN hears). The window reads its controls into
+// these records, asks the questions, inserts the row and shows the results.
+
+#include "tarvik/contest/ContestContext.h"
+
+#include "common/country/Records.h"
+#include "framework/core/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Plugin {
+struct Rules;
+}
+
+namespace tarvik {
+class Scoring;
+}
+
+namespace tarvik::logging {
+
+// The entry line as the operator left it.
+struct EntryValues {
+    QString call; // the call field as typed
+    QString band; // band word of the band pop-up ("20m")
+    QString mode; // mode word of the mode pop-up ("CW")
+    QString rstRX, rstTX;
+    QString numRX, numTX; // received and sent exchange as typed
+    QString rxLocator;    // received locator (VHF contest)
+};
+
+// What the radio reported last (kHz as text, empty without a radio).
+struct RadioValues {
+    QString avfo, bvfo;
+    bool split = false;
+    int trxType = 0;
+};
+
+// The log's contest and this station.
+struct LogOwner {
+    int contestIdx = 0;
+    bool pluginContest = false;
+    int myCQ = 0;
+    bool dl = false;
+    bool autoInc = false;
+    QString myLocator;
+    QString myNum; // fixed part of the own exchange (definition contests)
+    QString station, op;
+};
+
+// The UTC time stamp "YYYY-MM-DD HH:MM:SS": the local clock's reading less the UTC offset
+// (minutes), plus the offset of the log database's clock (seconds).
+QString QsoTimeStamp(const QDateTime &localNow, int utcOffsetMinutes, int serverOffsetSeconds);
+
+// "#000" of the number a text begins with (7 -> 007, 1234 -> 1234, "" -> 000).
+QString SerialForm(const QString &text);
+
+// The questions a definition contest asks before it stores a doubtful received exchange.
+enum class Question { State, Multiplier };
+// The operator's answer: true goes on (OK), false declines.
+using AskFn = std::function<bool(Question)>;
+// "State seems to be wrong!" / "Multiplier seems to be wrong!", then "Do you want to save the QSO?".
+QString QuestionText(Question q);
+
+// The row of a QSO about to be logged.
+struct NewQso {
+    bool declined = false;  // a question was declined: nothing is to be stored
+    bool dupe = false;      // stored with `doub` "double"
+    QSO q;                  // the QSO after the multiplier check, with its points
+    fw::DatabaseRecord row; // the columns of the new `logbook` row
+};
+
+// Builds the row of the entry line's QSO: the common columns, the dupe mark (over every
+// station's QSOs), and the contest's exchange, zone, note, multiplier and point columns.
+// country is the call's look-up (DXCC "??" when none). scoring answers the dupe test, the
+// multiplier check and the points (its context carries the entry line's band); multi gets
+// the band's multiplier state. rules are those of a definition contest (read for an index
+// outside 0 to 10). ask is asked only in a definition contest.
+NewQso PrepareQso(const EntryValues &entry, const RadioValues &radio, const LogOwner &owner,
+                  const QString &timeStamp, const Country &country, Scoring &scoring, MultiTable &multi,
+                  const Plugin::Rules &rules, const AskFn &ask);
+
+// After the row is stored: the sent exchange that follows `sent` (the serial contests count
+// it up as "#000"; a definition contest then takes its next exchange from the rules).
+// `sent` comes back when nothing counts.
+QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules);
+
+// The statistics table shown (WinMain.statistic) is affected by a QSO of the mode item
+// (the mode pop-up's index).
+bool StatisticsAffected(int statistic, int modeItem);
+// The cells (row, column) of the statistics list that a logged QSO raises at once: in the
+// DX pedition and the unsupported contest, outside the sum table, "Total" and "QSO" (or
+// "Double") of the band's row and of the "Sum:" row. Empty otherwise.
+struct Cell {
+    int row = 0;
+    int column = 0;
+};
+std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe);
+
+// The frequency the LAN hears: VFO A, or VFO B in split on a TS-570 or K3, as "#####.0";
+// the band word without a frequency.
+QString LanFrequency(const RadioValues &radio, const QString &band);
+
+// The report of a mode after logging: "59" in SSB and FM, "599" otherwise.
+QString DefaultReport(const QString &mode);
+
+} // namespace tarvik::logging

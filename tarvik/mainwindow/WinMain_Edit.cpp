@@ -1,0 +1,279 @@
+// The edit page of a logged QSO: opening and filling it from a list row, following the
+// recent-QSO list's selection, saving the edit and leaving the page; the list's own handlers.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryChecks.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logging/EditQso.h"
+#include "tarvik/logging/LogLinks.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
+
+#include "common/country/DXCC.h"
+#include "framework/gui/Dialogs.h"
+
+namespace tarvik {
+
+using namespace saveui;
+
+namespace {
+
+const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
+
+// The source of the edit page: the worked-before list while it is shown, else the recent-QSO list.
+fw::ListBox *SourceList(WinMain &w) {
+    return w.ListHistory->Visible() ? static_cast<fw::ListBox *>(w.ListHistory)
+                                    : static_cast<fw::ListBox *>(w.ListLog);
+}
+
+void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cell) {
+    field->SetText(cell < 0 ? QString() : list->Cell(row, cell));
+}
+
+// The stored row of id, column name -> text; nothing when it is gone or cannot be read.
+std::optional<logging::StoredRow> StoredRowOf(std::int64_t id) {
+    fw::RecordSet rs = DBModul::SQLquery(QStringLiteral("SELECT * FROM logbook WHERE id = ?1"),
+                                         {static_cast<long long>(id)});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    logging::StoredRow row;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        row[rs.ColumnName(i).toLower()] = rs.Field(i).StringValue();
+    return row;
+}
+
+// Selects the row of id in the list (or, when the page does not show it, the row at index).
+void Reselect(fw::ListBox *list, const QString &id, int index) {
+    for (int r = 0; r < list->ListCount(); ++r)
+        if (list->Cell(r, 0) == id) {
+            list->SetListIndex(r);
+            return;
+        }
+    if (index < list->ListCount())
+        list->SetListIndex(index);
+}
+
+} // namespace
+
+// Fills the edit page from a row; opening also shows the exchange fields and sets their masks.
+static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bool opening) {
+    filling = true;
+    const MainState &s = w.State();
+    const logging::EditCells cells = logging::CellsFor(s.ContestIdx);
+    SetCellText(w.EditEditId, list, r, 0);
+    SetCellText(w.EditEditDateTime, list, r, 1);
+    SetCellText(w.EditEditCall, list, r, 2);
+    SetCellText(w.EditEditrstTX, list, r, 5);
+    w.PushSave->SetEnabled(true);
+    const bool exchange = s.ContestIdx != kDXpedition;
+    if (exchange)
+        SetCellText(w.EditEditNumTX, list, r, cells.numTX);
+    SetCellText(w.EditEditrstRX, list, r, cells.rstRX);
+    if (exchange)
+        SetCellText(w.EditEditNumRX, list, r, cells.numRX);
+    SetCellText(w.EditEditCQ, list, r, cells.cq);
+    SetCellText(w.EditEditStation, list, r, cells.station);
+    SetCellText(w.EditEditOp, list, r, cells.op);
+    if (opening) {
+        w.EditEditNumRX->SetVisible(exchange);
+        w.EditEditNumTX->SetVisible(exchange);
+        w.StaticCQ->SetVisible(false);
+        w.EditEditCQ->SetVisible(false);
+        if (exchange) {
+            const logging::ExchangeMasks m = logging::MasksFor(s.ContestIdx, s.AutoInc);
+            w.EditEditNumRX->SetMask(m.rx);
+            w.EditEditNumTX->SetMask(m.tx);
+        }
+    }
+    w.PopEditBand->SetListIndex(DXCC::mBandtox(list->Cell(r, 3)) - 1);
+    const int mode = DXCC::Modetox(list->Cell(r, 4));
+    w.PopEditMode->SetListIndex(mode > 0 ? mode - 1 : -1);
+    filling = false;
+}
+
+static void EmptyEditFields(WinMain &w, bool all) {
+    for (fw::TextField *f : {w.EditEditCall, w.EditEditDateTime, w.EditEditId, w.EditEditrstTX})
+        f->SetText({});
+    if (all)
+        for (fw::TextField *f : {w.EditEditrstRX, w.EditEditNumRX, w.EditEditCQ, w.EditEditStation,
+                                 w.EditEditOp, w.EditEditNumTX})
+            f->SetText({});
+}
+
+bool WinMain::ListLog_CellClick(int, int, int, int) {
+    return false;
+}
+
+bool WinMain::ListLog_KeyDown(const fw::Key &key) {
+    return CheckFKey(key);
+}
+
+void WinMain::ListLog_DoubleClick() {
+    PagePanel1->SetValue(1);
+}
+
+void WinMain::ListLog_Change() {
+    const int r = ListLog->ListIndex();
+    const bool editing = PagePanel1->Value() == 1;
+    if (editing && r >= 0) {
+        FillEditPage(*this, fillingEdit_, ListLog, r, false);
+        return;
+    }
+    PushSave->SetEnabled(false);
+    EmptyEditFields(*this, editing);
+    if (!editing)
+        Rate(r);
+}
+
+bool WinMain::ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int) {
+    g.SetForeColor(row % 2 == 0 ? kStripeEven : kStripeOdd);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void WinMain::PagePanel1_Change() {
+    fw::ListBox *src = SourceList(*this);
+    if (PagePanel1->Value() == 1) {
+        if (src->ListCount() == 0) {
+            EmptyEditFields(*this, true);
+            PushSave->SetEnabled(false);
+            return;
+        }
+        FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
+        EditEditCall->SetFocus();
+        return;
+    }
+    src->SetListIndex(-1);
+    PagePanel1->SetEnabled(true);
+    EditCall->SetFocus();
+}
+
+void WinMain::PagePanel1_Open() {
+    PagePanel1->SetEnabled(true);
+}
+
+void WinMain::PushCancel_Action() {
+    if (!DBModul::DBfile.IsValid())
+        return;
+    PagePanel1->SetValue(0);
+    EditCall->SetFocus();
+    StatThread1->BandMode = false;
+    Restart(*StatThread1);
+    RecountQSOs();
+    if (state_.ContestIdx != kWAEDC)
+        TotalPoints();
+    CalcAllOnOff(0);
+    CalcOpOnOff(0);
+}
+
+void WinMain::EditEditDateTime_Open() {
+    EditEditDateTime->SetMask("9999-99-99 99\\:99\\:99");
+}
+
+void WinMain::EditEditCall_Open() {
+    EditEditCall->SetMask(">" + QString(16, '&'));
+}
+
+void WinMain::EditEditrstTX_Open() {
+    EditEditrstTX->SetEnabled(true);
+}
+
+void WinMain::EditEditrstRX_Open() {
+    EditEditrstRX->SetEnabled(true);
+}
+
+void WinMain::PopEditMode_Change() {
+    if (fillingEdit_)
+        return; // the page shows the row's own reports
+    const int i = PopEditMode->ListIndex();
+    const QString report = (i == 2 || i == 4) ? QStringLiteral("59") : QStringLiteral("599");
+    EditEditrstRX->SetText(report);
+    EditEditrstTX->SetText(report);
+}
+
+void WinMain::PushSave_Action() {
+    fw::ListBox *src = SourceList(*this);
+    const int index = src->ListIndex();
+    if (index < 0)
+        return; // no row to work on
+    if (!logging::IsSqlDateTime(EditEditDateTime->Text())) {
+        fw::MsgBox("Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
+        return;
+    }
+    if (EditEditCall->Text().isEmpty()) {
+        src->SetFocus();
+        return;
+    }
+    const QString call = EditEditCall->Text().trimmed();
+    const Country country = DXCC::GetDXCC(call, EditEditDateTime->Text().left(10));
+    const QString id = src->Cell(index, 0);
+    logging::LogLinks &links = LogLinksNow();
+    if (!LogOpen()) {
+        if (state_.PluginContest) {
+            ReloadListLog();
+            links.RealTimeReCalc();
+            TotalPoints();
+        }
+        return;
+    }
+    const std::optional<logging::StoredRow> old = StoredRowOf(id.toLongLong());
+    if (!old) {
+        fw::MsgBox("This QSO is not in the log any more!");
+        return;
+    }
+    logging::EditFields f;
+    f.datetime = EditEditDateTime->Text();
+    f.call = EditEditCall->Text();
+    f.band = PopEditBand->Text();
+    f.mode = PopEditMode->Text();
+    f.rstTX = EditEditrstTX->Text();
+    f.rstRX = EditEditrstRX->Text();
+    f.cq = EditEditCQ->Text();
+    f.numTX = EditEditNumTX->Text();
+    f.numRX = EditEditNumRX->Text();
+    f.station = EditEditStation->Text();
+    f.op = EditEditOp->Text();
+    const logging::EditPlan plan =
+        logging::PlanEdit(f, *old, OwnerOf(state_), country, Plugin::Model(), &Ask);
+    if (!plan.cqShown.isEmpty())
+        EditEditCQ->SetText(plan.cqShown);
+    if (plan.declined) {
+        EditEditNumRX->SetFocus();
+        return;
+    }
+    if (!plan.numRXShown.isEmpty())
+        EditEditNumRX->SetText(plan.numRXShown);
+
+    const DBModul::UpdateResult w = DBModul::UpdateQso(*DBModul::DBase, id.toLongLong(), plan.columns);
+    switch (w.status) {
+    case DBModul::RowWrite::Incompatible:
+        fw::MsgBox("This logfile may not be compatible with this Tarvik version!");
+        return;
+    case DBModul::RowWrite::Missing:
+        fw::MsgBox("This QSO is not in the log any more!");
+        return;
+    case DBModul::RowWrite::Failed:
+        fw::MsgBox(w.error);
+        break;
+    case DBModul::RowWrite::Written:
+        LogScoring().Refresh(id.toLongLong());
+        Checks().LogChanged();
+        // The partners hear of an edit that changed the row, once it is stored here.
+        if (plan.changed)
+            links.RequestEditQSO(plan.oldKey, plan.newValues);
+        break;
+    }
+    ReloadListLog();
+    src->SetFocus();
+    Reselect(src, id, index);
+    if (state_.PluginContest) {
+        links.RealTimeReCalc();
+        TotalPoints();
+    }
+    if (src->ListIndex() == 0)
+        PushCancel->Push();
+}
+
+} // namespace tarvik

@@ -1,0 +1,195 @@
+// What saving an edited QSO writes, asks and sends.
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
+
+#include "tarvik/logging/EditQso.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include "common/contestdef/ContestDefinition.h"
+
+using namespace tarvik;
+using namespace tarvik::logging;
+
+namespace {
+
+Country Of(const char *dxcc, const char *cnt, int cq, int itu) {
+    Country c;
+    c.DXCC = dxcc;
+    c.Cnt = cnt;
+    c.Zone = cq;
+    c.ITU = itu;
+    return c;
+}
+
+const Country kUSA = Of("W", "NA", 5, 8);
+
+StoredRow Old() {
+    return {{"id", "7"},          {"datetime", "2024-03-16 10:00:00"},
+            {"callsign", "W1AW"}, {"band", "20m"},
+            {"mode", "CW"},       {"rsttx", "599"},
+            {"rstrx", "599"},     {"numtx", "001"},
+            {"numrx", "5"},       {"cq", "5"},
+            {"trcvr", "S1"},      {"op", "OP"},
+            {"dxcc", "W"},        {"cnt", "NA"}};
+}
+
+EditFields Same() {
+    EditFields f;
+    f.datetime = "2024-03-16 10:00:00";
+    f.call = "W1AW";
+    f.band = "20m";
+    f.mode = "CW";
+    f.rstTX = "599";
+    f.rstRX = "599";
+    f.cq = "5";
+    f.numTX = "001";
+    f.numRX = "5";
+    f.station = "S1";
+    f.op = "OP";
+    return f;
+}
+
+LogOwner Owner(int contest) {
+    LogOwner o;
+    o.contestIdx = contest;
+    o.pluginContest = contest == kDefinitionFile;
+    return o;
+}
+
+TEST(EditQso, DateTimeForm) {
+    EXPECT_TRUE(IsSqlDateTime("2024-03-16 10:00:00"));
+    EXPECT_FALSE(IsSqlDateTime("2024-02-30 10:00:00"));
+    EXPECT_FALSE(IsSqlDateTime("2024-03-16 24:00:00"));
+    EXPECT_FALSE(IsSqlDateTime("2024-03-16 10:00"));
+    EXPECT_FALSE(IsSqlDateTime("    -  -     :  :  "));
+}
+
+TEST(EditQso, CellsAndMasks) {
+    EXPECT_EQ(CellsFor(kDXpedition).cq, 11);
+    EXPECT_EQ(CellsFor(kDXpedition).op, 14);
+    EXPECT_EQ(CellsFor(kWAEDC).station, 19);
+    EXPECT_EQ(CellsFor(kWWDX).cq, 16);
+    EXPECT_EQ(MasksFor(kWWDX, false).rx, "99");
+    EXPECT_EQ(MasksFor(kUnsupported, true).tx, "9999");
+    EXPECT_EQ(MasksFor(kUnsupported, true).rx, ">&&&&&&&&");
+    EXPECT_EQ(MasksFor(kDefinitionFile, false).rx, ">&&&&&&&&&&&&");
+}
+
+TEST(EditQso, UnchangedEditIsNotSent) {
+    const EditPlan p = PlanEdit(Same(), Old(), Owner(kWPX), kUSA, Plugin::Rules(), {});
+    EXPECT_FALSE(p.changed);
+    EditFields f = Same();
+    f.op = "OTHER";
+    EXPECT_TRUE(PlanEdit(f, Old(), Owner(kWPX), kUSA, Plugin::Rules(), {}).changed);
+    f = Same();
+    f.numRX = "6";
+    EXPECT_TRUE(PlanEdit(f, Old(), Owner(kWPX), kUSA, Plugin::Rules(), {}).changed);
+}
+
+TEST(EditQso, LanEntry) {
+    EditFields f = Same();
+    f.call = "K1ABC ";
+    const EditPlan p = PlanEdit(f, Old(), Owner(kWPX), Of("??", "??", 0, 0), Plugin::Rules(), {});
+    EXPECT_EQ(SplitFields(p.oldKey), (QStringList{"2024-03-16 10:00:00", "W1AW", "20m", "CW"}));
+    const QStringList v = SplitFields(p.newValues);
+    ASSERT_EQ(v.size(), 13);
+    EXPECT_EQ(v[1], "K1ABC "); // as typed
+    EXPECT_EQ(v[7], "??");
+    EXPECT_EQ(v[8], "??");
+    EXPECT_EQ(p.columns.Column("callsign"), "K1ABC");
+    EXPECT_EQ(p.columns.Column("dxcc"), "");
+    EXPECT_EQ(p.columns.Column("cnt"), "??");
+    EXPECT_EQ(SplitFields(PlanEdit(f, Old(), Owner(kDXpedition), kUSA, Plugin::Rules(), {}).newValues).size(),
+              11);
+}
+
+TEST(EditQso, BuiltInColumns) {
+    struct Case {
+        const char *what;
+        int contest;
+        bool dl;
+        QString numRX, numTX, cq;
+        Country country;
+        std::map<QString, QString> expect;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"IARU empty exchange", kIARU, true, "", "28", "", kUSA, {{"numrx", "8"}, {"m2", ""}}, "8"},
+        {"WWDX zero zone",
+         kWWDX,
+         true,
+         "0",
+         "14",
+         "",
+         Of("W", "NA", 4, 7),
+         {{"numrx", "4"}, {"cq", "4"}},
+         ""},
+        {"WAG outside DL",
+         kWAG,
+         false,
+         "12B",
+         "7",
+         "",
+         Of("DL", "Eu", 14, 28),
+         {{"numtx", "007"}, {"m2", "B"}},
+         ""},
+        {"VHF locator", kVHF, true, "001 JO31AB", "002 JN48CD", "", kUSA, {{"m1", "JO31"}}, ""},
+        {"WAEDC area", kWAEDC, true, "1", "1", "", Of("UA9", "As", 17, 30), {{"m2", "UA9"}}, ""},
+        {"WPX prefix", kWPX, true, "1", "1", "", kUSA, {{"m2", "K1"}}, ""},
+        {"Field Day keeps the zone", kFieldDay, true, "1A", "1A", "3", kUSA, {{"cq", "3"}}, ""},
+        {"DX pedition zone 0",
+         kDXpedition,
+         true,
+         "",
+         "",
+         "0",
+         kUSA,
+         {{"cq", "5"}, {"numrx", "-"}, {"m1", "-"}},
+         ""},
+    };
+    for (const Case &c : cases) {
+        EditFields f = Same();
+        f.call = c.contest == kWAEDC ? "UA9AA" : "K1ABC";
+        f.numRX = c.numRX;
+        f.numTX = c.numTX;
+        f.cq = c.cq;
+        LogOwner o = Owner(c.contest);
+        o.dl = c.dl;
+        const EditPlan p = PlanEdit(f, Old(), o, c.country, Plugin::Rules(), {});
+        for (const auto &[column, value] : c.expect) {
+            if (value == "-")
+                EXPECT_FALSE(p.columns.Has(column)) << c.what;
+            else
+                EXPECT_EQ(p.columns.Column(column), value) << c.what << " " << column.toStdString();
+        }
+        EXPECT_EQ(p.numRXShown, c.shown) << c.what;
+    }
+}
+
+TEST(EditQso, DefinitionQuestion) {
+    Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+        d.RXNumber = 2;
+        d.Multi_1 = 2;
+        contesttest::WeighAllBands(d, 1);
+        d.MultiTableName = "States";
+        d.MultiTableTwoName = "Not used";
+    });
+    r.ShortMultiList = {"MA", "NY", "CT"};
+    r.List1Max = 2;
+    int asked = 0;
+    const AskFn decline = [&](Question) { return ++asked, false; };
+    EditFields f = Same();
+    f.numRX = "123 MA";
+    EditPlan p = PlanEdit(f, Old(), Owner(kDefinitionFile), kUSA, r, decline);
+    EXPECT_FALSE(p.declined);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(p.cqShown, "5");
+    EXPECT_EQ(p.columns.Column("numrx"), "123 MA");
+    EXPECT_EQ(p.columns.Column("m1"), "");
+    f.numRX = "123 XX";
+    p = PlanEdit(f, Old(), Owner(kDefinitionFile), kUSA, r, decline);
+    EXPECT_TRUE(p.declined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(p.cqShown, "5"); // the zone field is set before the question
+}
+
+} // namespace
