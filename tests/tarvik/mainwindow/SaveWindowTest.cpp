@@ -1,0 +1,352 @@
+// Logging, editing, deleting and noting QSOs from the main window: the `logbook` rows, the
+// recent-QSO list, the counter, the sent number, the score and what the LAN is handed.
+#include "SaveWindowSupport.h"
+
+#include "tarvik/contest/PluginEngine.h"
+#include "tarvik/windows/WinNote.h"
+
+#include "common/contestdef/ContestDefinition.h"
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
+
+namespace {
+
+using wintest::SaveWindow;
+
+TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
+    OpenLog(6); // WPX
+    w->EditNumTX->SetText("001");
+    w->EditrstRX->SetText("579");
+    w->Rig().state.AVFOQRG = "14025.500";
+    Enter("w1aw", "7");
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
+    EXPECT_EQ(Column("numtx"), QStringList{"001"});
+    EXPECT_EQ(Column("numrx"), QStringList{"007"});
+    EXPECT_EQ(Column("rstrx"), QStringList{"579"});
+    EXPECT_EQ(Column("qrgrx"), QStringList{"14025.500"});
+    EXPECT_EQ(Column("m1"), QStringList{"W1"});
+    EXPECT_EQ(Column("trcvr"), QStringList{"Station 1"});
+    const QString stamp = Column("datetime").value(0);
+    EXPECT_LE(qAbs(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss").secsTo(QDateTime::currentDateTime())),
+              65); // the clock, a minute on (Enter moves the log database's clock)
+
+    EXPECT_EQ(ListColumn(2), QStringList{"W1AW"});
+    EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs by Station 1");
+    EXPECT_EQ(w->StaticId->Text(), "2");
+    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(w->EditNumRX->Text(), "");
+    EXPECT_EQ(w->StaticDXCC->Text(), "W");
+    EXPECT_FALSE(w->StaticTotal->Text().isEmpty());
+    EXPECT_GT(w->State().TotalPoints, 0);
+    EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_TRUE(logLinks.calls.contains("MemPad w1aw 20m CW"));
+    EXPECT_TRUE(logLinks.calls.contains("MakeGreen W1AW 5"));
+    EXPECT_TRUE(logLinks.calls.contains("QSOlogged W1AW 20m 14025.5 CW"));
+    ASSERT_EQ(logLinks.lanQsos.size(), 1);
+    EXPECT_EQ(logLinks.lanQsos[0].NumTX, "001"); // the number sent with this QSO
+    EXPECT_EQ(logLinks.lanQsos[0].NumRX, "7");
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
+
+    // A second station's QSO counts in the recount once all stations are shown.
+    DBModul::DBase->SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, trcvr) "
+                               "VALUES ('2024-03-16 09:00:00', 'K1ABC', '20m', 'CW', 'Station 2')");
+    Enter("W1AW", "8");
+    EXPECT_EQ(Column("doub").last(), "double");
+    EXPECT_EQ(w->StaticId->Text(), "3"); // this station's two QSOs, counted from the log
+    Check("LogShowallop");
+    w->RecountQSOs();
+    EXPECT_EQ(w->StaticId->Text(), "4");
+}
+
+TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
+    OpenLog(6);
+    w->EditNumTX->SetText("999");
+    Enter("W1AW", "1");
+    EXPECT_EQ(w->EditNumTX->Text(), "1000");
+    Enter("K1ABC", "2");
+    EXPECT_EQ(Column("numtx"), (QStringList{"999", "1000"}));
+    EXPECT_EQ(w->GetNextTxNumber(), 1001);
+}
+
+// A log that refuses the row (read-only, full): nothing acts on the QSO, the entry line
+// keeps it and the sent number, and the operator is told.
+TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
+    for (const char *limit : {"PRAGMA query_only = 1", "PRAGMA max_page_count = 1"}) {
+        OpenLog(9); // the received exchange is stored as typed; the sent number counts
+        w->State().AutoInc = true;
+        w->EditNumTX->SetText("012");
+        Enter("K1ABC", "3"); // one stored QSO first
+        logLinks = {};
+        ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
+        fw::DialogScript::ClearShown();
+        fw::DialogScript::Push("OK");
+        w->EditCall->SetText("W1AW");
+        w->EditNumRX->SetText(QString(20000, '9'));
+        w->SavetoLog();
+        DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
+        ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << limit;
+        EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO was not stored in the log:")) << limit;
+        EXPECT_EQ(w->EditCall->Text(), "W1AW");
+        EXPECT_EQ(w->EditNumRX->Text(), QString(20000, '9'));
+        EXPECT_EQ(w->EditNumTX->Text(), "013");
+        EXPECT_EQ(w->StaticId->Text(), "2");
+        EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
+        EXPECT_TRUE(logLinks.calls.isEmpty()) << logLinks.calls.join(", ").toStdString();
+    }
+}
+
+TEST_F(SaveWindow, NoDatabase) {
+    OpenLog(6);
+    DBModul::Close();
+    fw::DialogScript::Push("OK");
+    Enter("W1AW");
+    EXPECT_EQ(fw::DialogScript::Last().text, "No database");
+    EXPECT_TRUE(logLinks.calls.isEmpty());
+    EXPECT_EQ(w->EditCall->Text(), "W1AW");
+}
+
+TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
+    OpenLog(6);
+    for (const char *call : {"K1ABC", "W1AW", "N1XYZ"})
+        DBModul::DBase->SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, "
+                                   "numrx, trcvr, op) VALUES ('2024-03-16 10:00:00', ?1, '20m', 'CW', 599, 599, "
+                                   "'001', '001', 'Station 1', '')",
+                                   {call});
+    w->LogScoring().Rebuild();
+    w->ListHistory->SetVisible(false);
+    w->ReloadListLog();
+    ASSERT_EQ(w->ListLog->ListCount(), 3);
+    const int r = RowOf("W1AW");
+    const QString id = w->ListLog->Cell(r, 0);
+    w->ListLog->SetListIndex(r);
+    w->ListLog_DoubleClick();
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    EXPECT_EQ(w->EditEditCall->Text(), "W1AW");
+    EXPECT_EQ(w->EditEditId->Text(), id);
+    EXPECT_TRUE(w->PushSave->Enabled());
+
+    // Nothing changed: stored again, nothing for the partners.
+    w->PushSave->Push();
+    EXPECT_TRUE(logLinks.edits.isEmpty());
+
+    w->EditEditCall->SetText("W1AX");
+    w->PushSave->Push();
+    EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AX", "N1XYZ"}));
+    ASSERT_EQ(logLinks.edits.size(), 1);
+    const QStringList parts = tarvik::logging::SplitValue(logLinks.edits[0]);
+    EXPECT_EQ(tarvik::logging::SplitFields(parts[0]).value(1), "W1AW");
+    EXPECT_EQ(tarvik::logging::SplitFields(parts[1]).value(1), "W1AX");
+    // The edited QSO stays selected, whatever place the reload gave it.
+    const int now = w->ListLog->ListIndex();
+    if (now != 0) {
+        EXPECT_EQ(w->ListLog->Cell(now, 0), id);
+        EXPECT_EQ(w->EditEditId->Text(), id);
+        EXPECT_EQ(w->PagePanel1->Value(), 1);
+    } else {
+        EXPECT_EQ(w->PagePanel1->Value(), 0); // the newest row: back to the entry line
+    }
+
+    // A date that is no date.
+    if (w->PagePanel1->Value() == 0)
+        w->ListLog_DoubleClick();
+    w->EditEditDateTime->SetText("2024-02-30 10:00:00");
+    fw::DialogScript::Push("OK");
+    w->PushSave->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
+    EXPECT_EQ(Column("datetime").value(1), "2024-03-16 10:00:00");
+}
+
+TEST_F(SaveWindow, EditRemarksDupesAndScore) {
+    OpenLog(6);
+    w->EditNumTX->SetText("001");
+    Enter("W1AW", "1");
+    Enter("W1AW", "2"); // a dupe of the first
+    EXPECT_EQ(Column("doub"), (QStringList{"", "double"}));
+    // Edit the older one (row 1 of the newest-first list) to another call.
+    w->ListLog->SetListIndex(1);
+    w->PagePanel1->SetValue(1);
+    EXPECT_EQ(w->EditEditNumRX->Text(), "001");
+    EXPECT_EQ(w->EditEditrstRX->Text(), "599");
+    w->EditEditCall->SetText("K1ABC");
+    w->PushSave->Push();
+    EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AW"}));
+    EXPECT_EQ(Column("doub"), (QStringList{"", ""})); // the later W1AW lost its dupe mark
+    EXPECT_EQ(Column("m1"), (QStringList{"K1", "W1"}));
+    w->PushCancel->Push();
+    EXPECT_EQ(w->PagePanel1->Value(), 0);
+    EXPECT_EQ(w->ListLog->ListIndex(), -1);
+    EXPECT_EQ(w->StaticId->Text(), "3");
+    EXPECT_EQ(w->State().TotalPoints, w->LogScoring().TotalPoints().score);
+}
+
+TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
+    OpenLog(6);
+    w->EditrstRX->SetText("579");
+    Enter("W1AW", "1");
+    w->ListLog->SetListIndex(0);
+    w->PagePanel1->SetValue(1);
+    EXPECT_EQ(w->PopEditMode->Text(), "CW");
+    EXPECT_EQ(w->EditEditrstRX->Text(), "579"); // the row's own report
+    w->PopEditMode->SetListIndex(2);            // the operator picks SSB
+    EXPECT_EQ(w->EditEditrstRX->Text(), "59");
+    EXPECT_EQ(w->EditEditrstTX->Text(), "59");
+    EXPECT_EQ(w->EditEditNumRX->Mask(), "9999");
+}
+
+TEST_F(SaveWindow, DeleteAsksAndRescores) {
+    OpenLog(6);
+    w->EditNumTX->SetText("001");
+    Enter("W1AW", "1");
+    Enter("W1AW", "2");
+    Enter("K1ABC", "3");
+    const int older = w->ListLog->ListCount() - 1; // the first W1AW
+    const QString key = tarvik::logging::QsoKey(w->ListLog->Cell(older, 1), "W1AW", "20m", "CW");
+
+    w->ListLog->SetListIndex(older);
+    fw::DialogScript::PushCancel();
+    w->_QSODelete_Action();
+    EXPECT_EQ(Column("callsign").size(), 3);
+    EXPECT_TRUE(logLinks.deletes.isEmpty());
+
+    w->ListLog->SetListIndex(older);
+    fw::DialogScript::Push("OK");
+    w->_QSODelete_Action();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Do you really want to delete the QSO?");
+    EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "K1ABC"}));
+    EXPECT_EQ(Column("doub"), (QStringList{"", ""}));
+    EXPECT_EQ(Column("m1"), (QStringList{"W1", "K1"}));
+    EXPECT_EQ(logLinks.deletes, QStringList{key});
+    EXPECT_EQ(w->ListLog->ListCount(), 2);
+    EXPECT_EQ(w->ListLog->ListIndex(), -1);
+    EXPECT_EQ(w->StaticId->Text(), "3");
+    EXPECT_EQ(w->State().TotalPoints, w->LogScoring().TotalPoints().score);
+}
+
+TEST_F(SaveWindow, DeleteThatTheLogRefusesIsNotSent) {
+    OpenLog(6);
+    Enter("W1AW", "1");
+    w->ListLog->SetListIndex(0);
+    ASSERT_TRUE(DBModul::DBase->SQLExecute("PRAGMA query_only = 1"));
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::Push("OK"); // the database's message
+    w->_QSODelete_Action();
+    DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
+    EXPECT_TRUE(logLinks.deletes.isEmpty());
+}
+
+TEST_F(SaveWindow, NoteOfTheNewestQso) {
+    OpenLog(0);
+    Enter("W1AW");
+    Enter("K1ABC");
+    const QString note = QString("QSL via W1AW") + QChar(2) + "direct" + QChar(1) + "\nsecond line";
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto *noteWin = dynamic_cast<tarvik::WinNote *>(&win);
+        ASSERT_NE(noteWin, nullptr);
+        EXPECT_EQ(noteWin->StaticHead->Text(), "Add a note for K1ABC");
+        noteWin->EditNote->SetText(note);
+        noteWin->PushOkay->Push();
+    });
+    w->_QSONote_Action();
+    EXPECT_EQ(Column("note"), (QStringList{"", note}));
+    EXPECT_EQ(w->ListLog->ListIndex(), -1);
+    ASSERT_EQ(logLinks.notes.size(), 1);
+    const QStringList parts = tarvik::logging::SplitValue(logLinks.notes[0]);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(tarvik::logging::SplitFields(parts[0]).value(1), "K1ABC");
+    EXPECT_EQ(tarvik::logging::UnescapeField(parts[1]), note);
+
+    // Cancel writes and sends nothing.
+    w->ListLog->SetListIndex(1);
+    fw::DialogScript::PushAction([](fw::Window &win) {
+        auto *noteWin = dynamic_cast<tarvik::WinNote *>(&win);
+        noteWin->EditNote->SetText("other");
+        noteWin->PushCancel->Push();
+    });
+    w->_QSONote_Action();
+    EXPECT_EQ(Column("note"), (QStringList{"", note}));
+    EXPECT_EQ(logLinks.notes.size(), 1);
+}
+
+// A definition contest whose multiplier is the received state, from a list.
+Plugin::Rules StateRules() {
+    Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+        d.RXNumber = 1;
+        d.Multi_1 = 2;
+        d.MultiPerBand = true;
+        contesttest::WeighAllBands(d, 1);
+        d.MultiTableName = "States";
+        d.MultiTableTwoName = "Not used";
+    });
+    r.ShortMultiList = {"MA", "NY", "CT"};
+    r.List1Max = 2;
+    r.loaded = true;
+    return r;
+}
+
+class DefinitionSaveWindow : public SaveWindow {
+protected:
+    void OpenDefinitionLog() {
+        Plugin::Model() = StateRules();
+        w->State().PluginContest = true;
+        OpenLog(99);
+        w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
+    }
+    void TearDown() override {
+        Plugin::DeInit();
+        SaveWindow::TearDown();
+    }
+};
+
+TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
+    OpenDefinitionLog();
+    w->EditNumTX->SetText("001");
+    Enter("W1AW", "NY");
+    EXPECT_EQ(Column("m1"), QStringList{"NY"});
+    EXPECT_EQ(Column("numrx"), QStringList{"NY"});
+    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    const QString firstScore = w->StaticTotal->Text();
+    EXPECT_FALSE(firstScore.isEmpty());
+
+    // A doubtful multiplier: declined, nothing is stored and the cursor is in the exchange.
+    fw::DialogScript::PushCancel();
+    w->EditCall->SetText("K1ABC");
+    w->EditNumRX->SetText("XX");
+    w->SavetoLog();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Multiplier seems to be wrong!\nDo you want to save the QSO?");
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
+    EXPECT_EQ(w->EditCall->Text(), "K1ABC");
+    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_TRUE(logLinks.lanQsos.size() == 1);
+    // Accepted: stored as typed.
+    fw::DialogScript::Push("OK");
+    w->SavetoLog();
+    EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "K1ABC"}));
+    EXPECT_EQ(Column("numrx").last(), "XX");
+
+    // Edit the first QSO's state: the score line follows, the real-time windows recalculate.
+    const int first = RowOf("W1AW");
+    w->ListLog->SetListIndex(first);
+    w->PagePanel1->SetValue(1);
+    EXPECT_EQ(w->EditEditNumRX->Mask(), ">&&&&&&&&&&&&");
+    w->EditEditNumRX->SetText("MA");
+    logLinks.calls.clear();
+    w->PushSave->Push();
+    EXPECT_EQ(Column("numrx").first(), "MA");
+    EXPECT_EQ(Column("m1").first(), "MA");
+    EXPECT_TRUE(logLinks.calls.contains("ReCalc"));
+    EXPECT_EQ(logLinks.edits.size(), 1);
+    EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
+    if (w->PagePanel1->Value() == 1)
+        w->PushCancel->Push();
+
+    // Delete it.
+    w->ListLog->SetListIndex(RowOf("W1AW"));
+    fw::DialogScript::Push("OK");
+    w->_QSODelete_Action();
+    EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
+    EXPECT_EQ(logLinks.deletes.size(), 1);
+    EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
+}
+
+} // namespace
