@@ -108,10 +108,11 @@ TEST_F(SaveWindow, NoDatabase) {
 TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
     OpenLog(6);
     for (const char *call : {"K1ABC", "W1AW", "N1XYZ"})
-        DBModul::DBase->SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, "
-                                   "numrx, trcvr, op) VALUES ('2024-03-16 10:00:00', ?1, '20m', 'CW', 599, 599, "
-                                   "'001', '001', 'Station 1', '')",
-                                   {call});
+        DBModul::DBase->SQLExecute(
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, "
+            "numrx, trcvr, op) VALUES ('2024-03-16 10:00:00', ?1, '20m', 'CW', 599, 599, "
+            "'001', '001', 'Station 1', '')",
+            {call});
     w->LogScoring().Rebuild();
     w->ListHistory->SetVisible(false);
     w->ReloadListLog();

@@ -57,7 +57,8 @@ protected:
             {time, call, note}));
     }
     QString NoteOf(const QString &call) {
-        return DBModul::DBase->SQLScalar("SELECT note FROM logbook WHERE callsign = ?1", {call}).StringValue();
+        return DBModul::DBase->SQLScalar("SELECT note FROM logbook WHERE callsign = ?1", {call})
+            .StringValue();
     }
     QTemporaryDir dir;
     NoteLinks links;
@@ -80,8 +81,9 @@ TEST_F(Notes, NoteWindowShowsAndStores) {
     EXPECT_EQ(NoteOf("W1AW"), "line one\nline two");
     EXPECT_EQ(saved, "line one\nline two");
     ASSERT_EQ(links.notes.size(), 1);
-    EXPECT_EQ(links.notes[0], tarvik::logging::NoteValue(tarvik::logging::NoteKey("2024-03-16 10:00:00", "W1AW", "20m"),
-                                                         "line one\nline two"));
+    EXPECT_EQ(links.notes[0],
+              tarvik::logging::NoteValue(tarvik::logging::NoteKey("2024-03-16 10:00:00", "W1AW", "20m"),
+                                         "line one\nline two"));
 }
 
 TEST_F(Notes, GoneRowOrNoLogStoresAndSendsNothing) {

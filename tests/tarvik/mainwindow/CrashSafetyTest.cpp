@@ -1,0 +1,138 @@
+// A logged QSO survives the logger's death: a child process (this test program, running the
+// logging test below) logs QSOs through the main window and prints each one the window has
+// logged; the parent kills it with SIGKILL at random moments and starts it again until 200
+// QSOs are logged. Afterwards the log passes SQLite's integrity check and holds every QSO
+// that was reported logged.
+#include "SaveWindowSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <csignal>
+#include <random>
+#include <sys/types.h>
+
+namespace {
+
+constexpr int kQsos = 200;
+const char *const kLogVar = "TARVIK_CRASH_LOG";
+
+using wintest::SaveWindow;
+
+// The child: logs the QSOs the log does not hold yet. Runs only when the parent asks.
+TEST_F(SaveWindow, LogsUntilKilled) {
+    const QString path = qEnvironmentVariable(kLogVar);
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by CrashSafety";
+    tarvik::MainState &st = w->State();
+    st.ContestIdx = 6;
+    st.MyCnt = "Eu";
+    st.MyDXCC = "DL";
+    st.station = "Station 1";
+    DBModul::DBInit(path);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    tarvik::ContestContext ctx;
+    ctx.ContestIdx = 6;
+    ctx.MyDXCC = "DL";
+    ctx.MyCnt = "Eu";
+    ctx.BandIndex = 5;
+    ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
+    w->PopBand->SetListIndex(4);
+    w->PopMode->SetListIndex(0);
+    w->EditNumTX->SetText("001");
+    const int start = int(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    for (int i = start; i < kQsos; ++i) {
+        const QString call = QString("W%1AA").arg(i);
+        w->EditCall->SetText(call);
+        w->EditNumRX->SetText(QString::number(i));
+        w->SavetoLog();
+        // Shown as logged: the entry line was cleared and the partners were handed the QSO.
+        if (w->EditCall->Text().isEmpty() && !logLinks.lanQsos.isEmpty() &&
+            logLinks.lanQsos.last().Callsign == call) {
+            std::printf("LOGGED %s %d\n", qPrintable(call), logLinks.lanQsos.last().id);
+            std::fflush(stdout);
+        }
+    }
+}
+
+TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("crash.rsd");
+    ASSERT_TRUE(DBModul::CreateLogFile(path, 6, {}));
+
+    std::mt19937 rng(20240316);
+    std::uniform_int_distribution<int> killAfterMs(0, 120);
+    const QRegularExpression logged("^LOGGED (\\S+) (\\d+)$");
+    QMap<QString, QString> shown; // call -> id
+    int kills = 0;
+    QElapsedTimer total;
+    total.start();
+    bool finished = false;
+    while (!finished && total.elapsed() < 60000) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kLogVar, path);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveWindow.LogsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray buffer;
+        auto take = [&] {
+            buffer += child.readAllStandardOutput();
+            qsizetype nl;
+            while ((nl = buffer.indexOf('\n')) >= 0) {
+                const auto m = logged.match(QString::fromUtf8(buffer.left(nl)).trimmed());
+                buffer.remove(0, nl + 1);
+                if (m.hasMatch())
+                    shown.insert(m.captured(1), m.captured(2));
+            }
+        };
+        const int deadline = killAfterMs(rng);
+        QElapsedTimer sinceFirst;
+        while (child.state() != QProcess::NotRunning) {
+            child.waitForReadyRead(5);
+            const int before = int(shown.size());
+            take();
+            if (!sinceFirst.isValid() && int(shown.size()) > before)
+                sinceFirst.start();
+            // The last run (most QSOs logged) finishes on its own.
+            if (sinceFirst.isValid() && sinceFirst.elapsed() >= deadline && shown.size() < kQsos - 20) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                ++kills;
+                break;
+            }
+        }
+        child.waitForFinished(10000);
+        take();
+        // A run that ends by itself has logged the rest, or failed: then it says why.
+        if (child.exitStatus() == QProcess::NormalExit) {
+            finished = true;
+            EXPECT_EQ(child.exitCode(), 0)
+                << child.readAllStandardError().toStdString() << buffer.toStdString();
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(kills, 3);
+    // A QSO the kill caught between its insert and its report is in the log unreported.
+    EXPECT_GE(shown.size(), kQsos - kills);
+
+    fw::Database db(path);
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(db.SQLScalar("PRAGMA integrity_check").StringValue(), "ok");
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        EXPECT_EQ(db.SQLScalar("SELECT callsign FROM logbook WHERE id = ?1", {it.value().toLongLong()})
+                      .StringValue(),
+                  it.key());
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), kQsos);
+    // Each call at most once: a QSO is stored once, whatever moment the kill came.
+    EXPECT_EQ(db.SQLScalar("SELECT count(DISTINCT callsign) FROM logbook").IntegerValue(),
+              db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    db.Close();
+}
+
+} // namespace
