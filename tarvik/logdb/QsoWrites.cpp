@@ -10,6 +10,17 @@ QString ErrorOf(const fw::Database &db) {
 
 } // namespace
 
+bool EnsureListIndexes(fw::Database &db) {
+    if (!db.TableExists(QStringLiteral("logbook")))
+        return false;
+    bool ok = db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS ListTimeIndex ON logbook(datetime)"));
+    ok = db.SQLExecute(
+             QStringLiteral("CREATE INDEX IF NOT EXISTS ListStationIndex ON logbook(trcvr, datetime)")) &&
+         ok;
+    db.ClearError();
+    return ok;
+}
+
 WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row) {
     WriteResult out;
     if (!db.IsConnected()) {

@@ -16,6 +16,11 @@
 
 namespace DBModul {
 
+// Adds the indexes the recent-QSO list's pages and the QSO counter read by (newest first, of
+// all stations or of one) where the log lacks them. A log that cannot be written is read
+// without them. True when they exist.
+bool EnsureListIndexes(fw::Database &db);
+
 struct WriteResult {
     bool ok = false;
     std::int64_t id = 0; // the new row's id (InsertQso)

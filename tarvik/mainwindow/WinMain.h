@@ -552,7 +552,8 @@ private:
     EntrySide &Side();
     std::unique_ptr<EntrySide> entry_;
     logging::LogLinks *logLinks_ = nullptr;
-    bool fillingEdit_ = false; // the edit page fills its fields (the mode pop-up keeps the reports)
+    bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
+    const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };
 
 } // namespace tarvik

@@ -88,6 +88,10 @@ logging::LogLinks &WinMain::LogLinksNow() {
 }
 
 void WinMain::ReloadListLog() {
+    if (LogOpen() && listIndexed_ != DBModul::DBase->Handle()) {
+        DBModul::EnsureListIndexes(*DBModul::DBase);
+        listIndexed_ = DBModul::DBase->Handle();
+    }
     const bool all = MenuMark("LogShowallop");
     StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
     state_.LogTop = 0;

@@ -1,0 +1,158 @@
+// Logging one QSO through the main window on a 50,000-QSO WPX log of made-up traffic (calls
+// from MASTER.SCP), the window not shown, so nothing is painted: the dupe test, the
+// contest columns, multiplier check and points, the insert (committed to the disk), the
+// scoring's update, the recent-QSO list's reload, the counter's recount, the score line
+// and the cleared entry line. Prints:
+//   log_qso_ms   the mean time of one logged QSO
+// Details (median, 99th percentile, the log layer alone) go to the error output.
+
+#include "tests/tarvik/contest/ContestLog.h"
+#include "tests/tarvik/contest/ContestTraffic.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "common/country/CountryEnvironment.h"
+#include "framework/gui/Framework.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace contesttest;
+using namespace tarvik;
+
+namespace {
+
+constexpr int kLogSize = 50000;
+constexpr int kRuns = 300;
+
+QString CountryFile() {
+    QStringList candidates;
+    const QByteArray res = qgetenv("TARVIK_RESOURCES");
+    if (!res.isEmpty())
+        candidates << QString::fromLocal8Bit(res) + "/DXCC.rsd";
+    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources/DXCC.rsd"
+               << "resources/DXCC.rsd"
+               << "../resources/DXCC.rsd";
+    for (const QString &c : candidates)
+        if (QFileInfo::exists(c))
+            return c;
+    return QString();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
+        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    fw::Application app;
+    app.SetQuitOnLastWindowClose(false);
+    // A dialog would wait for the operator: any dialog ends the run.
+    fw::DialogScript::SetScripted(true);
+    fw::DialogScript::SetFailureHook([](const QString &msg) {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
+        std::exit(1);
+    });
+
+    const QString countries = CountryFile();
+    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
+        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+        return 1;
+    }
+    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
+    env->contestIdx = kWPX;
+    CountryEnv::SetEnvironment(env);
+    const QStringList calls = MasterScpCalls();
+    if (calls.size() < 10000) {
+        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("bench.rsd");
+    if (!DBModul::CreateLogFile(logPath, kWPX, {}))
+        return 1;
+    DBModul::DBInit(logPath);
+    fw::Database &db = *DBModul::DBase;
+    ContestContext ctx;
+    ctx.ContestIdx = kWPX;
+    ctx.MyDXCC = "DL";
+    ctx.MyCnt = "Eu";
+    ctx.BandIndex = 5;
+    {
+        Scoring filler;
+        if (!filler.Open(db, ctx))
+            return 1;
+        MultiTable multi{};
+        Traffic traffic(kWPX, calls, 4711u, 20000);
+        db.BeginTransaction();
+        for (int i = 0; i < kLogSize; ++i) {
+            Contact c = traffic.Next();
+            if (LogContact(db, filler, c, multi).id <= 0)
+                return 1;
+        }
+        db.Commit();
+        db.SQLExecute("UPDATE logbook SET trcvr = 'Station 1'");
+    }
+
+    WinMain::SetStartupEnabled(false);
+    WinMain &w = WinMain::Instance();
+    MainState &st = w.State();
+    st.ContestIdx = kWPX;
+    st.MyDXCC = "DL";
+    st.MyCnt = "Eu";
+    st.station = "Station 1";
+    if (!w.LogScoring().Open(db, ctx))
+        return 1;
+    w.PopBand->SetListIndex(4);
+    w.PopMode->SetListIndex(0);
+    w.EditNumTX->SetText("001");
+    w.ListHistory->SetVisible(false);
+    w.ReloadListLog(); // as the log's set-up does (the list's indexes are made once)
+
+    std::vector<double> ms;
+    Traffic fresh(kWPX, calls, 99u, 20000);
+    for (int i = 0; i < kRuns; ++i) {
+        const Contact c = fresh.Next();
+        w.EditCall->SetText(c.call); // the live check of the typed call is not timed
+        w.EditNumRX->SetText(c.rx);
+        QElapsedTimer t;
+        t.start();
+        w.SavetoLog();
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (!w.EditCall->Text().isEmpty()) {
+            std::fprintf(stderr, "QSO %d was not logged\n", i);
+            return 1;
+        }
+    }
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    const double mean = sum / static_cast<double>(ms.size());
+    std::fprintf(stderr, "log of %lld QSOs; per QSO: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                 static_cast<long long>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()),
+                 Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+    std::printf("log_qso_ms: %.3f\n", mean);
+    w.LogScoring().Close();
+    WinMain::ReleaseInstance();
+    DBModul::Close();
+    return 0;
+}
