@@ -83,6 +83,7 @@ public:
     void WinInit() override { w_.WinInit(); }
     void CalcAllOnOff(int id) override { w_.CalcAllOnOff(id); }
     void CalcOpOnOff(int id) override { w_.CalcOpOnOff(id); }
+    void CloseOpenWindow() override { AppState::Instance().CloseOpenWindow(); }
     void PluginSaveLayout() override { w_.PluginSaveLayout(); }
     void PluginDeInit() override { Plugin::DeInit(); }
 
