@@ -1,7 +1,7 @@
 // Nothing clipped, nothing overlapping: checked on the controls' own geometry
 // and fonts, in the arrangements a log's contest gives the window.
-#include "tests/tarvik/mainwindow/WinMainTestSupport.h"
 #include "tests/common/CaptionFit.h"
+#include "tests/tarvik/mainwindow/WinMainTestSupport.h"
 
 #include <QFontMetrics>
 #include <QSet>
