@@ -3,6 +3,7 @@
 // DXCC.rsd is taken from $TARVIK_RESOURCES, else from resources/ beside the
 // bench folder of the build tree.
 
+#include "bench/BenchSupport.h"
 #include "common/country/DXCC.h"
 
 #include <QCoreApplication>
@@ -15,22 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString CountryFile() {
-    QStringList candidates;
-    const QByteArray res = qgetenv("TARVIK_RESOURCES");
-    if (!res.isEmpty())
-        candidates << QString::fromLocal8Bit(res) + "/DXCC.rsd";
-    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources/DXCC.rsd"
-               << "resources/DXCC.rsd"
-               << "../resources/DXCC.rsd"
-               << "build/resources/DXCC.rsd"
-               << "build-bench/resources/DXCC.rsd";
-    for (const QString &c : candidates)
-        if (QFileInfo::exists(c))
-            return c;
-    return QString();
-}
 
 QStringList MasterCalls(int n) {
     QStringList calls;
@@ -48,7 +33,7 @@ QStringList MasterCalls(int n) {
 
 bool LoadOnce() {
     static const bool ok = [] {
-        const QString path = CountryFile();
+        const QString path = bench::CountryFile();
         if (path.isEmpty())
             return false;
         return DXCC::LoadTables(path).ok();
@@ -86,7 +71,7 @@ void BM_GetDXCC_MasterScp10k(benchmark::State &state) {
 BENCHMARK(BM_GetDXCC_MasterScp10k)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTables(benchmark::State &state) {
-    const QString path = CountryFile();
+    const QString path = bench::CountryFile();
     if (path.isEmpty()) {
         state.SkipWithError("DXCC.rsd not found (set TARVIK_RESOURCES)");
         return;

@@ -9,6 +9,7 @@
 //                            similar calls (99th percentile)
 // Details (means, the worker's round trip) go to the error output.
 
+#include "bench/BenchSupport.h"
 #include "tests/tarvik/contest/ContestLog.h"
 #include "tests/tarvik/contest/ContestTraffic.h"
 
@@ -42,21 +43,6 @@ namespace {
 
 constexpr int kLogSize = 50000;
 
-QString CountryFile() {
-    QStringList candidates;
-    const QByteArray res = qgetenv("TARVIK_RESOURCES");
-    if (!res.isEmpty())
-        candidates << QString::fromLocal8Bit(res) + "/DXCC.rsd";
-    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources/DXCC.rsd"
-               << "resources/DXCC.rsd"
-               << "../resources/DXCC.rsd"
-               << "build-bench/resources/DXCC.rsd";
-    for (const QString &c : candidates)
-        if (QFileInfo::exists(c))
-            return c;
-    return QString();
-}
-
 struct Stats {
     std::vector<double> ms;
     void Add(double v) { ms.push_back(v); }
@@ -85,7 +71,7 @@ template <class F> double TimeMs(F &&f) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QString countries = CountryFile();
+    const QString countries = bench::CountryFile();
     if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
         std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
         return 1;

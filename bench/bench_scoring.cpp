@@ -5,6 +5,7 @@
 //   score_rebuild_s  full re-evaluation of the whole log, every row to be rewritten
 // Per-contest figures go to the error output.
 
+#include "bench/BenchSupport.h"
 #include "tests/tarvik/contest/ContestLog.h"
 #include "tests/tarvik/contest/ContestTraffic.h"
 
@@ -24,21 +25,6 @@ namespace {
 
 constexpr int kLogSize = 50000;
 constexpr int kSamples = 1000;
-
-QString CountryFile() {
-    QStringList candidates;
-    const QByteArray res = qgetenv("TARVIK_RESOURCES");
-    if (!res.isEmpty())
-        candidates << QString::fromLocal8Bit(res) + "/DXCC.rsd";
-    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources/DXCC.rsd"
-               << "resources/DXCC.rsd"
-               << "../resources/DXCC.rsd"
-               << "build-bench/resources/DXCC.rsd";
-    for (const QString &c : candidates)
-        if (QFileInfo::exists(c))
-            return c;
-    return QString();
-}
 
 ContestContext ContextOf(int contest) {
     ContestContext ctx;
@@ -154,7 +140,7 @@ bool Measure(int contest, const QStringList &calls, Figures &out) {
 
 // An optional argument measures one contest only.
 int main(int argc, char **argv) {
-    const QString countries = CountryFile();
+    const QString countries = bench::CountryFile();
     if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
         std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
         return 1;

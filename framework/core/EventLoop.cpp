@@ -8,7 +8,7 @@
 namespace fw {
 
 namespace {
-QElapsedTimer& Clock() {
+QElapsedTimer &Clock() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
         e.start();
@@ -16,16 +16,18 @@ QElapsedTimer& Clock() {
     }();
     return t;
 }
-std::function<void()>& StartHook() {
+std::function<void()> &StartHook() {
     static std::function<void()> hook;
     return hook;
 }
 } // namespace
 
-void SetEventLoopStartHook(std::function<void()> hook) { StartHook() = std::move(hook); }
+void SetEventLoopStartHook(std::function<void()> hook) {
+    StartHook() = std::move(hook);
+}
 
 void DoEvents(int ms) {
-    if (auto& hook = StartHook()) {
+    if (auto &hook = StartHook()) {
         auto h = std::move(hook);
         hook = nullptr;
         h();
@@ -45,7 +47,11 @@ void DoEvents(int ms) {
     }
 }
 
-std::int64_t Ticks() { return Clock().nsecsElapsed() * 60 / 1000000000LL; }
-double Microseconds() { return double(Clock().nsecsElapsed()) / 1000.0; }
+std::int64_t Ticks() {
+    return Clock().nsecsElapsed() * 60 / 1000000000LL;
+}
+double Microseconds() {
+    return double(Clock().nsecsElapsed()) / 1000.0;
+}
 
 } // namespace fw

@@ -5,19 +5,21 @@
 namespace fw {
 
 namespace {
-std::function<void(const QString&)>& Presenter() {
-    static std::function<void(const QString&)> p;
+std::function<void(const QString &)> &Presenter() {
+    static std::function<void(const QString &)> p;
     return p;
 }
 } // namespace
 
-void ReportError(const QString& text) {
+void ReportError(const QString &text) {
     if (Presenter())
         Presenter()(text);
     else
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void SetErrorPresenter(std::function<void(const QString&)> presenter) { Presenter() = std::move(presenter); }
+void SetErrorPresenter(std::function<void(const QString &)> presenter) {
+    Presenter() = std::move(presenter);
+}
 
 } // namespace fw

@@ -10,9 +10,9 @@
 
 namespace fw {
 
-void ReportError(const QString& text);
+void ReportError(const QString &text);
 
 // Replaces the presenter; an empty function restores the default.
-void SetErrorPresenter(std::function<void(const QString&)> presenter);
+void SetErrorPresenter(std::function<void(const QString &)> presenter);
 
 } // namespace fw

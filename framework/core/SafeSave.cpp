@@ -219,7 +219,8 @@ class ReplaceLock {
 public:
     explicit ReplaceLock(const QString &target) {
         const QByteArray key =
-            QCryptographicHash::hash(Enc(QFileInfo(target).absoluteFilePath()), QCryptographicHash::Sha1).toHex();
+            QCryptographicHash::hash(Enc(QFileInfo(target).absoluteFilePath()), QCryptographicHash::Sha1)
+                .toHex();
         fd_ = ::open(Enc(Paths::RuntimeFile("save-" + QString::fromLatin1(key) + ".lock")).constData(),
                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0)

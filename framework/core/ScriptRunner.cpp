@@ -9,12 +9,12 @@ namespace fw::ScriptRunner {
 
 namespace {
 
-Runner& customRunner() {
+Runner &customRunner() {
     static Runner r;
     return r;
 }
 
-Result runProcess(const QString& name, const QStringList& args, int timeoutMs) {
+Result runProcess(const QString &name, const QStringList &args, int timeoutMs) {
     Result res;
     const QString path = ScriptPath(name);
     if (path.isEmpty()) {
@@ -43,10 +43,10 @@ Result runProcess(const QString& name, const QStringList& args, int timeoutMs) {
 
 } // namespace
 
-QString ScriptPath(const QString& name) {
+QString ScriptPath(const QString &name) {
     if (name.isEmpty() || name.contains('/') || name == "." || name == "..")
         return {};
-    for (const QString& folder : {fw::Paths::DataFolder(), fw::Paths::ResourceFolder()}) {
+    for (const QString &folder : {fw::Paths::DataFolder(), fw::Paths::ResourceFolder()}) {
         const QFileInfo fi(folder + "/scripts/" + name);
         if (fi.isFile() && fi.isExecutable())
             return fi.absoluteFilePath();
@@ -54,12 +54,14 @@ QString ScriptPath(const QString& name) {
     return {};
 }
 
-Result Run(const QString& name, const QStringList& args, int timeoutMs) {
+Result Run(const QString &name, const QStringList &args, int timeoutMs) {
     if (customRunner())
         return customRunner()(name, args);
     return runProcess(name, args, timeoutMs);
 }
 
-void SetRunner(Runner runner) { customRunner() = std::move(runner); }
+void SetRunner(Runner runner) {
+    customRunner() = std::move(runner);
+}
 
 } // namespace fw::ScriptRunner

@@ -8,8 +8,8 @@
 #include "framework/core/Paths.h"
 #include "framework/core/Timer.h"
 #include "framework/core/UdpGroupSocket.h"
-#include "tarvik/logdb/LogHost.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/settings/OptionKeys.h"
 
 #include <QPointer>
 
@@ -17,26 +17,16 @@ namespace tarvik {
 
 namespace {
 
-// A key that holds a value of another kind is replaced, so that every option
-// is saved even when the file was edited by hand.
+// A key that holds a value of another kind is replaced, so that the window's
+// place is saved even when the file was edited by hand.
 void ReplaceMistyped(plistDict &d, const QString &key, const QString &type) {
     const QString have = d.GetType(key);
     if (!have.isEmpty() && have.compare(type, Qt::CaseInsensitive) != 0)
         d.Remove(key);
 }
 
-void WriteBoolean(plistDict &d, const QString &key, bool value) {
-    ReplaceMistyped(d, key, QStringLiteral("boolean"));
-    d.SetBoolean(key, value);
-}
-
-void WriteInteger(plistDict &d, const QString &key, int value) {
-    ReplaceMistyped(d, key, QStringLiteral("integer"));
-    d.SetInteger(key, value);
-}
-
-bool Checked(const char *item) {
-    const fw::MenuItem *it = App::MenuEntry(QString::fromLatin1(item));
+bool Checked(const QString &item) {
+    const fw::MenuItem *it = App::MenuEntry(item);
     return it && it->Checked();
 }
 
@@ -66,8 +56,9 @@ void App::PrepareQuit() {
             w->AutoLAN->Unregister(); // the group "Tarvik" it joined
     }
     SaveOptionStates();
+    // The column widths go back into the definition file the open log loaded.
     if (w && w->State().PluginContest)
-        DBModul::Host().PluginSaveLayout();
+        w->PluginSaveLayout();
     fw::DoEvents(100);
     if (w && w->AutoLAN)
         w->AutoLAN->Close();
@@ -79,43 +70,29 @@ bool App::SaveOptionStates() {
     const AppState &app = AppState::Instance();
     WinMain *w = WinMain::InstanceIfOpen();
 
-    WriteBoolean(root, "FullMultiCheck", Checked("LogFullMultiCheck"));
-    WriteBoolean(root, "ShowAllTRCVR", Checked("LogShowallop"));
-    WriteBoolean(root, "ShowPrevQSO", Checked("LogShowprev"));
-    WriteBoolean(root, "ShowSimCalls", Checked("LogShowSimilarly"));
-    WriteBoolean(root, "ResetRSTafterLogging", Checked("LogResetrstto599afterlogging"));
-    WriteBoolean(root, "AutoCQ_CW_On", Checked("CWAutoCQ"));
-    WriteBoolean(root, "AutoCQ_RTTY_On", Checked("RTTYAutoCQ"));
-    WriteBoolean(root, "Speak_Call_Check_Result", Checked("LogSpeakcallcheckresult"));
-    WriteBoolean(root, "ShowMacroBevels", Checked("LogShowMacroButtons"));
-    // The main window's own values: kept as they are in the file when it is closed.
+    // The main window's own values keep what the file had when it is closed.
+    OptionStates options = OptionStates::Read(root);
+    for (const OptionKey &k : OptionKeys())
+        if (!k.menuItem.isEmpty())
+            options.Set(k.key, Checked(k.menuItem));
     if (w) {
-        WriteBoolean(root, "ESMmode", w->State().ESMCW);
-        WriteBoolean(root, "FoneESMmode", w->State().ESMFone);
-        WriteBoolean(root, "DigiESMmode", w->State().ESMDigi);
+        options.Set(QStringLiteral("ESMmode"), w->State().ESMCW);
+        options.Set(QStringLiteral("FoneESMmode"), w->State().ESMFone);
+        options.Set(QStringLiteral("DigiESMmode"), w->State().ESMDigi);
+        options.Set(QStringLiteral("TxLock"), w->BevelTxLock->Value());
+        options.Set(QStringLiteral("SpectrumDB"), w->PopDB->ListIndex());
+        options.Set(QStringLiteral("TuningAidType"), w->PopSpectrum->ListIndex());
+        options.Set(QStringLiteral("SpectrumWidth"), w->PopFilter->ListIndex());
     }
-    WriteBoolean(root, "S+P", Checked("LogSearchandPounce"));
-    WriteBoolean(root, "AllowDupes", Checked("LogAllowDupes"));
-    WriteBoolean(root, "AutoBandMap", Checked("QSOAutoFillBandMap"));
-    WriteBoolean(root, "TakeOverBandMap", Checked("QSOTakeOverBandMap"));
-    WriteBoolean(root, "ShowCmWindow", Checked("RTTYShowcMWindow"));
-    WriteBoolean(root, "ShowRTTYSpectrum", Checked("RTTYShowSpectrum"));
-    WriteBoolean(root, "ShowBPSKSpectrum", Checked("BPSKShowSpectrum"));
-    if (w)
-        WriteBoolean(root, "TxLock", w->BevelTxLock->Value());
-    WriteBoolean(root, "ShowCmPSKWindow", Checked("BPSKShowcMMainWindow"));
+    options.Set(QStringLiteral("WinTermIsOpen"), app.WinTermIsOpen);
+    options.Set(QStringLiteral("WinMapIsOpen"), app.WinMapIsOpen);
+    options.Set(QStringLiteral("WinBandMapIsOpen"), BandMapShowing());
+    options.Set(QStringLiteral("WinK3IsOpen"), app.WinK3IsOpen);
+    options.WriteQuitKeys(root);
     if (w) {
-        WriteInteger(root, "SpectrumDB", w->PopDB->ListIndex());
-        WriteInteger(root, "TuningAidType", w->PopSpectrum->ListIndex());
-        WriteInteger(root, "SpectrumWidth", w->PopFilter->ListIndex());
         ReplaceMistyped(root, "WinMain", QStringLiteral("dict"));
         plistUI::SetWindow(root, "WinMain", *w);
     }
-    WriteBoolean(root, "AutoCQ_Voice_On", Checked("VoiceAutoCQ"));
-    WriteBoolean(root, "WinTermIsOpen", app.WinTermIsOpen);
-    WriteBoolean(root, "WinMapIsOpen", app.WinMapIsOpen);
-    WriteBoolean(root, "WinBandMapIsOpen", BandMapShowing());
-    WriteBoolean(root, "WinK3IsOpen", app.WinK3IsOpen);
 
     prefs.error = false;
     prefs.errorMessage.clear();

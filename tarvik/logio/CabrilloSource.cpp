@@ -1,5 +1,6 @@
 #include "tarvik/logio/CabrilloSource.h"
 
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
 
 #include "framework/core/Database.h"
@@ -9,11 +10,19 @@
 
 namespace tarvik::logio {
 
-std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx) {
+std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx,
+                                    const contestdef::ContestDefinition *definition) {
     const int idx = ctx.ContestIdx;
-    if (idx < kWWDX || idx > kVHF || idx == kUnsupported)
+    const bool fromDefinition = idx < kDXpedition || idx > kVHF;
+    if (idx == kDXpedition || idx == kUnsupported || (fromDefinition && !definition))
         return std::nullopt;
     Scoring scoring;
+    if (fromDefinition) {
+        // The rules of the definition, as loading the log makes them.
+        Plugin::Rules rules;
+        Plugin::ReadAllData(*definition, rules, nullptr);
+        scoring.SetDefinitionRules(std::make_shared<Plugin::Engine>(std::move(rules)));
+    }
     if (!scoring.Open(db, ctx))
         return std::nullopt;
     ScoreLine line = scoring.TotalPoints();

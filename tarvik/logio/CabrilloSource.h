@@ -35,9 +35,12 @@ struct ExportSource {
     std::array<int, 3> version{3, 2, 13}; // the program's major, minor and third version
 };
 
-// The claimed score and score line of a log of a built-in contest, worked out from the log;
-// none when the contest has no score (0, 9, definition files) or the log cannot be read.
-std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx);
+// The claimed score and score line of a log, worked out from the log: a built-in contest by
+// its own rules, a contest from a definition file (any index outside 0 to 10) by the rules of
+// `definition`. None when the contest has no score (0, 9), a definition contest comes
+// without its definition, or the log cannot be read.
+std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx,
+                                    const contestdef::ContestDefinition *definition = nullptr);
 
 // The definition file of a log of a contest from a definition file: the file named in the
 // log's prefs ("PluginFilename") in the folder pluginsFolder. None, with the reason in

@@ -4,6 +4,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/startup/ContestLayout.h"
@@ -75,6 +76,7 @@ void WinMain::SetupLogView() {
 
 void WinMain::WinInit() {
     EnsureLogHost();
+    AppState::Instance().VHFContest = false;
     // The scoring lets go of the log before anything else reads it.
     LogScoring().Close();
     const bool hasLog = LogOpen();
@@ -137,6 +139,9 @@ void WinMain::WinInit() {
     else
         TotalPoints();
     ReloadCountryTables();
+    AppState::Instance().VHFContest = state_.ContestIdx == 10;
+    // The tool windows that show the log rebuild themselves from this one.
+    AppState::Instance().ReOpenWindows();
     state_.ClearMulti();
     SetESM();
 }
@@ -160,6 +165,7 @@ void WinMain::LogReInit() {
             Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.MyNum));
     else if (SendsSerial(state_.ContestIdx, state_.DL, state_.AutoInc))
         EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+    AppState::Instance().ReOpenWindows();
 }
 
 } // namespace tarvik

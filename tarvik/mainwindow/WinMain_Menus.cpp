@@ -6,6 +6,8 @@
 // The entry line's commands (Clear masks, Log QSO, Search and Pounce, Enter sends
 // Messages) live with the entry line.
 #include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/windows/WinCabrillo.h"
 
 #include "tarvik/core/AppState.h"
@@ -138,6 +140,7 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.contestIdx = state_.ContestIdx;
     s.myCnt = state_.MyCnt;
     s.pluginContest = state_.PluginContest;
+    s.pluginNumberOfMultis = state_.PluginContest && Plugin::Loaded() ? Plugin::Model().NumberOfMultis : 0;
     s.callLength = int(EditCall->Text().size());
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();

@@ -3,10 +3,12 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
-#include "tarvik/core/AppState.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/settings/OwnStation.h"
+#include "tarvik/settings/SettingsRules.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
@@ -81,6 +83,7 @@ public:
     void WinInit() override { w_.WinInit(); }
     void CalcAllOnOff(int id) override { w_.CalcAllOnOff(id); }
     void CalcOpOnOff(int id) override { w_.CalcOpOnOff(id); }
+    void CloseOpenWindow() override { AppState::Instance().CloseOpenWindow(); }
     void PluginSaveLayout() override { w_.PluginSaveLayout(); }
     void PluginDeInit() override { Plugin::DeInit(); }
 
@@ -100,6 +103,26 @@ public:
 private:
     const MainState &s_;
 };
+
+// What the settings window shows of the open log's definition: the loaded rules,
+// and the next sent exchange from the main window's log and own number.
+settings::DefinitionInfo LoadedDefinition() {
+    const Plugin::Rules &r = Plugin::Model();
+    settings::DefinitionInfo d;
+    d.fileKnown = !r.file.isEmpty();
+    d.fileName = QFileInfo(r.file).fileName();
+    d.TxNumberType = Plugin::Loaded() ? r.TxNumberType : -1;
+    d.TXFixedName = r.TXFixedName;
+    if (Plugin::Loaded())
+        d.nextTxNumber = [] {
+            WinMain *w = WinMain::InstanceIfOpen();
+            if (!w || !Plugin::Loaded())
+                return QString();
+            return Plugin::GetNextTxNumber(
+                Plugin::Model().TxNumberType, [w] { return w->GetNextTxNumber(); }, w->State().MyNum);
+        };
+    return d;
+}
 
 QString PreferencesPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
@@ -138,6 +161,7 @@ void WinMain::EnsureLogHost() {
         logHost_ = std::make_unique<WindowLogHost>(*this);
     if (!editorLink_)
         editorLink_ = std::make_unique<CountryEditorLink>(*IPCLandlist);
+    settings::SetDefinitionSource(LoadedDefinition);
     // The country tables follow the open log's contest and definition.
     if (!countryEnv_) {
         countryEnv_ = std::make_shared<WindowCountryEnvironment>(state_);
@@ -162,16 +186,18 @@ void WinMain::StartupSequence() {
     EnsureLogHost();
     // The files "beside the program" live in the user data folder, seeded from the shipped ones.
     fw::Paths::SeedDataFolder();
-    plist prefs(PreferencesPath());
-    plistDict &root = *prefs.root;
     AutoLAN->SendToSelf = false;
     state_.statistic = -1;
     state_.ExchangeKey = "+";
-    plistUI::GetWindow(root, QStringLiteral("WinMain"), *this);
+    {
+        plist prefs(PreferencesPath());
+        plistUI::GetWindow(*prefs.root, QStringLiteral("WinMain"), *this);
+    }
 
     const int systemOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    startup_ = std::make_unique<StartupPreferences>(ReadStartupPreferences(
-        root, state_, systemOffset, [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
+    startup_ = std::make_unique<StartupPreferences>(
+        ReadStartupPreferences(PreferencesPath(), state_, systemOffset,
+                               [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
     const StartupPreferences &p = *startup_;
     StaticStation->SetText("TX: " + state_.station);
     StaticOp->SetText("op: " + state_.op);
@@ -181,9 +207,6 @@ void WinMain::StartupSequence() {
     }
     for (const auto &[item, on] : p.marks)
         SetMenuMark(item, on);
-    state_.TRCVR.TuningStep = p.tuningStep;
-    state_.TRCVR.CTSpacing = p.ctSpacing;
-    state_.TRCVR.RTTYTrxMode = p.rttyTrxMode;
     // Ports, each reporting its own failures; CW goes through the microHAM router when it keys.
     InitMicoHamPort();
     InitCWPort();
@@ -225,15 +248,14 @@ void WinMain::StartupSequence() {
         fw::Instance<WinNewFile>().ShowModal();
     }
 
-    MakeColorsTable(LeadingNumber(PopDB->Text()));
+    MakeColorsTable(settings::LeadingInt(PopDB->Text()));
     fw::DoEvents(0);
 
     DXCC::qrg = p.qrg;
+    // The built-in edges stand in for this run; the settings window is to save them.
     if (p.qrgDefaulted) {
-        // The built-in edges stand in for this run; the settings window is to save them.
         WinConfig &config = fw::Instance<WinConfig>();
-        config.TabChanged[WinConfig::Frequencies] = true;
-        config.PushCancel()->SetVisible(false);
+        config.RequireBandEdges();
         config.Show();
     }
 }

@@ -119,6 +119,8 @@ struct Preferences {
     // PSK, Hell and voice settings, tuning steps and the LAN options. The band edges
     // are BandEdges' and the port settings the port set-ups' own business.
     void ApplyTo(MainState &state) const;
+    // The same, with the computer's offset from UTC in minutes given (taken when AutoUTC is on).
+    void ApplyTo(MainState &state, int systemOffsetMinutes) const;
     // Load(path) followed by ApplyTo(state); the preferences read are returned.
     static Preferences LoadInto(MainState &state, const QString &path = File());
 

@@ -15,9 +15,12 @@ void CopyTexts(const MessageTexts &from, MessageTexts &to) {
 } // namespace
 
 void Preferences::ApplyTo(MainState &s) const {
+    ApplyTo(s, QDateTime::currentDateTime().offsetFromUtc() / 60);
+}
+
+void Preferences::ApplyTo(MainState &s, int systemOffsetMinutes) const {
     s.AutoUTC = AutoUTC;
-    s.utcOffset =
-        AutoUTC ? QDateTime::currentDateTime().offsetFromUtc() / 60 : settings::UtcMinutes(UTCOffset);
+    s.utcOffset = AutoUTC ? systemOffsetMinutes : settings::UtcMinutes(UTCOffset);
     s.station = Station;
     s.op = Op;
     s.ExchangeKey = StartExchangeKey;
@@ -65,9 +68,11 @@ void Preferences::ApplyTo(MainState &s) const {
     s.VoicePTTMode = VoicePTT;
     CopyTexts(PhoneBevelText, s.PhoneBevelText);
     // A stored path that names no file ("None" among them) leaves the message without sound.
-    for (int n = 1; n <= 8; ++n)
-        s.Voicememory[n] =
-            QFileInfo(VoiceFile[n]).isFile() ? QFileInfo(VoiceFile[n]).absoluteFilePath() : QString();
+    // Only an absolute path counts: a relative one would depend on the working folder.
+    for (int n = 1; n <= 8; ++n) {
+        const QFileInfo file(VoiceFile[n]);
+        s.Voicememory[n] = file.isAbsolute() && file.isFile() ? file.absoluteFilePath() : QString();
+    }
     s.AutoCQ_Voice_Delay = AutoCQ_Delay_Delay;
 
     // The LAN link starts without passing spots either way; those two take effect

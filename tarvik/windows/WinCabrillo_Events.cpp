@@ -45,13 +45,15 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex,
     ctx.MyLocator = state.MyLocator;
     ctx.DistancesIn = state.DistancesIn;
     ctx.FDMulti = state.FDMulti;
-    if (const std::optional<ScoreLine> score = logio::ScoreOfLog(*DBModul::DBase, ctx)) {
-        s.totalPoints = score->score;
-        s.scoreLine = score->text;
-    }
     if (state.ContestIdx < kDXpedition || state.ContestIdx > kVHF)
         s.definition =
             logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
+    // A definition contest is scored by the rules of its definition file.
+    if (const std::optional<ScoreLine> score =
+            logio::ScoreOfLog(*DBModul::DBase, ctx, s.definition ? &*s.definition : nullptr)) {
+        s.totalPoints = score->score;
+        s.scoreLine = score->text;
+    }
     return s;
 }
 

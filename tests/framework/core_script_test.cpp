@@ -8,7 +8,7 @@
 
 namespace {
 
-void WriteScript(const QString& folder, const QString& name, const QByteArray& body) {
+void WriteScript(const QString &folder, const QString &name, const QByteArray &body) {
     QDir().mkpath(folder);
     QFile f(folder + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -55,7 +55,7 @@ TEST_F(ScriptRunnerTest, KillsAScriptThatDoesNotFinish) {
 
 TEST_F(ScriptRunnerTest, TestDoubleReplacesTheProcess) {
     QStringList seen;
-    fw::ScriptRunner::SetRunner([&](const QString& name, const QStringList& args) {
+    fw::ScriptRunner::SetRunner([&](const QString &name, const QStringList &args) {
         seen << name << args;
         return fw::ScriptRunner::Result{true, "42\n", {}};
     });

@@ -173,7 +173,8 @@ TEST(GuiLooks, AnchoredControlsKeepTheirDistancesToTheEdges) {
     w.SetWidth(500);
     w.SetHeight(350);
     EXPECT_EQ(QRect(grows->Left(), grows->Top(), grows->Width(), grows->Height()), QRect(10, 10, 480, 250));
-    EXPECT_EQ(QRect(corner->Left(), corner->Top(), corner->Width(), corner->Height()), QRect(400, 310, 90, 20));
+    EXPECT_EQ(QRect(corner->Left(), corner->Top(), corner->Width(), corner->Height()),
+              QRect(400, 310, 90, 20));
     EXPECT_EQ(QRect(fixed->Left(), fixed->Top(), fixed->Width(), fixed->Height()), QRect(10, 260, 90, 20));
 }
 

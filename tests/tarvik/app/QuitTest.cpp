@@ -4,6 +4,7 @@
 
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/core/AppState.h"
 
 #include <QFile>
@@ -145,6 +146,41 @@ TEST_F(Quit, PreparingStopsTheClockAndTheModemPoll) {
     EXPECT_EQ(w->TimerClock->Mode(), fw::Timer::ModeOff);
     EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeOff);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// The main window's column widths go back into the definition file the log loaded, and
+// into no file that did not load as a definition.
+TEST_F(Quit, ColumnWidthsGoBackIntoTheLoadedDefinitionOnly) {
+    fw::Paths::SeedDataFolder();
+    const QString definition = fw::Paths::DataFile("Plugins/Helvetia Contest.plist");
+    ASSERT_TRUE(Plugin::Init("Helvetia Contest.plist").ok());
+    w->State().PluginContest = true;
+    w->ListLog->SetColumnWidths("0,120,80,");
+    app->PrepareQuit();
+    {
+        plist doc(definition);
+        EXPECT_TRUE(doc.root->GetString("ListMainLogWidth", "").startsWith("0,120,80,"));
+        EXPECT_EQ(doc.root->GetString("ContestName", ""), "Helvetia Contest");
+    }
+
+    // A property list that is no definition stays as it was, byte for byte.
+    const QString other = fw::Paths::DataFile("Plugins/Not A Definition.plist");
+    {
+        plist doc(other);
+        doc.root->SetString("Something", "else");
+        doc.Save();
+    }
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    Plugin::DeInit();
+    EXPECT_FALSE(Plugin::Init("Not A Definition.plist").ok());
+    w->State().PluginContest = true;
+    app->PrepareQuit();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    Plugin::DeInit();
 }
 
 } // namespace

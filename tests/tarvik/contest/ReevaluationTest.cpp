@@ -167,7 +167,8 @@ TEST_F(ScoringTest, ANewOwnStationRescoresTheLogOnRebuild) {
     ContestContext ctx = OwnDL(kWAG);
     ctx.MyDXCC = "F";
     OpenLog(ctx);
-    const auto a = Log(Contact{"2024-10-26 00:01:00", "DL1AA", "20m", "CW", "F19", "DL", "Eu", 14, 28, ""}).id;
+    const auto a =
+        Log(Contact{"2024-10-26 00:01:00", "DL1AA", "20m", "CW", "F19", "DL", "Eu", 14, 28, ""}).id;
     EXPECT_EQ(ReadMarks(db)[a].points, 3);
 
     // The file keeps its scoring until the log is re-evaluated.

@@ -2,6 +2,7 @@
 // built-in contest and one per shipped definition file, with CR LF and with CR alone.
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
+#include "tarvik/logio/CabrilloSource.h"
 #include "tarvik/logio/CabrilloWriter.h"
 
 #include "common/contestdef/ContestDefinition.h"
@@ -119,6 +120,14 @@ TEST_P(CabrilloGolden, FileMatchesGoldenWithEitherLineEnd) {
             fw::Paths::ResourceFile(QStringLiteral("Plugins/") + c.definitionFile));
         ASSERT_TRUE(def.ok()) << def.detail.toStdString();
         job.definition = LayoutOf(def.definition);
+        // The claimed score as the export form proposes it: the log scored by the definition.
+        tarvik::ContestContext ctx;
+        ctx.ContestIdx = c.contest;
+        ctx.MyDXCC = "QX";
+        ctx.MyCnt = "Eu";
+        const std::optional<tarvik::ScoreLine> score = ScoreOfLog(db, ctx, &def.definition);
+        ASSERT_TRUE(score.has_value());
+        job.form.field[12] = ClaimedScoreText(score->score);
     }
 
     const TextResult crlf = CabrilloText(db, job);

@@ -1,6 +1,9 @@
 // The score summary sheet: header values, operating time, score line and band table.
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
+#include "common/contestdef/ContestDefinition.h"
+#include "framework/core/Paths.h"
+
 #include "tarvik/logio/CabrilloSource.h"
 #include "tarvik/logio/ScoreSummary.h"
 
@@ -135,6 +138,23 @@ TEST_F(FixtureSummary, SheetOfTheWwdxFixtureLog) {
     ExpectGolden(SummarySheetText(f, facts), "wwdx_Summary.txt");
     f.crlf = false;
     EXPECT_EQ(SummarySheetText(f, facts).toUtf8(), CrOnly(ReadFile(Fixture("wwdx_Summary.txt"))));
+}
+
+// A definition-file log is scored by the rules of its definition.
+TEST_F(FixtureSummary, DefinitionLogScoredByItsDefinition) {
+    Open(99, "helvetia.sql");
+    const contestdef::ReadResult def =
+        contestdef::ReadDefinition(fw::Paths::ResourceFile(QStringLiteral("Plugins/Helvetia Contest.plist")));
+    ASSERT_TRUE(def.ok());
+    tarvik::ContestContext ctx;
+    ctx.ContestIdx = 99;
+    ctx.MyDXCC = "QX";
+    ctx.MyCnt = "Eu";
+    const std::optional<tarvik::ScoreLine> score = ScoreOfLog(db, ctx, &def.definition);
+    ASSERT_TRUE(score.has_value());
+    EXPECT_EQ(score->score, 18);
+    EXPECT_TRUE(score->text.contains("18")) << score->text.toStdString();
+    EXPECT_FALSE(ScoreOfLog(db, ctx).has_value()) << "no definition, no score";
 }
 
 TEST_F(FixtureSummary, NoScoreForContestsWithoutOne) {

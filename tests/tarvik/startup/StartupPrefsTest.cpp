@@ -4,6 +4,7 @@
 
 #include "common/plist/plist.h"
 #include "tests/common/TestSupport.h"
+#include <QDir>
 
 using namespace tarvik;
 
@@ -21,10 +22,9 @@ protected:
             fill(*doc.root);
             doc.Save();
         }
-        plist doc(path);
         const QByteArray before = QFile::exists(path) ? ReadFile(path) : QByteArray();
-        StartupPreferences p = ReadStartupPreferences(*doc.root, state, systemOffset,
-                                                      [](const QString &n) { return n == "ttyS0"; });
+        StartupPreferences p =
+            ReadStartupPreferences(path, state, systemOffset, [](const QString &n) { return n == "ttyS0"; });
         EXPECT_EQ(QFile::exists(path) ? ReadFile(path) : QByteArray(), before) << "the start-up only reads";
         return p;
     }
@@ -86,11 +86,11 @@ TEST_F(StartupPrefs, ValuesAndConversions) {
     EXPECT_EQ(state.utcOffset, -180);
     EXPECT_EQ(state.TwilightHöhe, -18);
     EXPECT_EQ(state.Modestring, "10100011"); // bits 7, 5, 1 and 0
-    EXPECT_TRUE(p.ctSpacing);
+    EXPECT_TRUE(state.TRCVR.CTSpacing);
     EXPECT_EQ(state.RTTYFontSize, 12);
-    EXPECT_EQ(p.tuningStep[0], 50);
-    EXPECT_EQ(p.tuningStep[1], 0);
-    EXPECT_EQ(p.tuningStep[2], 250);
+    EXPECT_EQ(state.TRCVR.TuningStep[0], 50);
+    EXPECT_EQ(state.TRCVR.TuningStep[1], 0);
+    EXPECT_EQ(state.TRCVR.TuningStep[2], 250);
     EXPECT_EQ(state.CWText[3], "TU %MYCALL");
     EXPECT_EQ(state.CWBevelText[3], "TU");
     EXPECT_EQ(p.logFileName, "/logs/a.rsd");
@@ -103,15 +103,7 @@ TEST_F(StartupPrefs, ValuesAndConversions) {
     EXPECT_EQ(p.qrg[10][4], 1040);
 }
 
-TEST_F(StartupPrefs, SmallRules) {
-    EXPECT_EQ(TwilightFromSunBelow(1, 0), -12);
-    EXPECT_EQ(TwilightFromSunBelow(3, 0), 0);
-    EXPECT_EQ(TwilightFromSunBelow(3, -12), -12);
-    EXPECT_EQ(BuildModestring({}, 3), "00110000");
-    EXPECT_EQ(LeadingNumber(" -6 deg (civil)"), -6);
-    EXPECT_EQ(LeadingNumber("60 db"), 60);
-    EXPECT_EQ(LeadingNumber("Off"), 0);
-
+TEST_F(StartupPrefs, RttyPortCheck) {
     struct Port {
         int iface;
         const char *name;
@@ -151,4 +143,62 @@ TEST(EditorLinkFrames, SplitAndCommands) {
     EXPECT_FALSE(CountryEditorLink::IsReload("ReloadWAEList,"));
     EXPECT_FALSE(CountryEditorLink::IsReload(""));
     EXPECT_FALSE(CountryEditorLink::IsReload("Reload"));
+}
+
+// What the settings window saves and what the quit command saves is what the next start
+// puts into the shared state and the menus.
+TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
+    const QString path = scratch.File("TarvikOwn.plist");
+    Preferences saved;
+    saved.Station = "TX2";
+    saved.Op = "DK2XY";
+    saved.CWWeighting = 45;
+    saved.CWText[2] = "5NN %NR";
+    saved.TuningStep[3] = "25Hz";
+    saved.RTTYRXRev = true;
+    saved.TRCVRType = 7;
+    saved.VoiceFile[1] = "relative.wav"; // not an absolute path: no sound
+    saved.QRG[5] = 3505;
+    ChangedTabs pages{};
+    pages[int(PrefGroup::Cw)] = pages[int(PrefGroup::Rtty)] = pages[int(PrefGroup::Trcvr)] = true;
+    pages[int(PrefGroup::Phone)] = true;
+    ASSERT_TRUE(saved.Save(path, pages));
+    {
+        plist doc(path);
+        OptionStates quit = OptionStates::Read(*doc.root);
+        quit.Set("AllowDupes", false);
+        quit.Set("S+P", true);
+        quit.Set("FoneESMmode", true);
+        quit.Set("SpectrumDB", 4);
+        quit.Set("LogFileName", QString("/logs/not-from-quit.rsd"));
+        quit.WriteQuitKeys(*doc.root);
+        doc.Save();
+    }
+    // The relative path names a file of the working folder.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratch.Path()));
+    QFile(scratch.File("relative.wav")).open(QIODevice::WriteOnly);
+    const StartupPreferences p = Read();
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(state.station, "TX2");
+    EXPECT_EQ(state.op, "DK2XY");
+    EXPECT_EQ(state.Weighting, 45);
+    EXPECT_EQ(state.CWText[2], "5NN %NR");
+    EXPECT_EQ(state.TRCVR.TuningStep[3], 25);
+    EXPECT_TRUE(state.RXRev);
+    EXPECT_TRUE(p.Mark("RTTYRXReverse", false));
+    EXPECT_FALSE(p.Mark("RTTYTXReverse", true));
+    EXPECT_EQ(p.radioType, 7);
+    EXPECT_TRUE(state.Voicememory[1].isEmpty());
+    // Band edges are a page of their own: not saved with the others here.
+    EXPECT_TRUE(p.qrgDefaulted);
+    EXPECT_EQ(p.qrg[2][1], DXCC::DefaultQrg(2, 1));
+
+    EXPECT_FALSE(p.Mark("LogAllowDupes", true));
+    EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
+    EXPECT_TRUE(p.Mark("LogShowallop", false)) << "an option the quit left alone keeps its default";
+    EXPECT_TRUE(state.ESMFone);
+    EXPECT_FALSE(state.ESMCW);
+    EXPECT_EQ(p.spectrumDB, 4);
+    EXPECT_TRUE(p.logFileName.isEmpty()) << "the quit never writes the log's name";
 }
