@@ -6,6 +6,7 @@
 //   log_qso_ms   the mean time of one logged QSO
 // Details (median, 99th percentile, the log layer alone) go to the error output.
 
+#include "bench/BenchSupport.h"
 #include "tests/tarvik/contest/ContestLog.h"
 #include "tests/tarvik/contest/ContestTraffic.h"
 
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,20 +32,6 @@ namespace {
 
 constexpr int kLogSize = 50000;
 constexpr int kRuns = 300;
-
-QString CountryFile() {
-    QStringList candidates;
-    const QByteArray res = qgetenv("TARVIK_RESOURCES");
-    if (!res.isEmpty())
-        candidates << QString::fromLocal8Bit(res) + "/DXCC.rsd";
-    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources/DXCC.rsd"
-               << "resources/DXCC.rsd"
-               << "../resources/DXCC.rsd";
-    for (const QString &c : candidates)
-        if (QFileInfo::exists(c))
-            return c;
-    return QString();
-}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty())
@@ -72,7 +58,7 @@ int main(int argc, char **argv) {
         std::exit(1);
     });
 
-    const QString countries = CountryFile();
+    const QString countries = bench::CountryFile();
     if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
         std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
         return 1;
