@@ -32,13 +32,6 @@ std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {
     return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue();
 }
 
-Query RecentQsos(const std::optional<QString> &station) {
-    if (station)
-        return {QStringLiteral("SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime DESC LIMIT 151"),
-                {*station}};
-    return {QStringLiteral("SELECT * FROM logbook ORDER BY datetime DESC LIMIT 151"), {}};
-}
-
 int NextTxSerial(fw::Database &db, const std::optional<QString> &band) {
     if (!db.IsConnected())
         return 1;

@@ -31,13 +31,6 @@ std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id);
 // QSOs of all stations, or of one station.
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);
 
-// The recent-QSO list: newest first, 151 rows, of all stations or of one.
-struct Query {
-    QString sql;
-    fw::SqlParams params;
-};
-Query RecentQsos(const std::optional<QString> &station);
-
 // One more than the highest sent serial (numtx read as a number), on one band or in the
 // whole log; 1 for an empty log and for a log without sent serials.
 int NextTxSerial(fw::Database &db, const std::optional<QString> &band);

@@ -215,11 +215,7 @@ void WinMain::ClearMasks() {
     entry::EntryLinks &links = Checks().Links();
     if (links.WinMapIsOpen())
         links.DrawStation({});
-    const bool all = MenuMark("LogShowallop");
-    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
-    state_.LogTop = 0;
-    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, 0);
-    DBModul::LogQuery(q.sql, q.params);
+    ReloadListLog();
     state_.CallAutoAdded = false;
     StaticStatus->SetText({});
     StaticStatus2->SetText({});

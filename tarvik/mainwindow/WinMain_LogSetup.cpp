@@ -65,13 +65,8 @@ void WinMain::OpenLogScoring() {
 // The recent-QSO list, its caption and the number of the next QSO, for all stations or
 // this one as "Show all TRCVRs" says.
 void WinMain::SetupLogView() {
-    const bool all = MenuMark("LogShowallop");
-    const std::optional<QString> station = all ? std::nullopt : std::optional<QString>(state_.station);
-    StaticId->SetText(QString::number(SetupQueries::QsoCount(*DBModul::DBase, station) + 1));
-    const SetupQueries::Query q = SetupQueries::RecentQsos(station);
-    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
-    state_.LogTop = 0;
-    DBModul::LogQuery(q.sql, q.params);
+    RecountQSOs();
+    ReloadListLog();
 }
 
 void WinMain::WinInit() {
