@@ -159,7 +159,8 @@ bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QSt
 bool TransmitterList::Read(fw::Database &db, QString *error) {
     stations_.clear();
     first_.clear();
-    fw::Statement st(db, QStringLiteral("SELECT DISTINCT trcvr FROM logbook"));
+    // In the order of each station's first row, whatever indexes the log has.
+    fw::Statement st(db, QStringLiteral("SELECT trcvr FROM logbook GROUP BY trcvr ORDER BY min(id)"));
     if (!st.IsValid()) {
         if (error)
             *error = ReadError(st.ErrorMessage());

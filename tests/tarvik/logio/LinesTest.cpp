@@ -2,8 +2,13 @@
 // QTC lines, with the columns and edge cases the sponsors' robots depend on.
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
+#include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logio/CabrilloLines.h"
 #include "tarvik/logio/CabrilloWriter.h"
+
+#include "framework/core/Database.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +250,28 @@ TEST(TransmitterList, FirstEqualEntryCountsAndCaseIsIgnored) {
     EXPECT_EQ(list.IndexOf("MULT"), 1);
     EXPECT_EQ(list.IndexOf(""), 3);
     EXPECT_EQ(list.IndexOf("Spare"), -1);
+}
+
+// Transmitter numbers follow the stations' first QSOs in the log, whatever indexes the
+// logger has added to it.
+TEST(TransmitterList, OrderOfFirstQsoWithAndWithoutIndexes) {
+    QTemporaryDir dir;
+    fw::Database db(dir.filePath("log.rsd"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE logbook (id INTEGER PRIMARY KEY, datetime TEXT, trcvr TEXT)"));
+    for (const char *row : {"('2024-01-01 10:00:00', 'Run')", "('2024-01-01 10:01:00', 'Mult')",
+                            "('2024-01-01 09:00:00', 'Run')", "('2024-01-01 10:02:00', 'Alpha')"})
+        ASSERT_TRUE(db.SQLExecute(QString("INSERT INTO logbook (datetime, trcvr) VALUES ") + row));
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        if (indexed)
+            ASSERT_TRUE(DBModul::EnsureListIndexes(db));
+        TransmitterList list;
+        ASSERT_TRUE(list.Read(db));
+        EXPECT_EQ(list.IndexOf("Run"), 0);
+        EXPECT_EQ(list.IndexOf("Mult"), 1);
+        EXPECT_EQ(list.IndexOf("Alpha"), 2);
+    }
 }
 
 } // namespace
