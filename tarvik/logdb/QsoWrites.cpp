@@ -8,6 +8,24 @@ QString ErrorOf(const fw::Database &db) {
     return db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage();
 }
 
+// Runs one writing statement in its own transaction: Written when it changed a row,
+// Missing when it changed none.
+UpdateResult WriteRow(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
+    UpdateResult out;
+    fw::Transaction tx(db);
+    if (!tx.IsActive() || !db.SQLExecute(sql, params)) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    const int changed = db.Changes();
+    if (!tx.Commit()) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    out.status = changed > 0 ? RowWrite::Written : RowWrite::Missing;
+    return out;
+}
+
 } // namespace
 
 bool EnsureListIndexes(fw::Database &db) {
@@ -68,18 +86,7 @@ UpdateResult UpdateQso(fw::Database &db, std::int64_t id, const fw::DatabaseReco
     params.push_back(static_cast<long long>(id));
     const QString sql = QStringLiteral("UPDATE logbook SET ") + sets.join(QStringLiteral(", ")) +
                         QStringLiteral(" WHERE id = ?") + QString::number(params.size());
-    fw::Transaction tx(db);
-    if (!tx.IsActive() || !db.SQLExecute(sql, params)) {
-        out.error = ErrorOf(db);
-        return out;
-    }
-    const int changed = db.Changes();
-    if (!tx.Commit()) {
-        out.error = ErrorOf(db);
-        return out;
-    }
-    out.status = changed > 0 ? RowWrite::Written : RowWrite::Missing;
-    return out;
+    return WriteRow(db, sql, params);
 }
 
 UpdateResult DeleteQso(fw::Database &db, std::int64_t id) {
@@ -89,19 +96,7 @@ UpdateResult DeleteQso(fw::Database &db, std::int64_t id) {
         return out;
     }
     db.ClearError();
-    fw::Transaction tx(db);
-    if (!tx.IsActive() ||
-        !db.SQLExecute(QStringLiteral("DELETE FROM logbook WHERE id = ?1"), {static_cast<long long>(id)})) {
-        out.error = ErrorOf(db);
-        return out;
-    }
-    const int changed = db.Changes();
-    if (!tx.Commit()) {
-        out.error = ErrorOf(db);
-        return out;
-    }
-    out.status = changed > 0 ? RowWrite::Written : RowWrite::Missing;
-    return out;
+    return WriteRow(db, QStringLiteral("DELETE FROM logbook WHERE id = ?1"), {static_cast<long long>(id)});
 }
 
 std::optional<QString> QsoNote(fw::Database &db, std::int64_t id) {
