@@ -211,7 +211,14 @@ void LogQuery(const QString &sql, const fw::SqlParams &params) {
         ReportDbError(*DBase);
         return;
     }
+    const std::vector<QStringList> rows = TextRows(rs);
     Host().LogListClear();
+    for (const QStringList &cells : rows)
+        Host().LogListAddRow(cells);
+}
+
+std::vector<QStringList> TextRows(fw::RecordSet &rs) {
+    std::vector<QStringList> rows;
     const int n = rs.FieldCount();
     // (EOF is a C macro; walk by count)
     for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
@@ -219,8 +226,9 @@ void LogQuery(const QString &sql, const fw::SqlParams &params) {
         cells.reserve(n);
         for (int i = 0; i < n; ++i)
             cells << rs.Field(i).StringValue();
-        Host().LogListAddRow(cells);
+        rows.push_back(std::move(cells));
     }
+    return rows;
 }
 
 void InsertDBRecord(const fw::DatabaseRecord &rec) {

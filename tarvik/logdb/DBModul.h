@@ -7,8 +7,10 @@
 #include "framework/core/FolderItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The one open contest log of the logger: opening, creating, queries and writes.
 //
@@ -57,6 +59,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});
 
 // Remembers the query as the main log list's last query and shows its rows there.
 void LogQuery(const QString &sql, const fw::SqlParams &params = {});
+// The rows of a record set from its current row on, each field as text.
+std::vector<QStringList> TextRows(fw::RecordSet &rs);
 
 void InsertDBRecord(const fw::DatabaseRecord &rec);      // into logbook
 void InsertDBRecordToQTC(const fw::DatabaseRecord &rec); // into qtc

@@ -93,12 +93,8 @@ void WinMain::PrevQSOsQuery(const QString &sql) {
     if (!rs.IsValid())
         return;
     ListHistory->DeleteAllRows();
-    for (; !rs.AtEOF(); rs.MoveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            row << rs.Field(i).StringValue();
+    for (const QStringList &row : DBModul::TextRows(rs))
         ListHistory->AddRow(row);
-    }
 }
 
 void WinMain::ClearListPrevQSO() {

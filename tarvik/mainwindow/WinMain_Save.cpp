@@ -52,14 +52,8 @@ void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params) {
     if (!rs.IsValid())
         return; // reported; the rows stay as they were
     w.ListLog->DeleteAllRows();
-    const int n = rs.FieldCount();
-    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
-        QStringList cells;
-        cells.reserve(n);
-        for (int i = 0; i < n; ++i)
-            cells << rs.Field(i).StringValue();
+    for (const QStringList &cells : DBModul::TextRows(rs))
         w.ListLog->AddRow(cells);
-    }
 }
 
 void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by) {
