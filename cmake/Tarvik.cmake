@@ -95,6 +95,12 @@ function(tarvik_tests name dir)
   endif()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE testsupport ${ARGN})
+  # Test sources are half of the build and run little of their own code: compiled without
+  # optimisation and with line tables only, they build in half the time. The code under
+  # test keeps its optimised build.
+  if(NOT MSVC)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0 -g1>)
+  endif()
   if(TARVIK_PCH)
     target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
   endif()

@@ -264,8 +264,9 @@ TEST(TransmitterList, OrderOfFirstQsoWithAndWithoutIndexes) {
         ASSERT_TRUE(db.SQLExecute(QString("INSERT INTO logbook (datetime, trcvr) VALUES ") + row));
     for (const bool indexed : {false, true}) {
         SCOPED_TRACE(indexed);
-        if (indexed)
+        if (indexed) {
             ASSERT_TRUE(DBModul::EnsureListIndexes(db));
+        }
         TransmitterList list;
         ASSERT_TRUE(list.Read(db));
         EXPECT_EQ(list.IndexOf("Run"), 0);
