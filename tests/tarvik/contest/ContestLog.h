@@ -12,9 +12,11 @@
 #include "framework/core/Format.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 
 namespace contesttest {
@@ -211,6 +213,48 @@ inline std::map<std::int64_t, RowMarks> ReadMarks(fw::Database &db) {
         out[st.ColumnInt(0)] =
             RowMarks{st.ColumnText(1), st.ColumnInt(2), st.ColumnText(3), st.ColumnText(4)};
     return out;
+}
+
+// The scoring columns of one stored QSO; id 0 when there is no such row.
+inline tarvik::LogRow RowOf(fw::Database &db, std::int64_t id) {
+    fw::RecordSet rs = db.SQLSelect("SELECT * FROM logbook WHERE id = ?1", {static_cast<long long>(id)});
+    if (rs.RecordCount() == 0)
+        return tarvik::LogRow{};
+    return tarvik::LogRow{id,
+                          rs.Field("datetime").StringValue(),
+                          rs.Field("callsign").StringValue(),
+                          rs.Field("band").StringValue(),
+                          rs.Field("mode").StringValue(),
+                          rs.Field("dxcc").StringValue(),
+                          rs.Field("cnt").StringValue(),
+                          rs.Field("cq").IntegerValue(),
+                          rs.Field("numrx").StringValue()};
+}
+
+// One edit of a scrambling run, by kind: 0 time moved back, 1 band changed, 2 call (and its
+// country) changed, 3 mode changed and, when `exchange` has a value, the received exchange
+// (logs without the column have none). i varies the values.
+inline bool EditRow(fw::Database &db, const tarvik::LogRow &before, int kind, int i, const QStringList &bands,
+                    const QStringList &calls, const std::optional<QString> &exchange) {
+    const long long id = before.id;
+    switch (kind) {
+    case 0:
+        return db.SQLExecute("UPDATE logbook SET datetime = datetime(datetime, ?1) WHERE id = ?2",
+                             {QString("-%1 minutes").arg(i % 97), id});
+    case 1:
+        return db.SQLExecute("UPDATE logbook SET band = ?1 WHERE id = ?2", {bands.at(i % bands.size()), id});
+    case 2: {
+        const QString call = calls.at(i * 37 % calls.size());
+        const Country c = DXCC::GetDXCC(call, before.datetime);
+        return db.SQLExecute("UPDATE logbook SET callsign = ?1, dxcc = ?2, cnt = ?3, cq = ?4 WHERE id = ?5",
+                             {call, c.DXCC == "??" ? QString() : c.DXCC, c.Cnt, c.Zone, id});
+    }
+    default:
+        if (!exchange)
+            return db.SQLExecute("UPDATE logbook SET mode = ?1 WHERE id = ?2", {i % 2 ? "SSB" : "CW", id});
+        return db.SQLExecute("UPDATE logbook SET mode = ?1, numrx = ?2 WHERE id = ?3",
+                             {i % 2 ? "SSB" : "CW", *exchange, id});
+    }
 }
 
 } // namespace contesttest

@@ -137,21 +137,6 @@ protected:
 QStringList *DefinitionInvariant::calls_ = nullptr;
 bool DefinitionInvariant::loaded_ = false;
 
-LogRow RowOf(fw::Database &db, std::int64_t id) {
-    fw::RecordSet rs = db.SQLSelect("SELECT * FROM logbook WHERE id = ?1", {static_cast<long long>(id)});
-    if (rs.RecordCount() == 0)
-        return LogRow{};
-    return LogRow{id,
-                  rs.Field("datetime").StringValue(),
-                  rs.Field("callsign").StringValue(),
-                  rs.Field("band").StringValue(),
-                  rs.Field("mode").StringValue(),
-                  rs.Field("dxcc").StringValue(),
-                  rs.Field("cnt").StringValue(),
-                  rs.Field("cq").IntegerValue(),
-                  rs.Field("numrx").StringValue()};
-}
-
 TEST_P(DefinitionInvariant, LoggingOneByOneEqualsAFullReEvaluation) {
     Traffic traffic(kDefinitionFile, *calls_, 20241026u, 600);
     std::vector<std::int64_t> ids;
@@ -184,32 +169,11 @@ TEST_P(DefinitionInvariant, LoggingOneByOneEqualsAFullReEvaluation) {
         const LogRow before = RowOf(db, id);
         if (before.id == 0)
             continue;
-        switch (i % 5) {
-        case 0:
+        if (i % 5 == 0) {
             ASSERT_TRUE(Plugin::DeleteQSO(db, scoring, id));
             continue;
-        case 1:
-            ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET datetime = datetime(datetime, ?1) WHERE id = ?2",
-                                      {QString("-%1 minutes").arg(i % 97), static_cast<long long>(id)}));
-            break;
-        case 2:
-            ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET band = ?1 WHERE id = ?2",
-                                      {bands.at(i % bands.size()), static_cast<long long>(id)}));
-            break;
-        case 3: {
-            const QString call = calls_->at(i * 37 % calls_->size());
-            const Country c = DXCC::GetDXCC(call, before.datetime);
-            ASSERT_TRUE(db.SQLExecute(
-                "UPDATE logbook SET callsign = ?1, dxcc = ?2, cnt = ?3, cq = ?4 WHERE id = ?5",
-                {call, c.DXCC == "??" ? QString() : c.DXCC, c.Cnt, c.Zone, static_cast<long long>(id)}));
-            break;
         }
-        default:
-            ASSERT_TRUE(
-                db.SQLExecute("UPDATE logbook SET mode = ?1, numrx = ?2 WHERE id = ?3",
-                              {i % 2 ? "SSB" : "CW", i % 3 ? "001 BE" : "NY", static_cast<long long>(id)}));
-            break;
-        }
+        ASSERT_TRUE(EditRow(db, before, i % 5 - 1, i, bands, *calls_, QString(i % 3 ? "001 BE" : "NY")));
         if (i % 2 == 0) {
             EXPECT_GE(scoring.Refresh(id), 0);
         } else {

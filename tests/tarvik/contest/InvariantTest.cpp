@@ -155,66 +155,24 @@ TEST_P(Invariant, LoggingOneByOneEqualsAFullReEvaluation) {
         contest == kVHF ? QStringList{"2m", "70cm"} : QStringList{"80m", "20m", "17m", "160m"};
     for (int i = 0; i < 200; ++i) {
         const std::int64_t id = pick();
-        fw::RecordSet rs = db.SQLSelect("SELECT * FROM logbook WHERE id = ?1", {static_cast<long long>(id)});
-        if (rs.RecordCount() == 0)
+        const LogRow before = RowOf(db, id);
+        if (before.id == 0)
             continue;
-        const LogRow before{id,
-                            rs.Field("datetime").StringValue(),
-                            rs.Field("callsign").StringValue(),
-                            rs.Field("band").StringValue(),
-                            rs.Field("mode").StringValue(),
-                            rs.Field("dxcc").StringValue(),
-                            rs.Field("cnt").StringValue(),
-                            rs.Field("cq").IntegerValue(),
-                            rs.Field("numrx").StringValue()};
-        switch (i % 5) {
-        case 0:
+        if (i % 5 == 0) {
             ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE id = ?1", {static_cast<long long>(id)}));
-            break;
-        case 1:
-            ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET datetime = datetime(datetime, ?1) WHERE id = ?2",
-                                      {QString("-%1 minutes").arg(i % 97), static_cast<long long>(id)}));
-            break;
-        case 2:
-            ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET band = ?1 WHERE id = ?2",
-                                      {bands.at(i % bands.size()), static_cast<long long>(id)}));
-            break;
-        case 3: {
-            const QString call = calls_->at(i * 37 % calls_->size());
-            const Country c = DXCC::GetDXCC(call, before.datetime);
-            ASSERT_TRUE(db.SQLExecute(
-                "UPDATE logbook SET callsign = ?1, dxcc = ?2, cnt = ?3, cq = ?4 WHERE id = ?5",
-                {call, c.DXCC == "??" ? QString() : c.DXCC, c.Cnt, c.Zone, static_cast<long long>(id)}));
-            break;
-        }
-        default:
-            if (contest == kDXpedition) // no exchange column
-                ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET mode = ?1 WHERE id = ?2",
-                                          {i % 2 ? "SSB" : "CW", static_cast<long long>(id)}));
-            else
-                ASSERT_TRUE(
-                    db.SQLExecute("UPDATE logbook SET mode = ?1, numrx = ?2 WHERE id = ?3",
-                                  {i % 2 ? "SSB" : "CW", i % 3 ? "MA" : "", static_cast<long long>(id)}));
-            break;
+        } else {
+            const std::optional<QString> exchange =
+                contest == kDXpedition ? std::nullopt
+                                       : std::optional<QString>(i % 3 ? "MA" : ""); // no column
+            ASSERT_TRUE(EditRow(db, before, i % 5 - 1, i, bands, *calls_, exchange));
         }
         if (i % 2 == 0) {
             EXPECT_GE(scoring.Refresh(id), 0);
         } else {
             // The older way: the dupe group and the multiplier groups before and after.
-            fw::RecordSet after =
-                db.SQLSelect("SELECT * FROM logbook WHERE id = ?1", {static_cast<long long>(id)});
             scoring.CheckDouble(before.callsign, before.band, before.mode);
             scoring.RecheckMultipliers(QSOFromRow(before));
-            if (after.RecordCount() == 1) {
-                LogRow now = before;
-                now.datetime = after.Field("datetime").StringValue();
-                now.callsign = after.Field("callsign").StringValue();
-                now.band = after.Field("band").StringValue();
-                now.mode = after.Field("mode").StringValue();
-                now.dxcc = after.Field("dxcc").StringValue();
-                now.cnt = after.Field("cnt").StringValue();
-                now.cq = after.Field("cq").IntegerValue();
-                now.numrx = after.Field("numrx").StringValue();
+            if (const LogRow now = RowOf(db, id); now.id != 0) {
                 scoring.CheckDouble(now.callsign, now.band, now.mode);
                 scoring.RecheckMultipliers(QSOFromRow(now));
             }
