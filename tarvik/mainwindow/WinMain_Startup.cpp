@@ -29,6 +29,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace tarvik {
 
@@ -253,10 +254,11 @@ void WinMain::StartupSequence() {
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.
+    // It is shown once this window is up, so that it stands in front of it.
     if (p.qrgDefaulted) {
         WinConfig &config = fw::Instance<WinConfig>();
         config.RequireBandEdges();
-        config.Show();
+        QTimer::singleShot(0, &config, [&config] { config.Show(); });
     }
 }
 

@@ -7,6 +7,8 @@
 #include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Events.h"
 
+#include <QApplication>
+
 using namespace tarvik;
 
 namespace wintest {
@@ -54,6 +56,10 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     ASSERT_NE(config, nullptr);
     EXPECT_FALSE(config->PushCancel()->Visible());
     EXPECT_TRUE(config->TabChanged[WinConfig::Frequencies]);
+    // It comes up in front of the main window, not behind it.
+    fw::DoEvents(0);
+    EXPECT_TRUE(config->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), config);
 }
 
 TEST_F(StartupTest, FirstStartWithoutANewLog) {
