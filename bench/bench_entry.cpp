@@ -125,10 +125,10 @@ int main(int argc, char **argv) {
     }
 
     MainState state;
-    state.ContestIdx = kWWDX;
-    state.MyCnt = "Eu";
-    state.MyDXCC = "DL";
-    state.MyLocator = "JO31AB";
+    state.contest.ContestIdx = kWWDX;
+    state.own.MyCnt = "Eu";
+    state.own.MyDXCC = "DL";
+    state.own.MyLocator = "JO31AB";
     entry::EntryChecks checks(state, scoring);
     checks.Vault()->SetPath(vaultPath);
     checks.SetEntryLine(5, true);

@@ -102,10 +102,10 @@ int main(int argc, char **argv) {
     WinMain::SetStartupEnabled(false);
     WinMain &w = WinMain::Instance();
     MainState &st = w.State();
-    st.ContestIdx = kWPX;
-    st.MyDXCC = "DL";
-    st.MyCnt = "Eu";
-    st.station = "Station 1";
+    st.contest.ContestIdx = kWPX;
+    st.own.MyDXCC = "DL";
+    st.own.MyCnt = "Eu";
+    st.own.station = "Station 1";
     if (!w.LogScoring().Open(db, ctx))
         return 1;
     w.PopBand->SetListIndex(4);

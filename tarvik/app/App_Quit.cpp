@@ -57,7 +57,7 @@ void App::PrepareQuit() {
     }
     SaveOptionStates();
     // The column widths go back into the definition file the open log loaded.
-    if (w && w->State().PluginContest)
+    if (w && w->State().contest.PluginContest)
         w->PluginSaveLayout();
     fw::DoEvents(100);
     if (w && w->AutoLAN)
@@ -76,9 +76,9 @@ bool App::SaveOptionStates() {
         if (!k.menuItem.isEmpty())
             options.Set(k.key, Checked(k.menuItem));
     if (w) {
-        options.Set(QStringLiteral("ESMmode"), w->State().ESMCW);
-        options.Set(QStringLiteral("FoneESMmode"), w->State().ESMFone);
-        options.Set(QStringLiteral("DigiESMmode"), w->State().ESMDigi);
+        options.Set(QStringLiteral("ESMmode"), w->State().entry.ESMCW);
+        options.Set(QStringLiteral("FoneESMmode"), w->State().entry.ESMFone);
+        options.Set(QStringLiteral("DigiESMmode"), w->State().entry.ESMDigi);
         options.Set(QStringLiteral("TxLock"), w->BevelTxLock->Value());
         options.Set(QStringLiteral("SpectrumDB"), w->PopDB->ListIndex());
         options.Set(QStringLiteral("TuningAidType"), w->PopSpectrum->ListIndex());

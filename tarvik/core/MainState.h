@@ -38,8 +38,8 @@ struct LanOptions {
     bool LANOn = false, SendDX = false, UseDX = false, RefreshLog = false, RefreshStat = false;
 };
 
-struct MainState {
-    // Contest and scoring
+// The contest of the open log and its scoring.
+struct ContestState {
     int ContestIdx = 0; // 0 DX pedition ... 10 IARU Region 1 VHF, 99 definition file
     QString Contest;    // display name of the log's contest
     bool PluginContest = false;
@@ -51,7 +51,15 @@ struct MainState {
     std::array<std::array<int, 11>, 4> Multi{};
     int statistic = 0; // statistics view: -1 none, 0 all, 1..5 one mode, 6 per-mode sum
 
-    // Own station
+    // Empties the worked/needed grid (the log opening does this).
+    void ClearMulti() {
+        for (auto &row : Multi)
+            row.fill(0);
+    }
+};
+
+// The own station of the open log.
+struct OwnStation {
     QString MyCall;
     QString MyDXCC;
     QString MyCnt; // "Eu", "NA", "SA", "Af", "As", "Oc", "An"
@@ -64,7 +72,10 @@ struct MainState {
     QString MyLocator;
     QString station; // this station (transmitter)
     QString op;      // current operator
+};
 
+// Clock, operating times and sun settings.
+struct TimeState {
     // Operating times (hours) and the last log ids taken into them
     double AllTimeOn = 0;
     double AllTimeOff = 0;
@@ -73,7 +84,15 @@ struct MainState {
     int LastAllId = 0;
     int LastOpId = 0;
 
-    // CW keying
+    bool AutoUTC = false;
+    int utcOffset = 0;        // minutes
+    int ServerTimeOffset = 0; // seconds
+    int TwilightHoehe = 0;    // degrees: -6, -12, -18
+    int DistancesIn = 0;      // 0 km, 1 statute miles, 2 nautical miles
+};
+
+// CW keying and voice messages.
+struct KeyerState {
     int CWInterface = 0; // 0 none, 1 WinKeyer, 2 rig keyer, 3 rig DTR, 4 rig RTS
     MessageTexts CWText;
     MessageTexts CWBevelText;
@@ -96,7 +115,16 @@ struct MainState {
     int TimerAutoCQResetTicks = 0; // ticks
     int AutoCQ_CW_Delay = 0;       // ms
 
-    // RTTY
+    int VoiceKeyerMode = 0; // 0 none, 1 rig memories, 2 sound files
+    int VoicePTTMode = 0;   // 0 none, 1 rig port DTR, 2 rig port RTS
+    // The sound file of message n (1..8); empty: none.
+    std::array<QString, 9> Voicememory;
+    MessageTexts PhoneBevelText;
+    int AutoCQ_Voice_Delay = 0; // ms
+};
+
+// RTTY, PSK and Hellschreiber, the tuning aid and the spectrum display.
+struct DigitalState {
     int RTTYSavedInterface = 0; // 0 none, 1 PK-232, 2 PTC, 3/4 modem program, 5 K3 + modem program
     int RTTYInterface = 0;      // the one in use
     QString RTTYSavedPort;
@@ -119,7 +147,6 @@ struct MainState {
     int SentxText2K3 = 0;
     int CMScriptVersion = 0;
 
-    // PSK and Hellschreiber
     int BPSKInterface = 0; // 0 none, 1 modem program
     MessageTexts BPSKText;
     MessageTexts BPSKBevelText;
@@ -128,14 +155,6 @@ struct MainState {
     MessageTexts HellText;
     MessageTexts HellBevelText;
     int HellFontSize = 0;
-
-    // Voice
-    int VoiceKeyerMode = 0; // 0 none, 1 rig memories, 2 sound files
-    int VoicePTTMode = 0;   // 0 none, 1 rig port DTR, 2 rig port RTS
-    // The sound file of message n (1..8); empty: none.
-    std::array<QString, 9> Voicememory;
-    MessageTexts PhoneBevelText;
-    int AutoCQ_Voice_Delay = 0; // ms
 
     // Tuning aid and spectrum display (Hz)
     double MarkToneRX = 0;
@@ -147,7 +166,11 @@ struct MainState {
     std::array<QColor, 256> m_wfColorTable; // waterfall colour per level, black at first
     bool MouseIsInSpectrum = false;
 
-    // Entry line and operating mode
+    DigitalState() { m_wfColorTable.fill(QColor(0, 0, 0)); }
+};
+
+// The entry line and the operating mode (run or search and pounce).
+struct EntryState {
     QString ExchangeKey;
     bool ESM = false;
     bool ESMCW = false;
@@ -160,33 +183,28 @@ struct MainState {
     bool CallAutoAdded = false;
     double LastCheckedQRG = 0; // Hz
     int hdg = 0;               // degrees
+};
 
-    // Log list
+// The recent-QSO list.
+struct ListState {
     int LogTop = 0;
     QString DataBaseQuery2;
+};
 
-    // Time, sun and distances
-    bool AutoUTC = false;
-    int utcOffset = 0;        // minutes
-    int ServerTimeOffset = 0; // seconds
-    int TwilightHöhe = 0;     // degrees: -6, -12, -18
-    int DistancesIn = 0;      // 0 km, 1 statute miles, 2 nautical miles
-
-    // Radio port receive buffer
-    QString serin;
+// The shared state in parts by concern; each subsystem reads and writes its own part.
+struct MainState {
+    ContestState contest;
+    OwnStation own;
+    TimeState times;
+    KeyerState keyer;
+    DigitalState digital;
+    EntryState entry;
+    ListState lists;
 
     // Module values set from the settings
     RigOptions TRCVR;
     MicroHamUse microHAM;
     LanOptions LAN;
-
-    MainState() { m_wfColorTable.fill(QColor(0, 0, 0)); }
-
-    // Empties the worked/needed grid (the log opening does this).
-    void ClearMulti() {
-        for (auto &row : Multi)
-            row.fill(0);
-    }
 };
 
 } // namespace tarvik

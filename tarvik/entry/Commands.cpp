@@ -36,11 +36,11 @@ int PauseMs(double seconds) {
 
 void StorePause(MainState &state, const QString &mode, int ms) {
     if (Same(mode, QStringLiteral("CW")))
-        state.AutoCQ_CW_Delay = ms;
+        state.keyer.AutoCQ_CW_Delay = ms;
     else if (Same(mode, QStringLiteral("RTTY")))
-        state.AutoCQ_RTTY_Delay = ms;
+        state.digital.AutoCQ_RTTY_Delay = ms;
     else if (Same(mode, QStringLiteral("SSB")) || Same(mode, QStringLiteral("FM")))
-        state.AutoCQ_Voice_Delay = ms;
+        state.keyer.AutoCQ_Voice_Delay = ms;
 }
 
 QsyPlan PlanQsy(double kHz, int popMode, int popBand, int trxType, bool splitOn, int contestIdx) {

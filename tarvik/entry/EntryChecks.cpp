@@ -72,11 +72,11 @@ void EntryChecks::SyncScoring() {
 void EntryChecks::CheckForMulti(QSO &q) {
     if (scoring_.IsOpen()) {
         SyncScoring();
-        scoring_.CheckForMulti(q, state_.Multi);
+        scoring_.CheckForMulti(q, state_.contest.Multi);
         return;
     }
     // Without the scoring of a log only the country is looked up.
-    const int idx = state_.ContestIdx;
+    const int idx = state_.contest.ContestIdx;
     if ((idx == 4 || idx == 5) && Same(q.Band, QStringLiteral("160m"))) {
         q.m1.clear();
         q.m2.clear();
@@ -100,7 +100,7 @@ void EntryChecks::CheckForAllBandMulti(const QString &x, const QString &y) {
     if (!fullMultiCheck_ || !LogOpen() || !scoring_.IsOpen())
         return;
     SyncScoring();
-    scoring_.CheckForAllBandMulti(x, y, state_.Multi);
+    scoring_.CheckForAllBandMulti(x, y, state_.contest.Multi);
 }
 
 int EntryChecks::CountQsos(const QString &call, const QString &band, const QString &mode, bool anyMode) {

@@ -90,11 +90,11 @@ QString WithoutPortable(const QString &call, bool stripSlash) {
 }
 
 QDateTime UtcNow(const MainState &state, const QDateTime &localNow) {
-    if (state.AutoUTC) {
+    if (state.times.AutoUTC) {
         const QDateTime utc = localNow.toUTC();
         return QDateTime(utc.date(), utc.time(), Qt::UTC);
     }
-    return QDateTime(localNow.date(), localNow.time(), Qt::UTC).addSecs(-60LL * state.utcOffset);
+    return QDateTime(localNow.date(), localNow.time(), Qt::UTC).addSecs(-60LL * state.times.utcOffset);
 }
 
 QString SqlDateTime(const QDateTime &t) {

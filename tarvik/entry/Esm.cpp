@@ -61,19 +61,19 @@ EsmCase EsmCaseFor(unsigned h, const QString &mode) {
 
 bool FamilyEsm(const MainState &state, const QString &mode) {
     if (Same(mode, QStringLiteral("CW")))
-        return state.ESMCW;
+        return state.entry.ESMCW;
     if (IsPhone(mode))
-        return state.ESMFone;
-    return state.ESMDigi;
+        return state.entry.ESMFone;
+    return state.entry.ESMDigi;
 }
 
 void SetFamilyEsm(MainState &state, const QString &mode, bool on) {
     if (Same(mode, QStringLiteral("CW")))
-        state.ESMCW = on;
+        state.entry.ESMCW = on;
     else if (IsPhone(mode))
-        state.ESMFone = on;
+        state.entry.ESMFone = on;
     else
-        state.ESMDigi = on;
+        state.entry.ESMDigi = on;
 }
 
 QString WorkedBeforeMessage(const QString &qsoB4, const QString &tuMsg) {

@@ -99,7 +99,7 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
     const MainState &st = checks.State();
     EntryLinks &links = checks.Links();
     LiveResult r;
-    const QString unit = UnitText(st.DistancesIn);
+    const QString unit = UnitText(st.times.DistancesIn);
     if (in.call.isEmpty())
         r.status.color = kGreen;
     r.lastCheckedQrg = LeadingNumber(links.AVFOQRG()) * 1000.0;
@@ -118,8 +118,8 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
         checks.CheckForMulti(q);
 
         if (q.DXCC != QLatin1String("??")) {
-            const int distance = Calculations::CalcDist(st.MyLocator, q.Locator);
-            const int heading = Calculations::CalcHeading(st.MyLocator, q.Locator);
+            const int distance = Calculations::CalcDist(st.own.MyLocator, q.Locator);
+            const int heading = Calculations::CalcHeading(st.own.MyLocator, q.Locator);
             r.heading = heading;
             r.distLine = DistanceLine(distance, unit, heading,
                                       Calculations::CalcSunRise(q.Locator, in.utc, kSunAltitude),
@@ -133,19 +133,19 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
         const Plugin::Rules &rules = Plugin::Model();
         const bool itu = Plugin::Loaded() &&
                          (Same(rules.MultiTableName, kItuTable) || Same(rules.MultiTableTwoName, kItuTable));
-        const int zone = ZoneShown(st.ContestIdx, q, itu);
+        const int zone = ZoneShown(st.contest.ContestIdx, q, itu);
         r.zone = zone >= 1 ? QString::number(zone) : QString();
-        if (st.ContestIdx == 1 && q.cq >= 1)
+        if (st.contest.ContestIdx == 1 && q.cq >= 1)
             r.numRx = QString::number(q.cq);
-        if (st.ContestIdx == 3 && q.ITU >= 1)
+        if (st.contest.ContestIdx == 3 && q.ITU >= 1)
             r.numRx = QString::number(q.ITU);
-        r.status = StatusFor(st.ContestIdx, q, in.mode, st.MyCnt);
+        r.status = StatusFor(st.contest.ContestIdx, q, in.mode, st.own.MyCnt);
 
         if (r.status.text.isEmpty()) {
-            if (st.PluginContest)
+            if (st.contest.PluginContest)
                 r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
             else if (checks.LogOpen())
-                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.ContestIdx == 10) > 0;
+                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.contest.ContestIdx == 10) > 0;
             if (r.dupe)
                 r.status = {DupeText(in.call), kRed};
         }

@@ -17,7 +17,7 @@ PartialRequest MakePartialRequest(EntryChecks &checks, const QString &text, cons
     req.text = text;
     req.band = band;
     req.mode = mode;
-    req.contestIdx = checks.State().ContestIdx;
+    req.contestIdx = checks.State().contest.ContestIdx;
     req.logPath = checks.LogPath();
     req.logCalls = checks.LogCallsInMemory();
     req.logGeneration = checks.LogGeneration();

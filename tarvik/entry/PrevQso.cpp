@@ -85,7 +85,7 @@ struct Work {
     void NeededMulti() { r.status = q.m1.isEmpty() ? QString() : NeededMultiPrev(q.m1); }
     void SetBand(int value) {
         if (in.bandIndex >= 0 && in.bandIndex <= 10)
-            st.Multi[0][static_cast<size_t>(in.bandIndex)] = value;
+            st.contest.Multi[0][static_cast<size_t>(in.bandIndex)] = value;
     }
 };
 
@@ -130,16 +130,16 @@ void Wag(Work &w) {
     if (w.h) {
         if (Same(w.q.DXCC, QStringLiteral("DL")))
             w.TakeOver();
-        if (!w.st.DL) {
+        if (!w.st.own.DL) {
             w.q.NumRX = w.NumRx();
             w.checks.CheckForMulti(w.q);
             w.NeededMulti();
             w.SetBand(w.q.m1.isEmpty() ? 1 : 2);
         }
-    } else if (!w.st.DL) {
+    } else if (!w.st.own.DL) {
         w.SetBand(0);
     }
-    w.checks.CheckForAllBandMulti(w.st.DL ? w.q.DXCC : w.q.m2, QString());
+    w.checks.CheckForAllBandMulti(w.st.own.DL ? w.q.DXCC : w.q.m2, QString());
 }
 
 void Waedc(Work &w) {
@@ -149,18 +149,18 @@ void Waedc(Work &w) {
         w.r.status2Color = *n > 9 ? kRed : kGreen;
         const bool unknown = w.q.DXCC == QLatin1String("??");
         if (!Same(w.in.mode, QStringLiteral("RTTY"))) {
-            if (IsEu(w.st.MyCnt) && (!IsEu(w.q.Cnt) || unknown))
+            if (IsEu(w.st.own.MyCnt) && (!IsEu(w.q.Cnt) || unknown))
                 w.r.status2 = "*** " + count + " QTCs got from " + call + " ***";
-            else if (!IsEu(w.st.MyCnt) && (IsEu(w.q.Cnt) || unknown))
+            else if (!IsEu(w.st.own.MyCnt) && (IsEu(w.q.Cnt) || unknown))
                 w.r.status2 = "*** " + count + " QTCs send to " + call + " ***";
-        } else if (!Same(w.in.labelCnt, w.st.MyCnt) || unknown) {
+        } else if (!Same(w.in.labelCnt, w.st.own.MyCnt) || unknown) {
             w.r.status2 = "*** " + count + " QTCs exchanged with " + call + " ***";
         } else {
             w.r.status2Color = kRed;
             w.r.status2 = kQtcsNotAllowed;
         }
     }
-    w.checks.CheckForAllBandMulti(WaedcKey(w.q, w.in.mode, w.st.MyCnt), QString());
+    w.checks.CheckForAllBandMulti(WaedcKey(w.q, w.in.mode, w.st.own.MyCnt), QString());
 }
 
 void ArrlDx(Work &w) {
@@ -210,7 +210,7 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     w.q.cq = static_cast<int>(LeadingNumber(in.labelZone));
 
     bool pluginDupe = false;
-    switch (st.ContestIdx) {
+    switch (st.contest.ContestIdx) {
     case 0:
         if (w.h)
             r.numRx = Cell(rows.front(), 15);
@@ -260,7 +260,7 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
         li.fullMultiCheck = checks.FullMultiCheck();
         if (w.h)
             li.lastExchange = w.newest;
-        const Plugin::LiveResult p = Plugin::CheckPrevQSO(checks.Score(), li, st.Multi);
+        const Plugin::LiveResult p = Plugin::CheckPrevQSO(checks.Score(), li, st.contest.Multi);
         pluginDupe = p.dupe;
         if (p.exchangeField)
             r.numRx = p.exchangeField;
@@ -273,11 +273,11 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     }
     }
 
-    r.grid = GridFromHistory(rows, st.ContestIdx);
-    if (st.PluginContest)
+    r.grid = GridFromHistory(rows, st.contest.ContestIdx);
+    if (st.contest.PluginContest)
         r.dupe = pluginDupe;
     else
-        r.dupe = checks.CountQsos(in.call, in.band, in.mode, st.ContestIdx == 10) > 0;
+        r.dupe = checks.CountQsos(in.call, in.band, in.mode, st.contest.ContestIdx == 10) > 0;
     return r;
 }
 

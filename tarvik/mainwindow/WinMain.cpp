@@ -153,7 +153,7 @@ void WinMain::SetContestLayout(int contestIdx) {
     EditNumTX->SetVisible(!dxPedition);
     StaticMyLocator->SetVisible(vhf);
     if (vhf)
-        StaticMyLocator->SetText(state_.MyLocator);
+        StaticMyLocator->SetText(state_.own.MyLocator);
     EditRxLocator->SetVisible(vhf);
 
     // Statistics buttons (DX pedition, unsupported contest) or the score line.

@@ -38,7 +38,7 @@ void WinMain::PopBand_Change() {
     StopAutomaticSending();
     RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
     RestartStatistics();
-    if (state_.ContestIdx == 10)
+    if (state_.contest.ContestIdx == 10)
         EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);
 }
@@ -60,8 +60,8 @@ void WinMain::PopMode_Change() {
     RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
 
     TRCVR::ModeInputs in;
-    in.contestIdx = state_.ContestIdx;
-    in.statistic = state_.statistic;
+    in.contestIdx = state_.contest.ContestIdx;
+    in.statistic = state_.contest.statistic;
     if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
         ShowStatisticView(*view);
     ChangeESM();
@@ -69,29 +69,29 @@ void WinMain::PopMode_Change() {
 
 void WinMain::ApplyModeLayout(qint32 mode) {
     TRCVR::ModeInputs in;
-    in.contestIdx = state_.ContestIdx;
-    in.cwInterface = state_.CWInterface;
+    in.contestIdx = state_.contest.ContestIdx;
+    in.cwInterface = state_.keyer.CWInterface;
     in.routerCW = state_.microHAM.UseCW;
     in.routerPSK = state_.microHAM.UsePSK;
     in.routerVoice = state_.microHAM.UseVoice;
-    in.rttySavedInterface = state_.RTTYSavedInterface;
-    in.bpskInterface = state_.BPSKInterface;
-    in.hellInterface = state_.HellInterface;
-    in.myCnt = state_.MyCnt;
-    in.statistic = state_.statistic;
-    in.autoCQCwDelay = state_.AutoCQ_CW_Delay;
-    in.autoCQRttyDelay = state_.AutoCQ_RTTY_Delay;
-    in.autoCQVoiceDelay = state_.AutoCQ_Voice_Delay;
-    in.rttyFontSize = state_.RTTYFontSize;
-    in.bpskFontSize = state_.BPSKFontSize;
+    in.rttySavedInterface = state_.digital.RTTYSavedInterface;
+    in.bpskInterface = state_.digital.BPSKInterface;
+    in.hellInterface = state_.digital.HellInterface;
+    in.myCnt = state_.own.MyCnt;
+    in.statistic = state_.contest.statistic;
+    in.autoCQCwDelay = state_.keyer.AutoCQ_CW_Delay;
+    in.autoCQRttyDelay = state_.digital.AutoCQ_RTTY_Delay;
+    in.autoCQVoiceDelay = state_.keyer.AutoCQ_Voice_Delay;
+    in.rttyFontSize = state_.digital.RTTYFontSize;
+    in.bpskFontSize = state_.digital.BPSKFontSize;
     const TRCVR::ModeLayout p = TRCVR::PlanModeLayout(mode, in);
 
     using C = TRCVR::ModeLayout::Captions;
-    const MessageTexts &captions = p.captions == C::CW     ? state_.CWBevelText
-                                   : p.captions == C::RTTY ? state_.RTTYBevelText
-                                   : p.captions == C::BPSK ? state_.BPSKBevelText
-                                   : p.captions == C::Hell ? state_.HellBevelText
-                                                           : state_.PhoneBevelText;
+    const MessageTexts &captions = p.captions == C::CW     ? state_.keyer.CWBevelText
+                                   : p.captions == C::RTTY ? state_.digital.RTTYBevelText
+                                   : p.captions == C::BPSK ? state_.digital.BPSKBevelText
+                                   : p.captions == C::Hell ? state_.digital.HellBevelText
+                                                           : state_.keyer.PhoneBevelText;
     for (int i = 1; i <= 8; ++i)
         if (fw::BevelButton *b = BevelSendMacro(i))
             b->SetCaption(captions[static_cast<size_t>(i)]);
@@ -108,7 +108,7 @@ void WinMain::ApplyModeLayout(qint32 mode) {
         StaticQTCsavail->SetVisible(false);
     }
     if (p.markCwId)
-        state_.LastCwId = static_cast<double>(fw::Ticks());
+        state_.keyer.LastCwId = static_cast<double>(fw::Ticks());
     if (p.busyLamp)
         RoundBusy->SetVisible(*p.busyLamp);
     if (p.autoCQPeriod)
@@ -163,7 +163,7 @@ void WinMain::ShowStatisticView(qint32 view) {
     }
     if (fw::BevelButton *b = BevelStat(view))
         b->SetValue(true);
-    state_.statistic = view;
+    state_.contest.statistic = view;
     RestartStatistics();
 }
 

@@ -29,7 +29,7 @@ void WinMain::TotalPoints() {
     if (!line.shown)
         return;
     StaticTotal->SetText(line.text);
-    state_.TotalPoints = static_cast<int>(line.score);
+    state_.contest.TotalPoints = static_cast<int>(line.score);
 }
 void WinMain::IARUM1double(const QSO &q) {
     LogScoring().IARUM1double(q);

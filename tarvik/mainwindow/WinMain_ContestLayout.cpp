@@ -63,19 +63,19 @@ void WinMain::LayoutInit(int contest) {
 }
 
 void WinMain::ApplyBuiltInLayout(int contest) {
-    const std::optional<BuiltInLayout> layout = ContestLayout(contest, state_.DL, state_.AutoInc);
+    const std::optional<BuiltInLayout> layout = ContestLayout(contest, state_.own.DL, state_.own.AutoInc);
     if (!layout)
         return;
     const BuiltInLayout &l = *layout;
     if (contest == 0) {
         // The time since the own identification, kept in CW by the keyer.
-        const bool idTimer = PopMode->Text() == QLatin1String("CW") && state_.CWInterface == 1;
+        const bool idTimer = PopMode->Text() == QLatin1String("CW") && state_.keyer.CWInterface == 1;
         StaticQTC->SetText(QString());
         StaticQTC->SetVisible(idTimer);
         StaticQTCsavail->SetVisible(idTimer);
         if (idTimer) {
             StaticQTCsavail->SetText(QStringLiteral("Last id:"));
-            state_.LastCwId = double(fw::Ticks());
+            state_.keyer.LastCwId = double(fw::Ticks());
         }
     }
     RoundStatus->SetHeight(l.statusHeight);
@@ -101,10 +101,10 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         EditNumTX->SetText(QString());
         break;
     case TxStart::MyCQ:
-        EditNumTX->SetText(QString::number(state_.MyCQ));
+        EditNumTX->SetText(QString::number(state_.own.MyCQ));
         break;
     case TxStart::MyNum:
-        EditNumTX->SetText(state_.MyNum);
+        EditNumTX->SetText(state_.own.MyNum);
         break;
     case TxStart::NextSerial:
         EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
@@ -134,7 +134,7 @@ void WinMain::PluginWinMainLayoutInit() {
     EditNumTX->SetMask(m.txMask);
     EditNumTX->SetVisible(true);
     EditNumTX->SetText(Plugin::GetNextTxNumber(
-        r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.MyNum));
+        r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     EditNumRX->SetMask(m.rxMask);
     EditNumTX->SetReadOnly(m.txReadOnly);
     for (int col = 1; col <= 5; ++col)

@@ -61,13 +61,13 @@ void Reselect(fw::ListBox *list, const QString &id, int index) {
 static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bool opening) {
     filling = true;
     const MainState &s = w.State();
-    const logging::EditCells cells = logging::CellsFor(s.ContestIdx);
+    const logging::EditCells cells = logging::CellsFor(s.contest.ContestIdx);
     SetCellText(w.EditEditId, list, r, 0);
     SetCellText(w.EditEditDateTime, list, r, 1);
     SetCellText(w.EditEditCall, list, r, 2);
     SetCellText(w.EditEditrstTX, list, r, 5);
     w.PushSave->SetEnabled(true);
-    const bool exchange = s.ContestIdx != kDXpedition;
+    const bool exchange = s.contest.ContestIdx != kDXpedition;
     if (exchange)
         SetCellText(w.EditEditNumTX, list, r, cells.numTX);
     SetCellText(w.EditEditrstRX, list, r, cells.rstRX);
@@ -82,7 +82,7 @@ static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bo
         w.StaticCQ->SetVisible(false);
         w.EditEditCQ->SetVisible(false);
         if (exchange) {
-            const logging::ExchangeMasks m = logging::MasksFor(s.ContestIdx, s.AutoInc);
+            const logging::ExchangeMasks m = logging::MasksFor(s.contest.ContestIdx, s.own.AutoInc);
             w.EditEditNumRX->SetMask(m.rx);
             w.EditEditNumTX->SetMask(m.tx);
         }
@@ -162,7 +162,7 @@ void WinMain::PushCancel_Action() {
     StatThread1->BandMode = false;
     Restart(*StatThread1);
     RecountQSOs();
-    if (state_.ContestIdx != kWAEDC)
+    if (state_.contest.ContestIdx != kWAEDC)
         TotalPoints();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
@@ -211,7 +211,7 @@ void WinMain::PushSave_Action() {
     const QString id = src->Cell(index, 0);
     logging::LogLinks &links = LogLinksNow();
     if (!LogOpen()) {
-        if (state_.PluginContest) {
+        if (state_.contest.PluginContest) {
             ReloadListLog();
             links.RealTimeReCalc();
             TotalPoints();
@@ -268,7 +268,7 @@ void WinMain::PushSave_Action() {
     ReloadListLog();
     src->SetFocus();
     Reselect(src, id, index);
-    if (state_.PluginContest) {
+    if (state_.contest.PluginContest) {
         links.RealTimeReCalc();
         TotalPoints();
     }

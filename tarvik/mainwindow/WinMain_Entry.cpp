@@ -92,7 +92,7 @@ void WinMain::EditCall_TextChange() {
     const QString call = EditCall->Text();
     const entry::LiveResult r =
         entry::RunLiveCheck({call, PopBand->Text(), PopMode->Text(), entry::UtcNow(state_)}, checks);
-    state_.LastCheckedQRG = r.lastCheckedQrg;
+    state_.entry.LastCheckedQRG = r.lastCheckedQrg;
     if (EditCall->Mask() != r.mask)
         EditCall->SetMask(r.mask);
     if (!r.checked) {
@@ -102,12 +102,12 @@ void WinMain::EditCall_TextChange() {
         StaticDist->SetTextColor(entry::kBlack);
         StaticDist->SetText(r.distLine);
         if (r.heading) {
-            state_.hdg = *r.heading;
+            state_.entry.hdg = *r.heading;
             CanDir->Refresh();
             entry::EntryLinks &links = checks.Links();
             if (links.WinMapIsOpen()) {
                 links.DrawStation(r.q.Locator);
-                links.DrawPath(state_.MyLocator, r.q.Locator);
+                links.DrawPath(state_.own.MyLocator, r.q.Locator);
             }
         }
         StaticCnt->SetText(r.cnt);
@@ -133,7 +133,7 @@ void WinMain::CanDir_Paint(fw::Graphics &g) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(14, 11);
-    p.rotate(state_.hdg);
+    p.rotate(state_.entry.hdg);
     p.fillRect(-5, -10, 10, 20, QColor(234, 255, 203));
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
@@ -164,7 +164,7 @@ bool WinMain::CheckCall(const QString &text) {
         EditCall->SetText({});
         return false;
     case entry::CallCommand::Operator:
-        state_.op = c.op;
+        state_.own.op = c.op;
         StaticOp->SetText("op: " + c.op);
         EditCall->SetText({});
         links.NewOp(c.op);
@@ -180,7 +180,7 @@ bool WinMain::CheckCall(const QString &text) {
 void WinMain::QRGInput(double kHz) {
     entry::EntryLinks &links = Checks().Links();
     const entry::QsyPlan p = entry::PlanQsy(kHz, PopMode->ListIndex() + 1, PopBand->ListIndex() + 1,
-                                            links.TRXType(), links.SplitOn(), state_.ContestIdx);
+                                            links.TRXType(), links.SplitOn(), state_.contest.ContestIdx);
     if (p.refused) { // a frequency outside every band changes nothing
         fw::Beep();
         fw::MsgBox("Out of band ");
@@ -216,7 +216,7 @@ void WinMain::ClearMasks() {
     if (links.WinMapIsOpen())
         links.DrawStation({});
     ReloadListLog();
-    state_.CallAutoAdded = false;
+    state_.entry.CallAutoAdded = false;
     StaticStatus->SetText({});
     StaticStatus2->SetText({});
     EditCall->SetText({});
@@ -246,11 +246,11 @@ void WinMain::BevelLogQSO_Open() {
 void WinMain::BevelLogQSO_Action() {
     if (PagePanel1->Value() != 0 || !CheckCall(EditCall->Text()))
         return;
-    if (state_.CWExchangeActive) {
-        state_.SaveToGo = true;
+    if (state_.keyer.CWExchangeActive) {
+        state_.keyer.SaveToGo = true;
         return;
     }
-    state_.SentHisCall.clear();
+    state_.keyer.SentHisCall.clear();
     SavetoLog();
 }
 

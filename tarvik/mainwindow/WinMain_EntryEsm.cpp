@@ -39,9 +39,9 @@ void StartAutoCQ(WinMain &w) {
         return;
     w.TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
     w.TimerAutoCQ->Reset();
-    w.State().TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+    w.State().keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     w.TimerAutoCQ_CW(true);
-    if (a == entry::AutoCq::Cw && w.Checks().Links().TRXType() == 12 && w.State().CWInterface == 2)
+    if (a == entry::AutoCq::Cw && w.Checks().Links().TRXType() == 12 && w.State().keyer.CWInterface == 2)
         w.TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
 }
 
@@ -50,12 +50,12 @@ void StartAutoCQ(WinMain &w) {
 void WinMain::SetESM() {
     ClearHighlight(*this);
     entry::EsmInputs in;
-    in.esm = state_.ESM;
-    in.sandp = state_.SandP;
-    in.focus = state_.EditCallHasFocus;
+    in.esm = state_.entry.ESM;
+    in.sandp = state_.entry.SandP;
+    in.focus = state_.entry.EditCallHasFocus;
     in.call = EditCall->Text();
     in.exchange = EditNumRX->Text();
-    in.contestIdx = state_.ContestIdx;
+    in.contestIdx = state_.contest.ContestIdx;
     in.mode = PopMode->Text();
     in.status = StaticStatus->Text();
     in.allowDupes = MenuMark("LogAllowDupes");
@@ -72,7 +72,7 @@ void WinMain::SendESM() {
     CheckCall(EditCall->Text());
     if (hadText && EditCall->Text().isEmpty())
         return; // a command was carried out
-    if (!state_.ESM)
+    if (!state_.entry.ESM)
         return;
     const QString mode = PopMode->Text();
     switch (entry::EsmCaseFor(ReadHighlight(*this), mode)) {
@@ -81,7 +81,7 @@ void WinMain::SendESM() {
             SendFText(2);
         else
             SendExchange(*this);
-        if (state_.CWExchangeActive)
+        if (state_.keyer.CWExchangeActive)
             return; // the CW exchange sender checks the call when the call is out
         CallCheckAnnouncement(EditCall->Text());
         EditNumRX->SetFocus();
@@ -98,7 +98,8 @@ void WinMain::SendESM() {
         if (entry::IsPhone(mode)) {
             SendFText(7);
         } else {
-            for (MessageTexts *texts : {&state_.CWText, &state_.RTTYText, &state_.BPSKText})
+            for (MessageTexts *texts :
+                 {&state_.keyer.CWText, &state_.digital.RTTYText, &state_.digital.BPSKText})
                 (*texts)[0] = entry::WorkedBeforeMessage((*texts)[7], (*texts)[3]);
             SendFText(0);
         }
@@ -120,18 +121,18 @@ void WinMain::SendESM() {
 }
 
 void WinMain::ToggleOpsMode() {
-    state_.SandP = !state_.SandP;
-    SetMenuMark("LogSearchandPounce", state_.SandP);
-    const entry::IndicatorLook look = entry::OpsLook(state_.SandP);
+    state_.entry.SandP = !state_.entry.SandP;
+    SetMenuMark("LogSearchandPounce", state_.entry.SandP);
+    const entry::IndicatorLook look = entry::OpsLook(state_.entry.SandP);
     StaticOpsMode->SetText(Shown(look.caption));
     RoundOpsMode->SetFillColor(look.fill);
     SetESM();
 }
 
 void WinMain::ChangeESM() {
-    state_.ESM = entry::FamilyEsm(state_, PopMode->Text());
-    ShowEsm(*this, state_.ESM);
-    if (state_.ESM)
+    state_.entry.ESM = entry::FamilyEsm(state_, PopMode->Text());
+    ShowEsm(*this, state_.entry.ESM);
+    if (state_.entry.ESM)
         SetESM();
     else
         ClearHighlight(*this);
@@ -153,13 +154,13 @@ bool WinMain::_LogSearchandPounce_Action() {
 
 // The menu item's check mark always equals the flag, so the flag decides.
 bool WinMain::RoundESM_MouseDown(int, int) {
-    state_.ESM = !state_.ESM;
-    ShowEsm(*this, state_.ESM);
-    if (state_.ESM)
+    state_.entry.ESM = !state_.entry.ESM;
+    ShowEsm(*this, state_.entry.ESM);
+    if (state_.entry.ESM)
         SetESM();
     else
         ClearHighlight(*this);
-    entry::SetFamilyEsm(state_, PopMode->Text(), state_.ESM);
+    entry::SetFamilyEsm(state_, PopMode->Text(), state_.entry.ESM);
     return false;
 }
 

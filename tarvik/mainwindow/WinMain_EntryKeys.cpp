@@ -31,7 +31,7 @@ bool ControlHeld(const fw::Key &key) {
 }
 
 bool TuningKey(WinMain &w, const fw::Key &key) {
-    return entry::IsTuningKey(key.code, w.State().MouseIsInSpectrum, w.PopMode->Text(),
+    return entry::IsTuningKey(key.code, w.State().digital.MouseIsInSpectrum, w.PopMode->Text(),
                               w.MenuMark("RTTYShowSpectrum"), w.MenuMark("BPSKShowSpectrum"));
 }
 
@@ -47,8 +47,8 @@ bool FieldKey(WinMain &w, Field field, const fw::Key &key) {
     switch (field) {
     case Field::NumRX:
         if (IsSpace(key)) {
-            const entry::NumRxSpace rule =
-                entry::NumRxSpaceRule(st.PluginContest, Plugin::Model().RxNumberType, st.ContestIdx);
+            const entry::NumRxSpace rule = entry::NumRxSpaceRule(
+                st.contest.PluginContest, Plugin::Model().RxNumberType, st.contest.ContestIdx);
             if (rule == entry::NumRxSpace::ToCall) {
                 w.EditCall->SetFocus();
                 return true;
@@ -83,7 +83,7 @@ bool FieldKey(WinMain &w, Field field, const fw::Key &key) {
         }
         break;
     }
-    if (entry::IsExchangeKey(key.text, st.ExchangeKey)) {
+    if (entry::IsExchangeKey(key.text, st.entry.ExchangeKey)) {
         SendExchange(w);
         return true;
     }
@@ -133,19 +133,19 @@ void RunEscape(WinMain &w) {
     in.mode = w.PopMode->Text();
     in.microHamCW = st.microHAM.UseCW;
     in.microHamRTTY = st.microHAM.UseRTTY;
-    in.cwInterface = st.CWInterface;
-    in.rttyInterface = st.RTTYInterface;
-    in.bpskInterface = st.BPSKInterface;
-    in.hellInterface = st.HellInterface;
-    in.voiceKeyerMode = st.VoiceKeyerMode;
+    in.cwInterface = st.keyer.CWInterface;
+    in.rttyInterface = st.digital.RTTYInterface;
+    in.bpskInterface = st.digital.BPSKInterface;
+    in.hellInterface = st.digital.HellInterface;
+    in.voiceKeyerMode = st.keyer.VoiceKeyerMode;
     in.trxType = links.TRXType();
     using K = entry::EscapeStep::Kind;
     for (const entry::EscapeStep &step : entry::EscapePlan(in)) {
         switch (step.kind) {
         case K::ClearCwQueues:
-            st.CWtoSend.clear();
+            st.keyer.CWtoSend.clear();
             links.ClearRigCwQueue();
-            st.CWExchangeActive = false;
+            st.keyer.CWExchangeActive = false;
             break;
         case K::KeyerClear:
             w.SendCW(QString::fromLatin1(step.text));
@@ -154,8 +154,8 @@ void RunEscape(WinMain &w) {
             w.TxWrite(step.text);
             break;
         case K::MicroHamRttyEnd:
-            st.RTTYtoSend.clear();
-            st.RXtoGo = true;
+            st.digital.RTTYtoSend.clear();
+            st.digital.RXtoGo = true;
             break;
         case K::TncWrite:
             if (w.RTTY && w.RTTY->IsOpen())
@@ -197,7 +197,7 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
     StopAutoCQ(*this);
     if (CheckFKey(key))
         return true;
-    if (entry::IsExchangeKey(key.text, state_.ExchangeKey)) {
+    if (entry::IsExchangeKey(key.text, state_.entry.ExchangeKey)) {
         SendExchange(*this);
         return true;
     }
@@ -208,18 +208,18 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
         SendESM();
         // A command typed into the call field has been carried out: nothing more.
         const bool commandDone = hadText && EditCall->Text().isEmpty();
-        const bool isCall = !state_.ESM && !commandDone && CheckCall(EditCall->Text());
+        const bool isCall = !state_.entry.ESM && !commandDone && CheckCall(EditCall->Text());
         const entry::EnterPlan p =
-            entry::PlanEnter(key.code == Qt::Key_Enter, state_.ESM, commandDone, isCall,
-                             state_.CWExchangeActive, EditCall->Text().isEmpty());
+            entry::PlanEnter(key.code == Qt::Key_Enter, state_.entry.ESM, commandDone, isCall,
+                             state_.keyer.CWExchangeActive, EditCall->Text().isEmpty());
         if (p.f3ToGo)
-            state_.F3ToGO = true;
+            state_.keyer.F3ToGO = true;
         if (p.saveToGo)
-            state_.SaveToGo = true;
+            state_.keyer.SaveToGo = true;
         if (p.message3)
             SendFText(3);
         if (p.store) {
-            state_.SentHisCall.clear();
+            state_.keyer.SentHisCall.clear();
             SavetoLog();
         }
     }
@@ -256,8 +256,8 @@ bool WinMain::EditCall_KeyDown(const fw::Key &key) {
             EditNumTX->SetText(EditNumTX->Text().replace(QLatin1String("%UTC"), utc.toString("HHmm")));
         CallCheckAnnouncement(EditCall->Text());
     }
-    if (!entry::IsExchangeKey(key.text, state_.ExchangeKey)) {
-        state_.CallAutoAdded = false;
+    if (!entry::IsExchangeKey(key.text, state_.entry.ExchangeKey)) {
+        state_.entry.CallAutoAdded = false;
         if (IsSpace(key)) {
             EditNumRX->SetFocus();
             return true;
@@ -269,12 +269,12 @@ bool WinMain::EditCall_KeyDown(const fw::Key &key) {
 }
 
 void WinMain::EditCall_GotFocus() {
-    state_.EditCallHasFocus = true;
+    state_.entry.EditCallHasFocus = true;
     SetESM();
 }
 
 void WinMain::EditCall_LostFocus() {
-    state_.EditCallHasFocus = false;
+    state_.entry.EditCallHasFocus = false;
     SetESM();
 }
 
@@ -351,13 +351,13 @@ void WinMain::EditRxLocator_TextChange() {
     const QString text = EditRxLocator->Text();
     const QString locator = text.size() == 4 ? text + "II" : text;
     if (Calculations::CheckLocatorIsValid(locator)) {
-        const int heading = Calculations::CalcHeading(state_.MyLocator, locator);
+        const int heading = Calculations::CalcHeading(state_.own.MyLocator, locator);
         StaticDist->SetTextColor(QColor(0, 0, 200));
-        StaticDist->SetText(entry::DistanceLine(Calculations::CalcDist(state_.MyLocator, locator),
-                                                entry::UnitText(state_.DistancesIn), heading,
+        StaticDist->SetText(entry::DistanceLine(Calculations::CalcDist(state_.own.MyLocator, locator),
+                                                entry::UnitText(state_.times.DistancesIn), heading,
                                                 Calculations::CalcSunRise(locator, utc, -0.8333333333),
                                                 Calculations::CalcSunSet(locator, utc, -0.8333333333)));
-        state_.hdg = heading;
+        state_.entry.hdg = heading;
         CanDir->Refresh();
     }
     const bool fine = text.isEmpty() || (text.size() == 6 && Calculations::CheckLocatorIsValid(text));

@@ -126,15 +126,15 @@ bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int colu
     Fill(g, color);
     if (!MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
         return false;
-    const auto &multi = state_.Multi;
-    if (column == 0 && state_.ContestIdx >= 1) {
+    const auto &multi = state_.contest.Multi;
+    if (column == 0 && state_.contest.ContestIdx >= 1) {
         const int v = multi[0][size_t(row + 1)];
         if (v == 1)
             color = kWorkedLight;
         else if (v == 2)
             color = kNeededLight;
     }
-    if (state_.ContestIdx == 0 || state_.PluginContest) {
+    if (state_.contest.ContestIdx == 0 || state_.contest.PluginContest) {
         const int v = multi[size_t(column)][size_t(row + 1)];
         if (v == 1)
             color = odd ? kWorkedDark : kWorkedLight;
@@ -216,7 +216,7 @@ void WinMain::ShowSimilarlyCalls(const QString &call) {
     const std::shared_ptr<const entry::CallTable> vault = checks.Vault()->Calls();
     if (!vault)
         return;
-    const QString text = entry::SimilarCalls(entry::WithoutPortable(call, false), state_.ContestIdx,
+    const QString text = entry::SimilarCalls(entry::WithoutPortable(call, false), state_.contest.ContestIdx,
                                              checks.LogCalls().get(), vault.get());
     Side().partial.Invalidate(); // a search under way does not overwrite the similar calls
     EditMaster->SetText({});

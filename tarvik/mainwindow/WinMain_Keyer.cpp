@@ -38,7 +38,7 @@ void WinMain::InitCWPort() {
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
     TimerKenwood->SetMode(fw::Timer::ModeOff);
     const TRCVR::KeyerPortSettings k = TRCVR::ReadKeyerPortSettings(*prefs.root);
-    state_.CWInterface = k.cwInterface;
+    state_.keyer.CWInterface = k.cwInterface;
     Keyer->Close();
     if (!k.portName.isEmpty() && k.cwInterface == 1) {
         const QStringList devices = TRCVR::SerialDevices();
@@ -46,7 +46,7 @@ void WinMain::InitCWPort() {
         if (index < 0) {
             fw::Beep();
             fw::MsgBox("Can't find port for CW: " + k.portName);
-            state_.CWInterface = 0;
+            state_.keyer.CWInterface = 0;
             return;
         }
         Keyer->SetDTR(k.dtr);
@@ -55,24 +55,24 @@ void WinMain::InitCWPort() {
         if (!Keyer->Open(devices[index])) {
             fw::Beep();
             fw::MsgBox("Can't open WinKey Port !!!");
-            state_.CWInterface = 0;
+            state_.keyer.CWInterface = 0;
             return;
         }
         RigWait(TRCVR::WinKeyer::kOpenSettleMs);
         if (ModeIsCW(PopMode))
             RoundBusy->SetVisible(true);
         TRCVR::WinKeyer::KeyerSetup setup;
-        setup.modeString = state_.Modestring;
-        setup.minPot = state_.MinPot;
-        setup.maxPot = state_.MaxPot;
-        setup.weighting = state_.Weighting;
+        setup.modeString = state_.keyer.Modestring;
+        setup.minPot = state_.keyer.MinPot;
+        setup.maxPot = state_.keyer.MaxPot;
+        setup.weighting = state_.keyer.Weighting;
         setup.sideTone = k.sideTone;
         setup.paddleToneOnly = k.paddleToneOnly;
-        state_.MinPoti = state_.MinPot;
+        state_.keyer.MinPoti = state_.keyer.MinPot;
         RigWait(TRCVR::WinKeyer::kBeforeSetupMs);
         for (const TRCVR::WinKeyer::SetupStep &step : TRCVR::WinKeyer::SetupSteps(setup)) {
             if (step.hostOpen)
-                state_.KeyerJustReseted = true;
+                state_.keyer.KeyerJustReseted = true;
             Keyer->Write(step.bytes);
             if (step.waitMs > 0)
                 RigWait(step.waitMs);
@@ -98,12 +98,12 @@ void WinMain::InitCWPort() {
 
 void WinMain::Keyer_DataAvailable() {
     const QByteArray bytes = Keyer->ReadAll();
-    TRCVR::WinKeyer::Status st{state_.KeyerJustReseted, state_.MinPoti, state_.WinKeyBusy,
-                               state_.WinKeyBufferIsFull};
+    TRCVR::WinKeyer::Status st{state_.keyer.KeyerJustReseted, state_.keyer.MinPoti, state_.keyer.WinKeyBusy,
+                               state_.keyer.WinKeyBufferIsFull};
     const auto events = TRCVR::WinKeyer::Decode(bytes, st);
-    state_.KeyerJustReseted = st.justReset;
-    state_.WinKeyBusy = st.busy;
-    state_.WinKeyBufferIsFull = st.bufferFull;
+    state_.keyer.KeyerJustReseted = st.justReset;
+    state_.keyer.WinKeyBusy = st.busy;
+    state_.keyer.WinKeyBufferIsFull = st.bufferFull;
     const bool lamp = Rig().state.TRXType != 1;
     using K = TRCVR::WinKeyer::Event::Kind;
     for (const TRCVR::WinKeyer::Event &ev : events) {
@@ -114,7 +114,7 @@ void WinMain::Keyer_DataAvailable() {
         case K::Busy:
             if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
                 TimerAutoCQ->Reset();
-                state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+                state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
             }
             if (lamp)
                 RoundBusy->SetFillColor(kKeyerBusy);
@@ -140,23 +140,24 @@ void WinMain::Keyer_DataAvailable() {
 }
 
 void WinMain::HandleKeyerEcho(quint8 byte) {
-    if (state_.CWExchangeActive)
+    if (state_.keyer.CWExchangeActive)
         SendCWExchange();
     if (byte < 0x20)
         return;
     StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
     if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
         TimerAutoCQ->Reset();
-        state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+        state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     }
-    if (TRCVR::WinKeyer::EndsWithCall(StaticCWEcho->Text(), state_.MyCall))
-        state_.LastCwId = static_cast<double>(fw::Ticks());
+    if (TRCVR::WinKeyer::EndsWithCall(StaticCWEcho->Text(), state_.own.MyCall))
+        state_.keyer.LastCwId = static_cast<double>(fw::Ticks());
 }
 
 // Keyer commands keep their place behind queued CW text: with nothing queued
 // and room in the keyer they go out at once, else through the CW queue.
 void WinMain::QueueKeyerBytes(const QByteArray &bytes) {
-    if (!state_.microHAM.UseCW && state_.CWtoSend.isEmpty() && !state_.WinKeyBufferIsFull && Keyer->IsOpen())
+    if (!state_.microHAM.UseCW && state_.keyer.CWtoSend.isEmpty() && !state_.keyer.WinKeyBufferIsFull &&
+        Keyer->IsOpen())
         Keyer->Write(bytes);
     else
         SendCW(QString::fromLatin1(bytes));
@@ -164,7 +165,7 @@ void WinMain::QueueKeyerBytes(const QByteArray &bytes) {
 
 void WinMain::SetSpeed(int wpm, bool buffered) {
     const TRCVR::WinKeyer::SpeedPlan plan = TRCVR::WinKeyer::PlanSpeed(
-        wpm, buffered, state_.CWInterface, state_.microHAM.UseCW, Rig().state.TRXType);
+        wpm, buffered, state_.keyer.CWInterface, state_.microHAM.UseCW, Rig().state.TRXType);
     using K = TRCVR::WinKeyer::SpeedPlan::Kind;
     switch (plan.kind) {
     case K::Keyer:

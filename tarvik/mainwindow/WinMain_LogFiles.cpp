@@ -20,7 +20,7 @@ bool WinMain::_LogNew_Action() {
 }
 
 bool WinMain::_LogOpen_Action() {
-    if (state_.PluginContest)
+    if (state_.contest.PluginContest)
         PluginSaveLayout();
     const QString path = fw::GetOpenFile(QString());
     if (path.isEmpty())
@@ -42,7 +42,7 @@ bool WinMain::_LogOpen_Action() {
     // The scoring lets go of the old log before the log layer closes it.
     LogScoring().Close();
     DBModul::DBInit(path);
-    state_.statistic = -1;
+    state_.contest.statistic = -1;
     WinInit();
     CalcAllOnOff(0);
     CalcOpOnOff(0);

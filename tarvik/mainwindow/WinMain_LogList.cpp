@@ -37,22 +37,23 @@ bool WinMain::_LogShowallop_Action() {
 bool WinMain::_Logdown_Action() {
     const int count = static_cast<int>(fw::ValInt(StaticId->Text()));
     const bool all = MenuMark(QStringLiteral("LogShowallop"));
-    const std::optional<logging::Page> page = logging::PageDown(state_.LogTop, count, all, state_.station);
+    const std::optional<logging::Page> page =
+        logging::PageDown(state_.lists.LogTop, count, all, state_.own.station);
     if (!page)
         return true;
-    state_.LogTop = page->offset;
+    state_.lists.LogTop = page->offset;
     StaticLog->SetText(page->title);
-    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, page->offset);
+    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page->offset);
     ShowQuery(*this, q.sql, q.params);
     return true;
 }
 
 bool WinMain::_Logup_Action() {
     const bool all = MenuMark(QStringLiteral("LogShowallop"));
-    const logging::Page page = logging::PageUp(state_.LogTop, all, state_.station);
-    state_.LogTop = page.offset;
+    const logging::Page page = logging::PageUp(state_.lists.LogTop, all, state_.own.station);
+    state_.lists.LogTop = page.offset;
     StaticLog->SetText(page.title);
-    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, page.offset);
+    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page.offset);
     ShowQuery(*this, q.sql, q.params);
     return true;
 }
@@ -62,7 +63,7 @@ bool WinMain::_LogLogatsametime_Action() {
     if (const int r = ListLog->ListIndex(); r >= 0)
         reference = QDateTime::fromString(ListLog->Cell(r, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!reference.isValid())
-        reference = QDateTime::currentDateTime().addSecs(-qint64(state_.utcOffset) * 60);
+        reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60);
     const logging::TimeWindow window = logging::SameTimeWindow(reference.time());
     const DBModul::BoundQuery q = DBModul::SameTimeQsos(window.from, window.to);
     ShowQuery(*this, q.sql, q.params);
@@ -131,18 +132,18 @@ void WinMain::DeleteQSO(int row) {
     }
     ReloadListLog();
     ListLog->SetListIndex(-1);
-    if (deleted && logging::StatisticsAffected(state_.statistic, PopMode->ListIndex())) {
+    if (deleted && logging::StatisticsAffected(state_.contest.statistic, PopMode->ListIndex())) {
         RestartBandStatistics(*this, band);
         // Another QSO of the group left: the group lost a dupe; none left: a valid QSO went.
-        const bool othersLeft = Checks().CountQsos(call, band, mode, state_.ContestIdx == kVHF) > 0;
-        BumpStatistics(
-            *this,
-            logging::StatisticsBumps(state_.ContestIdx, state_.statistic, DXCC::mBandtox(band), othersLeft),
-            -1);
+        const bool othersLeft = Checks().CountQsos(call, band, mode, state_.contest.ContestIdx == kVHF) > 0;
+        BumpStatistics(*this,
+                       logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic,
+                                                DXCC::mBandtox(band), othersLeft),
+                       -1);
     }
     RecountQSOs();
     TotalPoints();
-    if (deleted && state_.PluginContest)
+    if (deleted && state_.contest.PluginContest)
         LogLinksNow().RealTimeReCalc();
 }
 

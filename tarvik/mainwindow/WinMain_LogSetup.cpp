@@ -46,19 +46,19 @@ void WinMain::OpenLogScoring() {
     if (!LogOpen())
         return;
     ContestContext ctx;
-    ctx.ContestIdx = state_.ContestIdx;
-    ctx.MyDXCC = state_.MyDXCC;
-    ctx.MyCnt = state_.MyCnt;
-    ctx.MyITU = state_.MyITU;
-    ctx.DL = state_.DL;
-    ctx.MyLocator = state_.MyLocator;
-    ctx.DistancesIn = state_.DistancesIn;
-    ctx.FDMulti = state_.FDMulti;
+    ctx.ContestIdx = state_.contest.ContestIdx;
+    ctx.MyDXCC = state_.own.MyDXCC;
+    ctx.MyCnt = state_.own.MyCnt;
+    ctx.MyITU = state_.own.MyITU;
+    ctx.DL = state_.own.DL;
+    ctx.MyLocator = state_.own.MyLocator;
+    ctx.DistancesIn = state_.times.DistancesIn;
+    ctx.FDMulti = state_.own.FDMulti;
     ctx.BandIndex = PopBand->ListIndex() + 1;
     ctx.FullMultiCheck = MenuMark("LogFullMultiCheck");
     // A definition contest is scored by the rules of the definition it loaded.
-    scoring.SetDefinitionRules(state_.PluginContest ? std::make_shared<Plugin::Engine>(Plugin::Model())
-                                                    : nullptr);
+    scoring.SetDefinitionRules(
+        state_.contest.PluginContest ? std::make_shared<Plugin::Engine>(Plugin::Model()) : nullptr);
     scoring.Open(*DBModul::DBase, ctx);
 }
 
@@ -88,7 +88,7 @@ void WinMain::WinInit() {
         TimerBand->SetMode(fw::Timer::ModeMultiple);
 
         const LogPrefsResult prefs = ApplyLogPrefs(SetupQueries::PrefsRows(*DBModul::DBase), state_);
-        StaticMyCall->SetText(state_.MyCall);
+        StaticMyCall->SetText(state_.own.MyCall);
         editorLink_->Connect();
         if (!prefs.problems.isEmpty())
             fw::MsgBox(prefs.Message());
@@ -100,12 +100,12 @@ void WinMain::WinInit() {
                 ShowMessages(Plugin::Init(prefs.pluginFilename).messages);
             }
             // Only a definition that loaded makes the log a definition contest.
-            state_.PluginContest = Plugin::Loaded();
+            state_.contest.PluginContest = Plugin::Loaded();
         }
 
         // Band and mode of this station's last QSO, unless a radio tells them.
         if (Startup().radioType == 0) {
-            const std::int64_t last = SetupQueries::LastQsoId(*DBModul::DBase, state_.station);
+            const std::int64_t last = SetupQueries::LastQsoId(*DBModul::DBase, state_.own.station);
             if (last < 1) {
                 PopMode->SetListIndex(0);
                 PopBand->SetListIndex(4);
@@ -118,26 +118,26 @@ void WinMain::WinInit() {
             }
         }
         SetupLogView();
-        SetTitle(DBModul::DBfile.Path() + " (" + state_.Contest + ")");
+        SetTitle(DBModul::DBfile.Path() + " (" + state_.contest.Contest + ")");
         OpenLogScoring();
     }
 
     TimerTXInit->SetMode(fw::Timer::ModeSingle);
     TimerTXInit->Reset();
-    LayoutInit(state_.ContestIdx);
-    if (state_.PluginContest) {
+    LayoutInit(state_.contest.ContestIdx);
+    if (state_.contest.PluginContest) {
         StatThread1->BandMode = false;
         Restart(*StatThread1);
     }
-    if (state_.ContestIdx == 5)
+    if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
     else
         TotalPoints();
     ReloadCountryTables();
-    AppState::Instance().VHFContest = state_.ContestIdx == 10;
+    AppState::Instance().VHFContest = state_.contest.ContestIdx == 10;
     // The tool windows that show the log rebuild themselves from this one.
     AppState::Instance().ReOpenWindows();
-    state_.ClearMulti();
+    state_.contest.ClearMulti();
     SetESM();
 }
 
@@ -147,18 +147,18 @@ void WinMain::LogReInit() {
     if (!LogOpen())
         return;
     SetupLogView();
-    if (state_.ContestIdx == 5)
+    if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
     StatThread1->BandMode = false;
     Restart(*StatThread1);
     CalcAllOnOff(0);
     CalcOpOnOff(0);
-    if (state_.ContestIdx != 5)
+    if (state_.contest.ContestIdx != 5)
         TotalPoints();
-    if (state_.PluginContest)
+    if (state_.contest.PluginContest)
         EditNumTX->SetText(Plugin::GetNextTxNumber(
-            Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.MyNum));
-    else if (SendsSerial(state_.ContestIdx, state_.DL, state_.AutoInc))
+            Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
+    else if (SendsSerial(state_.contest.ContestIdx, state_.own.DL, state_.own.AutoInc))
         EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
     AppState::Instance().ReOpenWindows();
 }

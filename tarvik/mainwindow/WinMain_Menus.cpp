@@ -131,20 +131,21 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.winMainIsOpen = app.WinMainIsOpen;
     s.winTermIsOpen = app.WinTermIsOpen;
     s.mode = PopMode->Text();
-    s.cwInterface = state_.CWInterface;
-    s.voiceKeyerMode = state_.VoiceKeyerMode;
-    s.rttyInterface = state_.RTTYInterface;
-    s.bpskInterface = state_.BPSKInterface;
+    s.cwInterface = state_.keyer.CWInterface;
+    s.voiceKeyerMode = state_.keyer.VoiceKeyerMode;
+    s.rttyInterface = state_.digital.RTTYInterface;
+    s.bpskInterface = state_.digital.BPSKInterface;
     const fw::MenuItem *keyboard = MenuEntry(QStringLiteral("ControlKeyboardMode"));
     s.keyboardMode = keyboard && keyboard->Checked();
-    s.contestIdx = state_.ContestIdx;
-    s.myCnt = state_.MyCnt;
-    s.pluginContest = state_.PluginContest;
-    s.pluginNumberOfMultis = state_.PluginContest && Plugin::Loaded() ? Plugin::Model().NumberOfMultis : 0;
+    s.contestIdx = state_.contest.ContestIdx;
+    s.myCnt = state_.own.MyCnt;
+    s.pluginContest = state_.contest.PluginContest;
+    s.pluginNumberOfMultis =
+        state_.contest.PluginContest && Plugin::Loaded() ? Plugin::Model().NumberOfMultis : 0;
     s.callLength = int(EditCall->Text().size());
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();
-    s.logTop = state_.LogTop;
+    s.logTop = state_.lists.LogTop;
     s.nextQsoNumber = StaticId->Text();
     return s;
 }
@@ -188,7 +189,7 @@ bool WinMain::_ControlTune_Action() {
 }
 bool WinMain::_LogExport_Action() {
     // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
-    if (State().ContestIdx == 10) {
+    if (State().contest.ContestIdx == 10) {
         fw::Beep();
         fw::MsgBox("The export is not supported for this format");
         return true;

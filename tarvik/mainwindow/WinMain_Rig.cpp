@@ -49,7 +49,7 @@ void WinMain::CreateRigLink() {
                                             std::make_unique<TRCVR::EventLoopClock>());
     TRCVR::LinkHooks &h = rig_->hooks;
     h.startUpPending = [this] { return TimerTXInit->Mode() != fw::Timer::ModeOff; };
-    h.cwInterface = [this] { return state_.CWInterface; };
+    h.cwInterface = [this] { return state_.keyer.CWInterface; };
     h.shownSpeed = [this] { return StaticWPM->Text(); };
     h.setCWSpeed = [this](qint32 wpm) { SetCWSpeed(wpm); };
     h.viaRouter = [this] { return state_.microHAM.UseTRX; };
@@ -66,7 +66,7 @@ void WinMain::CreateRigLink() {
             t->Reset();
     };
     h.busyIdle = [this] { RoundBusy->SetFillColor(kBusyIdle); };
-    rig_->keyer.cwInterface = [this] { return state_.CWInterface; };
+    rig_->keyer.cwInterface = [this] { return state_.keyer.CWInterface; };
     rig_->keyer.cancelled = [] { return fw::UserCancelled(); };
 }
 
@@ -80,9 +80,9 @@ void WinMain::RigWait(int ms) {
 
 TRCVR::RigContext WinMain::RigCommandContext() const {
     TRCVR::RigContext ctx;
-    ctx.BPSKInterface = state_.BPSKInterface;
-    ctx.CWInterface = state_.CWInterface;
-    ctx.VHFContest = state_.ContestIdx == 10;
+    ctx.BPSKInterface = state_.digital.BPSKInterface;
+    ctx.CWInterface = state_.keyer.CWInterface;
+    ctx.VHFContest = state_.contest.ContestIdx == 10;
     ctx.popMode = PopMode->ListIndex() + 1;
     ctx.popBand = PopBand->ListIndex() + 1;
     return ctx;
@@ -93,8 +93,8 @@ TRCVR::ReplyContext WinMain::RigReplyContext() {
     ctx.popBand = PopBand->ListIndex() + 1;
     ctx.popMode = PopMode->ListIndex() + 1;
     ctx.bandOf = [](double kHz) { return DXCC::QRGtoxBand(kHz); };
-    ctx.RTTYInterface = state_.RTTYInterface;
-    ctx.BPSKInterface = state_.BPSKInterface;
+    ctx.RTTYInterface = state_.digital.RTTYInterface;
+    ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.nowMs = Rig().clock().NowMs();
     return ctx;
 }
@@ -168,7 +168,7 @@ void WinMain::HandleRigReply(const TRCVR::Reply &reply) {
             ApplyRigEffects(*effects);
         break;
     case TRCVR::Route::KeyerSpeed:
-        if (state_.CWInterface == 2)
+        if (state_.keyer.CWInterface == 2)
             StaticWPM->SetText(QString::number(TRCVR::KeyerSpeedOf(reply.bytes)));
         break;
     case TRCVR::Route::FeedKenwood:
@@ -204,10 +204,10 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
     if (e.k3TransmitQuery) {
         if (!*e.k3TransmitQuery) {
             TimerK3askPTT->SetMode(fw::Timer::ModeOff);
-        } else if ((IsText(PopMode, "SSB") || IsText(PopMode, "FM")) && state_.VoiceKeyerMode == 1 &&
+        } else if ((IsText(PopMode, "SSB") || IsText(PopMode, "FM")) && state_.keyer.VoiceKeyerMode == 1 &&
                    TimerAutoCQ->Mode() == fw::Timer::ModeMultiple) {
             TimerAutoCQ->Reset();
-            state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+            state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
         }
     }
 }
@@ -215,19 +215,19 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
 // The radio's own keyer has room: the next word of the queue goes out.
 void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
     const TRCVR::KeyerFeed feed =
-        TRCVR::TakeKeyerWord(state_.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
+        TRCVR::TakeKeyerWord(state_.keyer.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
     if (!feed.echo.isEmpty())
         StaticCWEcho->SetText(StaticCWEcho->Text().right(90) + ' ' + feed.echo);
     if (feed.write)
         TxWrite(*feed.write);
     if (!k3) {
-        if (state_.CWtoSend.isEmpty())
+        if (state_.keyer.CWtoSend.isEmpty())
             TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
         return;
     }
     if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && IsText(PopMode, "CW")) {
         TimerAutoCQ->Reset();
-        state_.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
+        state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
         if (ky2)
             TimerK3askPTT->SetMode(fw::Timer::ModeOff);
     }

@@ -28,15 +28,15 @@ bool LogOpen() {
 
 logging::LogOwner OwnerOf(const MainState &s) {
     logging::LogOwner o;
-    o.contestIdx = s.PluginContest ? int(kDefinitionFile) : s.ContestIdx;
-    o.pluginContest = s.PluginContest;
-    o.myCQ = s.MyCQ;
-    o.dl = s.DL;
-    o.autoInc = s.AutoInc;
-    o.myLocator = s.MyLocator;
-    o.myNum = s.MyNum;
-    o.station = s.station;
-    o.op = s.op;
+    o.contestIdx = s.contest.PluginContest ? int(kDefinitionFile) : s.contest.ContestIdx;
+    o.pluginContest = s.contest.PluginContest;
+    o.myCQ = s.own.MyCQ;
+    o.dl = s.own.DL;
+    o.autoInc = s.own.AutoInc;
+    o.myLocator = s.own.MyLocator;
+    o.myNum = s.own.MyNum;
+    o.station = s.own.station;
+    o.op = s.own.op;
     return o;
 }
 
@@ -45,7 +45,7 @@ bool Ask(logging::Question q) {
 }
 
 void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params) {
-    w.State().DataBaseQuery2 = sql;
+    w.State().lists.DataBaseQuery2 = sql;
     if (!LogOpen())
         return;
     fw::RecordSet rs = DBModul::SQLquery(sql, params);
@@ -87,9 +87,9 @@ void WinMain::ReloadListLog() {
         listIndexed_ = DBModul::DBase->Handle();
     }
     const bool all = MenuMark("LogShowallop");
-    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.station);
-    state_.LogTop = 0;
-    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.station, 0);
+    StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.own.station);
+    state_.lists.LogTop = 0;
+    const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
     ShowQuery(*this, q.sql, q.params);
 }
 
@@ -100,7 +100,7 @@ void WinMain::RecountQSOs() {
     db.ClearError();
     const bool all = MenuMark("LogShowallop");
     const std::int64_t n =
-        SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.station));
+        SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.own.station));
     if (db.Error())
         return; // the number shown stays
     StaticId->SetText(QString::number(n + 1));
@@ -134,10 +134,10 @@ void WinMain::SavetoLog() {
     const TRCVR::RigState &rig = Rig().state;
     const logging::RadioValues radio{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType};
     const logging::LogOwner owner = OwnerOf(state_);
-    const QString stamp = logging::QsoTimeStamp(now, state_.utcOffset, state_.ServerTimeOffset);
+    const QString stamp = logging::QsoTimeStamp(now, state_.times.utcOffset, state_.times.ServerTimeOffset);
     entryui::ChecksFor(*this); // the scoring checks on the entry line's band
-    logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(), state_.Multi,
-                                            Plugin::Model(), &Ask);
+    logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(),
+                                            state_.contest.Multi, Plugin::Model(), &Ask);
     if (n.declined) {
         EditNumRX->SetFocus();
         return;
@@ -167,28 +167,30 @@ void WinMain::SavetoLog() {
 
     EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
     ReloadListLog();
-    if (logging::StatisticsAffected(state_.statistic, PopMode->ListIndex())) {
+    if (logging::StatisticsAffected(state_.contest.statistic, PopMode->ListIndex())) {
         RestartBandStatistics(*this, e.band);
-        BumpStatistics(*this,
-                       logging::StatisticsBumps(state_.ContestIdx, state_.statistic, bandIndex, n.dupe), 1);
+        BumpStatistics(
+            *this,
+            logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic, bandIndex, n.dupe),
+            1);
     }
     RecountQSOs();
     ListHistory->SetVisible(false);
     ListLog->SetVisible(true);
     ListLog->SetScrollPosition(0);
     EditCall->SetFocus();
-    if (state_.ContestIdx != kWAEDC)
+    if (state_.contest.ContestIdx != kWAEDC)
         TotalPoints();
     Rate(0);
-    CalcAllOnOff(state_.LastAllId);
-    CalcOpOnOff(state_.LastOpId);
+    CalcAllOnOff(state_.times.LastAllId);
+    CalcOpOnOff(state_.times.LastOpId);
 
     q.NumRX = e.numRX;
     q.NumTX = e.numTX; // as sent with this QSO, not the advanced one
-    q.trcvr = state_.station;
-    q.op = state_.op;
+    q.trcvr = state_.own.station;
+    q.op = state_.own.op;
     links.QSOlogged(q, e.band, logging::LanFrequency(radio, e.band), e.mode);
-    if (state_.SandP && MenuMark("QSOAutoFillBandMap"))
+    if (state_.entry.SandP && MenuMark("QSOAutoFillBandMap"))
         links.BandMapWorkedSpot(q.Callsign, fw::Val(radio.avfo), bandIndex, stamp);
 
     EditNumRX->SetText({});
@@ -199,15 +201,15 @@ void WinMain::SavetoLog() {
         EditrstRX->SetText(report);
         EditrstTX->SetText(report);
     }
-    if (state_.SandPtoGo) {
-        state_.SandP = false;
+    if (state_.entry.SandPtoGo) {
+        state_.entry.SandP = false;
         ToggleOpsMode();
-        state_.SandPtoGo = false;
+        state_.entry.SandPtoGo = false;
     }
-    if (state_.RunToGo) {
-        state_.SandP = true;
+    if (state_.entry.RunToGo) {
+        state_.entry.SandP = true;
         ToggleOpsMode();
-        state_.RunToGo = false;
+        state_.entry.RunToGo = false;
     }
 }
 
@@ -215,7 +217,8 @@ int WinMain::GetNextTxNumber() {
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return 1;
     // Per band in the VHF contest and in a definition contest that numbers each band.
-    const bool perBand = state_.ContestIdx == 10 || (state_.PluginContest && Plugin::Model().SeparateNumbers);
+    const bool perBand =
+        state_.contest.ContestIdx == 10 || (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
     return SetupQueries::NextTxSerial(*DBModul::DBase,
                                       perBand ? std::optional<QString>(PopBand->Text()) : std::nullopt);
 }

@@ -48,37 +48,37 @@ public:
 
     void SetMainTitle(const QString &t) override { w_.SetTitle(t); }
     void SetLastLogQuery(const QString &sql, const fw::SqlParams &) override {
-        w_.State().DataBaseQuery2 = sql;
+        w_.State().lists.DataBaseQuery2 = sql;
     }
     void LogListClear() override { w_.ListLog->DeleteAllRows(); }
     void LogListAddRow(const QStringList &cells) override { w_.ListLog->AddRow(cells); }
     int BandTimerMode() const override { return w_.TimerBand->Mode(); }
     void SetBandTimerMode(int m) override { w_.TimerBand->SetMode(m); }
-    bool PluginContest() const override { return w_.State().PluginContest; }
+    bool PluginContest() const override { return w_.State().contest.PluginContest; }
     void ApplyOwnStation(const DBModul::OwnStationValues &v) override {
         MainState &s = w_.State();
         if (v.PluginContest)
-            s.PluginContest = *v.PluginContest;
+            s.contest.PluginContest = *v.PluginContest;
         if (v.MyDXCC)
-            s.MyDXCC = *v.MyDXCC;
+            s.own.MyDXCC = *v.MyDXCC;
         if (v.MyCQ)
-            s.MyCQ = *v.MyCQ;
+            s.own.MyCQ = *v.MyCQ;
         if (v.MyCnt)
-            s.MyCnt = *v.MyCnt;
+            s.own.MyCnt = *v.MyCnt;
         if (v.FDMulti)
-            s.FDMulti = *v.FDMulti;
+            s.own.FDMulti = *v.FDMulti;
         if (v.MyNum)
-            s.MyNum = *v.MyNum;
+            s.own.MyNum = *v.MyNum;
         if (v.DL)
-            s.DL = *v.DL;
+            s.own.DL = *v.DL;
         if (v.AutoInc)
-            s.AutoInc = *v.AutoInc;
+            s.own.AutoInc = *v.AutoInc;
     }
     void SetContestAndStation(const QString &contest, const QString &call, const QString &locator) override {
         MainState &s = w_.State();
-        s.Contest = contest;
-        s.MyCall = call;
-        s.MyLocator = locator;
+        s.contest.Contest = contest;
+        s.own.MyCall = call;
+        s.own.MyLocator = locator;
         w_.StaticMyCall->SetText(call);
     }
     void WinInit() override { w_.WinInit(); }
@@ -96,10 +96,10 @@ private:
 class WindowCountryEnvironment : public CountryEnv::Environment {
 public:
     explicit WindowCountryEnvironment(const MainState &s) : s_(s) {}
-    int ContestIdx() const override { return s_.ContestIdx; }
+    int ContestIdx() const override { return s_.contest.ContestIdx; }
     bool UseWAE() const override { return Plugin::Loaded() && Plugin::Model().UseWAE; }
-    int DistancesIn() const override { return s_.DistancesIn; }
-    bool VHFContest() const override { return s_.ContestIdx == 10; }
+    int DistancesIn() const override { return s_.times.DistancesIn; }
+    bool VHFContest() const override { return s_.contest.ContestIdx == 10; }
 
 private:
     const MainState &s_;
@@ -120,7 +120,7 @@ settings::DefinitionInfo LoadedDefinition() {
             if (!w || !Plugin::Loaded())
                 return QString();
             return Plugin::GetNextTxNumber(
-                Plugin::Model().TxNumberType, [w] { return w->GetNextTxNumber(); }, w->State().MyNum);
+                Plugin::Model().TxNumberType, [w] { return w->GetNextTxNumber(); }, w->State().own.MyNum);
         };
     return d;
 }
@@ -188,8 +188,8 @@ void WinMain::StartupSequence() {
     // The files "beside the program" live in the user data folder, seeded from the shipped ones.
     fw::Paths::SeedDataFolder();
     AutoLAN->SendToSelf = false;
-    state_.statistic = -1;
-    state_.ExchangeKey = "+";
+    state_.contest.statistic = -1;
+    state_.entry.ExchangeKey = "+";
     {
         plist prefs(PreferencesPath());
         plistUI::GetWindow(*prefs.root, QStringLiteral("WinMain"), *this);
@@ -200,11 +200,11 @@ void WinMain::StartupSequence() {
         ReadStartupPreferences(PreferencesPath(), state_, systemOffset,
                                [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
     const StartupPreferences &p = *startup_;
-    StaticStation->SetText("TX: " + state_.station);
-    StaticOp->SetText("op: " + state_.op);
+    StaticStation->SetText("TX: " + state_.own.station);
+    StaticOp->SetText("op: " + state_.own.op);
     if (p.rttyPortMissing) {
         fw::Beep();
-        fw::MsgBox("Can't find port for RTTY: " + state_.RTTYSavedPort);
+        fw::MsgBox("Can't find port for RTTY: " + state_.digital.RTTYSavedPort);
     }
     for (const auto &[item, on] : p.marks)
         SetMenuMark(item, on);
@@ -236,7 +236,7 @@ void WinMain::StartupSequence() {
         DBModul::DBInit(p.logFileName);
         if (!DBModul::DBisConnected)
             ReloadCountryTables(); // look-ups work without a log
-        state_.statistic = -1;
+        state_.contest.statistic = -1;
         if (DBModul::DBase) {
             WinInit();
             CalcAllOnOff(0);

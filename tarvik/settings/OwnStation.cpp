@@ -26,50 +26,50 @@ DefinitionInfo CurrentDefinition() {
 InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
     InfoLayout l;
     auto num = [](int v) { return QString::number(v); };
-    switch (s.ContestIdx) {
+    switch (s.contest.ContestIdx) {
     case 0:
     case 10:
         break;
     case 1:
-        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
-        l.field[1] = Row("My CQ:", num(s.MyCQ), false);
-        l.field[2] = Row("My cont:", s.MyCnt, true);
+        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
+        l.field[1] = Row("My CQ:", num(s.own.MyCQ), false);
+        l.field[2] = Row("My cont:", s.own.MyCnt, true);
         break;
     case 2:
-        l.field[1] = Row("TX Numer:", s.MyNum, false);
+        l.field[1] = Row("TX Numer:", s.own.MyNum, false);
         l.multiShown = true;
-        if (s.FDMulti == 1 || s.FDMulti == 2 || s.FDMulti == 5)
-            l.multiIndex = s.FDMulti == 1 ? 0 : s.FDMulti == 2 ? 1 : 2;
+        if (s.own.FDMulti == 1 || s.own.FDMulti == 2 || s.own.FDMulti == 5)
+            l.multiIndex = s.own.FDMulti == 1 ? 0 : s.own.FDMulti == 2 ? 1 : 2;
         break;
     case 3:
-        l.field[0] = Row("TX num:", s.MyNum, false);
-        l.field[1] = Row("My ITU:", num(s.MyITU), false);
-        l.field[2] = InfoField{true, QStringLiteral("My cont:"), s.MyCnt, std::nullopt};
+        l.field[0] = Row("TX num:", s.own.MyNum, false);
+        l.field[1] = Row("My ITU:", num(s.own.MyITU), false);
+        l.field[2] = InfoField{true, QStringLiteral("My cont:"), s.own.MyCnt, std::nullopt};
         break;
     case 4:
         l.field[0].caption = QStringLiteral("TX num:");
         l.field[0].readOnly = false;
-        if (s.DL) {
-            l.field[0].value = s.MyNum;
+        if (s.own.DL) {
+            l.field[0].value = s.own.MyNum;
             l.field[0].shown = true;
         }
         break;
     case 5:
-        l.field[0] = Row("My cont:", s.MyCnt, true);
+        l.field[0] = Row("My cont:", s.own.MyCnt, true);
         break;
     case 6:
-        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
-        l.field[1] = Row("My cont:", s.MyCnt, true);
+        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
+        l.field[1] = Row("My cont:", s.own.MyCnt, true);
         break;
     case 7:
-        l.field[0] = Row("Output:", s.MyNum, false);
+        l.field[0] = Row("Output:", s.own.MyNum, false);
         break;
     case 8:
-        l.field[0] = Row("State:", s.MyNum, false);
+        l.field[0] = Row("State:", s.own.MyNum, false);
         break;
     case 9:
         l.incShown = true;
-        l.incChecked = s.AutoInc;
+        l.incChecked = s.own.AutoInc;
         break;
     default:
         l.pluginLabelShown = true;
@@ -77,10 +77,10 @@ InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
             l.pluginLabel = QStringLiteral("Plugin Filename: ") + def.fileName;
         else
             l.pluginMissing = true;
-        l.field[0] = Row("My DXCC:", s.MyDXCC, true);
-        l.field[1] = Row("My cont:", s.MyCnt, true);
+        l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
+        l.field[1] = Row("My cont:", s.own.MyCnt, true);
         if (def.TxNumberType >= 1)
-            l.field[2] = Row(def.TXFixedName + QLatin1Char(':'), s.MyNum, false);
+            l.field[2] = Row(def.TXFixedName + QLatin1Char(':'), s.own.MyNum, false);
         else
             l.field[2] = InfoField{false, QString(), QString(), false};
         break;

@@ -19,61 +19,61 @@ void Preferences::ApplyTo(MainState &s) const {
 }
 
 void Preferences::ApplyTo(MainState &s, int systemOffsetMinutes) const {
-    s.AutoUTC = AutoUTC;
-    s.utcOffset = AutoUTC ? systemOffsetMinutes : settings::UtcMinutes(UTCOffset);
-    s.station = Station;
-    s.op = Op;
-    s.ExchangeKey = StartExchangeKey;
-    s.AutoCQ_CW_Delay = AutoCQ_CW_Delay;
+    s.times.AutoUTC = AutoUTC;
+    s.times.utcOffset = AutoUTC ? systemOffsetMinutes : settings::UtcMinutes(UTCOffset);
+    s.own.station = Station;
+    s.own.op = Op;
+    s.entry.ExchangeKey = StartExchangeKey;
+    s.keyer.AutoCQ_CW_Delay = AutoCQ_CW_Delay;
     if (const auto degrees = settings::TwilightDegrees(SunBelow))
-        s.TwilightHöhe = *degrees;
-    s.DistancesIn = DistancesIn;
+        s.times.TwilightHoehe = *degrees;
+    s.times.DistancesIn = DistancesIn;
 
     s.TRCVR.CTSpacing = CWModeBit[5];
-    CopyTexts(CWText, s.CWText);
-    CopyTexts(CWBevelText, s.CWBevelText);
-    s.Modestring = settings::Modestring(CWModeBit, KeyerMode);
-    s.CWAbk = CWAbk;
-    s.Weighting = CWWeighting;
-    s.MinPot = CWMin;
-    s.MaxPot = CWMax;
+    CopyTexts(CWText, s.keyer.CWText);
+    CopyTexts(CWBevelText, s.keyer.CWBevelText);
+    s.keyer.Modestring = settings::Modestring(CWModeBit, KeyerMode);
+    s.keyer.CWAbk = CWAbk;
+    s.keyer.Weighting = CWWeighting;
+    s.keyer.MinPot = CWMin;
+    s.keyer.MaxPot = CWMax;
 
     // RTTY runs on the saved interface only once it is started.
-    s.RTTYSavedInterface = RTTYInterface;
-    s.RTTYSavedPort = RTTYPortName;
-    s.RTTYInterface = 0;
-    CopyTexts(RTTYText, s.RTTYText);
-    CopyTexts(RTTYBevelText, s.RTTYBevelText);
-    s.RTTYBaud = RTTYBaud;
-    s.RXRev = RTTYRXRev;
-    s.TXRev = RTTYTXRev;
-    s.Tones = RTTYTones;
-    s.UseCocoaTones = UseCMTones;
-    s.RTTYFontSize = RTTYFontSize + 10;
-    s.AutoCQ_RTTY_Delay = AutoCQ_RTTY_Delay;
+    s.digital.RTTYSavedInterface = RTTYInterface;
+    s.digital.RTTYSavedPort = RTTYPortName;
+    s.digital.RTTYInterface = 0;
+    CopyTexts(RTTYText, s.digital.RTTYText);
+    CopyTexts(RTTYBevelText, s.digital.RTTYBevelText);
+    s.digital.RTTYBaud = RTTYBaud;
+    s.digital.RXRev = RTTYRXRev;
+    s.digital.TXRev = RTTYTXRev;
+    s.digital.Tones = RTTYTones;
+    s.digital.UseCocoaTones = UseCMTones;
+    s.digital.RTTYFontSize = RTTYFontSize + 10;
+    s.digital.AutoCQ_RTTY_Delay = AutoCQ_RTTY_Delay;
     s.TRCVR.RTTYTrxMode = RTTYTrxMode;
     for (int i = 0; i < 6; ++i)
         s.TRCVR.TuningStep[i] = settings::TuningStepHz(TuningStep[i]);
 
-    s.BPSKInterface = BPSKInterface;
-    CopyTexts(BPSKText, s.BPSKText);
-    CopyTexts(BPSKBevelText, s.BPSKBevelText);
-    s.BPSKFontSize = BPSKFontSize + 10;
-    s.HellInterface = HellInterface;
-    CopyTexts(HellText, s.HellText);
-    CopyTexts(HellBevelText, s.HellBevelText);
-    s.HellFontSize = HellFontSize + 10;
+    s.digital.BPSKInterface = BPSKInterface;
+    CopyTexts(BPSKText, s.digital.BPSKText);
+    CopyTexts(BPSKBevelText, s.digital.BPSKBevelText);
+    s.digital.BPSKFontSize = BPSKFontSize + 10;
+    s.digital.HellInterface = HellInterface;
+    CopyTexts(HellText, s.digital.HellText);
+    CopyTexts(HellBevelText, s.digital.HellBevelText);
+    s.digital.HellFontSize = HellFontSize + 10;
 
-    s.VoiceKeyerMode = VoiceKeyer;
-    s.VoicePTTMode = VoicePTT;
-    CopyTexts(PhoneBevelText, s.PhoneBevelText);
+    s.keyer.VoiceKeyerMode = VoiceKeyer;
+    s.keyer.VoicePTTMode = VoicePTT;
+    CopyTexts(PhoneBevelText, s.keyer.PhoneBevelText);
     // A stored path that names no file ("None" among them) leaves the message without sound.
     // Only an absolute path counts: a relative one would depend on the working folder.
     for (int n = 1; n <= 8; ++n) {
         const QFileInfo file(VoiceFile[n]);
-        s.Voicememory[n] = file.isAbsolute() && file.isFile() ? file.absoluteFilePath() : QString();
+        s.keyer.Voicememory[n] = file.isAbsolute() && file.isFile() ? file.absoluteFilePath() : QString();
     }
-    s.AutoCQ_Voice_Delay = AutoCQ_Delay_Delay;
+    s.keyer.AutoCQ_Voice_Delay = AutoCQ_Delay_Delay;
 
     // The LAN link starts without passing spots either way; those two take effect
     // only through a save of the settings.

@@ -22,36 +22,36 @@ void CopyCaptions(const MessageTexts &from, MessageTexts &to) {
 
 void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     const auto &info = in.info;
-    switch (s.ContestIdx) {
+    switch (s.contest.ContestIdx) {
     case 0:
         break;
     case 1:
-        s.MyDXCC = info[0];
-        s.MyCQ = LeadingInt(info[1]);
+        s.own.MyDXCC = info[0];
+        s.own.MyCQ = LeadingInt(info[1]);
         fx.numTXText = info[1];
-        s.MyCnt = info[2];
+        s.own.MyCnt = info[2];
         break;
     case 2:
-        s.FDMulti = LeadingInt(in.multiText);
-        s.MyNum = info[1];
+        s.own.FDMulti = LeadingInt(in.multiText);
+        s.own.MyNum = info[1];
         fx.numTXText = info[1];
         break;
     case 3:
-        s.MyNum = info[0];
+        s.own.MyNum = info[0];
         fx.numTXText = info[0];
-        s.MyITU = LeadingInt(info[1]);
-        s.MyCnt = info[2];
+        s.own.MyITU = LeadingInt(info[1]);
+        s.own.MyCnt = info[2];
         break;
     case 4:
         if (in.info0Shown) {
-            s.MyNum = info[0];
+            s.own.MyNum = info[0];
             fx.numTXText = info[0];
-            s.DL = true;
+            s.own.DL = true;
             fx.numRXMask = QStringLiteral(">&&&&&&&");
             fx.numTXMask = QStringLiteral(">&&&&&&&");
             fx.numTXReadOnly = true;
         } else {
-            s.DL = false;
+            s.own.DL = false;
             fx.numTXMask = QStringLiteral("9999");
             fx.numRXMask = QStringLiteral(">&&&&&&&");
             fx.numTXReadOnly = false;
@@ -59,27 +59,27 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
         }
         break;
     case 5:
-        s.MyCnt = info[0];
+        s.own.MyCnt = info[0];
         break;
     case 6:
-        s.MyDXCC = info[0];
-        s.MyCnt = info[1];
+        s.own.MyDXCC = info[0];
+        s.own.MyCnt = info[1];
         break;
     case 7:
     case 8:
-        s.MyNum = info[0];
+        s.own.MyNum = info[0];
         fx.numTXText = info[0];
         break;
     case 9:
-        s.AutoInc = in.incChecked;
+        s.own.AutoInc = in.incChecked;
         break;
     case 10:
         fx.myLocatorLabel = in.locator;
         break;
     default:
-        s.MyDXCC = info[0];
-        s.MyCnt = info[1];
-        s.MyNum = info[2];
+        s.own.MyDXCC = info[0];
+        s.own.MyCnt = info[1];
+        s.own.MyNum = info[2];
         fx.numTXText = ctx.definitionTx ? ctx.definitionTx() : QString();
         break;
     }
@@ -87,12 +87,12 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
 
 void ApplyGeneral(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     const Preferences &p = in.prefs;
-    s.AutoUTC = p.AutoUTC;
-    s.station = p.Station;
-    s.MyCall = in.myCall;
-    s.MyLocator = in.locator;
+    s.times.AutoUTC = p.AutoUTC;
+    s.own.station = p.Station;
+    s.own.MyCall = in.myCall;
+    s.own.MyLocator = in.locator;
     fx.myCallLabel = in.myCall;
-    s.op = p.Op;
+    s.own.op = p.Op;
     fx.stationLabel = QStringLiteral("TX: ") + p.Station;
     fx.opLabel = QStringLiteral("op: ") + p.Op;
     s.microHAM.UseCW = p.UseMHCW;
@@ -101,9 +101,9 @@ void ApplyGeneral(const ApplyInput &in, const ApplyContext &ctx, MainState &s, A
     s.microHAM.UseVoice = p.UseMHVoice;
     s.microHAM.UsePSK = p.UseMHPSK;
     s.microHAM.UseAFSK = p.UseMHAFSK;
-    s.ExchangeKey = p.StartExchangeKey;
-    s.TwilightHöhe = TwilightDegrees(p.SunBelow).value_or(0);
-    s.DistancesIn = p.DistancesIn;
+    s.entry.ExchangeKey = p.StartExchangeKey;
+    s.times.TwilightHoehe = TwilightDegrees(p.SunBelow).value_or(0);
+    s.times.DistancesIn = p.DistancesIn;
     ApplyContestInfo(in, ctx, s, fx);
     for (int i = 0; i < 6; ++i)
         s.TRCVR.TuningStep[i] = TuningStepHz(p.TuningStep[i]);
@@ -111,33 +111,33 @@ void ApplyGeneral(const ApplyInput &in, const ApplyContext &ctx, MainState &s, A
 
 void ApplyCw(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     s.TRCVR.CTSpacing = p.CWModeBit[5];
-    s.CWInterface = p.CWInterface;
-    s.CWAbk = p.CWAbk;
-    s.Weighting = p.CWWeighting;
-    s.MinPot = p.CWMin;
-    s.MaxPot = p.CWMax;
-    s.Modestring = Modestring(p.CWModeBit, p.KeyerMode);
+    s.keyer.CWInterface = p.CWInterface;
+    s.keyer.CWAbk = p.CWAbk;
+    s.keyer.Weighting = p.CWWeighting;
+    s.keyer.MinPot = p.CWMin;
+    s.keyer.MaxPot = p.CWMax;
+    s.keyer.Modestring = Modestring(p.CWModeBit, p.KeyerMode);
     for (int n = 1; n <= 8; ++n) {
-        s.CWText[n] = p.CWText[n] + QLatin1Char(' ');
-        s.CWBevelText[n] = p.CWBevelText[n].trimmed();
+        s.keyer.CWText[n] = p.CWText[n] + QLatin1Char(' ');
+        s.keyer.CWBevelText[n] = p.CWBevelText[n].trimmed();
     }
-    s.AutoCQ_CW_Delay = p.AutoCQ_CW_Delay;
-    if (ModeIs(ctx, "CW") && s.CWInterface > 0)
+    s.keyer.AutoCQ_CW_Delay = p.AutoCQ_CW_Delay;
+    if (ModeIs(ctx, "CW") && s.keyer.CWInterface > 0)
         fx.autoCqPeriod = p.AutoCQ_CW_Delay;
 }
 
 void ApplyRtty(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
-    s.RTTYSavedInterface = p.RTTYInterface;
-    s.RTTYSavedPort = p.RTTYPortName;
-    s.RTTYBaud = p.RTTYBaud;
-    CopyTexts(p.RTTYText, s.RTTYText);
-    CopyCaptions(p.RTTYBevelText, s.RTTYBevelText);
-    s.RXRev = p.RTTYRXRev;
-    s.TXRev = p.RTTYTXRev;
+    s.digital.RTTYSavedInterface = p.RTTYInterface;
+    s.digital.RTTYSavedPort = p.RTTYPortName;
+    s.digital.RTTYBaud = p.RTTYBaud;
+    CopyTexts(p.RTTYText, s.digital.RTTYText);
+    CopyCaptions(p.RTTYBevelText, s.digital.RTTYBevelText);
+    s.digital.RXRev = p.RTTYRXRev;
+    s.digital.TXRev = p.RTTYTXRev;
     fx.rxReverseMark = p.RTTYRXRev;
     fx.txReverseMark = p.RTTYTXRev;
-    s.Tones = p.RTTYTones;
-    s.UseCocoaTones = p.UseCMTones;
+    s.digital.Tones = p.RTTYTones;
+    s.digital.UseCocoaTones = p.UseCMTones;
     s.TRCVR.RTTYTrxMode = p.RTTYTrxMode;
     if (ModeIs(ctx, "RTTY")) {
         fx.receiveTextSize = p.RTTYFontSize + 10;
@@ -146,40 +146,40 @@ void ApplyRtty(const Preferences &p, const ApplyContext &ctx, MainState &s, Appl
     }
     if (p.RTTYPortName.isEmpty())
         fx.closeRttyPort = true;
-    s.RTTYFontSize = p.RTTYFontSize + 10;
-    s.AutoCQ_RTTY_Delay = p.AutoCQ_RTTY_Delay;
+    s.digital.RTTYFontSize = p.RTTYFontSize + 10;
+    s.digital.AutoCQ_RTTY_Delay = p.AutoCQ_RTTY_Delay;
 }
 
 void ApplyPhone(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     const Preferences &p = in.prefs;
-    s.VoiceKeyerMode = p.VoiceKeyer;
-    s.VoicePTTMode = p.VoicePTT;
+    s.keyer.VoiceKeyerMode = p.VoiceKeyer;
+    s.keyer.VoicePTTMode = p.VoicePTT;
     for (int n = 1; n <= 8; ++n) {
-        s.Voicememory[n] = in.voiceMemory[n];
-        s.PhoneBevelText[n] = p.PhoneBevelText[n].trimmed();
+        s.keyer.Voicememory[n] = in.voiceMemory[n];
+        s.keyer.PhoneBevelText[n] = p.PhoneBevelText[n].trimmed();
     }
-    s.AutoCQ_Voice_Delay = p.AutoCQ_Delay_Delay;
+    s.keyer.AutoCQ_Voice_Delay = p.AutoCQ_Delay_Delay;
     if (ModeIs(ctx, "SSB") || ModeIs(ctx, "FM"))
         fx.autoCqPeriod = p.AutoCQ_Delay_Delay;
 }
 
 void ApplyDigital(const Preferences &p, const ApplyContext &ctx, MainState &s, ApplyEffects &fx, bool bpsk) {
     if (bpsk) {
-        s.BPSKInterface = p.BPSKInterface;
-        CopyTexts(p.BPSKText, s.BPSKText);
-        CopyCaptions(p.BPSKBevelText, s.BPSKBevelText);
-        s.BPSKFontSize = p.BPSKFontSize + 10;
+        s.digital.BPSKInterface = p.BPSKInterface;
+        CopyTexts(p.BPSKText, s.digital.BPSKText);
+        CopyCaptions(p.BPSKBevelText, s.digital.BPSKBevelText);
+        s.digital.BPSKFontSize = p.BPSKFontSize + 10;
         if (ModeIs(ctx, "BPSK")) {
-            fx.receiveTextSize = s.BPSKFontSize;
+            fx.receiveTextSize = s.digital.BPSKFontSize;
             fx.bpskInit = true;
         }
     } else {
-        s.HellInterface = p.HellInterface;
-        CopyTexts(p.HellText, s.HellText);
-        CopyCaptions(p.HellBevelText, s.HellBevelText);
-        s.HellFontSize = p.HellFontSize + 10;
+        s.digital.HellInterface = p.HellInterface;
+        CopyTexts(p.HellText, s.digital.HellText);
+        CopyCaptions(p.HellBevelText, s.digital.HellBevelText);
+        s.digital.HellFontSize = p.HellFontSize + 10;
         if (ModeIs(ctx, "Hell")) {
-            fx.receiveTextSize = s.HellFontSize;
+            fx.receiveTextSize = s.digital.HellFontSize;
             fx.hellInit = true;
         }
     }
@@ -200,16 +200,16 @@ void ApplyNetwork(const Preferences &p, MainState &s, ApplyEffects &fx) {
 const MessageTexts *CaptionsFor(int modeIndex, const MainState &s) {
     switch (modeIndex) {
     case 0:
-        return &s.CWBevelText;
+        return &s.keyer.CWBevelText;
     case 1:
-        return &s.RTTYBevelText;
+        return &s.digital.RTTYBevelText;
     case 2:
     case 4:
-        return &s.PhoneBevelText;
+        return &s.keyer.PhoneBevelText;
     case 3:
-        return &s.BPSKBevelText;
+        return &s.digital.BPSKBevelText;
     case 5:
-        return &s.HellBevelText;
+        return &s.digital.HellBevelText;
     default:
         return nullptr;
     }

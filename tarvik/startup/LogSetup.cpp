@@ -75,78 +75,79 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
     LogPrefsResult result;
     Rows rows(map, result.problems);
 
-    s.Contest.clear();
-    s.MyDXCC.clear();
-    s.MyCnt.clear();
-    s.MyNum.clear();
-    s.MyCQ = 0;
-    s.MyITU = 0;
-    s.FDMulti = 1;
-    s.DL = false;
-    s.AutoInc = false;
-    s.PluginContest = false;
+    s.contest.Contest.clear();
+    s.own.MyDXCC.clear();
+    s.own.MyCnt.clear();
+    s.own.MyNum.clear();
+    s.own.MyCQ = 0;
+    s.own.MyITU = 0;
+    s.own.FDMulti = 1;
+    s.own.DL = false;
+    s.own.AutoInc = false;
+    s.contest.PluginContest = false;
 
-    s.MyLocator = rows.Text(QStringLiteral("MyLocator"));
-    s.MyCall = rows.Text(QStringLiteral("MyCall"));
+    s.own.MyLocator = rows.Text(QStringLiteral("MyLocator"));
+    s.own.MyCall = rows.Text(QStringLiteral("MyCall"));
     const QString contestText = rows.Text(QStringLiteral("ContestNumber"));
     const std::optional<int> contest = Rows::ParseNumber(contestText);
     if (rows.Find(QStringLiteral("ContestNumber")) && (!contest || !KnownContest(*contest)))
         result.problems << QStringLiteral("ContestNumber");
-    s.ContestIdx = contest && KnownContest(*contest) ? *contest : 0;
+    s.contest.ContestIdx = contest && KnownContest(*contest) ? *contest : 0;
 
-    switch (s.ContestIdx) {
+    switch (s.contest.ContestIdx) {
     case 1:
-        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
-        s.MyNum = QString::number(s.MyCQ);
-        s.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
+        s.own.MyNum = QString::number(s.own.MyCQ);
+        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
         break;
     case 2: {
-        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
         const int powerClass = rows.Number(QStringLiteral("MyInfo_2"));
         if (powerClass >= 0 && powerClass <= 2)
-            s.FDMulti = powerClass == 0 ? 1 : powerClass == 1 ? 2 : 5;
+            s.own.FDMulti = powerClass == 0 ? 1 : powerClass == 1 ? 2 : 5;
         else
             result.problems << QStringLiteral("MyInfo_2");
         break;
     }
     case 3:
-        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
-        s.MyITU = rows.Number(QStringLiteral("MyInfo_2"));
-        s.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
+        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyITU = rows.Number(QStringLiteral("MyInfo_2"));
+        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
         break;
     case 4:
-        s.DL = rows.Text(QStringLiteral("MyInfo_1")).compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
-        if (s.DL)
-            s.MyNum = rows.Text(QStringLiteral("MyInfo_2"));
+        s.own.DL =
+            rows.Text(QStringLiteral("MyInfo_1")).compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
+        if (s.own.DL)
+            s.own.MyNum = rows.Text(QStringLiteral("MyInfo_2"));
         break;
     case 5:
-        s.MyCnt = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_1"));
         break;
     case 6:
-        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
+        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
         break;
     case 7:
     case 8:
-        s.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
         break;
     case 9:
-        s.AutoInc = rows.Text(QStringLiteral("MyInfo_1")) == QLatin1String("1");
+        s.own.AutoInc = rows.Text(QStringLiteral("MyInfo_1")) == QLatin1String("1");
         break;
     case 99:
-        s.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
-        s.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
-        s.Contest = rows.Text(QStringLiteral("ContestName")) + QStringLiteral(" (Plugin)");
+        s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
+        s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
+        s.contest.Contest = rows.Text(QStringLiteral("ContestName")) + QStringLiteral(" (Plugin)");
         result.pluginFilename = rows.Find(QStringLiteral("PluginFilename")).value_or(QString());
         result.pluginContest = true;
-        s.MyNum = rows.Find(QStringLiteral("Fixed_Number")).value_or(QString());
+        s.own.MyNum = rows.Find(QStringLiteral("Fixed_Number")).value_or(QString());
         break;
     default: // 0 DX pedition, 10 IARU Region 1 VHF
         break;
     }
-    if (s.ContestIdx != 99)
-        s.Contest = ContestDisplayName(s.ContestIdx);
+    if (s.contest.ContestIdx != 99)
+        s.contest.Contest = ContestDisplayName(s.contest.ContestIdx);
     result.problems.removeDuplicates();
     return result;
 }

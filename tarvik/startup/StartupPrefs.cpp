@@ -17,18 +17,19 @@ StartupPreferences TakeStartupPreferences(const Preferences &prefs, const Option
     StartupPreferences out;
 
     // The RTTY TNC's port is looked for only where that interface needs one.
-    if ((!s.RTTYSavedPort.isEmpty() && s.RTTYSavedInterface == 1) || s.RTTYSavedInterface == 2)
-        out.rttyPortMissing = !portExists || !portExists(s.RTTYSavedPort);
+    if ((!s.digital.RTTYSavedPort.isEmpty() && s.digital.RTTYSavedInterface == 1) ||
+        s.digital.RTTYSavedInterface == 2)
+        out.rttyPortMissing = !portExists || !portExists(s.digital.RTTYSavedPort);
     out.radioType = prefs.TRCVRType;
 
-    out.marks.emplace_back(QStringLiteral("RTTYRXReverse"), s.RXRev);
-    out.marks.emplace_back(QStringLiteral("RTTYTXReverse"), s.TXRev);
+    out.marks.emplace_back(QStringLiteral("RTTYRXReverse"), s.digital.RXRev);
+    out.marks.emplace_back(QStringLiteral("RTTYTXReverse"), s.digital.TXRev);
     for (const OptionKey &k : OptionKeys())
         if (!k.menuItem.isEmpty())
             out.marks.emplace_back(k.menuItem, options.Boolean(k.key));
-    s.ESMCW = options.Boolean(QStringLiteral("ESMmode"));
-    s.ESMFone = options.Boolean(QStringLiteral("FoneESMmode"));
-    s.ESMDigi = options.Boolean(QStringLiteral("DigiESMmode"));
+    s.entry.ESMCW = options.Boolean(QStringLiteral("ESMmode"));
+    s.entry.ESMFone = options.Boolean(QStringLiteral("FoneESMmode"));
+    s.entry.ESMDigi = options.Boolean(QStringLiteral("DigiESMmode"));
     out.txLock = options.Boolean(QStringLiteral("TxLock"));
     out.spectrumWidth = options.Integer(QStringLiteral("SpectrumWidth"));
     out.spectrumDB = options.Integer(QStringLiteral("SpectrumDB"));

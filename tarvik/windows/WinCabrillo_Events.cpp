@@ -28,24 +28,24 @@ void Refuse(const QString &text) {
 logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex,
                                           const logio::StatisticsTable &statistics) {
     logio::ExportSource s;
-    s.contestIdx = state.ContestIdx;
-    s.myCall = state.MyCall;
-    s.totalPoints = state.TotalPoints;
+    s.contestIdx = state.contest.ContestIdx;
+    s.myCall = state.own.MyCall;
+    s.totalPoints = state.contest.TotalPoints;
     s.modeIndex = modeIndex;
-    s.operatingHours = state.AllTimeOn;
+    s.operatingHours = state.times.AllTimeOn;
     s.statistics = statistics;
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return s;
     ContestContext ctx;
-    ctx.ContestIdx = state.ContestIdx;
-    ctx.MyDXCC = state.MyDXCC;
-    ctx.MyCnt = state.MyCnt;
-    ctx.MyITU = state.MyITU;
-    ctx.DL = state.DL;
-    ctx.MyLocator = state.MyLocator;
-    ctx.DistancesIn = state.DistancesIn;
-    ctx.FDMulti = state.FDMulti;
-    if (state.ContestIdx < kDXpedition || state.ContestIdx > kVHF)
+    ctx.ContestIdx = state.contest.ContestIdx;
+    ctx.MyDXCC = state.own.MyDXCC;
+    ctx.MyCnt = state.own.MyCnt;
+    ctx.MyITU = state.own.MyITU;
+    ctx.DL = state.own.DL;
+    ctx.MyLocator = state.own.MyLocator;
+    ctx.DistancesIn = state.times.DistancesIn;
+    ctx.FDMulti = state.own.FDMulti;
+    if (state.contest.ContestIdx < kDXpedition || state.contest.ContestIdx > kVHF)
         s.definition =
             logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
     // A definition contest is scored by the rules of its definition file.

@@ -58,14 +58,14 @@ void WinConfig::SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, con
 void WinConfig::LoadGeneral(const Preferences &p) {
     const MainState &s = WinMain::Instance().State();
     PopupContest()->AddRow(QStringLiteral("Plugin"));
-    EditMyCall()->SetText(s.MyCall);
-    EditStation()->SetText(s.station);
-    EditOp()->SetText(s.op);
-    EditLocator()->SetText(s.MyLocator);
-    if (s.PluginContest)
+    EditMyCall()->SetText(s.own.MyCall);
+    EditStation()->SetText(s.own.station);
+    EditOp()->SetText(s.own.op);
+    EditLocator()->SetText(s.own.MyLocator);
+    if (s.contest.PluginContest)
         PopupContest()->SetListIndex(PopupContest()->ListCount() - 1);
     else
-        Select(PopupContest(), s.ContestIdx);
+        Select(PopupContest(), s.contest.ContestIdx);
     Select(PopupUTC(), p.UTCOffset);
     CheckAutoUTC()->SetValue(p.AutoUTC);
     const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
@@ -80,7 +80,7 @@ void WinConfig::LoadGeneral(const Preferences &p) {
     CheckMHPSK()->SetValue(p.UseMHPSK);
     CheckMHAFSK()->SetValue(p.UseMHAFSK);
     Select(PopTwilight(), p.SunBelow);
-    Select(PopDistancesIn(), s.DistancesIn);
+    Select(PopDistancesIn(), s.times.DistancesIn);
     EditExchange()->SetText(p.StartExchangeKey);
 }
 
@@ -109,8 +109,8 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
     Select(PopCWSideTone(), p.KeyerSideTone);
     SelectPort(PopupCW(), PopupInterface(), p.CWPortName);
     for (int n = 1; n <= 8; ++n) {
-        EditCW(n)->SetText(s.CWText[n].trimmed());
-        EditCWBevel(n)->SetText(s.CWBevelText[n]);
+        EditCW(n)->SetText(s.keyer.CWText[n].trimmed());
+        EditCWBevel(n)->SetText(s.keyer.CWBevelText[n]);
     }
     Select(PopupKeyMode(), p.KeyerMode);
     for (int i = 0; i <= 5; ++i)
@@ -119,7 +119,7 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
     SliderWeighting()->SetValue(p.CWWeighting);
     SliderMin()->SetValue(p.CWMin);
     SliderMax()->SetValue(p.CWMax);
-    SliderAutoCQCW()->SetValue(s.AutoCQ_CW_Delay);
+    SliderAutoCQCW()->SetValue(s.keyer.AutoCQ_CW_Delay);
 }
 
 void WinConfig::LoadModes(const Preferences &p) {
@@ -127,37 +127,37 @@ void WinConfig::LoadModes(const Preferences &p) {
     Choose(PopupRTTYInterface(), p.RTTYInterface);
     SelectPort(PopupRTTYPort(), PopupRTTYInterface(), p.RTTYPortName);
     for (int n = 1; n <= 8; ++n) {
-        EditRTTY(n)->SetText(s.RTTYText[n]);
-        EditRTTYBevel(n)->SetText(s.RTTYBevelText[n]);
+        EditRTTY(n)->SetText(s.digital.RTTYText[n]);
+        EditRTTYBevel(n)->SetText(s.digital.RTTYBevelText[n]);
     }
     Select(PopupRTTYBaud(), p.RTTYBaud);
     CheckRXRev()->SetValue(p.RTTYRXRev);
     CheckTXRev()->SetValue(p.RTTYTXRev);
     Select(PopTones(), p.RTTYTones);
-    CheckUseCocoaTones()->SetValue(s.UseCocoaTones);
+    CheckUseCocoaTones()->SetValue(s.digital.UseCocoaTones);
     Select(PopRTTYFontSize(), p.RTTYFontSize);
-    SliderAutoCQRTTY()->SetValue(s.AutoCQ_RTTY_Delay);
+    SliderAutoCQRTTY()->SetValue(s.digital.AutoCQ_RTTY_Delay);
     Select(PopupRTTYTrxMode(), s.TRCVR.RTTYTrxMode);
 
-    Choose(PopVoice(), s.VoiceKeyerMode);
-    Select(PopVoicePTT(), s.VoicePTTMode);
+    Choose(PopVoice(), s.keyer.VoiceKeyerMode);
+    Select(PopVoicePTT(), s.keyer.VoicePTTMode);
     for (int n = 1; n <= 8; ++n) {
-        VoiceMemory[n] = s.Voicememory[n];
+        VoiceMemory[n] = s.keyer.Voicememory[n];
         StaticAudioFile(n)->SetText(p.VoiceFile[n]);
-        EditPhoneBevel(n)->SetText(s.PhoneBevelText[n]);
+        EditPhoneBevel(n)->SetText(s.keyer.PhoneBevelText[n]);
     }
-    SliderAutoCQVoice()->SetValue(s.AutoCQ_Voice_Delay);
+    SliderAutoCQVoice()->SetValue(s.keyer.AutoCQ_Voice_Delay);
 
     Select(PopBPSKModem(), p.BPSKInterface);
     for (int n = 1; n <= 8; ++n) {
-        EditBPSK(n)->SetText(s.BPSKText[n]);
-        EditPSKBevel(n)->SetText(s.BPSKBevelText[n]);
+        EditBPSK(n)->SetText(s.digital.BPSKText[n]);
+        EditPSKBevel(n)->SetText(s.digital.BPSKBevelText[n]);
     }
     Select(PopBPSKFontSize(), p.BPSKFontSize);
     Select(PopHellModem(), p.HellInterface);
     for (int n = 1; n <= 8; ++n) {
-        EditHell(n)->SetText(s.HellText[n]);
-        EditHellBevel(n)->SetText(s.HellBevelText[n]);
+        EditHell(n)->SetText(s.digital.HellText[n]);
+        EditHellBevel(n)->SetText(s.digital.HellBevelText[n]);
     }
     Select(PopHellFontSize(), p.HellFontSize);
 

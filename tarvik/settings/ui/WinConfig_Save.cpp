@@ -211,7 +211,7 @@ void WinConfig::PushSave_Action() {
         own.info0Shown = EditInfo(0)->Visible();
         own.multiIndex = PopMulti()->ListIndex();
         own.incChecked = CheckInc()->Value();
-        if (!settings::StoreOwnStationRows(settings::OwnStationRows(main.State().ContestIdx, own))) {
+        if (!settings::StoreOwnStationRows(settings::OwnStationRows(main.State().contest.ContestIdx, own))) {
             fw::MsgBox(QStringLiteral("You have to open/create a logfile first!"));
             PushSave()->SetEnabled(true);
             return;

@@ -24,7 +24,7 @@ void WinConfig::AddStationHandlers() {
     On("EditMyCall_TextChange", [this](fw::Control &) {
         Mark(General);
         const settings::CallProposal p = settings::ProposeFromCall(
-            WinMain::Instance().State().ContestIdx, EditMyCall()->Text(),
+            WinMain::Instance().State().contest.ContestIdx, EditMyCall()->Text(),
             [](const QString &call) { return DXCC::GetDXCC(call, QDate::currentDate()); });
         for (int i = 0; i < 3; ++i)
             if (p.info[i])

@@ -16,10 +16,10 @@ protected:
     // mode's Auto CQ item can be enabled.
     void SetUp() override {
         AppTest::SetUp();
-        w->State().CWInterface = 1;
-        w->State().RTTYInterface = 1;
-        w->State().VoiceKeyerMode = 2;
-        w->State().ContestIdx = 1;
+        w->State().keyer.CWInterface = 1;
+        w->State().digital.RTTYInterface = 1;
+        w->State().keyer.VoiceKeyerMode = 2;
+        w->State().contest.ContestIdx = 1;
         SetMode("CW");
     }
     void SetMode(const QString &mode) {
@@ -75,7 +75,7 @@ TEST_F(Options, AutoCqKeyReachesTheItemOfTheCurrentMode) {
     SetMode("HELL"); // no Auto CQ there
     EXPECT_FALSE(bar.ChooseKey(key));
     // Full Multi Check is not offered in WPX: its mark stays.
-    w->State().ContestIdx = 6;
+    w->State().contest.ContestIdx = 6;
     EXPECT_FALSE(bar.Choose("LogFullMultiCheck"));
     EXPECT_FALSE(Checked("LogFullMultiCheck"));
 }
@@ -99,7 +99,7 @@ TEST_F(Options, TheWindowsActionForASharedKeyReachesTheModesItem) {
         chosen.push_back("BPSK");
         return true;
     });
-    w->State().BPSKInterface = 1;
+    w->State().digital.BPSKInterface = 1;
     // A mode change leaves keyboard mode, so the mark is set again after each one.
     for (const char *mode : {"BPSK", "RTTY", "CW"}) {
         SetMode(mode);

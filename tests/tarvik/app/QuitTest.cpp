@@ -57,7 +57,7 @@ protected:
 TEST_F(Quit, WritesEveryKeyWithItsCurrentValue) {
     for (const char *item : {"LogFullMultiCheck", "RTTYAutoCQ", "QSOTakeOverBandMap", "BPSKShowcMMainWindow"})
         Item(item)->SetChecked(true);
-    w->State().ESMFone = true;
+    w->State().entry.ESMFone = true;
     w->BevelTxLock->SetButtonType(fw::BevelButton::TypeToggle);
     w->BevelTxLock->SetValue(true);
     w->PopDB->SetListIndex(3);
@@ -154,7 +154,7 @@ TEST_F(Quit, ColumnWidthsGoBackIntoTheLoadedDefinitionOnly) {
     fw::Paths::SeedDataFolder();
     const QString definition = fw::Paths::DataFile("Plugins/Helvetia Contest.plist");
     ASSERT_TRUE(Plugin::Init("Helvetia Contest.plist").ok());
-    w->State().PluginContest = true;
+    w->State().contest.PluginContest = true;
     w->ListLog->SetColumnWidths("0,120,80,");
     app->PrepareQuit();
     {
@@ -176,7 +176,7 @@ TEST_F(Quit, ColumnWidthsGoBackIntoTheLoadedDefinitionOnly) {
     f.close();
     Plugin::DeInit();
     EXPECT_FALSE(Plugin::Init("Not A Definition.plist").ok());
-    w->State().PluginContest = true;
+    w->State().contest.PluginContest = true;
     app->PrepareQuit();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);

@@ -113,14 +113,14 @@ TEST_F(Routing, ResetPositionMovesTheMainWindowHomeAndKeepsItsSize) {
 
 TEST_F(Routing, HideThenMainLoggingBringsBackTheSameWindow) {
     w->EditCall->SetText("DL1ABC");
-    w->State().ContestIdx = 5;
+    w->State().contest.ContestIdx = 5;
     EXPECT_TRUE(fw::MenuBar::Instance().Choose("WindowHide"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(fw::MenuBar::Instance().Choose("WindowMainLogging"));
     EXPECT_EQ(&tarvik::WinMain::Instance(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
-    EXPECT_EQ(w->State().ContestIdx, 5);
+    EXPECT_EQ(w->State().contest.ContestIdx, 5);
 }
 
 TEST_F(Routing, WindowCloseRunsNoHandlerWithTheMainWindowInFront) {
@@ -145,10 +145,10 @@ TEST_F(Routing, EnablingFollowsTheLogsContest) {
         {"VHF", 10, false, {"WindowMulti"}, {"WindowBestTimes", "LogFullMultiCheck"}},
         {"definition file", 99, true, {"LogResetColumnsWidth", "LogFullMultiCheck"}, {"WindowMulti"}},
     };
-    w->State().MyCnt = "Eu";
+    w->State().own.MyCnt = "Eu";
     for (const auto &c : cases) {
-        w->State().ContestIdx = c.contest;
-        w->State().PluginContest = c.plugin;
+        w->State().contest.ContestIdx = c.contest;
+        w->State().contest.PluginContest = c.plugin;
         for (const QString &n : c.on)
             EXPECT_TRUE(Enabled(n)) << c.what << ": " << n.toStdString();
         for (const QString &n : c.off)
@@ -159,7 +159,7 @@ TEST_F(Routing, EnablingFollowsTheLogsContest) {
 TEST_F(Routing, MainWindowRulesOnlyWhileItIsInFront) {
     w->ListLog->AddRow("1");
     w->ListLog->SetListIndex(0);
-    w->State().ContestIdx = 5;
+    w->State().contest.ContestIdx = 5;
     EXPECT_TRUE(Enabled("QSODelete"));
     EXPECT_TRUE(Enabled("WindowQTCs"));
     fw::Window other;

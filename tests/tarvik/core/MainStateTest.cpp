@@ -10,51 +10,52 @@ using tarvik::MainState;
 
 TEST(MainState, StartsEmpty) {
     const MainState s;
-    EXPECT_EQ(s.ContestIdx, 0); // DX pedition until a log says otherwise
-    EXPECT_FALSE(s.PluginContest);
-    EXPECT_EQ(s.statistic, 0);
-    EXPECT_EQ(s.TotalPoints, 0);
-    EXPECT_EQ(s.utcOffset, 0);
-    EXPECT_EQ(s.LastCwId, 0.0);
-    EXPECT_EQ(s.LastCheckedQRG, 0.0);
-    EXPECT_EQ(s.TwilightHöhe, 0);
-    EXPECT_FALSE(s.AutoUTC);
-    EXPECT_FALSE(s.ESM);
-    for (const QString *text :
-         {&s.MyCall, &s.Contest, &s.op, &s.station, &s.MyLocator, &s.MyNum, &s.Modestring, &s.ExchangeKey,
-          &s.CWtoSend, &s.RTTYtoSend, &s.serin, &s.DataBaseQuery2})
+    EXPECT_EQ(s.contest.ContestIdx, 0); // DX pedition until a log says otherwise
+    EXPECT_FALSE(s.contest.PluginContest);
+    EXPECT_EQ(s.contest.statistic, 0);
+    EXPECT_EQ(s.contest.TotalPoints, 0);
+    EXPECT_EQ(s.times.utcOffset, 0);
+    EXPECT_EQ(s.keyer.LastCwId, 0.0);
+    EXPECT_EQ(s.entry.LastCheckedQRG, 0.0);
+    EXPECT_EQ(s.times.TwilightHoehe, 0);
+    EXPECT_FALSE(s.times.AutoUTC);
+    EXPECT_FALSE(s.entry.ESM);
+    for (const QString *text : {&s.own.MyCall, &s.contest.Contest, &s.own.op, &s.own.station,
+                                &s.own.MyLocator, &s.own.MyNum, &s.keyer.Modestring, &s.entry.ExchangeKey,
+                                &s.keyer.CWtoSend, &s.digital.RTTYtoSend, &s.lists.DataBaseQuery2})
         EXPECT_TRUE(text->isEmpty());
     for (const tarvik::MessageTexts *texts :
-         {&s.CWText, &s.RTTYText, &s.BPSKText, &s.HellText, &s.CWBevelText, &s.PhoneBevelText,
-          &s.RTTYBevelText, &s.BPSKBevelText, &s.HellBevelText}) {
+         {&s.keyer.CWText, &s.digital.RTTYText, &s.digital.BPSKText, &s.digital.HellText,
+          &s.keyer.CWBevelText, &s.keyer.PhoneBevelText, &s.digital.RTTYBevelText, &s.digital.BPSKBevelText,
+          &s.digital.HellBevelText}) {
         ASSERT_EQ(texts->size(), 9u); // 0 a scratch slot, 1..8 the function keys
         for (const QString &t : *texts)
             EXPECT_TRUE(t.isEmpty());
     }
-    ASSERT_EQ(s.Voicememory.size(), 9u);
-    for (const QString &sound : s.Voicememory)
+    ASSERT_EQ(s.keyer.Voicememory.size(), 9u);
+    for (const QString &sound : s.keyer.Voicememory)
         EXPECT_TRUE(sound.isEmpty());
-    ASSERT_EQ(s.Multi.size(), 4u);
-    for (const auto &row : s.Multi) {
+    ASSERT_EQ(s.contest.Multi.size(), 4u);
+    for (const auto &row : s.contest.Multi) {
         ASSERT_EQ(row.size(), 11u);
         for (int v : row)
             EXPECT_EQ(v, 0);
     }
-    ASSERT_EQ(s.m_wfColorTable.size(), 256u);
-    for (const QColor &c : s.m_wfColorTable)
+    ASSERT_EQ(s.digital.m_wfColorTable.size(), 256u);
+    for (const QColor &c : s.digital.m_wfColorTable)
         EXPECT_EQ(c, QColor(0, 0, 0));
 }
 
 TEST(MainState, ClearMultiEmptiesTheGridAndKeepsItsBounds) {
     MainState s;
-    s.Multi[0][1] = 2;
-    s.Multi[3][10] = 1;
-    s.ClearMulti();
-    for (const auto &row : s.Multi)
+    s.contest.Multi[0][1] = 2;
+    s.contest.Multi[3][10] = 1;
+    s.contest.ClearMulti();
+    for (const auto &row : s.contest.Multi)
         for (int v : row)
             EXPECT_EQ(v, 0);
-    EXPECT_EQ(s.Multi.size(), 4u);
-    EXPECT_EQ(s.Multi[3].size(), 11u);
+    EXPECT_EQ(s.contest.Multi.size(), 4u);
+    EXPECT_EQ(s.contest.Multi[3].size(), 11u);
 }
 
 TEST(PanelLayout, HeightsAndTops) {

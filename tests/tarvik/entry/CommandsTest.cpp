@@ -65,9 +65,9 @@ TEST(CallCommands, PauseGoesToTheModesDelay) {
         SCOPED_TRACE(c.mode);
         tarvik::MainState st;
         StorePause(st, c.mode, PauseMs(5));
-        EXPECT_EQ(st.AutoCQ_CW_Delay, c.cw);
-        EXPECT_EQ(st.AutoCQ_RTTY_Delay, c.rtty);
-        EXPECT_EQ(st.AutoCQ_Voice_Delay, c.voice);
+        EXPECT_EQ(st.keyer.AutoCQ_CW_Delay, c.cw);
+        EXPECT_EQ(st.digital.AutoCQ_RTTY_Delay, c.rtty);
+        EXPECT_EQ(st.keyer.AutoCQ_Voice_Delay, c.voice);
     }
     EXPECT_EQ(PauseMs(1.5), 1500);
     EXPECT_EQ(PauseMs(0.0004), 0); // the window keeps at least one millisecond

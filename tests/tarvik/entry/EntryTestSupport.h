@@ -71,12 +71,12 @@ protected:
     // A new log of the contest, open through the log layer, with its scoring; a German own
     // station in Europe working on 20 m.
     void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
-        state.ContestIdx = contest;
-        state.PluginContest = contest == 99;
-        state.MyCnt = myCnt;
-        state.MyDXCC = myDxcc;
-        state.MyLocator = "JO31AB";
-        state.DL = myDxcc == "DL";
+        state.contest.ContestIdx = contest;
+        state.contest.PluginContest = contest == 99;
+        state.own.MyCnt = myCnt;
+        state.own.MyDXCC = myDxcc;
+        state.own.MyLocator = "JO31AB";
+        state.own.DL = myDxcc == "DL";
         env->contestIdx = contest;
         env->vhfContest = contest == 10;
         const QString path = dir.filePath(QString("log%1.rsd").arg(++logs));
@@ -88,8 +88,8 @@ protected:
         ctx.MyDXCC = myDxcc;
         ctx.MyCnt = myCnt;
         ctx.MyITU = 28;
-        ctx.DL = state.DL;
-        ctx.MyLocator = state.MyLocator;
+        ctx.DL = state.own.DL;
+        ctx.MyLocator = state.own.MyLocator;
         ctx.BandIndex = 5;
         ASSERT_TRUE(scoring.Open(*DBModul::DBase, ctx));
         checks.SetEntryLine(5, false);

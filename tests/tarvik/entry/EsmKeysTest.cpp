@@ -91,7 +91,7 @@ TEST(EsmSwitches, FamiliesAndLooks) {
     SetFamilyEsm(st, "HELL", true);
     EXPECT_TRUE(FamilyEsm(st, "RTTY"));
     EXPECT_TRUE(FamilyEsm(st, "BPSK"));
-    EXPECT_FALSE(st.ESMCW);
+    EXPECT_FALSE(st.entry.ESMCW);
     EXPECT_EQ(OpsLook(true).caption, "S&&P");
     EXPECT_EQ(OpsLook(true).fill, QColor(255, 135, 135));
     EXPECT_EQ(OpsLook(false).caption, "Run");

@@ -184,7 +184,7 @@ TEST_F(LiveCheck, TextsThatAreNotChecked) {
 
 TEST_F(LiveCheck, DistanceLineOfAKnownCountry) {
     OpenLog(1);
-    state.DistancesIn = 2;
+    state.times.DistancesIn = 2;
     const LiveResult r = Check("EA1XX");
     ASSERT_TRUE(r.heading);
     const QString expected =
@@ -198,7 +198,7 @@ TEST_F(LiveCheck, DistanceLineOfAKnownCountry) {
 }
 
 TEST_F(LiveCheck, WithoutALogOnlyTheCountry) {
-    state.ContestIdx = 1;
+    state.contest.ContestIdx = 1;
     const LiveResult r = Check("EA1XX");
     EXPECT_EQ(r.dxcc, "EA");
     EXPECT_EQ(r.status.text, "");

@@ -106,7 +106,7 @@ TEST_F(PartialSearchLog, FromTheLogAndTheCallsignDatabase) {
     entrytest::MakeVault(dir.filePath("Callvault.rsd"),
                          {{"DL1ABX", "", 0, 1}, {"DL1ABY", "JO31AB", 1, 0}, {"DL1ABZ", "JO40AB", 0, 0}});
     auto search = [&](const QString &text, int contest) {
-        state.ContestIdx = contest;
+        state.contest.ContestIdx = contest;
         return RunPartialSearch(MakePartialRequest(checks, text, "20m", "CW")).runs;
     };
     EXPECT_EQ(search("1AB", 1), (PartialRuns{"DL1ABC ", "DK1ABC ", "DL1ABX "}));

@@ -65,13 +65,13 @@ TEST_F(PrevQso, WwdxTakesTheZoneOverAndReportsMultipliers) {
     EXPECT_EQ(r.numRx, "15");
     EXPECT_EQ(r.status, kCqAndDxccMulti);
     EXPECT_EQ(r.statusColor, kGreen);
-    EXPECT_EQ(state.Multi[0][5], 2);
+    EXPECT_EQ(state.contest.Multi[0][5], 2);
     EXPECT_FALSE(r.dupe);
     // Worked before on 20 m: no multiplier.
     Log("DL1ABC", "20m", "SSB", "15");
     const PrevQsoResult again = Check(Input("DL1ABC"));
     EXPECT_EQ(again.status, QString());
-    EXPECT_EQ(state.Multi[0][5], 1);
+    EXPECT_EQ(state.contest.Multi[0][5], 1);
     // Never worked: no exchange, the status text is left alone.
     const PrevQsoResult none = Check(Input("EA1XX"));
     EXPECT_EQ(none.numRx, std::nullopt);

@@ -28,10 +28,10 @@ TEST_F(SaveWindow, LogsUntilKilled) {
     if (path.isEmpty())
         GTEST_SKIP() << "run by CrashSafety";
     tarvik::MainState &st = w->State();
-    st.ContestIdx = 6;
-    st.MyCnt = "Eu";
-    st.MyDXCC = "DL";
-    st.station = "Station 1";
+    st.contest.ContestIdx = 6;
+    st.own.MyCnt = "Eu";
+    st.own.MyDXCC = "DL";
+    st.own.station = "Station 1";
     DBModul::DBInit(path);
     ASSERT_TRUE(DBModul::DBisConnected);
     tarvik::ContestContext ctx;

@@ -82,7 +82,7 @@ TEST_F(EntryKeys, FunctionKeysAndArrows) {
 }
 
 TEST_F(EntryKeys, ExchangeKeyIsConsumed) {
-    w->State().ExchangeKey = "+";
+    w->State().entry.ExchangeKey = "+";
     w->EditCall->TypeText("DL1ABC+");
     EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
     w->EditNumRX->TypeText("1+2");
@@ -90,36 +90,36 @@ TEST_F(EntryKeys, ExchangeKeyIsConsumed) {
 }
 
 TEST_F(EntryKeys, ReturnWithoutEsm) {
-    w->State().SentHisCall = "X";
+    w->State().keyer.SentHisCall = "X";
     w->EditCall->TypeText("DL1ABC");
-    w->State().CWExchangeActive = true;
+    w->State().keyer.CWExchangeActive = true;
     Key(w->EditCall, Qt::Key_Enter, "\r"); // keypad Enter during a CW exchange
-    EXPECT_TRUE(w->State().F3ToGO);
-    EXPECT_TRUE(w->State().SaveToGo);
-    EXPECT_EQ(w->State().SentHisCall, "X");
-    w->State().F3ToGO = w->State().SaveToGo = false;
+    EXPECT_TRUE(w->State().keyer.F3ToGO);
+    EXPECT_TRUE(w->State().keyer.SaveToGo);
+    EXPECT_EQ(w->State().keyer.SentHisCall, "X");
+    w->State().keyer.F3ToGO = w->State().keyer.SaveToGo = false;
     Return();
-    EXPECT_FALSE(w->State().F3ToGO);
-    EXPECT_TRUE(w->State().SaveToGo);
-    w->State().CWExchangeActive = false;
+    EXPECT_FALSE(w->State().keyer.F3ToGO);
+    EXPECT_TRUE(w->State().keyer.SaveToGo);
+    w->State().keyer.CWExchangeActive = false;
     Return(); // the QSO is handed to the saving
-    EXPECT_EQ(w->State().SentHisCall, "");
+    EXPECT_EQ(w->State().keyer.SentHisCall, "");
     // A frequency typed into the call field is carried out, nothing is logged.
     w->EditCall->SetText("14025");
-    w->State().SentHisCall = "X";
+    w->State().keyer.SentHisCall = "X";
     Key(w->EditCall, Qt::Key_Enter, "\r");
     EXPECT_EQ(w->EditCall->Text(), "");
-    EXPECT_EQ(w->State().SentHisCall, "X");
+    EXPECT_EQ(w->State().keyer.SentHisCall, "X");
 }
 
 TEST_F(EntryKeys, EscapeStopsTheCwExchange) {
-    w->State().CWInterface = 1;
-    w->State().CWtoSend = "TEST";
-    w->State().CWExchangeActive = true;
+    w->State().keyer.CWInterface = 1;
+    w->State().keyer.CWtoSend = "TEST";
+    w->State().keyer.CWExchangeActive = true;
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
     Key(w->EditCall, Qt::Key_Escape);
-    EXPECT_EQ(w->State().CWtoSend, "");
-    EXPECT_FALSE(w->State().CWExchangeActive);
+    EXPECT_EQ(w->State().keyer.CWtoSend, "");
+    EXPECT_FALSE(w->State().keyer.CWExchangeActive);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
@@ -139,10 +139,10 @@ TEST_F(EntryKeys, SpaceAndTabInTheOtherFields) {
 
 TEST_F(EntryKeys, EsmRunSequence) {
     Log("DL1XYZ"); // the prefix DL1 is no multiplier any more
-    w->State().ESMCW = true;
+    w->State().entry.ESMCW = true;
     w->PopMode->SetListIndex(1);
     w->PopMode->SetListIndex(0); // the mode's change switches ESM on for CW
-    ASSERT_TRUE(w->State().ESM);
+    ASSERT_TRUE(w->State().entry.ESM);
     EXPECT_EQ(w->RoundESM->FillColor(), QColor(156, 255, 62));
     EXPECT_TRUE(w->StaticESM->Enabled());
     Activate();
@@ -159,16 +159,16 @@ TEST_F(EntryKeys, EsmRunSequence) {
 
 TEST_F(EntryKeys, EsmWorkedBeforeReply) {
     Log("DL1ABC");
-    w->State().ESMCW = true;
+    w->State().entry.ESMCW = true;
     w->PopMode->SetListIndex(1);
     w->PopMode->SetListIndex(0);
-    w->State().CWText[7] = "QSO B4";
-    w->State().CWText[3] = "TU";
+    w->State().keyer.CWText[7] = "QSO B4";
+    w->State().keyer.CWText[3] = "TU";
     Activate();
     w->EditCall->TypeText("DL1ABC");
     EXPECT_EQ(Pressed(w), "5 7");
     Return();
-    EXPECT_EQ(w->State().CWText[0], "%HISCALL QSO B4 TU");
+    EXPECT_EQ(w->State().keyer.CWText[0], "%HISCALL QSO B4 TU");
     EXPECT_EQ(w->EditCall->Text(), "");
     EXPECT_EQ(Pressed(w), "1");
     // With dupes allowed the exchange is sent instead.
@@ -179,24 +179,24 @@ TEST_F(EntryKeys, EsmWorkedBeforeReply) {
 
 TEST_F(EntryKeys, SearchAndPounceAndEsmSwitches) {
     w->ToggleOpsMode();
-    EXPECT_TRUE(w->State().SandP);
+    EXPECT_TRUE(w->State().entry.SandP);
     EXPECT_EQ(w->StaticOpsMode->Text(), "S&P");
     EXPECT_EQ(w->RoundOpsMode->FillColor(), QColor(255, 135, 135));
     EXPECT_EQ(Pressed(w), ""); // ESM off
     w->RoundESM_MouseDown(0, 0);
-    EXPECT_TRUE(w->State().ESM);
-    EXPECT_TRUE(w->State().ESMCW);
+    EXPECT_TRUE(w->State().entry.ESM);
+    EXPECT_TRUE(w->State().entry.ESMCW);
     EXPECT_EQ(Pressed(w), "4");
-    w->State().ESMDigi = false;
+    w->State().entry.ESMDigi = false;
     w->PopMode->SetListIndex(1); // RTTY: the digital family has ESM off
-    EXPECT_FALSE(w->State().ESM);
+    EXPECT_FALSE(w->State().entry.ESM);
     EXPECT_FALSE(w->StaticESM->Enabled());
     EXPECT_EQ(w->RoundESM->FillColor(), QColor(222, 220, 215));
     EXPECT_EQ(Pressed(w), "");
     w->PopMode->SetListIndex(0);
-    EXPECT_TRUE(w->State().ESM);
+    EXPECT_TRUE(w->State().entry.ESM);
     EXPECT_TRUE(w->_LogSearchandPounce_Action());
-    EXPECT_FALSE(w->State().SandP);
+    EXPECT_FALSE(w->State().entry.SandP);
     EXPECT_EQ(w->StaticOpsMode->Text(), "Run");
     EXPECT_EQ(Pressed(w), "1");
 }

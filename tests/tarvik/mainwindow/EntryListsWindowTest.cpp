@@ -129,8 +129,8 @@ TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
         p.end();
         return QColor(img.pixel(5, 5));
     };
-    w->State().Multi[0][1] = 2;
-    w->State().Multi[0][2] = 1;
+    w->State().contest.Multi[0][1] = 2;
+    w->State().contest.Multi[0][2] = 1;
     EXPECT_EQ(colourOf(0, 0), QColor(206, 220, 185)); // "Full Multi Check" off
     Check("LogFullMultiCheck");
     EXPECT_EQ(colourOf(0, 0), QColor(255, 200, 200));
@@ -142,14 +142,14 @@ TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
 TEST_F(EntryLists, Looks) {
     w->SetContestLayout(1);
     w->SetPanelLayout(true, false);
-    w->State().ESMCW = true;
+    w->State().entry.ESMCW = true;
     w->PopMode->SetListIndex(1);
     w->PopMode->SetListIndex(0);
     w->ToggleOpsMode();
     Activate();
     w->EditCall->TypeText("DL1AB");
     Search();
-    w->State().hdg = 230;
+    w->State().entry.hdg = 230;
     w->CanDir->Refresh();
     testsupport::ExpectCaptionsFit(*w, "WinMain");
     const QString folder = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");

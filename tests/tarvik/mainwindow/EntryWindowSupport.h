@@ -75,12 +75,12 @@ protected:
     // A new log of the contest; a German own station on 20 m CW.
     void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
         tarvik::MainState &st = w->State();
-        st.ContestIdx = contest;
-        st.MyCnt = myCnt;
-        st.MyDXCC = myDxcc;
-        st.DL = myDxcc == "DL";
-        st.MyLocator = "JO31AB";
-        st.station = "Station 1";
+        st.contest.ContestIdx = contest;
+        st.own.MyCnt = myCnt;
+        st.own.MyDXCC = myDxcc;
+        st.own.DL = myDxcc == "DL";
+        st.own.MyLocator = "JO31AB";
+        st.own.station = "Station 1";
         env->contestIdx = contest;
         const QString path = dir.filePath(QString("log%1.rsd").arg(++logs));
         ASSERT_TRUE(DBModul::CreateLogFile(path, contest, {}));
@@ -90,8 +90,8 @@ protected:
         ctx.ContestIdx = contest;
         ctx.MyDXCC = myDxcc;
         ctx.MyCnt = myCnt;
-        ctx.DL = st.DL;
-        ctx.MyLocator = st.MyLocator;
+        ctx.DL = st.own.DL;
+        ctx.MyLocator = st.own.MyLocator;
         ctx.BandIndex = 5;
         ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
         w->PopBand->SetListIndex(4);
@@ -106,7 +106,7 @@ protected:
         c.band = band;
         c.mode = mode;
         c.rx = rx;
-        contesttest::LogContact(*DBModul::DBase, w->LogScoring(), c, w->State().Multi);
+        contesttest::LogContact(*DBModul::DBase, w->LogScoring(), c, w->State().contest.Multi);
         w->Checks().QsoLogged(call, band, mode);
     }
 

@@ -43,7 +43,7 @@ TEST_F(EntryWindow, OperatorCommandKeepsItsLetterCase) {
     w->EditCall->TypeText("op:hans");
     EXPECT_EQ(w->EditCall->Text(), "OP:hans");
     EXPECT_FALSE(w->CheckCall(w->EditCall->Text()));
-    EXPECT_EQ(w->State().op, "hans");
+    EXPECT_EQ(w->State().own.op, "hans");
     EXPECT_EQ(w->StaticOp->Text(), "op: hans");
     EXPECT_EQ(w->EditCall->Text(), "");
     EXPECT_EQ(links.calls, QStringList{"NewOp hans"});
@@ -65,16 +65,16 @@ TEST_F(EntryWindow, CallFieldCommandsChangeTheState) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         tarvik::MainState &st = w->State();
-        st.AutoCQ_CW_Delay = st.AutoCQ_RTTY_Delay = st.AutoCQ_Voice_Delay = 0;
+        st.keyer.AutoCQ_CW_Delay = st.digital.AutoCQ_RTTY_Delay = st.keyer.AutoCQ_Voice_Delay = 0;
         w->PopMode->SetListIndex(c.mode); // a mode change stops automatic sending
         w->TimerAutoCQ->SetPeriod(1000);
         w->EditCall->SetText(c.text);
         EXPECT_EQ(w->CheckCall(w->EditCall->Text()), c.result);
         EXPECT_EQ(w->EditCall->Text(), c.result ? QString(c.text) : QString());
         EXPECT_EQ(w->TimerAutoCQ->Period(), c.period);
-        EXPECT_EQ(st.AutoCQ_CW_Delay, c.cw);
-        EXPECT_EQ(st.AutoCQ_RTTY_Delay, c.rtty);
-        EXPECT_EQ(st.AutoCQ_Voice_Delay, c.voice);
+        EXPECT_EQ(st.keyer.AutoCQ_CW_Delay, c.cw);
+        EXPECT_EQ(st.digital.AutoCQ_RTTY_Delay, c.rtty);
+        EXPECT_EQ(st.keyer.AutoCQ_Voice_Delay, c.voice);
     }
     EXPECT_FALSE(w->CheckCall(""));
 }
@@ -122,8 +122,8 @@ TEST_F(EntryWindow, ResetEmptiesTheEntryLine) {
     w->EditNumRX->SetText("14");
     w->StaticStatus2->SetText("x");
     w->EditrstRX->SetText("57");
-    w->State().LogTop = 150;
-    w->State().CallAutoAdded = true;
+    w->State().lists.LogTop = 150;
+    w->State().entry.CallAutoAdded = true;
     w->ListHistory->SetVisible(true);
     w->ListLog->SetVisible(false);
     w->_LogClearmasks_Action();
@@ -133,8 +133,8 @@ TEST_F(EntryWindow, ResetEmptiesTheEntryLine) {
     EXPECT_EQ(w->StaticStatus2->Text(), "");
     EXPECT_EQ(w->EditrstRX->Text(), "59");
     EXPECT_EQ(w->EditrstTX->Text(), "59");
-    EXPECT_EQ(w->State().LogTop, 0);
-    EXPECT_FALSE(w->State().CallAutoAdded);
+    EXPECT_EQ(w->State().lists.LogTop, 0);
+    EXPECT_FALSE(w->State().entry.CallAutoAdded);
     EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs by Station 1");
     EXPECT_FALSE(w->ListHistory->Visible());
     EXPECT_TRUE(w->ListLog->Visible());
@@ -147,19 +147,19 @@ TEST_F(EntryWindow, ResetEmptiesTheEntryLine) {
 
 TEST_F(EntryWindow, LogQsoButton) {
     OpenLog(1);
-    w->State().SentHisCall = "X";
+    w->State().keyer.SentHisCall = "X";
     w->EditCall->SetText("DL1ABC");
     w->PagePanel1->SetValue(1);
     w->BevelLogQSO_Action(); // editing a logged QSO: nothing
-    EXPECT_EQ(w->State().SentHisCall, "X");
+    EXPECT_EQ(w->State().keyer.SentHisCall, "X");
     w->PagePanel1->SetValue(0);
-    w->State().CWExchangeActive = true;
+    w->State().keyer.CWExchangeActive = true;
     w->BevelLogQSO_Action();
-    EXPECT_TRUE(w->State().SaveToGo);
-    EXPECT_EQ(w->State().SentHisCall, "X");
-    w->State().CWExchangeActive = false;
+    EXPECT_TRUE(w->State().keyer.SaveToGo);
+    EXPECT_EQ(w->State().keyer.SentHisCall, "X");
+    w->State().keyer.CWExchangeActive = false;
     w->BevelLogQSO_Action();
-    EXPECT_EQ(w->State().SentHisCall, "");
+    EXPECT_EQ(w->State().keyer.SentHisCall, "");
 }
 
 TEST_F(EntryWindow, ReceivedLocatorField) {
@@ -174,7 +174,7 @@ TEST_F(EntryWindow, ReceivedLocatorField) {
     EXPECT_EQ(w->StaticDist->TextColor(), QColor(0, 0, 200));
     w->EditRxLocator->SetText("JO62QM");
     EXPECT_EQ(w->EditRxLocator->BackColor(), QColor(243, 255, 231));
-    EXPECT_EQ(w->State().hdg, Calculations::CalcHeading("JO31AB", "JO62QM"));
+    EXPECT_EQ(w->State().entry.hdg, Calculations::CalcHeading("JO31AB", "JO62QM"));
     const QString shown = w->StaticDist->Text();
     w->EditRxLocator->SetText("");
     EXPECT_EQ(w->EditRxLocator->BackColor(), QColor(243, 255, 231));

@@ -12,8 +12,8 @@ namespace {
 class ExportCommand : public wintest::MainWindowTest {};
 
 TEST_F(ExportCommand, OpensTheCabrilloFormForTheLogsContestAndMode) {
-    w->State().ContestIdx = 6;
-    w->State().MyCall = "QX1AA";
+    w->State().contest.ContestIdx = 6;
+    w->State().own.MyCall = "QX1AA";
     w->PopMode->SetListIndex(2); // SSB
     bool shown = false;
     fw::DialogScript::PushAction([&](fw::Window &win) {
@@ -30,7 +30,7 @@ TEST_F(ExportCommand, OpensTheCabrilloFormForTheLogsContestAndMode) {
 }
 
 TEST_F(ExportCommand, VhfContestHasNoCabrilloExport) {
-    w->State().ContestIdx = 10;
+    w->State().contest.ContestIdx = 10;
     fw::DialogScript::Push("OK");
     EXPECT_TRUE(w->_LogExport_Action());
     EXPECT_EQ(fw::DialogScript::Last().text, "The export is not supported for this format");

@@ -46,11 +46,11 @@ protected:
             p.SetString("CWPortName", device);
         });
         tarvik::MainState &s = w->State();
-        s.MinPot = 10;
-        s.MaxPot = 40;
-        s.Weighting = 50;
-        s.Modestring = "00000100"; // serial echo
-        s.MyCall = "DL1ABC";
+        s.keyer.MinPot = 10;
+        s.keyer.MaxPot = 40;
+        s.keyer.Weighting = 50;
+        s.keyer.Modestring = "00000100"; // serial echo
+        s.own.MyCall = "DL1ABC";
     }
 };
 
@@ -61,21 +61,21 @@ TEST_F(KeyerPort, WinKeyerSetUpRepliesAndSpeed) {
     w->InitCWPort();
     ASSERT_TRUE(far.WaitFor(Hex("02 14")));
     EXPECT_EQ(far.received, Hex("13 13 13 13 00 02 0E 04 05 0A 1E FF 03 32 01 06 07 02 14"));
-    EXPECT_EQ(w->State().CWInterface, 1);
+    EXPECT_EQ(w->State().keyer.CWInterface, 1);
     EXPECT_EQ(w->StaticCWEcho->Text(), "WinKeyer 2 detected, version: 23  ");
     EXPECT_EQ(w->StaticWPM->Text(), "20");
     EXPECT_TRUE(w->RoundBusy->Visible());
 
     // Busy, the echo of what it keys, idle again.
-    w->State().LastCwId = -1;
+    w->State().keyer.LastCwId = -1;
     far.Send(Hex("C4") + "CQ DL1ABC");
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticCWEcho->Text().endsWith("DL1ABC"); }));
     EXPECT_EQ(w->RoundBusy->FillColor(), QColor(220, 0, 0));
-    EXPECT_TRUE(w->State().WinKeyBusy);
-    EXPECT_GE(w->State().LastCwId, 0); // the own call was keyed
+    EXPECT_TRUE(w->State().keyer.WinKeyBusy);
+    EXPECT_GE(w->State().keyer.LastCwId, 0); // the own call was keyed
     far.Send(Hex("C1"));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->RoundBusy->FillColor() == QColor(0, 220, 0); }));
-    EXPECT_TRUE(w->State().WinKeyBufferIsFull);
+    EXPECT_TRUE(w->State().keyer.WinKeyBufferIsFull);
     EXPECT_TRUE(w->StaticCWEcho->Text().endsWith("DL1ABC "));
 
     // With the keyer's buffer full a speed command is left to the CW queue.
@@ -84,7 +84,7 @@ TEST_F(KeyerPort, WinKeyerSetUpRepliesAndSpeed) {
     far.Settle();
     EXPECT_TRUE(far.received.isEmpty());
     far.Send(Hex("C0"));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->State().WinKeyBufferIsFull; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->State().keyer.WinKeyBufferIsFull; }));
     w->SetCWSpeed(0); // never sent
     w->SetCWSpeed(25);
     ASSERT_TRUE(far.WaitFor(Hex("02 19")));
@@ -102,7 +102,7 @@ TEST_F(KeyerPort, WinKeyerPortMissing) {
     fw::DialogScript::Push("OK");
     w->InitCWPort();
     EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for CW: ttyKEYER9");
-    EXPECT_EQ(w->State().CWInterface, 0);
+    EXPECT_EQ(w->State().keyer.CWInterface, 0);
     EXPECT_FALSE(w->RoundBusy->Visible());
 }
 
@@ -110,7 +110,7 @@ TEST_F(KeyerPort, LineKeyingSpeed) {
     WritePrefs([](plistDict &p) { p.SetInteger("CWInterface", 3); });
     w->StaticWPM->SetText("35");
     w->InitCWPort();
-    EXPECT_EQ(w->State().CWInterface, 3);
+    EXPECT_EQ(w->State().keyer.CWInterface, 3);
     EXPECT_EQ(w->StaticWPM->Text(), "28");
     w->_CWCWSpeedPlus_Action();
     EXPECT_EQ(w->StaticWPM->Text(), "30");

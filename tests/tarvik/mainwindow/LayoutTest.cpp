@@ -134,7 +134,7 @@ TEST_F(Layout, ContestArrangements) {
         SCOPED_TRACE("contest " + std::to_string(c.contest));
         TearDown();
         SetUp();
-        w->State().MyLocator = "JO62QM";
+        w->State().own.MyLocator = "JO62QM";
         w->SetContestLayout(c.contest);
         EXPECT_EQ(w->EditCall->Width(), c.callWidth);
         EXPECT_EQ(w->PopBand->Left(), c.bandLeft);

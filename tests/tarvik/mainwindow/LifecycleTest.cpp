@@ -80,11 +80,11 @@ TEST(WinMainInstance, OneWindowThroughTheAccessor) {
     ASSERT_TRUE(a.Close());
     EXPECT_EQ(WinMain::InstanceIfOpen(), nullptr);
     // After a close the accessor makes a new, opened window with fresh state.
-    a.State().MyCall = "DL1ABC";
+    a.State().own.MyCall = "DL1ABC";
     WinMain &b = WinMain::Instance();
     EXPECT_NE(&b, &a);
     EXPECT_TRUE(b.IsOpened());
-    EXPECT_TRUE(b.State().MyCall.isEmpty());
+    EXPECT_TRUE(b.State().own.MyCall.isEmpty());
     WinMain::ReleaseInstance();
     EXPECT_EQ(WinMain::InstanceIfOpen(), nullptr);
 }

@@ -28,7 +28,7 @@ public:
     }
     bool FitsLog(const QString &name) const override {
         const MainState &s = WinMain::Instance().State();
-        return ReopenFitsContest(name, s.ContestIdx, s.PluginContest, 0);
+        return ReopenFitsContest(name, s.contest.ContestIdx, s.contest.PluginContest, 0);
     }
     void ShowMainWindow() override { log << "main"; }
 
@@ -67,7 +67,7 @@ TEST_F(LogChangeTest, OpeningAnotherLogReopensWhatFitsItsContest) {
     fw::DialogScript::PushFile(vhf);
     EXPECT_TRUE(w._LogOpen_Action());
     Messages();
-    EXPECT_EQ(w.State().ContestIdx, 10);
+    EXPECT_EQ(w.State().contest.ContestIdx, 10);
     EXPECT_TRUE(AppState::Instance().VHFContest);
     EXPECT_EQ(windows.log, (QStringList{"close WinLog", "close WinQTCs", "close WinRate", "show WinLog",
                                         "show WinRate", "main"}));

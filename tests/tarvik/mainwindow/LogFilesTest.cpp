@@ -33,8 +33,8 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     fw::DialogScript::Push("OK"); // the definition's note
     WinMain &w = StartWith(first);
     Messages();
-    ASSERT_TRUE(w.State().PluginContest);
-    ASSERT_EQ(w.State().MyDXCC, "HB");
+    ASSERT_TRUE(w.State().contest.PluginContest);
+    ASSERT_EQ(w.State().own.MyDXCC, "HB");
     ASSERT_TRUE(Plugin::Loaded());
     EXPECT_NE(w.LogScoring().Definition(), nullptr); // scored by the definition's rules
 
@@ -49,17 +49,17 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     EXPECT_TRUE(Messages().isEmpty());
 
     const MainState &s = w.State();
-    EXPECT_EQ(s.ContestIdx, 4);
-    EXPECT_EQ(s.Contest, "Work All Germany");
-    EXPECT_FALSE(s.PluginContest);
+    EXPECT_EQ(s.contest.ContestIdx, 4);
+    EXPECT_EQ(s.contest.Contest, "Work All Germany");
+    EXPECT_FALSE(s.contest.PluginContest);
     EXPECT_FALSE(Plugin::Loaded());
     EXPECT_EQ(Plugin::Model().TxNumberType, -1);
     EXPECT_EQ(w.LogScoring().Definition(), nullptr);
-    EXPECT_EQ(s.MyDXCC, "");
-    EXPECT_EQ(s.MyCnt, "");
-    EXPECT_TRUE(s.DL);
-    EXPECT_EQ(s.MyNum, "B01");
-    EXPECT_EQ(s.statistic, -1);
+    EXPECT_EQ(s.own.MyDXCC, "");
+    EXPECT_EQ(s.own.MyCnt, "");
+    EXPECT_TRUE(s.own.DL);
+    EXPECT_EQ(s.own.MyNum, "B01");
+    EXPECT_EQ(s.contest.statistic, -1);
     EXPECT_EQ(w.Title(), second + " (Work All Germany)");
     EXPECT_EQ(w.ListLog->ColumnCount(), 20);
     EXPECT_EQ(w.EditNumTX->Text(), "B01");
@@ -113,7 +113,7 @@ TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
         w._LogOpen_Action();
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_EQ(DBModul::DBfile.Path(), log);
-        EXPECT_EQ(w.State().ContestIdx, 6);
+        EXPECT_EQ(w.State().contest.ContestIdx, 6);
         EXPECT_EQ(w.TimerBand->Mode(), fw::Timer::ModeMultiple);
         EXPECT_EQ(StoredLogFileName(), log);
     }
@@ -125,7 +125,7 @@ TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
     // The marker in capitals is accepted.
     fw::DialogScript::PushFile(capitals);
     w._LogOpen_Action();
-    EXPECT_EQ(w.State().ContestIdx, 1);
+    EXPECT_EQ(w.State().contest.ContestIdx, 1);
     EXPECT_EQ(StoredLogFileName(), capitals);
     EXPECT_EQ(SetupQueries::CheckLogFile(capitals), SetupQueries::LogKind::TarvikLog);
 }
@@ -144,8 +144,8 @@ TEST_F(StartupTest, NewLogFromTheMenu) {
         dialog.PushOkay->Push();
     });
     EXPECT_TRUE(w._LogNew_Action());
-    EXPECT_EQ(w.State().ContestIdx, 10);
-    EXPECT_EQ(w.State().MyCall, "HB9XYZ");
+    EXPECT_EQ(w.State().contest.ContestIdx, 10);
+    EXPECT_EQ(w.State().own.MyCall, "HB9XYZ");
     EXPECT_EQ(w.PopBand->Text(), "2m");
     EXPECT_EQ(w.StaticMyLocator->Text(), "JN47AA");
     EXPECT_EQ(StoredLogFileName(), made);
@@ -179,7 +179,7 @@ TEST_F(StartupTest, LogViewReloadAfterAnImport) {
     EXPECT_EQ(w.StaticStatus->Text(), "");
     EXPECT_EQ(w.ListLog->ListCount(), 151);
     EXPECT_EQ(w.StaticId->Text(), "161");
-    EXPECT_EQ(w.State().LogTop, 0);
+    EXPECT_EQ(w.State().lists.LogTop, 0);
     // The next serial counts the whole log, other stations' QSOs included.
     EXPECT_EQ(w.EditNumTX->Text(), "901");
 }

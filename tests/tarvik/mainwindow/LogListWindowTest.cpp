@@ -41,11 +41,11 @@ TEST_F(LogListWindow, ShowAllAndPaging) {
     EXPECT_EQ(w->StaticLog->Text(), "QSOs 300 -  Start of log");
     EXPECT_EQ(w->ListLog->ListCount(), 100);
     w->_Logdown_Action(); // 450 is not below 401: nothing
-    EXPECT_EQ(w->State().LogTop, 300);
+    EXPECT_EQ(w->State().lists.LogTop, 300);
     w->_Logup_Action();
     w->_Logup_Action();
     EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs");
-    EXPECT_EQ(w->State().LogTop, 0);
+    EXPECT_EQ(w->State().lists.LogTop, 0);
 
     // This station only: the check mark goes off, the list and the counter follow.
     w->_LogShowallop_Action();
@@ -69,7 +69,7 @@ TEST_F(LogListWindow, SameTimeOfDay) {
     EXPECT_EQ(w->StaticLog->Text(), "All betwen '04:11' and '05:11'");
     EXPECT_EQ(w->ListLog->ListCount(), 60); // 04:11:00 up to 05:10:59
     EXPECT_EQ(w->ListLog->Cell(0, 1), "2024-03-16 05:10:00");
-    EXPECT_EQ(w->State().LogTop, 0);
+    EXPECT_EQ(w->State().lists.LogTop, 0);
 }
 
 } // namespace

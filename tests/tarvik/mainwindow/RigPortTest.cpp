@@ -162,13 +162,13 @@ TEST_F(RigPort, OperatorBandAndModeChangesCommandTheRadio) {
 
 TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
     StartRadio();
-    w->State().CWInterface = 2;
-    w->State().CWtoSend = "CQ TEST";
+    w->State().keyer.CWInterface = 2;
+    w->State().keyer.CWtoSend = "CQ TEST";
     w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
     far.Send("KY0;");
     ASSERT_TRUE(far.WaitFor(";"));
     EXPECT_EQ(far.received, "KY CQ" + QByteArray(22, ' ') + ";");
-    EXPECT_EQ(w->State().CWtoSend, "TEST");
+    EXPECT_EQ(w->State().keyer.CWtoSend, "TEST");
     far.received.clear();
     far.Send("KY0;");
     ASSERT_TRUE(far.WaitFor(";"));
@@ -179,7 +179,7 @@ TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
     far.Send("KS028;");
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticWPM->Text() == "28"; }));
     far.received.clear();
-    w->State().CWtoSend = "%SPEED+2 CQ";
+    w->State().keyer.CWtoSend = "%SPEED+2 CQ";
     far.Send("KY0;");
     ASSERT_TRUE(far.WaitFor("KS030;"));
     EXPECT_EQ(w->StaticWPM->Text(), "30");

@@ -59,7 +59,7 @@ protected:
     // Types a QSO into the entry line and logs it, a minute after the one before (the log
     // database's clock offset moves on), so that the newest-first list has one order.
     void Enter(const QString &call, const QString &rx = {}) {
-        w->State().ServerTimeOffset += 60;
+        w->State().times.ServerTimeOffset += 60;
         w->EditCall->SetText(call);
         w->EditNumRX->SetText(rx);
         w->SavetoLog();

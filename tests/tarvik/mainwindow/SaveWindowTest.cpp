@@ -37,7 +37,7 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_EQ(w->EditNumRX->Text(), "");
     EXPECT_EQ(w->StaticDXCC->Text(), "W");
     EXPECT_FALSE(w->StaticTotal->Text().isEmpty());
-    EXPECT_GT(w->State().TotalPoints, 0);
+    EXPECT_GT(w->State().contest.TotalPoints, 0);
     EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
     EXPECT_TRUE(logLinks.calls.contains("MemPad w1aw 20m CW"));
     EXPECT_TRUE(logLinks.calls.contains("MakeGreen W1AW 5"));
@@ -73,7 +73,7 @@ TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
 TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
     for (const char *limit : {"PRAGMA query_only = 1", "PRAGMA max_page_count = 1"}) {
         OpenLog(9); // the received exchange is stored as typed; the sent number counts
-        w->State().AutoInc = true;
+        w->State().own.AutoInc = true;
         w->EditNumTX->SetText("012");
         Enter("K1ABC", "3"); // one stored QSO first
         logLinks = {};
@@ -177,7 +177,7 @@ TEST_F(SaveWindow, EditRemarksDupesAndScore) {
     EXPECT_EQ(w->PagePanel1->Value(), 0);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
     EXPECT_EQ(w->StaticId->Text(), "3");
-    EXPECT_EQ(w->State().TotalPoints, w->LogScoring().TotalPoints().score);
+    EXPECT_EQ(w->State().contest.TotalPoints, w->LogScoring().TotalPoints().score);
 }
 
 TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
@@ -220,7 +220,7 @@ TEST_F(SaveWindow, DeleteAsksAndRescores) {
     EXPECT_EQ(w->ListLog->ListCount(), 2);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
     EXPECT_EQ(w->StaticId->Text(), "3");
-    EXPECT_EQ(w->State().TotalPoints, w->LogScoring().TotalPoints().score);
+    EXPECT_EQ(w->State().contest.TotalPoints, w->LogScoring().TotalPoints().score);
 }
 
 TEST_F(SaveWindow, DeleteThatTheLogRefusesIsNotSent) {
@@ -289,7 +289,7 @@ class DefinitionSaveWindow : public SaveWindow {
 protected:
     void OpenDefinitionLog() {
         Plugin::Model() = StateRules();
-        w->State().PluginContest = true;
+        w->State().contest.PluginContest = true;
         OpenLog(99);
         w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
     }

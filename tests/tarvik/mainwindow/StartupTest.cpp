@@ -36,9 +36,9 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     EXPECT_EQ(DBModul::DBfile.Path(), logPath);
 
     const MainState &s = w.State();
-    EXPECT_EQ(s.ContestIdx, 6);
-    EXPECT_EQ(s.MyCall, "DL1ABC");
-    EXPECT_EQ(s.station, "Station");
+    EXPECT_EQ(s.contest.ContestIdx, 6);
+    EXPECT_EQ(s.own.MyCall, "DL1ABC");
+    EXPECT_EQ(s.own.station, "Station");
     EXPECT_EQ(w.StaticStation->Text(), "TX: Station");
     EXPECT_EQ(w.StaticOp->Text(), "op: op");
     EXPECT_EQ(w.Title(), logPath + " (WPX)");
@@ -69,7 +69,7 @@ TEST_F(StartupTest, FirstStartWithoutANewLog) {
     Messages();
     EXPECT_FALSE(DBModul::DBisConnected);
     EXPECT_EQ(StoredLogFileName(), "<none>");
-    EXPECT_EQ(w.State().statistic, -1);
+    EXPECT_EQ(w.State().contest.statistic, -1);
     EXPECT_FALSE(DXCC::DXCCBaseValid); // no country tables until a log is opened or made
 }
 
@@ -340,12 +340,12 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
         EXPECT_EQ(shown.size(), c.notes) << shown.join(" | ").toStdString();
 
         const MainState &s = w.State();
-        EXPECT_EQ(s.ContestIdx, c.contest);
-        EXPECT_EQ(s.Contest, c.contestName);
-        EXPECT_EQ(s.MyNum, c.myNum);
-        EXPECT_EQ(s.PluginContest, c.plugin);
+        EXPECT_EQ(s.contest.ContestIdx, c.contest);
+        EXPECT_EQ(s.contest.Contest, c.contestName);
+        EXPECT_EQ(s.own.MyNum, c.myNum);
+        EXPECT_EQ(s.contest.PluginContest, c.plugin);
         EXPECT_EQ(Plugin::Loaded(), c.plugin);
-        EXPECT_EQ(s.MyCall, "DL1ABC");
+        EXPECT_EQ(s.own.MyCall, "DL1ABC");
         EXPECT_EQ(w.Title(), log + " (" + c.contestName + ")");
 
         EXPECT_EQ(w.EditNumTX->Visible(), c.txShown);
@@ -411,10 +411,10 @@ TEST_F(StartupTest, BrokenLogSettingsOpenWithDefaultsAndAMessage) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("MyLocator")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("MyInfo_2"));
-    EXPECT_EQ(w.State().MyCQ, 0);
-    EXPECT_EQ(w.State().MyLocator, "");
+    EXPECT_EQ(w.State().own.MyCQ, 0);
+    EXPECT_EQ(w.State().own.MyLocator, "");
     EXPECT_EQ(w.EditNumTX->Text(), "0");
-    EXPECT_EQ(w.State().ContestIdx, 1);
+    EXPECT_EQ(w.State().contest.ContestIdx, 1);
 }
 
 TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
@@ -456,9 +456,9 @@ TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
         WinMain &w = StartWith(log);
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_EQ(fw::BeepCount(), beeps + 1);
-        EXPECT_FALSE(w.State().PluginContest);
+        EXPECT_FALSE(w.State().contest.PluginContest);
         EXPECT_FALSE(Plugin::Loaded());
-        EXPECT_EQ(w.State().Contest, "Evil (Plugin)");
+        EXPECT_EQ(w.State().contest.Contest, "Evil (Plugin)");
         // Laid out from the cleared rules: no exchange to send, every column there.
         EXPECT_EQ(w.EditNumTX->Text(), "");
         EXPECT_EQ(w.ListLog->ColumnCount(), 22);
@@ -506,7 +506,7 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     EXPECT_EQ(Messages(), QStringList{"No log database!"});
     EXPECT_EQ(w.Title(), "No log database!");
     EXPECT_FALSE(DBModul::DBisConnected);
-    EXPECT_FALSE(w.State().PluginContest);
+    EXPECT_FALSE(w.State().contest.PluginContest);
     EXPECT_EQ(w.StaticId->Text(), "0"); // no log set-up ran
     // Call look-ups work without a log.
     EXPECT_TRUE(DXCC::DXCCBaseValid);

@@ -28,11 +28,11 @@ TEST_F(StartupTest, WhatTheSettingsWindowSavesIsWhatTheNextStartTakes) {
 
         WinMain &w = WinMain::Instance();
         const MainState &s = w.State();
-        EXPECT_EQ(s.station, "TX7");
-        EXPECT_EQ(s.op, "DK2XY");
+        EXPECT_EQ(s.own.station, "TX7");
+        EXPECT_EQ(s.own.op, "DK2XY");
         EXPECT_EQ(w.StaticStation->Text(), "TX: TX7");
         EXPECT_EQ(w.StaticOp->Text(), "op: DK2XY");
-        EXPECT_EQ(s.CWText[2], "5NN %NR");
+        EXPECT_EQ(s.keyer.CWText[2], "5NN %NR");
         EXPECT_EQ(s.TRCVR.TuningStep[2], step);
     }
     // The first start saved the band edges too: none is missing now.
@@ -76,7 +76,7 @@ TEST_F(StartupTest, TheSettingsWindowShowsTheExchangeOfTheLoadedDefinition) {
     config.PushSave()->Push();
     EXPECT_TRUE(Messages().isEmpty());
     WinMain &w = WinMain::Instance();
-    EXPECT_EQ(w.State().MyNum, "B07");
+    EXPECT_EQ(w.State().own.MyNum, "B07");
     EXPECT_EQ(w.EditNumTX->Text(),
               Plugin::GetNextTxNumber(
                   Plugin::Model().TxNumberType, [] { return 1; }, QStringLiteral("B07")));

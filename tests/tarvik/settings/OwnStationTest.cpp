@@ -53,56 +53,56 @@ TEST(OwnStation, PrefsRowsByContest) {
 
 TEST(OwnStation, InfoRowsByContest) {
     MainState s;
-    s.MyDXCC = "DL";
-    s.MyCQ = 14;
-    s.MyITU = 28;
-    s.MyCnt = "EU";
-    s.MyNum = "B36";
-    s.FDMulti = 5;
+    s.own.MyDXCC = "DL";
+    s.own.MyCQ = 14;
+    s.own.MyITU = 28;
+    s.own.MyCnt = "EU";
+    s.own.MyNum = "B36";
+    s.own.FDMulti = 5;
     DefinitionInfo def;
 
-    s.ContestIdx = 0;
+    s.contest.ContestIdx = 0;
     InfoLayout l = LayoutInfo(s, def);
     EXPECT_FALSE(l.field[0].shown || l.field[1].shown || l.field[2].shown || l.multiShown || l.incShown ||
                  l.pluginLabelShown);
 
-    s.ContestIdx = 1;
+    s.contest.ContestIdx = 1;
     l = LayoutInfo(s, def);
     EXPECT_EQ(l.field[1].caption, "My CQ:");
     EXPECT_EQ(l.field[1].value, "14");
     EXPECT_EQ(l.field[0].readOnly, true);
     EXPECT_EQ(l.field[1].readOnly, false);
 
-    s.ContestIdx = 2;
+    s.contest.ContestIdx = 2;
     l = LayoutInfo(s, def);
     EXPECT_TRUE(l.multiShown);
     EXPECT_EQ(l.multiIndex, 2);
     EXPECT_FALSE(l.field[0].shown);
-    s.FDMulti = 0;
+    s.own.FDMulti = 0;
     EXPECT_EQ(LayoutInfo(s, def).multiIndex, std::nullopt) << "keeps \"1\"";
 
-    s.ContestIdx = 3;
+    s.contest.ContestIdx = 3;
     l = LayoutInfo(s, def);
     EXPECT_EQ(l.field[1].value, "28");
     EXPECT_EQ(l.field[2].readOnly, std::nullopt) << "editable as laid out";
 
-    s.ContestIdx = 4;
+    s.contest.ContestIdx = 4;
     l = LayoutInfo(s, def);
     EXPECT_FALSE(l.field[0].shown);
     EXPECT_EQ(l.field[0].caption, "TX num:");
-    s.DL = true;
+    s.own.DL = true;
     EXPECT_EQ(LayoutInfo(s, def).field[0].value, "B36");
 
-    s.ContestIdx = 8;
+    s.contest.ContestIdx = 8;
     EXPECT_EQ(LayoutInfo(s, def).field[0].caption, "State:");
 
-    s.ContestIdx = 9;
-    s.AutoInc = true;
+    s.contest.ContestIdx = 9;
+    s.own.AutoInc = true;
     l = LayoutInfo(s, def);
     EXPECT_TRUE(l.incShown);
     EXPECT_EQ(l.incChecked, true);
 
-    s.ContestIdx = 99;
+    s.contest.ContestIdx = 99;
     l = LayoutInfo(s, def);
     EXPECT_TRUE(l.pluginMissing);
     EXPECT_FALSE(l.field[2].shown);

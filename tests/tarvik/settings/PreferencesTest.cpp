@@ -278,29 +278,29 @@ TEST_F(PreferencesTest, StartUpTakesTheValuesIntoTheSharedState) {
     ASSERT_TRUE(p.Save(File(), All()));
 
     tarvik::MainState s;
-    s.RTTYInterface = 4;
+    s.digital.RTTYInterface = 4;
     const Preferences read = Preferences::LoadInto(s, File());
     EXPECT_EQ(read.Station, "TX2");
-    EXPECT_FALSE(s.AutoUTC);
-    EXPECT_EQ(s.utcOffset, 120);
-    EXPECT_EQ(s.station, "TX2");
-    EXPECT_EQ(s.op, "DK2XY");
-    EXPECT_EQ(s.ExchangeKey, ";");
-    EXPECT_EQ(s.TwilightHöhe, -18);
-    EXPECT_EQ(s.Modestring, "10100011"); // bits 7, 5, 1 and 0
+    EXPECT_FALSE(s.times.AutoUTC);
+    EXPECT_EQ(s.times.utcOffset, 120);
+    EXPECT_EQ(s.own.station, "TX2");
+    EXPECT_EQ(s.own.op, "DK2XY");
+    EXPECT_EQ(s.entry.ExchangeKey, ";");
+    EXPECT_EQ(s.times.TwilightHoehe, -18);
+    EXPECT_EQ(s.keyer.Modestring, "10100011"); // bits 7, 5, 1 and 0
     EXPECT_TRUE(s.TRCVR.CTSpacing);
-    EXPECT_EQ(s.CWText[1], "CQ TEST");
-    EXPECT_EQ(s.CWBevelText[1], "CQ");
-    EXPECT_EQ(s.Weighting, 50);
-    EXPECT_EQ(s.MaxPot, 60);
-    EXPECT_EQ(s.RTTYSavedInterface, 2);
-    EXPECT_EQ(s.RTTYInterface, 0);
-    EXPECT_EQ(s.RTTYFontSize, 12);
-    EXPECT_EQ(s.BPSKFontSize, 18);
-    EXPECT_EQ(s.HellFontSize, 10);
+    EXPECT_EQ(s.keyer.CWText[1], "CQ TEST");
+    EXPECT_EQ(s.keyer.CWBevelText[1], "CQ");
+    EXPECT_EQ(s.keyer.Weighting, 50);
+    EXPECT_EQ(s.keyer.MaxPot, 60);
+    EXPECT_EQ(s.digital.RTTYSavedInterface, 2);
+    EXPECT_EQ(s.digital.RTTYInterface, 0);
+    EXPECT_EQ(s.digital.RTTYFontSize, 12);
+    EXPECT_EQ(s.digital.BPSKFontSize, 18);
+    EXPECT_EQ(s.digital.HellFontSize, 10);
     EXPECT_EQ(s.TRCVR.TuningStep, (std::array<int, 6>{0, 50, 2500, 25, 0, 100}));
-    EXPECT_TRUE(s.Voicememory[3].isEmpty());
-    EXPECT_EQ(s.AutoCQ_Voice_Delay, 10000);
+    EXPECT_TRUE(s.keyer.Voicememory[3].isEmpty());
+    EXPECT_EQ(s.keyer.AutoCQ_Voice_Delay, 10000);
     EXPECT_TRUE(s.LAN.LANOn);
     EXPECT_EQ(s.LAN.Port, 9191);
     EXPECT_FALSE(s.LAN.SendDX) << "spots pass only after a save of the settings";
@@ -308,9 +308,9 @@ TEST_F(PreferencesTest, StartUpTakesTheValuesIntoTheSharedState) {
 
     // An unknown twilight position leaves the angle as it was.
     p.SunBelow = 3;
-    s.TwilightHöhe = -12;
+    s.times.TwilightHoehe = -12;
     p.ApplyTo(s);
-    EXPECT_EQ(s.TwilightHöhe, -12);
+    EXPECT_EQ(s.times.TwilightHoehe, -12);
 }
 
 TEST_F(PreferencesTest, BandEdgesTakeTheBuiltInOnesWhereAStoredEdgeIsMissing) {

@@ -39,19 +39,19 @@ TEST_F(ApplyTest, StationValuesAndLabelsOnEverySave) {
     in.prefs.CWText[1] = "CQ TEST"; // CW page not changed: not applied
     in.prefs.LanPort = 9191;        // Network page not changed: not applied
     const ApplyEffects fx = Apply();
-    EXPECT_EQ(s.MyCall, "DL1ABC");
-    EXPECT_EQ(s.MyLocator, "JO62QM");
-    EXPECT_EQ(s.station, "TX2");
-    EXPECT_EQ(s.op, "DK2XY");
-    EXPECT_EQ(s.ExchangeKey, ";");
-    EXPECT_EQ(s.TwilightHöhe, -12);
-    EXPECT_EQ(s.DistancesIn, 2);
+    EXPECT_EQ(s.own.MyCall, "DL1ABC");
+    EXPECT_EQ(s.own.MyLocator, "JO62QM");
+    EXPECT_EQ(s.own.station, "TX2");
+    EXPECT_EQ(s.own.op, "DK2XY");
+    EXPECT_EQ(s.entry.ExchangeKey, ";");
+    EXPECT_EQ(s.times.TwilightHoehe, -12);
+    EXPECT_EQ(s.times.DistancesIn, 2);
     EXPECT_TRUE(s.microHAM.UseCW);
     EXPECT_EQ(s.TRCVR.TuningStep, (std::array<int, 6>{0, 10, 2500, 0, 25000, 100}));
     EXPECT_EQ(fx.myCallLabel, "DL1ABC");
     EXPECT_EQ(fx.stationLabel, "TX: TX2");
     EXPECT_EQ(fx.opLabel, "op: DK2XY");
-    EXPECT_TRUE(s.CWText[1].isEmpty());
+    EXPECT_TRUE(s.keyer.CWText[1].isEmpty());
     EXPECT_EQ(s.LAN.Port, 0);
     EXPECT_FALSE(fx.restartLan);
     EXPECT_FALSE(fx.autoCqPeriod);
@@ -66,19 +66,19 @@ TEST_F(ApplyTest, MessageTextsAndCaptionsOfTheChangedPages) {
         in.prefs.PhoneBevelText[n] = "P" + QString::number(n) + " ";
         in.voiceMemory[n] = "/voice/f" + QString::number(n) + ".mp3";
     }
-    s.CWText[0] = "scratch";
+    s.keyer.CWText[0] = "scratch";
     Changed(PrefGroup::Cw);
     Changed(PrefGroup::Rtty);
     Changed(PrefGroup::Phone);
     const ApplyEffects fx = Apply();
-    EXPECT_EQ(s.CWText[1], "CQ TEST %MYCALL ");
-    EXPECT_EQ(s.CWText[2], " ");
-    EXPECT_EQ(s.CWText[0], "scratch");
-    EXPECT_EQ(s.CWBevelText[3], "F3");
-    EXPECT_EQ(s.RTTYText[4], " RTTY 4 ");
-    EXPECT_EQ(s.RTTYBevelText[4], "R4");
-    EXPECT_EQ(s.PhoneBevelText[8], "P8");
-    EXPECT_EQ(s.Voicememory[2], "/voice/f2.mp3");
+    EXPECT_EQ(s.keyer.CWText[1], "CQ TEST %MYCALL ");
+    EXPECT_EQ(s.keyer.CWText[2], " ");
+    EXPECT_EQ(s.keyer.CWText[0], "scratch");
+    EXPECT_EQ(s.keyer.CWBevelText[3], "F3");
+    EXPECT_EQ(s.digital.RTTYText[4], " RTTY 4 ");
+    EXPECT_EQ(s.digital.RTTYBevelText[4], "R4");
+    EXPECT_EQ(s.keyer.PhoneBevelText[8], "P8");
+    EXPECT_EQ(s.keyer.Voicememory[2], "/voice/f2.mp3");
     ASSERT_TRUE(fx.macroCaptions);
     EXPECT_EQ((*fx.macroCaptions)[5], "F5") << "the captions of the mode shown";
 }
@@ -94,13 +94,13 @@ TEST_F(ApplyTest, KeyerValuesAndTheAutoCqPeriodOfTheModeShown) {
     in.prefs.AutoCQ_RTTY_Delay = 3000;
     Changed(PrefGroup::Cw);
     ApplyEffects fx = Apply();
-    EXPECT_EQ(s.Modestring, "00101001");
+    EXPECT_EQ(s.keyer.Modestring, "00101001");
     EXPECT_TRUE(s.TRCVR.CTSpacing);
-    EXPECT_EQ(s.CWInterface, 1);
-    EXPECT_EQ(s.Weighting, 45);
-    EXPECT_EQ(s.MinPot, 12);
-    EXPECT_EQ(s.MaxPot, 40);
-    EXPECT_EQ(s.AutoCQ_CW_Delay, 2500);
+    EXPECT_EQ(s.keyer.CWInterface, 1);
+    EXPECT_EQ(s.keyer.Weighting, 45);
+    EXPECT_EQ(s.keyer.MinPot, 12);
+    EXPECT_EQ(s.keyer.MaxPot, 40);
+    EXPECT_EQ(s.keyer.AutoCQ_CW_Delay, 2500);
     EXPECT_EQ(fx.autoCqPeriod, 2500);
 
     // No CW interface, or another mode shown: the delay is kept, the timer left alone.
@@ -111,7 +111,7 @@ TEST_F(ApplyTest, KeyerValuesAndTheAutoCqPeriodOfTheModeShown) {
     ctx.modeText = "SSB";
     fx = Apply();
     EXPECT_FALSE(fx.autoCqPeriod);
-    EXPECT_EQ(s.AutoCQ_CW_Delay, 2500);
+    EXPECT_EQ(s.keyer.AutoCQ_CW_Delay, 2500);
 }
 
 TEST_F(ApplyTest, DigitalModesStartOnlyInTheirMode) {
@@ -122,10 +122,10 @@ TEST_F(ApplyTest, DigitalModesStartOnlyInTheirMode) {
     in.prefs.AutoCQ_RTTY_Delay = 4000;
     Changed(PrefGroup::Rtty);
     ApplyEffects fx = Apply(); // in CW
-    EXPECT_EQ(s.RTTYSavedInterface, 2);
-    EXPECT_EQ(s.RTTYSavedPort, "ttyUSB1");
-    EXPECT_EQ(s.RTTYFontSize, 14);
-    EXPECT_TRUE(s.RXRev);
+    EXPECT_EQ(s.digital.RTTYSavedInterface, 2);
+    EXPECT_EQ(s.digital.RTTYSavedPort, "ttyUSB1");
+    EXPECT_EQ(s.digital.RTTYFontSize, 14);
+    EXPECT_TRUE(s.digital.RXRev);
     EXPECT_EQ(fx.rxReverseMark, true);
     EXPECT_FALSE(fx.rttyInit);
     EXPECT_FALSE(fx.receiveTextSize);
@@ -184,50 +184,50 @@ TEST_F(ApplyTest, ContestExchangeByContest) {
     const Case cases[] = {
         {0,
          [](auto &st, auto &fx) {
-             EXPECT_TRUE(st.MyDXCC.isEmpty());
+             EXPECT_TRUE(st.own.MyDXCC.isEmpty());
              EXPECT_FALSE(fx.numTXText);
          }},
         {1,
          [](auto &st, auto &fx) {
-             EXPECT_EQ(st.MyDXCC, "DL");
-             EXPECT_EQ(st.MyCQ, 14);
-             EXPECT_EQ(st.MyCnt, "EU");
+             EXPECT_EQ(st.own.MyDXCC, "DL");
+             EXPECT_EQ(st.own.MyCQ, 14);
+             EXPECT_EQ(st.own.MyCnt, "EU");
              EXPECT_EQ(fx.numTXText, "14");
          }},
         {2,
          [](auto &st, auto &fx) {
-             EXPECT_EQ(st.FDMulti, 5);
-             EXPECT_EQ(st.MyNum, "14");
+             EXPECT_EQ(st.own.FDMulti, 5);
+             EXPECT_EQ(st.own.MyNum, "14");
              EXPECT_EQ(fx.numTXText, "14");
          }},
         {3,
          [](auto &st, auto &) {
-             EXPECT_EQ(st.MyNum, "DL");
-             EXPECT_EQ(st.MyITU, 14);
-             EXPECT_EQ(st.MyCnt, "EU");
+             EXPECT_EQ(st.own.MyNum, "DL");
+             EXPECT_EQ(st.own.MyITU, 14);
+             EXPECT_EQ(st.own.MyCnt, "EU");
          }},
-        {5, [](auto &st, auto &) { EXPECT_EQ(st.MyCnt, "DL"); }},
+        {5, [](auto &st, auto &) { EXPECT_EQ(st.own.MyCnt, "DL"); }},
         {6,
          [](auto &st, auto &) {
-             EXPECT_EQ(st.MyDXCC, "DL");
-             EXPECT_EQ(st.MyCnt, "14");
+             EXPECT_EQ(st.own.MyDXCC, "DL");
+             EXPECT_EQ(st.own.MyCnt, "14");
          }},
         {8,
          [](auto &st, auto &fx) {
-             EXPECT_EQ(st.MyNum, "DL");
+             EXPECT_EQ(st.own.MyNum, "DL");
              EXPECT_EQ(fx.numTXText, "DL");
          }},
-        {9, [](auto &st, auto &) { EXPECT_TRUE(st.AutoInc); }},
+        {9, [](auto &st, auto &) { EXPECT_TRUE(st.own.AutoInc); }},
         {10,
          [](auto &st, auto &fx) {
              EXPECT_EQ(fx.myLocatorLabel, "JO62QM");
-             EXPECT_TRUE(st.MyNum.isEmpty());
+             EXPECT_TRUE(st.own.MyNum.isEmpty());
          }},
         {99,
          [](auto &st, auto &fx) {
-             EXPECT_EQ(st.MyDXCC, "DL");
-             EXPECT_EQ(st.MyCnt, "14");
-             EXPECT_EQ(st.MyNum, "EU");
+             EXPECT_EQ(st.own.MyDXCC, "DL");
+             EXPECT_EQ(st.own.MyCnt, "14");
+             EXPECT_EQ(st.own.MyNum, "EU");
              EXPECT_EQ(fx.numTXText, "001 EU");
          }},
     };
@@ -236,20 +236,20 @@ TEST_F(ApplyTest, ContestExchangeByContest) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contest);
         s = MainState();
-        s.ContestIdx = c.contest;
+        s.contest.ContestIdx = c.contest;
         const ApplyEffects fx = Apply();
         c.check(s, fx);
     }
 }
 
 TEST_F(ApplyTest, WorkAllGermanyFollowsTheShownNumberField) {
-    s.ContestIdx = 4;
-    s.MyNum = "B36";
+    s.contest.ContestIdx = 4;
+    s.own.MyNum = "B36";
     in.info[0] = "F12";
     in.info0Shown = true;
     ApplyEffects fx = Apply();
-    EXPECT_TRUE(s.DL);
-    EXPECT_EQ(s.MyNum, "F12");
+    EXPECT_TRUE(s.own.DL);
+    EXPECT_EQ(s.own.MyNum, "F12");
     EXPECT_EQ(fx.numTXText, "F12");
     EXPECT_EQ(fx.numTXMask, ">&&&&&&&");
     EXPECT_EQ(fx.numRXMask, ">&&&&&&&");
@@ -257,16 +257,16 @@ TEST_F(ApplyTest, WorkAllGermanyFollowsTheShownNumberField) {
 
     in.info0Shown = false;
     fx = Apply();
-    EXPECT_FALSE(s.DL);
-    EXPECT_EQ(s.MyNum, "F12") << "kept";
+    EXPECT_FALSE(s.own.DL);
+    EXPECT_EQ(s.own.MyNum, "F12") << "kept";
     EXPECT_EQ(fx.numTXText, "042");
     EXPECT_EQ(fx.numTXMask, "9999");
     EXPECT_EQ(fx.numTXReadOnly, false);
 }
 
 TEST_F(ApplyTest, MacroCaptionsFollowTheModeIndex) {
-    s.PhoneBevelText[1] = "CQ";
-    s.BPSKBevelText[1] = "PSK";
+    s.keyer.PhoneBevelText[1] = "CQ";
+    s.digital.BPSKBevelText[1] = "PSK";
     const struct {
         int index;
         const char *caption;

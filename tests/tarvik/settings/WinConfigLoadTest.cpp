@@ -100,11 +100,11 @@ TEST_F(LoadTest, StoredAndRunningValuesShow) {
         r.SetBoolean("UseDX", true);
         doc.Save();
     }
-    State().MyCall = "DL1ABC";
-    State().CWText[1] = " CQ TEST ";
-    State().RTTYText[1] = " RY RY ";
-    State().AutoCQ_CW_Delay = 500;
-    State().VoiceKeyerMode = 2;
+    State().own.MyCall = "DL1ABC";
+    State().keyer.CWText[1] = " CQ TEST ";
+    State().digital.RTTYText[1] = " RY RY ";
+    State().keyer.AutoCQ_CW_Delay = 500;
+    State().keyer.VoiceKeyerMode = 2;
     Reopen();
 
     EXPECT_EQ(win->EditMyCall()->Text(), "DL1ABC");
@@ -175,15 +175,15 @@ TEST_F(LoadTest, ContestRowsFollowTheOpenLog) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.contest);
         State() = tarvik::MainState();
-        State().ContestIdx = c.contest;
-        State().MyDXCC = "DL";
-        State().MyCQ = 14;
-        State().MyITU = 28;
-        State().MyCnt = "EU";
-        State().MyNum = "B36";
-        State().FDMulti = 5;
-        State().DL = true;
-        State().AutoInc = true;
+        State().contest.ContestIdx = c.contest;
+        State().own.MyDXCC = "DL";
+        State().own.MyCQ = 14;
+        State().own.MyITU = 28;
+        State().own.MyCnt = "EU";
+        State().own.MyNum = "B36";
+        State().own.FDMulti = 5;
+        State().own.DL = true;
+        State().own.AutoInc = true;
         Reopen();
         EXPECT_EQ(shown(), c.rows);
         for (bool flag : win->TabChanged)
@@ -192,9 +192,9 @@ TEST_F(LoadTest, ContestRowsFollowTheOpenLog) {
 }
 
 TEST_F(LoadTest, ADefinitionContestShowsItsFileOrSaysItIsMissing) {
-    State().ContestIdx = 99;
-    State().PluginContest = true;
-    State().MyNum = "SPRINT";
+    State().contest.ContestIdx = 99;
+    State().contest.PluginContest = true;
+    State().own.MyNum = "SPRINT";
     tarvik::settings::SetDefinitionSource([] {
         tarvik::settings::DefinitionInfo d;
         d.fileKnown = true;
@@ -222,19 +222,19 @@ TEST_F(LoadTest, ADefinitionContestShowsItsFileOrSaysItIsMissing) {
 
 TEST_F(LoadTest, TheFilledWindowShowsItsCaptionsWhole) {
     tarvik::MainState &s = State();
-    s.ContestIdx = 1;
-    s.MyCall = "DL1ABC";
-    s.MyDXCC = "DL";
-    s.MyCQ = 14;
-    s.MyCnt = "EU";
-    s.station = "Station";
-    s.op = "op";
-    s.MyLocator = "JO62QM";
-    s.CWInterface = 1;
-    s.AutoCQ_CW_Delay = 2500;
-    s.CWText[1] = "CQ %MYCALL %MYCALL TEST";
-    s.CWBevelText[1] = "CQ";
-    s.RTTYText[1] = "CQ CQ TEST DE %MYCALL %MYCALL K";
+    s.contest.ContestIdx = 1;
+    s.own.MyCall = "DL1ABC";
+    s.own.MyDXCC = "DL";
+    s.own.MyCQ = 14;
+    s.own.MyCnt = "EU";
+    s.own.station = "Station";
+    s.own.op = "op";
+    s.own.MyLocator = "JO62QM";
+    s.keyer.CWInterface = 1;
+    s.keyer.AutoCQ_CW_Delay = 2500;
+    s.keyer.CWText[1] = "CQ %MYCALL %MYCALL TEST";
+    s.keyer.CWBevelText[1] = "CQ";
+    s.digital.RTTYText[1] = "CQ CQ TEST DE %MYCALL %MYCALL K";
     {
         plist doc(tarvik::Preferences::File());
         doc.root->SetInteger("CWInterface", 1);

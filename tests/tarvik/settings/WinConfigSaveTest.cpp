@@ -24,9 +24,9 @@ protected:
         DBModul::Close();
         fw::DialogScript::ClearShown();
         Reopen([](tarvik::MainState &s) {
-            s.MyLocator = "JO62QM";
-            s.op = "DL1ABC";
-            s.station = "TX1";
+            s.own.MyLocator = "JO62QM";
+            s.own.op = "DL1ABC";
+            s.own.station = "TX1";
         });
     }
     void TearDown() override {
@@ -109,7 +109,7 @@ TEST_F(SaveTest, EachRefusedInputIsToldAndNothingIsStored) {
         EXPECT_TRUE(win->PushSave()->Enabled()) << "Save can be pressed again";
         EXPECT_EQ(win->TabPanel1()->Value(), c.page);
         EXPECT_FALSE(FileWritten());
-        EXPECT_TRUE(State().MyCall.isEmpty()) << "nothing handed over";
+        EXPECT_TRUE(State().own.MyCall.isEmpty()) << "nothing handed over";
         EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ") << "the operator's values stay";
     }
     // The refused row is selected.
@@ -134,12 +134,12 @@ TEST_F(SaveTest, APreferencesFileThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_FALSE(win->IsClosed());
     EXPECT_TRUE(win->PushSave()->Enabled());
     EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ");
-    EXPECT_TRUE(State().MyCall.isEmpty());
-    EXPECT_TRUE(State().CWText[1].isEmpty());
+    EXPECT_TRUE(State().own.MyCall.isEmpty());
+    EXPECT_TRUE(State().keyer.CWText[1].isEmpty());
     // Once the folder takes files again the same values save.
     Save();
     EXPECT_TRUE(win->IsClosed());
-    EXPECT_EQ(State().MyCall, "DL9ZZZ");
+    EXPECT_EQ(State().own.MyCall, "DL9ZZZ");
 }
 
 TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
@@ -155,11 +155,11 @@ TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
     EXPECT_TRUE(Messages().isEmpty());
 
     tarvik::MainState &s = State();
-    EXPECT_EQ(s.MyCall, "DL9ZZZ");
-    EXPECT_EQ(s.station, "TX2");
-    EXPECT_EQ(s.op, "DK2XY");
-    EXPECT_EQ(s.CWText[1], "CQ TEST %MYCALL ");
-    EXPECT_EQ(s.CWBevelText[1], "CQ");
+    EXPECT_EQ(s.own.MyCall, "DL9ZZZ");
+    EXPECT_EQ(s.own.station, "TX2");
+    EXPECT_EQ(s.own.op, "DK2XY");
+    EXPECT_EQ(s.keyer.CWText[1], "CQ TEST %MYCALL ");
+    EXPECT_EQ(s.keyer.CWBevelText[1], "CQ");
     EXPECT_EQ(s.TRCVR.TuningStep[2], 2500);
     EXPECT_EQ(DXCC::qrg[2][1], 3510.5);
     tarvik::WinMain &m = tarvik::WinMain::Instance();
@@ -189,7 +189,7 @@ TEST_F(SaveTest, KeyerOptionsComeBackAfterASave) {
     win->PopupKeyMode()->SetListIndex(3);
     Save();
     ASSERT_TRUE(win->IsClosed());
-    EXPECT_EQ(State().Modestring, "10110100");
+    EXPECT_EQ(State().keyer.Modestring, "10110100");
     Reopen();
     EXPECT_TRUE(win->CheckModeBit(0)->Value());
     EXPECT_TRUE(win->CheckModeBit(3)->Value());
@@ -236,7 +236,7 @@ TEST_F(SaveTest, CancelStoresNothing) {
     win->PushCancel()->Push();
     EXPECT_TRUE(win->IsClosed());
     EXPECT_FALSE(FileWritten());
-    EXPECT_TRUE(State().MyCall.isEmpty());
+    EXPECT_TRUE(State().own.MyCall.isEmpty());
     EXPECT_EQ(DXCC::qrg[2][1], 3500);
 }
 
@@ -248,9 +248,9 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     DBModul::DBInit(log);
     ASSERT_TRUE(DBModul::DBisConnected);
     Reopen([](tarvik::MainState &s) {
-        s.ContestIdx = 5;
-        s.MyCall = "DL1ABC";
-        s.MyCnt = "EU";
+        s.contest.ContestIdx = 5;
+        s.own.MyCall = "DL1ABC";
+        s.own.MyCnt = "EU";
     });
     EXPECT_EQ(win->EditInfo(0)->Text(), "EU");
     EXPECT_TRUE(win->EditInfo(0)->ReadOnly());
@@ -267,7 +267,7 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     EXPECT_EQ(rows["MyInfo_1"], "EU");
     EXPECT_EQ(rows["MyInfo_2"], "keep");
     EXPECT_EQ(rows["MyLocator"], "JO62RN");
-    EXPECT_EQ(State().MyLocator, "JO62RN");
+    EXPECT_EQ(State().own.MyLocator, "JO62RN");
 }
 
 // A start that had to take built-in band edges: no Cancel, but closing the
@@ -298,7 +298,7 @@ TEST_F(SaveTest, AtAFirstStartTheWindowCanBeLeftWithoutLosingWhatWasTyped) {
     for (int n = 1; n <= 40; ++n)
         EXPECT_TRUE(doc.root->Exists(QString("QRG%1").arg(n))) << n;
     EXPECT_EQ(doc.root->GetDouble("QRG1", 0), 1810);
-    EXPECT_EQ(State().MyCall, "DL9ZZZ");
+    EXPECT_EQ(State().own.MyCall, "DL9ZZZ");
 }
 
 } // namespace

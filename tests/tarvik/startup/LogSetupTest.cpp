@@ -28,16 +28,16 @@ Rows With(Rows r, std::initializer_list<std::pair<const char *, const char *>> m
 // A state full of another log's values.
 MainState Dirty() {
     MainState s;
-    s.Contest = "Old";
-    s.MyDXCC = "OLD";
-    s.MyCnt = "Oc";
-    s.MyNum = "OLDNUM";
-    s.MyCQ = 33;
-    s.MyITU = 66;
-    s.FDMulti = 5;
-    s.DL = true;
-    s.AutoInc = true;
-    s.PluginContest = true;
+    s.contest.Contest = "Old";
+    s.own.MyDXCC = "OLD";
+    s.own.MyCnt = "Oc";
+    s.own.MyNum = "OLDNUM";
+    s.own.MyCQ = 33;
+    s.own.MyITU = 66;
+    s.own.FDMulti = 5;
+    s.own.DL = true;
+    s.own.AutoInc = true;
+    s.contest.PluginContest = true;
     return s;
 }
 
@@ -84,19 +84,19 @@ TEST(LogPrefs, ContestRowsIntoTheState) {
         MainState s = Dirty();
         const LogPrefsResult r = ApplyLogPrefs(c.rows, s);
         EXPECT_TRUE(r.problems.isEmpty()) << r.Message().toStdString();
-        EXPECT_EQ(s.ContestIdx, c.idx);
-        EXPECT_EQ(s.Contest, c.contest);
-        EXPECT_EQ(s.MyCall, "DL1ABC");
-        EXPECT_EQ(s.MyLocator, "JO31AB");
-        EXPECT_EQ(s.MyDXCC, c.dxcc);
-        EXPECT_EQ(s.MyCnt, c.cnt);
-        EXPECT_EQ(s.MyNum, c.num);
-        EXPECT_EQ(s.MyCQ, c.cq);
-        EXPECT_EQ(s.MyITU, c.itu);
-        EXPECT_EQ(s.FDMulti, c.fdMulti);
-        EXPECT_EQ(s.DL, c.dl);
-        EXPECT_EQ(s.AutoInc, c.autoInc);
-        EXPECT_FALSE(s.PluginContest); // set only once the definition has loaded
+        EXPECT_EQ(s.contest.ContestIdx, c.idx);
+        EXPECT_EQ(s.contest.Contest, c.contest);
+        EXPECT_EQ(s.own.MyCall, "DL1ABC");
+        EXPECT_EQ(s.own.MyLocator, "JO31AB");
+        EXPECT_EQ(s.own.MyDXCC, c.dxcc);
+        EXPECT_EQ(s.own.MyCnt, c.cnt);
+        EXPECT_EQ(s.own.MyNum, c.num);
+        EXPECT_EQ(s.own.MyCQ, c.cq);
+        EXPECT_EQ(s.own.MyITU, c.itu);
+        EXPECT_EQ(s.own.FDMulti, c.fdMulti);
+        EXPECT_EQ(s.own.DL, c.dl);
+        EXPECT_EQ(s.own.AutoInc, c.autoInc);
+        EXPECT_FALSE(s.contest.PluginContest); // set only once the definition has loaded
         EXPECT_EQ(r.pluginContest, c.idx == 99);
         EXPECT_EQ(r.pluginFilename, c.idx == 99 ? "Helvetia Contest.plist" : "");
     }
@@ -130,13 +130,13 @@ TEST(LogPrefs, MissingOrUnreadableRowsTakeDefaultsAndAreNamed) {
         const LogPrefsResult r = ApplyLogPrefs(c.rows, s);
         EXPECT_EQ(r.problems, c.problems);
         EXPECT_EQ(r.Message().isEmpty(), c.problems.isEmpty());
-        EXPECT_EQ(s.ContestIdx, c.idx);
+        EXPECT_EQ(s.contest.ContestIdx, c.idx);
         // Defaults, never the other log's values.
-        EXPECT_EQ(s.MyCQ, 0);
-        EXPECT_EQ(s.FDMulti, 1);
-        EXPECT_FALSE(s.DL);
-        EXPECT_NE(s.Contest, "Old");
-        EXPECT_NE(s.MyNum, "OLDNUM");
+        EXPECT_EQ(s.own.MyCQ, 0);
+        EXPECT_EQ(s.own.FDMulti, 1);
+        EXPECT_FALSE(s.own.DL);
+        EXPECT_NE(s.contest.Contest, "Old");
+        EXPECT_NE(s.own.MyNum, "OLDNUM");
     }
     // A missing fixed text is the normal case of a definition log.
     MainState s = Dirty();
@@ -145,17 +145,17 @@ TEST(LogPrefs, MissingOrUnreadableRowsTakeDefaultsAndAreNamed) {
              {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}, {"ContestName", "X"}, {"PluginFilename", "x"}}),
         s);
     EXPECT_TRUE(r.problems.isEmpty());
-    EXPECT_EQ(s.MyNum, "");
-    EXPECT_EQ(s.Contest, "X (Plugin)");
+    EXPECT_EQ(s.own.MyNum, "");
+    EXPECT_EQ(s.contest.Contest, "X (Plugin)");
 }
 
 TEST(LogPrefs, EntryNamesIgnoreLetterCase) {
     MainState s;
     ApplyLogPrefs({{"mycall", "DL1ABC"}, {"MYLOCATOR", "JO31AB"}, {"contestnumber", "5"}, {"myinfo_1", "Eu"}},
                   s);
-    EXPECT_EQ(s.MyCall, "DL1ABC");
-    EXPECT_EQ(s.ContestIdx, 5);
-    EXPECT_EQ(s.MyCnt, "Eu");
+    EXPECT_EQ(s.own.MyCall, "DL1ABC");
+    EXPECT_EQ(s.contest.ContestIdx, 5);
+    EXPECT_EQ(s.own.MyCnt, "Eu");
 }
 
 TEST(LogPrefs, TarvikDate) {

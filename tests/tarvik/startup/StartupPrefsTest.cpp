@@ -37,19 +37,19 @@ protected:
 
 TEST_F(StartupPrefs, FirstStartTakesTheDefaults) {
     const StartupPreferences p = Read({}, 120);
-    EXPECT_EQ(state.station, "Station");
-    EXPECT_EQ(state.op, "op");
-    EXPECT_EQ(state.ExchangeKey, "+");
-    EXPECT_TRUE(state.AutoUTC);
-    EXPECT_EQ(state.utcOffset, 120);
-    EXPECT_EQ(state.Weighting, 50);
-    EXPECT_EQ(state.MinPot, 0);
-    EXPECT_EQ(state.MaxPot, 60);
-    EXPECT_EQ(state.Modestring, "00000000");
-    EXPECT_EQ(state.RTTYFontSize, 10);
-    EXPECT_EQ(state.TwilightHöhe, -6);
+    EXPECT_EQ(state.own.station, "Station");
+    EXPECT_EQ(state.own.op, "op");
+    EXPECT_EQ(state.entry.ExchangeKey, "+");
+    EXPECT_TRUE(state.times.AutoUTC);
+    EXPECT_EQ(state.times.utcOffset, 120);
+    EXPECT_EQ(state.keyer.Weighting, 50);
+    EXPECT_EQ(state.keyer.MinPot, 0);
+    EXPECT_EQ(state.keyer.MaxPot, 60);
+    EXPECT_EQ(state.keyer.Modestring, "00000000");
+    EXPECT_EQ(state.digital.RTTYFontSize, 10);
+    EXPECT_EQ(state.times.TwilightHoehe, -6);
     for (int i = 1; i <= 8; ++i)
-        EXPECT_TRUE(state.CWText[size_t(i)].isEmpty() && state.Voicememory[size_t(i)].isEmpty());
+        EXPECT_TRUE(state.keyer.CWText[size_t(i)].isEmpty() && state.keyer.Voicememory[size_t(i)].isEmpty());
     for (const char *on : {"LogShowallop", "LogResetrstto599afterlogging", "LogAllowDupes",
                            "RTTYShowcMWindow", "BPSKShowcMMainWindow"})
         EXPECT_TRUE(p.Mark(on, false)) << on;
@@ -83,16 +83,16 @@ TEST_F(StartupPrefs, ValuesAndConversions) {
         for (int n = 1; n <= 40; ++n)
             d.SetDouble("QRG" + QString::number(n), n == 5 ? -1 : 1000 + n);
     });
-    EXPECT_EQ(state.utcOffset, -180);
-    EXPECT_EQ(state.TwilightHöhe, -18);
-    EXPECT_EQ(state.Modestring, "10100011"); // bits 7, 5, 1 and 0
+    EXPECT_EQ(state.times.utcOffset, -180);
+    EXPECT_EQ(state.times.TwilightHoehe, -18);
+    EXPECT_EQ(state.keyer.Modestring, "10100011"); // bits 7, 5, 1 and 0
     EXPECT_TRUE(state.TRCVR.CTSpacing);
-    EXPECT_EQ(state.RTTYFontSize, 12);
+    EXPECT_EQ(state.digital.RTTYFontSize, 12);
     EXPECT_EQ(state.TRCVR.TuningStep[0], 50);
     EXPECT_EQ(state.TRCVR.TuningStep[1], 0);
     EXPECT_EQ(state.TRCVR.TuningStep[2], 250);
-    EXPECT_EQ(state.CWText[3], "TU %MYCALL");
-    EXPECT_EQ(state.CWBevelText[3], "TU");
+    EXPECT_EQ(state.keyer.CWText[3], "TU %MYCALL");
+    EXPECT_EQ(state.keyer.CWBevelText[3], "TU");
     EXPECT_EQ(p.logFileName, "/logs/a.rsd");
     EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
     EXPECT_TRUE(p.winK3IsOpen);
@@ -117,8 +117,8 @@ TEST_F(StartupPrefs, RttyPortCheck) {
             d.SetString("RTTYPortName", c.name);
         });
         EXPECT_EQ(p.rttyPortMissing, c.missing) << c.iface << " " << c.name;
-        EXPECT_EQ(state.RTTYInterface, 0);
-        EXPECT_EQ(state.RTTYSavedInterface, c.iface);
+        EXPECT_EQ(state.digital.RTTYInterface, 0);
+        EXPECT_EQ(state.digital.RTTYSavedInterface, c.iface);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
     saved.Station = "TX2";
     saved.Op = "DK2XY";
     saved.CWWeighting = 45;
-    saved.CWText[2] = "5NN %NR";
+    saved.keyer.CWText[2] = "5NN %NR";
     saved.TuningStep[3] = "25Hz";
     saved.RTTYRXRev = true;
     saved.TRCVRType = 7;
@@ -180,16 +180,16 @@ TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
     QFile(scratch.File("relative.wav")).open(QIODevice::WriteOnly);
     const StartupPreferences p = Read();
     QDir::setCurrent(cwd);
-    EXPECT_EQ(state.station, "TX2");
-    EXPECT_EQ(state.op, "DK2XY");
-    EXPECT_EQ(state.Weighting, 45);
-    EXPECT_EQ(state.CWText[2], "5NN %NR");
+    EXPECT_EQ(state.own.station, "TX2");
+    EXPECT_EQ(state.own.op, "DK2XY");
+    EXPECT_EQ(state.keyer.Weighting, 45);
+    EXPECT_EQ(state.keyer.CWText[2], "5NN %NR");
     EXPECT_EQ(state.TRCVR.TuningStep[3], 25);
-    EXPECT_TRUE(state.RXRev);
+    EXPECT_TRUE(state.digital.RXRev);
     EXPECT_TRUE(p.Mark("RTTYRXReverse", false));
     EXPECT_FALSE(p.Mark("RTTYTXReverse", true));
     EXPECT_EQ(p.radioType, 7);
-    EXPECT_TRUE(state.Voicememory[1].isEmpty());
+    EXPECT_TRUE(state.keyer.Voicememory[1].isEmpty());
     // Band edges are a page of their own: not saved with the others here.
     EXPECT_TRUE(p.qrgDefaulted);
     EXPECT_EQ(p.qrg[2][1], DXCC::DefaultQrg(2, 1));
@@ -197,8 +197,8 @@ TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
     EXPECT_FALSE(p.Mark("LogAllowDupes", true));
     EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
     EXPECT_TRUE(p.Mark("LogShowallop", false)) << "an option the quit left alone keeps its default";
-    EXPECT_TRUE(state.ESMFone);
-    EXPECT_FALSE(state.ESMCW);
+    EXPECT_TRUE(state.entry.ESMFone);
+    EXPECT_FALSE(state.entry.ESMCW);
     EXPECT_EQ(p.spectrumDB, 4);
     EXPECT_TRUE(p.logFileName.isEmpty()) << "the quit never writes the log's name";
 }
