@@ -153,7 +153,7 @@ TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
     saved.Station = "TX2";
     saved.Op = "DK2XY";
     saved.CWWeighting = 45;
-    saved.keyer.CWText[2] = "5NN %NR";
+    saved.CWText[2] = "5NN %NR";
     saved.TuningStep[3] = "25Hz";
     saved.RTTYRXRev = true;
     saved.TRCVRType = 7;
