@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QUrl>
 #include <set>
+#include <utility>
 
 namespace fw {
 
@@ -79,9 +80,12 @@ bool UserCancelled() {
     EnsureTracker();
     if (qApp)
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    bool c = cancelPressed;
-    cancelPressed = false;
-    return c;
+    return CancelPressed();
+}
+
+bool CancelPressed() {
+    EnsureTracker();
+    return std::exchange(cancelPressed, false);
 }
 
 void Beep() {

@@ -104,6 +104,11 @@ public:
     // The radio link: the rig state, the one write path to the radio, reply
     // framing and line keying (tarvik/rig). Made on first use.
     TRCVR::RigLink &Rig();
+    // Steps with pauses between them, on timers of the radio link's clock: the
+    // keyer and router set-ups, the mode sent after a mode change, the typed
+    // QSY, the Escape key's modem flush. Each lane keeps its own order.
+    enum class Lane { Keyer, Router, Mode, Qsy, Escape };
+    TRCVR::StepRunner &Steps(Lane lane);
     // Ends the radio link when the program quits: the radio stops reporting.
     void RigShutDown();
 
@@ -495,7 +500,8 @@ private:
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
     void RunRig(const TRCVR::Sequence &seq);
-    void RigWait(int ms);
+    void SendModeToRadio();
+    void StartRouterChannels();
     TRCVR::RigContext RigCommandContext() const;
     TRCVR::ReplyContext RigReplyContext();
     void HandleRigReply(const TRCVR::Reply &reply);
@@ -540,6 +546,7 @@ private:
     MainState state_;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
+    std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
 
     std::unique_ptr<Scoring> scoring_;
     std::unique_ptr<CountryEditorLink> editorLink_;

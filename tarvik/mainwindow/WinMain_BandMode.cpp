@@ -53,11 +53,14 @@ void WinMain::PopMode_Change() {
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
     ApplyModeLayout(PopMode->ListIndex() + 1);
 
-    // Pending events first: a reply that moves a popup runs its handler now.
-    RigWait(200);
     const qint32 mode = PopMode->ListIndex() + 1;
-    const qint32 band = PopBand->ListIndex() + 1;
-    RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
+    // A change the radio reported goes no further. The operator's change goes
+    // to the radio after a pause, so that replies already on their way move
+    // the popups first: the mode and band shown then are sent.
+    if (!TRCVR::TakeModeChangeFromRadio(Rig().state))
+        Steps(Lane::Mode).Run({TRCVR::StepRunner::Pause(200), TRCVR::StepRunner::Do([this] {
+                                   SendModeToRadio();
+                               })});
 
     TRCVR::ModeInputs in;
     in.contestIdx = state_.contest.ContestIdx;
@@ -65,6 +68,13 @@ void WinMain::PopMode_Change() {
     if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
         ShowStatisticView(*view);
     ChangeESM();
+}
+
+void WinMain::SendModeToRadio() {
+    const qint32 mode = PopMode->ListIndex() + 1;
+    const qint32 band = PopBand->ListIndex() + 1;
+    if (mode >= 1)
+        RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
 }
 
 void WinMain::ApplyModeLayout(qint32 mode) {

@@ -186,29 +186,38 @@ void WinMain::QRGInput(double kHz) {
         fw::MsgBox("Out of band ");
         return;
     }
-    if (p.k3) {
-        links.SetVFOA(kHz);
-        fw::DoEvents(800);
-    }
-    if (p.mode > 0) {
-        if (p.selectMode) {
-            links.SetModeChangeFromTX(true);
-            PopMode->SetListIndex(p.mode - 1);
+    // The steps run on timers with their pauses between them; each asks for
+    // the links anew, as they stand then.
+    using Step = TRCVR::StepRunner;
+    std::vector<Step::Step> steps;
+    if (p.k3)
+        steps.insert(steps.end(),
+                     {Step::Do([this, kHz] { Checks().Links().SetVFOA(kHz); }), Step::Pause(800)});
+    if (p.mode > 0)
+        steps.insert(steps.end(), {Step::Do([this, p] {
+                                       if (p.selectMode) {
+                                           Checks().Links().SetModeChangeFromTX(true);
+                                           PopMode->SetListIndex(p.mode - 1);
+                                       }
+                                   }),
+                                   Step::Pause(20), Step::Do([this, p] {
+                                       Checks().Links().SetMode(p.mode, p.band);
+                                       if (p.splitAgain)
+                                           Checks().Links().SplitOnn();
+                                   })});
+    steps.push_back(Step::Do([this, p] {
+        if (p.selectBand) {
+            Checks().Links().SetBandChangeFromTX(true);
+            PopBand->SetListIndex(p.band - 1);
         }
-        fw::DoEvents(20);
-        links.SetMode(p.mode, p.band);
-        if (p.splitAgain)
-            links.SplitOnn();
-    }
-    if (p.selectBand) {
-        links.SetBandChangeFromTX(true);
-        PopBand->SetListIndex(p.band - 1);
-    }
-    fw::DoEvents(60);
-    if (!p.k3)
-        links.SetVFOA(kHz);
-    if (p.splitAgain)
-        links.SplitOnn();
+    }));
+    steps.insert(steps.end(), {Step::Pause(60), Step::Do([this, p, kHz] {
+                                   if (!p.k3)
+                                       Checks().Links().SetVFOA(kHz);
+                                   if (p.splitAgain)
+                                       Checks().Links().SplitOnn();
+                               })});
+    Steps(Lane::Qsy).Run(std::move(steps));
 }
 
 void WinMain::ClearMasks() {

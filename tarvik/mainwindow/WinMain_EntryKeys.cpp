@@ -163,9 +163,12 @@ void RunEscape(WinMain &w) {
             break;
         case K::FlushModem:
             links.FlushCocoa(QString::fromLatin1(step.text));
-            fw::DoEvents(step.waitMs);
-            w.EditRTTY->SetSelStart(static_cast<int>(w.EditRTTY->Text().size()));
-            w.EditRTTY->SetSelText(QStringLiteral("\n"));
+            // The modem drops its text; the new line follows after the pause.
+            w.Steps(WinMain::Lane::Escape)
+                .Run({TRCVR::StepRunner::Pause(step.waitMs), TRCVR::StepRunner::Do([&w] {
+                          w.EditRTTY->SetSelStart(static_cast<int>(w.EditRTTY->Text().size()));
+                          w.EditRTTY->SetSelText(QStringLiteral("\n"));
+                      })});
             break;
         case K::TbCancel:
             w.TB(QStringLiteral("Cancel"));

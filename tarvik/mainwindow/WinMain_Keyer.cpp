@@ -36,6 +36,7 @@ void WinMain::InitCWPort() {
         return;
     }
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    Steps(Lane::Keyer).Clear(); // a set-up under way ends here
     TimerKenwood->SetMode(fw::Timer::ModeOff);
     const TRCVR::KeyerPortSettings k = TRCVR::ReadKeyerPortSettings(*prefs.root);
     state_.keyer.CWInterface = k.cwInterface;
@@ -58,9 +59,15 @@ void WinMain::InitCWPort() {
             state_.keyer.CWInterface = 0;
             return;
         }
-        RigWait(TRCVR::WinKeyer::kOpenSettleMs);
-        if (ModeIsCW(PopMode))
-            RoundBusy->SetVisible(true);
+        // The port settles, the keyer is set up after a further pause; each
+        // command has its own pause after it.
+        using Step = TRCVR::StepRunner;
+        std::vector<Step::Step> steps{Step::Pause(TRCVR::WinKeyer::kOpenSettleMs), Step::Do([this] {
+                                          if (ModeIsCW(PopMode))
+                                              RoundBusy->SetVisible(true);
+                                          state_.keyer.MinPoti = state_.keyer.MinPot;
+                                      }),
+                                      Step::Pause(TRCVR::WinKeyer::kBeforeSetupMs)};
         TRCVR::WinKeyer::KeyerSetup setup;
         setup.modeString = state_.keyer.Modestring;
         setup.minPot = state_.keyer.MinPot;
@@ -68,15 +75,16 @@ void WinMain::InitCWPort() {
         setup.weighting = state_.keyer.Weighting;
         setup.sideTone = k.sideTone;
         setup.paddleToneOnly = k.paddleToneOnly;
-        state_.keyer.MinPoti = state_.keyer.MinPot;
-        RigWait(TRCVR::WinKeyer::kBeforeSetupMs);
         for (const TRCVR::WinKeyer::SetupStep &step : TRCVR::WinKeyer::SetupSteps(setup)) {
-            if (step.hostOpen)
-                state_.keyer.KeyerJustReseted = true;
-            Keyer->Write(step.bytes);
+            steps.push_back(Step::Do([this, step] {
+                if (step.hostOpen)
+                    state_.keyer.KeyerJustReseted = true;
+                Keyer->Write(step.bytes);
+            }));
             if (step.waitMs > 0)
-                RigWait(step.waitMs);
+                steps.push_back(Step::Pause(step.waitMs));
         }
+        Steps(Lane::Keyer).Run(std::move(steps));
         return;
     }
     switch (k.cwInterface) {
@@ -195,6 +203,7 @@ void WinMain::SetCWBufferedSpeed(int wpm) {
 
 void WinMain::InitMicoHamPort() {
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    Steps(Lane::Router).Clear(); // a set-up under way ends here
     microKeyer->Close();
     state_.microHAM = MicroHamUse{};
     const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);
@@ -215,13 +224,21 @@ void WinMain::InitMicoHamPort() {
     }
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())
         microKeyer->Write(frame);
-    RigWait(TRCVR::Router::kProductWaitMs);
+    // The routing holds from now on (the keyer and radio set-ups that follow
+    // read it); the router answers with its product, and its channels are set
+    // up after a pause.
     state_.microHAM.UseCW = r.cw;
     state_.microHAM.UseRTTY = r.rtty;
     state_.microHAM.UseTRX = r.trx;
     state_.microHAM.UseAFSK = r.afsk;
     state_.microHAM.UsePSK = r.psk;
     state_.microHAM.UseVoice = r.voice;
+    Steps(Lane::Router)
+        .Run({TRCVR::StepRunner::Pause(TRCVR::Router::kProductWaitMs),
+              TRCVR::StepRunner::Do([this] { StartRouterChannels(); })});
+}
+
+void WinMain::StartRouterChannels() {
     const TRCVR::Router::Flags flags = RouterFlags(state_.microHAM);
     for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(PopMode->Text(), flags)) {
         switch (ch) {

@@ -83,8 +83,16 @@ void WinMain::CreateDevices() {
 }
 
 // No port may stay open, nor a line stay up that keys a transmitter.
+// Commands still waiting for the radio (the shut-down's) go out first, their
+// pauses slept through: no event loop turns any more.
 void WinMain::ClosePorts() {
+    for (auto &[lane, runner] : lanes_)
+        runner->Clear();
     if (rig_) {
+        if (TX && TX->IsOpen())
+            rig_->Finish();
+        else
+            rig_->Cancel();
         rig_->keyer.Abort();
         rig_->keyer.Release();
     }

@@ -67,15 +67,18 @@ void WinMain::CreateRigLink() {
     };
     h.busyIdle = [this] { RoundBusy->SetFillColor(kBusyIdle); };
     rig_->keyer.cwInterface = [this] { return state_.keyer.CWInterface; };
-    rig_->keyer.cancelled = [] { return fw::UserCancelled(); };
+    rig_->keyer.cancelled = [] { return fw::CancelPressed(); };
 }
 
 void WinMain::RunRig(const TRCVR::Sequence &seq) {
     Rig().Run(seq);
 }
 
-void WinMain::RigWait(int ms) {
-    Rig().clock().Wait(ms);
+TRCVR::StepRunner &WinMain::Steps(Lane lane) {
+    std::unique_ptr<TRCVR::StepRunner> &runner = lanes_[lane];
+    if (!runner)
+        runner = std::make_unique<TRCVR::StepRunner>([this]() -> TRCVR::Clock & { return Rig().clock(); });
+    return *runner;
 }
 
 TRCVR::RigContext WinMain::RigCommandContext() const {
@@ -124,6 +127,7 @@ void WinMain::InitTXPort() {
         return;
     }
     rig.keyer.Release();
+    rig.Cancel(); // commands for the port as it was set up
     TX->Close();
     TX->SetRateIndex(s.baud);
     TX->SetDataBitsIndex(s.bits);
@@ -272,7 +276,6 @@ bool WinMain::WheelTuneRig(int lines) {
     RunRig(TRCVR::SetVFOAHz(rig.state, *hz));
     // The next wheel event builds on this frequency before the radio reports it.
     rig.state.AVFOQRG = TRCVR::FrequencyText(*hz);
-    fw::DoEvents(0);
     return false;
 }
 

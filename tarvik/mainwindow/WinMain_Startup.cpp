@@ -18,7 +18,6 @@
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
-#include "framework/core/EventLoop.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SerialPort.h"
@@ -250,7 +249,6 @@ void WinMain::StartupSequence() {
     }
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
-    fw::DoEvents(0);
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.

@@ -2,6 +2,8 @@
 
 #include "tarvik/rig/protocol/Frequency.h"
 
+#include <utility>
+
 namespace TRCVR {
 
 namespace {
@@ -18,11 +20,17 @@ qint32 StepBand(qint32 band, bool up) {
     return band == 1 ? kBandCount : band - 1;
 }
 
+bool TakeBandChangeFromRadio(RigState &state) {
+    return std::exchange(state.BandChangefromTX, false);
+}
+
+bool TakeModeChangeFromRadio(RigState &state) {
+    return std::exchange(state.ModeChangefromTX, false);
+}
+
 Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx) {
-    if (state.BandChangefromTX) {
-        state.BandChangefromTX = false;
+    if (TakeBandChangeFromRadio(state))
         return {};
-    }
     Sequence seq;
     if (ctx.popMode == Mode::SSB)
         Append(seq, SetMode(state, Mode::SSB, band, ctx));
@@ -31,10 +39,8 @@ Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx)
 }
 
 Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const RigContext &ctx) {
-    if (state.ModeChangefromTX) {
-        state.ModeChangefromTX = false;
+    if (TakeModeChangeFromRadio(state))
         return {};
-    }
     Sequence seq = SetMode(state, mode, band, ctx);
     if (state.spliton)
         Append(seq, SplitOnn(state, ctx));

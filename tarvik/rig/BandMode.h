@@ -18,6 +18,11 @@ constexpr qint32 kBandCount = 10;
 // The band index after "Band up" / "Band down": 1..10, wrapping at both ends.
 qint32 StepBand(qint32 band, bool up);
 
+// A band or mode change the radio reported (BandChangefromTX,
+// ModeChangefromTX): true once, the flag consumed; nothing goes back to the radio.
+bool TakeBandChangeFromRadio(RigState &state);
+bool TakeModeChangeFromRadio(RigState &state);
+
 // The radio commands of a band change to `band` (ctx.popMode is the mode
 // shown). A change the radio reported (BandChangefromTX) sends nothing and
 // consumes the flag; in SSB the sideband follows the band first.

@@ -5,6 +5,7 @@
 #include "tarvik/rig/protocol/TRCVR.h"
 #include "tarvik/rig/protocol/TextReply.h"
 
+#include <QThread>
 #include <algorithm>
 #include <limits>
 
@@ -80,7 +81,7 @@ qint32 KeyerSpeedOf(const QByteArray &reply) {
 }
 
 RigLink::RigLink(std::unique_ptr<Port> port, std::unique_ptr<Clock> clock)
-    : port_(std::move(port)), clock_(std::move(clock)) {}
+    : port_(std::move(port)), clock_(std::move(clock)), runner_([this]() -> Clock & { return *clock_; }) {}
 
 // No line stays keyed once the link is gone.
 RigLink::~RigLink() {
@@ -117,25 +118,37 @@ void RigLink::Write(const QByteArray &text) {
 }
 
 void RigLink::Run(const Sequence &seq) {
+    std::vector<StepRunner::Step> steps;
+    steps.reserve(seq.size());
     for (const Step &step : seq) {
-        if (ApplyStateStep(step, state, clock_->NowMs()))
+        if (const auto *w = std::get_if<WaitStep>(&step)) {
+            steps.push_back(StepRunner::Pause(w->ms));
             continue;
-        std::visit(Overload{
-                       [&](const WriteStep &w) { Write(w.bytes); },
-                       [&](const WaitStep &w) { clock_->Wait(w.ms); },
-                       [&](const TimerStep &t) {
-                           if (hooks.timer)
-                               hooks.timer(t.timer, t.mode, t.restart);
+        }
+        steps.push_back(StepRunner::Do([this, step] {
+            if (ApplyStateStep(step, state, clock_->NowMs()))
+                return;
+            std::visit(Overload{
+                           [&](const WriteStep &w) { Write(w.bytes); },
+                           [&](const TimerStep &t) {
+                               if (hooks.timer)
+                                   hooks.timer(t.timer, t.mode, t.restart);
+                           },
+                           [&](const FlushPortStep &) { port_->Flush(); },
+                           [&](const BusyIdleStep &) {
+                               if (hooks.busyIdle)
+                                   hooks.busyIdle();
+                           },
+                           [](const auto &) {},
                        },
-                       [&](const FlushPortStep &) { port_->Flush(); },
-                       [&](const BusyIdleStep &) {
-                           if (hooks.busyIdle)
-                               hooks.busyIdle();
-                       },
-                       [](const auto &) {},
-                   },
-                   step);
+                       step);
+        }));
     }
+    runner_.Run(std::move(steps));
+}
+
+void RigLink::Finish() {
+    runner_.Finish([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
 }
 
 ReplyFramer &RigLink::Framer() {

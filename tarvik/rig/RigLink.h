@@ -9,6 +9,7 @@
 #include "tarvik/rig/Clock.h"
 #include "tarvik/rig/LineKeyer.h"
 #include "tarvik/rig/Port.h"
+#include "tarvik/rig/StepRunner.h"
 #include "tarvik/rig/protocol/Apply.h"
 #include "tarvik/rig/protocol/ReplyFramer.h"
 #include "tarvik/rig/protocol/RigState.h"
@@ -86,10 +87,19 @@ public:
 
     // The one write path: every byte for the radio leaves here.
     void Write(const QByteArray &text);
-    // Runs a command sequence: writes through Write, waits on the clock (the
-    // event loop runs meanwhile), timer and busy steps through the hooks,
-    // state steps on the rig state at their place.
+    // Runs a command sequence on timers: writes through Write, timer and busy
+    // steps through the hooks, state steps on the rig state at their turn; a
+    // wait hands control back to the event loop and the steps after it run
+    // from a timer. A sequence handed over while another one still waits runs
+    // after it. The steps up to the first wait run before Run returns.
     void Run(const Sequence &seq);
+    // Steps of a sequence are still waiting.
+    bool Busy() const { return runner_.Busy(); }
+    // Drops the steps still waiting (the port is set up anew).
+    void Cancel() { runner_.Clear(); }
+    // Sends what is still waiting at once, the waits slept through: at the end
+    // of the program, just before the port closes.
+    void Finish();
 
     // Cuts a chunk from the port into whole replies by the radio type; bytes of
     // an unfinished reply wait for the next chunk.
@@ -112,6 +122,7 @@ private:
 
     std::unique_ptr<Port> port_;
     std::unique_ptr<Clock> clock_;
+    StepRunner runner_;
     ReplyFramer framer_;
 };
 

@@ -161,14 +161,17 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("00 80 80 80 41 80 80 85")));
     EXPECT_EQ(far.received, Hex("00 80 80 80 40 80 80 85 00 80 80 80 41 80 80 85"));
+    // The channels are set up after a pause, on a timer.
+    SettleSteps();
     EXPECT_FALSE(w->microKeyer->IsOpen()); // no routing flag: closed again
 
     WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHPSK", true); });
     far.received.clear();
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
-    EXPECT_TRUE(w->microKeyer->IsOpen());
     EXPECT_TRUE(w->State().microHAM.UsePSK);
+    SettleSteps();
+    EXPECT_TRUE(w->microKeyer->IsOpen());
     far.received.clear();
     w->TimerMicroHam->Fire();
     far.Settle();
@@ -177,6 +180,7 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
     WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHCW", true); });
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
+    SettleSteps();
     far.received.clear();
     w->TimerMicroHam->Fire();
     EXPECT_TRUE(far.WaitFor(Hex("00 80 80 80 40 80 80 FE 00 80 80 80 41 80 80 FE")));

@@ -28,10 +28,11 @@ protected:
     void StartRadio() {
         w->PopBand->SetListIndex(4);
         w->PopMode->SetListIndex(0);
+        SettleSteps();
         OpenRadio(16);
         w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
         w->TimerTXInit->Fire();
-        ASSERT_TRUE(far.WaitFor("FR0;FT0;"));
+        ASSERT_TRUE(far.WaitFor("FR0;FT0;")) << far.received.toStdString();
         far.received.clear();
     }
 };
@@ -219,6 +220,27 @@ TEST_F(RigPort, ResetReopensAndStartsTheRadio) {
     OpenRadio(16);
     w->_TRCVRResetTRCVR_Action();
     EXPECT_TRUE(far.WaitFor("IF;AI2;FR0;FT0;"));
+}
+
+} // namespace
+
+namespace {
+
+// A mode report moves the mode popup; a band report 0.14 s later must still be
+// read at once, not left waiting for the next byte.
+TEST_F(RigPort, BandReportSoonAfterAModeReportIsTaken) {
+    StartRadio();
+    w->PopBand->SetListIndex(2); // 40 m
+    w->PopMode->SetListIndex(0); // CW
+    far.Settle();
+    // The pauses at their full length: the band report comes within them.
+    w->Rig().SetClock(std::make_unique<TRCVR::EventLoopClock>());
+    far.Send("MD2;");
+    QTimer::singleShot(140, [this] { far.Send("FA00021300000;"); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "SSB"; }, 2000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->PopBand->Text() == "15m"; }, 1000))
+        << w->PopBand->Text().toStdString();
+    EXPECT_EQ(w->Rig().state.AVFOQRG, "21300.000");
 }
 
 } // namespace
