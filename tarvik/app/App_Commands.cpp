@@ -6,6 +6,8 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinDirection.h"
+#include "tarvik/windows/WinLocator.h"
 #include "tarvik/windows/WinNote2.h"
 
 namespace tarvik {
@@ -40,10 +42,12 @@ bool App::_WindowAdditionalBandMap_Action(int index) {
 
 // Tool windows of other parts of the program.
 bool App::_WindowComputation_Action() {
-    return true;
+    WinLocator::Open();
+    return false;
 }
 bool App::_WindowDirDistTable_Action() {
-    return true;
+    WinDirection::Open();
+    return false;
 }
 bool App::_WindowDXCCsinGrayline_Action() {
     return true;

@@ -3,7 +3,7 @@
 #include "tests/tarvik/geo/GeoTestSupport.h"
 
 #include "tarvik/geo/DirectionTable.h"
-#include "tarvik/geo/OwnStation.h"
+#include "tarvik/geo/StationView.h"
 #include "tarvik/geo/Places.h"
 #include "tarvik/geo/SunTexts.h"
 

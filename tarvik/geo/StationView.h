@@ -12,7 +12,7 @@
 
 namespace tarvik::geo {
 
-struct OwnStation {
+struct StationView {
     QString MyCall;
     QString MyLocator;
     int utcOffset = 0;        // minutes: local time minus UTC
@@ -21,9 +21,9 @@ struct OwnStation {
 };
 
 // The values now.
-OwnStation OwnStationNow();
+StationView StationNow();
 // Installs the source (an empty function restores the default).
-void SetOwnStationSource(std::function<OwnStation()> source);
+void SetStationSource(std::function<StationView()> source);
 
 // The default locator of the windows when no own locator is known.
 inline const QString kDefaultLocator = QStringLiteral("LL55AA");

@@ -1,25 +1,25 @@
-#include "tarvik/geo/OwnStation.h"
+#include "tarvik/geo/StationView.h"
 
 #include "common/country/CountryEnvironment.h"
 
 namespace tarvik::geo {
 
 namespace {
-std::function<OwnStation()> &Source() {
-    static std::function<OwnStation()> source;
+std::function<StationView()> &Source() {
+    static std::function<StationView()> source;
     return source;
 }
 } // namespace
 
-OwnStation OwnStationNow() {
+StationView StationNow() {
     if (Source())
         return Source()();
-    OwnStation s;
+    StationView s;
     s.DistancesIn = CountryEnv::Env().DistancesIn();
     return s;
 }
 
-void SetOwnStationSource(std::function<OwnStation()> source) {
+void SetStationSource(std::function<StationView()> source) {
     Source() = std::move(source);
 }
 
