@@ -3,8 +3,8 @@
 #include "tests/tarvik/geo/GeoTestSupport.h"
 
 #include "tarvik/geo/DirectionTable.h"
-#include "tarvik/geo/StationView.h"
 #include "tarvik/geo/Places.h"
+#include "tarvik/geo/StationView.h"
 #include "tarvik/geo/SunTexts.h"
 
 #include "common/country/Calculations.h"
