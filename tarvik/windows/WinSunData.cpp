@@ -86,10 +86,10 @@ void WinSunData::Reload() {
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError)
-            ShowImage({}, reply->errorString());
-        else if (status != 200)
+        if (status > 0 && status != 200)
             ShowImage({}, QStringLiteral("the server answered %1").arg(status));
+        else if (reply->error() != QNetworkReply::NoError)
+            ShowImage({}, reply->errorString());
         else
             ShowImage(reply->readAll(), QString());
     });
