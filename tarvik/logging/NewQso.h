@@ -104,8 +104,8 @@ struct Cell {
 };
 std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe);
 
-// The frequency the LAN hears: VFO A, or VFO B in split on a TS-570 or K3, as "#####.0";
-// the band word without a frequency.
+// The frequency the LAN hears: VFO A, or VFO B in split on a radio that transmits on it
+// (RadioType::splitTransmitsOnB), as "#####.0"; the band word without a frequency.
 QString LanFrequency(const RadioValues &radio, const QString &band);
 
 // The report of a mode after logging: "59" in SSB and FM, "599" otherwise.

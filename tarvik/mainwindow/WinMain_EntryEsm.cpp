@@ -33,7 +33,8 @@ void StartAutoCQ(WinMain &w) {
     w.TimerAutoCQ->Reset();
     w.State().keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     w.TimerAutoCQ_CW(true);
-    if (a == entry::AutoCq::Cw && w.Checks().Links().TRXType() == 12 && w.State().keyer.CWInterface == 2)
+    if (a == entry::AutoCq::Cw && TRCVR::Caps(w.Checks().Links().TRXType()).keyer.transmitQuery &&
+        w.State().keyer.CWInterface == 2)
         w.TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
 }
 

@@ -89,7 +89,7 @@ void WinMain::InitCWPort() {
     }
     switch (k.cwInterface) {
     case 2:
-        if (Rig().state.TRXType == 1) {
+        if (TRCVR::Caps(Rig().state.TRXType).keyer.speedPoll) {
             TimerKenwood->SetMode(fw::Timer::ModeMultiple);
             TimerKenwood->Reset();
         }
@@ -112,7 +112,7 @@ void WinMain::Keyer_DataAvailable() {
     state_.keyer.KeyerJustReseted = st.justReset;
     state_.keyer.WinKeyBusy = st.busy;
     state_.keyer.WinKeyBufferIsFull = st.bufferFull;
-    const bool lamp = Rig().state.TRXType != 1;
+    const bool lamp = TRCVR::Caps(Rig().state.TRXType).keyer.busyLamp;
     using K = TRCVR::WinKeyer::Event::Kind;
     for (const TRCVR::WinKeyer::Event &ev : events) {
         switch (ev.kind) {
