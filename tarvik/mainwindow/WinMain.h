@@ -16,6 +16,7 @@
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
@@ -514,6 +515,9 @@ private:
     void CreateRigLink();
     void RunRig(const TRCVR::Sequence &seq);
     void SendModeToRadio();
+    TRCVR::LostPorts &LostDevices();
+    void PortLost(int id, fw::SerialPort *port, const QString &reason);
+    void RestartDevice(fw::SerialPort *port);
     void StartRouterChannels();
     TRCVR::RigContext RigCommandContext() const;
     TRCVR::ReplyContext RigReplyContext();
@@ -560,6 +564,7 @@ private:
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
     std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
+    std::unique_ptr<TRCVR::LostPorts> lostPorts_;
 
     std::unique_ptr<Scoring> scoring_;
     std::unique_ptr<CountryEditorLink> editorLink_;

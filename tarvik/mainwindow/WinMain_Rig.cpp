@@ -142,7 +142,7 @@ void WinMain::InitTXPort() {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;
-        fw::MsgBox("Can't open TRCVR Control Port");
+        fw::MsgBox("Can't open TRCVR Control Port " + devices[index] + ": " + TX->ErrorString());
     }
 }
 
@@ -218,6 +218,8 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
 
 // The radio's own keyer has room: the next word of the queue goes out.
 void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
+    if (!TRCVR::FeedsRadioKeyer(state_.keyer.CWtoSend, state_.keyer.CWInterface))
+        return;
     const TRCVR::KeyerFeed feed =
         TRCVR::TakeKeyerWord(state_.keyer.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
     if (!feed.echo.isEmpty())

@@ -187,3 +187,27 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
 }
 
 } // namespace
+
+namespace {
+
+// A WinKeyer that goes away and comes back is set up again.
+TEST_F(KeyerPort, LostWinKeyerIsSetUpAgain) {
+    UseWinKeyer();
+    w->PopMode->SetListIndex(0); // CW
+    w->InitCWPort();
+    ASSERT_TRUE(far.WaitFor(Hex("01 06 07")));
+    const QString port = w->Keyer->PortName();
+    pty->Stop();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return w->StaticStatus->Text() == "WinKey port lost: " + port + ": device hung up"; }, 3000))
+        << w->StaticStatus->Text().toStdString();
+    EXPECT_FALSE(w->Keyer->IsOpen());
+    ASSERT_TRUE(pty->Start());
+    ASSERT_TRUE(far.Open(pty->B()));
+    far.received.clear();
+    ASSERT_TRUE(far.WaitFor(Hex("01 06 07"), 5000));
+    EXPECT_EQ(far.received, Hex("13 13 13 13 00 02 0E 04 05 0A 1E FF 03 32 01 06 07"));
+    EXPECT_EQ(w->State().keyer.CWInterface, 1);
+}
+
+} // namespace
