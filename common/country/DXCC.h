@@ -89,6 +89,19 @@ QString AdifToDXCC(qint32 adif);           // entity key of an ADIF number, "##"
 // The unknown result: DXCC "??", Cnt "??", Cntry "Unknown DXCC".
 Country UnknownCountry();
 
+// ---- portable calls ---------------------------------------------------------
+// An operating mark after a call: P, M, MM, AM, QRP, QRPP, A, B, LH (any letter case).
+bool IsOperatingMark(const QString &part);
+// A call with two or more "/" brought to at most one: marks after the first part and empty
+// parts are dropped; of three or more parts that remain, the home call (the longest part)
+// keeps a designator before it (the first other part that is no number) or else the first
+// number after it. HB9BE/P/P -> HB9BE, NH6HE/NQ7/M -> NH6HE/NQ7, W9FFA/4/8 -> W9FFA/4,
+// EA8/DL1ABC/3 -> EA8/DL1ABC. A call with one "/" or none comes back unchanged.
+QString WithOneSlash(const QString &call);
+// The call without its last part when that part is an operating mark (AL7V/P -> AL7V);
+// empty when it ends in none.
+QString WithoutLastMark(const QString &call);
+
 // ---- bands, modes, continents --------------------------------------------
 // Band-edge tables in kHz: [band 1..10 (160m..6m)][1 lower edge, 2 CW end,
 // 3 digital end, 4 upper edge]; row 0 and column 0 unused.

@@ -41,6 +41,49 @@ QString RussiaByArea(int area, const QString &part, const QString &d) {
     return QStringLiteral("UA");
 }
 
+// Maritime mobile: MM after the call, also before other marks (DL1ABC/MM/P).
+bool MaritimeMobile(const QString &call) {
+    const QStringList parts = call.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i] == QLatin1String("MM"))
+            return true;
+    return false;
+}
+
+// Zones, continent and locator by the call-area rules of a few large entities. `call` is the
+// text that gives the call area.
+void RefineByCallArea(Country &r, const QString &call) {
+    if (Is(r.DXCC, "TA") && GetNumber(call) == 1) {
+        r.Cnt = QStringLiteral("Eu");
+        const int idx = CountryEnv::Env().ContestIdx();
+        if (idx == 4 || idx == 5)
+            r.DXCC = QStringLiteral("TA1");
+    }
+    if (Is(r.DXCC, "VE")) {
+        r.Zone = GetVECQ(call);
+        r.ITU = GetVEITU(call);
+        r.Locator = GetVELocator(call);
+    }
+    if (Is(r.DXCC, "W")) {
+        r.Zone = GetWCQ(call);
+        r.ITU = GetWITU(call);
+        r.Locator = GetWLocator(call);
+    }
+    if (Is(r.DXCC, "VK")) {
+        r.Zone = GetVKCQ(call);
+        r.ITU = GetVKITU(call);
+    }
+    if (Is(r.DXCC, "UA9")) {
+        r.Zone = GetUA9CQ(call);
+        r.ITU = GetUA9ITU(call);
+        r.Locator = GetUA9Locator(r.ITU);
+    }
+    if (Is(r.DXCC, "UA")) {
+        r.ITU = GetUAITU(call);
+        r.Locator = GetUALocator(r.ITU);
+    }
+}
+
 } // namespace
 
 Country GetDXCC(const QString &callIn, const QString &sqlDate) {
@@ -50,42 +93,46 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
     QString call = callIn.trimmed().toUpper();
 
     // Maritime mobile counts for no country.
-    if (call.endsWith(QLatin1String("/MM")))
+    if (MaritimeMobile(call))
         return UnknownCountry();
     if (!DXCCBaseValid || call.isEmpty())
         return UnknownCountry();
 
-    Country r;
-    QString k = SearchForFullCall(call, d);
+    // A full call as typed, else without its trailing marks (AL7V/P finds AL7V).
+    QString k;
+    for (QString c = call; k.isEmpty() && !c.isEmpty(); c = WithoutLastMark(c))
+        k = SearchForFullCall(c, d);
     const bool byFullCall = !k.isEmpty();
-    bool digitSuffix = false;
-    int suffixDigit = 0;
-    QString part = call;
+    // The text the call-area rules read: the call (after the /M and /P cut, with any digit
+    // suffix), or the designator that decided the country (DL1ABC/W6 lies in call area 6).
+    QString areaCall = call;
 
     if (!byFullCall) {
+        call = WithOneSlash(call);
         if (call.endsWith(QLatin1String("/M")) || call.endsWith(QLatin1String("/P")))
             call = Stringfunktionen::UnRight(call, 2);
+        areaCall = call;
 
+        // The part that carries the prefix.
+        bool digitSuffix = false;
+        int suffixDigit = 0;
+        QString part = call;
         const int slash = call.indexOf(QLatin1Char('/'));
         if (slash >= 0) {
             const QString left = call.left(slash);
             const QString right = call.mid(slash + 1);
-            static const char *const kMarks[] = {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "LH"};
-            bool mark = false;
-            for (const char *m : kMarks)
-                mark = mark || right == QLatin1String(m);
-            if (mark) {
+            if (IsOperatingMark(right)) {
                 part = left;
             } else if (PlainNumber(right, &suffixDigit)) {
                 part = left;
                 digitSuffix = true;
             } else {
                 part = right.size() < left.size() ? right : left;
+                if (!part.isEmpty())
+                    areaCall = part;
             }
             if (part.isEmpty())
                 part = call;
-        } else {
-            part = call;
         }
 
         // Longest prefix first.
@@ -119,40 +166,10 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
         }
     }
 
+    Country r;
     if (!k.isEmpty())
         r = SearchForDXCC(k);
-
-    // Refinements by call area; `call` is the call after the /M and /P cut
-    // (unchanged when found as a full call), with any suffix.
-    if (Is(r.DXCC, "TA") && GetNumber(call) == 1) {
-        r.Cnt = QStringLiteral("Eu");
-        const int idx = CountryEnv::Env().ContestIdx();
-        if (idx == 4 || idx == 5)
-            r.DXCC = QStringLiteral("TA1");
-    }
-    if (Is(r.DXCC, "VE")) {
-        r.Zone = GetVECQ(call);
-        r.ITU = GetVEITU(call);
-        r.Locator = GetVELocator(call);
-    }
-    if (Is(r.DXCC, "W")) {
-        r.Zone = GetWCQ(call);
-        r.ITU = GetWITU(call);
-        r.Locator = GetWLocator(call);
-    }
-    if (Is(r.DXCC, "VK")) {
-        r.Zone = GetVKCQ(call);
-        r.ITU = GetVKITU(call);
-    }
-    if (Is(r.DXCC, "UA9")) {
-        r.Zone = GetUA9CQ(call);
-        r.ITU = GetUA9ITU(call);
-        r.Locator = GetUA9Locator(r.ITU);
-    }
-    if (Is(r.DXCC, "UA")) {
-        r.ITU = GetUAITU(call);
-        r.Locator = GetUALocator(r.ITU);
-    }
+    RefineByCallArea(r, areaCall);
 
     if (r.DXCC.isEmpty()) {
         const Country u = UnknownCountry();

@@ -24,6 +24,7 @@ INSERT INTO dxcc VALUES ('dl', 'Second Germany', 99, 99, 'Eu', 999, 'AA00AA');
 INSERT INTO prefix VALUES ('DL', 'DL', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('K', 'W', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('W', 'W', '1900-01-01', '9999-12-31');
+INSERT INTO prefix VALUES ('N', 'W', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('KL7', 'KL7', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('KH6', 'KH6', '1959-08-21', '9999-12-31');
 INSERT INTO prefix VALUES ('EA', 'EA', '1900-01-01', '9999-12-31');
