@@ -80,6 +80,16 @@ Country GetDXCC(const QString &call, const fw::Date &date); // uses date.SQLDate
 // full-call table named but the entity table lacks (empty when none), so that the
 // caller can tell the operator. The result is then the unknown one.
 Country GetDXCC(const QString &call, const QString &sqlDate, QString *missingEntity);
+// Zone overrides read from the `area` rows of DXCC.rsd labelled "=CALL" (one call) or
+// "PREFIX*" (the calls placed by that prefix row), per entity key; other area rows are
+// sub-areas. The first row of a label and entity counts.
+struct ZoneOverride {
+    qint32 zone = 0;
+    qint32 itu = 0;
+};
+bool IsZoneOverrideLabel(const QString &areaLabel);
+bool CallZones(const QString &call, const QString &dxcc, ZoneOverride *out);
+bool PrefixZones(const QString &prefix, const QString &dxcc, ZoneOverride *out);
 QString SearchForFullCall(const QString &call, const QString &sqlDate);
 QString SearchForPrefix(const QString &prefix, const QString &sqlDate);
 Country SearchForDXCC(const QString &key); // all-empty Country when unknown

@@ -4,6 +4,8 @@
 #include "common/country/DXCC.h"
 #include "common/country/Stringfunktionen.h"
 
+#include <algorithm>
+
 namespace DXCC {
 
 namespace {
@@ -84,6 +86,45 @@ void RefineByCallArea(Country &r, const QString &call) {
     }
 }
 
+// The call with its first digit run from the second character on replaced by the area
+// digit; unchanged when it has none.
+QString InArea(const QString &call, int digit) {
+    qsizetype from = 1;
+    while (from < call.size() && !IsDigit(call.at(from)))
+        ++from;
+    if (from >= call.size())
+        return call;
+    qsizetype to = from;
+    while (to < call.size() && IsDigit(call.at(to)))
+        ++to;
+    return call.left(from) + QString::number(digit) + call.mid(to);
+}
+
+// The longest leading part of text that is a prefix row valid on d; empty when none.
+QString LongestPrefix(const QString &text, const QString &d) {
+    for (qsizetype n = text.size(); n >= 1; --n)
+        if (!SearchForPrefix(text.left(n), d).isEmpty())
+            return text.left(n);
+    return QString();
+}
+
+// The zones the country file gives the call itself (also without its trailing marks), else
+// those of the prefix row that placed it; only when they belong to the entity found.
+void ApplyZoneOverride(Country &r, const QString &call, const QString &zonePrefix) {
+    if (r.DXCC.isEmpty())
+        return;
+    ZoneOverride z;
+    bool found = false;
+    for (QString c = call; !found && !c.isEmpty(); c = WithoutLastMark(c))
+        found = CallZones(c, r.DXCC, &z);
+    if (!found && !zonePrefix.isEmpty())
+        found = PrefixZones(zonePrefix, r.DXCC, &z);
+    if (found) {
+        r.Zone = z.zone;
+        r.ITU = z.itu;
+    }
+}
+
 } // namespace
 
 Country GetDXCC(const QString &callIn, const QString &sqlDate) {
@@ -104,8 +145,11 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
         k = SearchForFullCall(c, d);
     const bool byFullCall = !k.isEmpty();
     // The text the call-area rules read: the call (after the /M and /P cut, with any digit
-    // suffix), or the designator that decided the country (DL1ABC/W6 lies in call area 6).
+    // suffix), or the designator with a digit that decided the country (DL1ABC/W6 lies in
+    // call area 6, K4ABC/WY in call area 4).
     QString areaCall = call;
+    // The prefix row whose zones the call takes, when it was placed by a prefix.
+    QString zonePrefix;
 
     if (!byFullCall) {
         call = WithOneSlash(call);
@@ -128,7 +172,7 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
                 digitSuffix = true;
             } else {
                 part = right.size() < left.size() ? right : left;
-                if (!part.isEmpty())
+                if (std::any_of(part.begin(), part.end(), IsDigit))
                     areaCall = part;
             }
             if (part.isEmpty())
@@ -136,8 +180,15 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
         }
 
         // Longest prefix first.
-        for (int n = part.size(); n >= 1 && k.isEmpty(); --n)
+        for (int n = part.size(); n >= 1 && k.isEmpty(); --n) {
             k = SearchForPrefix(part.left(n), d);
+            if (!k.isEmpty())
+                zonePrefix = part.left(n);
+        }
+        // With an area digit the zones are those of the prefix the call has in that area
+        // (K0ABC/6 as K6ABC).
+        if (!k.isEmpty() && digitSuffix)
+            zonePrefix = LongestPrefix(InArea(part, suffixDigit), d);
 
         if (!k.isEmpty() && digitSuffix) {
             if (Is(k, "KL7") || Is(k, "KH6")) {
@@ -170,6 +221,7 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
     if (!k.isEmpty())
         r = SearchForDXCC(k);
     RefineByCallArea(r, areaCall);
+    ApplyZoneOverride(r, callIn.trimmed().toUpper(), zonePrefix);
 
     if (r.DXCC.isEmpty()) {
         const Country u = UnknownCountry();

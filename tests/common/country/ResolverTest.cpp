@@ -73,7 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"KL7ABC/6/M", D, "W", 3, 6}, Case{"RA3ABC/P/9", D, "UA9"}, Case{"SV1ABC/5/QRP", D, "SV5"},
         // the designator gives the call area
         Case{"PA3ABC/W6", D, "W", 3, 6, "CM98HF"}, Case{"W7/DL1ABC", D, "W", 3, 6},
-        Case{"DL1ABC/VE8", D, "VE", 1, 2},
+        Case{"DL1ABC/VE8", D, "VE", 1, 2}, Case{"K4ABC/WY", D, "W", 5, 8}, Case{"W/DL1ABC", D, "W", 4, 7},
+        // zones of the country file: of the call itself (also without its marks), else of the
+        // prefix row that placed it; only within the entity found; sub-area rows change nothing
+        Case{"DL2ZZ", D, "DL", 15, 29, "JO51AA"}, Case{"DL2ZZ/P/QRP", D, "DL", 15, 29},
+        Case{"DL4ZZ/P", D, "DL", 16, 30}, Case{"DL4ZZ", D, "DL", 14, 28}, Case{"DL3ZZ", D, "DL", 14, 28},
+        Case{"DL9ABC", D, "DL", 15, 29}, Case{"DL9ABC/P", D, "DL", 15, 29},
+        Case{"DL1ABC/DL9", D, "DL", 15, 29}, Case{"DL7ZZ/P", D, "PA", 27, 27},
+        Case{"K0ABC", D, "W", 40, 70, "EM08AA"}, Case{"K0ABC/6", D, "W", 3, 6},
+        Case{"K6ABC/0", D, "W", 40, 70}, Case{"K1ABC", D, "W", 5, 8}, Case{"UA9XBJ", D, "UA", 17, 20},
+        Case{"UA9XBJ", "2010-01-01", "UA9", 17, 20}, Case{"DL1ABC/MM", D, "??", 0, 0},
         // the shorter part decides
         Case{"DL/PA3ABC", D, "DL"}, Case{"PA3ABC/DL", D, "DL"}, Case{"PA3ABC/DL1", D, "DL"},
         Case{"F/DL1ABC", D, "F"}, Case{"W1ABC/", D, "W"},
