@@ -144,15 +144,16 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
     for (QString c = call; k.isEmpty() && !c.isEmpty(); c = WithoutLastMark(c))
         k = SearchForFullCall(c, d);
     const bool byFullCall = !k.isEmpty();
-    // The text the call-area rules read: the call (after the /M and /P cut, with any digit
-    // suffix), or the designator with a digit that decided the country (DL1ABC/W6 lies in
-    // call area 6, K4ABC/WY in call area 4).
+    call = WithOneSlash(call);
+    // The text the call-area rules read: the call (with several "/" parts reduced to one;
+    // when not found as a full call also after the /M and /P cut; with any digit suffix), or
+    // the designator with a digit that decided the country (DL1ABC/W6 lies in call area 6,
+    // K4ABC/WY in call area 4).
     QString areaCall = call;
     // The prefix row whose zones the call takes, when it was placed by a prefix.
     QString zonePrefix;
 
     if (!byFullCall) {
-        call = WithOneSlash(call);
         if (call.endsWith(QLatin1String("/M")) || call.endsWith(QLatin1String("/P")))
             call = Stringfunktionen::UnRight(call, 2);
         areaCall = call;

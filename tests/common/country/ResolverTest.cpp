@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"K1ABC/6/P", D, "W", 3, 6}, Case{"W9FFA/4/8", D, "W", 5, 8, "EM85AA"},
         Case{"NH6HE/NQ7/M", D, "W", 3, 6, "DM39MA"}, Case{"DL1ABC/W6/P", D, "W", 3, 6, "CM98HF"},
         Case{"EA8/DL1ABC/P", D, "EA8"}, Case{"DL1ABC/EA8/QRP", D, "EA8"}, Case{"F/DL1ABC/P/QRP", D, "F"},
-        Case{"KL7ABC/6/M", D, "W", 3, 6}, Case{"RA3ABC/P/9", D, "UA9"}, Case{"SV1ABC/5/QRP", D, "SV5"},
+        Case{"KL7ABC/6/M", D, "W", 3, 6}, Case{"AL7ZZ/6/M", D, "W", 3, 6, "CM98HF"},
+        Case{"RA3ABC/P/9", D, "UA9"}, Case{"SV1ABC/5/QRP", D, "SV5"},
         // the designator gives the call area
         Case{"PA3ABC/W6", D, "W", 3, 6, "CM98HF"}, Case{"W7/DL1ABC", D, "W", 3, 6},
         Case{"DL1ABC/VE8", D, "VE", 1, 2}, Case{"K4ABC/WY", D, "W", 5, 8}, Case{"W/DL1ABC", D, "W", 4, 7},

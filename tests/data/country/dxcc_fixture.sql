@@ -62,6 +62,7 @@ INSERT INTO fullcalls VALUES ('DL7ZZ', 'PA', '1900-01-01', '9999-12-31', 0);
 INSERT INTO fullcalls VALUES ('DL8ZZ', 'F', '1900-01-01', '2000-01-01', 0);
 INSERT INTO fullcalls VALUES ('K1ABC/MM', 'DL', '1900-01-01', '9999-12-31', 0);
 INSERT INTO fullcalls VALUES ('TA2XX', 'TA', '1900-01-01', '9999-12-31', 1);
+INSERT INTO fullcalls VALUES ('AL7ZZ/6/M', 'W', '1900-01-01', '9999-12-31', 0);
 
 -- Sub-areas, and zone overrides of one call ("=CALL") or of the calls a prefix row places ("PREFIX*").
 INSERT INTO area VALUES ('W', 'W1', 5, 8, 'NA', 'FN65AA');
