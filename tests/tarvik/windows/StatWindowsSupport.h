@@ -1,0 +1,83 @@
+#pragma once
+// The statistics windows' tests: an open log in a scratch folder with QSOs written as the
+// logger stores them, scripted dialogs, and a wait for a window's count to arrive.
+
+#include "tests/common/CaptionFit.h"
+#include "tests/common/TestSupport.h"
+
+#include "tarvik/core/AppState.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/windows/StatCharts.h"
+#include "tarvik/windows/StatWindow.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace stattest {
+
+struct Qso {
+    QString datetime, call, band, mode;
+    QString cnt = QStringLiteral("Eu"), dxcc = QStringLiteral("DL");
+    int cq = 14;
+    QString op = QString(), trcvr = QString(), doub = QString();
+};
+
+class StatWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::DialogScript::SetScripted(true);
+        fw::DialogScript::SetFailureHook(
+            [](const QString &what) { ADD_FAILURE() << "unexpected dialog: " << what.toStdString(); });
+        fw::DialogScript::Clear();
+        QFile::remove(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+        tarvik::AppState::Instance().OpenWindows.clear();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        for (fw::Window *w : fw::Window::OpenWindows())
+            if (dynamic_cast<tarvik::StatWindow *>(w))
+                w->Close();
+        DBModul::Close();
+        tarvik::AppState::Instance().OpenWindows.clear();
+        fw::DialogScript::Clear();
+    }
+
+    // A log of the contest, open as the logger's log.
+    void OpenLog(int contest = 1) {
+        const QString path = dir.filePath("stats.rsd");
+        ASSERT_TRUE(DBModul::CreateLogFile(path, contest, {}));
+        DBModul::DBInit(path);
+        ASSERT_TRUE(DBModul::DBisConnected);
+    }
+    void Add(const std::vector<Qso> &qsos) {
+        fw::Database &db = *DBModul::DBase;
+        ASSERT_TRUE(db.BeginTransaction());
+        for (const Qso &q : qsos)
+            ASSERT_TRUE(db.SQLExecute(
+                "INSERT INTO logbook (datetime, callsign, band, mode, cnt, dxcc, cq, op, "
+                "trcvr, doub) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {q.datetime, q.call, q.band, q.mode, q.cnt, q.dxcc, q.cq, q.op, q.trcvr, q.doub}))
+                << db.ErrorMessage().toStdString();
+        ASSERT_TRUE(db.Commit());
+    }
+
+    // Runs the event loop until the window's count has arrived.
+    template <class W> static void Settle(W &w) {
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.Counting() && !w.RefreshPending(); }, 10000));
+    }
+
+    // Fails for every text of the canvas's last painting that is cut or overlaps another.
+    static void ExpectTextsFit(tarvik::charts::ChartCanvas &c, const char *what) {
+        c.Render();
+        const QStringList problems = tarvik::charts::TextProblems(c.DrawnTexts());
+        EXPECT_TRUE(problems.isEmpty()) << what << ": " << problems.join("; ").toStdString();
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace stattest
