@@ -10,6 +10,9 @@
 #include "tarvik/windows/StatCharts.h"
 #include "tarvik/windows/StatWindow.h"
 
+#include "common/country/CountryDbSchema.h"
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -38,6 +41,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     void TearDown() override {
+        DXCC::ClearTables();
+        CountryEnv::SetEnvironment(nullptr);
         for (fw::Window *w : fw::Window::OpenWindows())
             if (dynamic_cast<tarvik::StatWindow *>(w))
                 w->Close();
@@ -63,6 +68,37 @@ protected:
                 {q.datetime, q.call, q.band, q.mode, q.cnt, q.dxcc, q.cq, q.op, q.trcvr, q.doub}))
                 << db.ErrorMessage().toStdString();
         ASSERT_TRUE(db.Commit());
+    }
+
+    // A small country database: DL and G (zone 14, Europe), W with the call-area zones (K, W).
+    void LoadCountries(bool vhf = false) {
+        const QString path = dir.filePath("DXCC.rsd");
+        {
+            fw::Database db(path);
+            ASSERT_TRUE(db.CreateDatabaseFile());
+            for (const char *sql : CountryDb::kDxccTables)
+                ASSERT_TRUE(db.SQLExecute(sql));
+            const struct {
+                const char *key, *name;
+                int zone, itu;
+                const char *cnt;
+                int adif;
+                const char *prefixes[2];
+            } rows[] = {{"DL", "Fed. Rep. of Germany", 14, 28, "Eu", 230, {"DL", "DK"}},
+                        {"G", "England", 14, 27, "Eu", 223, {"G", "M"}},
+                        {"W", "United States", 5, 8, "NA", 291, {"K", "W"}}};
+            for (const auto &r : rows) {
+                ASSERT_TRUE(
+                    db.SQLExecute(CountryDb::kInsertDxcc, {r.key, r.name, r.zone, r.itu, r.cnt, r.adif, ""}));
+                for (const char *pre : r.prefixes)
+                    ASSERT_TRUE(
+                        db.SQLExecute(CountryDb::kInsertPrefix, {pre, r.key, "1900-01-01", "9999-12-31"}));
+            }
+        }
+        ASSERT_TRUE(DXCC::LoadTables(path).ok());
+        auto env = std::make_shared<CountryEnv::FixedEnvironment>();
+        env->vhfContest = vhf;
+        CountryEnv::SetEnvironment(env);
     }
 
     // Runs the event loop until the window's count has arrived.
