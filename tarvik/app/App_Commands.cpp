@@ -6,7 +6,11 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 
 namespace tarvik {
 
@@ -52,9 +56,11 @@ bool App::_WindowTerminal_Action() {
     return true;
 }
 bool App::_WindowCalls_Action() {
+    WinCallStat::Open();
     return true;
 }
 bool App::_WindowContinents_Action() {
+    WinStatistic::Open();
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -79,6 +85,8 @@ bool App::_WindowQTCs_Action() {
     return true;
 }
 bool App::_WindowRate_Action() {
+    const WinMain *main = WinMain::InstanceIfOpen();
+    WinRate::Open(main ? main->State().contest.Contest : QString());
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -91,6 +99,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
+    WinBestTime::Open();
     return true;
 }
 bool App::_WindowMultisRT_Action() {
