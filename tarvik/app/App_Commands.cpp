@@ -56,11 +56,11 @@ bool App::_WindowTerminal_Action() {
     return true;
 }
 bool App::_WindowCalls_Action() {
-    WinCallStat::Open();
+    WinCallStat::Open(WinMain::Instance().Events());
     return true;
 }
 bool App::_WindowContinents_Action() {
-    WinStatistic::Open();
+    WinStatistic::Open(WinMain::Instance().Events());
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -85,8 +85,8 @@ bool App::_WindowQTCs_Action() {
     return true;
 }
 bool App::_WindowRate_Action() {
-    const WinMain *main = WinMain::InstanceIfOpen();
-    WinRate::Open(main ? main->State().contest.Contest : QString());
+    WinMain &main = WinMain::Instance();
+    WinRate::Open(main.Events(), main.State().contest.Contest);
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -99,7 +99,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
-    WinBestTime::Open();
+    WinBestTime::Open(WinMain::Instance().Events());
     return true;
 }
 bool App::_WindowMultisRT_Action() {

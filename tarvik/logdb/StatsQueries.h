@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace DBModul {
 
@@ -50,37 +52,39 @@ public:
     // when the connection refused it.
     bool Snapshot();
 
-    // The distinct non-empty operators and transceivers in the order the database returns
-    // them; the distinct QSO dates (YYYY-MM-DD, rows without a readable date left out),
-    // oldest first. nullopt when the query failed.
-    std::optional<QStringList> Operators();
-    std::optional<QStringList> Transceivers();
-    std::optional<QStringList> Dates();
+    // The operator, transceiver and date lists: the distinct non-empty operators and
+    // transceivers in the order the database returns them, and the distinct QSO dates
+    // (YYYY-MM-DD, rows without a readable date left out), oldest first. False when the
+    // query failed.
+    bool Lists(QStringList &operators, QStringList &transceivers, QStringList &dates);
 
-    // QSOs per hour text (characters 12 and 13 of datetime) under the conditions, and of
-    // them those in secondMode (0 without one).
+    // QSOs per UTC hour (characters 12 and 13 of datetime; other texts count nowhere) under
+    // the conditions, and of them those in secondMode.
     bool RateByHour(const RateConditions &c, const std::optional<QString> &secondMode,
-                    const std::function<void(const QString &hour, int count, int second)> &each);
-    // The same per date, for the dates from first to last (the condition's date is not used).
-    bool RateByDate(const RateConditions &c, const QString &first, const QString &last,
-                    const std::optional<QString> &secondMode,
-                    const std::function<void(const QString &date, int count, int second)> &each);
+                    std::array<int, 24> &count, std::array<int, 24> &second);
+    // The same for each of the dates (YYYY-MM-DD); the condition's date is not used.
+    bool RateByDate(const RateConditions &c, const QStringList &dates,
+                    const std::optional<QString> &secondMode, std::vector<int> &count,
+                    std::vector<int> &second);
 
     // QSOs of the log, or those stored with the entity key dxcc.
     std::optional<int> QsoTotal(const std::optional<QString> &dxcc);
-    // band, mode and dupe mark of every QSO of every call of the log (or of every call that
-    // has a QSO stored with the entity key dxcc), ordered by call and, within a call, by mode.
+    // call, band, mode and dupe mark of every QSO of the log, or of every QSO of every call
+    // that has a QSO stored with the entity key dxcc, in the table's order.
     bool EachCallQso(const std::optional<QString> &dxcc,
                      const std::function<void(const QString &call, const QString &band, const QString &mode,
                                               const QString &doub)> &each);
 
-    // QSOs per band and continent text, of every mode or of one.
-    bool ContinentCounts(const std::optional<QString> &mode,
-                         const std::function<void(const QString &band, const QString &cnt, int count)> &each);
+    // QSOs per band (the ten band words, compared exactly) and continent (the codes in
+    // order, compared exactly), of every mode or of one; QSOs of other bands or continents
+    // count nowhere.
+    bool ContinentCounts(const std::optional<QString> &mode, const QStringList &bandWords,
+                         const QStringList &continents, std::array<std::array<int, 7>, 10> &count);
 
-    // QSOs per hour text and band under the filter.
-    bool BestTimeCounts(const BestTimeConditions &c,
-                        const std::function<void(const QString &hour, const QString &band, int count)> &each);
+    // QSOs per band and UTC hour under the filter: [0] the QSOs on no band of the ten band
+    // words, [n] those on band n (compared exactly).
+    bool BestTimeCounts(const BestTimeConditions &c, const QStringList &bandWords,
+                        std::array<std::array<int, 24>, 11> &count);
 
     // The database's text of the last failure ("interrupted" after a cancel).
     QString LastError() const { return error_; }
@@ -89,7 +93,6 @@ private:
     struct Statements;
     bool Ready(fw::Statement &st, const char *sql);
     bool Done(fw::Statement &st);
-    std::optional<QStringList> TextColumn(fw::Statement &st, const char *sql);
 
     fw::Database &db_;
     std::function<bool()> cancelled_;

@@ -2,8 +2,6 @@
 
 #include "tarvik/stats/RateStats.h"
 
-#include <map>
-
 namespace tarvik::stats {
 
 DBModul::BestTimeConditions BestTimeFilter(int popupIndex, const QString &popupText, const QString &dx,
@@ -35,18 +33,9 @@ std::array<QString, 6> PanelBands(BestTimeBands bands, const QStringList &bandWo
 BestTimeResult CountBestTimes(fw::Database &db, const DBModul::BestTimeConditions &filter,
                               BestTimeBands bands, const QStringList &bandWords, const Cancelled &cancelled) {
     BestTimeResult out;
-    std::array<int, 24> all{};
-    std::map<QString, std::array<int, 24>> byBand;
+    std::array<std::array<int, 24>, 11> byBand{}; // [0] other bands, [n] band n
     DBModul::StatsQueries q(db, cancelled);
-    const bool ok = q.BestTimeCounts(filter, [&](const QString &hour, const QString &band, int n) {
-        bool digits = false;
-        const int h = hour.size() == 2 ? hour.toInt(&digits) : -1;
-        if (!digits || h < 0 || h > 23)
-            return;
-        all[static_cast<size_t>(h)] += n;
-        byBand[band][static_cast<size_t>(h)] += n;
-    });
-    if (!ok) {
+    if (!q.BestTimeCounts(filter, bandWords, byBand)) {
         out.ok = false;
         out.error = q.LastError();
         return out;
@@ -57,11 +46,13 @@ BestTimeResult CountBestTimes(fw::Database &db, const DBModul::BestTimeCondition
         const bool allBands = bands == BestTimeBands::Low && p == 0;
         panel.band = panelBands[p];
         if (allBands) {
-            panel.counts = all;
+            for (const auto &band : byBand)
+                for (size_t h = 0; h < 24; ++h)
+                    panel.counts[h] += band[h];
         } else {
-            const auto it = byBand.find(panel.band);
-            if (it != byBand.end() && !panel.band.isEmpty())
-                panel.counts = it->second;
+            const int n = static_cast<int>(bandWords.indexOf(panel.band)) + 1;
+            if (n >= 1 && n <= 10 && !panel.band.isEmpty())
+                panel.counts = byBand[static_cast<size_t>(n)];
         }
         int max = 0;
         for (int n : panel.counts) {

@@ -4,7 +4,9 @@
 
 #include "framework/core/Format.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace tarvik::stats {
 
@@ -36,25 +38,32 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     if (!total)
         return fail();
     out.total = *total;
-    CallRow *row = nullptr;
-    bool first = true;
+    // The rows come in the table's order: calls are gathered here, then sorted by their
+    // characters (as the database orders texts), and each band cell by mode (in the order of
+    // the initials).
+    std::unordered_map<QString, size_t> rowOf;
     const bool ok = q.EachCallQso(
         entity, [&](const QString &call, const QString &band, const QString &mode, const QString &doub) {
-            if (first || call != row->call) {
+            auto [it, fresh] = rowOf.try_emplace(call, out.rows.size());
+            if (fresh) {
                 out.rows.emplace_back();
-                row = &out.rows.back();
-                row->call = call;
-                first = false;
+                out.rows.back().call = call;
             }
+            CallRow &row = out.rows[it->second];
             if (doub.compare(QLatin1String("double"), Qt::CaseInsensitive) == 0)
                 return;
-            ++row->qsos;
+            ++row.qsos;
             const int b = BandIndex(bandWords, band);
             if (b > 0 && !mode.isEmpty())
-                row->bands[static_cast<size_t>(b - 1)] += mode.at(0);
+                row.bands[static_cast<size_t>(b - 1)] += mode.at(0);
         });
     if (!ok)
         return fail();
+    std::sort(out.rows.begin(), out.rows.end(),
+              [](const CallRow &a, const CallRow &b) { return a.call < b.call; });
+    for (CallRow &r : out.rows)
+        for (QString &cell : r.bands)
+            std::sort(cell.begin(), cell.end());
     std::map<int, int> byQsos;
     for (CallRow &r : out.rows) {
         for (const QString &cell : r.bands)
@@ -67,6 +76,19 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     }
     out.byQsos.assign(byQsos.begin(), byQsos.end());
     return out;
+}
+
+std::vector<QStringList> CallListRows(const CallStats &s) {
+    std::vector<QStringList> rows;
+    rows.reserve(s.rows.size());
+    for (const CallRow &r : s.rows) {
+        QStringList cells{r.call};
+        for (const QString &b : r.bands)
+            cells << b;
+        cells << QString::number(r.qsos) << QString::number(r.bandCount);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 QString TotalText(int total) {

@@ -39,6 +39,9 @@ struct CallStats {
 CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::optional<QString> &entity,
                      const Cancelled &cancelled = {});
 
+// The rows of the call list: call, the ten band cells, QSOs and bands.
+std::vector<QStringList> CallListRows(const CallStats &s);
+
 // The texts the window shows.
 QString TotalText(int total);                // "Total QSOs: 12"
 QString CallsText(int calls);                // "Different Calls: 7"

@@ -15,14 +15,7 @@ ContinentTable CountContinents(fw::Database &db, const QStringList &bandWords,
                                const std::optional<QString> &mode, const Cancelled &cancelled) {
     ContinentTable t;
     DBModul::StatsQueries q(db, cancelled);
-    // Band words and continent codes compare exactly, as the database compares them.
-    const bool ok = q.ContinentCounts(mode, [&](const QString &band, const QString &cnt, int n) {
-        const int row = static_cast<int>(bandWords.indexOf(band));
-        const int col = static_cast<int>(ContinentCodes().indexOf(cnt));
-        if (row >= 0 && row < 10 && col >= 0)
-            t.counts[static_cast<size_t>(row)][static_cast<size_t>(col)] += n;
-    });
-    if (!ok) {
+    if (!q.ContinentCounts(mode, bandWords, ContinentCodes(), t.counts)) {
         t.ok = false;
         t.error = q.LastError();
         return t;

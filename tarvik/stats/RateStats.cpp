@@ -5,7 +5,6 @@
 #include <QDate>
 
 #include <algorithm>
-#include <map>
 
 namespace tarvik::stats {
 
@@ -91,51 +90,22 @@ RateCounts CountRate(fw::Database &db, const RateRequest &request, const Cancell
         return fail();
     QStringList page = request.pageDates;
     if (request.withLists) {
-        const auto ops = q.Operators();
-        const auto trcvrs = q.Transceivers();
-        const auto dates = q.Dates();
-        if (!ops || !trcvrs || !dates)
+        if (!q.Lists(out.operators, out.transceivers, out.dates))
             return fail();
         out.hasLists = true;
-        out.operators = *ops;
-        out.transceivers = *trcvrs;
-        out.dates = *dates;
         if (page.isEmpty())
             page = PageOf(out.dates, 0);
     }
     const DBModul::RateConditions c = Conditions(request.choice, request.hours);
     const std::optional<QString> second = Second(request.choice);
     if (request.hours) {
-        const bool ok = q.RateByHour(c, second, [&](const QString &hour, int n, int n2) {
-            bool digits = false;
-            const int h = hour.size() == 2 ? hour.toInt(&digits) : -1;
-            if (digits && h >= 0 && h < 24) {
-                out.hour[static_cast<size_t>(h)] = n;
-                out.hour2[static_cast<size_t>(h)] = n2;
-            }
-        });
-        if (!ok)
+        if (!q.RateByHour(c, second, out.hour, out.hour2))
             return fail();
         return out;
     }
     out.pageDates = page;
-    out.day.assign(static_cast<size_t>(page.size()), 0);
-    out.day2.assign(static_cast<size_t>(page.size()), 0);
-    if (page.isEmpty())
-        return out;
-    std::map<QString, std::pair<int, int>> byDate;
-    const bool ok = q.RateByDate(c, page.first(), page.last(), second, [&](const QString &d, int n, int n2) {
-        byDate[d] = {n, n2};
-    });
-    if (!ok)
+    if (!q.RateByDate(c, page, second, out.day, out.day2))
         return fail();
-    for (int i = 0; i < page.size(); ++i) {
-        const auto it = byDate.find(page.at(i));
-        if (it != byDate.end()) {
-            out.day[static_cast<size_t>(i)] = it->second.first;
-            out.day2[static_cast<size_t>(i)] = it->second.second;
-        }
-    }
     return out;
 }
 

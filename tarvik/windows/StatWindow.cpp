@@ -60,6 +60,18 @@ bool StatWindow::_WindowResetPosition_Action() {
     return true;
 }
 
+void StatWindow::Follow(LogEvents &events) {
+    if (events_ == &events)
+        return;
+    events_ = &events;
+    following_ = events.Subscribe([this](const LogEvent &e) {
+        using K = LogEvent::Kind;
+        if (e.kind == K::QsoLogged || e.kind == K::QsoEdited || e.kind == K::QsoDeleted ||
+            e.kind == K::QsoRescored || e.kind == K::LogReloaded)
+            LogChanged();
+    });
+}
+
 void StatWindow::LogChanged() {
     if (IsClosed())
         return;
@@ -78,12 +90,6 @@ QStringList StatWindow::BandWords() {
     for (int b = 1; b <= 10; ++b)
         words << DXCC::XtoMband(b);
     return words;
-}
-
-void StatWindowsLogChanged() {
-    for (fw::Window *w : fw::Window::OpenWindows())
-        if (auto *s = dynamic_cast<StatWindow *>(w))
-            s->LogChanged();
 }
 
 } // namespace tarvik

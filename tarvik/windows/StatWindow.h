@@ -3,12 +3,11 @@
 // the position and size kept in the preferences under the window's name, the name in the
 // registry of the log's windows from opening to closing, the Window menu's Close, Hide and
 // Reset Position, the one statistics job whose results the window shows, and the window's
-// refresh after the log changed.
-//
-// StatWindowsLogChanged() is the one hook for a change of the log (a QSO logged, edited or
-// deleted): every open statistics window counts again what it shows, once for a burst of
-// changes, keeping its filters. The log-events hub calls it.
+// refresh after the log changed: a window that follows the log's events counts again what
+// it shows when QSOs are logged, edited, deleted or rescored, once for a burst of changes,
+// keeping its filters.
 
+#include "tarvik/core/LogEvents.h"
 #include "tarvik/stats/StatsJob.h"
 
 #include "framework/core/Timer.h"
@@ -32,6 +31,8 @@ public:
     bool _WindowHide_Action();
     bool _WindowResetPosition_Action();
 
+    // Follows the log's events (once; later calls with the same hub change nothing).
+    void Follow(LogEvents &events);
     // The log changed: the window counts again, after a short pause that further changes extend.
     void LogChanged();
     // The refresh is pending.
@@ -53,9 +54,8 @@ protected:
 private:
     QString name_;
     fw::Timer refresh_;
+    LogEvents *events_ = nullptr;
+    LogEvents::Subscription following_;
 };
-
-// Every open statistics window counts again (see above).
-void StatWindowsLogChanged();
 
 } // namespace tarvik

@@ -26,8 +26,9 @@ double PanelTop(int p) {
 
 } // namespace
 
-WinBestTime &WinBestTime::Open() {
+WinBestTime &WinBestTime::Open(LogEvents &events) {
     WinBestTime &w = fw::Instance<WinBestTime>();
+    w.Follow(events);
     w.Show();
     return w;
 }

@@ -17,7 +17,7 @@ namespace tarvik {
 class WinBestTime : public StatWindow {
 public:
     // Shows the open window, or a new one (nothing is counted until the operator chooses).
-    static WinBestTime &Open();
+    static WinBestTime &Open(LogEvents &events);
 
     WinBestTime();
 

@@ -25,8 +25,9 @@ fw::Label *MakeLabel(fw::Window *w, int left, int top, int width, const QString 
 
 } // namespace
 
-WinCallStat &WinCallStat::Open() {
+WinCallStat &WinCallStat::Open(LogEvents &events) {
     WinCallStat &w = fw::Instance<WinCallStat>();
+    w.Follow(events);
     w.Show();
     return w;
 }
@@ -142,33 +143,28 @@ void WinCallStat::Count(const std::optional<QString> &entity) {
         return;
     }
     const QStringList bands = BandWords();
-    job_.Start<stats::CallStats>(
+    job_.Start<Shown>(
         path,
         [bands, entity](fw::Database &db, const stats::Cancelled &c) {
-            return stats::CountCalls(db, bands, entity, c);
+            Shown s{stats::CountCalls(db, bands, entity, c), {}};
+            s.rows = stats::CallListRows(s.stats);
+            return s;
         },
-        [this](stats::CallStats s) { ShowStats(s); });
+        [this](Shown s) { ShowStats(s); });
 }
 
-void WinCallStat::ShowStats(const stats::CallStats &s) {
+void WinCallStat::ShowStats(const Shown &shown) {
+    const stats::CallStats &s = shown.stats;
     if (!s.ok) {
         fw::MsgBox(s.error);
         return;
     }
-    List->setUpdatesEnabled(false);
     List->DeleteAllRows();
     ListQSOs->DeleteAllRows();
     StatTotal->SetText(stats::TotalText(s.total));
-    for (const stats::CallRow &r : s.rows) {
-        QStringList cells{r.call};
-        for (const QString &b : r.bands)
-            cells << b;
-        cells << QString::number(r.qsos) << QString::number(r.bandCount);
-        List->AddRow(cells);
-    }
+    List->AddRows(shown.rows);
     if (List->SortedColumn() >= 0)
         List->Sort();
-    List->setUpdatesEnabled(true);
     StatCalls->SetText(stats::CallsText(static_cast<int>(s.rows.size())));
     for (int n = 1; n <= 10; ++n)
         StatBandQSO[size_t(n - 1)]->SetText(stats::BandCountText(n, s.byBands[size_t(n - 1)]));

@@ -20,7 +20,7 @@ namespace tarvik {
 class WinCallStat : public StatWindow {
 public:
     // Shows the open window, or a new one counted from the open log.
-    static WinCallStat &Open();
+    static WinCallStat &Open(LogEvents &events);
 
     WinCallStat();
 
@@ -52,7 +52,11 @@ private:
     void CreateControls();
     void querry();
     void Count(const std::optional<QString> &entity);
-    void ShowStats(const stats::CallStats &s);
+    struct Shown {
+        stats::CallStats stats;
+        std::vector<QStringList> rows; // the call list's rows, made on the worker
+    };
+    void ShowStats(const Shown &s);
 
     QString dx_;
     bool narrowed_ = false; // the lists show one entity

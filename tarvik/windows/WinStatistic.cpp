@@ -23,8 +23,9 @@ bool PaintRow(fw::Graphics &g, int row) {
 
 } // namespace
 
-WinStatistic &WinStatistic::Open() {
+WinStatistic &WinStatistic::Open(LogEvents &events) {
     WinStatistic &w = fw::Instance<WinStatistic>();
+    w.Follow(events);
     w.Show();
     return w;
 }

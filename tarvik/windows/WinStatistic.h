@@ -17,7 +17,7 @@ namespace tarvik {
 class WinStatistic : public StatWindow {
 public:
     // Shows the open window, or a new one counted from the open log.
-    static WinStatistic &Open();
+    static WinStatistic &Open(LogEvents &events);
 
     WinStatistic();
 

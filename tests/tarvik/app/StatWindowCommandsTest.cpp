@@ -20,6 +20,7 @@ protected:
             if (dynamic_cast<StatWindow *>(w))
                 w->Close();
         AppState::Instance().OpenWindows.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed windows go now
         AppTest::TearDown();
     }
 };
@@ -47,6 +48,29 @@ TEST_F(StatWindowCommands, EachItemOpensItsWindowOnce) {
         EXPECT_TRUE(w->Visible());
         EXPECT_EQ(AppState::Instance().OpenWindows.count(c.name), 1);
     }
+}
+
+TEST_F(StatWindowCommands, TheWindowsFollowTheMainWindowsLogEvents) {
+    for (const char *item : {"WindowRate", "WindowCalls", "WindowContinents", "WindowBestTimes"})
+        fw::MenuBar::Instance().Choose(item);
+    LogEvent note;
+    note.kind = LogEvent::Kind::NoteAdded;
+    w->Events().Publish(note);
+    LogEvent logged;
+    logged.kind = LogEvent::Kind::QsoLogged;
+    for (fw::Window *win : fw::Window::OpenWindows()) {
+        if (auto *s = dynamic_cast<StatWindow *>(win)) {
+            EXPECT_FALSE(s->RefreshPending()) << s->WinName.toStdString() << ": a note counts nothing";
+        }
+    }
+    w->Events().Publish(logged);
+    int following = 0;
+    for (fw::Window *win : fw::Window::OpenWindows())
+        if (auto *s = dynamic_cast<StatWindow *>(win)) {
+            EXPECT_TRUE(s->RefreshPending()) << s->WinName.toStdString();
+            ++following;
+        }
+    EXPECT_EQ(following, 4);
 }
 
 TEST_F(StatWindowCommands, AChangeOfLogOpensThemAnew) {

@@ -17,6 +17,7 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ protected:
         for (fw::Window *w : fw::Window::OpenWindows())
             if (dynamic_cast<tarvik::StatWindow *>(w))
                 w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed windows go now
         DBModul::Close();
         tarvik::AppState::Instance().OpenWindows.clear();
         fw::DialogScript::Clear();
@@ -113,7 +115,15 @@ protected:
         EXPECT_TRUE(problems.isEmpty()) << what << ": " << problems.join("; ").toStdString();
     }
 
+    // Tells the windows that a QSO was logged, as the log layer does.
+    void Logged() {
+        tarvik::LogEvent e;
+        e.kind = tarvik::LogEvent::Kind::QsoLogged;
+        events.Publish(e);
+    }
+
     QTemporaryDir dir;
+    tarvik::LogEvents events;
 };
 
 } // namespace stattest

@@ -23,7 +23,7 @@ protected:
         });
     }
     WinBestTime &OpenWindow() {
-        WinBestTime &w = WinBestTime::Open();
+        WinBestTime &w = WinBestTime::Open(events);
         Settle(w);
         return w;
     }

@@ -26,7 +26,7 @@ protected:
         });
     }
     WinCallStat &OpenWindow() {
-        WinCallStat &w = WinCallStat::Open();
+        WinCallStat &w = WinCallStat::Open(events);
         Settle(w);
         return w;
     }
@@ -154,7 +154,7 @@ TEST_F(CallStatWindow, VhfLogEmptyLogAndNoLog) {
     testsupport::ExpectCaptionsFit(w, "tarvik-WinCallStat-empty");
     w.Close();
     DBModul::Close();
-    WinCallStat &none = WinCallStat::Open();
+    WinCallStat &none = WinCallStat::Open(events);
     EXPECT_FALSE(none.Counting());
     none.PushAll_Action();
     EXPECT_EQ(none.List->ListCount(), 0);
@@ -165,7 +165,7 @@ TEST_F(CallStatWindow, FollowsALoggedQso) {
     Fill();
     WinCallStat &w = OpenWindow();
     Add({{"2024-10-26 13:00:00", "OH1AA", "20m", "CW", "Eu", "OH", 15}});
-    w.LogChanged();
+    Logged();
     Settle(w);
     EXPECT_EQ(w.StatTotal->Text(), "Total QSOs: 9");
     EXPECT_TRUE(Calls(w).contains("OH1AA"));

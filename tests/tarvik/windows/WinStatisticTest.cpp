@@ -23,7 +23,7 @@ protected:
         });
     }
     WinStatistic &OpenWindow() {
-        WinStatistic &w = WinStatistic::Open();
+        WinStatistic &w = WinStatistic::Open(events);
         Settle(w);
         return w;
     }
@@ -84,7 +84,7 @@ TEST_F(ContinentWindow, FollowsALoggedQsoInTheTablesItCounted) {
     w.TabPanel1->SetValue(1);
     Settle(w);
     Add({{"2024-10-26 11:00:00", "G4AA", "15m", "CW", "Eu", "G", 14}});
-    StatWindowsLogChanged();
+    Logged();
     Settle(w);
     EXPECT_EQ(w.ListTotal->Cell(11, 8), "6");
     EXPECT_EQ(w.ListCW->Cell(11, 8), "4");
@@ -123,7 +123,7 @@ TEST_F(ContinentWindow, VhfLogAndNoLog) {
     EXPECT_EQ(w.ListTotal->Cell(12, 8), "") << "no shares of nothing";
     w.Close();
     DBModul::Close();
-    WinStatistic &none = WinStatistic::Open();
+    WinStatistic &none = WinStatistic::Open(events);
     none.TabPanel1->SetValue(3);
     EXPECT_FALSE(none.Counting());
     EXPECT_TRUE(none.Counted(3));
