@@ -14,10 +14,8 @@ namespace DBModul {
 
 namespace {
 
-// The hour of a row as a number, -1 for a time without two digits there.
-#define TARVIK_HOUR                                                                                          \
-    "CASE WHEN substr(datetime, 12, 2) GLOB '[0-9][0-9]' THEN CAST(substr(datetime, 12, 2) AS INTEGER) "     \
-    "ELSE -1 END"
+// The hour of a row: its time's two characters, read as a number here.
+#define TARVIK_HOUR "substr(datetime, 12, 2)"
 
 // ?1 operator kind (0 all, 1 empty or NULL, 2 equal to ?2), ?3/?4 the same for the
 // transceiver, ?5 band, ?6 continent, ?7 mode (NULL: no condition), ?9 second mode.
