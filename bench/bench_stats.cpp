@@ -1,12 +1,14 @@
 // The statistics windows on a 50,000-QSO WWDX log of made-up traffic (calls from
-// MASTER.SCP, four days, three operators on two stations). Each count runs on the
+// MASTER.SCP over 13 days, three operators on two stations). Each count runs on the
 // statistics job's worker with its own read-only connection, as the windows run it, and is
 // timed from the request to the result on the main thread. Prints:
 //   rate_window_ms      the rate window's count when it opens (operator, station and date
 //                       lists and the first page of dates), median
 //   besttime_query_ms   the best-time histogram, the slower of all QSOs and one entity, median
-// Details (the hour chart, filtered counts, the other windows' counts, the main thread's
-// drawing of the charts) go to the error output.
+// Details (each count's fastest run and the worker's processor time, a check on a busy
+// machine; the hour chart, filtered counts, the other windows' counts; the windows from
+// opening to their counts shown; the main thread's drawing of the charts) go to the error
+// output.
 
 #include "bench/BenchSupport.h"
 #include "tests/tarvik/contest/ContestLog.h"
