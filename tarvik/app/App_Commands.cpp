@@ -66,11 +66,11 @@ bool App::_WindowTerminal_Action() {
     return true;
 }
 bool App::_WindowCalls_Action() {
-    WinCallStat::Open(WinMain::Instance().Events());
+    WinCallStat::Open();
     return true;
 }
 bool App::_WindowContinents_Action() {
-    WinStatistic::Open(WinMain::Instance().Events());
+    WinStatistic::Open();
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -96,7 +96,7 @@ bool App::_WindowQTCs_Action() {
 }
 bool App::_WindowRate_Action() {
     WinMain &main = WinMain::Instance();
-    WinRate::Open(main.Events(), main.State().contest.Contest);
+    WinRate::Open(main.State().contest.Contest);
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -111,7 +111,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
-    WinBestTime::Open(WinMain::Instance().Events());
+    WinBestTime::Open();
     return true;
 }
 bool App::_WindowMultisRT_Action() {
