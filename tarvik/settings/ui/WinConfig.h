@@ -20,7 +20,8 @@
 // (WinConfig_Station, _Ports, _Keyer, _Cluster); Save checks, stores the
 // preferences and the log's own-station rows, hands the values to the
 // running logger and re-opens its ports; Cancel closes (WinConfig_Save.cpp).
-// The decisions themselves live in tarvik/settings.
+// The decisions themselves live in tarvik/settings. The running logger is
+// reached only through settings::Host() (SettingsHost.h).
 #pragma once
 
 #include "framework/gui/Controls.h"
@@ -85,8 +86,8 @@ public:
 
     // The window's values in the form the preferences file keeps them.
     Preferences Gather() const;
-    // Hands the window's values to the running logger (shared state, labels,
-    // timers, restarts); writes neither the preferences nor the log.
+    // Hands the window's values to the running logger (settings::Host()'s
+    // ApplySettings); writes neither the preferences nor the log.
     void SetData();
     // For a start that had to take built-in band edges: the Frequencies page
     // counts as changed and Cancel is hidden, so that Save stores the edges.

@@ -7,6 +7,7 @@
 #include "tarvik/settings/SettingsRules.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QDateTime>
 
 using namespace settingstest;

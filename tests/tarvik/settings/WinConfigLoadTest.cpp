@@ -22,7 +22,7 @@ protected:
         win->Close();
         win = &fw::Instance<WinConfig>();
     }
-    static tarvik::MainState &State() { return tarvik::WinMain::Instance().State(); }
+    tarvik::MainState &State() { return host.state; }
 };
 
 TEST_F(LoadTest, WithoutPreferencesTheDefaultsShow) {

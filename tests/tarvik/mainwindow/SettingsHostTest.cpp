@@ -1,0 +1,77 @@
+// The main window as the settings window's host: the settings window shows the
+// running values, and what a save hands over reaches the shared state, the
+// labels, the sent-exchange field, the menu marks and the macro buttons.
+#include "WinMainTestSupport.h"
+
+#include "common/country/DXCC.h"
+#include "framework/gui/Dialogs.h"
+#include "tarvik/settings/Preferences.h"
+#include "tarvik/settings/SettingsHost.h"
+#include "tarvik/settings/ui/WinConfig.h"
+
+#include <QFile>
+
+namespace {
+
+using tarvik::WinConfig;
+
+class SettingsHost : public wintest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QFile::remove(tarvik::Preferences::File());
+        tarvik::MainState &s = w->State();
+        s.own.MyLocator = "JO62QM";
+        s.own.op = "DL1ABC";
+        s.own.station = "TX1";
+    }
+    void TearDown() override {
+        if (auto *c = fw::InstanceIfOpen<WinConfig>())
+            c->Close();
+        QFile::remove(tarvik::Preferences::File());
+        DXCC::ResetQrgToDefaults();
+        MainWindowTest::TearDown();
+    }
+    static WinConfig &Settings() { return fw::Instance<WinConfig>(); }
+};
+
+TEST_F(SettingsHost, TheMainWindowIsTheHostWhileItLives) {
+    EXPECT_EQ(&tarvik::settings::Host().State(), &w->State());
+    w->State().own.MyCall = "DL1ABC";
+    w->State().keyer.CWText[2] = "TU ";
+    WinConfig &c = Settings();
+    EXPECT_EQ(c.EditMyCall()->Text(), "DL1ABC");
+    EXPECT_EQ(c.EditCW(2)->Text(), "TU");
+    c.Close();
+    tarvik::WinMain::ReleaseInstance();
+    w = nullptr;
+    EXPECT_EQ(tarvik::settings::InstalledHost(), nullptr) << "a gone window is nobody's host";
+}
+
+TEST_F(SettingsHost, ASaveReachesTheStateAndTheControls) {
+    w->PopMode->SetListIndex(0); // CW: the CW captions on the macro buttons
+    WinConfig &c = Settings();
+    c.EditMyCall()->SetText("DL9ZZZ");
+    c.EditStation()->SetText("TX2");
+    c.EditOp()->SetText("DK2XY");
+    c.EditCW(1)->SetText("CQ TEST %MYCALL");
+    c.EditCWBevel(1)->SetText(" CQ ");
+    c.CheckRXRev()->SetValue(true);
+    c.ListQRG()->EditCellText(1, 1, "3510,5");
+    c.PushSave()->Push();
+    ASSERT_TRUE(c.IsClosed());
+
+    const tarvik::MainState &s = w->State();
+    EXPECT_EQ(s.own.MyCall, "DL9ZZZ");
+    EXPECT_EQ(s.own.station, "TX2");
+    EXPECT_EQ(s.keyer.CWText[1], "CQ TEST %MYCALL ");
+    EXPECT_TRUE(s.digital.RXRev);
+    EXPECT_EQ(DXCC::qrg[2][1], 3510.5);
+    EXPECT_EQ(w->StaticMyCall->Text(), "DL9ZZZ");
+    EXPECT_EQ(w->StaticStation->Text(), "TX: TX2");
+    EXPECT_EQ(w->StaticOp->Text(), "op: DK2XY");
+    EXPECT_EQ(w->BevelSendMacro(1)->Caption(), "CQ");
+    EXPECT_TRUE(w->MenuMark("RTTYRXReverse"));
+}
+
+} // namespace
