@@ -73,13 +73,16 @@ public:
         ShowEffects(w_, settings::ApplySettings(in, ctx, w_.State()));
     }
 
+    // The keyer's and the router's ports first: the radio's port set-up reads
+    // whether the router now controls the radio. The radio then goes the way
+    // of TRCVR > Reset TRCVR: its port re-opened and its start-up sent.
     void ReopenPorts(const settings::PortRestart &ports) override {
-        if (ports.radio)
-            w_.InitTXPort();
         if (ports.keyer)
             w_.InitCWPort();
         if (ports.router)
             w_.InitMicoHamPort();
+        if (ports.radio)
+            w_._TRCVRResetTRCVR_Action();
     }
 
 private:

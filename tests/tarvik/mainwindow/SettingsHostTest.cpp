@@ -1,7 +1,8 @@
 // The main window as the settings window's host: the settings window shows the
-// running values, and what a save hands over reaches the shared state, the
-// labels, the sent-exchange field, the menu marks and the macro buttons.
-#include "WinMainTestSupport.h"
+// running values, what a save hands over reaches the shared state, the labels,
+// the sent-exchange field, the menu marks and the macro buttons, and a save
+// with the radio's page changed re-opens the radio's port and starts the radio.
+#include "RigWindowSupport.h"
 
 #include "common/country/DXCC.h"
 #include "framework/gui/Dialogs.h"
@@ -72,6 +73,47 @@ TEST_F(SettingsHost, ASaveReachesTheStateAndTheControls) {
     EXPECT_EQ(w->StaticOp->Text(), "op: DK2XY");
     EXPECT_EQ(w->BevelSendMacro(1)->Caption(), "CQ");
     EXPECT_TRUE(w->MenuMark("RTTYRXReverse"));
+}
+
+// File > Preferences > Save with the TRCVR page changed: the radio's port is
+// re-opened and the radio gets its start-up commands, as with TRCVR > Reset TRCVR.
+class SettingsSaveRadio : public wintest::RigWindowTest {
+protected:
+    void TearDown() override {
+        if (auto *c = fw::InstanceIfOpen<WinConfig>())
+            c->Close();
+        RigWindowTest::TearDown();
+    }
+};
+
+TEST_F(SettingsSaveRadio, SaveWithTheRadioPageChangedStartsTheRadio) {
+    const QString device = pty->A();
+    wintest::WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", device);
+        p.SetInteger("TRCVRType", 16);
+    });
+    w->State().own.MyLocator = "JO62QM";
+    w->State().own.op = "DL1ABC";
+    WinConfig &c = fw::Instance<WinConfig>();
+    ASSERT_EQ(c.PopupPort()->Text(), device);
+    c.PopTS(0)->SetListIndex(2);
+    ASSERT_TRUE(c.TabChanged[WinConfig::Trcvr]);
+    c.PushSave()->Push();
+    ASSERT_TRUE(c.IsClosed());
+    EXPECT_EQ(w->Rig().state.TRXType, 16);
+    EXPECT_TRUE(far.WaitFor("IF;AI2;FR0;FT0;")) << far.received.toStdString();
+}
+
+TEST_F(SettingsSaveRadio, SaveWithTheRadioPageUnchangedLeavesTheRadioAlone) {
+    OpenRadio(16);
+    w->State().own.MyLocator = "JO62QM";
+    w->State().own.op = "DL1ABC";
+    WinConfig &c = fw::Instance<WinConfig>();
+    c.EditStation()->SetText("TX2");
+    c.PushSave()->Push();
+    ASSERT_TRUE(c.IsClosed());
+    far.Settle(300);
+    EXPECT_EQ(far.received, "");
 }
 
 } // namespace
