@@ -75,6 +75,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindEditPanel();
     BindDigitalPanel();
     AddMenuHandlers();
+    FollowLog();
     InstallSettingsHost();
 }
 
