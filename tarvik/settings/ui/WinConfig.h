@@ -102,7 +102,7 @@ public:
     fw::TabPanel *TabPanel1() const { return Get<fw::TabPanel>("TabPanel1"); }
     fw::GroupBox *GroupBox1() const { return Get<fw::GroupBox>("GroupBox1"); }
     fw::Label *StaticText1() const { return Get<fw::Label>("StaticText1"); }
-    fw::PopupMenu *PopupPort() const { return Get<fw::PopupMenu>("PopupPort"); }
+    PortPopup *PopupPort() const { return Get<PortPopup>("PopupPort"); }
     fw::Label *StaticText2() const { return Get<fw::Label>("StaticText2"); }
     fw::PopupMenu *PopupBaud() const { return Get<fw::PopupMenu>("PopupBaud"); }
     fw::Label *StaticText3() const { return Get<fw::Label>("StaticText3"); }
@@ -124,7 +124,7 @@ public:
     fw::PopupMenu *PopTRCVR() const { return Get<fw::PopupMenu>("PopTRCVR"); }
     fw::Label *StaticText9() const { return Get<fw::Label>("StaticText9"); }
     fw::Label *StaticTRXKeyer(int index) const { return Get<fw::Label>("StaticTRXKeyer", index); }
-    fw::PopupMenu *PopupCW() const { return Get<fw::PopupMenu>("PopupCW"); }
+    PortPopup *PopupCW() const { return Get<PortPopup>("PopupCW"); }
     fw::Label *StaticText11() const { return Get<fw::Label>("StaticText11"); }
     fw::PopupMenu *PopupInterface() const { return Get<fw::PopupMenu>("PopupInterface"); }
     fw::Label *StaticText12() const { return Get<fw::Label>("StaticText12"); }
@@ -163,7 +163,7 @@ public:
     fw::Label *StaticText40() const { return Get<fw::Label>("StaticText40"); }
     fw::Label *StaticText41() const { return Get<fw::Label>("StaticText41"); }
     fw::Label *StaticText42() const { return Get<fw::Label>("StaticText42"); }
-    fw::PopupMenu *PopupRTTYPort() const { return Get<fw::PopupMenu>("PopupRTTYPort"); }
+    PortPopup *PopupRTTYPort() const { return Get<PortPopup>("PopupRTTYPort"); }
     fw::Label *StaticText43() const { return Get<fw::Label>("StaticText43"); }
     fw::PopupMenu *PopupRTTYBaud() const { return Get<fw::PopupMenu>("PopupRTTYBaud"); }
     fw::PopupMenu *PopupRTTYInterface() const { return Get<fw::PopupMenu>("PopupRTTYInterface"); }
@@ -282,7 +282,7 @@ public:
     fw::CheckBox *CheckDataTermReady() const { return Get<fw::CheckBox>("CheckDataTermReady"); }
     fw::Label *StaticText101() const { return Get<fw::Label>("StaticText101"); }
     fw::Label *StaticText102() const { return Get<fw::Label>("StaticText102"); }
-    fw::PopupMenu *PopMicroHamPort() const { return Get<fw::PopupMenu>("PopMicroHamPort"); }
+    PortPopup *PopMicroHamPort() const { return Get<PortPopup>("PopMicroHamPort"); }
     fw::CheckBox *CheckMHRTTY() const { return Get<fw::CheckBox>("CheckMHRTTY"); }
     fw::CheckBox *CheckMHCW() const { return Get<fw::CheckBox>("CheckMHCW"); }
     fw::CheckBox *CheckMHTRX() const { return Get<fw::CheckBox>("CheckMHTRX"); }
@@ -384,7 +384,7 @@ private:
     void LoadModes(const Preferences &p);
     void LoadLists(const Preferences &p);
     void LayoutInit();
-    void SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name);
+    void SelectPort(PortPopup *port, const fw::PopupMenu *device, const QString &name);
     void ShowLanControls();
     void ShowClusterSelection();
     void TakeSound(int index, const QString &path);

@@ -28,15 +28,6 @@ void Choose(fw::PopupMenu *pop, int index) {
         Select(pop, index);
 }
 
-// The position of a port among the logger's serial devices (letter case ignored); -1 for none.
-int PortIndex(const QString &name) {
-    const QStringList ports = settings::Host().SerialPorts();
-    for (int i = 0; i < ports.size(); ++i)
-        if (ports[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 void WinConfig::Event_Open() {
@@ -54,13 +45,11 @@ void WinConfig::Event_Open() {
         TabChanged[page] = false;
 }
 
-// The stored port of a device: only with a device chosen and a name stored,
-// looked up by name; otherwise no port.
-void WinConfig::SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name) {
-    if (device->ListIndex() >= 1 && !name.isEmpty())
-        port->SetListIndex(PortIndex(name));
-    else
-        port->SetListIndex(-1);
+// The stored port of a device, only with a device chosen: the serial device of
+// that name, or the name as typed when the computer lists no such device (a
+// path, or an adapter not plugged in now).
+void WinConfig::SelectPort(PortPopup *port, const fw::PopupMenu *device, const QString &name) {
+    port->SetPortName(device->ListIndex() >= 1 ? name : QString());
 }
 
 void WinConfig::LoadGeneral(const Preferences &p) {
@@ -77,7 +66,10 @@ void WinConfig::LoadGeneral(const Preferences &p) {
     Select(PopupUTC(), p.UTCOffset);
     CheckAutoUTC()->SetValue(p.AutoUTC);
     const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
-    Choose(PopMicroHamPort(), none ? 0 : PortIndex(p.microHAMport) + 1);
+    if (none)
+        Choose(PopMicroHamPort(), 0);
+    else
+        PopMicroHamPort()->SetPortName(p.microHAMport);
     // As stored, not as in use: a microHAM port that did not open leaves its
     // uses off in the running logger, and a save must not clear them. In this
     // order: what a later box's handler does wins.

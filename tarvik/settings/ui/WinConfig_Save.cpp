@@ -50,7 +50,9 @@ Preferences WinConfig::Gather() const {
     p.UTCOffset = PopupUTC()->ListIndex();
     p.Station = EditStation()->Text();
     p.Op = EditOp()->Text();
-    p.microHAMport = PopMicroHamPort()->ListIndex() > 0 ? PopMicroHamPort()->Text() : QStringLiteral("None");
+    p.microHAMport = PopMicroHamPort()->PortName();
+    if (p.microHAMport.isEmpty())
+        p.microHAMport = QStringLiteral("None");
     p.UseMHCW = CheckMHCW()->Value();
     p.UseMHRTTY = CheckMHRTTY()->Value();
     p.UseMHTRX = CheckMHTRX()->Value();
@@ -63,7 +65,7 @@ Preferences WinConfig::Gather() const {
 
     for (int i = 0; i < 6; ++i)
         p.TuningStep[i] = PopTS(i)->Text();
-    p.TRCVRPortName = PopupPort()->Text();
+    p.TRCVRPortName = PopupPort()->PortName();
     p.TRCVRType = PopTRCVR()->ListIndex();
     p.TRCVRBaud = PopupBaud()->ListIndex();
     p.TRCVRBits = PopupBits()->ListIndex();
@@ -76,7 +78,7 @@ Preferences WinConfig::Gather() const {
     p.TRCVRUseDTR = CheckTXUseDTR()->Value();
 
     p.CWInterface = PopupInterface()->ListIndex();
-    p.CWPortName = PopupCW()->Text();
+    p.CWPortName = PopupCW()->PortName();
     p.CheckDataTermReady = CheckDataTermReady()->Value();
     p.CheckReqToSend = CheckReqToSend()->Value();
     p.CheckUseDTR = CheckUseDTR()->Value();
@@ -90,7 +92,7 @@ Preferences WinConfig::Gather() const {
     p.CWMax = SliderMax()->Value();
     p.AutoCQ_CW_Delay = SliderAutoCQCW()->Value();
 
-    p.RTTYPortName = PopupRTTYPort()->Text();
+    p.RTTYPortName = PopupRTTYPort()->PortName();
     p.RTTYInterface = PopupRTTYInterface()->ListIndex();
     p.RTTYBaud = PopupRTTYBaud()->ListIndex();
     p.RTTYRXRev = CheckRXRev()->Value();
@@ -186,6 +188,9 @@ void WinConfig::PushSave_Action() {
     // The field being edited is left, so that its own checks run before anything is stored.
     EditName()->SetFocus();
     EditPort()->SetFocus();
+    // A port name still being typed counts as typed.
+    for (PortPopup *port : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
+        port->Commit();
 
     // The file first: when it cannot be written nothing else changes and the
     // window stays open with the operator's values.

@@ -116,4 +116,60 @@ TEST_F(SettingsSaveRadio, SaveWithTheRadioPageUnchangedLeavesTheRadioAlone) {
     EXPECT_EQ(far.received, "");
 }
 
+// Ports named in the preferences by a device path the system does not list
+// (a /dev/serial/by-id/ name, a virtual port) open as listed ones do.
+class TypedPortPath : public wintest::RigWindowTest {
+protected:
+    void SetUp() override {
+        RigWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The system's list without the pseudo-terminal: only its path names it.
+        TRCVR::SetSerialDevicesSource([] { return QStringList{"ttyS0"}; });
+    }
+};
+
+TEST_F(TypedPortPath, TheRadioPortOpensByItsPath) {
+    const QString path = pty->A();
+    wintest::WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", path);
+        p.SetInteger("TRCVRType", 16);
+    });
+    w->InitTXPort();
+    ASSERT_EQ(w->Rig().state.TRXType, 16);
+    w->TxWrite("FA00014025000;");
+    EXPECT_TRUE(far.WaitFor("FA00014025000;"));
+}
+
+TEST_F(TypedPortPath, TheKeyerAndRouterPortsOpenByTheirPaths) {
+    const QString path = pty->A();
+    wintest::WritePrefs([&](plistDict &p) {
+        p.SetString("microHAMport", path);
+        p.SetBoolean("UseMHPSK", true);
+    });
+    w->InitMicoHamPort();
+    EXPECT_TRUE(w->microKeyer->IsOpen());
+    w->microKeyer->Close();
+    wintest::WritePrefs([&](plistDict &p) {
+        p.SetString("microHAMport", "None");
+        p.SetInteger("CWInterface", 1);
+        p.SetString("CWPortName", path);
+    });
+    w->InitCWPort();
+    EXPECT_TRUE(w->Keyer->IsOpen());
+    EXPECT_EQ(w->State().keyer.CWInterface, 1);
+}
+
+TEST_F(TypedPortPath, APathWithNoDeviceIsReported) {
+    const QString path = "/dev/serial/by-id/usb-nothing-here-if00-port0";
+    wintest::WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", path);
+        p.SetInteger("TRCVRType", 16);
+    });
+    fw::DialogScript::Push("OK");
+    w->InitTXPort();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Can't find port for TRCVR: " + path);
+    EXPECT_EQ(w->Rig().state.TRXType, 0);
+}
+
 } // namespace

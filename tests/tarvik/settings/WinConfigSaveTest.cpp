@@ -239,6 +239,23 @@ TEST_F(SaveTest, TheChangedPageDecidesWhatIsWritten) {
     }
 }
 
+// A typed device path is what Save stores and hands over.
+TEST_F(SaveTest, ATypedPortPathIsStored) {
+    const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    win->PopTRCVR()->SetListIndex(16);
+    TypePort(win->PopupPort(), byId);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(Applied().prefs.TRCVRPortName, byId);
+    plist doc(tarvik::Preferences::File());
+    EXPECT_EQ(doc.root->GetString("TRCVRPortName", ""), byId);
+    ASSERT_EQ(host.reopened.size(), 1u);
+    EXPECT_TRUE(host.reopened[0].radio);
+    Reopen();
+    EXPECT_EQ(win->PopupPort()->currentText(), byId) << "shown as chosen at the next opening";
+}
+
 // Every save re-opens the keyer and router ports; the radio's only with the TRCVR page changed.
 TEST_F(SaveTest, SaveReopensThePortsItsPagesChanged) {
     using tarvik::settings::PortRestart;

@@ -4,7 +4,10 @@
 #include "tarvik/settings/SettingsHost.h"
 #include "tarvik/settings/ui/WinConfig.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
@@ -66,6 +69,22 @@ protected:
     std::unique_ptr<tarvik::WinConfig> owned;
     tarvik::WinConfig *win = nullptr;
 };
+
+// Types a name into a port choice's field as the operator does (what the field
+// showed is replaced), then leaves the field.
+inline void TypePort(fw::PopupMenu *pop, const QString &text) {
+    ASSERT_TRUE(pop->isEditable()) << pop->Name().toStdString() << " takes no typed name";
+    QLineEdit *field = pop->lineEdit();
+    field->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &erase);
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field, &press);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+}
 
 // The kind of a control as the layout names it.
 inline QString KindOf(const fw::Control *c) {
