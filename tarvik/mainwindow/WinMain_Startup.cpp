@@ -202,6 +202,8 @@ void WinMain::StartupSequence() {
             return !TRCVR::DeviceToOpen(TRCVR::SerialDevices(), name).isEmpty();
         }));
     const StartupPreferences &p = *startup_;
+    if (!p.unreadableKeys.isEmpty())
+        fw::MsgBox(UnreadablePreferencesMessage(PreferencesPath(), p.unreadableKeys));
     StaticStation->SetText("TX: " + state_.own.station);
     StaticOp->SetText("op: " + state_.own.op);
     if (p.rttyPortMissing) {
