@@ -184,6 +184,11 @@ struct EntryState {
     bool CallAutoAdded = false;
     double LastCheckedQRG = 0; // Hz
     int hdg = 0;               // degrees
+    // The status lines as shown, and whether the first says the call is a dupe here.
+    QString status, status2;
+    bool dupe = false;
+    // The message buttons (and the log button) Enter-sends-message shows pressed.
+    unsigned esmHighlight = 0;
 };
 
 // The recent-QSO list and the QSO counter.

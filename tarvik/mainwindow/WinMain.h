@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -503,6 +504,9 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // The status lines: shown and kept in the entry state (a dupe status says so).
+    void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
+    void ShowStatus2(const QString &text, std::optional<QColor> color = {});
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();

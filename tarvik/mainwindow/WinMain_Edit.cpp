@@ -32,18 +32,6 @@ void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cel
     field->SetText(cell < 0 ? QString() : list->Cell(row, cell));
 }
 
-// The stored row of id, column name -> text; nothing when it is gone or cannot be read.
-std::optional<logging::StoredRow> StoredRowOf(std::int64_t id) {
-    fw::RecordSet rs = DBModul::SQLquery(QStringLiteral("SELECT * FROM logbook WHERE id = ?1"),
-                                         {static_cast<long long>(id)});
-    if (!rs.IsValid() || rs.RecordCount() == 0)
-        return std::nullopt;
-    logging::StoredRow row;
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        row[rs.ColumnName(i).toLower()] = rs.Field(i).StringValue();
-    return row;
-}
-
 // Selects the row of id in the list (or, when the page does not show it, the row at index).
 void Reselect(fw::ListBox *list, const QString &id, int index) {
     for (int r = 0; r < list->ListCount(); ++r)
@@ -218,8 +206,7 @@ void WinMain::PushSave_Action() {
         }
         return;
     }
-    const std::optional<logging::StoredRow> old = StoredRowOf(id.toLongLong());
-    if (!old) {
+    if (LogWrites().Row(id.toLongLong()).Empty()) {
         fw::MsgBox("This QSO is not in the log any more!");
         return;
     }
@@ -235,8 +222,7 @@ void WinMain::PushSave_Action() {
     f.numRX = EditEditNumRX->Text();
     f.station = EditEditStation->Text();
     f.op = EditEditOp->Text();
-    const logging::EditPlan plan =
-        logging::PlanEdit(f, *old, OwnerOf(state_), country, Plugin::Model(), &Ask);
+    const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
     if (!plan.cqShown.isEmpty())
         EditEditCQ->SetText(plan.cqShown);
     if (plan.declined) {

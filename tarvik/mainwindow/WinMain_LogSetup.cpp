@@ -159,8 +159,8 @@ void WinMain::WinInit() {
 }
 
 void WinMain::LogReInit() {
-    StaticStatus->SetText(QString());
-    StaticStatus2->SetText(QString());
+    ShowStatus({});
+    ShowStatus2({});
     if (!LogOpen())
         return;
     SetupLogView();

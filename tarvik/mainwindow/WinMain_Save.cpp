@@ -64,6 +64,8 @@ void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by)
 }
 
 void RestartBandStatistics(WinMain &w, const QString &band) {
+    if (!w.StatThread1->Body)
+        return; // no statistics to count
     w.StatThread1->BandMode = true;
     w.StatThread1->band = band;
     Restart(*w.StatThread1);

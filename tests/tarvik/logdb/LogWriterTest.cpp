@@ -80,8 +80,9 @@ TEST_F(LogWriterTest, RefusedWritesPublishNothing) {
         cols.Column("note", QString(20000, 'n'));
         EXPECT_EQ(w.Update(id, cols).status, DBModul::RowWrite::Failed) << limit;
         EXPECT_EQ(w.SetNote(id, QString(20000, 'n')).status, DBModul::RowWrite::Failed) << limit;
-        if (QString(limit).contains("query_only"))
+        if (QString(limit).contains("query_only")) {
             EXPECT_EQ(w.Delete(id).status, DBModul::RowWrite::Failed);
+        }
         db.SQLExecute("PRAGMA query_only = 0");
     }
     // A row that is not there.
