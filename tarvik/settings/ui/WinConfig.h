@@ -95,6 +95,8 @@ public:
     // showing, so the operator can always leave it.
     void RequireBandEdges();
     bool BandEdgesRequired() const { return keepOnClose_; }
+    // Closes the window for good, also one that RequireBandEdges keeps; nothing is stored.
+    void Discard();
 
     // --- controls, in creation order of their names ---------------------------
     fw::PushButton *PushCancel() const { return Get<fw::PushButton>("PushCancel"); }

@@ -37,6 +37,11 @@ void WinConfig::RequireBandEdges() {
     keepOnClose_ = true;
 }
 
+void WinConfig::Discard() {
+    keepOnClose_ = false;
+    Close();
+}
+
 bool WinConfig::Event_CancelClose(bool appQuitting) {
     if (!keepOnClose_ || appQuitting)
         return false;

@@ -19,6 +19,8 @@ using tarvik::WinConfig;
 class SettingsHost : public wintest::MainWindowTest {
 protected:
     void SetUp() override {
+        if (auto *c = fw::InstanceIfOpen<WinConfig>())
+            c->Discard();
         MainWindowTest::SetUp();
         QFile::remove(tarvik::Preferences::File());
         tarvik::MainState &s = w->State();
@@ -28,7 +30,7 @@ protected:
     }
     void TearDown() override {
         if (auto *c = fw::InstanceIfOpen<WinConfig>())
-            c->Close();
+            c->Discard();
         QFile::remove(tarvik::Preferences::File());
         DXCC::ResetQrgToDefaults();
         MainWindowTest::TearDown();
@@ -79,9 +81,14 @@ TEST_F(SettingsHost, ASaveReachesTheStateAndTheControls) {
 // re-opened and the radio gets its start-up commands, as with TRCVR > Reset TRCVR.
 class SettingsSaveRadio : public wintest::RigWindowTest {
 protected:
+    void SetUp() override {
+        if (auto *c = fw::InstanceIfOpen<WinConfig>())
+            c->Discard();
+        RigWindowTest::SetUp();
+    }
     void TearDown() override {
         if (auto *c = fw::InstanceIfOpen<WinConfig>())
-            c->Close();
+            c->Discard();
         RigWindowTest::TearDown();
     }
 };

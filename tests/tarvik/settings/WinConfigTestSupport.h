@@ -45,14 +45,14 @@ class WinConfigTest : public testing::Test {
 protected:
     void SetUp() override {
         if (auto *old = fw::InstanceIfOpen<tarvik::WinConfig>())
-            old->Close();
+            old->Discard();
         QFile::remove(tarvik::Preferences::File());
         tarvik::settings::SetHost(&host);
         win = &fw::Instance<tarvik::WinConfig>();
     }
     void TearDown() override {
         if (auto *w = fw::InstanceIfOpen<tarvik::WinConfig>())
-            w->Close();
+            w->Discard();
         tarvik::settings::SetHost(nullptr);
     }
     FakeHost host;
