@@ -5,6 +5,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 
 #include "framework/gui/Dialogs.h"
+#include "tarvik/settings/SettingsRules.h"
 
 namespace tarvik {
 
@@ -18,14 +19,14 @@ struct Holder {
     const QString &message;
 };
 
-// A port another popup holds is refused: the names compare without regard to
-// letter case (a typed path is among them).
+// A port another popup holds is refused: the same name (letter case ignored),
+// or a typed path that leads to the same device.
 void CheckClash(PortPopup *changed, Holder first, Holder second) {
     const QString name = changed->PortName();
     if (name.isEmpty())
         return;
     for (const Holder &h : {first, second})
-        if (h.popup->PortName().compare(name, Qt::CaseInsensitive) == 0) {
+        if (settings::SamePort(h.popup->PortName(), name)) {
             fw::Beep();
             fw::MsgBox(h.message);
             changed->SetPortName(QString());

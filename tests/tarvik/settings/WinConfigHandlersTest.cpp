@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 
 using namespace settingstest;
 using tarvik::WinConfig;
@@ -97,6 +98,18 @@ TEST_F(HandlersTest, APortPathCanBeTyped) {
     EXPECT_EQ(fw::BeepCount(), beeps + 1);
     EXPECT_EQ(win->PopupCW()->currentText(), "");
     EXPECT_FALSE(win->CheckReqToSend()->Enabled());
+
+    // A link that leads to the device another popup holds is the same port.
+    testsupport::ScratchDir dir;
+    const QString device = dir.File("ttyV0");
+    ASSERT_TRUE(QFile(device).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(device, dir.File("by-id-link")));
+    TypePort(win->PopupCW(), device);
+    win->PopupRTTYInterface()->SetListIndex(1); // a TNC: its port popup is in use
+    fw::DialogScript::Push("OK");
+    TypePort(win->PopupRTTYPort(), dir.File("by-id-link"));
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for CW !");
+    EXPECT_EQ(win->PopupRTTYPort()->currentText(), "");
 
     // Erasing the typed name leaves no port.
     TypePort(win->PopupPort(), "");

@@ -74,6 +74,7 @@ protected:
 // showed is replaced), then leaves the field.
 inline void TypePort(fw::PopupMenu *pop, const QString &text) {
     ASSERT_TRUE(pop->isEditable()) << pop->Name().toStdString() << " takes no typed name";
+    ASSERT_TRUE(pop->isEnabled()) << pop->Name().toStdString() << " is disabled";
     QLineEdit *field = pop->lineEdit();
     field->selectAll();
     QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
