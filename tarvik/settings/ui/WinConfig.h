@@ -72,9 +72,10 @@ public:
     void SetHandler(const QString &name, Handler handler);
     bool HasHandler(const QString &name) const { return handlers_.count(name) > 0; }
 
-    // Fills the port popups with the computer's serial ports, adds "Plugin" to
-    // the contest popup, sets every control from the preferences file and the
-    // running logger, lays out the contest rows and clears the change flags of
+    // Fills the port popups with the logger's serial devices (a stored port
+    // they lack shows as typed), adds "Plugin" to the contest popup, sets every
+    // control from the preferences file and the running logger (the host's
+    // state), lays out the contest rows and clears the change flags of
     // pages 0 to 8 (the Network page stays marked when its values differ from
     // the layout's).
     void Event_Open() override;
