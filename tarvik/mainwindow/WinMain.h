@@ -51,6 +51,9 @@ class EntryLinks;
 namespace logging {
 class LogLinks;
 }
+namespace settings {
+class SettingsHost;
+}
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -552,6 +555,8 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // The settings window's host (WinMain_SettingsHost.cpp).
+    void InstallSettingsHost();
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
@@ -561,6 +566,7 @@ private:
     std::unique_ptr<CountryEditorLink> editorLink_;
     std::unique_ptr<StartupPreferences> startup_;
     std::unique_ptr<DBModul::LogHost> logHost_;
+    std::unique_ptr<settings::SettingsHost> settingsHost_;
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
