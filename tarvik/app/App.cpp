@@ -2,11 +2,14 @@
 // and the registry's window operations.
 #include "tarvik/app/App.h"
 
-#include "framework/core/ScriptRunner.h"
+#include "framework/core/Notifications.h"
+#include "tarvik/app/MainClusterHost.h"
+#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinNote2.h"
 
 namespace tarvik {
@@ -23,6 +26,7 @@ App::App() {
 
 App::~App() {
     geo::SetStationSource({});
+    cluster::SetHost(nullptr);
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -41,6 +45,7 @@ void App::Event_Open() {
         return geo::StationView{s.own.MyCall, s.own.MyLocator, s.times.utcOffset, s.times.ServerTimeOffset,
                                 s.times.DistancesIn};
     });
+    cluster::SetHost(&MainClusterHost());
     ProbeNotifications();
     WinMain::Instance().Show();
 }
@@ -158,13 +163,9 @@ void App::AddMenuHandlers() {
 
 // ---- start-up
 
-// A probe that cannot run (no script, or one that fails) counts as "not running".
+// Desktop notifications go to the session bus's notification service; without one none are posted.
 void App::ProbeNotifications() {
-    const fw::ScriptRunner::Result r = fw::ScriptRunner::Run(QStringLiteral("Is_Growl_Running"), {});
-    const bool running = r.ok && r.output.trimmed().toUpper() != QLatin1String("FALSE");
-    if (running)
-        fw::ScriptRunner::Run(QStringLiteral("Growl_Init"), {});
-    AppState::Instance().UseGrowl = running;
+    AppState::Instance().UseGrowl = fw::Notifications::Available();
 }
 
 // ---- enabling
@@ -194,11 +195,16 @@ void App::Close(const QString &name) {
     if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
         if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
             w->Close();
+    if (name.compare(QLatin1String("WinDXList"), Qt::CaseInsensitive) == 0)
+        if (WinDXList *w = WinDXList::IfOpen())
+            w->Close();
 }
 
 void App::Show(const QString &name) {
     if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
         _WindowNotes_Action();
+    if (name.compare(QLatin1String("WinDXList"), Qt::CaseInsensitive) == 0)
+        WinDXList::Open();
 }
 
 bool App::FitsLog(const QString &name) const {

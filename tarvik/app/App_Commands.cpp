@@ -6,6 +6,7 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
@@ -13,6 +14,7 @@
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
@@ -36,6 +38,8 @@ bool App::_WindowMainLogging_Action() {
 
 // The spot list, only while the cluster terminal is open.
 bool App::_WindowDXSpots_Action() {
+    if (AppState::Instance().WinTermIsOpen)
+        WinDXList::Open().Show();
     return true;
 }
 
@@ -59,6 +63,9 @@ bool App::_WindowDXCCsinGrayline_Action() {
     return true;
 }
 bool App::_WindowTerminal_Action() {
+    WinTerminal &w = WinTerminal::Open();
+    w.activateWindow();
+    w.EditCmd->SetFocus();
     return true;
 }
 bool App::_WindowCalls_Action() {

@@ -9,6 +9,8 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/windows/WinCabrillo.h"
+#include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/core/KeyHelp.h"
@@ -264,8 +266,9 @@ bool WinMain::_LogFullMultiCheck_Action() {
     return ToggleOption(*this, "LogFullMultiCheck");
 }
 bool WinMain::_WindowTerminal_Action() {
-    // The spot list and the cluster terminal (while the program has none of
-    // them, nothing) are shown and focused in turn; the focus comes back here.
+    // The spot list and the cluster terminal are shown in turn; the focus comes back here.
+    WinDXList::Open().Show();
+    WinTerminal::Open();
     activateWindow();
     return false;
 }

@@ -245,6 +245,13 @@ void WinTerminal::CheckForDX(const QString &line) {
     cluster::BandMap().Enter(spot->BandMapSpot(ctx.utc));
 }
 
+void WinTerminal::BandChanged() {
+    WinTerminal *t = IfOpen();
+    const WinDXList *list = WinDXList::IfOpen();
+    if (t && AppState::Instance().WinTermIsOpen && list && list->Rows().Count() > 0)
+        t->MultiReCheck();
+}
+
 void WinTerminal::MultiReCheck() {
     cluster::Host &host = cluster::CurrentHost();
     WinDXList &list = WinDXList::Open();

@@ -57,6 +57,9 @@ public:
     // The main window's band changed: the spot list's flags follow it; then the spot list and
     // the main window come to the front with the focus in the call field.
     void MultiReCheck();
+    // What a band change of the main window does here: MultiReCheck while the terminal is open
+    // and the spot list holds a row.
+    static void BandChanged();
 
     // The link: connected, and a line of the logger's own for the node (sent when connected).
     bool Connected() const;

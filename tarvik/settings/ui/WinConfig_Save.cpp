@@ -6,12 +6,14 @@
 
 #include "framework/core/SerialPort.h"
 #include "framework/gui/Menu.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsApply.h"
 #include "tarvik/settings/SettingsChecks.h"
 #include "tarvik/settings/SettingsRules.h"
+#include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
 
@@ -246,6 +248,8 @@ void WinConfig::SetData() {
     ctx.nextSerial = [&m] { return m.GetNextTxNumber(); };
     ctx.definitionTx = settings::CurrentDefinition().nextTxNumber;
     const settings::ApplyEffects fx = settings::ApplySettings(in, ctx, m.State());
+    if (WinTerminal *terminal = WinTerminal::IfOpen(); terminal && AppState::Instance().WinTermIsOpen)
+        terminal->ApplySettings(in.prefs, TabChanged[Cluster], TabChanged[Network], in.prefs.UseDX);
 
     m.StaticMyCall->SetText(fx.myCallLabel);
     m.StaticStation->SetText(fx.stationLabel);
