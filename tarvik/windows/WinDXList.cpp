@@ -7,6 +7,8 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Graphics.h"
 
+#include <QItemSelectionModel>
+
 namespace tarvik {
 
 namespace {
@@ -117,6 +119,9 @@ void WinDXList::AddSpot(const cluster::SpotRow &row) {
     if (rows_.Insert(row))
         ListDX->RemoveRow(cluster::SpotList::kRows - 1);
     ListDX->InsertRow(0, Cells(row));
+    // Without a chosen row no row carries the list's focus hint over its colour.
+    if (ListDX->ListIndex() < 0)
+        ListDX->selectionModel()->clearCurrentIndex();
 }
 
 void WinDXList::ShowFlag(int row) {

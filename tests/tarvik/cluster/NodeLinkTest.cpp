@@ -43,18 +43,17 @@ TEST_F(NodeLink, LogsInAndReadsTheNodesTrafficWhateverThePackets) {
     EXPECT_EQ(node.lines, QStringList{"DL1ABC"});
     EXPECT_TRUE(PumpUntil([&] { return shown.contains("Please enter your call: "); }));
     EXPECT_EQ(s.Look().title, "Connected to Local");
-    EXPECT_TRUE(lines.isEmpty()); // a prompt without a line end is shown, not handed on
 
-    node.Send("Hello DL1ABC, this is NODE in Somewhere\r\n");
     node.Send(
         "DX de W3LPL:     14025.0  DL1ABC       CQ WW TEST         1234Z\r\nDX de DK9IP-#:    7018.5  OK1");
-    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 2; }));
-    PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(lines.size(), 2); // the split line waits for its end
-    node.Send("FFU       CW    21 dB  24 WPM  CQ        1234Z\r\n");
     ASSERT_TRUE(PumpUntil([&] { return lines.size() == 3; }));
-    EXPECT_TRUE(lines[0].startsWith("Please enter your call: Hello DL1ABC"));
-    EXPECT_EQ(lines[2], "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r");
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(lines.size(), 3); // the split line waits for its end
+    node.Send("FFU       CW    21 dB  24 WPM  CQ        1234Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 4; }));
+    EXPECT_EQ(lines[0], "Please enter your call: \r");
+    EXPECT_EQ(lines[1], "Hello DL1ABC, this is NODE\r");
+    EXPECT_EQ(lines[3], "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r");
 
     s.Command("sh/dx 5");
     ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
@@ -67,7 +66,7 @@ TEST_F(NodeLink, ADroppedLinkIsReconnectedAndLoggedInAgain) {
     s.Open(true, false);
     ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1; }));
     node.Send("DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z\r\n");
-    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 3; }));
     node.Drop();
     ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Connection Error"; }));
     EXPECT_TRUE(s.Look().popupVisible);

@@ -1,6 +1,6 @@
 #pragma once
-// A cluster node on 127.0.0.1 for the tests: it asks for the call, takes what the logger
-// sends line by line, and sends what the test gives it, in the packets the test chooses.
+// A cluster node on 127.0.0.1 for the tests: it asks for the call and greets it, takes what
+// the logger sends line by line, and sends what the test gives it, in the packets the test chooses.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -19,12 +19,18 @@ public:
             while (QTcpSocket *s = server_.nextPendingConnection()) {
                 ++connections;
                 client_ = s;
+                greetEveryLogin_ = connections > 1;
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
                     received_ += s->readAll();
                     qsizetype end;
                     while ((end = received_.indexOf("\r\n")) >= 0) {
                         lines << QString::fromLatin1(received_.left(end));
                         received_.remove(0, end + 2);
+                        // The first line is the call: the node greets it.
+                        if (lines.size() == 1 || greetEveryLogin_) {
+                            greetEveryLogin_ = false;
+                            s->write("\r\nHello " + lines.last().toLatin1() + ", this is NODE\r\n");
+                        }
                     }
                 });
                 s->write(prompt_);
@@ -59,6 +65,7 @@ private:
     QPointer<QTcpSocket> client_;
     QByteArray prompt_;
     QByteArray received_;
+    bool greetEveryLogin_ = false;
 };
 
 } // namespace clustertest
