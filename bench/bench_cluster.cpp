@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     }
     const double mean = static_cast<double>(total.nsecsElapsed()) / 1e3 / static_cast<double>(lines.size());
     if (accepted != lines.size()) {
-        std::fprintf(stderr, "only %d of %lld spots were read\n", accepted, static_cast<long long>(lines.size()));
+        std::fprintf(stderr, "only %d of %lld spots were read\n", accepted,
+                     static_cast<long long>(lines.size()));
         return 1;
     }
     std::fprintf(stderr, "log of %d QSOs, %d spots (%d flagged); per spot: median %.2f us, p99 %.2f us\n",
