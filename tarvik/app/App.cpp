@@ -9,8 +9,12 @@
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 
 namespace tarvik {
 
@@ -191,19 +195,42 @@ void App::Event_EnableMenuItems() {
 // name whose window class is not part of the program yet is only dropped from
 // the registry by the close loop.
 
+namespace {
+template <class W> void CloseIfOpen() {
+    if (W *w = fw::InstanceIfOpen<W>())
+        w->Close();
+}
+} // namespace
+
 void App::Close(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
-        if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
-            w->Close();
-    if (name.compare(QLatin1String("WinDXList"), Qt::CaseInsensitive) == 0)
-        if (WinDXList *w = WinDXList::IfOpen())
-            w->Close();
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
+        CloseIfOpen<WinNote2>();
+    else if (is("WinRate"))
+        CloseIfOpen<WinRate>();
+    else if (is("WinCallStat"))
+        CloseIfOpen<WinCallStat>();
+    else if (is("WinStatistic"))
+        CloseIfOpen<WinStatistic>();
+    else if (is("WinBestTime"))
+        CloseIfOpen<WinBestTime>();
+    else if (is("WinDXList"))
+        CloseIfOpen<WinDXList>();
 }
 
 void App::Show(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
         _WindowNotes_Action();
-    if (name.compare(QLatin1String("WinDXList"), Qt::CaseInsensitive) == 0)
+    else if (is("WinRate"))
+        _WindowRate_Action();
+    else if (is("WinCallStat"))
+        _WindowCalls_Action();
+    else if (is("WinStatistic"))
+        _WindowContinents_Action();
+    else if (is("WinBestTime"))
+        _WindowBestTimes_Action();
+    else if (is("WinDXList"))
         WinDXList::Open();
 }
 

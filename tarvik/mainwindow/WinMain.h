@@ -152,6 +152,9 @@ public:
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
     void RecountQSOs();
+    // The statistics list: a cell or heading set in the table the state keeps, and shown.
+    void SetStatisticsCell(int row, int column, const QString &text);
+    void SetStatisticsHeading(int column, const QString &text);
     // What logging and editing ask of the memory pad, band map, spot list, real-time windows
     // and the LAN; nullptr: nothing (the default).
     void SetLogLinks(logging::LogLinks *links);
