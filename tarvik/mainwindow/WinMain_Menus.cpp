@@ -132,6 +132,8 @@ menus::MenuState WinMain::MenuStateNow() const {
     menus::MenuState s;
     s.winMainIsOpen = app.WinMainIsOpen;
     s.winTermIsOpen = app.WinTermIsOpen;
+    const WinTerminal *terminal = app.WinTermIsOpen ? WinTerminal::IfOpen() : nullptr;
+    s.terminalConnected = terminal && terminal->Connected();
     s.mode = PopMode->Text();
     s.cwInterface = state_.keyer.CWInterface;
     s.voiceKeyerMode = state_.keyer.VoiceKeyerMode;

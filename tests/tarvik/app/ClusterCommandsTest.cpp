@@ -2,10 +2,13 @@
 // terminal's own commands through the menu routing, and what the cluster windows read of the
 // main window (its call, band and entry line), with its band change re-flagging the spots.
 #include "AppTestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/tarvik/cluster/NodeStandIn.h"
 
 #include "tarvik/app/MainClusterHost.h"
 #include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/settings/Preferences.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinTerminal.h"
@@ -95,6 +98,24 @@ TEST_F(ClusterCommands, TheMainWindowsCallBandAndEntryLine) {
     w->PopBand->SetListIndex(2); // 40 m
     EXPECT_EQ(list.ListDX->Cell(0, 4), "y");
     EXPECT_EQ(list.ListDX->Cell(1, 4), "r");
+}
+
+TEST_F(ClusterCommands, SpotLastQsoNeedsAConnectedTerminal) {
+    clustertest::NodeStandIn node;
+    tarvik::Preferences p; // no auto-connect: the built-in node is chosen at first
+    p.Cluster = QStringList{QString("Local#127.0.0.1#%1").arg(node.Port())};
+    tarvik::ChangedTabs all;
+    all.fill(true);
+    ASSERT_TRUE(p.Save(fw::Paths::PreferencesFile("TarvikOwn.plist"), all));
+    EXPECT_FALSE(Enabled("QSOSpotlastQSO"));
+    WinTerminal &t = WinTerminal::Open();
+    t.PopCluster->SetListIndex(1);
+    t.PushConnect->Push();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.Connected(); }));
+    w->Show();
+    EXPECT_TRUE(Enabled("QSOSpotlastQSO"));
+    t.PushConnect->Push(); // Disconnect
+    EXPECT_FALSE(Enabled("QSOSpotlastQSO"));
 }
 
 } // namespace
