@@ -9,6 +9,8 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/windows/WinCabrillo.h"
+#include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/core/KeyHelp.h"
@@ -130,6 +132,8 @@ menus::MenuState WinMain::MenuStateNow() const {
     menus::MenuState s;
     s.winMainIsOpen = app.WinMainIsOpen;
     s.winTermIsOpen = app.WinTermIsOpen;
+    const WinTerminal *terminal = app.WinTermIsOpen ? WinTerminal::IfOpen() : nullptr;
+    s.terminalConnected = terminal && terminal->Connected();
     s.mode = PopMode->Text();
     s.cwInterface = state_.keyer.CWInterface;
     s.voiceKeyerMode = state_.keyer.VoiceKeyerMode;
@@ -263,8 +267,9 @@ bool WinMain::_LogFullMultiCheck_Action() {
     return ToggleOption(*this, "LogFullMultiCheck");
 }
 bool WinMain::_WindowTerminal_Action() {
-    // The spot list and the cluster terminal (while the program has none of
-    // them, nothing) are shown and focused in turn; the focus comes back here.
+    // The spot list and the cluster terminal are shown in turn; the focus comes back here.
+    WinDXList::Open().Show();
+    WinTerminal::Open();
     activateWindow();
     return false;
 }

@@ -15,6 +15,7 @@
 #include "tarvik/startup/StartupPrefs.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
+#include "tarvik/windows/WinTerminal.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
@@ -259,6 +260,8 @@ void WinMain::StartupSequence() {
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();
+    if (p.winTermIsOpen)
+        WinTerminal::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.
