@@ -292,8 +292,8 @@ std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
 
 std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe) {
     QSO q = DBModul::QsoFromRow(row, ctx.ContestIdx);
-    if (dupe)
-        q.doubble = QStringLiteral("double");
+    // The dupe state is the one the scoring decides, not the mark the row holds.
+    q.doubble = dupe ? QStringLiteral("double") : QString();
     return MakePoints(ctx, q);
 }
 

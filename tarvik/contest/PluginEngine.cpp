@@ -141,8 +141,8 @@ tarvik::RowRules Engine::RulesOfRow(const tarvik::ContestContext &ctx, const tar
 std::int64_t Engine::PointsOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row,
                                  bool dupe) const {
     QSO q = DBModul::QsoFromRow(row, ctx.ContestIdx);
-    if (dupe)
-        q.doubble = QStringLiteral("double");
+    // The dupe state is the one the scoring decides, not the mark the row holds.
+    q.doubble = dupe ? QStringLiteral("double") : QString();
     return MakePoints(r_, ctx, q);
 }
 
