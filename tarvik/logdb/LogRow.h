@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace fw {
@@ -60,5 +61,8 @@ LogRow RowFromQso(const QSO &q);
 // The `logbook` row of id, read by column name whatever the log's layout; nothing when there
 // is no such row or it cannot be read (*error then holds the database's text, when given).
 std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *error = nullptr);
+// The same row with every column the layout has as text, by lower-case column name.
+std::optional<std::map<QString, QString>> ReadLogRowText(fw::Database &db, std::int64_t id,
+                                                         QString *error = nullptr);
 
 } // namespace DBModul

@@ -6,6 +6,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logging/EditQso.h"
 #include "tarvik/logging/LogLinks.h"
@@ -30,18 +31,6 @@ fw::ListBox *SourceList(WinMain &w) {
 
 void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cell) {
     field->SetText(cell < 0 ? QString() : list->Cell(row, cell));
-}
-
-// The stored row of id, column name -> text; nothing when it is gone or cannot be read.
-std::optional<logging::StoredRow> StoredRowOf(std::int64_t id) {
-    fw::RecordSet rs = DBModul::SQLquery(QStringLiteral("SELECT * FROM logbook WHERE id = ?1"),
-                                         {static_cast<long long>(id)});
-    if (!rs.IsValid() || rs.RecordCount() == 0)
-        return std::nullopt;
-    logging::StoredRow row;
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        row[rs.ColumnName(i).toLower()] = rs.Field(i).StringValue();
-    return row;
 }
 
 // Selects the row of id in the list (or, when the page does not show it, the row at index).
@@ -218,9 +207,11 @@ void WinMain::PushSave_Action() {
         }
         return;
     }
-    const std::optional<logging::StoredRow> old = StoredRowOf(id.toLongLong());
+    QString readError;
+    const std::optional<logging::StoredRow> old =
+        DBModul::ReadLogRowText(*DBModul::DBase, id.toLongLong(), &readError);
     if (!old) {
-        fw::MsgBox("This QSO is not in the log any more!");
+        fw::MsgBox(readError.isEmpty() ? QStringLiteral("This QSO is not in the log any more!") : readError);
         return;
     }
     logging::EditFields f;
