@@ -1,5 +1,6 @@
 #include "tarvik/logdb/DBModul.h"
 
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 
 #include "framework/core/Report.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -73,20 +76,33 @@ QString FolderProblem(const QString &path) {
 }
 
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
+    auto refuse = [&](const QString &reason) -> std::unique_ptr<fw::Database> {
+        if (problem)
+            *problem = CantOpenText(path, reason);
+        return nullptr;
+    };
     auto db = std::make_unique<fw::Database>(path);
     if (!QFileInfo(path).isFile())
-        return nullptr;
+        return refuse(MissingFileReason(path));
     if (const QString folder = FolderProblem(path); !folder.isEmpty()) {
         if (problem)
             *problem = folder;
         return nullptr;
     }
-    if (!db->Connect())
-        return nullptr;
-    const fw::RecordSet probe = db->SQLSelect("SELECT count(*) FROM sqlite_master");
-    if (!probe.IsValid()) {
+    // SQLite reads the file's header only when a statement needs the schema.
+    if (!db->Connect() || !db->SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master")).IsValid()) {
+        const bool notADatabase = db->ErrorCode() == SQLITE_NOTADB;
+        const QString detail = db->ErrorMessage();
         db->Close();
-        return nullptr;
+        if (notADatabase)
+            return refuse(NotADatabaseReason(path));
+        return refuse(QStringLiteral("the file ") +
+                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+                      QStringLiteral(" can't be read (") + detail + QLatin1Char(')'));
+    }
+    if (const QString schema = SchemaProblem(*db); !schema.isEmpty()) {
+        db->Close();
+        return refuse(schema);
     }
     db->EnableWAL(); // readers on their own connections run beside the writer
     // A commit is on the disk when it returns: a logged QSO outlives a crash or a power cut.

@@ -44,8 +44,9 @@ QString AskNewLogFile();
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
 
 // Opens an existing log file on a connection of its own (WAL mode); nullptr when the file is
-// missing or not an SQLite database, or when its folder is not writable (the log keeps its
-// journal files beside it): then *problem says so for the operator.
+// missing, is not an SQLite database, lacks tables or columns the logger needs (LogCheck.h),
+// or when its folder is not writable (the log keeps its journal files beside it): then
+// *problem says so for the operator, naming the file.
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem = nullptr);
 // The operator's text when the folder of the log at path is not writable; empty when it is.
 QString FolderProblem(const QString &path);

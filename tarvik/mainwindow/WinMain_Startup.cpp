@@ -6,6 +6,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsRules.h"
@@ -223,13 +224,15 @@ void WinMain::StartupSequence() {
 
     // The callsign database: only checked here; the partial-call search opens it itself.
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
-    if (!QFileInfo(callvault).isFile()) {
+    switch (DBModul::ProbeDatabase(callvault)) {
+    case DBModul::FileKind::Missing:
         fw::MsgBox("'Callvault.rsd' not found!");
-    } else {
-        fw::Database check(callvault);
-        if (!check.ConnectReadOnly() || !check.SQLSelect("SELECT count(*) FROM sqlite_master").IsValid())
-            fw::MsgBox("Can't connect to 'Callvault.rsd'");
-        check.Close();
+        break;
+    case DBModul::FileKind::NotADatabase:
+        fw::MsgBox("Can't connect to 'Callvault.rsd'");
+        break;
+    case DBModul::FileKind::Database:
+        break;
     }
 
     if (!p.logFileName.isEmpty()) {

@@ -159,23 +159,70 @@ TEST_F(LogdbTest, OpeningNothingSetsOnlyTheTitle) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
-TEST_F(LogdbTest, OpeningAFileThatIsNoDatabaseFails) {
-    for (const QString &name : {QString("text.rsd"), QString("missing.rsd")}) {
-        if (name == "text.rsd") {
-            QFile f(Path(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("this is not a database at all, just some text\n");
-            f.close();
-        }
+TEST_F(LogdbTest, OpeningAFileThatIsNoDatabaseNamesIt) {
+    {
+        QFile f(Path("text.rsd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database at all, just some text\n");
+    }
+    const std::pair<QString, QString> cases[] = {
+        {"text.rsd", "the file " + Path("text.rsd") + " is not an SQLite database"},
+        {"missing.rsd", "there is no file " + Path("missing.rsd")},
+    };
+    for (const auto &[name, reason] : cases) {
         host.title.clear();
         fw::DialogScript::Push("OK");
         DBInit(Path(name));
         EXPECT_FALSE(DBisConnected) << name.toStdString();
         EXPECT_FALSE(DBfile.IsValid());
         EXPECT_EQ(host.title, "No log database!");
-        EXPECT_EQ(Messages(), QStringList{"No log database!"});
+        EXPECT_EQ(Messages(), QStringList{"The log \"" + name + "\" can't be opened: " + reason + "."});
     }
     EXPECT_FALSE(QFileInfo::exists(Path("missing.rsd")));
+}
+
+// A log is refused at open when its tables lack a column the logger reads or writes for its
+// contest; the message names the file and what is missing. The file is left as it was.
+TEST_F(LogdbTest, OpeningALogWithoutTheColumnsOfItsContestNamesWhatIsMissing) {
+    struct Case {
+        int contest; // -1: no ContestNumber row
+        const char *spoil;
+        QString reason; // empty: the log opens
+    } const cases[] = {
+        {6, "ALTER TABLE logbook DROP COLUMN numrx", R"(its table "logbook" lacks the column numrx)"},
+        {6, "ALTER TABLE logbook DROP COLUMN dxcc; ALTER TABLE logbook DROP COLUMN points",
+         R"(its table "logbook" lacks the columns points, dxcc)"},
+        {6, "ALTER TABLE logbook DROP COLUMN prefix; ALTER TABLE logbook DROP COLUMN callarea", ""},
+        {99, "ALTER TABLE logbook DROP COLUMN callarea", R"(its table "logbook" lacks the column callarea)"},
+        {0, "SELECT 1", ""},
+        {5, "DROP TABLE qtc", R"(it has no table "qtc")"},
+        {5, "ALTER TABLE qtc DROP COLUMN trx", R"(its table "qtc" lacks the column trx)"},
+        {1, "DROP TABLE prefs", R"(it has no table "prefs")"},
+        {1, "DROP TABLE logbook", R"(it has no table "logbook")"},
+        {-1, "ALTER TABLE logbook DROP COLUMN op", R"(its table "logbook" lacks the column op)"},
+        {-1, "SELECT 1", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QString("Log%1.rsd").arg(++n);
+        QList<PrefsRow> prefs{{"AppName", "Tarvik2011"}};
+        if (c.contest >= 0)
+            prefs << PrefsRow("ContestNumber", QString::number(c.contest));
+        ASSERT_TRUE(CreateLogFile(Path(name), c.contest >= 0 ? c.contest : 1, prefs));
+        {
+            fw::Database db(Path(name));
+            ASSERT_TRUE(db.Connect());
+            ASSERT_TRUE(db.SQLExecute(c.spoil)) << db.ErrorMessage().toStdString();
+        }
+        if (!c.reason.isEmpty())
+            fw::DialogScript::Push("OK");
+        DBInit(Path(name));
+        EXPECT_EQ(DBisConnected, c.reason.isEmpty()) << name.toStdString() << " " << c.spoil;
+        EXPECT_EQ(Messages(), c.reason.isEmpty() ? QStringList()
+                                                 : QStringList{"The log \"" + name +
+                                                               "\" can't be opened: " + c.reason + "."})
+            << c.spoil;
+    }
 }
 
 TEST_F(LogdbTest, OpeningALogConnectsIt) {

@@ -166,3 +166,23 @@ TEST(ReadLogRow, ReadsEachLayoutByColumnName) {
 }
 
 } // namespace
+
+namespace {
+
+// The column lists the open-time check uses are those the new-log statements create.
+TEST(LayoutColumns, AreTheColumnsANewLogGets) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int contest : {0, 1, 5, 6, 10, 99}) {
+        fw::Database db(dir.filePath(QString("log%1.rsd").arg(contest)));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(contest))
+            ASSERT_TRUE(db.SQLExecute(sql));
+        EXPECT_EQ(db.ColumnNamesOf("logbook"), DBModul::LayoutColumns(contest)) << contest;
+        if (contest == 5) {
+            EXPECT_EQ(db.ColumnNamesOf("qtc"), DBModul::QtcColumns());
+        }
+    }
+}
+
+} // namespace
