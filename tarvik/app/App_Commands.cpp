@@ -69,7 +69,7 @@ bool App::_WindowMulti_Action() {
 bool App::_WindowNotes_Action() {
     WinMain &w = WinMain::Instance();
     QPointer<WinMain> main(&w);
-    WinNote2::Open(w.LogLinksNow(), [main] {
+    WinNote2::Open(w.Events(), [main] {
         if (main)
             main->ListLog->SetListIndex(-1);
     });

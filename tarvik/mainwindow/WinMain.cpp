@@ -74,6 +74,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindEditPanel();
     BindDigitalPanel();
     AddMenuHandlers();
+    FollowLog();
 }
 
 WinMain::~WinMain() {

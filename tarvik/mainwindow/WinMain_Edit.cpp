@@ -6,8 +6,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/LogRow.h"
-#include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
@@ -207,11 +206,8 @@ void WinMain::PushSave_Action() {
         }
         return;
     }
-    QString readError;
-    const std::optional<logging::StoredRow> old =
-        DBModul::ReadLogRowText(*DBModul::DBase, id.toLongLong(), &readError);
-    if (!old) {
-        fw::MsgBox(readError.isEmpty() ? QStringLiteral("This QSO is not in the log any more!") : readError);
+    if (LogWrites().Row(id.toLongLong()).Empty()) {
+        fw::MsgBox("This QSO is not in the log any more!");
         return;
     }
     logging::EditFields f;
@@ -226,8 +222,7 @@ void WinMain::PushSave_Action() {
     f.numRX = EditEditNumRX->Text();
     f.station = EditEditStation->Text();
     f.op = EditEditOp->Text();
-    const logging::EditPlan plan =
-        logging::PlanEdit(f, *old, OwnerOf(state_), country, Plugin::Model(), &Ask);
+    const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
     if (!plan.cqShown.isEmpty())
         EditEditCQ->SetText(plan.cqShown);
     if (plan.declined) {
@@ -237,7 +232,8 @@ void WinMain::PushSave_Action() {
     if (!plan.numRXShown.isEmpty())
         EditEditNumRX->SetText(plan.numRXShown);
 
-    const DBModul::UpdateResult w = DBModul::UpdateQso(*DBModul::DBase, id.toLongLong(), plan.columns);
+    // What follows the log (scoring, lists, score line, the partners) hears of the stored edit.
+    const DBModul::UpdateResult w = LogWrites().Update(id.toLongLong(), plan.columns);
     switch (w.status) {
     case DBModul::RowWrite::Incompatible:
         fw::MsgBox("This logfile may not be compatible with this Tarvik version!");
@@ -249,20 +245,10 @@ void WinMain::PushSave_Action() {
         fw::MsgBox(w.error);
         break;
     case DBModul::RowWrite::Written:
-        LogScoring().Refresh(id.toLongLong());
-        Checks().LogChanged();
-        // The partners hear of an edit that changed the row, once it is stored here.
-        if (plan.changed)
-            links.RequestEditQSO(plan.oldKey, plan.newValues);
         break;
     }
-    ReloadListLog();
     src->SetFocus();
     Reselect(src, id, index);
-    if (state_.contest.PluginContest) {
-        links.RealTimeReCalc();
-        TotalPoints();
-    }
     if (src->ListIndex() == 0)
         PushCancel->Push();
 }
