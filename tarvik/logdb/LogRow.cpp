@@ -139,47 +139,36 @@ LogRow RowFromQso(const QSO &q) {
     return r;
 }
 
-namespace {
-
-// Steps the statement of the row of id onto it; false when there is none or it failed.
-bool StepToRow(fw::Database &db, fw::Statement &st, std::int64_t id, QString *error) {
+std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *error) {
     if (!db.IsConnected()) {
         if (error)
             *error = QStringLiteral("No database");
-        return false;
-    }
-    if (!st.Prepare(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1")) ||
-        !st.Bind(1, static_cast<long long>(id))) {
-        if (error)
-            *error = st.ErrorMessage();
-        return false;
-    }
-    if (!st.Step()) {
-        if (error && st.Error())
-            *error = st.ErrorMessage();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *error) {
-    fw::Statement st;
-    if (!StepToRow(db, st, id, error))
         return std::nullopt;
+    }
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1"));
+    if (!st.IsValid() || !st.Bind(1, static_cast<long long>(id)) || !st.Step()) {
+        if (error && (!st.IsValid() || st.Error()))
+            *error = st.ErrorMessage();
+        return std::nullopt;
+    }
     LogRow row;
     RowFill(st).Fill(st, row);
     return row;
 }
 
-std::optional<std::map<QString, QString>> ReadLogRowText(fw::Database &db, std::int64_t id, QString *error) {
-    fw::Statement st;
-    if (!StepToRow(db, st, id, error))
-        return std::nullopt;
-    std::map<QString, QString> row;
-    for (int i = 0; i < st.ColumnCount(); ++i)
-        row[st.ColumnName(i).toLower()] = st.ColumnText(i);
+LogRow RowFromColumns(const QStringList &names, const QStringList &values) {
+    LogRow row;
+    for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
+        for (const RowColumn &k : kColumns) {
+            if (names[i].compare(QLatin1String(k.name), Qt::CaseInsensitive) != 0)
+                continue;
+            if (k.number)
+                row.*(k.number) = fw::ValInt(values[i]);
+            else
+                row.*(k.text) = values[i];
+            break;
+        }
+    }
     return row;
 }
 

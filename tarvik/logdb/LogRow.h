@@ -7,9 +7,9 @@
 #include "common/country/Records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 
 namespace fw {
@@ -61,8 +61,8 @@ LogRow RowFromQso(const QSO &q);
 // The `logbook` row of id, read by column name whatever the log's layout; nothing when there
 // is no such row or it cannot be read (*error then holds the database's text, when given).
 std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *error = nullptr);
-// The same row with every column the layout has as text, by lower-case column name.
-std::optional<std::map<QString, QString>> ReadLogRowText(fw::Database &db, std::int64_t id,
-                                                         QString *error = nullptr);
+// A row given as column names and texts (any order, names in any letter case; columns of
+// other names are left out, columns the row lacks stay empty or 0).
+LogRow RowFromColumns(const QStringList &names, const QStringList &values);
 
 } // namespace DBModul

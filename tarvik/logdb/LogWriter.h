@@ -9,11 +9,9 @@
 #include <QHash>
 #include <QStringList>
 
-namespace DBModul {
+#include <optional>
 
-// The QSO value of a logbook row given as column names and texts (any order, any case;
-// columns the row lacks stay empty or 0).
-QSO QsoFromColumns(const QStringList &names, const QStringList &values);
+namespace DBModul {
 
 class LogWriter {
 public:
@@ -40,6 +38,10 @@ public:
 private:
     void Publish(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
                  tarvik::RowTexts before = {});
+    // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
+    QSO QsoOf(const tarvik::RowTexts &row);
+
+    std::optional<int> contest_; // the log's ContestNumber, read on first use (-1: none)
 
     fw::Database &db_;
     tarvik::LogEvents &events_;

@@ -150,12 +150,6 @@ TEST(ReadLogRow, ReadsEachLayoutByColumnName) {
         EXPECT_TRUE(row->band.isEmpty()) << "NULL reads as empty";
         EXPECT_EQ(row->points, 0);
 
-        const auto text = DBModul::ReadLogRowText(db, w.id);
-        ASSERT_TRUE(text);
-        EXPECT_EQ(text->size(), static_cast<size_t>(have.size())) << "every column of the layout";
-        EXPECT_EQ(text->at("rsttx"), "599");
-        EXPECT_EQ(text->count("numrx"), contest == 0 ? 0u : 1u);
-
         QString error;
         EXPECT_FALSE(DBModul::ReadLogRow(db, w.id + 1, &error));
         EXPECT_TRUE(error.isEmpty()) << "a missing row is no failure";
