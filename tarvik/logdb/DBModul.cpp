@@ -29,29 +29,6 @@ void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
 }
 
-// One write under the shared pattern: nothing while no log is connected; a refused write is
-// reported and rolled back, anything else committed.
-template <typename Op> void Write(Op op) {
-    if (!DBisConnected || !DBase)
-        return;
-    fw::Database &db = *DBase;
-    db.ClearError();
-    fw::Transaction tx(db);
-    if (!tx.IsActive()) {
-        ReportDbError(db);
-        return;
-    }
-    const bool ok = op(db) && !db.Error();
-    if (!ok) {
-        const QString message = db.ErrorMessage();
-        tx.Rollback();
-        fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
-        return;
-    }
-    if (!tx.Commit())
-        ReportDbError(db);
-}
-
 QString Canonical(const QString &path) {
     const QFileInfo fi(path);
     const QString c = fi.canonicalFilePath();
@@ -217,22 +194,6 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     return rs;
 }
 
-void LogQuery(const QString &sql, const fw::SqlParams &params) {
-    Host().SetLastLogQuery(sql, params);
-    if (!DBisConnected || !DBase)
-        return;
-    DBase->ClearError();
-    fw::RecordSet rs = DBase->SQLSelect(sql, params);
-    if (!rs.IsValid()) {
-        ReportDbError(*DBase);
-        return;
-    }
-    const std::vector<QStringList> rows = TextRows(rs);
-    Host().LogListClear();
-    for (const QStringList &cells : rows)
-        Host().LogListAddRow(cells);
-}
-
 std::vector<QStringList> TextRows(fw::RecordSet &rs) {
     std::vector<QStringList> rows;
     const int n = rs.FieldCount();
@@ -245,26 +206,6 @@ std::vector<QStringList> TextRows(fw::RecordSet &rs) {
         rows.push_back(std::move(cells));
     }
     return rows;
-}
-
-void InsertDBRecord(const fw::DatabaseRecord &rec) {
-    Write([&](fw::Database &db) { return db.InsertRecord("Logbook", rec); });
-}
-
-void InsertDBRecordToQTC(const fw::DatabaseRecord &rec) {
-    Write([&](fw::Database &db) { return db.InsertRecord("QTC", rec); });
-}
-
-void InsertDBRecordToTableName(const fw::DatabaseRecord &rec, const QString &table) {
-    Write([&](fw::Database &db) { return db.InsertRecord(SafeTableName(table), rec); });
-}
-
-void UpdateRecordSet(fw::RecordSet &rs) {
-    Write([&](fw::Database &) { return rs.Update(); });
-}
-
-void SQLexec(const QString &sql, const fw::SqlParams &params) {
-    Write([&](fw::Database &db) { return db.SQLExecute(sql, params); });
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {

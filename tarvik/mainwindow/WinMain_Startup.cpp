@@ -48,11 +48,6 @@ public:
     }
 
     void SetMainTitle(const QString &t) override { w_.SetTitle(t); }
-    void SetLastLogQuery(const QString &sql, const fw::SqlParams &) override {
-        w_.State().lists.DataBaseQuery2 = sql;
-    }
-    void LogListClear() override { w_.ListLog->DeleteAllRows(); }
-    void LogListAddRow(const QStringList &cells) override { w_.ListLog->AddRow(cells); }
     int BandTimerMode() const override { return w_.TimerBand->Mode(); }
     void SetBandTimerMode(int m) override { w_.TimerBand->SetMode(m); }
     bool PluginContest() const override { return w_.State().contest.PluginContest; }
