@@ -4,13 +4,14 @@
 
 namespace DBModul {
 
-void LogWatch::Use(fw::Database *db) {
+bool LogWatch::Use(fw::Database *db) {
     sqlite3 *handle = db ? db->Handle() : nullptr;
     if (db == db_ && handle == handle_)
-        return;
+        return false;
     db_ = db;
     handle_ = handle;
     seen_ = Version();
+    return true;
 }
 
 std::int64_t LogWatch::Version() {
@@ -36,6 +37,25 @@ bool LogWatch::Changed() {
     const bool changed = seen_ >= 0 && now != seen_;
     seen_ = now;
     return changed;
+}
+
+std::optional<LogExtent> Extent(fw::Database &db) {
+    fw::Statement st(db, QStringLiteral("SELECT count(*), coalesce(max(id), 0) FROM logbook"));
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    return LogExtent{st.ColumnInt(0), st.ColumnInt(1)};
+}
+
+std::optional<std::vector<std::int64_t>> IdsAbove(fw::Database &db, std::int64_t id) {
+    fw::Statement st(db, QStringLiteral("SELECT id FROM logbook WHERE id > ?1 ORDER BY id"));
+    if (!st.IsValid() || !st.Bind(1, static_cast<long long>(id)))
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    while (st.Step())
+        ids.push_back(st.ColumnInt(0));
+    if (st.Error())
+        return std::nullopt;
+    return ids;
 }
 
 } // namespace DBModul

@@ -75,6 +75,12 @@ UpdateResult LogWriter::Delete(std::int64_t id, Origin origin) {
     return u;
 }
 
+void LogWriter::Announce(const std::vector<std::int64_t> &ids, Origin origin) {
+    for (std::int64_t id : ids)
+        if (RowTexts row = Row(id); !row.Empty())
+            Publish(LogEvent::Kind::QsoLogged, origin, std::move(row));
+}
+
 void LogWriter::Rescored(const std::vector<std::int64_t> &ids) {
     for (std::int64_t id : ids)
         if (RowTexts row = Row(id); !row.Empty())

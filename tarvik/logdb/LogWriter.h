@@ -32,6 +32,10 @@ public:
     // publishes nothing).
     void Rescored(const std::vector<std::int64_t> &ids);
 
+    // Rows that someone else stored (another program on the same log): QsoLogged each, as
+    // stored now, in the order given (a row that is gone publishes nothing).
+    void Announce(const std::vector<std::int64_t> &ids, Origin origin);
+
     // The row of id as stored (names in table order); empty names when there is none.
     tarvik::RowTexts Row(std::int64_t id);
 

@@ -248,6 +248,8 @@ void WinMain::StartupSequence() {
     }
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
+    // QSOs that another logger adds to this log show up here too.
+    StartLogWatch();
     fw::DoEvents(0);
 
     DXCC::qrg = p.qrg;
