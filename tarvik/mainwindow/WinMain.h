@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -151,6 +152,9 @@ public:
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
     void RecountQSOs();
+    // The statistics list: a cell or heading set in the table the state keeps, and shown.
+    void SetStatisticsCell(int row, int column, const QString &text);
+    void SetStatisticsHeading(int column, const QString &text);
     // What logging and editing ask of the memory pad, band map, spot list, real-time windows
     // and the LAN; nullptr: nothing (the default).
     void SetLogLinks(logging::LogLinks *links);
@@ -504,6 +508,9 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // The status lines: shown and kept in the entry state (a dupe status says so).
+    void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
+    void ShowStatus2(const QString &text, std::optional<QColor> color = {});
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
