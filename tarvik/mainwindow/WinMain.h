@@ -447,6 +447,10 @@ public:
     void CalcAllOnOff(int fromId);
     void CalcOpOnOff(int fromId);
     void LogReInit();
+    // Another logger on the same log (WinMain_LogWatch.cpp): the check a timer runs every
+    // second, and what follows when another program changed the open log.
+    void LogWatch_Action();
+    void LogChangedElsewhere();
     void DeleteQSO(int row);
     QSO CheckForMulti(const QSO &qso);
     int MakePoints(const QSO &qso);
@@ -557,6 +561,8 @@ private:
     void ReloadCountryTables();
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
+    void StartLogWatch();
+    void TakeNextSerialFromLog();
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
@@ -568,6 +574,8 @@ private:
     std::unique_ptr<DBModul::LogHost> logHost_;
     std::unique_ptr<settings::SettingsHost> settingsHost_;
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
+    struct LogWatchSide;
+    std::shared_ptr<LogWatchSide> logWatch_;
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;

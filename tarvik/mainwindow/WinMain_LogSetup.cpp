@@ -172,12 +172,17 @@ void WinMain::LogReInit() {
     CalcOpOnOff(0);
     if (state_.contest.ContestIdx != 5)
         TotalPoints();
+    TakeNextSerialFromLog();
+    AppState::Instance().ReOpenWindows();
+}
+
+// The sent exchange that follows the log's highest sent serial, in the contests that count it.
+void WinMain::TakeNextSerialFromLog() {
     if (state_.contest.PluginContest)
         EditNumTX->SetText(Plugin::GetNextTxNumber(
             Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     else if (SendsSerial(state_.contest.ContestIdx, state_.own.DL, state_.own.AutoInc))
         EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
-    AppState::Instance().ReOpenWindows();
 }
 
 } // namespace tarvik

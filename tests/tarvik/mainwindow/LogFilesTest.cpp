@@ -101,8 +101,17 @@ TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
         QString path;
         QString message;
     };
-    const Case cases[] = {{text, "No Database File!"},
-                          {Home("missing.rsd"), "No Database File!"},
+    const QString noColumns = MakeLog("nocolumns.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    Exec(noColumns, "ALTER TABLE logbook DROP COLUMN numrx");
+    Exec(noColumns, "ALTER TABLE logbook DROP COLUMN m2");
+    const Case cases[] = {{text, "No Database File!\nThe log \"notes.txt\" can't be opened: the file " +
+                                     text + " is not an SQLite database."},
+                          {Home("missing.rsd"), "No Database File!\nThe log \"missing.rsd\" can't be opened: "
+                                                "there is no file " +
+                                                    Home("missing.rsd") + "."},
+                          {noColumns,
+                           "The log \"nocolumns.rsd\" can't be opened: its table \"logbook\" lacks "
+                           "the columns numrx, m2."},
                           {noPrefs, "Wrong Database File!"},
                           {noMarker, "Wrong Database File!"},
                           {otherApp, "No Tarvik Logfile!"}};

@@ -503,7 +503,8 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     QFile::rename(log, Home("elsewhere.rsd"));
     fw::DialogScript::Push("OK");
     WinMain &w = StartWith(log);
-    EXPECT_EQ(Messages(), QStringList{"No log database!"});
+    EXPECT_EQ(Messages(),
+              QStringList{"The log \"moved.rsd\" can't be opened: there is no file " + log + "."});
     EXPECT_EQ(w.Title(), "No log database!");
     EXPECT_FALSE(DBModul::DBisConnected);
     EXPECT_FALSE(w.State().contest.PluginContest);
@@ -512,6 +513,45 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     EXPECT_TRUE(DXCC::DXCCBaseValid);
     EXPECT_FALSE(DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC.startsWith("?"));
     EXPECT_EQ(StoredLogFileName(), log);
+}
+
+// A stored log that is no SQLite database, or whose tables lack what the logger needs, is
+// refused at start with a message naming the file; typing a call afterwards shows nothing.
+TEST_F(StartupTest, StoredLogThatIsNoUsableLogIsRefusedByName) {
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> spoil;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"text.rsd",
+         [](const QString &path) {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(4096, 'x'));
+         },
+         "the file %1 is not an SQLite database"},
+        {"columns.rsd", [](const QString &path) { Exec(path, "ALTER TABLE logbook DROP COLUMN trcvr"); },
+         "its table \"logbook\" lacks the column trcvr"},
+        {"tables.rsd", [](const QString &path) { Exec(path, "DROP TABLE logbook"); },
+         "it has no table \"logbook\""},
+    };
+    Seed();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = MakeLog(c.name, 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+        c.spoil(log);
+        fw::DialogScript::Push("OK");
+        WinMain &w = StartWith(log);
+        EXPECT_EQ(Messages(), QStringList{QString("The log \"%1\" can't be opened: ").arg(c.name) +
+                                          QString(c.reason).replace("%1", log) + "."});
+        EXPECT_EQ(w.Title(), "No log database!");
+        EXPECT_FALSE(DBModul::DBisConnected);
+        w.EditCall->SetText("DL1ABC");
+        EXPECT_TRUE(Messages().isEmpty());
+        tarvik::WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
 }
 
 } // namespace wintest
