@@ -242,8 +242,12 @@ TEST_F(PlistValues, SetDataIsNotTypeChecked) {
 }
 
 TEST_F(PlistValues, DataKeepsLeadingControlCharactersThroughASave) {
-    const QString values[] = {QStringLiteral("\x01\x02" "AAEC"), QStringLiteral("\tAAEC"),
-                              QStringLiteral("\x1f"), QStringLiteral("AA\x01" "EC"), QStringLiteral("AAEC")};
+    const QString values[] = {QStringLiteral("\x01\x02"
+                                             "AAEC"),
+                              QStringLiteral("\tAAEC"), QStringLiteral("\x1f"),
+                              QStringLiteral("AA\x01"
+                                             "EC"),
+                              QStringLiteral("AAEC")};
     {
         plist p(path("controls.plist"));
         for (int i = 0; i < int(std::size(values)); ++i) {
