@@ -224,7 +224,7 @@ void WinMain::StartupSequence() {
     // The callsign database: only checked here; the partial-call search opens it itself.
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
     if (!QFileInfo(callvault).isFile()) {
-        fw::MsgBox("'Callvault.rsd' not found!");
+        fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
     } else {
         fw::Database check(callvault);
         if (!check.ConnectReadOnly() || !check.SQLSelect("SELECT count(*) FROM sqlite_master").IsValid())

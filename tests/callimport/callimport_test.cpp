@@ -382,4 +382,25 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
             << call;
 }
 
+// The build ships a callsign database made from MASTER.SCP with the same schema and merge.
+TEST(ShippedCallvault, HoldsTheCallsOfMasterScpAsContestCalls) {
+    const QString shipped = fw::Paths::ResourceFile(CallDatabase::kFileName);
+    if (!QFileInfo::exists("/usr/share/hamradio-files/MASTER.SCP"))
+        GTEST_SKIP() << "hamradio-files not installed";
+    ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
+    fw::Database db(shipped);
+    ASSERT_TRUE(db.ConnectReadOnly());
+    EXPECT_EQ(db.SQLScalar("SELECT sql FROM sqlite_master WHERE name = 'data'").StringValue(),
+              CallDatabase::kCreateTable);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM sqlite_master WHERE name = 'callidx'").IntegerValue(), 1);
+    EXPECT_GT(db.SQLScalar("SELECT count(*) FROM data").IntegerValue(), 50000);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE contest <> 1 OR dx <> 0").IntegerValue(), 0);
+    EXPECT_EQ(db.SQLScalar("SELECT contest FROM data WHERE callsign = 'K1AR'").IntegerValue(), 1);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE callsign LIKE '#%'").IntegerValue(), 0);
+    db.Close();
+    // Nothing of a build is left beside it.
+    EXPECT_FALSE(QFileInfo::exists(shipped + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(shipped + "-wal"));
+}
+
 } // namespace
