@@ -119,6 +119,9 @@ function(tarvik_check_core_libraries)
   endif()
 endfunction()
 
+# Seconds a test may run (sanitizer builds run slower).
+set(TARVIK_TEST_TIMEOUT 120 CACHE STRING "Time-out of one test in seconds")
+
 # tarvik_tests(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*.cpp.
 function(tarvik_tests name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -139,5 +142,5 @@ function(tarvik_tests name dir)
   # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TARVIK_TEST_TIMEOUT})
 endfunction()

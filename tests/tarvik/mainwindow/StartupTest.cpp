@@ -8,6 +8,7 @@
 #include "framework/gui/Events.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 using namespace tarvik;
 
@@ -15,7 +16,6 @@ namespace wintest {
 
 TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     const QString logPath = Home("First.rsd");
-    fw::DialogScript::Push("OK"); // no callsign database yet
     fw::DialogScript::Push("OK"); // create a new log
     fw::DialogScript::PushAction([&](fw::Window &win) {
         auto &dialog = dynamic_cast<WinNewFile &>(win);
@@ -27,9 +27,9 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     });
     WinMain &w = WinMain::Instance();
 
-    EXPECT_EQ(Messages(), (QStringList{"'Callvault.rsd' not found!",
-                                       "Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_EQ(Messages(), (QStringList{"Log not found!\nDo you  want to create a new log file?"}));
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("DXCC.rsd")));
+    EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd"))); // the shipped default
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Plugins/Helvetia Contest.plist")));
     EXPECT_EQ(StoredLogFileName(), logPath);
     ASSERT_TRUE(DBModul::DBisConnected);
@@ -63,7 +63,6 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
 }
 
 TEST_F(StartupTest, FirstStartWithoutANewLog) {
-    fw::DialogScript::Push("OK");
     fw::DialogScript::PushCancel();
     WinMain &w = WinMain::Instance();
     Messages();
@@ -71,6 +70,23 @@ TEST_F(StartupTest, FirstStartWithoutANewLog) {
     EXPECT_EQ(StoredLogFileName(), "<none>");
     EXPECT_EQ(w.State().contest.statistic, -1);
     EXPECT_FALSE(DXCC::DXCCBaseValid); // no country tables until a log is opened or made
+}
+
+// Without a shipped callsign database the operator is told which program builds it.
+TEST_F(StartupTest, AMissingCallsignDatabaseNamesCallimport) {
+    QTemporaryDir resources;
+    QDir(resources.path()).mkpath("Plugins");
+    for (const char *name : {"DXCC.rsd", "WAE.rsd"})
+        ASSERT_TRUE(QFile::copy(fw::Paths::ResourceFile(name), resources.filePath(name)));
+    testsupport::ScopedEnv shipped("TARVIK_RESOURCES", resources.path().toLocal8Bit());
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::PushCancel();
+    WinMain::Instance();
+    EXPECT_EQ(Messages(),
+              (QStringList{"'Callvault.rsd' not found!\nCallimport builds it from call lists such "
+                           "as MASTER.SCP.",
+                           "Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_FALSE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd")));
 }
 
 TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
