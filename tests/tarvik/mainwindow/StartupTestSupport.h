@@ -33,8 +33,10 @@ protected:
         Plugin::DeInit();
     }
     void TearDown() override {
-        if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>())
-            c->Close();
+        // The settings window that asks for the band edges only hides on Close: it must not
+        // survive into the next test.
+        if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>(); c && !c->Close())
+            delete c;
         if (auto *n = fw::InstanceIfOpen<tarvik::WinNewFile>())
             n->Close();
         tarvik::WinMain::ReleaseInstance();

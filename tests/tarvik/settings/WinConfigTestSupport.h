@@ -25,15 +25,16 @@ namespace settingstest {
 class WinConfigTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (auto *old = fw::InstanceIfOpen<tarvik::WinConfig>())
-            old->Close();
+        Dispose();
         QFile::remove(tarvik::Preferences::File());
         tarvik::WinMain::Instance().State() = tarvik::MainState();
         win = &fw::Instance<tarvik::WinConfig>();
     }
-    void TearDown() override {
-        if (auto *w = fw::InstanceIfOpen<tarvik::WinConfig>())
-            w->Close();
+    void TearDown() override { Dispose(); }
+    // Closes the window; one that asks for the band edges only hides on Close and goes too.
+    static void Dispose() {
+        if (auto *w = fw::InstanceIfOpen<tarvik::WinConfig>(); w && !w->Close())
+            delete w;
     }
     tarvik::WinConfig *win = nullptr;
 };
