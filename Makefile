@@ -9,7 +9,8 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             qt6-declarative-dev qt6-speech-flite-plugin libxkbcommon-dev \
             libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev \
             libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev \
-            mariadb-server mariadb-client fonts-liberation2
+            mariadb-server mariadb-client fonts-liberation2 \
+            xplanet-images
 
 .PHONY: deps build run test bench format clean
 

@@ -1,8 +1,8 @@
 // Logging one QSO through the main window on a 50,000-QSO WPX log of made-up traffic (calls
 // from MASTER.SCP), the window not shown, so nothing is painted: the dupe test, the
-// contest columns, multiplier check and points, the insert (committed to the disk), the
-// scoring's update, the recent-QSO list's reload, the counter's recount, the score line
-// and the cleared entry line. Prints:
+// contest columns, multiplier check and points, the insert (committed to the disk), and
+// what follows the log's event: the scoring's update, the partial-call table, the
+// recent-QSO list, the counter, the score line, and the cleared entry line. Prints:
 //   log_qso_ms   the mean time of one logged QSO
 // Details (median, 99th percentile, the log layer alone) go to the error output.
 
@@ -11,7 +11,9 @@
 #include "tests/tarvik/contest/ContestTraffic.h"
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "common/country/CountryEnvironment.h"
@@ -112,7 +114,8 @@ int main(int argc, char **argv) {
     w.PopMode->SetListIndex(0);
     w.EditNumTX->SetText("001");
     w.ListHistory->SetVisible(false);
-    w.ReloadListLog(); // as the log's set-up does (the list's indexes are made once)
+    w.ReloadListLog();     // as the log's set-up does (the list's indexes are made once)
+    w.Checks().LogCalls(); // the log's calls in memory, as after the first partial-call search
 
     std::vector<double> ms;
     Traffic fresh(kWPX, calls, 99u, 20000);
@@ -136,6 +139,20 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "log of %lld QSOs; per QSO: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                  static_cast<long long>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()),
                  Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+    // The durable commit alone, for comparison: what the disk costs of each QSO.
+    std::vector<double> commits;
+    for (int i = 0; i < 100; ++i) {
+        fw::DatabaseRecord r;
+        r.Column("datetime", "2000-01-01 00:00:00");
+        r.Column("callsign", "BENCH");
+        QElapsedTimer t;
+        t.start();
+        if (!DBModul::InsertQso(db, r).ok)
+            return 1;
+        commits.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    std::fprintf(stderr, "an insert with its durable commit alone: median %.3f ms\n",
+                 Percentile(commits, 0.5));
     std::printf("log_qso_ms: %.3f\n", mean);
     w.LogScoring().Close();
     WinMain::ReleaseInstance();

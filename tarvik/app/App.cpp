@@ -5,6 +5,7 @@
 #include "framework/core/ScriptRunner.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
+#include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/windows/WinNote2.h"
 
@@ -21,6 +22,7 @@ App::App() {
 }
 
 App::~App() {
+    geo::SetStationSource({});
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -33,6 +35,12 @@ App *App::Instance() {
 void App::Event_Open() {
     BuildMenuBar();
     AddMenuHandlers();
+    // The tool windows of tarvik/geo read the own station and clock from the main window.
+    geo::SetStationSource([] {
+        const MainState &s = WinMain::Instance().State();
+        return geo::StationView{s.own.MyCall, s.own.MyLocator, s.times.utcOffset, s.times.ServerTimeOffset,
+                                s.times.DistancesIn};
+    });
     ProbeNotifications();
     WinMain::Instance().Show();
 }

@@ -6,7 +6,14 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinDirection.h"
+#include "tarvik/windows/WinGrayLineSlot.h"
+#include "tarvik/windows/WinGrayline.h"
+#include "tarvik/windows/WinLocator.h"
+#include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
 
@@ -40,12 +47,15 @@ bool App::_WindowAdditionalBandMap_Action(int index) {
 
 // Tool windows of other parts of the program.
 bool App::_WindowComputation_Action() {
-    return true;
+    WinLocator::Open();
+    return false;
 }
 bool App::_WindowDirDistTable_Action() {
-    return true;
+    WinDirection::Open();
+    return false;
 }
 bool App::_WindowDXCCsinGrayline_Action() {
+    WinGrayline::Open();
     return true;
 }
 bool App::_WindowTerminal_Action() {
@@ -69,7 +79,7 @@ bool App::_WindowMulti_Action() {
 bool App::_WindowNotes_Action() {
     WinMain &w = WinMain::Instance();
     QPointer<WinMain> main(&w);
-    WinNote2::Open(w.LogLinksNow(), [main] {
+    WinNote2::Open(w.Events(), [main] {
         if (main)
             main->ListLog->SetListIndex(-1);
     });
@@ -85,9 +95,11 @@ bool App::_WindowLAN_Action() {
     return true;
 }
 bool App::_WindowUSStates_Action() {
-    return true;
+    WinUSStates::Open();
+    return false;
 }
 bool App::_WindowLocalGreylineSlots_Action() {
+    WinGrayLineSlot::Open();
     return true;
 }
 bool App::_WindowBestTimes_Action() {
@@ -106,9 +118,11 @@ bool App::_WindowDXCCsRT_Action() {
     return true;
 }
 bool App::_WindowGraylineMap_Action() {
+    WinMap::Open();
     return true;
 }
 bool App::_WindowSolarTerrestrialData_Action() {
+    WinSunData::Open();
     return true;
 }
 bool App::_TRCVRShowK3Controls_Action() {

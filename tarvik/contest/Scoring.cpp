@@ -106,6 +106,10 @@ bool Scoring::HasMarkGroup(int column, const QString &key) const {
     return g != d->markGroups[column].cend() && !g->members.empty();
 }
 
+void Scoring::SetRowsWritten(std::function<void(const std::vector<std::int64_t> &)> written) {
+    d->rowsWritten = std::move(written);
+}
+
 int Scoring::Refresh(std::int64_t id) {
     return d->Sync({id});
 }

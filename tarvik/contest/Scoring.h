@@ -22,6 +22,7 @@
 #include "common/country/Records.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
     // write failed (reported; memory then follows the file again).
     int Refresh(std::int64_t id);
     int Refresh(const std::vector<std::int64_t> &ids);
+    // Told the ids of the rows the scoring rewrote, once the write is committed.
+    void SetRowsWritten(std::function<void(const std::vector<std::int64_t> &)> written);
     // WinMain.CheckDouble (Plugin.CheckDouble with the received exchange): puts the dupe
     // group of call, band and mode right (with all that follows from it); true when the
     // group holds exactly one QSO.

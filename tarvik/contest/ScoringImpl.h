@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // Inside of Scoring: the in-memory log, its groups and the statements on the file.
 
 #include "tarvik/contest/Scoring.h"
@@ -94,6 +96,7 @@ struct Scoring::Impl {
     std::shared_ptr<DefinitionRules> definition;
     LogStore store;
     fw::Database *db = nullptr; // the log's connection while open
+    std::function<void(const std::vector<std::int64_t> &)> rowsWritten;
     bool open = false;
 
     std::unordered_map<std::int64_t, std::unique_ptr<ScoredQSO>> qsos;

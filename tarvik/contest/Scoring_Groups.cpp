@@ -276,6 +276,13 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
             q->dbM[1] = q->m[1];
         CountStored(*q, 1);
     }
+    if (rowsWritten) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(rows.size());
+        for (const ScoredQSO *q : rows)
+            ids.push_back(q->row.id);
+        rowsWritten(ids);
+    }
     return static_cast<int>(rows.size());
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 
 namespace tarvik {
 
@@ -183,12 +184,24 @@ struct EntryState {
     bool CallAutoAdded = false;
     double LastCheckedQRG = 0; // Hz
     int hdg = 0;               // degrees
+    // The status lines as shown, and whether the first says the call is a dupe here.
+    QString status, status2;
+    bool dupe = false;
+    // The message buttons (and the log button) Enter-sends-message shows pressed.
+    unsigned esmHighlight = 0;
 };
 
-// The recent-QSO list.
+// The recent-QSO list and the QSO counter.
 struct ListState {
+    // What the list shows: the newest QSOs (from the LogTop-th newest on), or those logged
+    // at the same time of day.
+    enum class View { Recent, SameTime };
+    View view = View::Recent;
     int LogTop = 0;
     QString DataBaseQuery2;
+    // QSOs of the log that the counter counts (every station's or this station's, as the
+    // list shows); the counter shows the next number.
+    std::int64_t qsoCount = 0;
 };
 
 // The shared state in parts by concern; each subsystem reads and writes its own part.

@@ -113,24 +113,22 @@ QByteArrayView CallTable::FoldedCall(int index) const {
 std::shared_ptr<const CallTable> CallTable::With(const QString &call, const QString &band,
                                                  const QString &mode) const {
     auto copy = std::make_shared<CallTable>(*this);
-    int index = copy->index_.value(call, -1);
-    if (index < 0) {
-        copy->Append(call);
-        index = copy->Size() - 1;
-    }
-    copy->Mark(index, band, mode);
-    ++copy->rows_;
+    copy->Add(call, band, mode);
     return copy;
 }
 
-void CallTableBuilder::AddQso(const QString &call, const QString &band, const QString &mode) {
-    int index = table_->index_.value(call, -1);
+void CallTable::Add(const QString &call, const QString &band, const QString &mode) {
+    int index = index_.value(call, -1);
     if (index < 0) {
-        table_->Append(call);
-        index = table_->Size() - 1;
+        Append(call);
+        index = Size() - 1;
     }
-    table_->Mark(index, band, mode);
-    ++table_->rows_;
+    Mark(index, band, mode);
+    ++rows_;
+}
+
+void CallTableBuilder::AddQso(const QString &call, const QString &band, const QString &mode) {
+    table_->Add(call, band, mode);
 }
 
 void CallTableBuilder::AddVaultRow(const QString &call, unsigned flags) {

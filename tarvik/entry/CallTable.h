@@ -1,8 +1,9 @@
 #pragma once
 // Calls in memory, for the partial-call search and the similar-call check: the distinct
 // calls of the log with the bands and modes each was worked on, and the calls of the
-// callsign database with their flags. A table is immutable once built, so a worker can
-// search it while the main thread makes the next one (With() copies).
+// callsign database with their flags. A table a worker holds is not changed, so it can
+// search it while the main thread makes the next one (With() copies); one that nobody
+// else holds takes a new QSO in place (Add()).
 //
 // Matching is that of SQLite's LIKE: ASCII letters without regard to case, every other
 // character exactly; "%" and "_" in a typed text are ordinary characters.
@@ -48,6 +49,8 @@ public:
     // A copy with one more QSO of call on band in mode (log tables).
     std::shared_ptr<const CallTable> With(const QString &call, const QString &band,
                                           const QString &mode) const;
+    // The same QSO added to this table (one nobody else holds).
+    void Add(const QString &call, const QString &band, const QString &mode);
 
 private:
     friend class CallTableBuilder;

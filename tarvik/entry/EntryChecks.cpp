@@ -144,20 +144,23 @@ std::shared_ptr<const CallTable> EntryChecks::LogCalls() {
         Report(queries_.LastError());
         return nullptr;
     }
-    logCalls_ = builder.Build();
+    logCalls_ = std::const_pointer_cast<CallTable>(builder.Build());
     return logCalls_;
 }
 
 void EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation) {
     Follow();
     if (calls && !logCalls_ && generation == generation_)
-        logCalls_ = std::move(calls);
+        logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
 }
 
 void EntryChecks::QsoLogged(const QString &call, const QString &band, const QString &mode) {
     Follow();
-    if (logCalls_)
-        logCalls_ = logCalls_->With(call, band, mode);
+    // A search worker may still hold the table: it keeps its own, the log's gets a copy.
+    if (logCalls_ && logCalls_.use_count() == 1)
+        logCalls_->Add(call, band, mode);
+    else if (logCalls_)
+        logCalls_ = std::const_pointer_cast<CallTable>(logCalls_->With(call, band, mode));
     ++generation_;
 }
 

@@ -99,7 +99,7 @@ private:
     sqlite3 *handle_ = nullptr;
     int bandIndex_ = 0;
     bool fullMultiCheck_ = false;
-    std::shared_ptr<const CallTable> logCalls_;
+    std::shared_ptr<CallTable> logCalls_; // changed in place while nobody else holds it
     quint64 generation_ = 0;
     std::shared_ptr<CallVault> vault_ = std::make_shared<CallVault>();
 };

@@ -1,8 +1,8 @@
 #pragma once
 // What the entry line asks of parts of the logger that are built elsewhere: the radio
 // (TRCVR), the external modem program, speech, the world map and the LAN. The base class
-// answers as if none of them were there and does nothing; each part overrides what it
-// provides.
+// answers as if none of them were there and does nothing, except for the world map, which it
+// reaches when one is open (tarvik/geo's MapLink); each part overrides what it provides.
 
 #include "common/country/Records.h"
 
@@ -39,10 +39,10 @@ public:
     // Speech, queued behind what is being spoken.
     virtual void Speak(const QString &text) { (void)text; }
 
-    // World map window.
-    virtual bool WinMapIsOpen() const { return false; }
-    virtual void DrawStation(const QString &locator) { (void)locator; }
-    virtual void DrawPath(const QString &from, const QString &to) { (void)from, (void)to; }
+    // World map window: the open map (tarvik/geo's MapLink), if any.
+    virtual bool WinMapIsOpen() const;
+    virtual void DrawStation(const QString &locator);
+    virtual void DrawPath(const QString &from, const QString &to);
 
     // LAN: tell the other stations the new operator.
     virtual void NewOp(const QString &op) { (void)op; }

@@ -19,8 +19,7 @@ unsigned EsmHighlight(const EsmInputs &in) {
     if (!in.sandp) {
         if (!call)
             return EsmButton(1);
-        if (in.focus && in.status.contains(QLatin1String(" double ***"), Qt::CaseInsensitive) &&
-            !in.allowDupes)
+        if (in.focus && in.dupe && !in.allowDupes)
             return EsmButton(7) | hisCall;
         if (in.focus)
             return EsmButton(2) | hisCall;

@@ -24,8 +24,8 @@ struct EsmInputs {
     QString call;       // the call field's text
     QString exchange;   // the received exchange's text
     int contestIdx = 0;
-    QString mode;   // the mode pop-up's text
-    QString status; // the first status line
+    QString mode;      // the mode pop-up's text
+    bool dupe = false; // the status line says the call is a dupe here
     bool allowDupes = false;
 };
 

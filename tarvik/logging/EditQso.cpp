@@ -24,26 +24,6 @@ int IntOf(const QString &text) {
     return static_cast<int>(fw::ValInt(text));
 }
 
-QString Old(const StoredRow &old, const char *column) {
-    const auto it = old.find(QLatin1String(column));
-    return it == old.end() ? QString() : it->second;
-}
-
-// Whether the operator changed a field of the row.
-bool Changed(const EditFields &f, const StoredRow &old, const fw::DatabaseRecord &cols, bool exchange) {
-    const QString call = f.call.trimmed();
-    if (f.datetime != Old(old, "datetime") || call != Old(old, "callsign") || f.band != Old(old, "band") ||
-        f.mode != Old(old, "mode") || IntOf(f.rstTX) != IntOf(Old(old, "rsttx")) ||
-        IntOf(f.rstRX) != IntOf(Old(old, "rstrx")) || f.station != Old(old, "trcvr") ||
-        f.op != Old(old, "op"))
-        return true;
-    if (exchange)
-        for (const char *c : {"numtx", "numrx"})
-            if (cols.Has(QLatin1String(c)) && cols.Column(QLatin1String(c)) != Old(old, c))
-                return true;
-    return false;
-}
-
 // The definition contest's question; false when the operator declined.
 bool DefinitionCheck(const EditFields &f, const QString &dxcc, const Plugin::Rules &r, const AskFn &ask) {
     const QString &rx = f.numRX;
@@ -103,21 +83,12 @@ bool IsSqlDateTime(const QString &text) {
            QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
 }
 
-EditPlan PlanEdit(const EditFields &f, const StoredRow &old, const LogOwner &owner, const Country &looked,
+EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,
                   const Plugin::Rules &rules, const AskFn &ask) {
     EditPlan plan;
     const int idx = owner.contestIdx;
     const bool definition = idx < kDXpedition || idx > kVHF;
     const QString call = f.call.trimmed();
-
-    // The LAN's new values carry the country as looked up ("??" kept).
-    QStringList lan{
-        f.datetime,  f.call,     f.band,    f.mode, f.rstTX, f.rstRX, QString::number(looked.Zone),
-        looked.DXCC, looked.Cnt, f.station, f.op};
-    if (idx > 0)
-        lan << f.numTX << f.numRX;
-    plan.oldKey = QsoKey(Old(old, "datetime"), Old(old, "callsign"), Old(old, "band"), Old(old, "mode"));
-    plan.newValues = JoinFields(lan);
 
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
     fw::DatabaseRecord &c = plan.columns;
@@ -145,7 +116,6 @@ EditPlan PlanEdit(const EditFields &f, const StoredRow &old, const LogOwner &own
         c.Column("trcvr", f.station);
         c.Column("op", f.op);
         c.IntegerColumn("cq", looked.Zone);
-        plan.changed = Changed(f, old, c, true);
         return plan;
     }
 
@@ -185,7 +155,6 @@ EditPlan PlanEdit(const EditFields &f, const StoredRow &old, const LogOwner &own
     c.Column("cnt", looked.Cnt);
     c.Column("trcvr", f.station);
     c.Column("op", f.op);
-    plan.changed = Changed(f, old, c, idx > 0);
     return plan;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Editing a logged QSO, without the window: where the edit page finds its fields in a list
-// row, the masks of its exchange fields, and what a save writes: the columns of the row,
-// the question a definition contest asks, and the edit the LAN partners are sent.
+// row, the masks of its exchange fields, and what a save writes: the columns of the row and
+// the question a definition contest asks. (The partners hear of the stored edit through
+// the log's events.)
 
 #include "tarvik/logging/NewQso.h"
 
@@ -10,8 +11,6 @@
 
 #include <QString>
 #include <QStringList>
-
-#include <map>
 
 namespace tarvik::logging {
 
@@ -46,16 +45,11 @@ struct EditPlan {
     fw::DatabaseRecord columns; // the columns of the row to set
     QString numRXShown;         // set: the received-exchange field shows this now
     QString cqShown;            // set: the hidden zone field holds this now
-    QString oldKey, newValues;  // the LAN edit: the QSO's key before, its new values
-    bool changed = false;       // the operator changed a field of the row
 };
-
-// The row as stored, column name (lower case) -> text.
-using StoredRow = std::map<QString, QString>;
 
 // Plans the save of the edit of `old` (the stored row) with the country of the edited call
 // (DXCC "??" when none). ask is asked only in a definition contest.
-EditPlan PlanEdit(const EditFields &f, const StoredRow &old, const LogOwner &owner, const Country &country,
+EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &country,
                   const Plugin::Rules &rules, const AskFn &ask);
 
 } // namespace tarvik::logging

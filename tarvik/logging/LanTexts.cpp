@@ -106,4 +106,36 @@ QString QsoEntry(const QSO &q, int contestIdx) {
     return JoinFields(f);
 }
 
+namespace {
+
+QStringList EditFieldsOf(const QSO &q, int contestIdx) {
+    QStringList f{q.DateTime,
+                  q.Callsign,
+                  q.Band,
+                  q.Mode,
+                  QString::number(q.rstTX),
+                  QString::number(q.rstRX),
+                  QString::number(q.cq),
+                  q.DXCC.isEmpty() ? QStringLiteral("??") : q.DXCC,
+                  q.Cnt,
+                  q.trcvr,
+                  q.op};
+    if (contestIdx > 0)
+        f << q.NumTX << q.NumRX;
+    return f;
+}
+
+} // namespace
+
+LanEdit EditOf(const QSO &before, const QSO &after, int contestIdx) {
+    const QStringList was = EditFieldsOf(before, contestIdx), now = EditFieldsOf(after, contestIdx);
+    // The country fields follow the call and the date; they alone changing (a row stored
+    // without them) is no edit of the operator's.
+    constexpr int kZone = 6, kDxcc = 7, kCnt = 8;
+    bool changed = false;
+    for (int i = 0; i < now.size() && !changed; ++i)
+        changed = i != kZone && i != kDxcc && i != kCnt && was[i] != now[i];
+    return {QsoKey(before.DateTime, before.Callsign, before.Band, before.Mode), JoinFields(now), changed};
+}
+
 } // namespace tarvik::logging

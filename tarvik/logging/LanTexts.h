@@ -46,4 +46,14 @@ QStringList SplitValue(const QString &value);
 // WPXPrefix and CallArea.
 QString QsoEntry(const QSO &q, int contestIdx);
 
+// The "EditQSO" entry of a stored row's edit: the key of the row before, its new values
+// (DateTime, Callsign, Band, Mode, rstTX, rstRX, cq, DXCC ("??" when unknown), Cnt, trcvr,
+// op, and for a contest index above 0 also NumTX and NumRX), and whether one of these
+// other than the country's (zone, DXCC, continent) changed (an unchanged row is not sent).
+struct LanEdit {
+    QString oldKey, newValues;
+    bool changed = false;
+};
+LanEdit EditOf(const QSO &before, const QSO &after, int contestIdx);
+
 } // namespace tarvik::logging

@@ -74,6 +74,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindEditPanel();
     BindDigitalPanel();
     AddMenuHandlers();
+    FollowLog();
 }
 
 WinMain::~WinMain() {
@@ -166,7 +167,7 @@ void WinMain::SetContestLayout(int contestIdx) {
     RoundStatus->SetHeight(waedc ? 48 : 24);
     StaticStatus2->SetVisible(waedc);
     if (waedc)
-        StaticStatus2->SetText({});
+        ShowStatus2({});
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});

@@ -13,6 +13,7 @@
 #include "framework/gui/Framework.h"
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
+#include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/rig/RigLink.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -30,7 +32,8 @@ class UdpGroupSocket;
 
 namespace DBModul {
 class LogHost;
-}
+class LogWriter;
+} // namespace DBModul
 namespace CountryEnv {
 class Environment;
 }
@@ -136,6 +139,13 @@ public:
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
     void CallCheckAnnouncement(const QString &call);
+
+    // ---- the open log's changes (WinMain_LogEvents.cpp)
+    // The hub the log layer's writes publish on. The window's scoring, entry checks, lists,
+    // counter, statistics, score line and links follow it from the window's making on.
+    LogEvents &Events() { return events_; }
+    // The writes to the open log (DBModul::DBase, which must be connected) that publish there.
+    DBModul::LogWriter LogWrites();
 
     // ---- saving, editing and the log list (WinMain_Save*.cpp)
     // The standard reload of the recent-QSO list (newest page of all stations or of this one)
@@ -491,6 +501,9 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // The status lines: shown and kept in the entry state (a dupe status says so).
+    void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
+    void ShowStatus2(const QString &text, std::optional<QColor> color = {});
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -552,6 +565,13 @@ private:
     EntrySide &Side();
     std::unique_ptr<EntrySide> entry_;
     logging::LogLinks *logLinks_ = nullptr;
+    LogEvents events_;
+    std::vector<LogEvents::Subscription> following_;
+    void FollowLog();
+    void ListFollows(const LogEvent &e);
+    void CounterFollows(const LogEvent &e);
+    void StatisticsFollow(const LogEvent &e);
+    void LinksFollow(const LogEvent &e);
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };

@@ -80,7 +80,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     }
     RoundStatus->SetHeight(l.statusHeight);
     if (l.status2Emptied)
-        StaticStatus2->SetText(QString());
+        ShowStatus2({});
     StaticStatus2->SetVisible(l.status2Visible);
     for (int col = 1; col <= 5; ++col)
         ListStatistc->SetHeading(col, l.statHeadings[size_t(col)]);

@@ -6,7 +6,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
@@ -30,18 +30,6 @@ fw::ListBox *SourceList(WinMain &w) {
 
 void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cell) {
     field->SetText(cell < 0 ? QString() : list->Cell(row, cell));
-}
-
-// The stored row of id, column name -> text; nothing when it is gone or cannot be read.
-std::optional<logging::StoredRow> StoredRowOf(std::int64_t id) {
-    fw::RecordSet rs = DBModul::SQLquery(QStringLiteral("SELECT * FROM logbook WHERE id = ?1"),
-                                         {static_cast<long long>(id)});
-    if (!rs.IsValid() || rs.RecordCount() == 0)
-        return std::nullopt;
-    logging::StoredRow row;
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        row[rs.ColumnName(i).toLower()] = rs.Field(i).StringValue();
-    return row;
 }
 
 // Selects the row of id in the list (or, when the page does not show it, the row at index).
@@ -218,8 +206,7 @@ void WinMain::PushSave_Action() {
         }
         return;
     }
-    const std::optional<logging::StoredRow> old = StoredRowOf(id.toLongLong());
-    if (!old) {
+    if (LogWrites().Row(id.toLongLong()).Empty()) {
         fw::MsgBox("This QSO is not in the log any more!");
         return;
     }
@@ -235,8 +222,7 @@ void WinMain::PushSave_Action() {
     f.numRX = EditEditNumRX->Text();
     f.station = EditEditStation->Text();
     f.op = EditEditOp->Text();
-    const logging::EditPlan plan =
-        logging::PlanEdit(f, *old, OwnerOf(state_), country, Plugin::Model(), &Ask);
+    const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
     if (!plan.cqShown.isEmpty())
         EditEditCQ->SetText(plan.cqShown);
     if (plan.declined) {
@@ -246,7 +232,8 @@ void WinMain::PushSave_Action() {
     if (!plan.numRXShown.isEmpty())
         EditEditNumRX->SetText(plan.numRXShown);
 
-    const DBModul::UpdateResult w = DBModul::UpdateQso(*DBModul::DBase, id.toLongLong(), plan.columns);
+    // What follows the log (scoring, lists, score line, the partners) hears of the stored edit.
+    const DBModul::UpdateResult w = LogWrites().Update(id.toLongLong(), plan.columns);
     switch (w.status) {
     case DBModul::RowWrite::Incompatible:
         fw::MsgBox("This logfile may not be compatible with this Tarvik version!");
@@ -258,20 +245,10 @@ void WinMain::PushSave_Action() {
         fw::MsgBox(w.error);
         break;
     case DBModul::RowWrite::Written:
-        LogScoring().Refresh(id.toLongLong());
-        Checks().LogChanged();
-        // The partners hear of an edit that changed the row, once it is stored here.
-        if (plan.changed)
-            links.RequestEditQSO(plan.oldKey, plan.newValues);
         break;
     }
-    ReloadListLog();
     src->SetFocus();
     Reselect(src, id, index);
-    if (state_.contest.PluginContest) {
-        links.RealTimeReCalc();
-        TotalPoints();
-    }
     if (src->ListIndex() == 0)
         PushCancel->Push();
 }

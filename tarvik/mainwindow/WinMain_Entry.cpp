@@ -16,12 +16,6 @@ namespace tarvik {
 
 namespace entryui {
 
-void Paint(fw::Label *label, const entry::StatusText &status) {
-    if (status.color)
-        label->SetTextColor(*status.color);
-    label->SetText(status.text);
-}
-
 QString Shown(const QString &caption) {
     return QString(caption).replace(QLatin1String("&&"), QLatin1String("&"));
 }
@@ -87,6 +81,21 @@ void WinMain::EditCall_Open() {
     InstallTabFilters(*this);
 }
 
+void WinMain::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
+    if (color)
+        StaticStatus->SetTextColor(*color);
+    StaticStatus->SetText(text);
+    state_.entry.status = text;
+    state_.entry.dupe = dupe;
+}
+
+void WinMain::ShowStatus2(const QString &text, std::optional<QColor> color) {
+    if (color)
+        StaticStatus2->SetTextColor(*color);
+    StaticStatus2->SetText(text);
+    state_.entry.status2 = text;
+}
+
 void WinMain::EditCall_TextChange() {
     entry::EntryChecks &checks = ChecksFor(*this);
     const QString call = EditCall->Text();
@@ -96,8 +105,8 @@ void WinMain::EditCall_TextChange() {
     if (EditCall->Mask() != r.mask)
         EditCall->SetMask(r.mask);
     if (!r.checked) {
-        Paint(StaticStatus, r.status);
-        StaticStatus2->SetText({});
+        ShowStatus(r.status.text, r.status.color, r.dupe);
+        ShowStatus2({});
     } else {
         StaticDist->SetTextColor(entry::kBlack);
         StaticDist->SetText(r.distLine);
@@ -116,7 +125,7 @@ void WinMain::EditCall_TextChange() {
         StaticZone->SetText(r.zone);
         if (r.numRx)
             EditNumRX->SetText(*r.numRx);
-        Paint(StaticStatus, r.status);
+        ShowStatus(r.status.text, r.status.color, r.dupe);
     }
     if (r.armSearch) {
         TimerCheckPartitial->SetMode(fw::Timer::ModeSingle);
@@ -217,8 +226,8 @@ void WinMain::ClearMasks() {
         links.DrawStation({});
     ReloadListLog();
     state_.entry.CallAutoAdded = false;
-    StaticStatus->SetText({});
-    StaticStatus2->SetText({});
+    ShowStatus({});
+    ShowStatus2({});
     EditCall->SetText({});
     EditNumRX->SetText({});
     StaticCWEcho->SetText({});

@@ -9,20 +9,12 @@ using namespace entryui;
 
 namespace {
 
-void ClearHighlight(WinMain &w) {
+// The buttons show the highlight the state keeps.
+void ShowHighlight(WinMain &w, unsigned h) {
+    w.State().entry.esmHighlight = h;
     for (int i = 1; i <= 8; ++i)
-        w.BevelSendMacro(i)->SetValue(false);
-    w.BevelLogQSO->SetValue(false);
-}
-
-unsigned ReadHighlight(const WinMain &w) {
-    unsigned h = 0;
-    for (int i = 1; i <= 8; ++i)
-        if (w.BevelSendMacro(i)->Value())
-            h |= entry::EsmButton(i);
-    if (w.BevelLogQSO->Value())
-        h |= entry::kLogButton;
-    return h;
+        w.BevelSendMacro(i)->SetValue((h & entry::EsmButton(i)) != 0);
+    w.BevelLogQSO->SetValue((h & entry::kLogButton) != 0);
 }
 
 void ShowEsm(WinMain &w, bool on) {
@@ -48,7 +40,6 @@ void StartAutoCQ(WinMain &w) {
 } // namespace
 
 void WinMain::SetESM() {
-    ClearHighlight(*this);
     entry::EsmInputs in;
     in.esm = state_.entry.ESM;
     in.sandp = state_.entry.SandP;
@@ -57,14 +48,9 @@ void WinMain::SetESM() {
     in.exchange = EditNumRX->Text();
     in.contestIdx = state_.contest.ContestIdx;
     in.mode = PopMode->Text();
-    in.status = StaticStatus->Text();
+    in.dupe = state_.entry.dupe;
     in.allowDupes = MenuMark("LogAllowDupes");
-    const unsigned h = entry::EsmHighlight(in);
-    for (int i = 1; i <= 8; ++i)
-        if (h & entry::EsmButton(i))
-            BevelSendMacro(i)->SetValue(true);
-    if (h & entry::kLogButton)
-        BevelLogQSO->SetValue(true);
+    ShowHighlight(*this, entry::EsmHighlight(in));
 }
 
 void WinMain::SendESM() {
@@ -75,7 +61,7 @@ void WinMain::SendESM() {
     if (!state_.entry.ESM)
         return;
     const QString mode = PopMode->Text();
-    switch (entry::EsmCaseFor(ReadHighlight(*this), mode)) {
+    switch (entry::EsmCaseFor(state_.entry.esmHighlight, mode)) {
     case entry::EsmCase::Exchange:
         if (entry::IsPhone(mode))
             SendFText(2);
@@ -135,7 +121,7 @@ void WinMain::ChangeESM() {
     if (state_.entry.ESM)
         SetESM();
     else
-        ClearHighlight(*this);
+        ShowHighlight(*this, 0);
 }
 
 bool WinMain::RoundOpsMode_MouseDown(int, int) {
@@ -159,7 +145,7 @@ bool WinMain::RoundESM_MouseDown(int, int) {
     if (state_.entry.ESM)
         SetESM();
     else
-        ClearHighlight(*this);
+        ShowHighlight(*this, 0);
     entry::SetFamilyEsm(state_, PopMode->Text(), state_.entry.ESM);
     return false;
 }

@@ -63,14 +63,14 @@ bool WinMain::CheckPrevQSO(const QString &call) {
         EditNumRX->SetText(*r.numRx);
     if (r.rxLocator)
         EditRxLocator->SetText(*r.rxLocator);
-    if (r.statusColor)
-        StaticStatus->SetTextColor(*r.statusColor);
     if (r.status)
-        StaticStatus->SetText(*r.status);
-    if (r.status2Color)
-        StaticStatus2->SetTextColor(*r.status2Color);
+        ShowStatus(*r.status, r.statusColor, r.dupe);
+    else if (r.statusColor)
+        StaticStatus->SetTextColor(*r.statusColor);
     if (r.status2)
-        StaticStatus2->SetText(*r.status2);
+        ShowStatus2(*r.status2, r.status2Color);
+    else if (r.status2Color)
+        StaticStatus2->SetTextColor(*r.status2Color);
     ClearListPrevQSO();
     ListPrevQSO->SetHeading(0, call);
     for (int band = 0; band < 10; ++band)
@@ -106,8 +106,8 @@ void WinMain::ClearListPrevQSO() {
 void WinMain::CallCheckAnnouncement(const QString &call) {
     const bool dupe = CheckPrevQSO(call);
     const entry::Announcement a =
-        entry::Announce(dupe, StaticStatus->Text(), call, MenuMark("LogSpeakcallcheckresult"));
-    Paint(StaticStatus, a.status);
+        entry::Announce(dupe, state_.entry.status, call, MenuMark("LogSpeakcallcheckresult"));
+    ShowStatus(a.status.text, a.status.color, dupe);
     if (!a.speak.isEmpty())
         Checks().Links().Speak(a.speak);
     if (MenuMark("LogShowSimilarly"))

@@ -7,7 +7,7 @@
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
-#include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/LanTexts.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
@@ -35,12 +35,13 @@ bool WinMain::_LogShowallop_Action() {
 }
 
 bool WinMain::_Logdown_Action() {
-    const int count = static_cast<int>(fw::ValInt(StaticId->Text()));
+    const int count = static_cast<int>(state_.lists.qsoCount + 1);
     const bool all = MenuMark(QStringLiteral("LogShowallop"));
     const std::optional<logging::Page> page =
         logging::PageDown(state_.lists.LogTop, count, all, state_.own.station);
     if (!page)
         return true;
+    state_.lists.view = ListState::View::Recent;
     state_.lists.LogTop = page->offset;
     StaticLog->SetText(page->title);
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page->offset);
@@ -51,6 +52,7 @@ bool WinMain::_Logdown_Action() {
 bool WinMain::_Logup_Action() {
     const bool all = MenuMark(QStringLiteral("LogShowallop"));
     const logging::Page page = logging::PageUp(state_.lists.LogTop, all, state_.own.station);
+    state_.lists.view = ListState::View::Recent;
     state_.lists.LogTop = page.offset;
     StaticLog->SetText(page.title);
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page.offset);
@@ -67,6 +69,7 @@ bool WinMain::_LogLogatsametime_Action() {
     const logging::TimeWindow window = logging::SameTimeWindow(reference.time());
     const DBModul::BoundQuery q = DBModul::SameTimeQsos(window.from, window.to);
     ShowQuery(*this, q.sql, q.params);
+    state_.lists.view = ListState::View::SameTime;
     StaticLog->SetText(window.title);
     return true;
 }
@@ -99,7 +102,7 @@ bool WinMain::_QSONote_Action() {
         QStringList row;
         for (int c = 0; c < 4; ++c)
             row << ListLog->Cell(r, c);
-        WinNote::Edit(row, LogLinksNow());
+        WinNote::Edit(row, events_);
     }
     ListLog->SetListIndex(-1);
     return true;
@@ -113,38 +116,16 @@ void WinMain::DeleteQSO(int row) {
     if (row < 0 || row >= ListLog->ListCount())
         return;
     const QString id = ListLog->Cell(row, 0);
-    const QString call = ListLog->Cell(row, 2), band = ListLog->Cell(row, 3), mode = ListLog->Cell(row, 4);
-    const QString key = logging::QsoKey(ListLog->Cell(row, 1), call, band, mode);
     if (fw::MsgBox(QStringLiteral("Do you really want to delete the QSO?"),
                    fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
         return;
     if (!DBModul::DBfile.IsValid() || !LogOpen())
         return;
-    const DBModul::UpdateResult d = DBModul::DeleteQso(*DBModul::DBase, id.toLongLong());
+    // What follows the log (scoring, lists, statistics, the partners) hears of the deletion.
+    const DBModul::UpdateResult d = LogWrites().Delete(id.toLongLong());
     if (d.status == DBModul::RowWrite::Failed)
         fw::MsgBox(d.error);
-    const bool deleted = d.status == DBModul::RowWrite::Written;
-    if (deleted) {
-        LogScoring().Refresh(id.toLongLong());
-        Checks().LogChanged();
-        // The partners hear of a deletion that was carried out here.
-        LogLinksNow().RequestDeleteQSO(key);
-    }
-    ReloadListLog();
     ListLog->SetListIndex(-1);
-    if (deleted && logging::StatisticsAffected(state_.contest.statistic, PopMode->ListIndex())) {
-        RestartBandStatistics(*this, band);
-        // Another QSO of the group left: the group lost a dupe; none left: a valid QSO went.
-        const bool othersLeft = Checks().CountQsos(call, band, mode, state_.contest.ContestIdx == kVHF) > 0;
-        BumpStatistics(*this,
-                       logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic,
-                                                DXCC::mBandtox(band), othersLeft),
-                       -1);
-    }
-    RecountQSOs();
-    TotalPoints();
-    if (deleted && state_.contest.PluginContest)
-        LogLinksNow().RealTimeReCalc();
 }
 
 } // namespace tarvik

@@ -6,7 +6,9 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/startup/ContestLayout.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/LogSetup.h"
@@ -35,8 +37,22 @@ void ShowMessages(const std::vector<Plugin::Message> &messages) {
 } // namespace
 
 Scoring &WinMain::LogScoring() {
-    if (!scoring_)
+    if (!scoring_) {
         scoring_ = std::make_unique<Scoring>();
+        // The rows the scoring rewrites are changes of the log like any other.
+        scoring_->SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
+            if (!saveui::LogOpen())
+                return;
+            constexpr size_t kMany = 50; // more: one reload rather than a row at a time
+            if (ids.size() > kMany) {
+                LogEvent e;
+                e.kind = LogEvent::Kind::LogReloaded;
+                events_.Publish(e);
+            } else {
+                LogWrites().Rescored(ids);
+            }
+        });
+    }
     return *scoring_;
 }
 
@@ -62,11 +78,12 @@ void WinMain::OpenLogScoring() {
     scoring.Open(*DBModul::DBase, ctx);
 }
 
-// The recent-QSO list, its caption and the number of the next QSO, for all stations or
-// this one as "Show all TRCVRs" says.
+// Whatever follows the log starts on this one: the recent-QSO list, its caption and the
+// number of the next QSO (for all stations or this one as "Show all TRCVRs" says) among them.
 void WinMain::SetupLogView() {
-    RecountQSOs();
-    ReloadListLog();
+    LogEvent opened;
+    opened.kind = LogEvent::Kind::LogOpened;
+    events_.Publish(opened);
 }
 
 void WinMain::WinInit() {
@@ -142,8 +159,8 @@ void WinMain::WinInit() {
 }
 
 void WinMain::LogReInit() {
-    StaticStatus->SetText(QString());
-    StaticStatus2->SetText(QString());
+    ShowStatus({});
+    ShowStatus2({});
     if (!LogOpen())
         return;
     SetupLogView();

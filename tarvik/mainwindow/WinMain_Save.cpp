@@ -6,7 +6,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
-#include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
@@ -64,6 +64,8 @@ void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by)
 }
 
 void RestartBandStatistics(WinMain &w, const QString &band) {
+    if (!w.StatThread1->Body)
+        return; // no statistics to count
     w.StatThread1->BandMode = true;
     w.StatThread1->band = band;
     Restart(*w.StatThread1);
@@ -88,6 +90,7 @@ void WinMain::ReloadListLog() {
     }
     const bool all = MenuMark("LogShowallop");
     StaticLog->SetText(all ? QStringLiteral("Last 150 QSOs") : "Last 150 QSOs by " + state_.own.station);
+    state_.lists.view = ListState::View::Recent;
     state_.lists.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
     ShowQuery(*this, q.sql, q.params);
@@ -103,6 +106,7 @@ void WinMain::RecountQSOs() {
         SetupQueries::QsoCount(db, all ? std::nullopt : std::optional<QString>(state_.own.station));
     if (db.Error())
         return; // the number shown stays
+    state_.lists.qsoCount = n;
     StaticId->SetText(QString::number(n + 1));
 }
 
@@ -122,7 +126,6 @@ void WinMain::SavetoLog() {
     e.numTX = EditNumTX->Text();
     e.rxLocator = EditRxLocator->Text();
     const QString call = e.call.toUpper();
-    const int bandIndex = PopBand->ListIndex() + 1;
 
     const Country country = DXCC::GetDXCC(call, now);
     StaticCnt->SetText(country.Cnt);
@@ -144,8 +147,10 @@ void WinMain::SavetoLog() {
     }
 
     // Nothing acts on the QSO before its row is stored: a QSO the log refused stays in the
-    // entry line, with the sent number it had.
-    const DBModul::WriteResult stored = DBModul::InsertQso(*DBModul::DBase, n.row);
+    // entry line, with the sent number it had. Everything that follows the log hears of the
+    // stored row from the log layer.
+    const bool newest = state_.lists.view == ListState::View::Recent && state_.lists.LogTop == 0;
+    const DBModul::WriteResult stored = LogWrites().Insert(n.row);
     if (!stored.ok) {
         fw::Beep();
         fw::MsgBox("The QSO was not stored in the log:\n" + stored.error +
@@ -153,45 +158,14 @@ void WinMain::SavetoLog() {
         EditCall->SetFocus();
         return;
     }
-    QSO &q = n.q;
-    q.id = static_cast<qint32>(stored.id);
-    q.CallArea = n.row.Column("callarea");
-    LogScoring().Refresh(stored.id);
-    Checks().QsoLogged(q.Callsign, e.band, e.mode);
-
-    logging::LogLinks &links = LogLinksNow();
-    links.MemPadRemoveCall(e.call.trimmed(), e.band, e.mode);
-    links.BandMapMakeGreen(call, bandIndex);
-    links.SpotListRemoveMulti(call, e.band);
-    links.RealTimeLogged(q);
 
     EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
-    ReloadListLog();
-    if (logging::StatisticsAffected(state_.contest.statistic, PopMode->ListIndex())) {
-        RestartBandStatistics(*this, e.band);
-        BumpStatistics(
-            *this,
-            logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic, bandIndex, n.dupe),
-            1);
-    }
-    RecountQSOs();
+    if (!newest)
+        ReloadListLog(); // back to the newest QSOs
     ListHistory->SetVisible(false);
     ListLog->SetVisible(true);
     ListLog->SetScrollPosition(0);
     EditCall->SetFocus();
-    if (state_.contest.ContestIdx != kWAEDC)
-        TotalPoints();
-    Rate(0);
-    CalcAllOnOff(state_.times.LastAllId);
-    CalcOpOnOff(state_.times.LastOpId);
-
-    q.NumRX = e.numRX;
-    q.NumTX = e.numTX; // as sent with this QSO, not the advanced one
-    q.trcvr = state_.own.station;
-    q.op = state_.own.op;
-    links.QSOlogged(q, e.band, logging::LanFrequency(radio, e.band), e.mode);
-    if (state_.entry.SandP && MenuMark("QSOAutoFillBandMap"))
-        links.BandMapWorkedSpot(q.Callsign, fw::Val(radio.avfo), bandIndex, stamp);
 
     EditNumRX->SetText({});
     EditRxLocator->SetText({});

@@ -12,6 +12,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
 
 #include "common/country/CountryEnvironment.h"
@@ -251,6 +252,9 @@ void WinMain::StartupSequence() {
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
     fw::DoEvents(0);
+    // The windows that were open when the logger quit.
+    if (p.winMapIsOpen)
+        WinMap::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.

@@ -1,8 +1,7 @@
 #include "tarvik/windows/WinNote.h"
 
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/QsoWrites.h"
-#include "tarvik/logging/LanTexts.h"
+#include "tarvik/logdb/LogWriter.h"
 
 #include "framework/core/Report.h"
 
@@ -19,17 +18,15 @@ bool LogOpen() {
 
 } // namespace
 
-void WinNote::Edit(const QStringList &row, logging::LogLinks &links,
-                   const std::function<void(const QString &)> &saved) {
+void WinNote::Edit(const QStringList &row, LogEvents &events) {
     auto &slot = fw::detail::InstanceSlot<WinNote>();
     if (slot && !slot->IsClosed())
         slot->Close();
-    slot = fw::New<WinNote>(row, links, saved);
+    slot = fw::New<WinNote>(row, events);
     slot->ShowModal();
 }
 
-WinNote::WinNote(const QStringList &row, logging::LogLinks &links, std::function<void(const QString &)> saved)
-    : fw::Window(Frame::Modal), links_(links), saved_(std::move(saved)) {
+WinNote::WinNote(const QStringList &row, LogEvents &events) : fw::Window(Frame::Modal), events_(events) {
     SetTitle(QStringLiteral("Note"));
     SetBackColor(kBack);
     resize(508, 272);
@@ -73,7 +70,6 @@ WinNote::WinNote(const QStringList &row, logging::LogLinks &links, std::function
 
     id_ = row.value(0);
     call_ = row.value(2);
-    callId_ = logging::NoteKey(row.value(1), row.value(2), row.value(3));
     setTabOrder(EditNote, PushOkay);
     setTabOrder(PushOkay, PushCancel);
 }
@@ -90,17 +86,10 @@ void WinNote::Event_Open() {
 void WinNote::PushOkay_Action() {
     const QString text = EditNote->Text();
     if (LogOpen()) {
-        fw::DatabaseRecord cols;
-        cols.Column(QStringLiteral("note"), text);
-        const DBModul::UpdateResult w = DBModul::UpdateQso(*DBModul::DBase, id_.toLongLong(), cols);
+        const DBModul::UpdateResult w =
+            DBModul::LogWriter(*DBModul::DBase, events_).SetNote(id_.toLongLong(), text);
         if (w.status == DBModul::RowWrite::Failed)
             fw::ReportError(w.error);
-        if (w.status == DBModul::RowWrite::Written) {
-            if (saved_)
-                saved_(text);
-            // The partners get the note once it is stored here.
-            links_.RequestAddNote(callId_, text);
-        }
     }
     Close();
 }

@@ -23,9 +23,15 @@ QString PrefsPath() {
 
 } // namespace
 
-WinNote2 &WinNote2::Open(logging::LogLinks &links, std::function<void()> beforeNote) {
+WinNote2 &WinNote2::Open(LogEvents &events, std::function<void()> beforeNote) {
     WinNote2 &w = fw::Instance<WinNote2>();
-    w.links_ = &links;
+    if (w.events_ != &events) {
+        w.events_ = &events;
+        w.following_ = events.Subscribe([&w](const LogEvent &e) {
+            if (e.kind == LogEvent::Kind::NoteAdded)
+                w.NoteStored(e.qso);
+        });
+    }
     w.beforeNote_ = std::move(beforeNote);
     w.Show();
     return w;
@@ -119,13 +125,24 @@ bool WinNote2::_QSONote_Action() {
     QStringList row;
     for (int c = 0; c < 6; ++c)
         row << ListNote->Cell(r, c);
-    // The note cell of the row follows a saved note (the row stays while the window is open).
-    QPointer<WinNote2> self(this);
-    WinNote::Edit(row, links_ ? *links_ : logging::NoLogLinks(), [self, r](const QString &note) {
-        if (self && r < self->ListNote->ListCount())
-            self->ListNote->SetCell(r, 5, note);
-    });
+    if (events_)
+        WinNote::Edit(row, *events_);
     return true;
+}
+
+// The note cell of the QSO's row follows its stored note (the row stays while the window is
+// open); a QSO noted elsewhere joins the list.
+void WinNote2::NoteStored(const QSO &q) {
+    if (IsClosed())
+        return;
+    const QString id = QString::number(q.id);
+    for (int r = 0; r < ListNote->ListCount(); ++r)
+        if (ListNote->Cell(r, 0) == id) {
+            ListNote->SetCell(r, 5, q.note);
+            return;
+        }
+    if (!q.note.isEmpty())
+        ListNote->AddRow(QStringList{id, q.DateTime, q.Callsign, q.Band, q.Mode, q.note});
 }
 
 bool WinNote2::ListNote_CellBackgroundPaint(fw::Graphics &g, int row, int) {

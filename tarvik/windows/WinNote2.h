@@ -1,11 +1,11 @@
 #pragma once
 // The noted-QSO list: every QSO of the open log whose note is not empty, with its id, time,
 // call, band, mode and note. A double-click (or QSO > "Note...") opens the note of the
-// selected row; a saved note replaces that row's Note cell. The list is built when the
-// window opens. The window registers as "WinNote2" among the log's windows and keeps its
+// selected row. The list is built when the window opens and follows the notes stored
+// while it is open. The window registers as "WinNote2" among the log's windows and keeps its
 // position in the preferences under that name.
 
-#include "tarvik/logging/LogLinks.h"
+#include "tarvik/core/LogEvents.h"
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/ListBox.h"
@@ -17,10 +17,9 @@ namespace tarvik {
 
 class WinNote2 : public fw::Window {
 public:
-    // Shows the open window, or a new one (built from the log). links gets the saved notes
-    // for the LAN; beforeNote runs before a note window opens (the main list lets go of its
-    // selection).
-    static WinNote2 &Open(logging::LogLinks &links, std::function<void()> beforeNote = {});
+    // Shows the open window, or a new one (built from the log), following the log's events;
+    // beforeNote runs before a note window opens (the main list lets go of its selection).
+    static WinNote2 &Open(LogEvents &events, std::function<void()> beforeNote = {});
 
     WinNote2();
 
@@ -40,7 +39,10 @@ public:
     bool _WindowResetPosition_Action();
 
 private:
-    logging::LogLinks *links_ = nullptr;
+    void NoteStored(const QSO &q);
+
+    LogEvents *events_ = nullptr;
+    LogEvents::Subscription following_;
     std::function<void()> beforeNote_;
 };
 

@@ -19,38 +19,36 @@ struct HighlightCase {
     bool sandp, focus;
     const char *call, *exchange;
     int contest;
-    const char *mode, *status;
-    bool allowDupes;
+    const char *mode;
+    bool dupe, allowDupes;
     unsigned expected;
 };
 
 TEST(EsmHighlight, RunAndSearchAndPounceRows) {
-    const char *dupe = "*** DL1ABC double ***";
+    const bool dupe = true;
     const HighlightCase cases[] = {
-        {"R1 empty call", false, true, "", "", 1, "CW", "", false, B(1)},
-        {"R1 ignores the focus", false, false, "", "", 1, "CW", "", false, B(1)},
+        {"R1 empty call", false, true, "", "", 1, "CW", false, false, B(1)},
+        {"R1 ignores the focus", false, false, "", "", 1, "CW", false, false, B(1)},
         {"R2 dupe in CW", false, true, "DL1ABC", "", 1, "CW", dupe, false, B(7) | B(5)},
         {"R2 dupe in SSB", false, true, "DL1ABC", "", 1, "SSB", dupe, false, B(7)},
-        {"R2 any letter case", false, true, "DL1ABC", "", 1, "CW", "*** DL1ABC DOUBLE ***", false,
-         B(7) | B(5)},
         {"dupes allowed", false, true, "DL1ABC", "", 1, "CW", dupe, true, B(2) | B(5)},
-        {"R3 exchange", false, true, "DL1ABC", "", 1, "RTTY", "", false, B(2) | B(5)},
-        {"R3 focus first", false, true, "DL1ABC", "14", 1, "CW", "", false, B(2) | B(5)},
-        {"R3 phone", false, true, "DL1ABC", "", 1, "FM", "", false, B(2)},
-        {"R4 number", false, false, "DL1ABC", "", 1, "CW", "", false, B(8)},
-        {"R5 no exchange contest", false, false, "DL1ABC", "", 0, "CW", "", false, B(3) | kLog},
-        {"R6 exchange typed", false, false, "DL1ABC", "14", 1, "CW", "", false, B(3) | kLog},
-        {"S1 focus", true, true, "", "", 1, "CW", "", false, B(4)},
-        {"S1 before all else", true, true, "DL1ABC", "14", 1, "CW", "", false, B(4)},
-        {"S2 exchange typed", true, false, "DL1ABC", "14", 1, "CW", "", false, B(6) | kLog},
-        {"S2 no exchange contest", true, false, "DL1ABC", "", 0, "CW", "", false, B(6) | kLog},
-        {"S3 number", true, false, "DL1ABC", "", 1, "CW", "", false, B(8)},
-        {"S nothing", true, false, "", "", 1, "CW", "", false, 0},
-        {"HELL never", false, true, "DL1ABC", "", 1, "HELL", "", false, 0},
+        {"R3 exchange", false, true, "DL1ABC", "", 1, "RTTY", false, false, B(2) | B(5)},
+        {"R3 focus first", false, true, "DL1ABC", "14", 1, "CW", false, false, B(2) | B(5)},
+        {"R3 phone", false, true, "DL1ABC", "", 1, "FM", false, false, B(2)},
+        {"R4 number", false, false, "DL1ABC", "", 1, "CW", false, false, B(8)},
+        {"R5 no exchange contest", false, false, "DL1ABC", "", 0, "CW", false, false, B(3) | kLog},
+        {"R6 exchange typed", false, false, "DL1ABC", "14", 1, "CW", false, false, B(3) | kLog},
+        {"S1 focus", true, true, "", "", 1, "CW", false, false, B(4)},
+        {"S1 before all else", true, true, "DL1ABC", "14", 1, "CW", false, false, B(4)},
+        {"S2 exchange typed", true, false, "DL1ABC", "14", 1, "CW", false, false, B(6) | kLog},
+        {"S2 no exchange contest", true, false, "DL1ABC", "", 0, "CW", false, false, B(6) | kLog},
+        {"S3 number", true, false, "DL1ABC", "", 1, "CW", false, false, B(8)},
+        {"S nothing", true, false, "", "", 1, "CW", false, false, 0},
+        {"HELL never", false, true, "DL1ABC", "", 1, "HELL", false, false, 0},
     };
     for (const HighlightCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EsmInputs in{true, c.sandp, c.focus, c.call, c.exchange, c.contest, c.mode, c.status, c.allowDupes};
+        EsmInputs in{true, c.sandp, c.focus, c.call, c.exchange, c.contest, c.mode, c.dupe, c.allowDupes};
         EXPECT_EQ(EsmHighlight(in), c.expected);
         in.esm = false;
         EXPECT_EQ(EsmHighlight(in), 0u);

@@ -141,6 +141,29 @@ TEST_F(PartialSearchLog, TheWorkerReadsTheLogOnItsOwnConnection) {
     EXPECT_FALSE(checks.LogCallsInMemory());
 }
 
+// A logged QSO joins the calls in memory in place; a table a search still holds stays as
+// the search took it, and the log's calls go on in a copy.
+TEST_F(PartialSearchLog, LoggedQsosJoinTheCallsInMemory) {
+    OpenLog(1);
+    Log("DL1ABC");
+    const std::shared_ptr<const tarvik::entry::CallTable> first = checks.LogCalls();
+    ASSERT_TRUE(first);
+    const tarvik::entry::CallTable *table = first.get();
+    const auto redFor = [&](const tarvik::entry::CallTable *log) {
+        return SearchPartial("1AB", "40m", "CW", 1, log, nullptr).red;
+    };
+    checks.QsoLogged("DL1ABD", "40m", "CW"); // a search holds the table: a copy takes it
+    EXPECT_EQ(redFor(first.get()), "");
+    EXPECT_NE(checks.LogCallsInMemory().get(), table);
+    EXPECT_EQ(redFor(checks.LogCallsInMemory().get()), "DL1ABD ");
+
+    const tarvik::entry::CallTable *copy = checks.LogCallsInMemory().get();
+    checks.QsoLogged("DL1ABE", "40m", "CW"); // nobody else holds it now: in place
+    EXPECT_EQ(checks.LogCallsInMemory().get(), copy);
+    EXPECT_EQ(redFor(copy), "DL1ABD DL1ABE ");
+    EXPECT_EQ(copy->Rows(), 3);
+}
+
 TEST_F(PartialSearchLog, OnlyTheNewestSearchIsCurrent) {
     OpenLog(1);
     Log("DL1ABC");

@@ -22,16 +22,6 @@ Country Of(const char *dxcc, const char *cnt, int cq, int itu) {
 
 const Country kUSA = Of("W", "NA", 5, 8);
 
-StoredRow Old() {
-    return {{"id", "7"},          {"datetime", "2024-03-16 10:00:00"},
-            {"callsign", "W1AW"}, {"band", "20m"},
-            {"mode", "CW"},       {"rsttx", "599"},
-            {"rstrx", "599"},     {"numtx", "001"},
-            {"numrx", "5"},       {"cq", "5"},
-            {"trcvr", "S1"},      {"op", "OP"},
-            {"dxcc", "W"},        {"cnt", "NA"}};
-}
-
 EditFields Same() {
     EditFields f;
     f.datetime = "2024-03-16 10:00:00";
@@ -74,32 +64,13 @@ TEST(EditQso, CellsAndMasks) {
     EXPECT_EQ(MasksFor(kDefinitionFile, false).rx, ">&&&&&&&&&&&&");
 }
 
-TEST(EditQso, UnchangedEditIsNotSent) {
-    const EditPlan p = PlanEdit(Same(), Old(), Owner(kWPX), kUSA, Plugin::Rules(), {});
-    EXPECT_FALSE(p.changed);
-    EditFields f = Same();
-    f.op = "OTHER";
-    EXPECT_TRUE(PlanEdit(f, Old(), Owner(kWPX), kUSA, Plugin::Rules(), {}).changed);
-    f = Same();
-    f.numRX = "6";
-    EXPECT_TRUE(PlanEdit(f, Old(), Owner(kWPX), kUSA, Plugin::Rules(), {}).changed);
-}
-
-TEST(EditQso, LanEntry) {
+TEST(EditQso, UnknownCountryIsStoredEmpty) {
     EditFields f = Same();
     f.call = "K1ABC ";
-    const EditPlan p = PlanEdit(f, Old(), Owner(kWPX), Of("??", "??", 0, 0), Plugin::Rules(), {});
-    EXPECT_EQ(SplitFields(p.oldKey), (QStringList{"2024-03-16 10:00:00", "W1AW", "20m", "CW"}));
-    const QStringList v = SplitFields(p.newValues);
-    ASSERT_EQ(v.size(), 13);
-    EXPECT_EQ(v[1], "K1ABC "); // as typed
-    EXPECT_EQ(v[7], "??");
-    EXPECT_EQ(v[8], "??");
+    const EditPlan p = PlanEdit(f, Owner(kWPX), Of("??", "??", 0, 0), Plugin::Rules(), {});
     EXPECT_EQ(p.columns.Column("callsign"), "K1ABC");
     EXPECT_EQ(p.columns.Column("dxcc"), "");
     EXPECT_EQ(p.columns.Column("cnt"), "??");
-    EXPECT_EQ(SplitFields(PlanEdit(f, Old(), Owner(kDXpedition), kUSA, Plugin::Rules(), {}).newValues).size(),
-              11);
 }
 
 TEST(EditQso, BuiltInColumns) {
@@ -154,7 +125,7 @@ TEST(EditQso, BuiltInColumns) {
         f.cq = c.cq;
         LogOwner o = Owner(c.contest);
         o.dl = c.dl;
-        const EditPlan p = PlanEdit(f, Old(), o, c.country, Plugin::Rules(), {});
+        const EditPlan p = PlanEdit(f, o, c.country, Plugin::Rules(), {});
         for (const auto &[column, value] : c.expect) {
             if (value == "-")
                 EXPECT_FALSE(p.columns.Has(column)) << c.what;
@@ -179,14 +150,14 @@ TEST(EditQso, DefinitionQuestion) {
     const AskFn decline = [&](Question) { return ++asked, false; };
     EditFields f = Same();
     f.numRX = "123 MA";
-    EditPlan p = PlanEdit(f, Old(), Owner(kDefinitionFile), kUSA, r, decline);
+    EditPlan p = PlanEdit(f, Owner(kDefinitionFile), kUSA, r, decline);
     EXPECT_FALSE(p.declined);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(p.cqShown, "5");
     EXPECT_EQ(p.columns.Column("numrx"), "123 MA");
     EXPECT_EQ(p.columns.Column("m1"), "");
     f.numRX = "123 XX";
-    p = PlanEdit(f, Old(), Owner(kDefinitionFile), kUSA, r, decline);
+    p = PlanEdit(f, Owner(kDefinitionFile), kUSA, r, decline);
     EXPECT_TRUE(p.declined);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(p.cqShown, "5"); // the zone field is set before the question

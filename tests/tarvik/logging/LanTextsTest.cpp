@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarvik::logging;
 
 namespace {
@@ -63,6 +65,56 @@ TEST(LanTexts, NewQsoEntry) {
     const QStringList contest = SplitFields(QsoEntry(q, 6));
     ASSERT_EQ(contest.size(), 18);
     EXPECT_EQ(contest[14], "001");
+}
+
+// The edit the partners are sent: the stored row before and after, the key of the one and
+// the values of the other; the country's fields alone changing is no edit.
+TEST(LanTexts, EditOfAStoredRow) {
+    QSO before;
+    before.DateTime = "2024-03-16 10:00:00";
+    before.Callsign = "W1AW";
+    before.Band = "20m";
+    before.Mode = "CW";
+    before.rstTX = before.rstRX = 599;
+    before.NumTX = "001";
+    before.NumRX = "005";
+    before.trcvr = "S1";
+    before.op = "OP";
+    QSO after = before;
+    after.cq = 5;
+    after.DXCC = "W";
+    after.Cnt = "NA";
+    EXPECT_FALSE(EditOf(before, after, 6).changed);
+
+    struct Case {
+        const char *what;
+        std::function<void(QSO &)> edit;
+        int contest;
+        bool changed;
+    } cases[] = {
+        {"call", [](QSO &q) { q.Callsign = "K1ABC"; }, 6, true},
+        {"time", [](QSO &q) { q.DateTime = "2024-03-16 10:01:00"; }, 6, true},
+        {"report", [](QSO &q) { q.rstRX = 579; }, 6, true},
+        {"station", [](QSO &q) { q.trcvr = "S2"; }, 6, true},
+        {"received exchange", [](QSO &q) { q.NumRX = "006"; }, 6, true},
+        {"exchange of a log without one", [](QSO &q) { q.NumRX = "006"; }, 0, false},
+    };
+    for (const Case &c : cases) {
+        QSO edited = after;
+        c.edit(edited);
+        const LanEdit e = EditOf(before, edited, c.contest);
+        EXPECT_EQ(e.changed, c.changed) << c.what;
+        EXPECT_EQ(SplitFields(e.oldKey), (QStringList{"2024-03-16 10:00:00", "W1AW", "20m", "CW"})) << c.what;
+        const QStringList v = SplitFields(e.newValues);
+        ASSERT_EQ(v.size(), c.contest > 0 ? 13 : 11) << c.what;
+        EXPECT_EQ(v[1], edited.Callsign) << c.what;
+        EXPECT_EQ(v[6], "5") << c.what;
+        EXPECT_EQ(v[7], "W") << c.what;
+    }
+    // A country the look-up did not find goes as "??".
+    after.DXCC.clear();
+    after.Callsign = "K1ABC";
+    EXPECT_EQ(SplitFields(EditOf(before, after, 6).newValues).value(7), "??");
 }
 
 } // namespace

@@ -96,6 +96,9 @@ protected:
         ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
         w->PopBand->SetListIndex(4);
         w->PopMode->SetListIndex(0);
+        tarvik::LogEvent opened; // as the log's set-up tells everything that follows the log
+        opened.kind = tarvik::LogEvent::Kind::LogOpened;
+        w->Events().Publish(opened);
     }
 
     void Log(const QString &call, const QString &band = "20m", const QString &mode = "CW",

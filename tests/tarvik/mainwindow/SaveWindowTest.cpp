@@ -3,6 +3,7 @@
 #include "SaveWindowSupport.h"
 
 #include "tarvik/contest/PluginEngine.h"
+#include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
 
 #include "common/contestdef/ContestDefinition.h"
@@ -39,12 +40,12 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_FALSE(w->StaticTotal->Text().isEmpty());
     EXPECT_GT(w->State().contest.TotalPoints, 0);
     EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
-    EXPECT_TRUE(logLinks.calls.contains("MemPad w1aw 20m CW"));
+    EXPECT_TRUE(logLinks.calls.contains("MemPad W1AW 20m CW"));
     EXPECT_TRUE(logLinks.calls.contains("MakeGreen W1AW 5"));
     EXPECT_TRUE(logLinks.calls.contains("QSOlogged W1AW 20m 14025.5 CW"));
     ASSERT_EQ(logLinks.lanQsos.size(), 1);
     EXPECT_EQ(logLinks.lanQsos[0].NumTX, "001"); // the number sent with this QSO
-    EXPECT_EQ(logLinks.lanQsos[0].NumRX, "7");
+    EXPECT_EQ(logLinks.lanQsos[0].NumRX, "007"); // as stored
     EXPECT_TRUE(fw::DialogScript::Shown().empty());
 
     // A second station's QSO counts in the recount once all stations are shown.
@@ -56,6 +57,67 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     Check("LogShowallop");
     w->RecountQSOs();
     EXPECT_EQ(w->StaticId->Text(), "4");
+}
+
+// The recent-QSO list and the counter follow the log's changes in place; after every step
+// they show what a reload from the log would show, whichever station's QSOs they count.
+TEST_F(SaveWindow, ListAndCounterFollowTheLogAsAReloadWould) {
+    OpenLog(6);
+    w->EditNumTX->SetText("001");
+    const auto rows = [&] {
+        std::vector<QStringList> out;
+        for (int r = 0; r < w->ListLog->ListCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w->ListLog->ColumnCount(); ++c)
+                cells << w->ListLog->Cell(r, c);
+            out.push_back(cells);
+        }
+        return out;
+    };
+    const auto expectAsReloaded = [&](const char *step) {
+        const std::vector<QStringList> followed = rows();
+        const QString counter = w->StaticId->Text();
+        w->ReloadListLog();
+        w->RecountQSOs();
+        EXPECT_EQ(followed, rows()) << step;
+        EXPECT_EQ(counter, w->StaticId->Text()) << step;
+    };
+    for (bool all : {false, true}) {
+        if (all)
+            w->_LogShowallop_Action();
+        Enter("W1AW", "1");
+        Enter("W1AW", "2"); // a dupe: the scoring marks the first's multiplier afterwards
+        Enter("K1ABC", "3");
+        expectAsReloaded("logged");
+
+        // Another station's QSO moved to this one, and back.
+        DBModul::DBase->SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, trcvr) "
+                                   "VALUES ('2024-03-16 09:00:00', 'N1XYZ', '20m', 'CW', 'Station 2')");
+        w->LogScoring().Refresh(DBModul::DBase->LastRowID());
+        w->ReloadListLog();
+        w->RecountQSOs();
+        const qint64 other = DBModul::DBase->LastRowID();
+        for (const char *station : {"Station 1", "Station 2"}) {
+            fw::DatabaseRecord cols;
+            cols.Column("trcvr", station);
+            ASSERT_EQ(w->LogWrites().Update(other, cols).status, DBModul::RowWrite::Written);
+            expectAsReloaded(station);
+        }
+
+        // Edited on the edit page: the first W1AW becomes another call.
+        w->ListLog->SetListIndex(RowOf("W1AW") + 1);
+        w->PagePanel1->SetValue(1);
+        w->EditEditCall->SetText("G4ABC");
+        w->PushSave->Push();
+        if (w->PagePanel1->Value() == 1)
+            w->PushCancel->Push();
+        expectAsReloaded("edited");
+
+        w->ListLog->SetListIndex(RowOf("K1ABC"));
+        fw::DialogScript::Push("OK");
+        w->_QSODelete_Action();
+        expectAsReloaded("deleted");
+    }
 }
 
 TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {

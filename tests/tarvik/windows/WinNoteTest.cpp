@@ -1,10 +1,9 @@
-// The note window and the noted-QSO list: what they show, what Save stores and sends, the
-// list's stripes and its position in the preferences.
+// The note window and the noted-QSO list: what they show, what Save stores and publishes,
+// the list's stripes and its position in the preferences.
 #include "tests/common/CaptionFit.h"
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logging/LanTexts.h"
 #include "tarvik/windows/WinNote.h"
 #include "tarvik/windows/WinNote2.h"
 
@@ -23,12 +22,14 @@ namespace {
 using tarvik::WinNote;
 using tarvik::WinNote2;
 
-class NoteLinks : public tarvik::logging::LogLinks {
-public:
+// The notes the log layer published: id and note.
+struct NoteEvents {
+    tarvik::LogEvents hub;
     QStringList notes;
-    void RequestAddNote(const QString &key, const QString &note) override {
-        notes << tarvik::logging::NoteValue(key, note);
-    }
+    tarvik::LogEvents::Subscription sub = hub.Subscribe([this](const tarvik::LogEvent &e) {
+        if (e.kind == tarvik::LogEvent::Kind::NoteAdded)
+            notes << QString::number(e.qso.id) + ":" + e.qso.Callsign + ":" + e.qso.note;
+    });
 };
 
 class Notes : public ::testing::Test {
@@ -61,7 +62,7 @@ protected:
             .StringValue();
     }
     QTemporaryDir dir;
-    NoteLinks links;
+    NoteEvents events;
 };
 
 TEST_F(Notes, NoteWindowShowsAndStores) {
@@ -76,14 +77,9 @@ TEST_F(Notes, NoteWindowShowsAndStores) {
         n.EditNote->SetText("line one\nline two");
         n.PushOkay->Push();
     });
-    QString saved;
-    WinNote::Edit({"1", "2024-03-16 10:00:00", "W1AW", "20m"}, links, [&](const QString &t) { saved = t; });
+    WinNote::Edit({"1", "2024-03-16 10:00:00", "W1AW", "20m"}, events.hub);
     EXPECT_EQ(NoteOf("W1AW"), "line one\nline two");
-    EXPECT_EQ(saved, "line one\nline two");
-    ASSERT_EQ(links.notes.size(), 1);
-    EXPECT_EQ(links.notes[0],
-              tarvik::logging::NoteValue(tarvik::logging::NoteKey("2024-03-16 10:00:00", "W1AW", "20m"),
-                                         "line one\nline two"));
+    EXPECT_EQ(events.notes, QStringList{"1:W1AW:line one\nline two"});
 }
 
 TEST_F(Notes, GoneRowOrNoLogStoresAndSendsNothing) {
@@ -93,17 +89,17 @@ TEST_F(Notes, GoneRowOrNoLogStoresAndSendsNothing) {
         n.EditNote->SetText("lost");
         n.PushOkay->Push();
     });
-    WinNote::Edit({"99", "2024-03-16 10:00:00", "GONE", "20m"}, links);
-    EXPECT_TRUE(links.notes.isEmpty());
+    WinNote::Edit({"99", "2024-03-16 10:00:00", "GONE", "20m"}, events.hub);
+    EXPECT_TRUE(events.notes.isEmpty());
     DBModul::Close();
     fw::DialogScript::PushAction([](fw::Window &win) { dynamic_cast<WinNote &>(win).PushOkay->Push(); });
-    WinNote::Edit({"1", "2024-03-16 10:00:00", "W1AW", "20m"}, links);
-    EXPECT_TRUE(links.notes.isEmpty());
+    WinNote::Edit({"1", "2024-03-16 10:00:00", "W1AW", "20m"}, events.hub);
+    EXPECT_TRUE(events.notes.isEmpty());
 }
 
 TEST_F(Notes, ListOfNotedQsos) {
     bool cleared = false;
-    WinNote2 &n = WinNote2::Open(links, [&] { cleared = true; });
+    WinNote2 &n = WinNote2::Open(events.hub, [&] { cleared = true; });
     EXPECT_EQ(n.Title(), "Notes");
     EXPECT_TRUE(tarvik::AppState::Instance().IsOpenWindow("WinNote2"));
     ASSERT_EQ(n.ListNote->ListCount(), 2); // empty and missing notes are left out
@@ -127,7 +123,18 @@ TEST_F(Notes, ListOfNotedQsos) {
     EXPECT_EQ(NoteOf("DL1AB"), "");
     EXPECT_EQ(n.ListNote->ListCount(), 2); // the row stays until the list is built again
     EXPECT_EQ(n.ListNote->Cell(1, 5), "");
-    EXPECT_EQ(links.notes.size(), 1);
+    EXPECT_EQ(events.notes.size(), 1);
+
+    // A QSO noted elsewhere joins the list.
+    fw::DialogScript::PushAction([](fw::Window &win) {
+        auto &note = dynamic_cast<WinNote &>(win);
+        note.EditNote->SetText("worked him on 40 too");
+        note.PushOkay->Push();
+    });
+    WinNote::Edit({"2", "2024-03-16 10:01:00", "K1ABC", "20m"}, events.hub);
+    ASSERT_EQ(n.ListNote->ListCount(), 3);
+    EXPECT_EQ(n.ListNote->Cell(2, 2), "K1ABC");
+    EXPECT_EQ(n.ListNote->Cell(2, 5), "worked him on 40 too");
 
     n._WindowResetPosition_Action();
     EXPECT_EQ(n.Top(), 50);
@@ -139,7 +146,7 @@ TEST_F(Notes, ListOfNotedQsos) {
 }
 
 TEST_F(Notes, Stripes) {
-    WinNote2 &n = WinNote2::Open(links);
+    WinNote2 &n = WinNote2::Open(events.hub);
     for (int row : {0, 1, 2}) {
         QImage img(10, 10, QImage::Format_ARGB32);
         {

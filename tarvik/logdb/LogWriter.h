@@ -1,0 +1,48 @@
+#pragma once
+// The writes of QSOs to the open log that everything else hears of: each runs in its own
+// transaction and, once it is committed, publishes the row as stored on the log's events
+// hub. A write the log refused publishes nothing and returns the database's text.
+
+#include "tarvik/core/LogEvents.h"
+#include "tarvik/logdb/QsoWrites.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace DBModul {
+
+// The QSO value of a logbook row given as column names and texts (any order, any case;
+// columns the row lacks stay empty or 0).
+QSO QsoFromColumns(const QStringList &names, const QStringList &values);
+
+class LogWriter {
+public:
+    using Origin = tarvik::LogEvent::Origin;
+
+    LogWriter(fw::Database &db, tarvik::LogEvents &events) : db_(db), events_(events) {}
+
+    // Inserts the row into `logbook`: QsoLogged.
+    WriteResult Insert(const fw::DatabaseRecord &row, Origin origin = Origin::Local);
+    // Sets the given columns of the row of id: QsoEdited (also when no value changed).
+    UpdateResult Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin = Origin::Local);
+    // Deletes the row of id: QsoDeleted with the row as it was.
+    UpdateResult Delete(std::int64_t id, Origin origin = Origin::Local);
+    // Sets the note of the row of id: NoteAdded.
+    UpdateResult SetNote(std::int64_t id, const QString &note, Origin origin = Origin::Local);
+
+    // The rows the scoring rewrote, as stored now: QsoRescored each (a row that is gone
+    // publishes nothing).
+    void Rescored(const std::vector<std::int64_t> &ids);
+
+    // The row of id as stored (names in table order); empty names when there is none.
+    tarvik::RowTexts Row(std::int64_t id);
+
+private:
+    void Publish(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
+                 tarvik::RowTexts before = {});
+
+    fw::Database &db_;
+    tarvik::LogEvents &events_;
+};
+
+} // namespace DBModul

@@ -1,0 +1,222 @@
+// What the main window does when the open log changes: every part of it that shows or
+// keeps something of the log follows the log layer's events, in this order: the scoring,
+// the entry line's checks, the recent-QSO list and the counter, the statistics, the score
+// line, the operating times and the links to the other windows and the LAN.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryChecks.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logging/LanTexts.h"
+#include "tarvik/logging/LogLinks.h"
+#include "tarvik/logging/LogViews.h"
+#include "tarvik/logging/NewQso.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+
+namespace tarvik {
+
+using EventKind = LogEvent::Kind;
+using Origin = LogEvent::Origin;
+
+namespace {
+
+constexpr int kListRows = 151; // rows of a page of the recent-QSO list
+
+bool ChangesQsos(EventKind k) {
+    return k == EventKind::QsoLogged || k == EventKind::QsoEdited || k == EventKind::QsoDeleted;
+}
+
+bool ChangesMany(EventKind k) {
+    return k == EventKind::LogOpened || k == EventKind::LogReloaded;
+}
+
+// The row of id in the list, -1 when the list does not show it.
+int RowOfId(const fw::ListBox &list, const QString &id) {
+    for (int r = 0; r < list.ListCount(); ++r)
+        if (list.Cell(r, 0) == id)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+DBModul::LogWriter WinMain::LogWrites() {
+    return DBModul::LogWriter(*DBModul::DBase, events_);
+}
+
+void WinMain::FollowLog() {
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (ChangesQsos(e.kind))
+            LogScoring().Refresh(e.qso.id);
+    }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind == EventKind::QsoLogged)
+            Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
+        else if (e.kind == EventKind::QsoEdited || e.kind == EventKind::QsoDeleted || ChangesMany(e.kind))
+            Checks().LogChanged();
+    }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        // The WAEDC score line also counts the QTCs: it is worked out where they change.
+        if (e.kind == EventKind::QsoLogged && state_.contest.ContestIdx == kWAEDC)
+            return;
+        if (ChangesQsos(e.kind))
+            TotalPoints();
+    }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind != EventKind::QsoLogged)
+            return;
+        Rate(0);
+        CalcAllOnOff(state_.times.LastAllId);
+        CalcOpOnOff(state_.times.LastOpId);
+    }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
+}
+
+// The list is changed in place when it shows the newest QSOs; another view stays as it is
+// until it is asked for again.
+void WinMain::ListFollows(const LogEvent &e) {
+    if (ChangesMany(e.kind)) {
+        ReloadListLog();
+        return;
+    }
+    const QString id = QString::number(e.qso.id);
+    const int at = RowOfId(*ListLog, id);
+    if (e.kind == EventKind::QsoDeleted) {
+        if (at >= 0)
+            ListLog->RemoveRow(at);
+        return;
+    }
+    const ListState &ls = state_.lists;
+    const bool shownStation = MenuMark(QStringLiteral("LogShowallop")) || e.qso.trcvr == state_.own.station;
+    if (at >= 0) {
+        if (!shownStation && ls.view == ListState::View::Recent) {
+            ListLog->RemoveRow(at);
+            return;
+        }
+        for (int c = 0; c < e.row.values.size(); ++c)
+            ListLog->SetCell(at, c, e.row.values[c]);
+        return;
+    }
+    if ((e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoEdited) ||
+        ls.view != ListState::View::Recent || ls.LogTop != 0 || !shownStation)
+        return;
+    // Newest first (the log's order: time, then id, both descending): before the first row
+    // that comes after it.
+    const auto before = [&](int r) {
+        const QString t = ListLog->Cell(r, 1);
+        return t < e.qso.DateTime || (t == e.qso.DateTime && ListLog->Cell(r, 0).toLongLong() < e.qso.id);
+    };
+    int r = 0;
+    while (r < ListLog->ListCount() && !before(r))
+        ++r;
+    if (r >= kListRows)
+        return;
+    const int selected = ListLog->ListIndex();
+    ListLog->InsertRow(r, e.row.values);
+    if (selected >= r)
+        ListLog->SetListIndex(selected + 1);
+    while (ListLog->ListCount() > kListRows)
+        ListLog->RemoveRow(ListLog->ListCount() - 1);
+}
+
+void WinMain::CounterFollows(const LogEvent &e) {
+    if (ChangesMany(e.kind)) {
+        RecountQSOs();
+        return;
+    }
+    const bool all = MenuMark(QStringLiteral("LogShowallop"));
+    const auto counted = [&](const QSO &q) { return all || q.trcvr == state_.own.station; };
+    std::int64_t &n = state_.lists.qsoCount;
+    switch (e.kind) {
+    case EventKind::QsoLogged:
+        n += counted(e.qso) ? 1 : 0;
+        break;
+    case EventKind::QsoDeleted:
+        n -= counted(e.qso) ? 1 : 0;
+        break;
+    case EventKind::QsoEdited:
+        n += (counted(e.qso) ? 1 : 0) - (counted(e.before) ? 1 : 0);
+        break;
+    default:
+        return;
+    }
+    n = std::max<std::int64_t>(n, 0);
+    StaticId->SetText(QString::number(n + 1));
+}
+
+void WinMain::StatisticsFollow(const LogEvent &e) {
+    if (e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoDeleted)
+        return;
+    if (!logging::StatisticsAffected(state_.contest.statistic, DXCC::Modetox(e.qso.Mode) - 1))
+        return;
+    saveui::RestartBandStatistics(*this, e.qso.Band);
+    const int band = DXCC::mBandtox(e.qso.Band);
+    if (e.kind == EventKind::QsoLogged) {
+        saveui::BumpStatistics(*this,
+                               logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic,
+                                                        band, !e.qso.doubble.isEmpty()),
+                               1);
+        return;
+    }
+    // Another QSO of the group left: the group lost a dupe; none left: a valid QSO went.
+    const bool othersLeft =
+        Checks().CountQsos(e.qso.Callsign, e.qso.Band, e.qso.Mode, state_.contest.ContestIdx == kVHF) > 0;
+    saveui::BumpStatistics(
+        *this,
+        logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic, band, othersLeft), -1);
+}
+
+void WinMain::LinksFollow(const LogEvent &e) {
+    logging::LogLinks &links = LogLinksNow();
+    const QSO &q = e.qso;
+    const bool local = e.origin == Origin::Local;
+    switch (e.kind) {
+    case EventKind::QsoLogged: {
+        const int band = DXCC::mBandtox(q.Band);
+        links.MemPadRemoveCall(q.Callsign.trimmed(), q.Band, q.Mode);
+        links.BandMapMakeGreen(q.Callsign.toUpper(), band);
+        links.SpotListRemoveMulti(q.Callsign.toUpper(), q.Band);
+        links.RealTimeLogged(q);
+        if (!local)
+            return;
+        const TRCVR::RigState &rig = Rig().state;
+        const logging::RadioValues radio{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType};
+        links.QSOlogged(q, q.Band, logging::LanFrequency(radio, q.Band), q.Mode);
+        if (state_.entry.SandP && MenuMark(QStringLiteral("QSOAutoFillBandMap")))
+            links.BandMapWorkedSpot(q.Callsign, fw::Val(radio.avfo), band, q.DateTime);
+        return;
+    }
+    case EventKind::QsoEdited:
+        if (local) {
+            // The partners hear of an edit that changed the row, once it is stored here.
+            const logging::LanEdit edit = logging::EditOf(e.before, q, state_.contest.ContestIdx);
+            if (edit.changed)
+                links.RequestEditQSO(edit.oldKey, edit.newValues);
+        }
+        break;
+    case EventKind::QsoDeleted:
+        if (local)
+            links.RequestDeleteQSO(logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode));
+        break;
+    case EventKind::NoteAdded:
+        if (local)
+            links.RequestAddNote(logging::NoteKey(q.DateTime, q.Callsign, q.Band), q.note);
+        return;
+    case EventKind::QsoRescored:
+    case EventKind::LogOpened: // the log's windows open anew with the log
+        return;
+    case EventKind::LogReloaded:
+        break;
+    }
+    if (state_.contest.PluginContest || e.kind == EventKind::LogReloaded)
+        links.RealTimeReCalc();
+}
+
+} // namespace tarvik

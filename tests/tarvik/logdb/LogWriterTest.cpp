@@ -1,0 +1,168 @@
+// The writes that publish: each event comes after its commit and carries the row as stored;
+// a refused write publishes nothing; an edit carries the row before and after; a deletion
+// the row as it was.
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/LogSchema.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using tarvik::LogEvent;
+using Kind = tarvik::LogEvent::Kind;
+
+class LogWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        db.DatabaseFile = dir.filePath("log.rsd");
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(6))
+            ASSERT_TRUE(db.SQLExecute(sql));
+        other.DatabaseFile = db.DatabaseFile;
+        ASSERT_TRUE(other.ConnectReadOnly());
+        sub = hub.Subscribe([this](const LogEvent &e) {
+            events.push_back(e);
+            // What another connection sees while the event is heard: the change is committed.
+            seenElsewhere.push_back(
+                other.SQLScalar("SELECT count(*) FROM logbook WHERE id = ?1", {qint64(e.qso.id)})
+                    .IntegerValue());
+        });
+    }
+    fw::DatabaseRecord Row(const QString &call, const QString &cq = "05") {
+        fw::DatabaseRecord r;
+        r.Column("datetime", "2024-03-16 10:00:00");
+        r.Column("callsign", call);
+        r.Column("band", "20m");
+        r.Column("mode", "CW");
+        r.Column("numrx", "007");
+        r.Column("cq", cq);
+        r.Column("trcvr", "Station 1");
+        return r;
+    }
+
+    QTemporaryDir dir;
+    fw::Database db, other;
+    tarvik::LogEvents hub;
+    tarvik::LogEvents::Subscription sub;
+    std::vector<LogEvent> events;
+    std::vector<qint64> seenElsewhere;
+};
+
+TEST_F(LogWriterTest, LoggedQsoIsPublishedOnceAfterItsCommitAsStored) {
+    DBModul::LogWriter w(db, hub);
+    const DBModul::WriteResult r = w.Insert(Row("W1AW"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(events.size(), 1u);
+    const LogEvent &e = events[0];
+    EXPECT_EQ(e.kind, Kind::QsoLogged);
+    EXPECT_EQ(e.origin, LogEvent::Origin::Local);
+    EXPECT_EQ(e.qso.id, r.id);
+    EXPECT_EQ(e.qso.Callsign, "W1AW");
+    EXPECT_EQ(e.qso.NumRX, "007");
+    EXPECT_EQ(e.qso.cq, 5);
+    EXPECT_EQ(e.row.Value("cq"), "5"); // as the log stores it, not as it was handed over
+    EXPECT_EQ(e.row.names.first(), "id");
+    EXPECT_EQ(e.row.names.size(), db.ColumnNamesOf("logbook").size());
+    EXPECT_EQ(seenElsewhere, std::vector<qint64>{1});
+}
+
+TEST_F(LogWriterTest, RefusedWritesPublishNothing) {
+    DBModul::LogWriter w(db, hub);
+    const std::int64_t id = w.Insert(Row("W1AW")).id;
+    events.clear();
+    for (const char *limit : {"PRAGMA query_only = 1", "PRAGMA max_page_count = 1"}) {
+        ASSERT_TRUE(db.SQLExecute(limit));
+        fw::DatabaseRecord big = Row(QString(20000, 'X'));
+        EXPECT_FALSE(w.Insert(big).ok) << limit;
+        fw::DatabaseRecord cols;
+        cols.Column("note", QString(20000, 'n'));
+        EXPECT_EQ(w.Update(id, cols).status, DBModul::RowWrite::Failed) << limit;
+        EXPECT_EQ(w.SetNote(id, QString(20000, 'n')).status, DBModul::RowWrite::Failed) << limit;
+        if (QString(limit).contains("query_only")) {
+            EXPECT_EQ(w.Delete(id).status, DBModul::RowWrite::Failed);
+        }
+        db.SQLExecute("PRAGMA query_only = 0");
+    }
+    // A row that is not there.
+    EXPECT_EQ(w.Delete(id + 1).status, DBModul::RowWrite::Missing);
+    fw::DatabaseRecord cols;
+    cols.Column("nosuchcolumn", "x");
+    EXPECT_EQ(w.Update(id, cols).status, DBModul::RowWrite::Incompatible);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LogWriterTest, EditDeleteNoteAndRescoring) {
+    DBModul::LogWriter w(db, hub);
+    const std::int64_t id = w.Insert(Row("W1AW")).id;
+    fw::DatabaseRecord cols;
+    cols.Column("callsign", "W1AX");
+    cols.Column("trcvr", "Station 2");
+    ASSERT_EQ(w.Update(id, cols, LogEvent::Origin::Lan).status, DBModul::RowWrite::Written);
+    ASSERT_EQ(w.SetNote(id, "QSL via bureau").status, DBModul::RowWrite::Written);
+    db.SQLExecute("UPDATE logbook SET m1 = 'W1' WHERE id = ?1", {qint64(id)});
+    w.Rescored({id, id + 50}); // a row that is gone is left out
+    ASSERT_EQ(w.Delete(id).status, DBModul::RowWrite::Written);
+
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1].kind, Kind::QsoEdited);
+    EXPECT_EQ(events[1].origin, LogEvent::Origin::Lan);
+    EXPECT_EQ(events[1].before.Callsign, "W1AW");
+    EXPECT_EQ(events[1].before.trcvr, "Station 1");
+    EXPECT_EQ(events[1].qso.Callsign, "W1AX");
+    EXPECT_EQ(events[1].qso.trcvr, "Station 2");
+    EXPECT_EQ(events[2].kind, Kind::NoteAdded);
+    EXPECT_EQ(events[2].qso.note, "QSL via bureau");
+    EXPECT_EQ(events[3].kind, Kind::QsoRescored);
+    EXPECT_EQ(events[3].qso.m1, "W1");
+    EXPECT_EQ(events[4].kind, Kind::QsoDeleted);
+    EXPECT_EQ(events[4].qso.Callsign, "W1AX"); // the row as it was
+    EXPECT_EQ(events[4].qso.note, "QSL via bureau");
+    EXPECT_EQ(seenElsewhere.back(), 0); // gone for everybody when it is told
+}
+
+TEST(QsoFromColumns, EveryColumnOfTheLogAndNoOther) {
+    const QStringList names{"ID",    "datetime", "callsign", "band",   "mode", "rsttx", "numtx",
+                            "rstrx", "numrx",    "points",   "m1",     "m2",   "qtc",   "qrgtx",
+                            "qrgrx", "doub",     "dxcc",     "cq",     "cnt",  "trcvr", "op",
+                            "note",  "prefix",   "callarea", "unknown"};
+    const QStringList values{"12",      "2024-03-16 10:00:00",
+                             "W1AW",    "20m",
+                             "CW",      "599",
+                             "001",     "579",
+                             "015",     "3",
+                             "W1",      "K",
+                             "1/10",    "14030.0",
+                             "14025.5", "double",
+                             "W",       "5",
+                             "NA",      "Station 1",
+                             "DL1AB",   "hello",
+                             "W1",      "1",
+                             "ignored"};
+    const QSO q = DBModul::QsoFromColumns(names, values);
+    EXPECT_EQ(q.id, 12);
+    EXPECT_EQ(q.rstTX, 599);
+    EXPECT_EQ(q.rstRX, 579);
+    EXPECT_EQ(q.NumTX, "001");
+    EXPECT_EQ(q.NumRX, "015");
+    EXPECT_EQ(q.points, 3);
+    EXPECT_EQ(q.m1, "W1");
+    EXPECT_EQ(q.m2, "K");
+    EXPECT_EQ(q.QTC, "1/10");
+    EXPECT_EQ(q.QRGTX, "14030.0");
+    EXPECT_EQ(q.QRGRX, "14025.5");
+    EXPECT_EQ(q.doubble, "double");
+    EXPECT_EQ(q.DXCC, "W");
+    EXPECT_EQ(q.cq, 5);
+    EXPECT_EQ(q.Cnt, "NA");
+    EXPECT_EQ(q.trcvr, "Station 1");
+    EXPECT_EQ(q.op, "DL1AB");
+    EXPECT_EQ(q.note, "hello");
+    EXPECT_EQ(q.WPXPrefix, "W1");
+    EXPECT_EQ(q.CallArea, "1");
+    EXPECT_EQ(q.ITU, 0);              // the log has no ITU column
+    EXPECT_TRUE(q.Locator.isEmpty()); // nor a locator column
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// The gray-line window, the gray-line slot planner, the US states window and the solar-data
+// window: what they show when they open, what their controls change, what they store, and how
+// they look (pictured under the offscreen platform).
+#include "tests/common/CaptionFit.h"
+#include "tests/common/TestSupport.h"
+#include "tests/landlist/HttpStandIn.h"
+#include "tests/tarvik/geo/GeoTestSupport.h"
+
+#include "tarvik/geo/StationView.h"
+#include "tarvik/windows/WinGrayLineSlot.h"
+#include "tarvik/windows/WinGrayline.h"
+#include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinUSStates.h"
+
+#include "common/plist/plist.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+#include "framework/gui/Graphics.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QTextDocument>
+
+using namespace tarvik;
+
+namespace {
+
+class GeoWindows : public geotest::CountryFixture {
+protected:
+    void SetUp() override {
+        geotest::CountryFixture::SetUp();
+        QFile::remove(Prefs());
+        station = {"DL1ABC", "JO62QM", 0, 0, 0};
+        geo::SetStationSource([this] { return station; });
+    }
+    void TearDown() override {
+        if (auto *w = fw::InstanceIfOpen<WinGrayline>())
+            w->Close();
+        if (auto *w = fw::InstanceIfOpen<WinGrayLineSlot>())
+            w->Close();
+        if (auto *w = fw::InstanceIfOpen<WinUSStates>())
+            w->Close();
+        if (auto *w = fw::InstanceIfOpen<WinSunData>())
+            w->Close();
+        geo::SetStationSource({});
+        geotest::CountryFixture::TearDown();
+    }
+    static QString Prefs() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
+    static void SetPref(const char *key, int v) {
+        plist p(Prefs());
+        p.root->SetInteger(key, v);
+        p.Save();
+    }
+    static QColor Background(const std::function<bool(fw::Graphics &, int, int)> &paint, int row) {
+        QImage img(8, 8, QImage::Format_ARGB32);
+        QPainter p(&img);
+        fw::Graphics g(p, 8, 8);
+        paint(g, row, 1);
+        p.end();
+        return img.pixelColor(4, 4);
+    }
+    geo::StationView station;
+};
+
+TEST_F(GeoWindows, GrayLineListsThePlacesInTheGrayLineNow) {
+    SetPref("SunBelow", 2);
+    station.MyLocator = "";
+    WinGrayline &w = WinGrayline::Open();
+    EXPECT_EQ(w.Title(), "DXCCs in Gray Line");
+    EXPECT_EQ(w.Width(), 320);
+    EXPECT_EQ(w.TwilightHoehe, -18);
+    EXPECT_EQ(w.PopTwilight->Text(), "-18 deg (astronomical)");
+    ASSERT_EQ(w.table.size(), 8u);
+    EXPECT_EQ(w.table[3].name, "Western Australia");
+    // The list is the evaluation of the table at this moment.
+    const QTime t = geo::UtcNow(0).time();
+    const auto expected = geo::EvaluateGrayLine(w.table, t.hour() + t.minute() / 60.0 + t.second() / 3600.0);
+    QStringList shown, wanted;
+    for (int r = 0; r < w.ListGrayline->ListCount(); ++r)
+        shown << w.ListGrayline->Cell(r, 1);
+    for (const auto &e : expected)
+        wanted << e.name;
+    EXPECT_EQ(shown, wanted);
+    // The own locator is never filled in.
+    EXPECT_EQ(station.MyLocator, "");
+    w.PopTwilight->SetListIndex(0);
+    EXPECT_EQ(w.TwilightHoehe, -6);
+    EXPECT_EQ(w.Timer1->Period(), 20000);
+    EXPECT_EQ(Background(w.ListGrayline->CellBackgroundPaint, 1), QColor(206, 220, 185));
+    testsupport::ExpectCaptionsFit(w, "tarvik-WinGrayline");
+    EXPECT_TRUE(w._WindowsHide_Action());
+    EXPECT_EQ(&WinGrayline::Open(), &w);
+    EXPECT_EQ(w.TwilightHoehe, -6);
+    EXPECT_TRUE(w._WindowResetPosition_Action());
+    EXPECT_TRUE(w._WindowsClose_Action());
+    plist p(Prefs());
+    EXPECT_EQ(p.root->child("WinGrayline")->child("WindowPos")->GetInteger("left"), 20);
+    EXPECT_EQ(p.root->GetInteger("SunBelow"), 2);
+}
+
+TEST_F(GeoWindows, SlotPlannerListsSlotsAndFlagsTheCurrentOnes) {
+    WinGrayLineSlot &w = WinGrayLineSlot::Open();
+    EXPECT_EQ(w.Title(), "Time slots for gray line");
+    EXPECT_TRUE(w.InitFinished);
+    EXPECT_EQ(w.locator, "JO62QM");
+    EXPECT_EQ(w.TwilightHoehe, -6);
+    EXPECT_EQ(w.PopMinDistance->ListIndex(), 4);
+    EXPECT_EQ(w.PopMinDistance->Text(), ">10.000km");
+    EXPECT_TRUE(w.StaticSR->Text().startsWith("SR: "));
+    // Show all: every place with a slot; the lines are the slot computation's.
+    w.PopMinDistance->SetListIndex(0);
+    const int day = geo::UtcNow(0).date().dayOfYear();
+    const geo::SlotResult r = geo::ComputeSlots("JO62QM", w.table, day, -6, 0);
+    ASSERT_EQ(w.ListGrayline->ListCount(), int(r.lines.size()));
+    for (int i = 0; i < w.ListGrayline->ListCount(); ++i) {
+        EXPECT_EQ(w.ListGrayline->Cell(i, 4), r.lines[size_t(i)].morning);
+        EXPECT_EQ(w.ListGrayline->Cell(i, 5), r.lines[size_t(i)].evening);
+    }
+    // A call moves the home point to its entity's locator.
+    w.EditCall->SetText("VK2ABC");
+    EXPECT_EQ(w.StaticDXCC1->Text(), "VK   Australia");
+    EXPECT_EQ(w.locator, "QF56OD");
+    // The timer flags the slots that hold the time now.
+    w.Timer1->Fire();
+    EXPECT_EQ(w.Timer1->Period(), 20000);
+    const QString now = geo::UtcNow(0).toString("HHmm") + "z";
+    for (int i = 0; i < w.ListGrayline->ListCount(); ++i) {
+        const bool in = geo::SlotHolds(w.ListGrayline->Cell(i, 4), now) ||
+                        geo::SlotHolds(w.ListGrayline->Cell(i, 5), now);
+        EXPECT_EQ(w.ListGrayline->Cell(i, 6), in ? "X" : "");
+    }
+    if (w.ListGrayline->ListCount() > 1) {
+        w.ListGrayline->SetCell(1, 6, "X");
+        EXPECT_EQ(Background(w.ListGrayline->CellBackgroundPaint, 1), QColor(0x46, 0xD2, 0x46));
+    }
+    w.PopMinDistance->SetListIndex(2);
+    testsupport::ExpectCaptionsFit(w, "tarvik-WinGrayLineSlot");
+    EXPECT_TRUE(w._WindowsClose_Action());
+    plist p(Prefs());
+    EXPECT_EQ(p.root->GetInteger("MinDistance"), 2);
+}
+
+TEST_F(GeoWindows, SlotPlannerWithoutOwnLocatorSaysSoAndLeavesItEmpty) {
+    station.MyLocator = "";
+    WinGrayLineSlot &w = WinGrayLineSlot::Open();
+    EXPECT_EQ(w.locator, "LL55AA");
+    EXPECT_EQ(w.StaticDXCC1->Text(), "No own locator: LL55AA used");
+    EXPECT_EQ(station.MyLocator, "");
+    EXPECT_EQ(geo::StationNow().MyLocator, "");
+}
+
+TEST_F(GeoWindows, UsStatesShowsTheShippedList) {
+    WinUSStates &w = WinUSStates::Open();
+    EXPECT_EQ(w.Title(), "For info only");
+    ASSERT_EQ(w.List->ListCount(), 32);
+    EXPECT_EQ(w.List->Cell(0, 0), "W1");
+    EXPECT_EQ(w.List->Cell(0, 1), "CT");
+    EXPECT_EQ(w.List->Cell(0, 2), "Connecticut");
+    EXPECT_EQ(w.List->Cell(1, 0), "");
+    EXPECT_EQ(w.List->Cell(0, 3), "W7");
+    EXPECT_EQ(w.List->Cell(31, 3), "");
+    EXPECT_EQ(Background(w.List->CellBackgroundPaint, 2), QColor(240, 240, 240));
+    testsupport::ExpectCaptionsFit(w, "tarvik-WinUSStates");
+    fw::Key esc;
+    esc.code = Qt::Key_Escape;
+    w.Event_KeyDown(esc);
+    EXPECT_FALSE(fw::InstanceIfOpen<WinUSStates>());
+    plist p(Prefs());
+    EXPECT_TRUE(p.root->Exists("WinUS-States"));
+}
+
+TEST_F(GeoWindows, UsStatesWithoutTheResourceSaysSo) {
+    const QByteArray old = qgetenv("TARVIK_RESOURCES");
+    QTemporaryDir empty;
+    qputenv("TARVIK_RESOURCES", empty.path().toLocal8Bit());
+    fw::DialogScript::Push("OK");
+    WinUSStates &w = WinUSStates::Open();
+    qputenv("TARVIK_RESOURCES", old);
+    EXPECT_EQ(fw::DialogScript::Last().text, "Can't open 'US_States.txt'");
+    EXPECT_EQ(w.List->ListCount(), 0);
+}
+
+QByteArray Png() {
+    QImage img(300, 90, QImage::Format_RGB32);
+    img.fill(QColor(255, 140, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(GeoWindows, SolarDataShowsTheServedImageOrSaysItIsNotReachable) {
+    landlisttest::HttpStandIn server;
+    server.body = Png();
+    {
+        plist p(Prefs());
+        p.root->SetString("SolarPageAddress", "http://" + server.Host() + "/solar.html");
+        p.root->SetString("SolarImageAddress",
+                          "http://" + server.Host() + "/solar101sc.php?bgcolor=orange&back=transparent");
+        p.Save();
+    }
+    WinSunData &w = WinSunData::Open();
+    EXPECT_EQ(w.Title(), "Solar Terrestrial Data");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > 0; }));
+    EXPECT_TRUE(w.reachable);
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].path, "/solar101sc.php?bgcolor=orange&back=transparent");
+    EXPECT_FALSE(
+        w.HTMLView->document()->resource(QTextDocument::ImageResource, QUrl("solar-data-image")).isNull());
+    EXPECT_TRUE(w.HTMLView->toHtml().contains("solar.html"));
+    testsupport::Screenshot(w, "tarvik-WinSunData");
+    QString opened;
+    fw::SetShowURLHook([&](const QString &u) { opened = u; });
+    emit w.HTMLView->anchorClicked(QUrl("http://" + server.Host() + "/solar.html"));
+    fw::SetShowURLHook([](const QString &) {});
+    EXPECT_EQ(opened, "http://" + server.Host() + "/solar.html");
+
+    // The server gives up: the window says so, and the next reload tries again.
+    server.status = 404;
+    w.TimerReload->Fire();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > 1; }));
+    EXPECT_FALSE(w.reachable);
+    EXPECT_TRUE(w.HTMLView->PlainText().contains("Solar data not reachable"));
+    EXPECT_TRUE(w.HTMLView->PlainText().contains("404"));
+    testsupport::Screenshot(w, "tarvik-WinSunData-unreachable");
+    // An address that is no web address is not loaded at all.
+    w.imageAddress = "file:///etc/passwd";
+    w.Reload();
+    EXPECT_FALSE(w.reachable);
+    EXPECT_TRUE(w.HTMLView->PlainText().contains("only http and https"));
+    EXPECT_TRUE(w._WindowClose_Action());
+}
+
+TEST_F(GeoWindows, SolarDataWithNoServerListening) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    plist p(Prefs());
+    p.root->SetString("SolarImageAddress", QString("http://127.0.0.1:%1/solar101sc.php").arg(port));
+    p.Save();
+    WinSunData &w = WinSunData::Open();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > 0; }));
+    EXPECT_FALSE(w.reachable);
+    EXPECT_TRUE(w.HTMLView->PlainText().contains("not reachable"));
+}
+
+} // namespace
