@@ -14,7 +14,12 @@ namespace {
 // Leftover queued answers would leak into the next test: report and drop them.
 class DialogScriptListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
-    void OnTestEnd(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
+    void OnTestEnd(const testing::TestInfo &) override {
+        fw::DialogScript::Clear();
+        // Windows closed in the test go now, as the event loop would let them go: left
+        // pending they pile up through the process and slow every later test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 // Names the order of a shuffled run, so that a failure that depends on it can be repeated.
