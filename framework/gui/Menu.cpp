@@ -324,6 +324,19 @@ QKeySequence MenuBar::ParseShortcut(const QString &notation) {
     return QKeySequence(QKeyCombination(Qt::KeyboardModifiers(mods), Qt::Key(k[0].key())));
 }
 
+bool MenuBar::EnabledItemOn(const QKeySequence &keys) {
+    bool any = false;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) { any = any || (!it.keys_.isEmpty() && it.keys_ == keys); });
+    if (!any)
+        return false;
+    UpdateEnabled();
+    bool enabled = false;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) { enabled = enabled || (it.enabled_ && it.keys_ == keys); });
+    return enabled;
+}
+
 void MenuBar::CheckShortcut(MenuItem &item) {
     if (item.keys_.isEmpty())
         return;
@@ -390,9 +403,18 @@ bool MenuBar::ChooseKey(const QKeySequence &keys) {
 }
 
 bool MenuBar::ChooseItem(MenuItem &item) {
-    MenuItem *it = &item;
-    if (it->kind_ == MenuItem::Kind::Separator || it->submenu_)
+    if (item.kind_ == MenuItem::Kind::Separator || item.submenu_)
         return false;
+    // The command may rebuild the bar: what the signal names is taken first.
+    const QString name = item.name_;
+    const int index = item.Index();
+    const bool took = RunItem(item);
+    emit Chosen(name, index);
+    return took;
+}
+
+bool MenuBar::RunItem(MenuItem &item) {
+    MenuItem *it = &item;
     UpdateEnabled();
     if (!it->enabled_)
         return false;

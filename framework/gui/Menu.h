@@ -137,6 +137,8 @@ public:
     // The key sequence of a shortcut as written ("Ctrl+Alt+L"); empty for none or an
     // unknown modifier name.
     static QKeySequence ParseShortcut(const QString &notation);
+    // Whether an item that is enabled now (worked out afresh) stands on that key.
+    bool EnabledItemOn(const QKeySequence &keys);
     // "name1 / name2 on key" for every refused duplicate shortcut.
     QStringList ShortcutClashes() const { return clashes_; }
 
@@ -158,12 +160,16 @@ public:
 signals:
     void Changed();     // structure changed: menus/items added or removed
     void ItemChanged(); // caption, check, enabled or visibility changed
+    // An item was chosen (menu, key or Choose): sent once its command has returned, and for a
+    // disabled item too (which runs nothing).
+    void Chosen(const QString &name, int index);
 
 private:
     friend class Menu;
     friend class MenuItem;
     void CheckShortcut(MenuItem &item);
     bool ChooseItem(MenuItem &item);
+    bool RunItem(MenuItem &item);
     void FillQtMenu(QMenu *qm, Menu &m);
     std::vector<std::unique_ptr<Menu>> menus_;
     QStringList clashes_;

@@ -166,6 +166,9 @@ public:
     void Event_EnableMenuItems() override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
+    // After a menu command (and a dialog it showed): unless one of this window's text fields
+    // has the keyboard or the command brought up another window, the call field gets it.
+    void ReturnKeyboardToCall();
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a

@@ -263,3 +263,61 @@ TEST_F(MenuRouting, ShortcutSetLaterIsCheckedForClashes) {
     EXPECT_TRUE(other->KeySequence().isEmpty());
     EXPECT_EQ(bar.ShortcutClashes().size(), 1);
 }
+
+namespace {
+
+// Whether a text field keeps a key for its own editing (accepts the shortcut override).
+bool FieldKeeps(fw::TextField &field, int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::ShortcutOverride, key, mods);
+    e.ignore();
+    QApplication::sendEvent(&field, &e);
+    return e.isAccepted();
+}
+
+} // namespace
+
+// A key on an enabled menu item reaches the item from a text field; the field keeps its
+// other editing keys, and those of items that are disabled now.
+TEST_F(MenuRouting, TextFieldsGiveWayToMenuKeys) {
+    fw::Menu *log = fw::MenuBar::Instance().AddMenu("LogMenu", "Log");
+    log->Append("LogShowallop", "Show all TRCVRs", "Ctrl+A");
+    log->Append("BandUp", "Band up", "Ctrl+U");
+    log->Append("Off", "Off", "Ctrl+V");
+    MenuWindow w;
+    w.AddMenuHandler("LogShowallop", [] { return true; });
+    w.AddMenuHandler("BandUp", [] { return true; });
+    auto *field = new fw::TextField(&w, 10, 10, 100, 22);
+    w.Show();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool fieldKeeps;
+    } cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, false}, // Show all TRCVRs, not select all
+        {Qt::Key_U, Qt::ControlModifier, false}, // Band up, not "erase the line"
+        {Qt::Key_V, Qt::ControlModifier, true},  // paste: the item on it has no handler here
+        {Qt::Key_C, Qt::ControlModifier, true},  // copy: no item on it
+        {Qt::Key_X, Qt::NoModifier, true},       // typing
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FieldKeeps(*field, c.key, c.mods), c.fieldKeeps)
+            << QKeySequence(QKeyCombination(c.mods, Qt::Key(c.key))).toString().toStdString();
+    w.Close();
+}
+
+// Every choice is reported once its command has returned, a disabled item's too.
+TEST_F(MenuRouting, ChosenIsSentAfterTheCommand) {
+    MenuWindow w;
+    QStringList log;
+    w.AddMenuHandler("FileOpen", [&] {
+        log << "run";
+        return true;
+    });
+    w.Show();
+    QObject::connect(&fw::MenuBar::Instance(), &fw::MenuBar::Chosen, &w,
+                     [&](const QString &name, int index) { log << name + QString::number(index); });
+    fw::MenuBar::Instance().Choose("FileOpen");
+    fw::MenuBar::Instance().Choose("QSONote"); // disabled: nothing runs
+    EXPECT_EQ(log, (QStringList{"run", "FileOpen0", "QSONote0"}));
+    w.Close();
+}
