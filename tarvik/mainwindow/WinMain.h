@@ -504,6 +504,8 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // Empties the entry line and what it shows of the last checked call (grid, country, distance).
+    void ClearCallDisplay();
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});

@@ -93,6 +93,7 @@ void WinMain::WinInit() {
     LogScoring().Close();
     const bool hasLog = LogOpen();
     if (hasLog) {
+        ClearCallDisplay(); // nothing of the previous log's last checked call stays
         if (PagePanel1->Value() == 1)
             PushCancel->Push();
         for (int col = 1; col <= 5; ++col)
