@@ -6,8 +6,9 @@
 // Entities become `dxcc` rows, plain aliases `prefix` rows, "=CALL" aliases
 // `fullcalls` rows, all valid from 1900-01-01 to 9999-12-31. Entities marked
 // "*" (WAE-only) go into WAE.rsd only. DXCC.rsd also gets the call areas of the
-// USA, Canada, Australia and Russia. Each file is written under a temporary
-// name and renamed into place.
+// USA, Canada, Australia and Russia, and the zones cty.dat gives single calls and
+// prefixes ("=CALL(cq)[itu]", "PREFIX(cq)[itu]") as `area` rows labelled "=CALL" and
+// "PREFIX*". Each file is written under a temporary name and renamed into place.
 
 #include "common/country/Calculations.h"
 #include "common/country/CountryDbSchema.h"
@@ -42,6 +43,12 @@ struct Entity {
     bool waeOnly = false;
     QStringList prefixes;
     QStringList calls;
+    // Aliases with their own zones: area rows "=CALL" or "PREFIX*".
+    struct Zones {
+        QString label;
+        int cq, itu;
+    };
+    std::vector<Zones> zones;
 };
 
 [[noreturn]] void Fail(const QString &msg) {
@@ -90,6 +97,7 @@ QHash<QString, int> ReadAdif(const QString &csvPath) {
 
 std::vector<Entity> ReadCty(const QString &datPath, const QHash<QString, int> &adif) {
     static const QRegularExpression overrides(R"(\(\d*\)|\[\d*\]|<[^>]*>|\{[^}]*\}|~[^~]*~)");
+    static const QRegularExpression cqOverride(R"(\((\d+)\))"), ituOverride(R"(\[(\d+)\])");
     std::vector<Entity> out;
     const QStringList records = ReadAll(datPath).split(';');
     for (QString rec : records) {
@@ -123,15 +131,20 @@ std::vector<Entity> ReadCty(const QString &datPath, const QHash<QString, int> &a
             const bool full = a.startsWith('=');
             if (full)
                 a = a.mid(1);
+            const QRegularExpressionMatch cq = cqOverride.match(a), itu = ituOverride.match(a);
             a = a.remove(overrides).trimmed().toUpper();
             if (a.isEmpty())
                 continue;
-            if (full) {
-                if (!seenCall.contains(a))
-                    e.calls << a, seenCall.insert(a);
-            } else if (!seenPrefix.contains(a)) {
-                e.prefixes << a, seenPrefix.insert(a);
-            }
+            QSet<QString> &seen = full ? seenCall : seenPrefix;
+            if (seen.contains(a))
+                continue;
+            seen.insert(a);
+            (full ? e.calls : e.prefixes) << a;
+            if (cq.hasMatch() || itu.hasMatch())
+                e.zones.push_back(
+                    {full ? QString(CountryDb::kZoneCallMark) + a : a + CountryDb::kZonePrefixMark,
+                     cq.hasMatch() ? cq.captured(1).toInt() : e.cq,
+                     itu.hasMatch() ? itu.captured(1).toInt() : e.itu});
         }
         out.push_back(std::move(e));
     }
@@ -314,6 +327,19 @@ void WriteFile(const QString &path, const std::vector<Entity> &entities, bool wa
                     .Text(5, a.cont)
                     .Text(6, a.locator)
                     .Run();
+            // The zones cty.dat gives single calls and prefixes of an entity.
+            for (const Entity &e : entities) {
+                if (e.waeOnly)
+                    continue;
+                for (const Entity::Zones &z : e.zones)
+                    ar.Text(1, e.key)
+                        .Text(2, z.label)
+                        .Int(3, z.cq)
+                        .Int(4, z.itu)
+                        .Text(5, e.cont)
+                        .Text(6, e.locator)
+                        .Run();
+            }
         }
         for (const char *sql : CountryDb::kIndexes)
             db.Exec(sql);

@@ -18,6 +18,11 @@ inline constexpr const char *kCreateFullcalls =
 inline constexpr const char *kCreateArea =
     "CREATE TABLE area (dxcc varchar, area varchar, zone integer, itu integer, "
     "cnt varchar, locator varchar)";
+// Rows of `area` whose label starts with kZoneCallMark ("=DL1ABC") or ends with
+// kZonePrefixMark ("UA9X*") are no sub-areas: they give the CQ and ITU zones of one call, or
+// of the calls that the prefix row of that text places, within their entity.
+inline constexpr char kZoneCallMark = '=';
+inline constexpr char kZonePrefixMark = '*';
 // Only created when the editor's template list holds at least one entry.
 inline constexpr const char *kCreateTemplate = "CREATE TABLE template (entry varchar)";
 

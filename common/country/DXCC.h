@@ -80,6 +80,16 @@ Country GetDXCC(const QString &call, const fw::Date &date); // uses date.SQLDate
 // full-call table named but the entity table lacks (empty when none), so that the
 // caller can tell the operator. The result is then the unknown one.
 Country GetDXCC(const QString &call, const QString &sqlDate, QString *missingEntity);
+// Zone overrides read from the `area` rows of DXCC.rsd labelled "=CALL" (one call) or
+// "PREFIX*" (the calls placed by that prefix row), per entity key; other area rows are
+// sub-areas. The first row of a label and entity counts.
+struct ZoneOverride {
+    qint32 zone = 0;
+    qint32 itu = 0;
+};
+bool IsZoneOverrideLabel(const QString &areaLabel);
+bool CallZones(const QString &call, const QString &dxcc, ZoneOverride *out);
+bool PrefixZones(const QString &prefix, const QString &dxcc, ZoneOverride *out);
 QString SearchForFullCall(const QString &call, const QString &sqlDate);
 QString SearchForPrefix(const QString &prefix, const QString &sqlDate);
 Country SearchForDXCC(const QString &key); // all-empty Country when unknown
@@ -88,6 +98,19 @@ Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only (editor:
 QString AdifToDXCC(qint32 adif);           // entity key of an ADIF number, "##" when unknown
 // The unknown result: DXCC "??", Cnt "??", Cntry "Unknown DXCC".
 Country UnknownCountry();
+
+// ---- portable calls ---------------------------------------------------------
+// An operating mark after a call: P, M, MM, AM, QRP, QRPP, A, B, LH (any letter case).
+bool IsOperatingMark(const QString &part);
+// A call with two or more "/" brought to at most one: marks after the first part and empty
+// parts are dropped; of three or more parts that remain, the home call (the longest part)
+// keeps a designator before it (the first other part that is no number) or else the first
+// number after it. HB9BE/P/P -> HB9BE, NH6HE/NQ7/M -> NH6HE/NQ7, W9FFA/4/8 -> W9FFA/4,
+// EA8/DL1ABC/3 -> EA8/DL1ABC. A call with one "/" or none comes back unchanged.
+QString WithOneSlash(const QString &call);
+// The call without its last part when that part is an operating mark (AL7V/P -> AL7V);
+// empty when it ends in none.
+QString WithoutLastMark(const QString &call);
 
 // ---- bands, modes, continents --------------------------------------------
 // Band-edge tables in kHz: [band 1..10 (160m..6m)][1 lower edge, 2 CW end,

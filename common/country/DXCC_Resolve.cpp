@@ -4,6 +4,8 @@
 #include "common/country/DXCC.h"
 #include "common/country/Stringfunktionen.h"
 
+#include <algorithm>
+
 namespace DXCC {
 
 namespace {
@@ -41,89 +43,18 @@ QString RussiaByArea(int area, const QString &part, const QString &d) {
     return QStringLiteral("UA");
 }
 
-} // namespace
+// Maritime mobile: MM after the call, also before other marks (DL1ABC/MM/P).
+bool MaritimeMobile(const QString &call) {
+    const QStringList parts = call.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts[i] == QLatin1String("MM"))
+            return true;
+    return false;
+}
 
-Country GetDXCC(const QString &callIn, const QString &sqlDate) {
-    if (CurrentRules() == Rules::Editor)
-        return GetDXCC(callIn, sqlDate, nullptr);
-    const QString d = sqlDate.left(10);
-    QString call = callIn.trimmed().toUpper();
-
-    // Maritime mobile counts for no country.
-    if (call.endsWith(QLatin1String("/MM")))
-        return UnknownCountry();
-    if (!DXCCBaseValid || call.isEmpty())
-        return UnknownCountry();
-
-    Country r;
-    QString k = SearchForFullCall(call, d);
-    const bool byFullCall = !k.isEmpty();
-    bool digitSuffix = false;
-    int suffixDigit = 0;
-    QString part = call;
-
-    if (!byFullCall) {
-        if (call.endsWith(QLatin1String("/M")) || call.endsWith(QLatin1String("/P")))
-            call = Stringfunktionen::UnRight(call, 2);
-
-        const int slash = call.indexOf(QLatin1Char('/'));
-        if (slash >= 0) {
-            const QString left = call.left(slash);
-            const QString right = call.mid(slash + 1);
-            static const char *const kMarks[] = {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "LH"};
-            bool mark = false;
-            for (const char *m : kMarks)
-                mark = mark || right == QLatin1String(m);
-            if (mark) {
-                part = left;
-            } else if (PlainNumber(right, &suffixDigit)) {
-                part = left;
-                digitSuffix = true;
-            } else {
-                part = right.size() < left.size() ? right : left;
-            }
-            if (part.isEmpty())
-                part = call;
-        } else {
-            part = call;
-        }
-
-        // Longest prefix first.
-        for (int n = part.size(); n >= 1 && k.isEmpty(); --n)
-            k = SearchForPrefix(part.left(n), d);
-
-        if (!k.isEmpty() && digitSuffix) {
-            if (Is(k, "KL7") || Is(k, "KH6")) {
-                k = QStringLiteral("W");
-            } else if (Is(k, "EA6") || Is(k, "EA8") || Is(k, "EA9")) {
-                k = QStringLiteral("EA");
-            } else if (Is(k, "SV") || Is(k, "SV5") || Is(k, "SV9")) {
-                k = suffixDigit == 5   ? QStringLiteral("SV5")
-                    : suffixDigit == 9 ? QStringLiteral("SV9")
-                                       : QStringLiteral("SV");
-            }
-        }
-
-        // European or Asiatic Russia: by the area digit of the call, or by the
-        // digit suffix when the call has one (RA3ABC/9 is in Asia, RA9ABC/3 in Europe).
-        if (Is(k, "UA") || Is(k, "UA9")) {
-            int area = 0;
-            if (digitSuffix) {
-                area = suffixDigit;
-            } else if (part.size() >= 2 && IsDigit(part.at(1))) {
-                area = part.at(1).unicode() - '0';
-            } else if (part.size() >= 3 && IsDigit(part.at(2))) {
-                area = part.at(2).unicode() - '0';
-            }
-            k = RussiaByArea(area, part, d);
-        }
-    }
-
-    if (!k.isEmpty())
-        r = SearchForDXCC(k);
-
-    // Refinements by call area; `call` is the call after the /M and /P cut
-    // (unchanged when found as a full call), with any suffix.
+// Zones, continent and locator by the call-area rules of a few large entities. `call` is the
+// text that gives the call area.
+void RefineByCallArea(Country &r, const QString &call) {
     if (Is(r.DXCC, "TA") && GetNumber(call) == 1) {
         r.Cnt = QStringLiteral("Eu");
         const int idx = CountryEnv::Env().ContestIdx();
@@ -153,6 +84,145 @@ Country GetDXCC(const QString &callIn, const QString &sqlDate) {
         r.ITU = GetUAITU(call);
         r.Locator = GetUALocator(r.ITU);
     }
+}
+
+// The call with its first digit run from the second character on replaced by the area
+// digit; unchanged when it has none.
+QString InArea(const QString &call, int digit) {
+    qsizetype from = 1;
+    while (from < call.size() && !IsDigit(call.at(from)))
+        ++from;
+    if (from >= call.size())
+        return call;
+    qsizetype to = from;
+    while (to < call.size() && IsDigit(call.at(to)))
+        ++to;
+    return call.left(from) + QString::number(digit) + call.mid(to);
+}
+
+// The longest leading part of text that is a prefix row valid on d; empty when none.
+QString LongestPrefix(const QString &text, const QString &d) {
+    for (qsizetype n = text.size(); n >= 1; --n)
+        if (!SearchForPrefix(text.left(n), d).isEmpty())
+            return text.left(n);
+    return QString();
+}
+
+// The zones the country file gives the call itself (also without its trailing marks), else
+// those of the prefix row that placed it; only when they belong to the entity found.
+void ApplyZoneOverride(Country &r, const QString &call, const QString &zonePrefix) {
+    if (r.DXCC.isEmpty())
+        return;
+    ZoneOverride z;
+    bool found = false;
+    for (QString c = call; !found && !c.isEmpty(); c = WithoutLastMark(c))
+        found = CallZones(c, r.DXCC, &z);
+    if (!found && !zonePrefix.isEmpty())
+        found = PrefixZones(zonePrefix, r.DXCC, &z);
+    if (found) {
+        r.Zone = z.zone;
+        r.ITU = z.itu;
+    }
+}
+
+} // namespace
+
+Country GetDXCC(const QString &callIn, const QString &sqlDate) {
+    if (CurrentRules() == Rules::Editor)
+        return GetDXCC(callIn, sqlDate, nullptr);
+    const QString d = sqlDate.left(10);
+    QString call = callIn.trimmed().toUpper();
+
+    // Maritime mobile counts for no country.
+    if (MaritimeMobile(call))
+        return UnknownCountry();
+    if (!DXCCBaseValid || call.isEmpty())
+        return UnknownCountry();
+
+    // A full call as typed, else without its trailing marks (AL7V/P finds AL7V).
+    QString k;
+    for (QString c = call; k.isEmpty() && !c.isEmpty(); c = WithoutLastMark(c))
+        k = SearchForFullCall(c, d);
+    const bool byFullCall = !k.isEmpty();
+    call = WithOneSlash(call);
+    // The text the call-area rules read: the call (with several "/" parts reduced to one;
+    // when not found as a full call also after the /M and /P cut; with any digit suffix), or
+    // the designator with a digit that decided the country (DL1ABC/W6 lies in call area 6,
+    // K4ABC/WY in call area 4).
+    QString areaCall = call;
+    // The prefix row whose zones the call takes, when it was placed by a prefix.
+    QString zonePrefix;
+
+    if (!byFullCall) {
+        if (call.endsWith(QLatin1String("/M")) || call.endsWith(QLatin1String("/P")))
+            call = Stringfunktionen::UnRight(call, 2);
+        areaCall = call;
+
+        // The part that carries the prefix.
+        bool digitSuffix = false;
+        int suffixDigit = 0;
+        QString part = call;
+        const int slash = call.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            const QString left = call.left(slash);
+            const QString right = call.mid(slash + 1);
+            if (IsOperatingMark(right)) {
+                part = left;
+            } else if (PlainNumber(right, &suffixDigit)) {
+                part = left;
+                digitSuffix = true;
+            } else {
+                part = right.size() < left.size() ? right : left;
+                if (std::any_of(part.begin(), part.end(), IsDigit))
+                    areaCall = part;
+            }
+            if (part.isEmpty())
+                part = call;
+        }
+
+        // Longest prefix first.
+        for (int n = part.size(); n >= 1 && k.isEmpty(); --n) {
+            k = SearchForPrefix(part.left(n), d);
+            if (!k.isEmpty())
+                zonePrefix = part.left(n);
+        }
+        // With an area digit the zones are those of the prefix the call has in that area
+        // (K0ABC/6 as K6ABC).
+        if (!k.isEmpty() && digitSuffix)
+            zonePrefix = LongestPrefix(InArea(part, suffixDigit), d);
+
+        if (!k.isEmpty() && digitSuffix) {
+            if (Is(k, "KL7") || Is(k, "KH6")) {
+                k = QStringLiteral("W");
+            } else if (Is(k, "EA6") || Is(k, "EA8") || Is(k, "EA9")) {
+                k = QStringLiteral("EA");
+            } else if (Is(k, "SV") || Is(k, "SV5") || Is(k, "SV9")) {
+                k = suffixDigit == 5   ? QStringLiteral("SV5")
+                    : suffixDigit == 9 ? QStringLiteral("SV9")
+                                       : QStringLiteral("SV");
+            }
+        }
+
+        // European or Asiatic Russia: by the area digit of the call, or by the
+        // digit suffix when the call has one (RA3ABC/9 is in Asia, RA9ABC/3 in Europe).
+        if (Is(k, "UA") || Is(k, "UA9")) {
+            int area = 0;
+            if (digitSuffix) {
+                area = suffixDigit;
+            } else if (part.size() >= 2 && IsDigit(part.at(1))) {
+                area = part.at(1).unicode() - '0';
+            } else if (part.size() >= 3 && IsDigit(part.at(2))) {
+                area = part.at(2).unicode() - '0';
+            }
+            k = RussiaByArea(area, part, d);
+        }
+    }
+
+    Country r;
+    if (!k.isEmpty())
+        r = SearchForDXCC(k);
+    RefineByCallArea(r, areaCall);
+    ApplyZoneOverride(r, callIn.trimmed().toUpper(), zonePrefix);
 
     if (r.DXCC.isEmpty()) {
         const Country u = UnknownCountry();

@@ -2,6 +2,7 @@
 // that keep look-ups fast at full size, and the table searches.
 
 #include "common/country/CountryDbRead.h"
+#include "common/country/CountryDbSchema.h"
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Database.h"
@@ -43,6 +44,21 @@ struct Index {
 Index &Idx() {
     static Index idx;
     return idx;
+}
+
+// Zone overrides by upper-case call or prefix and entity key (ZoneKey); the first row wins.
+struct ZoneTables {
+    QHash<QString, ZoneOverride> calls;
+    QHash<QString, ZoneOverride> prefixes;
+};
+
+QString ZoneKey(const QString &text, const QString &dxcc) {
+    return text.trimmed().toUpper() + QChar(0x1f) + dxcc.trimmed().toUpper();
+}
+
+ZoneTables &Zones() {
+    static ZoneTables zones;
+    return zones;
 }
 
 qint32 Used(qint32 count, size_t size) {
@@ -112,6 +128,7 @@ struct Tables {
     std::vector<Prefixtype> prefix{Prefixtype{}};
     std::vector<Prefixtype> full{Prefixtype{}};
     std::vector<Country> entities{Country{}};
+    ZoneTables zones;
 };
 
 // One table read through; a table that exists but could not be read to its end is noted in
@@ -143,6 +160,24 @@ qint32 Whole(const QString &text) {
     return static_cast<qint32>(fw::SqlValue(text).IntegerValue());
 }
 
+// The area rows that override zones ("=CALL", "PREFIX*"); sub-area rows are left to the
+// windows that list them.
+void ReadZoneOverrides(fw::Database &db, ZoneTables &zones, QStringList &damaged) {
+    const CountryDb::TableRows t = ReadChecked(db, QStringLiteral("area"), damaged);
+    auto col = [&](const char *name) { return int(t.columns.indexOf(QLatin1String(name), 0)); };
+    const int cDxcc = col("dxcc"), cArea = col("area"), cZone = col("zone"), cItu = col("itu");
+    for (const QStringList &r : t.rows) {
+        const QString label = r.value(cArea).trimmed().toUpper();
+        if (!IsZoneOverrideLabel(label))
+            continue;
+        const bool call = label.startsWith(QLatin1Char(CountryDb::kZoneCallMark));
+        QHash<QString, ZoneOverride> &table = call ? zones.calls : zones.prefixes;
+        const QString key = ZoneKey(call ? label.mid(1) : label.chopped(1), r.value(cDxcc));
+        if (!table.contains(key))
+            table.insert(key, ZoneOverride{Whole(r.value(cZone)), Whole(r.value(cItu))});
+    }
+}
+
 void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
     const size_t firstPrefix = t.prefix.size();
     ReadRows(db, QStringLiteral("prefix"), t.prefix, damaged);
@@ -166,6 +201,7 @@ void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
         c.Locator = r.value(cLoc);
         t.entities.push_back(std::move(c));
     }
+    ReadZoneOverrides(db, t.zones, damaged);
 }
 
 // Opens a country file read-only. A file that is not an SQLite database counts
@@ -192,6 +228,7 @@ void Install(Tables &&t) {
     prefixcount = static_cast<qint32>(Prefix.size()) - 1;
     FullCallCount = static_cast<qint32>(FullCall.size()) - 1;
     dxcount = static_cast<qint32>(DXEntry.size()) - 1;
+    Zones() = std::move(t.zones);
     Build();
 }
 
@@ -261,6 +298,35 @@ LoadReport DXCCInit() {
     const bool wae = !Editor() && (idx == 1 || idx == 4 || idx == 5 || env.UseWAE());
     const QString waePath = wae ? env.CountryFilePath(QStringLiteral("WAE.rsd")) : QString();
     return LoadTables(env.CountryFilePath(QStringLiteral("DXCC.rsd")), waePath);
+}
+
+bool IsZoneOverrideLabel(const QString &areaLabel) {
+    const QString l = areaLabel.trimmed();
+    return l.size() > 1 && (l.startsWith(QLatin1Char(CountryDb::kZoneCallMark)) ||
+                            l.endsWith(QLatin1Char(CountryDb::kZonePrefixMark)));
+}
+
+namespace {
+
+bool FindZones(const QHash<QString, ZoneOverride> &table, const QString &text, const QString &dxcc,
+               ZoneOverride *out) {
+    if (table.isEmpty())
+        return false;
+    const auto it = table.constFind(ZoneKey(text, dxcc));
+    if (it == table.constEnd())
+        return false;
+    *out = *it;
+    return true;
+}
+
+} // namespace
+
+bool CallZones(const QString &call, const QString &dxcc, ZoneOverride *out) {
+    return FindZones(Zones().calls, call, dxcc, out);
+}
+
+bool PrefixZones(const QString &prefix, const QString &dxcc, ZoneOverride *out) {
+    return FindZones(Zones().prefixes, prefix, dxcc, out);
 }
 
 QString SearchForFullCall(const QString &call, const QString &sqlDate) {

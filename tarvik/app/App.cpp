@@ -7,7 +7,11 @@
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 
 namespace tarvik {
 
@@ -190,15 +194,39 @@ void App::Event_EnableMenuItems() {
 // name whose window class is not part of the program yet is only dropped from
 // the registry by the close loop.
 
+namespace {
+template <class W> void CloseIfOpen() {
+    if (W *w = fw::InstanceIfOpen<W>())
+        w->Close();
+}
+} // namespace
+
 void App::Close(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
-        if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
-            w->Close();
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
+        CloseIfOpen<WinNote2>();
+    else if (is("WinRate"))
+        CloseIfOpen<WinRate>();
+    else if (is("WinCallStat"))
+        CloseIfOpen<WinCallStat>();
+    else if (is("WinStatistic"))
+        CloseIfOpen<WinStatistic>();
+    else if (is("WinBestTime"))
+        CloseIfOpen<WinBestTime>();
 }
 
 void App::Show(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
         _WindowNotes_Action();
+    else if (is("WinRate"))
+        _WindowRate_Action();
+    else if (is("WinCallStat"))
+        _WindowCalls_Action();
+    else if (is("WinStatistic"))
+        _WindowContinents_Action();
+    else if (is("WinBestTime"))
+        _WindowBestTimes_Action();
 }
 
 bool App::FitsLog(const QString &name) const {

@@ -6,12 +6,16 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
 #include "tarvik/windows/WinLocator.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 #include "tarvik/windows/WinSunData.h"
 #include "tarvik/windows/WinUSStates.h"
 
@@ -62,9 +66,11 @@ bool App::_WindowTerminal_Action() {
     return true;
 }
 bool App::_WindowCalls_Action() {
+    WinCallStat::Open();
     return true;
 }
 bool App::_WindowContinents_Action() {
+    WinStatistic::Open();
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -89,6 +95,8 @@ bool App::_WindowQTCs_Action() {
     return true;
 }
 bool App::_WindowRate_Action() {
+    WinMain &main = WinMain::Instance();
+    WinRate::Open(main.State().contest.Contest);
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -103,6 +111,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
+    WinBestTime::Open();
     return true;
 }
 bool App::_WindowMultisRT_Action() {

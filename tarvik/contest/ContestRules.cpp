@@ -62,13 +62,15 @@ std::int64_t WpxPoints(const ContestContext &ctx, const QSO &q) {
             return low ? 4 : 2;
         return low ? 2 : 1;
     }
+    // Stations of one country score 1 on every band; the North American rate holds only
+    // between different North American countries.
+    if (!otherCountry)
+        return 1;
     if (Same(ctx.MyCnt, QStringLiteral("NA")) && Same(q.Cnt, QStringLiteral("NA")))
         return low ? 4 : 2;
     if (otherContinent)
         return low ? 6 : 3;
-    if (otherCountry)
-        return low ? 2 : 1;
-    return 1;
+    return low ? 2 : 1;
 }
 
 } // namespace
@@ -171,11 +173,9 @@ RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
     case kIARU:
         if (!counts || numrx.isEmpty())
             break;
-        // A zone number counts once per band; an HQ society once per band and entity.
-        if (fw::ValInt(numrx) != 0)
-            r.mark[0] = {Key({QStringLiteral("Z"), Norm(numrx), band}), numrx};
-        else
-            r.mark[0] = {Key({QStringLiteral("H"), Norm(numrx), entity, band}), numrx};
+        // A zone number, an HQ society and an official (AC, R1, R2, R3) count once per band
+        // each, whatever the entity of the station that sends them.
+        r.mark[0] = {Key({QLatin1String(fw::ValInt(numrx) != 0 ? "Z" : "H"), Norm(numrx), band}), numrx};
         break;
     case kWAG:
         if (ctx.DL) {

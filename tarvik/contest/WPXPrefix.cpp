@@ -1,5 +1,7 @@
 #include "tarvik/contest/WPXPrefix.h"
 
+#include "common/country/DXCC.h"
+
 namespace tarvik {
 
 namespace {
@@ -8,17 +10,11 @@ bool IsDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool IsPortableDesignator(const QString &part) {
-    static const char *const kDesignators[] = {"AM", "M", "A", "MM", "P", "QRP"};
-    for (const char *d : kDesignators)
-        if (part.compare(QLatin1String(d), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
-QString MakePrefix(const QString &call) {
+QString MakePrefix(const QString &callIn) {
+    // Calls with more "/" parts first lose their marks and extra parts (HB9BE/P/P).
+    const QString call = DXCC::WithOneSlash(callIn);
     QString text = call;
     QString areaDigit;
 
@@ -27,7 +23,7 @@ QString MakePrefix(const QString &call) {
         const QString before = call.left(slash);
         const QString after = call.mid(slash + 1);
         QString chosen;
-        if (IsPortableDesignator(after)) {
+        if (DXCC::IsOperatingMark(after)) {
             chosen = before;
         } else if (after.size() == 1 && IsDigit(after.at(0))) {
             chosen = before;

@@ -12,6 +12,8 @@
 // and live there.
 #pragma once
 
+#include "tarvik/core/StatisticsTable.h"
+
 #include <QColor>
 #include <QString>
 
@@ -50,7 +52,8 @@ struct ContestState {
     // [1..3] per mode column; second index band 1..10 (0 unused).
     // 0 nothing, 1 worked, 2 needed.
     std::array<std::array<int, 11>, 4> Multi{};
-    int statistic = 0; // statistics view: -1 none, 0 all, 1..5 one mode, 6 per-mode sum
+    int statistic = 0;          // statistics view: -1 none, 0 all, 1..5 one mode, 6 per-mode sum
+    StatisticsTable Statistics; // what the statistics list shows
 
     // Empties the worked/needed grid (the log opening does this).
     void ClearMulti() {

@@ -133,7 +133,7 @@ Enabling MainWindowEnabling(const MenuState &s) {
         Enable(e, {"WindowMulti"});
     if (s.logTop > 0)
         Enable(e, {"Logup"});
-    if (s.logTop + 150.0 < fw::Val(s.nextQsoNumber))
+    if (s.logTop + 150 < s.nextQsoNumber)
         Enable(e, {"Logdown"});
     if (FullMultiCheckOffered(s.contestIdx))
         Enable(e, {"LogFullMultiCheck"});

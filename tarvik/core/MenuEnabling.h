@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QString>
+#include <cstdint>
 
 namespace tarvik::menus {
 
@@ -38,11 +39,11 @@ struct MenuState {
     bool useCallAreas = false;
     int pluginNumberOfMultis = 0;
     // Main window lists and fields
-    int callLength = 0;    // characters in the call field
-    int logRows = 0;       // rows of the recent-QSO list
-    int logSelected = -1;  // its selected row, negative for none
-    int logTop = 0;        // offset of its first QSO
-    QString nextQsoNumber; // text of the label with the next QSO's number
+    int callLength = 0;             // characters in the call field
+    int logRows = 0;                // rows of the recent-QSO list
+    int logSelected = -1;           // its selected row, negative for none
+    int logTop = 0;                 // offset of its first QSO
+    std::int64_t nextQsoNumber = 1; // the next QSO's number (the counter)
 };
 
 struct Enabling {

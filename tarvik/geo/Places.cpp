@@ -3,6 +3,7 @@
 #include "common/country/Calculations.h"
 #include "common/country/CountryDbRead.h"
 #include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
 #include "framework/core/Database.h"
 
 #include <QFileInfo>
@@ -41,8 +42,9 @@ std::optional<AreaIndex> ReadAreas(const QString &path) {
         return index;
     auto at = [](const QStringList &row, int i) { return i >= 0 && i < row.size() ? row.at(i) : QString(); };
     for (const QStringList &row : t.rows)
-        index.Add(
-            {at(row, cDxcc), at(row, cArea), at(row, cZone), at(row, cItu), at(row, cCnt), at(row, cLoc)});
+        if (!DXCC::IsZoneOverrideLabel(at(row, cArea))) // zones of one call or prefix: no sub-area
+            index.Add({at(row, cDxcc), at(row, cArea), at(row, cZone), at(row, cItu), at(row, cCnt),
+                       at(row, cLoc)});
     return index;
 }
 

@@ -30,8 +30,9 @@ private:
     int size_ = 0;
 };
 
-// The `area` table of the country database at path. Nothing when the file cannot be opened;
-// an empty index when it has no readable `area` table.
+// The sub-areas of the `area` table of the country database at path (rows that give the
+// zones of one call or prefix are left out). Nothing when the file cannot be opened; an empty
+// index when it has no readable `area` table.
 std::optional<AreaIndex> ReadAreas(const QString &path);
 // Path of the logger's country database (DXCC.rsd).
 QString CountryDatabasePath();

@@ -16,13 +16,6 @@ constexpr int kSumRow = 11;
 
 } // namespace
 
-QString StatisticsTable::Cell(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(rows.size()))
-        return QString();
-    const QStringList &cells = rows[static_cast<size_t>(row)];
-    return column >= 0 && column < cells.size() ? cells[column] : QString();
-}
-
 QString OperatingTimeText(double hours) {
     return fw::Format(hours, QStringLiteral("#.0"));
 }

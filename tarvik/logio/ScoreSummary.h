@@ -2,6 +2,7 @@
 // The score summary sheet: the header values of the Cabrillo form, the operating time, the
 // score line and the per-band statistics table, as one plain text.
 
+#include "tarvik/core/StatisticsTable.h"
 #include "tarvik/logio/CabrilloForm.h"
 
 #include <QString>
@@ -11,15 +12,7 @@
 
 namespace tarvik::logio {
 
-// The statistics table of the main window: headings of columns 0.. and rows 0 to 11 (the
-// ten bands, "Total:", "Sum:"), each a list of cells by column.
-struct StatisticsTable {
-    QStringList headings;
-    std::vector<QStringList> rows;
-
-    int ColumnCount() const { return static_cast<int>(headings.size()); }
-    QString Cell(int row, int column) const; // empty outside the table
-};
+using tarvik::StatisticsTable;
 
 struct SummaryFacts {
     int contestIdx = 0;

@@ -51,6 +51,9 @@ class EntryLinks;
 namespace logging {
 class LogLinks;
 }
+namespace settings {
+class SettingsHost;
+}
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -152,6 +155,9 @@ public:
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
     void RecountQSOs();
+    // The statistics list: a cell or heading set in the table the state keeps, and shown.
+    void SetStatisticsCell(int row, int column, const QString &text);
+    void SetStatisticsHeading(int column, const QString &text);
     // What logging and editing ask of the memory pad, band map, spot list, real-time windows
     // and the LAN; nullptr: nothing (the default).
     void SetLogLinks(logging::LogLinks *links);
@@ -554,6 +560,8 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // The settings window's host (WinMain_SettingsHost.cpp).
+    void InstallSettingsHost();
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
@@ -563,6 +571,7 @@ private:
     std::unique_ptr<CountryEditorLink> editorLink_;
     std::unique_ptr<StartupPreferences> startup_;
     std::unique_ptr<DBModul::LogHost> logHost_;
+    std::unique_ptr<settings::SettingsHost> settingsHost_;
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).

@@ -156,10 +156,10 @@ void WinMain::ShowStatisticView(qint32 view) {
         b->SetValue(false);
     const QStringList headings = {"DXCC", "CQ", "QSO", "Dupes"};
     for (int c = 0; c < headings.size(); ++c)
-        ListStatistc->SetHeading(c + 1, headings[c]);
+        SetStatisticsHeading(c + 1, headings[c]);
     if (ListStatistc->ListCount() > 10) {
-        ListStatistc->SetCell(10, 3, {});
-        ListStatistc->SetCell(10, 4, {});
+        SetStatisticsCell(10, 3, {});
+        SetStatisticsCell(10, 4, {});
     }
     if (fw::BevelButton *b = BevelStat(view))
         b->SetValue(true);

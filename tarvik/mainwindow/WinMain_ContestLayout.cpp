@@ -56,7 +56,7 @@ void WinMain::LayoutInit(int contest) {
         const QString word = DXCC::XtoMband(band);
         PopBand->AddRow(word);
         PopEditBand->AddRow(word);
-        ListStatistc->SetCell(band - 1, 0, word + ":");
+        SetStatisticsCell(band - 1, 0, word + ":");
         ListPrevQSO->SetCell(band - 1, 0, word + ":");
     }
     PopBand->SetListIndex(contest == 10 ? 0 : 4);
@@ -83,10 +83,10 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         ShowStatus2({});
     StaticStatus2->SetVisible(l.status2Visible);
     for (int col = 1; col <= 5; ++col)
-        ListStatistc->SetHeading(col, l.statHeadings[size_t(col)]);
+        SetStatisticsHeading(col, l.statHeadings[size_t(col)]);
     for (int col : l.statColumnsEmptied)
         for (int row = 0; row <= 11; ++row)
-            ListStatistc->SetCell(row, col, QString());
+            SetStatisticsCell(row, col, QString());
     ListStatistc->SetColumnWidths(l.statWidths);
     if (l.fullMultiCheckOff)
         SetMenuMark(QStringLiteral("LogFullMultiCheck"), false);
@@ -139,7 +139,7 @@ void WinMain::PluginWinMainLayoutInit() {
     EditNumTX->SetReadOnly(m.txReadOnly);
     for (int col = 1; col <= 5; ++col)
         if (m.statHeadings[size_t(col)])
-            ListStatistc->SetHeading(col, *m.statHeadings[size_t(col)]);
+            SetStatisticsHeading(col, *m.statHeadings[size_t(col)]);
     if (m.qsoListMode)
         r.QSOListMode = *m.qsoListMode;
     ApplyColumns(*ListLog, m.log);

@@ -103,6 +103,12 @@ void WinMain::CreateLogLists() {
 }
 
 void WinMain::BindLogLists() {
+    // The statistics table starts as the list is laid out: its headings and row captions.
+    StatisticsTable &t = state_.contest.Statistics;
+    for (int c = 0; c < ListStatistc->ColumnCount(); ++c)
+        t.SetHeading(c, ListStatistc->Heading(c));
+    for (int r = 0; r < ListStatistc->ListCount(); ++r)
+        t.SetCell(r, 0, ListStatistc->Cell(r, 0));
     ListHistory->KeyDown = [this](const fw::Key &k) { return ListHistory_KeyDown(k); };
     ListHistory->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
         return ListHistory_CellBackgroundPaint(g, r, c);

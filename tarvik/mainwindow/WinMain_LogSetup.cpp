@@ -98,7 +98,7 @@ void WinMain::WinInit() {
             PushCancel->Push();
         for (int col = 1; col <= 5; ++col)
             for (int row = 0; row <= 11; ++row)
-                ListStatistc->SetCell(row, col, QString());
+                SetStatisticsCell(row, col, QString());
         StaticBandAgo->SetText(QString());
         StaticBandHour->SetText(QString());
         // Nothing of the previous log's definition survives.

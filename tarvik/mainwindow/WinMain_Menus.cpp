@@ -173,7 +173,7 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();
     s.logTop = state_.lists.LogTop;
-    s.nextQsoNumber = StaticId->Text();
+    s.nextQsoNumber = state_.lists.qsoCount + 1;
     return s;
 }
 
@@ -221,8 +221,7 @@ bool WinMain::_LogExport_Action() {
         fw::MsgBox("The export is not supported for this format");
         return true;
     }
-    const logio::StatisticsTable statistics = WinCabrillo::StatisticsOf(*ListStatistc);
-    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex(), statistics)).ShowModal();
+    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex())).ShowModal();
     return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {

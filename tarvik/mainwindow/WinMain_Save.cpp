@@ -56,13 +56,6 @@ void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params) {
         w.ListLog->AddRow(cells);
 }
 
-void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by) {
-    for (const logging::Cell &c : cells) {
-        const std::int64_t v = fw::ValInt(w.ListStatistc->Cell(c.row, c.column)) + by;
-        w.ListStatistc->SetCell(c.row, c.column, QString::number(v));
-    }
-}
-
 void RestartBandStatistics(WinMain &w, const QString &band) {
     if (!w.StatThread1->Body)
         return; // no statistics to count

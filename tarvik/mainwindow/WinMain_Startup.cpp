@@ -7,6 +7,7 @@
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/rig/PortSettings.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsRules.h"
 #include "tarvik/settings/ui/WinConfig.h"
@@ -198,9 +199,12 @@ void WinMain::StartupSequence() {
 
     const int systemOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
     startup_ = std::make_unique<StartupPreferences>(
-        ReadStartupPreferences(PreferencesPath(), state_, systemOffset,
-                               [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
+        ReadStartupPreferences(PreferencesPath(), state_, systemOffset, [](const QString &name) {
+            return !TRCVR::DeviceToOpen(TRCVR::SerialDevices(), name).isEmpty();
+        }));
     const StartupPreferences &p = *startup_;
+    if (!p.unreadableKeys.isEmpty())
+        fw::MsgBox(UnreadablePreferencesMessage(PreferencesPath(), p.unreadableKeys));
     StaticStation->SetText("TX: " + state_.own.station);
     StaticOp->SetText("op: " + state_.own.op);
     if (p.rttyPortMissing) {

@@ -38,9 +38,7 @@ public:
     static WinCabrillo &Instance(const logio::ExportSource &source);
     // What the main window hands the form: its state, the mode popup's choice and its
     // statistics table; the score and a contest definition come from the open log.
-    static logio::ExportSource SourceOf(const MainState &state, int modeIndex,
-                                        const logio::StatisticsTable &statistics);
-    static logio::StatisticsTable StatisticsOf(const fw::ListBox &list);
+    static logio::ExportSource SourceOf(const MainState &state, int modeIndex);
 
     explicit WinCabrillo(logio::ExportSource source);
 

@@ -25,15 +25,14 @@ void Refuse(const QString &text) {
 
 } // namespace
 
-logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex,
-                                          const logio::StatisticsTable &statistics) {
+logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex) {
     logio::ExportSource s;
     s.contestIdx = state.contest.ContestIdx;
     s.myCall = state.own.MyCall;
     s.totalPoints = state.contest.TotalPoints;
     s.modeIndex = modeIndex;
     s.operatingHours = state.times.AllTimeOn;
-    s.statistics = statistics;
+    s.statistics = state.contest.Statistics;
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return s;
     ContestContext ctx;
@@ -55,19 +54,6 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex,
         s.scoreLine = score->text;
     }
     return s;
-}
-
-logio::StatisticsTable WinCabrillo::StatisticsOf(const fw::ListBox &list) {
-    logio::StatisticsTable t;
-    for (int c = 0; c < list.ColumnCount(); ++c)
-        t.headings << list.Heading(c);
-    for (int r = 0; r < list.ListCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < list.ColumnCount(); ++c)
-            cells << list.Cell(r, c);
-        t.rows.push_back(cells);
-    }
-    return t;
 }
 
 void WinCabrillo::EditText_Open(EditTextField *field) {

@@ -21,12 +21,15 @@ TEST_F(ShippedDatabase, LoadsChecksAndSavesUnchanged) {
     ASSERT_GT(w.ListCalls->ListCount(), 0);
     const auto prefixBefore = tableRows(dataFile(), "prefix");
     const auto callsBefore = tableRows(dataFile(), "fullcalls");
+    const auto areaBefore = tableRows(dataFile(), "area"); // sub-areas and zone rows
+    ASSERT_GT(areaBefore.size(), 10000u);
 
     w.ListDXCC->EditCellText(0, 1, w.ListDXCC->Cell(0, 1) + " ");
     w.PushSave->Push();
     ASSERT_FALSE(App::Datachanged) << "last message: " << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(tableRows(dataFile(), "prefix"), prefixBefore);
     EXPECT_EQ(tableRows(dataFile(), "fullcalls").size(), callsBefore.size());
+    EXPECT_EQ(tableRows(dataFile(), "area"), areaBefore);
     EXPECT_TRUE(QFileInfo::exists(dataFile() + "x"));
 }
 

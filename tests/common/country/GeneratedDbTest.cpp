@@ -50,7 +50,31 @@ TEST(CountryGeneratedDb, LayoutOfBothFiles) {
         EXPECT_GE(DXCC::ContToX(rs.Field("cnt").StringValue()), 1)
             << rs.Field("dxcc").StringValue().toStdString();
     }
-    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area WHERE dxcc = 'W'").IntegerValue(), 10);
+    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area WHERE dxcc = 'W' AND area NOT LIKE '=%' AND "
+                           "area NOT LIKE '%*'")
+                  .IntegerValue(),
+              10);
+    // cty.dat's zones of single calls and of prefixes, as area rows of their entity
+    fw::RecordSet z = dx.SQLSelect("SELECT dxcc, zone, itu, cnt FROM area WHERE area = '=AL7V'");
+    ASSERT_FALSE(z.AtEOF());
+    EXPECT_EQ(z.Field("dxcc").StringValue(), "W");
+    EXPECT_EQ(z.Field("zone").IntegerValue(), 4);
+    EXPECT_EQ(z.Field("itu").IntegerValue(), 7);
+    EXPECT_EQ(z.Field("cnt").StringValue(), "NA");
+    z = dx.SQLSelect("SELECT dxcc, zone, itu FROM area WHERE area = 'UA9X*'");
+    ASSERT_FALSE(z.AtEOF());
+    EXPECT_EQ(z.Field("dxcc").StringValue(), "UA");
+    EXPECT_EQ(z.Field("zone").IntegerValue(), 17);
+    EXPECT_EQ(z.Field("itu").IntegerValue(), 20);
+    // every such row has its call or prefix in the table of its entity
+    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '=%' AND NOT EXISTS (SELECT 1 "
+                           "FROM fullcalls f WHERE f.prefix = substr(a.area, 2) AND f.dxcc = a.dxcc)")
+                  .IntegerValue(),
+              0);
+    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '%*' AND NOT EXISTS (SELECT 1 "
+                           "FROM prefix p WHERE p.prefix || '*' = a.area AND p.dxcc = a.dxcc)")
+                  .IntegerValue(),
+              0);
     EXPECT_EQ(dx.SQLScalar("SELECT adif FROM dxcc WHERE dxcc = 'DL'").IntegerValue(), 230);
     EXPECT_EQ(dx.SQLScalar("SELECT locator FROM dxcc WHERE dxcc = 'DL'").StringValue(), "JO51AA");
 
@@ -102,33 +126,37 @@ const char *const D = "2023-06-01";
 
 INSTANTIATE_TEST_SUITE_P(
     CountryCtyDat, CountryRealCalls,
-    ::testing::Values(RealCase{"DL1ABC", D, "DL", 14, 28, "Eu"}, RealCase{"DA0HQ", D, "DL"},
-                      RealCase{"G3ABC", D, "G", 14, 27, "Eu"}, RealCase{"K1ABC", D, "W", 5, 8, "NA"},
-                      RealCase{"W6XYZ", D, "W", 3, 6}, RealCase{"N0AX", D, "W", 4, 7},
-                      RealCase{"JA1ABC", D, "JA", 25, 45, "As"}, RealCase{"VK6ABC", D, "VK", 29, 58, "Oc"},
-                      RealCase{"ZL2ABC", D, "ZL", -1, -1, "Oc"}, RealCase{"PY2ABC", D, "PY", -1, -1, "SA"},
-                      RealCase{"LU1ABC", D, "LU", -1, -1, "SA"}, RealCase{"ZS6ABC", D, "ZS", -1, -1, "Af"},
-                      RealCase{"VE3ABC", D, "VE", 4, 4, "NA"}, RealCase{"VP2MAA", D, "VP2M"},
-                      RealCase{"VP2EAA", D, "VP2E"},
-                      // portable forms and maritime mobile
-                      RealCase{"DL1ABC/P", D, "DL"}, RealCase{"PA3ABC/DL", D, "DL"},
-                      RealCase{"F/DL1ABC", D, "F"}, RealCase{"DL1ABC/MM", D, "??"},
-                      RealCase{"EA8ABC/3", D, "EA"}, RealCase{"SV1ABC/9", D, "SV9"},
-                      RealCase{"SV1ABC/5", D, "SV5"},
-                      // Alaska and Hawaii
-                      RealCase{"KL7ABC", D, "KL7", 1, 1, "NA"}, RealCase{"AL7XYZ", D, "KL7"},
-                      RealCase{"AL7AA", D, "W"} /* full-call exception */, RealCase{"KL7ABC/6", D, "W", 3, 6},
-                      RealCase{"KH6ABC", D, "KH6", 31, 61, "Oc"}, RealCase{"KH6ABC/4", D, "W", 5, 8},
-                      // Russia and the 2011 rule
-                      RealCase{"UA9XYZ", "2010-12-31", "UA9", 17, 20, "As"},
-                      RealCase{"UA9XYZ", D, "UA", 16, 29, "Eu"}, RealCase{"RA9FAA", D, "UA", 16, 29, "Eu"},
-                      RealCase{"RA9FAA", "2010-01-01", "UA9"}, RealCase{"UA3ABC", D, "UA", 16, 29, "Eu"},
-                      RealCase{"UA0ABC", D, "UA9", 18, 32}, RealCase{"RA2FAA", D, "UA2"},
-                      // Turkey and the WAE-only entities outside WAE contests
-                      RealCase{"TA1ABC", D, "TA", -1, -1, "Eu"}, RealCase{"TA2ABC", D, "TA", -1, -1, "As"},
-                      RealCase{"IT9ABC", D, "I"}, RealCase{"4U1ITU", D, "4U1I"},
-                      // unknown
-                      RealCase{"", D, "??"}, RealCase{"Q1ABC", D, "??"}));
+    ::testing::Values(
+        RealCase{"DL1ABC", D, "DL", 14, 28, "Eu"}, RealCase{"DA0HQ", D, "DL"},
+        RealCase{"G3ABC", D, "G", 14, 27, "Eu"}, RealCase{"K1ABC", D, "W", 5, 8, "NA"},
+        RealCase{"W6XYZ", D, "W", 3, 6}, RealCase{"N0AX", D, "W", 4, 7},
+        RealCase{"JA1ABC", D, "JA", 25, 45, "As"}, RealCase{"VK6ABC", D, "VK", 29, 58, "Oc"},
+        RealCase{"ZL2ABC", D, "ZL", -1, -1, "Oc"}, RealCase{"PY2ABC", D, "PY", -1, -1, "SA"},
+        RealCase{"LU1ABC", D, "LU", -1, -1, "SA"}, RealCase{"ZS6ABC", D, "ZS", -1, -1, "Af"},
+        RealCase{"VE3ABC", D, "VE", 4, 4, "NA"}, RealCase{"VP2MAA", D, "VP2M"}, RealCase{"VP2EAA", D, "VP2E"},
+        // portable forms and maritime mobile
+        RealCase{"DL1ABC/P", D, "DL"}, RealCase{"PA3ABC/DL", D, "DL"}, RealCase{"F/DL1ABC", D, "F"},
+        RealCase{"DL1ABC/MM", D, "??"}, RealCase{"EA8ABC/3", D, "EA"}, RealCase{"SV1ABC/9", D, "SV9"},
+        RealCase{"HB9BE/P/P", D, "HB", 14, 28}, RealCase{"NH6HE/NQ7/M", D, "W", 3, 6},
+        RealCase{"W9FFA/4/8", D, "W", 5, 8},
+        // zones that cty.dat gives single calls and prefixes
+        RealCase{"AL7V", D, "W", 4, 7}, RealCase{"AL7V/P", D, "W", 4, 7}, RealCase{"UA9XBJ", D, "UA", 17, 20},
+        RealCase{"BA3KY", D, "BY", 23, 33}, RealCase{"UN7GN", D, "UN", 17, 31},
+        RealCase{"PT8DX", D, "PY", 11, 12}, RealCase{"SV1ABC/5", D, "SV5"},
+        // Alaska and Hawaii
+        RealCase{"KL7ABC", D, "KL7", 1, 1, "NA"}, RealCase{"AL7XYZ", D, "KL7"},
+        RealCase{"AL7AA", D, "W"} /* full-call exception */, RealCase{"KL7ABC/6", D, "W", 3, 6},
+        RealCase{"KH6ABC", D, "KH6", 31, 61, "Oc"}, RealCase{"KH6ABC/4", D, "W", 5, 8},
+        // Russia and the 2011 rule
+        RealCase{"UA9XYZ", "2010-12-31", "UA9", 17, 20, "As"}, RealCase{"UA9XYZ", D, "UA", 17, 20, "Eu"},
+        RealCase{"RA9FAA", D, "UA", 17, 30, "Eu"}, RealCase{"RA9FAA", "2010-01-01", "UA9"},
+        RealCase{"UA3ABC", D, "UA", 16, 29, "Eu"}, RealCase{"UA0ABC", D, "UA9", 18, 32},
+        RealCase{"RA2FAA", D, "UA2"},
+        // Turkey and the WAE-only entities outside WAE contests
+        RealCase{"TA1ABC", D, "TA", -1, -1, "Eu"}, RealCase{"TA2ABC", D, "TA", -1, -1, "As"},
+        RealCase{"IT9ABC", D, "I"}, RealCase{"4U1ITU", D, "4U1I"},
+        // unknown
+        RealCase{"", D, "??"}, RealCase{"Q1ABC", D, "??"}));
 
 TEST(CountryGeneratedDbWae, WaeEntitiesInWaeContests) {
     QTemporaryDir dir;

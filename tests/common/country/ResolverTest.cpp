@@ -54,12 +54,36 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PA3ABC", D, "PA"},
         // maritime mobile is never a country, even as a listed full call
         Case{"K1ABC/MM", D, "??"}, Case{"DL1ABC/MM", D, "??"},
-        // full calls: valid row wins over the prefix; expired row ignored; /P is another call
+        // full calls: valid row wins over the prefix; expired row ignored
         Case{"DL7ZZ", D, "PA"}, Case{"DL8ZZ", D, "DL"}, Case{"DL8ZZ", "1999-12-31", "F"},
-        Case{"DL7ZZ/P", D, "DL"},
+        // a full call is found again without its trailing marks, but not without an area digit
+        Case{"DL7ZZ/P", D, "PA"}, Case{"DL7ZZ/M", D, "PA"}, Case{"DL7ZZ/QRP", D, "PA"},
+        Case{"DL7ZZ/A", D, "PA"}, Case{"DL7ZZ/B", D, "PA"}, Case{"dl7zz/p/qrp", D, "PA"},
+        Case{"DL8ZZ/P", "1999-12-31", "F"}, Case{"DL8ZZ/P", D, "DL"}, Case{"DL7ZZ/3", D, "DL"},
+        Case{"DL7ZZ/MM", D, "??"},
         // portable marks
         Case{"DL1ABC/P", D, "DL"}, Case{"DL1ABC/M", D, "DL"}, Case{"DL1ABC/QRP", D, "DL"},
         Case{"DL1ABC/LH", D, "DL"}, Case{"DL1ABC/AM", D, "DL"},
+        // two or more marks, marks around an area digit or a designator, two area digits
+        Case{"DL1ABC/P/P", D, "DL", 14, 28}, Case{"DL1ABC/QRP/P", D, "DL"}, Case{"DL1ABC/B", D, "DL"},
+        Case{"DL1ABC/B/M", D, "DL"}, Case{"DL1ABC/MM/P", D, "??"}, Case{"K1ABC/P/6", D, "W", 3, 6, "CM98HF"},
+        Case{"K1ABC/6/P", D, "W", 3, 6}, Case{"W9FFA/4/8", D, "W", 5, 8, "EM85AA"},
+        Case{"NH6HE/NQ7/M", D, "W", 3, 6, "DM39MA"}, Case{"DL1ABC/W6/P", D, "W", 3, 6, "CM98HF"},
+        Case{"EA8/DL1ABC/P", D, "EA8"}, Case{"DL1ABC/EA8/QRP", D, "EA8"}, Case{"F/DL1ABC/P/QRP", D, "F"},
+        Case{"KL7ABC/6/M", D, "W", 3, 6}, Case{"AL7ZZ/6/M", D, "W", 3, 6, "CM98HF"},
+        Case{"RA3ABC/P/9", D, "UA9"}, Case{"SV1ABC/5/QRP", D, "SV5"},
+        // the designator gives the call area
+        Case{"PA3ABC/W6", D, "W", 3, 6, "CM98HF"}, Case{"W7/DL1ABC", D, "W", 3, 6},
+        Case{"DL1ABC/VE8", D, "VE", 1, 2}, Case{"K4ABC/WY", D, "W", 5, 8}, Case{"W/DL1ABC", D, "W", 4, 7},
+        // zones of the country file: of the call itself (also without its marks), else of the
+        // prefix row that placed it; only within the entity found; sub-area rows change nothing
+        Case{"DL2ZZ", D, "DL", 15, 29, "JO51AA"}, Case{"DL2ZZ/P/QRP", D, "DL", 15, 29},
+        Case{"DL4ZZ/P", D, "DL", 16, 30}, Case{"DL4ZZ", D, "DL", 14, 28}, Case{"DL3ZZ", D, "DL", 14, 28},
+        Case{"DL9ABC", D, "DL", 15, 29}, Case{"DL9ABC/P", D, "DL", 15, 29},
+        Case{"DL1ABC/DL9", D, "DL", 15, 29}, Case{"DL7ZZ/P", D, "PA", 27, 27},
+        Case{"K0ABC", D, "W", 40, 70, "EM08AA"}, Case{"K0ABC/6", D, "W", 3, 6},
+        Case{"K6ABC/0", D, "W", 40, 70}, Case{"K1ABC", D, "W", 5, 8}, Case{"UA9XBJ", D, "UA", 17, 20},
+        Case{"UA9XBJ", "2010-01-01", "UA9", 17, 20}, Case{"DL1ABC/MM", D, "??", 0, 0},
         // the shorter part decides
         Case{"DL/PA3ABC", D, "DL"}, Case{"PA3ABC/DL", D, "DL"}, Case{"PA3ABC/DL1", D, "DL"},
         Case{"F/DL1ABC", D, "F"}, Case{"W1ABC/", D, "W"},

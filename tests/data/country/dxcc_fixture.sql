@@ -24,6 +24,7 @@ INSERT INTO dxcc VALUES ('dl', 'Second Germany', 99, 99, 'Eu', 999, 'AA00AA');
 INSERT INTO prefix VALUES ('DL', 'DL', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('K', 'W', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('W', 'W', '1900-01-01', '9999-12-31');
+INSERT INTO prefix VALUES ('N', 'W', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('KL7', 'KL7', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('KH6', 'KH6', '1959-08-21', '9999-12-31');
 INSERT INTO prefix VALUES ('EA', 'EA', '1900-01-01', '9999-12-31');
@@ -49,6 +50,9 @@ INSERT INTO prefix VALUES ('PA', 'PA', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('F', 'F', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('I', 'I', '1900-01-01', '9999-12-31');
 INSERT INTO prefix VALUES ('IT9', 'I', '1900-01-01', '9999-12-31');
+INSERT INTO prefix VALUES ('K0', 'W', '1900-01-01', '9999-12-31');
+INSERT INTO prefix VALUES ('DL9', 'DL', '1900-01-01', '9999-12-31');
+INSERT INTO prefix VALUES ('UA9XB', 'UA', '1900-01-01', '9999-12-31');
 -- A prefix whose entity has no country row.
 INSERT INTO prefix VALUES ('XQ', 'NOWHERE', '1900-01-01', '9999-12-31');
 -- Only valid until 1990: later calls fall back to DL.
@@ -58,3 +62,17 @@ INSERT INTO fullcalls VALUES ('DL7ZZ', 'PA', '1900-01-01', '9999-12-31', 0);
 INSERT INTO fullcalls VALUES ('DL8ZZ', 'F', '1900-01-01', '2000-01-01', 0);
 INSERT INTO fullcalls VALUES ('K1ABC/MM', 'DL', '1900-01-01', '9999-12-31', 0);
 INSERT INTO fullcalls VALUES ('TA2XX', 'TA', '1900-01-01', '9999-12-31', 1);
+INSERT INTO fullcalls VALUES ('AL7ZZ/6/M', 'W', '1900-01-01', '9999-12-31', 0);
+
+-- Sub-areas, and zone overrides of one call ("=CALL") or of the calls a prefix row places ("PREFIX*").
+INSERT INTO area VALUES ('W', 'W1', 5, 8, 'NA', 'FN65AA');
+INSERT INTO area VALUES ('DL', 'DL9', 40, 41, 'Eu', 'JO51AA');
+INSERT INTO area VALUES ('DL', '=DL2ZZ', 15, 29, 'Eu', 'JO51AA');
+INSERT INTO area VALUES ('DL', '=dl4zz/p', 16, 30, 'Eu', 'JO51AA');
+INSERT INTO area VALUES ('F', '=DL3ZZ', 33, 33, 'Eu', 'JN16VT');
+INSERT INTO area VALUES ('DL', 'DL9*', 15, 29, 'Eu', 'JO51AA');
+INSERT INTO area VALUES ('DL', 'DL9*', 1, 1, 'Eu', 'JO51AA');
+INSERT INTO area VALUES ('W', 'K0*', 40, 70, 'NA', 'EM08AA');
+INSERT INTO area VALUES ('W', '=DL7ZZ', 4, 7, 'NA', 'EM08AA');
+INSERT INTO area VALUES ('PA', '=DL7ZZ', 27, 27, 'Eu', 'JO22KH');
+INSERT INTO area VALUES ('UA', 'UA9XB*', 17, 20, 'Eu', 'LO03QP');

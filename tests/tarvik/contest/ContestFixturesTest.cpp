@@ -82,15 +82,23 @@ std::vector<FixtureCase> Cases() {
          Ctx(kIARU),
          {{C("01", "DL1AA", "20m", "CW", "28", "DL", "Eu", 14, 28), "", "28", "", 1},
           {C("02", "DL2BB", "20m", "CW", "DARC", "DL", "Eu", 14, 28), "", "DARC", "", 1},
-          // one HQ society from another entity is another multiplier
-          {C("03", "F5AA", "20m", "CW", "DARC", "F", "Eu", 14, 27), "", "DARC", "", 1},
+          // an HQ society counts once per band, whatever the entity it is sent from
+          {C("03", "F5AA", "20m", "CW", "DARC", "F", "Eu", 14, 27), "", "", "", 1},
           {C("04", "W1AW", "20m", "CW", "8", "W", "NA", 5, 8), "", "8", "", 5},
           {C("05", "K1ABC", "20m", "SSB", "8", "W", "NA", 5, 8), "", "", "", 5},
           // an empty exchange stores the ITU zone
           {C("06", "EA3AA", "20m", "CW", "", "EA", "Eu", 14, 37), "", "37", "", 3},
           {C("07", "EA3AA", "12m", "CW", "37", "EA", "Eu", 14, 37), "", "", "", 0},
-          {C("08", "I2AA", "40m", "CW", "28", "I", "Eu", 15, 28), "", "28", "", 1}},
-         "17 QSO Pts x 6 Mpl = 102 Total"},
+          {C("08", "I2AA", "40m", "CW", "28", "I", "Eu", 15, 28), "", "28", "", 1},
+          // officials count once per band each, whatever the entity they are sent from
+          {C("09", "OH2AA", "20m", "CW", "R1", "OH", "Eu", 15, 18), "", "R1", "", 1},
+          {C("10", "ON4AA", "20m", "CW", "R1", "ON", "Eu", 14, 27), "", "", "", 1},
+          {C("11", "VE3AA", "20m", "CW", "AC", "VE", "NA", 4, 4), "", "AC", "", 1},
+          {C("12", "W1AA", "20m", "CW", "AC", "W", "NA", 5, 8), "", "", "", 1},
+          {C("13", "ON4AA", "40m", "CW", "R1", "ON", "Eu", 14, 27), "", "R1", "", 1},
+          {C("14", "ZL1AA", "40m", "CW", "R3", "ZL", "Oc", 32, 60), "", "R3", "", 1},
+          {C("15", "PY1AA", "40m", "CW", "R2", "PY", "SA", 11, 15), "", "R2", "", 1}},
+         "24 QSO Pts x 10 Mpl = 240 Total"},
         {"WorkAllGermanyOutside",
          Ctx(kWAG,
              [](ContestContext &c) {

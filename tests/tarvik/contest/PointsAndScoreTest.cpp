@@ -97,6 +97,40 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+struct WpxCase {
+    const char *band, *mode, *dxcc, *cnt;
+    std::int64_t points;
+};
+void PrintTo(const WpxCase &c, std::ostream *os) {
+    *os << c.dxcc << " " << c.band << " " << c.mode;
+}
+
+class WpxPointsFromW : public ::testing::TestWithParam<WpxCase> {};
+
+// Own station in the USA: the same country scores 1 on every band before the North American
+// rate, which holds between different North American countries only.
+TEST_P(WpxPointsFromW, OfQSO) {
+    const WpxCase &c = GetParam();
+    ContestContext ctx = OwnDL(kWPX);
+    ctx.MyDXCC = "W";
+    ctx.MyCnt = "NA";
+    QSO q;
+    q.Band = c.band;
+    q.Mode = c.mode;
+    q.DXCC = c.dxcc;
+    q.Cnt = c.cnt;
+    EXPECT_EQ(MakePoints(ctx, q), c.points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NorthAmerica, WpxPointsFromW,
+    ::testing::Values(WpxCase{"20m", "CW", "W", "NA", 1}, WpxCase{"40m", "SSB", "w", "NA", 1},
+                      WpxCase{"160m", "CW", "W", "NA", 1}, WpxCase{"10m", "SSB", "W", "NA", 1},
+                      WpxCase{"40m", "RTTY", "W", "NA", 2}, WpxCase{"20m", "RTTY", "W", "NA", 1},
+                      WpxCase{"40m", "CW", "VE", "NA", 4}, WpxCase{"15m", "SSB", "XE", "NA", 2},
+                      WpxCase{"80m", "RTTY", "VE", "NA", 4}, WpxCase{"20m", "CW", "DL", "Eu", 3},
+                      WpxCase{"80m", "CW", "DL", "Eu", 6}));
+
 TEST(VhfPoints, DistanceUnitAndOwnLocator) {
     ContestContext ctx = OwnDL(kVHF);
     // JO31AA to JO32AA: one degree of latitude, 111.2 km, 69.1 statute or 60.04 nautical miles;

@@ -10,6 +10,9 @@ struct PrefixCase {
     const char *call;
     const char *prefix;
 };
+void PrintTo(const PrefixCase &c, std::ostream *os) {
+    *os << c.call;
+}
 
 class WPXPrefix : public ::testing::TestWithParam<PrefixCase> {};
 
@@ -38,7 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixCase{"EA8/DL1ABC", "EA8"}, PrefixCase{"DL1ABC/EA8", "EA8"}, PrefixCase{"K1ABC/KH9", "KH9"},
         PrefixCase{"PA/K1ABC", "PA0"}, PrefixCase{"F/DL1ABC", "F0"}, PrefixCase{"VP2E/K1AB", "VP2"},
         PrefixCase{"K1AB/VP2E", "K1"}, PrefixCase{"DL1ABC/33", "33"},
-        // an empty part after the slash; only the first slash splits
-        PrefixCase{"DL1ABC/", "DL1"}, PrefixCase{"GB/DL1ABC/P", "GB0"}, PrefixCase{"DL1ABC/P/QRP", "P/0"}));
+        // an empty part after the slash; marks after a designator
+        PrefixCase{"DL1ABC/", "DL1"}, PrefixCase{"GB/DL1ABC/P", "GB0"},
+        // two or more marks, marks around an area digit or a designator, two area digits
+        PrefixCase{"HB9BE/P/P", "HB9"}, PrefixCase{"DL1ABC/P/QRP", "DL1"}, PrefixCase{"DL1ABC/QRP/P", "DL1"},
+        PrefixCase{"DL1ABC/MM/P", "DL1"}, PrefixCase{"DL1ABC/AM/QRP", "DL1"}, PrefixCase{"dl1abc/p/m", "dl1"},
+        PrefixCase{"DL1ABC/B", "DL1"}, PrefixCase{"DL1ABC/B/P", "DL1"}, PrefixCase{"DL1ABC/LH", "DL1"},
+        PrefixCase{"DL1ABC/3/P", "DL3"}, PrefixCase{"DL1ABC/P/3", "DL3"}, PrefixCase{"RV0AL/0/P", "RV0"},
+        PrefixCase{"W9FFA/4/8", "W4"}, PrefixCase{"NH6HE/NQ7/M", "NQ7"}, PrefixCase{"DL1ABC/EA8/QRP", "EA8"},
+        PrefixCase{"EA8/DL1ABC/P", "EA8"}, PrefixCase{"EA8/DL1ABC/3", "EA8"},
+        PrefixCase{"VE3/K1ABC/4", "VE3"}, PrefixCase{"K1ABC/VE3/P/QRP", "VE3"},
+        PrefixCase{"DL1ABC//P", "DL1"}));
 
 } // namespace

@@ -24,7 +24,7 @@ MenuState Open() {
     s.mode = "CW";
     s.contestIdx = 1;
     s.myCnt = "Eu";
-    s.nextQsoNumber = "1";
+    s.nextQsoNumber = 1;
     return s;
 }
 
@@ -226,14 +226,13 @@ TEST(MainWindowEnabling, ByModeInterfaceContestAndLists) {
          [](MenuState &s) { s.contestIdx = 5, s.myCnt = "SA"; },
          {"LogTXQTC"},
          {"LogRXQTC"}},
-        {"first page", [](MenuState &s) { s.nextQsoNumber = "151"; }, {"Logdown"}, {"Logup"}},
-        {"149 QSOs", [](MenuState &s) { s.nextQsoNumber = "150"; }, {}, {"Logdown"}},
-        {"label not a number", [](MenuState &s) { s.nextQsoNumber = "abc"; }, {}, {"Logdown"}},
+        {"first page", [](MenuState &s) { s.nextQsoNumber = 151; }, {"Logdown"}, {"Logup"}},
+        {"149 QSOs", [](MenuState &s) { s.nextQsoNumber = 150; }, {}, {"Logdown"}},
         {"second page of 300",
-         [](MenuState &s) { s.logTop = 150, s.nextQsoNumber = "301"; },
+         [](MenuState &s) { s.logTop = 150, s.nextQsoNumber = 301; },
          {"Logup", "Logdown"},
          {}},
-        {"last page", [](MenuState &s) { s.logTop = 150, s.nextQsoNumber = "300"; }, {"Logup"}, {"Logdown"}},
+        {"last page", [](MenuState &s) { s.logTop = 150, s.nextQsoNumber = 300; }, {"Logup"}, {"Logdown"}},
         {"definition file with a multiplier",
          [](MenuState &s) { s.contestIdx = 99, s.pluginContest = true, s.pluginNumberOfMultis = 2; },
          {"LogResetColumnsWidth", "LogFullMultiCheck", "WindowMulti"},

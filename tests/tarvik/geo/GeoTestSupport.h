@@ -121,7 +121,11 @@ protected:
             const char *cnt, *loc;
         } areas[] = {{"VK", "New South Wales", 30, 59, "OC", "QF56OD"},
                      {"VK", "Western Australia", 29, 58, "OC", "OF78VB"},
-                     {"VK", "Queensland", 30, 55, "OC", "QG62LO"}};
+                     {"VK", "Queensland", 30, 55, "OC", "QG62LO"},
+                     // zones of single calls and prefixes: no sub-areas
+                     {"VK", "=VK6ZZ", 29, 58, "OC", "QF56OD"},
+                     {"DL", "DL0*", 14, 28, "EU", "JO51AA"},
+                     {"W", "=K1ZZ", 4, 7, "NA", "FN20PS"}};
         for (const auto &a : areas)
             ASSERT_TRUE(db.SQLExecute(CountryDb::kInsertArea, {a.key, a.area, a.cq, a.itu, a.cnt, a.loc}));
         db.Close();

@@ -33,10 +33,8 @@ protected:
         Plugin::DeInit();
     }
     void TearDown() override {
-        // The settings window that asks for the band edges only hides on Close: it must not
-        // survive into the next test.
-        if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>(); c && !c->Close())
-            delete c;
+        if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>())
+            c->Discard(); // also the one that asks for band edges
         if (auto *n = fw::InstanceIfOpen<tarvik::WinNewFile>())
             n->Close();
         tarvik::WinMain::ReleaseInstance();
