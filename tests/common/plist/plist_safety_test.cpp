@@ -208,7 +208,7 @@ TEST_F(PlistSafety, MultiLineTextsSurviveThreeSaveAndOpenCycles) {
         "First line\n\tindented\n\t\ttwice indented\nlast",
         "\tleading tab\n",
         "windows\r\nline ends\r\n",
-        "old mac\rline ends\r",
+        "bare CR\rline ends\r",
         "\n",
         "\n\t",
         "\n\nblank lines\n\n",

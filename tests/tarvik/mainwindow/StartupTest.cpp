@@ -492,7 +492,7 @@ TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
     EXPECT_EQ(j.readAll(), QByteArray("this is not a property list\n"));
 }
 
-TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
+TEST_F(StartupTest, LastQsoOfThisStationGivesTheBandAndMode) {
     Seed();
     const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
     Exec(log, "INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) VALUES "
@@ -500,9 +500,10 @@ TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
               "(2, '2023-01-01 10:00:00', 'G1AA', '15m', 'RTTY', '002', 'Station'),"
               "(3, '2024-01-02 10:00:00', 'I1AA', '10m', 'CW', '007', 'Other')");
     WinMain &w = StartWith(log);
-    // The largest id of this station counts, whatever its date.
+    // The largest id of this station counts, whatever its date: the restart goes on where the
+    // operator left.
     EXPECT_EQ(w.PopMode->Text(), "RTTY");
-    EXPECT_EQ(w.PopBand->Text(), "20m"); // the layout selects 20 m again
+    EXPECT_EQ(w.PopBand->Text(), "15m");
     EXPECT_EQ(w.StaticId->Text(), "4");
     EXPECT_EQ(w.ListLog->ListCount(), 3);
     EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs");
