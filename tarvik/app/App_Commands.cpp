@@ -8,6 +8,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
@@ -17,6 +18,7 @@
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
 #include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
@@ -40,6 +42,8 @@ bool App::_WindowMainLogging_Action() {
 
 // The spot list, only while the cluster terminal is open.
 bool App::_WindowDXSpots_Action() {
+    if (AppState::Instance().WinTermIsOpen)
+        WinDXList::Open().Show();
     return true;
 }
 
@@ -63,6 +67,9 @@ bool App::_WindowDXCCsinGrayline_Action() {
     return true;
 }
 bool App::_WindowTerminal_Action() {
+    WinTerminal &w = WinTerminal::Open();
+    w.activateWindow();
+    w.EditCmd->SetFocus();
     return true;
 }
 bool App::_WindowCalls_Action() {
