@@ -127,6 +127,7 @@ void ResetQrgToDefaults();
 qint32 mBandtox(const QString &band); // 1..10 of the table in force, 0 unknown
 QString XtoMband(qint32 band);        // "" outside 1..10
 qint32 Modetox(const QString &mode);  // 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM, 6 HELL, -1
+QString XtoMode(qint32 mode);         // "" outside 1..6
 qint32 QRGtoxBand(double kHz);        // -1 outside every band
 qint32 QRGtoxMode(double kHz);        // 1 CW, 2 digital, 3 phone, -1 (always in VHF)
 QString mBand2CabrilloQRG(const QString &kHzText, const QString &band);

@@ -111,6 +111,10 @@ qint32 Modetox(const QString &mode) {
     return -1;
 }
 
+QString XtoMode(qint32 mode) {
+    return mode >= 1 && mode <= 6 ? QString::fromLatin1(kModes[mode]) : QString();
+}
+
 qint32 QRGtoxBand(double kHz) {
     if (Vhf()) {
         const double mhz = kHz / 1000.0;

@@ -138,6 +138,22 @@ public:
     void PluginWinMainLayoutInit();
     void PluginSaveLayout();
 
+    // ---- band, mode and CW speed of the entry line (WinMain_BandMode.cpp)
+    // The state holds them (band 1..10 of the band table in force, mode 1 CW .. 6 HELL, speed
+    // in wpm; 0 none); the band and mode popups and the speed label show them.
+    int EntryBand() const { return state_.entry.band; }
+    int EntryMode() const { return state_.entry.mode; }
+    QString EntryBandText() const;
+    QString EntryModeText() const;
+    int CWSpeed() const { return state_.keyer.wpm; }
+    // A band or mode chosen by the program: the state takes it (0 for one outside the tables)
+    // and its popup shows it; the popup's change handler carries a change on, to the radio too
+    // unless the radio reported it (`fromRadio`).
+    void SelectBand(int band, bool fromRadio = false);
+    void SelectMode(int mode, bool fromRadio = false);
+    // The CW speed as the keyer or the radio has it now: kept and shown.
+    void ShowCWSpeed(int wpm);
+
     // ---- the entry line (WinMain_Entry*.cpp)
     // The entry line's checks over the log and the callsign database. Writers of the log
     // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
@@ -530,6 +546,7 @@ private:
     void CreateRigLink();
     void RunRig(const TRCVR::Sequence &seq);
     void SendModeToRadio();
+    void StartBandAndMode();
     TRCVR::LostPorts &LostDevices();
     void PortLost(int id, fw::SerialPort *port, const QString &reason);
     void RestartDevice(fw::SerialPort *port);

@@ -3,6 +3,7 @@
 // mode and the statistics.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
@@ -34,8 +35,41 @@ bool WinMain::MacroRowShown() const {
     return MenuMark("LogShowMacroButtons");
 }
 
+QString WinMain::EntryBandText() const {
+    return DXCC::XtoMband(state_.entry.band);
+}
+
+QString WinMain::EntryModeText() const {
+    return DXCC::XtoMode(state_.entry.mode);
+}
+
+// The flag tells the change handler that the radio reported the change; when the
+// item was already selected no handler runs, and the flag must not be left for the
+// operator's next change.
+void WinMain::SelectBand(int band, bool fromRadio) {
+    state_.entry.band = DXCC::XtoMband(band).isEmpty() ? 0 : band;
+    bool &flag = Rig().state.BandChangefromTX;
+    flag = fromRadio;
+    PopBand->SetListIndex(state_.entry.band - 1);
+    flag = false;
+}
+
+void WinMain::SelectMode(int mode, bool fromRadio) {
+    state_.entry.mode = DXCC::XtoMode(mode).isEmpty() ? 0 : mode;
+    bool &flag = Rig().state.ModeChangefromTX;
+    flag = fromRadio;
+    PopMode->SetListIndex(state_.entry.mode - 1);
+    flag = false;
+}
+
+void WinMain::ShowCWSpeed(int wpm) {
+    state_.keyer.wpm = wpm;
+    StaticWPM->SetText(wpm > 0 ? QString::number(wpm) : QString());
+}
+
 void WinMain::PopBand_Change() {
-    const qint32 band = PopBand->ListIndex() + 1;
+    state_.entry.band = PopBand->ListIndex() + 1;
+    const qint32 band = state_.entry.band;
     StopAutomaticSending();
     WinTerminal::BandChanged();
     RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
@@ -46,6 +80,7 @@ void WinMain::PopBand_Change() {
 }
 
 void WinMain::PopMode_Change() {
+    state_.entry.mode = PopMode->ListIndex() + 1;
     StopAutomaticSending();
     TimerBlinker->SetMode(fw::Timer::ModeOff);
     StaticLogMode->SetTextColor(kLogMode);
@@ -53,9 +88,9 @@ void WinMain::PopMode_Change() {
     StaticLogMode->SetText("Logging Mode");
     SetMenuMark("ControlKeyboardMode", false);
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
-    ApplyModeLayout(PopMode->ListIndex() + 1);
+    const qint32 mode = state_.entry.mode;
+    ApplyModeLayout(mode);
 
-    const qint32 mode = PopMode->ListIndex() + 1;
     // A change the radio reported goes no further. The operator's change goes
     // to the radio after a pause, so that replies already on their way move
     // the popups first: the mode and band shown then are sent.
@@ -73,10 +108,8 @@ void WinMain::PopMode_Change() {
 }
 
 void WinMain::SendModeToRadio() {
-    const qint32 mode = PopMode->ListIndex() + 1;
-    const qint32 band = PopBand->ListIndex() + 1;
-    if (mode >= 1)
-        RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
+    if (EntryMode() >= 1)
+        RunRig(TRCVR::ModeChangeCommands(Rig().state, EntryMode(), EntryBand(), RigCommandContext()));
 }
 
 void WinMain::ApplyModeLayout(qint32 mode) {

@@ -59,7 +59,7 @@ void WinMain::LayoutInit(int contest) {
         SetStatisticsCell(band - 1, 0, word + ":");
         ListPrevQSO->SetCell(band - 1, 0, word + ":");
     }
-    PopBand->SetListIndex(contest == 10 ? 0 : 4);
+    SelectBand(contest == 10 ? 1 : 5);
 }
 
 void WinMain::ApplyBuiltInLayout(int contest) {
@@ -69,7 +69,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     const BuiltInLayout &l = *layout;
     if (contest == 0) {
         // The time since the own identification, kept in CW by the keyer.
-        const bool idTimer = PopMode->Text() == QLatin1String("CW") && state_.keyer.CWInterface == 1;
+        const bool idTimer = EntryMode() == TRCVR::Mode::CW && state_.keyer.CWInterface == 1;
         StaticQTC->SetText(QString());
         StaticQTC->SetVisible(idTimer);
         StaticQTCsavail->SetVisible(idTimer);

@@ -19,10 +19,6 @@ const QColor kKeyerIdle(0, 220, 0);
 TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
     return {u.UseCW, u.UseRTTY, u.UseTRX, u.UseAFSK, u.UsePSK, u.UseVoice};
 }
-
-bool ModeIsCW(const fw::PopupMenu *popup) {
-    return popup->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 int WinMain::bin2x(const QString &bits) {
@@ -62,7 +58,7 @@ void WinMain::InitCWPort() {
         // command has its own pause after it.
         using Step = TRCVR::StepRunner;
         std::vector<Step::Step> steps{Step::Pause(TRCVR::WinKeyer::kOpenSettleMs), Step::Do([this] {
-                                          if (ModeIsCW(PopMode))
+                                          if (EntryMode() == TRCVR::Mode::CW)
                                               RoundBusy->SetVisible(true);
                                           state_.keyer.MinPoti = state_.keyer.MinPot;
                                       }),
@@ -96,7 +92,7 @@ void WinMain::InitCWPort() {
     case 3:
     case 4:
         Rig().keyer.CWInit();
-        StaticWPM->SetText(QString::number(TRCVR::LineKeyer::kInitialWpm));
+        ShowCWSpeed(TRCVR::LineKeyer::kInitialWpm);
         break;
     default:
         break;
@@ -119,7 +115,7 @@ void WinMain::Keyer_DataAvailable() {
             StaticCWEcho->SetText(TRCVR::WinKeyer::VersionLine(ev.value));
             break;
         case K::Busy:
-            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
                 TimerAutoCQ->Reset();
                 state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
             }
@@ -132,7 +128,7 @@ void WinMain::Keyer_DataAvailable() {
             StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QLatin1Char(' ')));
             break;
         case K::Pot:
-            StaticWPM->SetText(QString::number(ev.value));
+            ShowCWSpeed(ev.value);
             QueueKeyerBytes(QByteArray(1, '\x02') +
                             static_cast<char>(static_cast<quint8>(qBound(0, ev.value, 255))));
             break;
@@ -152,7 +148,7 @@ void WinMain::HandleKeyerEcho(quint8 byte) {
     if (byte < 0x20)
         return;
     StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
-    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
         TimerAutoCQ->Reset();
         state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     }
@@ -187,7 +183,7 @@ void WinMain::SetSpeed(int wpm, bool buffered) {
     case K::Nothing:
         return;
     }
-    StaticWPM->SetText(QString::number(plan.wpm));
+    ShowCWSpeed(plan.wpm);
 }
 
 void WinMain::SetCWSpeed(int wpm) {
@@ -238,7 +234,7 @@ void WinMain::InitMicoHamPort() {
 
 void WinMain::StartRouterChannels() {
     const TRCVR::Router::Flags flags = RouterFlags(state_.microHAM);
-    for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(PopMode->Text(), flags)) {
+    for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(EntryModeText(), flags)) {
         switch (ch) {
         case TRCVR::Router::Channel::CW:
             microHAM::InitCW();

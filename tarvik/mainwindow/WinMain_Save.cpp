@@ -111,8 +111,8 @@ void WinMain::SavetoLog() {
     const QDateTime now = QDateTime::currentDateTime();
     logging::EntryValues e;
     e.call = EditCall->Text();
-    e.band = PopBand->Text();
-    e.mode = PopMode->Text();
+    e.band = EntryBandText();
+    e.mode = EntryModeText();
     e.rstRX = EditrstRX->Text();
     e.rstTX = EditrstTX->Text();
     e.numRX = EditNumRX->Text();
@@ -187,7 +187,7 @@ int WinMain::GetNextTxNumber() {
     const bool perBand =
         state_.contest.ContestIdx == 10 || (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
     return SetupQueries::NextTxSerial(*DBModul::DBase,
-                                      perBand ? std::optional<QString>(PopBand->Text()) : std::nullopt);
+                                      perBand ? std::optional<QString>(EntryBandText()) : std::nullopt);
 }
 
 } // namespace tarvik

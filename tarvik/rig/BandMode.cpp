@@ -2,6 +2,7 @@
 
 #include "tarvik/rig/protocol/Frequency.h"
 
+#include <array>
 #include <utility>
 
 namespace TRCVR {
@@ -45,6 +46,21 @@ Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const Rig
     if (state.spliton)
         Append(seq, SplitOnn(state, ctx));
     return seq;
+}
+
+qint32 StartMode(bool radio, qint32 shownMode, qint32 lastMode, qint32 segmentMode) {
+    const auto known = [](qint32 m) { return m >= Mode::CW && m <= Mode::HELL; };
+    for (const qint32 m : radio ? std::array{shownMode, lastMode} : std::array{lastMode, shownMode})
+        if (known(m))
+            return m;
+    switch (segmentMode) {
+    case 2:
+        return Mode::RTTY;
+    case 3:
+        return Mode::SSB;
+    default:
+        return Mode::CW;
+    }
 }
 
 ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {

@@ -30,6 +30,14 @@ Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx)
 // The same for a mode change; split is set up again while the radio reports it.
 Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const RigContext &ctx);
 
+// The mode of the entry line when a log is set up, so that a QSO always has one. Without a
+// radio: the mode of this station's last QSO when the log names one the logger knows
+// (`lastMode` 1..6), else the mode shown (`shownMode` 1..6, 0 none), else the band's default.
+// With a radio, whose reports rule, the mode shown (the radio's last report) comes first.
+// The band's default is the mode of the band-plan segment the band's start frequency lies in
+// (`segmentMode` 1 CW, 2 digital, 3 phone), CW when it lies in none.
+qint32 StartMode(bool radio, qint32 shownMode, qint32 lastMode, qint32 segmentMode);
+
 // What the mode change depends on besides the mode.
 struct ModeInputs {
     qint32 contestIdx = 0;         // 0 DX pedition, 5 WAEDC

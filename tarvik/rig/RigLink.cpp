@@ -32,7 +32,7 @@ WriteDecision DecideWrite(const QByteArray &text, const WriteInputs &in) {
         const qsizetype p = text.indexOf("%SPEED");
         if (p >= 0) {
             const qint32 offset = WholeNumber(QString::fromLatin1(text.mid(p + 6)));
-            return {Kind::Speed, offset + WholeNumber(in.shownSpeed)};
+            return {Kind::Speed, offset + in.speed};
         }
     }
     return {in.viaRouter ? Kind::Router : Kind::Port, 0};
@@ -97,7 +97,7 @@ void RigLink::Write(const QByteArray &text) {
     WriteInputs in;
     in.startUpPending = hooks.startUpPending && hooks.startUpPending();
     in.cwInterface = hooks.cwInterface ? hooks.cwInterface() : 0;
-    in.shownSpeed = hooks.shownSpeed ? hooks.shownSpeed() : QString();
+    in.speed = hooks.cwSpeed ? hooks.cwSpeed() : 0;
     in.viaRouter = hooks.viaRouter && hooks.viaRouter();
     const WriteDecision d = DecideWrite(text, in);
     switch (d.kind) {

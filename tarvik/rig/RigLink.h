@@ -3,7 +3,7 @@
 // sequences, the intake that cuts the radio's bytes into replies and names the
 // route of each, the decoding of a reply into the rig state, and the polls.
 // The link owns the rig state of the TRCVR module. It knows no window: what it
-// needs of the main window (timers, the speed shown, the router) comes through
+// needs of the main window (timers, the CW speed, the router) comes through
 // its hooks.
 
 #include "tarvik/rig/Clock.h"
@@ -29,7 +29,7 @@ namespace TRCVR {
 struct WriteInputs {
     bool startUpPending = false; // the start-up timer is armed: everything is discarded
     qint32 cwInterface = 0;      // 2: the radio's own keyer takes "%SPEED" words
-    QString shownSpeed;          // the speed label, base of "%SPEED" offsets
+    qint32 speed = 0;            // the CW speed in force, base of "%SPEED" offsets
     bool viaRouter = false;      // the radio is reached through the router's radio channel
 };
 struct WriteDecision {
@@ -62,7 +62,7 @@ qint32 KeyerSpeedOf(const QByteArray &reply);
 struct LinkHooks {
     std::function<bool()> startUpPending;                 // the start-up timer is armed
     std::function<qint32()> cwInterface;                  // the CW interface in use
-    std::function<QString()> shownSpeed;                  // the speed label's text
+    std::function<qint32()> cwSpeed;                      // the CW speed in force (0 none)
     std::function<void(qint32)> setCWSpeed;               // "%SPEED" words end here
     std::function<bool()> viaRouter;                      // the router's radio channel is in use
     std::function<void(const QByteArray &)> routerWrite;  // bytes for that channel

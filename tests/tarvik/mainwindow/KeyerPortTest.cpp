@@ -108,7 +108,7 @@ TEST_F(KeyerPort, WinKeyerPortMissing) {
 
 TEST_F(KeyerPort, LineKeyingSpeed) {
     WritePrefs([](plistDict &p) { p.SetInteger("CWInterface", 3); });
-    w->StaticWPM->SetText("35");
+    w->ShowCWSpeed(35);
     w->InitCWPort();
     EXPECT_EQ(w->State().keyer.CWInterface, 3);
     EXPECT_EQ(w->StaticWPM->Text(), "28");
@@ -116,10 +116,11 @@ TEST_F(KeyerPort, LineKeyingSpeed) {
     EXPECT_EQ(w->StaticWPM->Text(), "30");
     EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
     w->SetCWSpeed(0);
-    w->StaticWPM->SetText("");
-    w->_CWCWSpeedMinus_Action(); // -2 from an empty label: refused
+    w->ShowCWSpeed(0);
+    w->_CWCWSpeedMinus_Action(); // -2 from no speed: refused
     EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
     EXPECT_EQ(w->StaticWPM->Text(), "");
+    EXPECT_EQ(w->CWSpeed(), 0);
 }
 
 TEST_F(KeyerPort, RadioKeyerSpeedPollOnlyForTheTs570) {

@@ -28,30 +28,30 @@ struct WriteCase {
 
 TEST(RigWritePath, DecidesPerText) {
     const WriteCase cases[] = {
-        {"plain command", "FA00014025000;", {false, 0, "28", false}, WriteDecision::Kind::Port, 0},
-        {"start-up pending", "FA00014025000;", {true, 0, "28", false}, WriteDecision::Kind::Discard, 0},
-        {"empty text", "", {false, 0, "28", false}, WriteDecision::Kind::Discard, 0},
-        {"through the router", "IF;", {false, 0, "", true}, WriteDecision::Kind::Router, 0},
+        {"plain command", "FA00014025000;", {false, 0, 28, false}, WriteDecision::Kind::Port, 0},
+        {"start-up pending", "FA00014025000;", {true, 0, 28, false}, WriteDecision::Kind::Discard, 0},
+        {"empty text", "", {false, 0, 28, false}, WriteDecision::Kind::Discard, 0},
+        {"through the router", "IF;", {false, 0, 0, true}, WriteDecision::Kind::Router, 0},
         {"speed down with the radio keyer",
          "KY %SPEED-4                ;",
-         {false, 2, "28", false},
+         {false, 2, 28, false},
          WriteDecision::Kind::Speed,
          24},
-        {"speed up", "KY %SPEED+2 ;", {false, 2, "28", false}, WriteDecision::Kind::Speed, 30},
+        {"speed up", "KY %SPEED+2 ;", {false, 2, 28, false}, WriteDecision::Kind::Speed, 30},
         {"no number re-applies the speed",
          "KY %SPEED ;",
-         {false, 2, "28", false},
+         {false, 2, 28, false},
          WriteDecision::Kind::Speed,
          28},
-        {"empty speed label", "KY %SPEED+2 ;", {false, 2, "", false}, WriteDecision::Kind::Speed, 2},
+        {"no speed yet", "KY %SPEED+2 ;", {false, 2, 0, false}, WriteDecision::Kind::Speed, 2},
         {"other interface sends it unchanged",
          "KY %SPEED+2 ;",
-         {false, 1, "28", false},
+         {false, 1, 28, false},
          WriteDecision::Kind::Port,
          0},
         {"pending wins over a speed word",
          "KY %SPEED+2 ;",
-         {true, 2, "28", false},
+         {true, 2, 28, false},
          WriteDecision::Kind::Discard,
          0},
     };
@@ -76,7 +76,7 @@ protected:
         link = std::make_unique<RigLink>(std::move(p), std::move(c));
         link->hooks.startUpPending = [this] { return pending; };
         link->hooks.cwInterface = [this] { return cwInterface; };
-        link->hooks.shownSpeed = [this] { return shown; };
+        link->hooks.cwSpeed = [this] { return speed; };
         link->hooks.setCWSpeed = [this](qint32 wpm) { speeds.push_back(wpm); };
         link->hooks.viaRouter = [this] { return router; };
         link->hooks.routerWrite = [this](const QByteArray &b) { routed.push_back(b); };
@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<RigLink> link;
     bool pending = false;
     qint32 cwInterface = 0;
-    QString shown = "28";
+    qint32 speed = 28;
     bool router = false;
     std::vector<qint32> speeds;
     std::vector<QByteArray> routed;
