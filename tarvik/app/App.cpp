@@ -7,6 +7,7 @@
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinNote2.h"
 
 namespace tarvik {
@@ -194,11 +195,16 @@ void App::Close(const QString &name) {
     if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
         if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
             w->Close();
+    if (name.compare(QLatin1String("WinLog"), Qt::CaseInsensitive) == 0)
+        if (WinLog *w = WinLog::IfOpen())
+            w->Close();
 }
 
 void App::Show(const QString &name) {
     if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
         _WindowNotes_Action();
+    if (name.compare(QLatin1String("WinLog"), Qt::CaseInsensitive) == 0)
+        _WindowFullLog_Action();
 }
 
 bool App::FitsLog(const QString &name) const {

@@ -4,18 +4,49 @@
 #include "tarvik/app/App.h"
 
 #include "tarvik/app/WinAbout.h"
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
 #include "tarvik/windows/WinLocator.h"
+#include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinSunData.h"
 #include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
+
+namespace {
+
+// What the full-log window takes of the main window when it opens.
+FullLogHost FullLogHostOf(WinMain &w) {
+    const MainState &s = w.State();
+    FullLogHost h;
+    h.events = &w.Events();
+    h.contestIdx = s.contest.ContestIdx;
+    h.pluginContest = s.contest.PluginContest;
+    h.numberOfMultis = Plugin::Model().NumberOfMultis;
+    h.contest = s.contest.Contest;
+    h.mainMode = w.PopMode->Text();
+    h.myCnt = s.own.MyCnt;
+    h.owner = saveui::OwnerOf(s);
+    h.ask = &saveui::Ask;
+    QPointer<WinMain> main(&w);
+    // Edits change the statistics: the table is worked out again from the log.
+    h.editsDone = [main] {
+        if (main && main->StatThread1 && main->StatThread1->Body) {
+            main->StatThread1->BandMode = false;
+            Restart(*main->StatThread1);
+        }
+    };
+    return h;
+}
+
+} // namespace
 
 bool App::_AblageAbout_Action() {
     fw::Instance<WinAbout>().ShowModal();
@@ -68,7 +99,8 @@ bool App::_WindowContinents_Action() {
     return true;
 }
 bool App::_WindowFullLog_Action() {
-    return true;
+    WinLog::Open(FullLogHostOf(WinMain::Instance()));
+    return false;
 }
 bool App::_WindowDXCC_Action() {
     return true;
