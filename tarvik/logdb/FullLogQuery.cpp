@@ -1,5 +1,7 @@
 #include "tarvik/logdb/FullLogQuery.h"
 
+#include "tarvik/logdb/QsoWrites.h"
+
 namespace DBModul {
 
 namespace {
@@ -155,32 +157,83 @@ BoundQuery QsosById(const std::vector<std::int64_t> &ids) {
             std::move(params)};
 }
 
+namespace {
+
+// The indexes the filter items are read by, as EnsureListIndexes and EnsureFullLogIndexes
+// name them.
+const char *const kTimeIndex = "ListTimeIndex";
+const char *const kStationIndex = "ListStationIndex";
+const char *const kOpIndex = "FullLogOpIndex";
+const char *const kDxccIndex = "FullLogDxccIndex";
+
+bool HasIndex(fw::Database &db, const char *name) {
+    return db.SQLScalar(
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1"),
+                 {QString::fromLatin1(name)})
+               .IntegerValue() > 0;
+}
+
+// The distinct non-empty values of an indexed column in order: one index look-up each.
+QString SkipScan(const char *column) {
+    return QStringLiteral("WITH RECURSIVE v(x) AS (SELECT min(%1) FROM logbook WHERE %1 > '' "
+                          "UNION ALL SELECT (SELECT min(%1) FROM logbook WHERE %1 > v.x) FROM v "
+                          "WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL")
+        .arg(QLatin1String(column));
+}
+
+// The dates of the log in order through the time index: one look-up per date.
+const char *const kDatesByIndex =
+    "WITH RECURSIVE d(x) AS (SELECT substr(min(datetime), 1, 10) FROM logbook WHERE datetime IS NOT NULL "
+    "UNION ALL SELECT (SELECT substr(min(datetime), 1, 10) FROM logbook WHERE datetime >= d.x || '~') "
+    "FROM d WHERE d.x IS NOT NULL) SELECT x FROM d WHERE x IS NOT NULL AND date(x) = x";
+
+} // namespace
+
+bool EnsureFullLogIndexes(fw::Database &db) {
+    if (!db.TableExists(QStringLiteral("logbook")))
+        return false;
+    bool ok = EnsureListIndexes(db);
+    ok = db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS FullLogOpIndex ON logbook(op)")) && ok;
+    ok = db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS FullLogDxccIndex ON logbook(dxcc)")) && ok;
+    db.ClearError();
+    return ok;
+}
+
 std::optional<FilterValues> ReadFilterValues(fw::Database &db, QString *error) {
     FilterValues v;
+    const bool byOp = HasIndex(db, kOpIndex), byStation = HasIndex(db, kStationIndex);
+    const bool byTime = HasIndex(db, kTimeIndex), byDxcc = HasIndex(db, kDxccIndex);
+    db.ClearError();
     struct Read {
-        const char *sql;
+        QString sql;
         QStringList *into;
-        bool keepEmpty;
     };
     const Read reads[] = {
-        {"SELECT DISTINCT op FROM logbook ORDER BY 1", &v.operators, false},
-        {"SELECT DISTINCT trcvr FROM logbook ORDER BY 1", &v.stations, false},
-        {"SELECT DISTINCT date(datetime) FROM logbook WHERE date(datetime) IS NOT NULL ORDER BY 1", &v.dates,
-         false},
-        {"SELECT DISTINCT coalesce(dxcc, '') FROM logbook ORDER BY 1", &v.dxccs, true},
+        {byOp ? SkipScan("op") : QStringLiteral("SELECT DISTINCT op FROM logbook WHERE op <> '' ORDER BY 1"),
+         &v.operators},
+        {byStation ? SkipScan("trcvr")
+                   : QStringLiteral("SELECT DISTINCT trcvr FROM logbook WHERE trcvr <> '' ORDER BY 1"),
+         &v.stations},
+        {byTime
+             ? QString::fromLatin1(kDatesByIndex)
+             : QStringLiteral("SELECT DISTINCT date(datetime) FROM logbook WHERE date(datetime) IS NOT NULL "
+                              "ORDER BY 1"),
+         &v.dates},
+        {QStringLiteral("SELECT '' WHERE EXISTS (SELECT 1 FROM logbook WHERE dxcc = '' OR dxcc IS NULL)"),
+         &v.dxccs},
+        {byDxcc ? SkipScan("dxcc")
+                : QStringLiteral("SELECT DISTINCT dxcc FROM logbook WHERE dxcc <> '' ORDER BY 1"),
+         &v.dxccs},
     };
     for (const Read &r : reads) {
-        fw::Statement st(db, QString::fromLatin1(r.sql));
+        fw::Statement st(db, r.sql);
         if (!st.IsValid()) {
             if (error)
                 *error = st.ErrorMessage();
             return std::nullopt;
         }
-        while (st.Step()) {
-            const QString text = st.ColumnText(0);
-            if (r.keepEmpty || !text.isEmpty())
-                *r.into << text;
-        }
+        while (st.Step())
+            *r.into << st.ColumnText(0);
         if (st.Error()) {
             if (error)
                 *error = st.ErrorMessage();

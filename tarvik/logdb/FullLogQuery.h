@@ -53,13 +53,19 @@ BoundQuery FilteredKeyOf(const LogFilter &f, std::int64_t id);
 // Every column of the QSOs of these ids (any order).
 BoundQuery QsosById(const std::vector<std::int64_t> &ids);
 
+// Adds the indexes the window's filters and their items are read by (time, station,
+// operator, country) where the log lacks them. A log that cannot be written is read without
+// them. True when they all exist.
+bool EnsureFullLogIndexes(fw::Database &db);
+
 // What the window's operator, station, date and country filters offer: the distinct
 // non-empty operators and stations, the dates ("YYYY-MM-DD") and the country keys ("" for
 // an unresolved country, once), each sorted.
 struct FilterValues {
     QStringList operators, stations, dates, dxccs;
 };
-// Nothing, with the database's text in *error, when the log cannot be read.
+// Read through the indexes where they exist (a few look-ups per value), else by scanning
+// the log. Nothing, with the database's text in *error, when the log cannot be read.
 std::optional<FilterValues> ReadFilterValues(fw::Database &db, QString *error = nullptr);
 
 } // namespace DBModul

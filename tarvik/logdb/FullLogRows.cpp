@@ -10,8 +10,8 @@ namespace {
 constexpr int kPage = 100;       // rows read together
 constexpr int kKeptTexts = 5000; // rows kept read; beyond, the kept ones are dropped
 
-int Rank(const fw::SqlValue &v) {
-    switch (v.type()) {
+int Rank(fw::SqlValue::Type t) {
+    switch (t) {
     case fw::SqlValue::Type::Null:
         return 0;
     case fw::SqlValue::Type::Integer:
@@ -26,7 +26,7 @@ int Rank(const fw::SqlValue &v) {
 }
 
 int CompareBytes(const QByteArray &a, const QByteArray &b) {
-    const int n = std::min(a.size(), b.size());
+    const qsizetype n = std::min(a.size(), b.size());
     if (const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0; c != 0)
         return c;
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -38,22 +38,48 @@ template <class T> int Order(T a, T b) {
 
 } // namespace
 
-int CompareSqlValues(const fw::SqlValue &a, const fw::SqlValue &b) {
-    const int ra = Rank(a), rb = Rank(b);
+int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b) {
+    const int ra = Rank(a.type), rb = Rank(b.type);
     if (ra != rb)
         return ra - rb;
     switch (ra) {
     case 1:
-        if (a.type() == fw::SqlValue::Type::Integer && b.type() == fw::SqlValue::Type::Integer)
-            return Order(a.IntegerValue(), b.IntegerValue());
-        return Order(a.DoubleValue(), b.DoubleValue());
+        if (a.type == fw::SqlValue::Type::Integer && b.type == fw::SqlValue::Type::Integer)
+            return Order(a.integer, b.integer);
+        return Order(a.type == fw::SqlValue::Type::Integer ? double(a.integer) : a.real,
+                     b.type == fw::SqlValue::Type::Integer ? double(b.integer) : b.real);
     case 2:
-        return CompareBytes(a.StringValue().toUtf8(), b.StringValue().toUtf8());
     case 3:
-        return CompareBytes(a.BlobValue(), b.BlobValue());
+        return CompareBytes(a.bytes, b.bytes);
     default:
         return 0;
     }
+}
+
+FullLogRows::Key FullLogRows::KeyOf(const fw::Statement &st, int column) {
+    Key k;
+    k.type = st.ColumnType(column);
+    if (k.type == fw::SqlValue::Type::Integer)
+        k.integer = st.ColumnInt(column);
+    else if (k.type == fw::SqlValue::Type::Double)
+        k.real = st.ColumnDouble(column);
+    else
+        k.bytes = st.ColumnBytes(column);
+    return k;
+}
+
+FullLogRows::Key FullLogRows::KeyOf(const fw::SqlValue &v) {
+    Key k;
+    k.type = v.type();
+    if (k.type == fw::SqlValue::Type::Integer)
+        k.integer = v.IntegerValue();
+    else if (k.type == fw::SqlValue::Type::Double)
+        k.real = v.DoubleValue();
+    else if (k.type == fw::SqlValue::Type::Text)
+        k.bytes = v.StringValue().toUtf8();
+    else if (k.type == fw::SqlValue::Type::Blob)
+        k.bytes = v.BlobValue();
+    return k;
 }
 
 bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error) {
@@ -65,8 +91,9 @@ bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error
         return false;
     }
     std::vector<Entry> rows;
+    rows.reserve(rows_.size());
     while (st.Step())
-        rows.push_back({st.ColumnInt(0), st.Column(1)});
+        rows.push_back({st.ColumnInt(0), KeyOf(st, 1)});
     if (st.Error()) {
         if (error)
             *error = st.ErrorMessage();
@@ -130,10 +157,10 @@ QStringList FullLogRows::Values(fw::Database &db, int row) {
     return texts_.value(id);
 }
 
-int FullLogRows::PlaceOf(const fw::SqlValue &key, std::int64_t id) const {
+int FullLogRows::PlaceOf(const Key &key, std::int64_t id) const {
     const auto it =
         std::upper_bound(rows_.begin(), rows_.end(), Entry{id, key}, [](const Entry &a, const Entry &b) {
-            const int c = CompareSqlValues(a.key, b.key);
+            const int c = CompareKeys(a.key, b.key);
             return c < 0 || (c == 0 && a.id < b.id);
         });
     return int(it - rows_.begin());
@@ -184,7 +211,7 @@ std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tar
     }
     std::vector<Change> out;
     if (at >= 0) {
-        if (chosen && CompareSqlValues(st.Column(0), rows_[size_t(at)].key) == 0) {
+        if (chosen && CompareKeys(KeyOf(st, 0), rows_[size_t(at)].key) == 0) {
             Remember(id, e.row);
             return {{Kind::Changed, at}};
         }
@@ -195,7 +222,7 @@ std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tar
         texts_.remove(id);
         return out;
     }
-    const fw::SqlValue key = st.Column(0);
+    const Key key = KeyOf(st, 0);
     const int place = PlaceOf(key, id);
     rows_.insert(rows_.begin() + place, Entry{id, key});
     Remember(id, e.row);

@@ -41,13 +41,23 @@ public:
     };
     std::vector<Change> Follow(fw::Database &db, const tarvik::LogEvent &event);
 
+    // A sort value as the log gives it: its kind and number or text bytes.
+    struct Key {
+        fw::SqlValue::Type type = fw::SqlValue::Type::Null;
+        std::int64_t integer = 0;
+        double real = 0;
+        QByteArray bytes; // a text's UTF-8, a blob's bytes
+    };
+    static Key KeyOf(const fw::Statement &st, int column);
+    static Key KeyOf(const fw::SqlValue &v);
+
 private:
     struct Entry {
         std::int64_t id = 0;
-        fw::SqlValue key;
+        Key key;
     };
     // Where a QSO of key and id belongs in the order.
-    int PlaceOf(const fw::SqlValue &key, std::int64_t id) const;
+    int PlaceOf(const Key &key, std::int64_t id) const;
     void Remember(std::int64_t id, const tarvik::RowTexts &row);
 
     LogFilter filter_;
@@ -56,8 +66,8 @@ private:
     QHash<std::int64_t, QStringList> texts_; // the rows read so far, by id
 };
 
-// Orders two values as SQLite's ORDER BY does with the BINARY collation: NULL first, then
-// numbers by value, then texts by their UTF-8 bytes, then blobs. <0, 0 or >0.
-int CompareSqlValues(const fw::SqlValue &a, const fw::SqlValue &b);
+// Orders two sort values as SQLite's ORDER BY does with the BINARY collation: NULL first,
+// then numbers by value, then texts by their UTF-8 bytes, then blobs. <0, 0 or >0.
+int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b);
 
 } // namespace DBModul

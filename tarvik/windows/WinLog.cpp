@@ -4,6 +4,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logging/FullLogLayout.h"
 
 #include "common/country/DXCC.h"
@@ -304,7 +305,8 @@ void WinLog::Event_Open() {
         following_ = host_.events->Subscribe([this](const LogEvent &e) { Follow(e); });
     opening_ = true;
     LayoutInit();
-    if (rows_->Use() != nullptr) {
+    if (fw::Database *db = rows_->Use()) {
+        DBModul::EnsureFullLogIndexes(*db); // the list and its filters read by them
         SetTitle(QFileInfo(DBModul::DBfile.Path()).absoluteFilePath() + QStringLiteral(" (") + host_.contest +
                  QLatin1Char(')'));
         FillFilterPopups();

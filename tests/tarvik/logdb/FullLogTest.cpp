@@ -203,12 +203,19 @@ TEST_F(FullLogTest, PopupChoicesBecomeTheFilter) {
 
 TEST_F(FullLogTest, FilterValuesForThePopups) {
     Fixture();
-    const auto v = DBModul::ReadFilterValues(db);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->operators, QStringList({"100%", "O'B", "a_b", "axb", "x' OR '1'='1"}));
-    EXPECT_EQ(v->stations, QStringList({"Station 1", "Station 2"}));
-    EXPECT_EQ(v->dates, QStringList({"2012-03-07", "2012-03-08"}));
-    EXPECT_EQ(v->dxccs, QStringList({"", "DL", "JA", "W"})); // empty and NULL once
+    Add("no time at all", "BADTIME", "20m", "CW", "Eu", "DL", "", ""); // no date of its own
+    // Scanned without the indexes, then looked up through them: the same values.
+    for (bool indexed : {false, true}) {
+        if (indexed) {
+            ASSERT_TRUE(DBModul::EnsureFullLogIndexes(db));
+        }
+        const auto v = DBModul::ReadFilterValues(db);
+        ASSERT_TRUE(v) << indexed;
+        EXPECT_EQ(v->operators, QStringList({"100%", "O'B", "a_b", "axb", "x' OR '1'='1"})) << indexed;
+        EXPECT_EQ(v->stations, QStringList({"Station 1", "Station 2"})) << indexed;
+        EXPECT_EQ(v->dates, QStringList({"2012-03-07", "2012-03-08"})) << indexed;
+        EXPECT_EQ(v->dxccs, QStringList({"", "DL", "JA", "W"})) << indexed; // empty and NULL once
+    }
     db.SQLExecute("DROP TABLE logbook");
     QString error;
     EXPECT_FALSE(DBModul::ReadFilterValues(db, &error));
@@ -379,15 +386,20 @@ TEST_F(FullLogTest, FollowTellsWhatChanged) {
 
 TEST(FullLogOrder, ValuesCompareAsTheLogSortsThem) {
     using V = fw::SqlValue;
-    EXPECT_LT(DBModul::CompareSqlValues(V(), V(0)), 0);
-    EXPECT_LT(DBModul::CompareSqlValues(V(9), V(10)), 0);
-    EXPECT_LT(DBModul::CompareSqlValues(V(2.5), V(3)), 0);
-    EXPECT_LT(DBModul::CompareSqlValues(V(999999), V("0")), 0);  // numbers before texts
-    EXPECT_LT(DBModul::CompareSqlValues(V("DL1"), V("dl1")), 0); // bytes, case counts
-    EXPECT_LT(DBModul::CompareSqlValues(V(QString::fromUtf8("\xEF\xBF\xBD")),
-                                        V(QString::fromUtf8("\xF0\x9F\x98\x80"))),
-              0); // UTF-8 bytes, not UTF-16 units
-    EXPECT_EQ(DBModul::CompareSqlValues(V("A"), V("A")), 0);
+    const auto cmp = [](const V &a, const V &b) {
+        return DBModul::CompareKeys(FullLogRows::KeyOf(a), FullLogRows::KeyOf(b));
+    };
+    EXPECT_LT(cmp(V(), V(0)), 0);
+    EXPECT_LT(cmp(V(9), V(10)), 0);
+    EXPECT_LT(cmp(V(2.5), V(3)), 0);
+    EXPECT_GT(cmp(V(3), V(2.5)), 0);
+    EXPECT_LT(cmp(V(999999), V("0")), 0);  // numbers before texts
+    EXPECT_LT(cmp(V("DL1"), V("dl1")), 0); // bytes, case counts
+    EXPECT_LT(cmp(V("DL"), V("DL1")), 0);
+    EXPECT_LT(cmp(V(QString::fromUtf8("\xEF\xBF\xBD")), V(QString::fromUtf8("\xF0\x9F\x98\x80"))),
+              0);                                    // UTF-8 bytes, not UTF-16 units
+    EXPECT_LT(cmp(V("zzz"), V(QByteArray("a"))), 0); // texts before blobs
+    EXPECT_EQ(cmp(V("A"), V("A")), 0);
 }
 
 } // namespace
