@@ -143,7 +143,7 @@ public:
     }
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    void BeginInsert(int row) { beginInsertRows({}, row, row); }
+    void BeginInsert(int row, int count = 1) { beginInsertRows({}, row, row + count - 1); }
     void EndInsert() { endInsertRows(); }
     void BeginRemove(int row) { beginRemoveRows({}, row, row); }
     void EndRemove() { endRemoveRows(); }
@@ -532,6 +532,28 @@ void ListBox::AddRow(const QString &first) {
 void ListBox::AddRow(const QStringList &cells) {
     InsertRow(ListCount(), cells);
 }
+void ListBox::AddRows(const std::vector<QStringList> &rows) {
+    if (rows.empty())
+        return;
+    const int first = ListCount();
+    suppressChange_ = true;
+    model_->BeginInsert(first, static_cast<int>(rows.size()));
+    for (const QStringList &cells : rows) {
+        LbRow r;
+        r.id = nextRowId++;
+        for (const QString &c : cells) {
+            LbCell cell;
+            cell.text = c;
+            r.cells.push_back(cell);
+        }
+        model_->rows.push_back(std::move(r));
+    }
+    model_->EndInsert();
+    suppressChange_ = false;
+    lastIndex_ = ListCount() - 1;
+    SelectionChanged();
+}
+
 void ListBox::InsertRow(int row, const QString &first) {
     InsertRow(row, QStringList{first});
 }

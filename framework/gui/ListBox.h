@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace fw {
 
@@ -81,6 +82,8 @@ public:
     int LastIndex() const { return lastIndex_; } // row of the last AddRow/InsertRow
     void AddRow(const QString &first = {});
     void AddRow(const QStringList &cells);
+    // Many rows at the end at once (one insertion for the view, however many rows).
+    void AddRows(const std::vector<QStringList> &rows);
     void InsertRow(int row, const QString &first = {}); // row 0 inserts at the top
     void InsertRow(int row, const QStringList &cells);
     void RemoveRow(int row);

@@ -2,13 +2,20 @@
 // and the registry's window operations.
 #include "tarvik/app/App.h"
 
-#include "framework/core/ScriptRunner.h"
+#include "framework/core/Notifications.h"
+#include "tarvik/app/MainClusterHost.h"
+#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 
 namespace tarvik {
 
@@ -24,6 +31,7 @@ App::App() {
 
 App::~App() {
     geo::SetStationSource({});
+    cluster::SetHost(nullptr);
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -42,6 +50,7 @@ void App::Event_Open() {
         return geo::StationView{s.own.MyCall, s.own.MyLocator, s.times.utcOffset, s.times.ServerTimeOffset,
                                 s.times.DistancesIn};
     });
+    cluster::SetHost(&MainClusterHost());
     ProbeNotifications();
     WinMain::Instance().Show();
 }
@@ -159,13 +168,9 @@ void App::AddMenuHandlers() {
 
 // ---- start-up
 
-// A probe that cannot run (no script, or one that fails) counts as "not running".
+// Desktop notifications go to the session bus's notification service; without one none are posted.
 void App::ProbeNotifications() {
-    const fw::ScriptRunner::Result r = fw::ScriptRunner::Run(QStringLiteral("Is_Growl_Running"), {});
-    const bool running = r.ok && r.output.trimmed().toUpper() != QLatin1String("FALSE");
-    if (running)
-        fw::ScriptRunner::Run(QStringLiteral("Growl_Init"), {});
-    AppState::Instance().UseGrowl = running;
+    AppState::Instance().UseGrowl = fw::Notifications::Available();
 }
 
 // ---- enabling
@@ -191,19 +196,46 @@ void App::Event_EnableMenuItems() {
 // name whose window class is not part of the program yet is only dropped from
 // the registry by the close loop.
 
+namespace {
+template <class W> void CloseIfOpen() {
+    if (W *w = fw::InstanceIfOpen<W>())
+        w->Close();
+}
+} // namespace
+
 void App::Close(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
-        if (WinNote2 *w = fw::InstanceIfOpen<WinNote2>())
-            w->Close();
-    if (name.compare(QLatin1String("WinLog"), Qt::CaseInsensitive) == 0)
-        if (WinLog *w = WinLog::IfOpen())
-            w->Close();
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
+        CloseIfOpen<WinNote2>();
+    else if (is("WinRate"))
+        CloseIfOpen<WinRate>();
+    else if (is("WinCallStat"))
+        CloseIfOpen<WinCallStat>();
+    else if (is("WinStatistic"))
+        CloseIfOpen<WinStatistic>();
+    else if (is("WinBestTime"))
+        CloseIfOpen<WinBestTime>();
+    else if (is("WinDXList"))
+        CloseIfOpen<WinDXList>();
+    else if (is("WinLog"))
+        CloseIfOpen<WinLog>();
 }
 
 void App::Show(const QString &name) {
-    if (name.compare(QLatin1String("WinNote2"), Qt::CaseInsensitive) == 0)
+    auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("WinNote2"))
         _WindowNotes_Action();
-    if (name.compare(QLatin1String("WinLog"), Qt::CaseInsensitive) == 0)
+    else if (is("WinRate"))
+        _WindowRate_Action();
+    else if (is("WinCallStat"))
+        _WindowCalls_Action();
+    else if (is("WinStatistic"))
+        _WindowContinents_Action();
+    else if (is("WinBestTime"))
+        _WindowBestTimes_Action();
+    else if (is("WinDXList"))
+        WinDXList::Open();
+    else if (is("WinLog"))
         _WindowFullLog_Action();
 }
 

@@ -8,6 +8,9 @@
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
@@ -15,7 +18,10 @@
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinRate.h"
+#include "tarvik/windows/WinStatistic.h"
 #include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
@@ -67,6 +73,8 @@ bool App::_WindowMainLogging_Action() {
 
 // The spot list, only while the cluster terminal is open.
 bool App::_WindowDXSpots_Action() {
+    if (AppState::Instance().WinTermIsOpen)
+        WinDXList::Open().Show();
     return true;
 }
 
@@ -90,12 +98,17 @@ bool App::_WindowDXCCsinGrayline_Action() {
     return true;
 }
 bool App::_WindowTerminal_Action() {
+    WinTerminal &w = WinTerminal::Open();
+    w.activateWindow();
+    w.EditCmd->SetFocus();
     return true;
 }
 bool App::_WindowCalls_Action() {
+    WinCallStat::Open();
     return true;
 }
 bool App::_WindowContinents_Action() {
+    WinStatistic::Open();
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -121,6 +134,8 @@ bool App::_WindowQTCs_Action() {
     return true;
 }
 bool App::_WindowRate_Action() {
+    WinMain &main = WinMain::Instance();
+    WinRate::Open(main.State().contest.Contest);
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -135,6 +150,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
+    WinBestTime::Open();
     return true;
 }
 bool App::_WindowMultisRT_Action() {

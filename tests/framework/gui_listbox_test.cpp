@@ -145,6 +145,20 @@ TEST_F(ListTest, EditableAndCheckBoxCellsRaiseCellAction) {
     EXPECT_EQ(log.back(), "action 1,2");
 }
 
+TEST_F(ListTest, AddRowsAppendsManyRowsAtOnceAndKeepsTheSelection) {
+    list.SetListIndex(1);
+    changes = 0;
+    list.AddRows({{"K1AA", "20", "1"}, {"JA1AA"}});
+    list.AddRows({});
+    EXPECT_EQ(Column(0), (QStringList{"DL1ABC", "ok1xyz", "G4AAA", "K1AA", "JA1AA"}));
+    EXPECT_EQ(list.Cell(4, 1), "");
+    EXPECT_EQ(list.LastIndex(), 4);
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(changes, 0);
+    list.SetListIndex(3);
+    EXPECT_EQ(list.List(list.ListIndex()), "K1AA");
+}
+
 TEST(GuiListBox, ColumnWidthsStarsPixelsAndHidden) {
     fw::Window w;
     fw::ListBox list(&w, 0, 0, 400, 200, 4);

@@ -1,0 +1,104 @@
+#pragma once
+// The statistics windows' queries on the log: named statements, prepared once per
+// connection, every compared value bound. They run on a worker's own read-only
+// connection: a StatsQueries object installs a cancel check on that connection (a running
+// statement stops soon after the check says so) and can hold one read snapshot, so that
+// all queries of one computation see the same log.
+
+#include "framework/core/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace DBModul {
+
+// An operator or transceiver condition: none, "empty or NULL", or equal to a text.
+enum class WhoFilter { All = 0, None = 1, One = 2 };
+
+// The conditions of a QSO-rate count; an empty optional adds no condition.
+struct RateConditions {
+    WhoFilter op = WhoFilter::All;
+    QString opText;
+    WhoFilter trcvr = WhoFilter::All;
+    QString trcvrText;
+    std::optional<QString> band, cnt, mode;
+    std::optional<QString> date; // "YYYY-MM-DD" compared with date(datetime)
+};
+
+// The filter of a best-time count: all QSOs, one entity and CQ zone, or one continent.
+struct BestTimeConditions {
+    enum class Kind { All = 0, Entity = 1, Continent = 2 };
+    Kind kind = Kind::All;
+    QString dxcc;
+    int zone = 0;
+    QString cnt;
+};
+
+class StatsQueries {
+public:
+    // Queries on db; cancelled (may be empty) is asked while a statement runs.
+    explicit StatsQueries(fw::Database &db, std::function<bool()> cancelled = {});
+    ~StatsQueries();
+    StatsQueries(const StatsQueries &) = delete;
+    StatsQueries &operator=(const StatsQueries &) = delete;
+
+    // Starts a read transaction: every later query sees the log as it stands now. False
+    // when the connection refused it.
+    bool Snapshot();
+
+    // The operator, transceiver and date lists: the distinct non-empty operators and
+    // transceivers in the order the database returns them, and the distinct QSO dates
+    // (YYYY-MM-DD, rows without a readable date left out), oldest first. False when the
+    // query failed.
+    bool Lists(QStringList &operators, QStringList &transceivers, QStringList &dates);
+
+    // QSOs per UTC hour (characters 12 and 13 of datetime; other texts count nowhere) under
+    // the conditions, and of them those in secondMode.
+    bool RateByHour(const RateConditions &c, const std::optional<QString> &secondMode,
+                    std::array<int, 24> &count, std::array<int, 24> &second);
+    // The same for each of the dates (YYYY-MM-DD); the condition's date is not used.
+    bool RateByDate(const RateConditions &c, const QStringList &dates,
+                    const std::optional<QString> &secondMode, std::vector<int> &count,
+                    std::vector<int> &second);
+
+    // QSOs of the log, or those stored with the entity key dxcc.
+    std::optional<int> QsoTotal(const std::optional<QString> &dxcc);
+    // call, band, mode and dupe mark of every QSO of the log, or of every QSO of every call
+    // that has a QSO stored with the entity key dxcc, in the table's order.
+    bool EachCallQso(const std::optional<QString> &dxcc,
+                     const std::function<void(const QString &call, const QString &band, const QString &mode,
+                                              const QString &doub)> &each);
+
+    // QSOs per band (the ten band words, compared exactly) and continent (the codes in
+    // order, compared exactly), of every mode or of one; QSOs of other bands or continents
+    // count nowhere.
+    bool ContinentCounts(const std::optional<QString> &mode, const QStringList &bandWords,
+                         const QStringList &continents, std::array<std::array<int, 7>, 10> &count);
+
+    // QSOs per band and UTC hour under the filter: [0] the QSOs on no band of the ten band
+    // words, [n] those on band n (compared exactly).
+    bool BestTimeCounts(const BestTimeConditions &c, const QStringList &bandWords,
+                        std::array<std::array<int, 24>, 11> &count);
+
+    // The database's text of the last failure ("interrupted" after a cancel).
+    QString LastError() const { return error_; }
+
+private:
+    struct Statements;
+    bool Ready(fw::Statement &st, const char *sql);
+    bool Done(fw::Statement &st);
+
+    fw::Database &db_;
+    std::function<bool()> cancelled_;
+    std::unique_ptr<fw::Transaction> snapshot_;
+    std::unique_ptr<Statements> st_;
+    QString error_;
+};
+
+} // namespace DBModul

@@ -1,0 +1,111 @@
+#include "tarvik/stats/CallStats.h"
+
+#include "tarvik/logdb/StatsQueries.h"
+
+#include "framework/core/Format.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace tarvik::stats {
+
+namespace {
+
+// Band index 1..10 of a band word, 0 for none.
+int BandIndex(const QStringList &words, const QString &band) {
+    for (int i = 0; i < words.size() && i < 10; ++i)
+        if (!band.isEmpty() && words.at(i).compare(band, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::optional<QString> &entity,
+                     const Cancelled &cancelled) {
+    CallStats out;
+    DBModul::StatsQueries q(db, cancelled);
+    auto fail = [&] {
+        out = CallStats();
+        out.ok = false;
+        out.error = q.LastError();
+        return out;
+    };
+    if (!q.Snapshot())
+        return fail();
+    const std::optional<int> total = q.QsoTotal(entity);
+    if (!total)
+        return fail();
+    out.total = *total;
+    // The rows come in the table's order: calls are gathered here, then sorted by their
+    // characters (as the database orders texts), and each band cell by mode (in the order of
+    // the initials).
+    std::unordered_map<QString, size_t> rowOf;
+    const bool ok = q.EachCallQso(
+        entity, [&](const QString &call, const QString &band, const QString &mode, const QString &doub) {
+            auto [it, fresh] = rowOf.try_emplace(call, out.rows.size());
+            if (fresh) {
+                out.rows.emplace_back();
+                out.rows.back().call = call;
+            }
+            CallRow &row = out.rows[it->second];
+            if (doub.compare(QLatin1String("double"), Qt::CaseInsensitive) == 0)
+                return;
+            ++row.qsos;
+            const int b = BandIndex(bandWords, band);
+            if (b > 0 && !mode.isEmpty())
+                row.bands[static_cast<size_t>(b - 1)] += mode.at(0);
+        });
+    if (!ok)
+        return fail();
+    std::sort(out.rows.begin(), out.rows.end(),
+              [](const CallRow &a, const CallRow &b) { return a.call < b.call; });
+    for (CallRow &r : out.rows)
+        for (QString &cell : r.bands)
+            std::sort(cell.begin(), cell.end());
+    std::map<int, int> byQsos;
+    for (CallRow &r : out.rows) {
+        for (const QString &cell : r.bands)
+            if (!cell.isEmpty())
+                ++r.bandCount;
+        if (r.bandCount > 0)
+            ++out.byBands[static_cast<size_t>(r.bandCount - 1)];
+        if (r.qsos > 0)
+            ++byQsos[r.qsos];
+    }
+    out.byQsos.assign(byQsos.begin(), byQsos.end());
+    return out;
+}
+
+std::vector<QStringList> CallListRows(const CallStats &s) {
+    std::vector<QStringList> rows;
+    rows.reserve(s.rows.size());
+    for (const CallRow &r : s.rows) {
+        QStringList cells{r.call};
+        for (const QString &b : r.bands)
+            cells << b;
+        cells << QString::number(r.qsos) << QString::number(r.bandCount);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+QString TotalText(int total) {
+    return QStringLiteral("Total QSOs: ") + QString::number(total);
+}
+
+QString CallsText(int calls) {
+    return QStringLiteral("Different Calls: ") + QString::number(calls);
+}
+
+QString BandCountText(int bands, int calls) {
+    return QString::number(bands) + QStringLiteral("-Band QSOs: ") + QString::number(calls);
+}
+
+int CompareQsoCells(const QString &a, const QString &b) {
+    const double x = fw::Val(a), y = fw::Val(b);
+    return x > y ? 1 : (x < y ? -1 : 0);
+}
+
+} // namespace tarvik::stats

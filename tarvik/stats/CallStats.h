@@ -1,0 +1,54 @@
+#pragma once
+// Call statistics: for every call of the log (or every call that has a QSO with one DXCC
+// entity) the mode initials of its QSOs on each of the ten bands, its QSO and band counts,
+// and the totals: QSOs, different calls, calls by number of bands and by number of QSOs.
+// A dupe counts only in the QSO total; a call worked only as dupes is still a call.
+
+#include "tarvik/stats/StatsJob.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tarvik::stats {
+
+struct CallRow {
+    QString call;
+    std::array<QString, 10> bands; // one mode initial per counted QSO on band 1..10, by mode
+    int qsos = 0;                  // counted QSOs (no dupes)
+    int bandCount = 0;             // band cells that are not empty
+};
+
+struct CallStats {
+    bool ok = true;
+    QString error;
+    int total = 0;                 // QSOs of the log (or with the entity key), dupes included
+    std::vector<CallRow> rows;     // by call, in the database's byte order
+    std::array<int, 10> byBands{}; // [n - 1]: calls worked on n bands
+    // (n, calls with exactly n counted QSOs) for each n >= 1 that occurs, ascending.
+    std::vector<std::pair<int, int>> byQsos;
+};
+
+// The statistics of the whole log, or of the calls with a QSO stored with the entity key
+// (each such call with all its QSOs). bandWords are the ten band names in force (the log's
+// band column holds them; letter case is ignored).
+CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::optional<QString> &entity,
+                     const Cancelled &cancelled = {});
+
+// The rows of the call list: call, the ten band cells, QSOs and bands.
+std::vector<QStringList> CallListRows(const CallStats &s);
+
+// The texts the window shows.
+QString TotalText(int total);                // "Total QSOs: 12"
+QString CallsText(int calls);                // "Different Calls: 7"
+QString BandCountText(int bands, int calls); // "2-Band QSOs: 5"
+
+// Row order of the call list sorted by its "QSOs" column: the counts as numbers (a cell
+// without one counts 0); equal counts compare equal, so the sort keeps their order.
+int CompareQsoCells(const QString &a, const QString &b);
+
+} // namespace tarvik::stats
