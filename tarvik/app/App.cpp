@@ -32,6 +32,7 @@ App::App() {
 App::~App() {
     geo::SetStationSource({});
     cluster::SetHost(nullptr);
+    SetFullLogFilters(nullptr);
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -51,6 +52,7 @@ void App::Event_Open() {
                                 s.times.DistancesIn};
     });
     cluster::SetHost(&MainClusterHost());
+    SetFullLogFilters(&AppFullLogFilters());
     ProbeNotifications();
     WinMain::Instance().Show();
 }

@@ -9,6 +9,7 @@
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
@@ -23,6 +24,9 @@
 #include "tarvik/windows/WinSunData.h"
 #include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
+
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
 
 namespace tarvik {
 
@@ -49,10 +53,62 @@ FullLogHost FullLogHostOf(WinMain &w) {
             Restart(*main->StatThread1);
         }
     };
+    // Export... with the full-log window in front: the Cabrillo form, writing the QSOs shown.
+    h.exportShown = [main](const DBModul::LogFilter &shown) {
+        if (!main)
+            return;
+        if (main->State().contest.ContestIdx == 10) {
+            fw::Beep();
+            fw::MsgBox("The export is not supported for this format");
+            return;
+        }
+        logio::ExportSource source = WinCabrillo::SourceOf(main->State(), main->PopMode->ListIndex());
+        source.shownQsos = shown;
+        WinCabrillo::Instance(source).ShowModal();
+    };
     return h;
 }
 
+// The rate window selects the full-log window's filter items by index, opening the window.
+class FullLogPopups : public FullLogFilters {
+public:
+    void SetFilterIndex(Filter filter, int index) override {
+        WinLog &w = WinLog::Open(FullLogHostOf(WinMain::Instance()));
+        fw::PopupMenu *popup = nullptr;
+        switch (filter) {
+        case Operator:
+            popup = w.PopupShow;
+            break;
+        case Station:
+            popup = w.PopStation;
+            break;
+        case Band:
+            popup = w.PopLogBand;
+            break;
+        case Mode:
+            popup = w.PopLogMode;
+            break;
+        case Continent:
+            popup = w.PopLogCnt;
+            break;
+        case Date:
+            popup = w.PopDate;
+            break;
+        case Hour:
+            popup = w.PopHour;
+            break;
+        }
+        if (popup && index >= 0 && index < popup->ListCount())
+            popup->SetListIndex(index);
+    }
+};
+
 } // namespace
+
+FullLogFilters &AppFullLogFilters() {
+    static FullLogPopups popups;
+    return popups;
+}
 
 bool App::_AblageAbout_Action() {
     fw::Instance<WinAbout>().ShowModal();

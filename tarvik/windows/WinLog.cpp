@@ -89,10 +89,6 @@ WinLog::WinLog(FullLogHost host) : fw::Window(Frame::Document), host_(std::move(
 
 WinLog::~WinLog() = default;
 
-const DBModul::LogFilter &WinLog::Filter() const {
-    return rows_->rows.Filter();
-}
-
 // ---- controls
 
 void WinLog::CreateEditRow() {

@@ -57,8 +57,8 @@ public:
     ~WinLog() override;
 
     QString WinName;
-    // The choice behind the list: filters and sort order.
-    const DBModul::LogFilter &Filter() const;
+    // The popups' last choice (filters and sort order), also one that could not be read.
+    const DBModul::LogFilter &Filter() const { return filter_; }
     // At least one edit was saved through the window since it opened.
     bool Edited() const { return edit_; }
 
@@ -122,6 +122,7 @@ private:
     QString WidthsKey() const;
 
     FullLogHost host_;
+    DBModul::LogFilter filter_;
     std::unique_ptr<Rows> rows_;
     LogEvents::Subscription following_;
     bool edit_ = false;

@@ -48,7 +48,7 @@ void WinLog::Querry() {
     c.dxccText = PopDXCC->Text();
     c.sort = PopSort->ListIndex();
     c.sortText = PopSort->Text();
-    const DBModul::LogFilter filter = DBModul::FilterOf(c);
+    filter_ = DBModul::FilterOf(c);
     fw::Database *db = rows_->Use();
     if (!db) {
         rows_->rows.Clear();
@@ -57,7 +57,7 @@ void WinLog::Querry() {
         return;
     }
     QString error;
-    if (!rows_->rows.Load(*db, filter, &error)) {
+    if (!rows_->rows.Load(*db, filter_, &error)) {
         fw::MsgBox(error); // the list keeps the rows of the choice before
         ShowCount();
         return;

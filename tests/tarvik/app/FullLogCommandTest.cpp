@@ -4,7 +4,11 @@
 #include "AppTestSupport.h"
 
 #include "tarvik/core/AppState.h"
+#include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinLog.h"
+#include "tarvik/windows/WinRate.h"
+
+#include "framework/gui/Dialogs.h"
 
 namespace {
 
@@ -56,6 +60,49 @@ TEST_F(FullLogCommand, OpensOnceAndServesItsOwnCommands) {
     bar.Choose("WindowClose");
     EXPECT_EQ(WinLog::IfOpen(), nullptr);
     EXPECT_TRUE(AppState::Instance().OpenWindows.isEmpty());
+}
+
+// The rate window picks the full-log window's filter items by index; the window opens for it.
+TEST_F(FullLogCommand, RateWindowSelectsTheFilterItems) {
+    w->State().contest.ContestIdx = 6;
+    using F = tarvik::FullLogFilters;
+    F &filters = tarvik::AppFullLogFilters();
+    filters.SetFilterIndex(F::Band, 5);
+    WinLog *log = WinLog::IfOpen();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->PopLogBand->Text(), "20m");
+    EXPECT_EQ(log->Filter().band, "20m");
+    filters.SetFilterIndex(F::Hour, 6);
+    EXPECT_EQ(log->Filter().hour, "05");
+    filters.SetFilterIndex(F::Mode, 99); // no such item: nothing changes
+    EXPECT_EQ(log->PopLogMode->ListIndex(), 0);
+    EXPECT_EQ(WinLog::IfOpen(), log);
+}
+
+// Export... with the full-log window in front opens the Cabrillo form for the QSOs shown:
+// the window's choice goes as a value, for the log layer to read.
+TEST_F(FullLogCommand, ExportHandsTheShownChoiceToCabrillo) {
+    w->State().contest.ContestIdx = 6;
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    bar.Choose("WindowFullLog");
+    WinLog *log = WinLog::IfOpen();
+    ASSERT_NE(log, nullptr);
+    log->PopLogMode->SetListIndex(1);
+    log->PopLogCnt->SetListIndex(2);
+    ASSERT_EQ(app->FrontWindow(), log);
+    bool shown = false;
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto *form = dynamic_cast<tarvik::WinCabrillo *>(&win);
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        ASSERT_TRUE(form->Source().shownQsos);
+        EXPECT_EQ(form->Source().shownQsos->mode, "CW");
+        EXPECT_EQ(form->Source().shownQsos->continent, "NA");
+        EXPECT_EQ(*form->Source().shownQsos, log->Filter());
+        form->PushCancel->Push();
+    });
+    bar.Choose("LogExport");
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -21,8 +21,10 @@
 #include "framework/gui/Events.h"
 #include "framework/gui/Graphics.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -470,6 +472,77 @@ TEST_F(WinLogTest, MenuCommandsAndPositionAndWidths) {
     WinLog::ForgetColumnWidths();
     WinLog &third = WinLog::Open(Host());
     EXPECT_EQ(third.ListLog->ColumnPixelWidth(2), defaultWidth);
+}
+
+// The operator's way through the window with the keyboard: down the list to a QSO, the call
+// retyped, a bad report refused on leaving its field, Return saves, Escape leaves an edit.
+TEST_F(WinLogTest, KeyboardCorrection) {
+    OpenLog(tarvik::kWPX, 50);
+    WinLog &w = WinLog::Open(Host());
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    const auto press = [](int key, const QString &text = QString()) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focus, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focus, &up);
+    };
+    const auto type = [&](const QString &text) {
+        for (const QChar c : text)
+            press(QKeySequence(QString(c))[0].key(), QString(c));
+    };
+    w.ListLog->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    const int row = w.ListLog->ListIndex();
+    ASSERT_GE(row, 0);
+    const QString id = w.EditID->Text();
+    EXPECT_EQ(id, w.ListLog->Cell(row, 0));
+    EXPECT_FALSE(w.PopLogBand->isEnabled());
+
+    w.EditCall->SetFocus();
+    w.EditCall->selectAll();
+    type("dl9zz");
+    EXPECT_EQ(w.EditCall->Text(), "DL9ZZ"); // the mask turns it upper case
+    // A report of the wrong length for the QSO's mode is refused when the field is left.
+    const bool phone = w.PopMode->ListIndex() == 2 || w.PopMode->ListIndex() == 4;
+    w.EditrstTX->SetFocus();
+    w.EditrstTX->selectAll();
+    type(phone ? "5" : "59");
+    const int beeps = fw::BeepCount();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(fw::BeepCount(), beeps + 1);
+    ASSERT_EQ(QApplication::focusWidget(), w.EditrstTX);
+    w.EditrstTX->selectAll();
+    type(phone ? "57" : "579");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(fw::BeepCount(), beeps + 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.EditNumTX);
+    press(Qt::Key_Return); // the default button
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT callsign || ' ' || rsttx FROM logbook WHERE id = ?1", {id})
+                  .StringValue(),
+              phone ? "DL9ZZ 57" : "DL9ZZ 579");
+    EXPECT_EQ(w.ListLog->ListIndex(), -1);
+    EXPECT_TRUE(w.Edited());
+
+    // Escape abandons an edit: nothing written, the filters free again.
+    w.ListLog->setFocus();
+    press(Qt::Key_Down);
+    ASSERT_GE(w.ListLog->ListIndex(), 0);
+    const QString other = w.EditID->Text();
+    const QString stored =
+        DBModul::DBase->SQLScalar("SELECT callsign FROM logbook WHERE id = ?1", {other}).StringValue();
+    w.EditCall->SetFocus();
+    w.EditCall->selectAll();
+    type("XX1XX");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w.ListLog->ListIndex(), -1);
+    EXPECT_TRUE(w.PopLogBand->isEnabled());
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT callsign FROM logbook WHERE id = ?1", {other}).StringValue(),
+              stored);
 }
 
 TEST_F(WinLogTest, Looks) {
