@@ -10,6 +10,7 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/FullLogRows.h"
 #include "tarvik/windows/WinLog.h"
 
 #include "common/country/CountryEnvironment.h"
@@ -109,8 +110,21 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         t.start();
         WinLog &w = WinLog::Open(host);
+        const double made = Ms(t);
         const QPixmap shown = w.grab(); // laid out and painted with its rows
         open.push_back(Ms(t));
+        {
+            QElapsedTimer p;
+            p.start();
+            auto v = DBModul::ReadFilterValues(db);
+            const double values = Ms(p);
+            p.restart();
+            DBModul::FullLogRows rows;
+            rows.Load(db, {});
+            std::fprintf(stderr,
+                         "open %.1f ms (window filled %.1f, drawn %.1f); of it filter items %.1f, ids %.1f\n",
+                         open.back(), made, open.back() - made, values, Ms(p));
+        }
         if (w.ListLog->ListCount() != kLogSize || shown.isNull()) {
             std::fprintf(stderr, "the window lists %d QSOs\n", w.ListLog->ListCount());
             return 1;
@@ -129,9 +143,10 @@ int main(int argc, char **argv) {
     }
     std::fprintf(
         stderr,
-        "log of %d QSOs; open: median %.1f ms, first %.1f ms; country filter: median %.1f ms, max %.1f ms\n",
-        kLogSize, Median(open), open.front(), Median(filter),
-        *std::max_element(filter.begin(), filter.end()));
+        "log of %d QSOs; open: median %.1f ms, fastest %.1f ms, first %.1f ms (makes the indexes); country "
+        "filter: median %.1f ms, fastest %.1f ms, max %.1f ms\n",
+        kLogSize, Median(open), *std::min_element(open.begin(), open.end()), open.front(), Median(filter),
+        *std::min_element(filter.begin(), filter.end()), *std::max_element(filter.begin(), filter.end()));
     std::printf("fulllog_open_ms: %.1f\n", Median(open));
     std::printf("fulllog_filter_ms: %.1f\n", Median(filter));
     DBModul::Close();

@@ -101,6 +101,7 @@ bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error
     }
     filter_ = filter;
     rows_ = std::move(rows);
+    keys_.clear();
     columns_ = db.ColumnNamesOf(QStringLiteral("logbook"));
     texts_.clear();
     return true;
@@ -108,6 +109,7 @@ bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error
 
 void FullLogRows::Clear() {
     rows_.clear();
+    keys_.clear();
     texts_.clear();
 }
 
@@ -116,8 +118,16 @@ std::int64_t FullLogRows::Id(int row) const {
 }
 
 int FullLogRows::RowOf(std::int64_t id) const {
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [id](const Entry &e) { return e.id == id; });
-    return it == rows_.end() ? -1 : int(it - rows_.begin());
+    if (keys_.isEmpty()) {
+        keys_.reserve(qsizetype(rows_.size()));
+        for (const Entry &e : rows_)
+            keys_.insert(e.id, e.key);
+    }
+    const auto k = keys_.constFind(id);
+    if (k == keys_.constEnd())
+        return -1;
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), Entry{id, *k}, Before);
+    return it != rows_.end() && it->id == id ? int(it - rows_.begin()) : -1;
 }
 
 QStringList FullLogRows::Values(fw::Database &db, int row) {
@@ -157,13 +167,13 @@ QStringList FullLogRows::Values(fw::Database &db, int row) {
     return texts_.value(id);
 }
 
+bool FullLogRows::Before(const Entry &a, const Entry &b) {
+    const int c = CompareKeys(a.key, b.key);
+    return c < 0 || (c == 0 && a.id < b.id);
+}
+
 int FullLogRows::PlaceOf(const Key &key, std::int64_t id) const {
-    const auto it =
-        std::upper_bound(rows_.begin(), rows_.end(), Entry{id, key}, [](const Entry &a, const Entry &b) {
-            const int c = CompareKeys(a.key, b.key);
-            return c < 0 || (c == 0 && a.id < b.id);
-        });
-    return int(it - rows_.begin());
+    return int(std::upper_bound(rows_.begin(), rows_.end(), Entry{id, key}, Before) - rows_.begin());
 }
 
 void FullLogRows::Remember(std::int64_t id, const tarvik::RowTexts &row) {
@@ -189,6 +199,7 @@ std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tar
         if (at < 0)
             return {};
         rows_.erase(rows_.begin() + at);
+        keys_.remove(id);
         return {{Kind::Removed, at}};
     }
     case EventKind::QsoLogged:
@@ -216,6 +227,7 @@ std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tar
             return {{Kind::Changed, at}};
         }
         rows_.erase(rows_.begin() + at);
+        keys_.remove(id);
         out.push_back({Kind::Removed, at});
     }
     if (!chosen) {
@@ -225,6 +237,8 @@ std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tar
     const Key key = KeyOf(st, 0);
     const int place = PlaceOf(key, id);
     rows_.insert(rows_.begin() + place, Entry{id, key});
+    if (!keys_.isEmpty())
+        keys_.insert(id, key);
     Remember(id, e.row);
     out.push_back({Kind::Inserted, place});
     return out;

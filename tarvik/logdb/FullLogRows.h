@@ -23,7 +23,8 @@ public:
     int Count() const { return int(rows_.size()); }
     // The id of a row; 0 out of range.
     std::int64_t Id(int row) const;
-    // The row of a QSO, -1 when the list does not hold it.
+    // The row of a QSO, -1 when the list does not hold it: a look-up of its sort value, then
+    // a search in the order.
     int RowOf(std::int64_t id) const;
     // The `logbook` columns in table order, as read at the last Load.
     const QStringList &Columns() const { return columns_; }
@@ -56,6 +57,8 @@ private:
         std::int64_t id = 0;
         Key key;
     };
+    // The list's order: by sort value, then by id.
+    static bool Before(const Entry &a, const Entry &b);
     // Where a QSO of key and id belongs in the order.
     int PlaceOf(const Key &key, std::int64_t id) const;
     void Remember(std::int64_t id, const tarvik::RowTexts &row);
@@ -64,6 +67,9 @@ private:
     std::vector<Entry> rows_;
     QStringList columns_;
     QHash<std::int64_t, QStringList> texts_; // the rows read so far, by id
+    // The sort value of every row by id, made at the first look-up after a Load (empty
+    // until then), then kept with the rows.
+    mutable QHash<std::int64_t, Key> keys_;
 };
 
 // Orders two sort values as SQLite's ORDER BY does with the BINARY collation: NULL first,
