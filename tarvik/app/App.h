@@ -15,6 +15,10 @@
 
 namespace tarvik {
 
+class FullLogFilters;
+// The full-log window's filters as the rate window drives them, which the application installs.
+FullLogFilters &AppFullLogFilters();
+
 class App : public fw::Application, private AppState::Windows {
 public:
     App(int &argc, char **argv);

@@ -4,6 +4,7 @@
 
 #include "tarvik/contest/PluginLayout.h"
 #include "tarvik/startup/ContestLayout.h"
+#include "tarvik/windows/WinLog.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/EventLoop.h"
@@ -168,6 +169,7 @@ bool WinMain::_LogResetColumnsWidth_Action() {
     r.ListMainLogWidth.clear();
     r.ListLogHistoryWidth.clear();
     r.ListLogLogWidth.clear();
+    WinLog::ForgetColumnWidths();
     ListStatistc->SetColumnWidths(QString());
     // Only a file that loaded as a definition is written.
     if (Plugin::Loaded()) {
