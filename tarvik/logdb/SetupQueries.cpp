@@ -41,6 +41,14 @@ std::int64_t LastQsoId(fw::Database &db, const QString &station) {
         .IntegerValue();
 }
 
+std::optional<QString> LastQsoBand(fw::Database &db, const QString &station) {
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT band FROM logbook WHERE trcvr = ?1 ORDER BY id DESC LIMIT 1"), {station});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return rs.Field(0).StringValue();
+}
+
 std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id) {
     fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT band, mode FROM logbook WHERE id = ?1"),
                                     {static_cast<long long>(id)});

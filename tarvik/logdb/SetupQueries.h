@@ -27,6 +27,8 @@ bool StorePrefsRows(fw::Database &db, const QList<DBModul::PrefsRow> &rows, QStr
 
 // id of this station's last QSO (largest id with trcvr = station); 0 when there is none.
 std::int64_t LastQsoId(fw::Database &db, const QString &station);
+// band of this station's last QSO (largest id with trcvr = station); nothing when there is none.
+std::optional<QString> LastQsoBand(fw::Database &db, const QString &station);
 // band and mode of the QSO with that id; nothing when it cannot be read.
 struct BandMode {
     QString band;

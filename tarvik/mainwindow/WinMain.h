@@ -172,6 +172,9 @@ public:
     void Event_EnableMenuItems() override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
+    // After a menu command (and a dialog it showed): unless one of this window's text fields
+    // has the keyboard or the command brought up another window, the call field gets it.
+    void ReturnKeyboardToCall();
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a
@@ -511,6 +514,8 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // Empties the entry line and what it shows of the last checked call (grid, country, distance).
+    void ClearCallDisplay();
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});

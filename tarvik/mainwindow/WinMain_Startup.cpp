@@ -227,7 +227,7 @@ void WinMain::StartupSequence() {
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
     switch (DBModul::ProbeDatabase(callvault)) {
     case DBModul::FileKind::Missing:
-        fw::MsgBox("'Callvault.rsd' not found!");
+        fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
         break;
     case DBModul::FileKind::NotADatabase:
         fw::MsgBox("Can't connect to 'Callvault.rsd'");

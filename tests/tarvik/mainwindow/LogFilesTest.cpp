@@ -160,6 +160,61 @@ TEST_F(StartupTest, NewLogFromTheMenu) {
     EXPECT_EQ(StoredLogFileName(), made);
 }
 
+// What the entry line shows of the last checked call: the call, the worked-before grid and
+// its heading, the country, zone and continent, the distance line and the status.
+QStringList CallDisplay(const WinMain &w) {
+    QStringList shown{w.EditCall->Text(),    w.ListPrevQSO->Heading(0).trimmed(),
+                      w.StaticCntry->Text(), w.StaticDXCC->Text(),
+                      w.StaticZone->Text(),  w.StaticCnt->Text(),
+                      w.StaticDist->Text(),  w.StaticStatus->Text()};
+    for (int r = 0; r < w.ListPrevQSO->ListCount(); ++r)
+        for (int c = 1; c <= 3; ++c)
+            shown << w.ListPrevQSO->Cell(r, c);
+    shown.removeAll(QString());
+    return shown;
+}
+
+// Log > Open and Log > New leave nothing on screen of the call last checked in the log before.
+TEST_F(StartupTest, ALogChangeClearsTheLastCheckedCall) {
+    Seed();
+    const QString first = MakeLog("first.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    const QString second = MakeLog("second.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    for (const QString &log : {first, second})
+        Exec(log, "INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) VALUES "
+                  "(1, '2024-01-01 10:00:00', 'F1AA', '40m', 'CW', '001', 'Station')");
+    WinMain &w = StartWith(first);
+    Messages();
+    const auto check = [&w] {
+        w.EditCall->SetText("F1AA");
+        w.EditCall->SimulateKey(Qt::Key_Space, " ");
+        const QStringList shown = CallDisplay(w);
+        EXPECT_TRUE(shown.contains("F1AA"));
+        EXPECT_TRUE(shown.contains("France")) << shown.join('|').toStdString();
+        EXPECT_GE(shown.size(), 7) << shown.join('|').toStdString(); // grid, zone, distance, ...
+    };
+
+    check();
+    fw::DialogScript::PushFile(second);
+    EXPECT_TRUE(w._LogOpen_Action());
+    EXPECT_EQ(DBModul::DBfile.Path(), second);
+    EXPECT_EQ(CallDisplay(w), QStringList()) << "after Log > Open";
+
+    check();
+    const QString made = Home("new.rsd");
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &dialog = dynamic_cast<WinNewFile &>(win);
+        dialog.EditMyCall->TypeText("DL1ABC");
+        dialog.EditLocator->SetText("JO31AB");
+        dialog.PopupContest->SetListIndex(6);
+        fw::DialogScript::PushFile(made);
+        dialog.PushOkay->Push();
+    });
+    EXPECT_TRUE(w._LogNew_Action());
+    Messages();
+    EXPECT_EQ(DBModul::DBfile.Path(), made);
+    EXPECT_EQ(CallDisplay(w), QStringList()) << "after Log > New";
+}
+
 TEST_F(StartupTest, LogViewReloadAfterAnImport) {
     Seed();
     const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
