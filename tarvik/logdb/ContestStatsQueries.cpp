@@ -68,7 +68,7 @@ bool EachContestStatsRow(fw::Database &db, const std::function<void(const Contes
         return false;
     }
     const QString sql = "SELECT " +
-                        SelectList(db, {"band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}) +
+                        SelectList(db, {"id", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}) +
                         " FROM logbook";
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
@@ -87,15 +87,16 @@ bool EachContestStatsRow(fw::Database &db, const std::function<void(const Contes
         rc = sqlite3_step(st);
         if (rc != SQLITE_ROW)
             break;
-        row.band = ValueAt(st, 0);
-        row.mode = ValueAt(st, 1);
-        row.doub = ValueAt(st, 2);
-        row.dxcc = ValueAt(st, 3);
-        row.cq = ValueAt(st, 4);
-        row.m1 = ValueAt(st, 5);
-        row.m2 = ValueAt(st, 6);
-        row.points = ValueAt(st, 7);
-        row.qtc = ValueAt(st, 8);
+        row.id = sqlite3_column_int64(st, 0);
+        row.band = ValueAt(st, 1);
+        row.mode = ValueAt(st, 2);
+        row.doub = ValueAt(st, 3);
+        row.dxcc = ValueAt(st, 4);
+        row.cq = ValueAt(st, 5);
+        row.m1 = ValueAt(st, 6);
+        row.m2 = ValueAt(st, 7);
+        row.points = ValueAt(st, 8);
+        row.qtc = ValueAt(st, 9);
         each(row);
         if (cancelled && n % 1024 == 0 && cancelled()) {
             rc = SQLITE_INTERRUPT;

@@ -31,6 +31,7 @@ struct StatsValue {
 };
 
 struct ContestStatsRow {
+    std::int64_t id = 0;
     StatsValue band, mode, doub, dxcc, cq, m1, m2, points, qtc;
 };
 

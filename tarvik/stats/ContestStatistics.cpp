@@ -10,64 +10,82 @@
 
 namespace tarvik::stats {
 
-namespace {
-
-bool Generic(int contestIdx) {
-    return contestIdx == kDXpedition || contestIdx == kUnsupported;
-}
-
-} // namespace
-
 struct ContestStatistics::Outcome {
     bool ok = false;
     QString error;
-    TableCells table;
+    bool plugin = false;
+    TableCells grid;                 // a definition-file contest's cells
+    std::shared_ptr<LogTally> tally; // the counts of a built-in contest
 };
 
 namespace {
 
 using Outcome = ContestStatistics::Outcome;
 
-// The worker's count: one walk over the log, then the table (or the band refresh) of it.
-ContestStatistics::Outcome Count(fw::Database &db, const StatsSettings &s, const ContestStatistics::Want &w,
-                                 const Cancelled &cancelled) {
+// The worker's walk: the definition's grid, or the counts of every table.
+Outcome Count(fw::Database &db, const StatsSettings &s, const Cancelled &cancelled) {
     Outcome o;
     if (!db.IsConnected()) {
         o.error = db.ErrorMessage();
         return o;
     }
     if (s.pluginContest) {
-        o.ok = true;
+        o.ok = o.plugin = true;
         if (s.definition)
             if (const std::optional<DefinitionGrid> grid = StatisticAllBands(db, *s.definition, cancelled))
-                o.table = DefinitionCells(*grid, *s.definition);
+                o.grid = DefinitionCells(*grid, *s.definition);
         return o;
     }
-    const bool hasTable =
-        (s.contestIdx >= kWWDX && s.contestIdx <= kARRLWVESide) || s.contestIdx == kVHF ||
-        (Generic(s.contestIdx) && s.statistic >= kViewTotal &&
-         (s.statistic <= kViewFM || (s.statistic == kViewSum && s.contestIdx == kDXpedition)));
-    if (!hasTable) {
-        o.ok = true;
-        return o;
-    }
-    LogTally tally(s.contestIdx == kVHF);
+    auto tally = std::make_shared<LogTally>(s.contestIdx == kVHF);
     if (!DBModul::EachContestStatsRow(
-            db, [&tally](const DBModul::ContestStatsRow &row) { tally.Add(row); }, cancelled, &o.error))
+            db, [&tally](const DBModul::ContestStatsRow &row) { tally->Put(row); }, cancelled, &o.error))
         return o;
-    o.table = w.full ? BuiltInTable(tally, s.contestIdx, s.statistic)
-                     : BandRefresh(tally, s.contestIdx, s.statistic, w.bands);
+    o.tally = std::move(tally);
     o.ok = true;
     return o;
 }
 
+DBModul::StatsValue ValueOf(const QString &text, bool integerColumn, std::vector<QByteArray> *keep) {
+    DBModul::StatsValue v;
+    if (text.isNull())
+        return v;
+    if (integerColumn) {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok && QString::number(n) == text) {
+            v.kind = DBModul::StatsValue::Kind::Integer;
+            v.number = n;
+            return v;
+        }
+    }
+    keep->push_back(text.toUtf8());
+    v.kind = DBModul::StatsValue::Kind::Text;
+    v.text = std::string_view(keep->back().constData(), size_t(keep->back().size()));
+    return v;
+}
+
+bool IsQsoChange(LogEvent::Kind k) {
+    return k == LogEvent::Kind::QsoLogged || k == LogEvent::Kind::QsoEdited ||
+           k == LogEvent::Kind::QsoRescored || k == LogEvent::Kind::QsoDeleted;
+}
+
 } // namespace
 
-void ContestStatistics::Want::Merge(const Want &o) {
-    full = full || o.full;
-    for (const QString &b : o.bands)
-        if (!bands.contains(b))
-            bands << b;
+DBModul::ContestStatsRow StatsRowOf(const RowTexts &row, std::vector<QByteArray> *keep) {
+    keep->reserve(keep->size() + 9); // the texts must not move while the row points at them
+    auto column = [&row](const char *name) { return row.Value(QString::fromLatin1(name)); };
+    DBModul::ContestStatsRow r;
+    r.id = column("id").toLongLong();
+    r.band = ValueOf(column("band"), false, keep);
+    r.mode = ValueOf(column("mode"), false, keep);
+    r.doub = ValueOf(column("doub"), false, keep);
+    r.dxcc = ValueOf(column("dxcc"), false, keep);
+    r.cq = ValueOf(column("cq"), true, keep);
+    r.m1 = ValueOf(column("m1"), false, keep);
+    r.m2 = ValueOf(column("m2"), false, keep);
+    r.points = ValueOf(column("points"), true, keep);
+    r.qtc = ValueOf(column("qtc"), false, keep);
+    return r;
 }
 
 ContestStatistics::ContestStatistics(StatisticsTable &table) : table_(table) {}
@@ -75,74 +93,50 @@ ContestStatistics::ContestStatistics(StatisticsTable &table) : table_(table) {}
 ContestStatistics::~ContestStatistics() = default;
 
 void ContestStatistics::Recount() {
-    Request(true, QString());
-}
-
-void ContestStatistics::RecountBand(const QString &band) {
-    Request(false, band);
-}
-
-void ContestStatistics::Request(bool full, const QString &band) {
-    // The count under way no longer fits the log: it is dropped and counted again.
-    if (job_.Busy()) {
+    // The walk under way no longer fits the log: it is dropped and started again.
+    if (job_.Busy())
         job_.Cancel();
-        pending_.Merge(running_);
-        running_ = {};
-    }
-    if (full || needsFull_) {
-        pending_.full = true;
-        needsFull_ = true;
-    } else if (!pending_.bands.contains(band)) {
-        pending_.bands << band;
-    }
+    pending_ = true;
     Schedule();
     NotifyCounting();
 }
 
-void ContestStatistics::Follow(const LogEvent &e, const std::function<bool()> &othersLeft) {
-    switch (e.kind) {
-    case LogEvent::Kind::QsoLogged:
-        QsoChange(e.qso, 1, [&e] { return !e.qso.doubble.isEmpty(); });
-        return;
-    case LogEvent::Kind::QsoDeleted:
-        QsoChange(e.qso, -1, othersLeft);
-        return;
-    case LogEvent::Kind::NoteAdded:
-        return;
-    default:
+void ContestStatistics::Show() {
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    if (!tally_ || Counting() || s.pluginContest || tally_->Vhf() != (s.contestIdx == kVHF)) {
         Recount();
         return;
     }
+    Render();
 }
 
-void ContestStatistics::QsoChange(const QSO &q, int by, const std::function<bool()> &dupe) {
+void ContestStatistics::Follow(const LogEvent &e) {
+    if (e.kind == LogEvent::Kind::NoteAdded)
+        return;
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    if (s.pluginContest || !Generic(s.contestIdx)) {
+    if (!IsQsoChange(e.kind) || !tally_ || Counting() || s.pluginContest ||
+        tally_->Vhf() != (s.contestIdx == kVHF)) {
         Recount();
         return;
     }
-    // No view chosen (or the sum of modes of contest 9): there is no table to follow.
-    if (s.statistic < kViewTotal || s.statistic > kViewSum ||
-        (s.statistic == kViewSum && s.contestIdx == kUnsupported))
-        return;
-    if (!StatisticsAffected(s.statistic, ModeItemOf(q.Mode)))
-        return;
-    if (!needsFull_) {
-        const std::vector<Cell> bumps =
-            StatisticsBumps(s.contestIdx, s.statistic, BandIndexOf(q.Band, false), dupe && dupe());
-        std::vector<CellText> cells;
-        for (const Cell &c : bumps)
-            cells.push_back({c.row, c.column, QString::number(table_.Number(c.row, c.column) + by)});
-        Apply(cells);
+    if (e.kind == LogEvent::Kind::QsoDeleted) {
+        const std::int64_t id = e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong();
+        tally_->Drop(id);
+    } else {
+        if (e.row.Empty()) { // nothing to count from: the log tells
+            Recount();
+            return;
+        }
+        std::vector<QByteArray> keep;
+        tally_->Put(StatsRowOf(e.row, &keep));
     }
-    RecountBand(q.Band);
+    Render();
 }
 
 void ContestStatistics::Cancel() {
     job_.Cancel();
-    pending_ = {};
-    running_ = {};
-    needsFull_ = true;
+    pending_ = false;
+    tally_.reset();
     NotifyCounting();
 }
 
@@ -164,35 +158,44 @@ void ContestStatistics::Schedule() {
 void ContestStatistics::Start() {
     scheduled_ = false;
     const QString path = LogPath ? LogPath() : QString();
-    if (!pending_.Any() || path.isEmpty()) {
-        pending_ = {}; // without a log nothing is counted and no cell changes
+    if (!pending_ || path.isEmpty()) {
+        pending_ = false; // without a log nothing is counted and no cell changes
         NotifyCounting();
         return;
     }
+    pending_ = false;
+    tally_.reset();
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    running_ = pending_;
-    pending_ = {};
-    const Want want = running_;
     job_.Start<Outcome>(
-        path, [s, want](fw::Database &db, const Cancelled &c) { return Count(db, s, want, c); },
+        path, [s](fw::Database &db, const Cancelled &c) { return Count(db, s, c); },
         [this](Outcome o) { Deliver(std::move(o)); });
 }
 
 void ContestStatistics::Deliver(Outcome o) {
-    const Want done = running_;
-    running_ = {};
     if (!o.ok) {
         if (Failed)
             Failed(o.error);
         NotifyCounting();
         return;
     }
-    Apply(o.table.cells);
-    if (done.full)
-        needsFull_ = false;
-    if (o.table.qtcAvailable && QtcAvailable)
-        QtcAvailable(*o.table.qtcAvailable);
+    if (o.plugin) {
+        Apply(o.grid.cells);
+        NotifyCounting();
+        if (Counted)
+            Counted();
+        return;
+    }
+    tally_ = std::make_unique<LogTally>(std::move(*o.tally));
     NotifyCounting();
+    Render();
+}
+
+void ContestStatistics::Render() {
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    const TableCells t = BuiltInTable(*tally_, s.contestIdx, s.statistic);
+    Apply(t.cells);
+    if (t.qtcAvailable && QtcAvailable)
+        QtcAvailable(*t.qtcAvailable);
     if (Counted)
         Counted();
 }

@@ -1,15 +1,16 @@
 #pragma once
-// The statistics list's model: the table below the entry line (StatisticsTable), counted
-// from the open log on a worker with its own read-only connection and written here, on the
-// main thread, as data. The list only shows what Shown reports.
+// The statistics list's model: the table below the entry line (StatisticsTable), worked out
+// from counts of the open log and written here, on the main thread, as data. The list only
+// shows what Shown reports; whoever needs a number reads the table.
 //
-// A count starts on the next turn of the event loop, so that the requests of one handler
-// make one count; a newer request cancels the count under way, and only the newest result is
-// written. A count of the whole table (Recount) covers every request made before it. In a DX
-// pedition or unsupported-contest log a logged or deleted QSO raises or lowers the plain
-// counts at once and has the worker recount only the distinct counts of its band; while no
-// complete count of the table stands (a newer view, a cancelled count) it recounts the whole
-// table instead, so that the table always equals a full recount once the worker is done.
+// The counts (LogTally) come from one walk over the log on a worker with its own read-only
+// connection; a newer request cancels the walk under way, and only the newest result is
+// taken. After that, a logged, edited, rescored or deleted QSO changes the counts by its own
+// row: nothing on that path walks the log, and the table always equals a full recount. A
+// change that arrives while a walk is under way has the walk start again (it may have read
+// the log before or after the change). A view change only shows the counts held in another
+// table. A contest from a definition file has its grid counted on the worker after every
+// change.
 //
 //   stats::ContestStatistics model(state.contest.Statistics);
 //   model.LogPath = [] { return path; };
@@ -23,7 +24,6 @@
 #include "tarvik/stats/StatsJob.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ struct Rules;
 
 namespace tarvik::stats {
 
-// What decides the table, taken when a count starts.
+// What decides the table, asked when a table is worked out.
 struct StatsSettings {
     int contestIdx = -1;                             // the open log's contest (0 .. 10)
     bool pluginContest = false;                      // a contest from a definition file
@@ -50,60 +50,57 @@ public:
     ContestStatistics(const ContestStatistics &) = delete;
     ContestStatistics &operator=(const ContestStatistics &) = delete;
 
-    // Asked when a count starts: the open log's file (empty: no log, nothing is counted) and
+    // Asked when a walk starts: the open log's file (empty: no log, nothing is counted) and
     // the settings.
     std::function<QString()> LogPath;
     std::function<StatsSettings()> Settings;
     // Told on the main thread: the cells whose text changed (already in the table), in the
-    // order written; the WAEDC count of QSOs not yet sent in a QTC; a count that was written;
-    // a count that could not read the log; the start and end of counting (Counting()).
+    // order written; the WAEDC count of QSOs not yet sent in a QTC; a table that was written;
+    // a walk that could not read the log; the start and end of counting (Counting()).
     std::function<void(const std::vector<CellText> &)> Shown;
     std::function<void(const QString &)> QtcAvailable;
     std::function<void()> Counted;
     std::function<void(const QString &)> Failed;
     std::function<void()> CountingChanged;
 
-    // The whole table anew.
+    // Walks the whole log anew.
     void Recount();
-    // What a QSO on band changed (contests 0 and 9; the whole table elsewhere).
-    void RecountBand(const QString &band);
-    // Follows a change of the log: a logged or deleted QSO by the steps above, a note not at
-    // all, any other change with a whole recount. othersLeft is asked when a deleted QSO was
-    // counted at once: whether another QSO with its call, band and mode is still in the log.
-    void Follow(const LogEvent &e, const std::function<bool()> &othersLeft);
-    // No log any more: the count under way and those asked for are dropped.
+    // Shows the table of the present settings (another view) from the counts held; walks the
+    // log when none are held.
+    void Show();
+    // Follows a change of the log.
+    void Follow(const LogEvent &e);
+    // No log any more: the walk under way is dropped and the counts go.
     void Cancel();
-    // A count is asked for or under way.
+    // A walk is asked for or under way.
     bool Counting() const;
+    // The counts of the log are held (a walk finished since the last Recount or Cancel).
+    bool HasCounts() const { return tally_ != nullptr; }
 
     const StatisticsTable &Table() const { return table_; }
 
-    // What a count asks for: the whole table, or the distinct counts of some bands.
-    struct Want {
-        bool full = false;
-        QStringList bands;
-        bool Any() const { return full || !bands.isEmpty(); }
-        void Merge(const Want &o);
-    };
-    // What a count hands back.
     struct Outcome;
 
 private:
-    void Request(bool full, const QString &band);
-    void QsoChange(const QSO &q, int by, const std::function<bool()> &dupe);
     void Schedule();
     void Start();
     void Deliver(Outcome o);
+    void Render();
     void Apply(const std::vector<CellText> &cells);
     void NotifyCounting();
 
     StatisticsTable &table_;
     StatsJob job_;
-    Want pending_, running_;
+    std::unique_ptr<LogTally> tally_;
+    bool pending_ = false;
     bool scheduled_ = false;
-    bool needsFull_ = true; // no complete count of the table stands
     bool counting_ = false; // as last told
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
+
+// A stored row of the log (as a log event carries it) in the form the counts read: a NULL
+// column stays NULL, a whole number in the integer columns (cq, points) is an integer.
+// Texts point into *keep, which must outlive the row's use.
+DBModul::ContestStatsRow StatsRowOf(const RowTexts &row, std::vector<QByteArray> *keep);
 
 } // namespace tarvik::stats

@@ -54,23 +54,26 @@ private:
     int next_ = 0;
 };
 
-// How many distinct values each slot has seen.
+// How many distinct values each slot holds: a count of QSOs per value, so that values can
+// leave as well as come.
 class Distinct {
 public:
-    explicit Distinct(int slots) : seen_(size_t(slots)), count_(size_t(slots), 0) {}
-    void Add(int slot, int id) {
-        std::vector<char> &s = seen_[size_t(slot)];
-        if (s.size() <= size_t(id))
-            s.resize(size_t(id) + 64, 0);
-        if (!s[size_t(id)]) {
-            s[size_t(id)] = 1;
+    explicit Distinct(int slotCount) : held_(size_t(slotCount)), count_(size_t(slotCount), 0) {}
+    void Add(int slot, int id, int by) {
+        std::vector<int> &h = held_[size_t(slot)];
+        if (h.size() <= size_t(id))
+            h.resize(size_t(id) + 64, 0);
+        const int before = h[size_t(id)];
+        h[size_t(id)] = std::max(0, before + by);
+        if (before == 0 && h[size_t(id)] > 0)
             ++count_[size_t(slot)];
-        }
+        else if (before > 0 && h[size_t(id)] == 0)
+            --count_[size_t(slot)];
     }
     int Count(int slot) const { return count_[size_t(slot)]; }
 
 private:
-    std::vector<std::vector<char>> seen_;
+    std::vector<std::vector<int>> held_;
     std::vector<int> count_;
 };
 
@@ -81,9 +84,21 @@ std::int64_t PointsOf(const DBModul::StatsValue &v) {
     std::string_view t = v.text;
     while (!t.empty() && t.front() == ' ')
         t.remove_prefix(1);
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
     std::from_chars(t.data(), t.data() + t.size(), n);
     return n;
 }
+
+// What one QSO adds to the counts, kept by id so that an edited or deleted row can be taken
+// out again.
+struct Counted {
+    std::int8_t band = 0, mode = 0;
+    bool dupe = false, valid = false, qtcOpen = false, w = false, ve = false;
+    int dxcc = -1, cq = -1, m1 = -1, m2 = -1; // value ids, -1: none
+    bool hasPoints = false;
+    std::int64_t points = 0;
+};
 
 } // namespace
 
@@ -93,14 +108,15 @@ struct LogTally::Data {
     std::array<std::array<int, kModes>, kBands> all{}, dupes{}, valid{};
     // QSOs with a mark (m1 or m2 not empty); m1 marks of W and VE stations.
     std::array<int, kBands> m1Marks{}, m2Marks{}, wMarks{}, veMarks{};
-    std::array<std::int64_t, kBands> pointsSum{}, pointsMax{};
-    std::array<bool, kBands> pointsSeen{};
-    int m1Total = 0; // QSOs of the log with an m1 mark
-    int qtcOpen = 0; // QSOs not yet reported in a QTC series
+    std::array<std::int64_t, kBands> pointsSum{};
+    std::array<std::map<std::int64_t, int>, kBands> points; // points value -> QSOs
+    int m1Total = 0;                                        // QSOs of the log with an m1 mark
+    int qtcOpen = 0;                                        // QSOs not yet reported in a QTC series
     Values dxccIds, cqIds, m1Ids, m2Ids;
     // Distinct values by band slot (0..10, 11 whole log) and mode slot (0 all, 1..5 one mode).
     Distinct dxcc{kSlots * kModes}, cq{kSlots * kModes};
     Distinct m1{kSlots}, m2{1}, wM1{1}, veM1{1};
+    std::unordered_map<std::int64_t, Counted> rows;
 
     int Band(std::string_view word) const {
         const char *const *table = vhf ? kVhfBands : kHfBands;
@@ -108,6 +124,11 @@ struct LogTally::Data {
             if (word == table[i])
                 return i + 1;
         return 0;
+    }
+
+    bool PointsSeen(int band) const { return !points[size_t(band)].empty(); }
+    std::int64_t PointsMax(int band) const {
+        return points[size_t(band)].empty() ? 0 : points[size_t(band)].rbegin()->first;
     }
 
     int AllModes(int band) const {
@@ -136,6 +157,81 @@ struct LogTally::Data {
     int DupesIn(int band, int mode) const {
         return mode == 0 ? Dupes(band) : dupes[size_t(band)][size_t(mode)];
     }
+
+    Counted Read(const DBModul::ContestStatsRow &r) {
+        Counted c;
+        c.band = std::int8_t(r.band.kind == DBModul::StatsValue::Kind::Text ? Band(r.band.text) : 0);
+        for (int m = 0; m < 5; ++m)
+            if (r.mode.Is(kModeWords[m]))
+                c.mode = std::int8_t(m + 1);
+        c.dupe = r.doub.Is("double");
+        c.valid = r.doub.IsNull() || r.doub.Is("");
+        c.qtcOpen = r.qtc.IsNull() || r.qtc.Is("");
+        if (r.dxcc.NonEmpty())
+            c.dxcc = dxccIds.Id(r.dxcc);
+        if (!r.cq.IsNull())
+            c.cq = cqIds.Id(r.cq);
+        if (r.m1.NonEmpty()) {
+            c.m1 = m1Ids.Id(r.m1);
+            c.w = r.dxcc.Is("W");
+            c.ve = r.dxcc.Is("VE");
+        }
+        if (r.m2.NonEmpty())
+            c.m2 = m2Ids.Id(r.m2);
+        if (!r.points.IsNull()) {
+            c.hasPoints = true;
+            c.points = PointsOf(r.points);
+        }
+        return c;
+    }
+
+    void Count(const Counted &c, int by) {
+        const size_t b = size_t(c.band), m = size_t(c.mode);
+        const int band = c.band, mode = c.mode;
+        all[b][m] += by;
+        if (c.dupe)
+            dupes[b][m] += by;
+        else if (c.valid)
+            valid[b][m] += by;
+        auto distinct = [&](Distinct &set, int id) {
+            set.Add(band * kModes, id, by);
+            set.Add(kWholeLog * kModes, id, by);
+            if (mode > 0) {
+                set.Add(band * kModes + mode, id, by);
+                set.Add(kWholeLog * kModes + mode, id, by);
+            }
+        };
+        if (c.dxcc >= 0)
+            distinct(dxcc, c.dxcc);
+        if (c.cq >= 0)
+            distinct(cq, c.cq);
+        if (c.m1 >= 0) {
+            m1Marks[b] += by;
+            m1Total += by;
+            m1.Add(band, c.m1, by);
+            m1.Add(kWholeLog, c.m1, by);
+            if (c.w) {
+                wMarks[b] += by;
+                wM1.Add(0, c.m1, by);
+            } else if (c.ve) {
+                veMarks[b] += by;
+                veM1.Add(0, c.m1, by);
+            }
+        }
+        if (c.m2 >= 0) {
+            m2Marks[b] += by;
+            m2.Add(0, c.m2, by);
+        }
+        if (c.hasPoints) {
+            pointsSum[b] += by * c.points;
+            int &n = points[b][c.points];
+            n += by;
+            if (n <= 0)
+                points[b].erase(c.points);
+        }
+        if (c.qtcOpen)
+            qtcOpen += by;
+    }
 };
 
 LogTally::LogTally(bool vhf) : d_(std::make_unique<Data>()) {
@@ -147,6 +243,14 @@ LogTally &LogTally::operator=(LogTally &&) noexcept = default;
 
 int LogTally::BandIndex(const QString &band) const {
     return d_->Band(band.toStdString());
+}
+
+bool LogTally::Vhf() const {
+    return d_->vhf;
+}
+
+int LogTally::QsoCount() const {
+    return int(d_->rows.size());
 }
 
 int BandIndexOf(const QString &band, bool vhf) {
@@ -165,57 +269,28 @@ int ModeItemOf(const QString &mode) {
 }
 
 void LogTally::Add(const DBModul::ContestStatsRow &r) {
-    Data &d = *d_;
-    const int band = r.band.kind == DBModul::StatsValue::Kind::Text ? d.Band(r.band.text) : 0;
-    int mode = 0;
-    for (int m = 0; m < 5; ++m)
-        if (r.mode.Is(kModeWords[m]))
-            mode = m + 1;
-    const size_t b = size_t(band), m = size_t(mode);
-    ++d.all[b][m];
-    if (r.doub.Is("double"))
-        ++d.dupes[b][m];
-    else if (r.doub.IsNull() || r.doub.Is(""))
-        ++d.valid[b][m];
+    Put(r);
+}
 
-    auto distinct = [&](Distinct &set, int id) {
-        set.Add(band * kModes, id);
-        set.Add(kWholeLog * kModes, id);
-        if (mode > 0) {
-            set.Add(band * kModes + mode, id);
-            set.Add(kWholeLog * kModes + mode, id);
-        }
-    };
-    if (r.dxcc.NonEmpty())
-        distinct(d.dxcc, d.dxccIds.Id(r.dxcc));
-    if (!r.cq.IsNull())
-        distinct(d.cq, d.cqIds.Id(r.cq));
-    if (r.m1.NonEmpty()) {
-        const int id = d.m1Ids.Id(r.m1);
-        ++d.m1Marks[b];
-        ++d.m1Total;
-        d.m1.Add(band, id);
-        d.m1.Add(kWholeLog, id);
-        if (r.dxcc.Is("W")) {
-            ++d.wMarks[b];
-            d.wM1.Add(0, id);
-        } else if (r.dxcc.Is("VE")) {
-            ++d.veMarks[b];
-            d.veM1.Add(0, id);
-        }
+void LogTally::Put(const DBModul::ContestStatsRow &r) {
+    Data &d = *d_;
+    const Counted c = d.Read(r);
+    auto [it, fresh] = d.rows.try_emplace(r.id, c);
+    if (!fresh) {
+        d.Count(it->second, -1);
+        it->second = c;
     }
-    if (r.m2.NonEmpty()) {
-        ++d.m2Marks[b];
-        d.m2.Add(0, d.m2Ids.Id(r.m2));
-    }
-    if (!r.points.IsNull()) {
-        const std::int64_t p = PointsOf(r.points);
-        d.pointsSum[b] += p;
-        d.pointsMax[b] = d.pointsSeen[b] ? std::max(d.pointsMax[b], p) : p;
-        d.pointsSeen[b] = true;
-    }
-    if (r.qtc.IsNull() || r.qtc.Is(""))
-        ++d.qtcOpen;
+    d.Count(c, 1);
+}
+
+bool LogTally::Drop(std::int64_t id) {
+    Data &d = *d_;
+    const auto it = d.rows.find(id);
+    if (it == d.rows.end())
+        return false;
+    d.Count(it->second, -1);
+    d.rows.erase(it);
+    return true;
 }
 
 namespace {
@@ -463,7 +538,7 @@ void FieldDayTable(Table &t, const Data &d) {
 
 void VhfTable(Table &t, const Data &d) {
     for (int b = 1; b <= 10; ++b)
-        t.Set(b - 1, 1, d.pointsSeen[size_t(b)] ? QString::number(d.pointsSum[size_t(b)]) : QString());
+        t.Set(b - 1, 1, d.PointsSeen(b) ? QString::number(d.pointsSum[size_t(b)]) : QString());
     t.Sum(1, 9);
     t.Empty(kTotalRow, 1);
     for (int b = 1; b <= 10; ++b)
@@ -471,7 +546,7 @@ void VhfTable(Table &t, const Data &d) {
     t.Set(kTotalRow, 2, d.m1.Count(kWholeLog));
     t.Sum(2, 9);
     for (int b = 1; b <= 10; ++b) {
-        const std::int64_t x = d.pointsSeen[size_t(b)] ? d.pointsMax[size_t(b)] : 0;
+        const std::int64_t x = d.PointsMax(b);
         t.Set(b - 1, 3, x > 0 ? QString::number(x) : QString());
     }
     t.Empty(kSumRow, 3);
@@ -484,10 +559,6 @@ void VhfTable(Table &t, const Data &d) {
         t.Set(b - 1, 4, d.Dupes(b));
     t.Empty(kTotalRow, 4);
     t.Sum(4, 9);
-}
-
-bool GenericContest(int contestIdx) {
-    return contestIdx == kDXpedition || contestIdx == kUnsupported;
 }
 
 // The view has a table in the contest.
@@ -542,46 +613,6 @@ TableCells BuiltInTable(const LogTally &tally, int contestIdx, int statistic) {
         break;
     }
     return std::move(t.out);
-}
-
-TableCells BandRefresh(const LogTally &tally, int contestIdx, int statistic, const QStringList &bands) {
-    TableCells full = BuiltInTable(tally, contestIdx, statistic);
-    if (!GenericContest(contestIdx) || full.cells.empty())
-        return full;
-    const bool sum = statistic == kViewSum;
-    const int lastColumn = sum ? 5 : 2;
-    std::vector<std::pair<int, int>> wanted;
-    for (int c = 1; c <= (sum ? 4 : 2); ++c)
-        wanted.push_back({kTotalRow, c});
-    for (const QString &band : bands) {
-        const int b = tally.BandIndex(band);
-        if (b >= 1)
-            for (int c = 1; c <= lastColumn; ++c)
-                wanted.push_back({b - 1, c});
-    }
-    for (int c = 1; c <= lastColumn; ++c)
-        wanted.push_back({kSumRow, c});
-    TableCells out;
-    for (const CellText &cell : full.cells)
-        for (const auto &[row, column] : wanted)
-            if (cell.row == row && cell.column == column) {
-                out.cells.push_back(cell);
-                break;
-            }
-    return out;
-}
-
-bool StatisticsAffected(int statistic, int modeItem) {
-    return statistic == modeItem + 1 || statistic <= 0 || statistic == kViewSum;
-}
-
-std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe) {
-    if (!GenericContest(contestIdx) || statistic < kViewTotal || statistic > kViewFM || bandIndex < 1 ||
-        bandIndex > 10)
-        return {};
-    const int r = bandIndex - 1;
-    const int col = dupe ? 4 : 3;
-    return {{r, 5}, {kSumRow, 5}, {r, col}, {kSumRow, col}};
 }
 
 } // namespace tarvik::stats

@@ -43,7 +43,8 @@ struct TableCells {
 // The statistics views of contests 0 and 9.
 enum StatisticView { kViewNone = -1, kViewTotal = 0, kViewCW = 1, kViewFM = 5, kViewSum = 6 };
 
-// The counts of a log that the tables show. Band and mode words are compared exactly, as
+// The counts of a log that the tables show, kept by QSO id so that a logged, edited or deleted
+// QSO changes them without a walk over the log. Band and mode words are compared exactly, as
 // the log stores them; a value that is NULL counts apart from the empty text.
 class LogTally {
 public:
@@ -53,7 +54,13 @@ public:
     LogTally(LogTally &&) noexcept;
     LogTally &operator=(LogTally &&) noexcept;
 
-    void Add(const DBModul::ContestStatsRow &row);
+    // Counts a row; a row of an id counted before replaces it (an edited or rescored QSO).
+    void Put(const DBModul::ContestStatsRow &row);
+    void Add(const DBModul::ContestStatsRow &row); // the same as Put
+    // Takes the row of an id out of the counts; false when it was not counted.
+    bool Drop(std::int64_t id);
+    bool Vhf() const;
+    int QsoCount() const;
 
     // Band index 1..10 of a band word of the table, 0 for any other text.
     int BandIndex(const QString &band) const;
@@ -70,28 +77,11 @@ private:
 // which contest 9 does not have). Nothing for a view or contest without a table.
 TableCells BuiltInTable(const LogTally &t, int contestIdx, int statistic);
 
-// The cells that a logged or deleted QSO on these bands changes in a view of contest 0 or 9:
-// the distinct counts of the bands, the "Total:" and the "Sum:" rows (in the sum of modes,
-// the bands' rows, the shares and the sums). A band word outside the table adds no band row.
-// In every other contest the whole table.
-TableCells BandRefresh(const LogTally &t, int contestIdx, int statistic, const QStringList &bands);
-
 // The band index 1..10 of a band word of the HF table ("160m" .. "6m") or the VHF table ("2m"
 // .. "4mm"), compared exactly as the tables compare it; 0 for any other text.
 int BandIndexOf(const QString &band, bool vhf);
 // The mode item of a mode word, as the mode pop-up lists them (0 CW, 1 RTTY, 2 SSB, 3 BPSK,
 // 4 FM, 5 HELL), compared exactly; -1 for any other text.
 int ModeItemOf(const QString &mode);
-
-// The cells of the statistics list that a logged QSO raises at once (a deleted one lowers):
-// in the DX pedition and the unsupported contest, in the all-modes and the one-mode views,
-// "Total" and "QSO" (or "Double") of the band's row and of the "Sum:" row. Empty otherwise.
-struct Cell {
-    int row = 0;
-    int column = 0;
-};
-std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe);
-// The view shown counts QSOs of the mode item (the mode pop-up's index: 0 CW .. 5 HELL).
-bool StatisticsAffected(int statistic, int modeItem);
 
 } // namespace tarvik::stats
