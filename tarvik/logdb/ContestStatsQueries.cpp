@@ -67,9 +67,10 @@ bool EachContestStatsRow(fw::Database &db, const std::function<void(const Contes
         SetError(error, QStringLiteral("No log database!"));
         return false;
     }
-    const QString sql = "SELECT " +
-                        SelectList(db, {"id", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}) +
-                        " FROM logbook";
+    const QString sql =
+        "SELECT " +
+        SelectList(db, {"id", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}) +
+        " FROM logbook";
     sqlite3 *h = db.Handle();
     sqlite3_exec(h, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
@@ -166,6 +167,15 @@ std::optional<std::vector<BandWatchQso>> NewestQsos(fw::Database &db, const std:
             db, "SELECT " + columns + " FROM logbook WHERE trcvr = ?1 ORDER BY datetime DESC LIMIT 151",
             {*station});
     return WatchRows(db, "SELECT " + columns + " FROM logbook ORDER BY datetime DESC LIMIT 151", {});
+}
+
+std::optional<QString> DatabaseLocalTime(fw::Database &db) {
+    if (!db.IsConnected())
+        return std::nullopt;
+    fw::Statement st(db, QStringLiteral("SELECT datetime('now', 'localtime')"));
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    return st.ColumnText(0);
 }
 
 } // namespace DBModul

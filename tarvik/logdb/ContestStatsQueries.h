@@ -63,4 +63,7 @@ std::optional<std::vector<BandWatchQso>> QsosSince(fw::Database &db, const QStri
 // shows at its top.
 std::optional<std::vector<BandWatchQso>> NewestQsos(fw::Database &db, const std::optional<QString> &station);
 
+// The log database's own local clock, "YYYY-MM-DD HH:MM:SS"; nothing when it cannot be read.
+std::optional<QString> DatabaseLocalTime(fw::Database &db);
+
 } // namespace DBModul

@@ -150,8 +150,7 @@ void WinMain::WinInit() {
             if (const int b = DXCC::mBandtox(*band); b >= 1)
                 PopBand->SetListIndex(b - 1);
     if (state_.contest.PluginContest) {
-        StatThread1->BandMode = false;
-        Restart(*StatThread1);
+        RestartStatistics();
     }
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
@@ -173,8 +172,7 @@ void WinMain::LogReInit() {
     SetupLogView();
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
     if (state_.contest.ContestIdx != 5)

@@ -15,9 +15,5 @@ bool Ask(logging::Question q);
 // Fills the recent-QSO list with a query's rows (every column as a cell) and remembers the
 // query; a failing query is reported and leaves the rows.
 void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params);
-// Adds `by` to the statistics list's cells.
-void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by);
-// Restarts the statistics job for one band.
-void RestartBandStatistics(WinMain &w, const QString &band);
 
 } // namespace tarvik::saveui

@@ -45,6 +45,17 @@ QDateTime ParseSqlDateTime(const QString &text) {
     return t;
 }
 
+std::optional<int> ServerClockOffset(const QString &databaseLocal, const QDateTime &localNow,
+                                     bool sameClock) {
+    const QDateTime db = ParseSqlDateTime(databaseLocal);
+    if (!db.isValid())
+        return std::nullopt;
+    if (sameClock)
+        return 0;
+    const QDateTime local(localNow.date(), localNow.time(), Qt::UTC);
+    return int(local.secsTo(db));
+}
+
 QString CwIdText(double elapsedSeconds) {
     return elapsedSeconds > 600 ? QStringLiteral(">10m") : fw::Format(elapsedSeconds, QStringLiteral("0"));
 }

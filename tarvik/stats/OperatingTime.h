@@ -31,6 +31,12 @@ QString SqlDateTime(const QDateTime &t);
 // A "YYYY-MM-DD HH:MM:SS" text as a UTC time; an invalid time for any other text.
 QDateTime ParseSqlDateTime(const QString &text);
 
+// The offset in seconds of the log database's clock (its local time as text) from the
+// computer's local time. A log file's database runs on this computer's clock (SQLite reads the
+// time in the program that asks), so sameClock gives 0: the time it took to ask must not move
+// the log's times, least of all backwards. An unreadable time gives nothing.
+std::optional<int> ServerClockOffset(const QString &databaseLocal, const QDateTime &localNow, bool sameClock);
+
 // The seconds since the own call was last sent in CW: whole seconds up to 600, ">10m" above.
 QString CwIdText(double elapsedSeconds);
 
