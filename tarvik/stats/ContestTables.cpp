@@ -274,6 +274,8 @@ void LogTally::Add(const DBModul::ContestStatsRow &r) {
 
 void LogTally::Put(const DBModul::ContestStatsRow &r) {
     Data &d = *d_;
+    if (d.rows.empty())
+        d.rows.reserve(4096);
     const Counted c = d.Read(r);
     auto [it, fresh] = d.rows.try_emplace(r.id, c);
     if (!fresh) {
