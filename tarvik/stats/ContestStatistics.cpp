@@ -114,28 +114,36 @@ void ContestStatistics::Follow(const LogEvent &e) {
     if (e.kind == LogEvent::Kind::NoteAdded)
         return;
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    if (!IsQsoChange(e.kind) || !tally_ || Counting() || s.pluginContest ||
-        tally_->Vhf() != (s.contestIdx == kVHF)) {
+    const bool counts =
+        IsQsoChange(e.kind) && !s.pluginContest && (e.kind == LogEvent::Kind::QsoDeleted || !e.row.Empty());
+    if (counts && Counting() && walking_) {
+        // The walk may have read the log before or after this change: the change is taken
+        // again on its result (taking a row or dropping an id twice changes nothing).
+        queued_.push_back(e);
+        return;
+    }
+    if (!counts || !tally_ || Counting() || tally_->Vhf() != (s.contestIdx == kVHF)) {
         Recount();
         return;
     }
-    if (e.kind == LogEvent::Kind::QsoDeleted) {
-        const std::int64_t id = e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong();
-        tally_->Drop(id);
-    } else {
-        if (e.row.Empty()) { // nothing to count from: the log tells
-            Recount();
-            return;
-        }
-        std::vector<QByteArray> keep;
-        tally_->Put(StatsRowOf(e.row, &keep));
-    }
+    Take(e);
     Render();
+}
+
+void ContestStatistics::Take(const LogEvent &e) {
+    if (e.kind == LogEvent::Kind::QsoDeleted) {
+        tally_->Drop(e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong());
+        return;
+    }
+    std::vector<QByteArray> keep;
+    tally_->Put(StatsRowOf(e.row, &keep));
 }
 
 void ContestStatistics::Cancel() {
     job_.Cancel();
     pending_ = false;
+    walking_ = false;
+    queued_.clear();
     tally_.reset();
     NotifyCounting();
 }
@@ -166,12 +174,16 @@ void ContestStatistics::Start() {
     pending_ = false;
     tally_.reset();
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    walking_ = !s.pluginContest;
     job_.Start<Outcome>(
         path, [s](fw::Database &db, const Cancelled &c) { return Count(db, s, c); },
         [this](Outcome o) { Deliver(std::move(o)); });
 }
 
 void ContestStatistics::Deliver(Outcome o) {
+    walking_ = false;
+    std::vector<LogEvent> queued;
+    queued.swap(queued_);
     if (!o.ok) {
         if (Failed)
             Failed(o.error);
@@ -186,6 +198,8 @@ void ContestStatistics::Deliver(Outcome o) {
         return;
     }
     tally_ = std::make_unique<LogTally>(std::move(*o.tally));
+    for (const LogEvent &e : queued)
+        Take(e);
     NotifyCounting();
     Render();
 }

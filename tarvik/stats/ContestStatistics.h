@@ -7,10 +7,11 @@
 // connection; a newer request cancels the walk under way, and only the newest result is
 // taken. After that, a logged, edited, rescored or deleted QSO changes the counts by its own
 // row: nothing on that path walks the log, and the table always equals a full recount. A
-// change that arrives while a walk is under way has the walk start again (it may have read
-// the log before or after the change). A view change only shows the counts held in another
-// table. A contest from a definition file has its grid counted on the worker after every
-// change.
+// change that arrives while a walk is under way is kept and taken again on the walk's counts
+// (the walk may have read the log before or after it; taking a row or dropping an id twice
+// changes nothing), so a stream of QSOs never starves the walk. A view change only shows the
+// counts held in another table. A contest from a definition file has its grid counted on the worker after
+// every change.
 //
 //   stats::ContestStatistics model(state.contest.Statistics);
 //   model.LogPath = [] { return path; };
@@ -85,6 +86,7 @@ private:
     void Schedule();
     void Start();
     void Deliver(Outcome o);
+    void Take(const LogEvent &e);
     void Render();
     void Apply(const std::vector<CellText> &cells);
     void NotifyCounting();
@@ -94,7 +96,9 @@ private:
     std::unique_ptr<LogTally> tally_;
     bool pending_ = false;
     bool scheduled_ = false;
-    bool counting_ = false; // as last told
+    bool counting_ = false;        // as last told
+    bool walking_ = false;         // a walk over the log is under way (or asked for again)
+    std::vector<LogEvent> queued_; // changes heard while the walk runs
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

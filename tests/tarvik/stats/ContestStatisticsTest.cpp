@@ -430,23 +430,34 @@ TEST(ContestStatistics, EqualsAFullRecountAfterEveryLoggedEditedAndDeletedQso) {
     }
 }
 
-TEST(ContestStatistics, AChangeDuringAWalkHasTheLogWalkedAgain) {
+TEST(ContestStatistics, ChangesDuringAWalkAreCountedOnce) {
     Log log(kWWDX);
-    for (int i = 0; i < 20; ++i)
-        log.Add({"20m", "CW", "", "DL", "14", "DL"});
+    log.db.BeginTransaction();
+    const char *bands[] = {"80m", "40m", "20m", "15m"};
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(log.db.InsertRecord(
+            "logbook", RecordOf({bands[i % 4], "CW", i % 7 ? "" : "double", "DL", "14", i % 3 ? "" : "DL"},
+                                log.columns, i)));
+    log.db.Commit();
     Model m(log);
     m.settings = {kWWDX, false, kViewNone, nullptr};
     m.stats.Recount();
-    EXPECT_TRUE(m.stats.Counting());
-    // Logged before the walk has even started, and once more while it runs.
+    // Logged before the walk has started, then logged, edited and deleted while it runs.
     log.Add({"40m", "CW", "", "F", "14", "F"});
-    testsupport::PumpUntil([&] { return false; }, 1);
-    log.Add({"40m", "CW", "double", "F", "14", ""});
+    int during = 0;
+    for (std::int64_t id = 1; m.stats.Counting() && id < 400; ++id) {
+        testsupport::PumpUntil([] { return false; }, 0);
+        const std::int64_t added = log.Add({"10m", "SSB", "", "OH", "15", "OH"});
+        fw::DatabaseRecord edit;
+        edit.Column("band", "160m");
+        ASSERT_EQ(log.Writer().Update(id, edit).status, DBModul::RowWrite::Written);
+        ASSERT_EQ(log.Writer().Delete(added).status, DBModul::RowWrite::Written);
+        ASSERT_EQ(log.Writer().Delete(id + 1000).status, DBModul::RowWrite::Written);
+        ++during;
+    }
     ASSERT_TRUE(m.Settle());
+    EXPECT_GT(during, 0);
     m.ExpectFullRecount(log, "after the walk");
-    EXPECT_EQ(m.table.Cell(2, 5), "2");
-    EXPECT_EQ(m.table.Cell(2, 4), "1");
-    EXPECT_EQ(m.table.Cell(4, 5), "20");
 }
 
 TEST(ContestStatistics, ACancelledWalkShowsNothing) {
