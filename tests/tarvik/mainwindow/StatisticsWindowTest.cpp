@@ -5,6 +5,7 @@
 
 #include "tarvik/logdb/ContestStatsQueries.h"
 #include "tarvik/stats/ContestTables.h"
+#include "tarvik/stats/OperatingTime.h"
 
 namespace wintest {
 
@@ -133,6 +134,37 @@ TEST_F(StatisticsWindow, OnOffTimesOfTheStationAndTheOperator) {
     EXPECT_EQ(w->StaticOn->Text(), ".1");
     EXPECT_NEAR(w->State().times.AllTimeOn, 4.0 / 60, 1e-9);
     EXPECT_EQ(w->State().times.LastAllId, 6);
+}
+
+} // namespace wintest
+
+namespace wintest {
+
+TEST_F(StatisticsWindow, BandChangesOfTheHourAndTimeOnTheBand) {
+    OpenLog(0);
+    // The log's clock ten minutes into the next hour, so that the QSOs stay in one hour.
+    tarvik::TimeState &t = w->State().times;
+    const QDateTime now = tarvik::stats::LogTime(QDateTime::currentDateTime(), t.utcOffset, 0);
+    const QDateTime target(now.date(), QTime(now.time().hour(), 10), Qt::UTC);
+    t.ServerTimeOffset = int(now.secsTo(target.addSecs(3600)));
+    Enter("DL1ABC"); // 20m CW
+    Enter("F5XYZ");
+    w->PopBand->SetListIndex(2); // 40m
+    Enter("OH2AA");
+    w->PopMode->SetListIndex(2); // SSB
+    Enter("SM5AAA");
+    w->TimerBand_Action();
+    EXPECT_EQ(w->StaticBandHour->Text(), "2x");
+    // Contest 0: the newest QSO whose band or mode differs, a minute or two back, no unit.
+    const QString ago = w->StaticBandAgo->Text();
+    EXPECT_TRUE(ago == "1" || ago == "2") << ago.toStdString();
+    EXPECT_EQ(w->TimerBand->Period(), 30000);
+
+    DBModul::Close();
+    w->TimerBand->SetMode(fw::Timer::ModeMultiple);
+    w->TimerBand_Action();
+    EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeOff) << "no log: the monitor stops";
+    EXPECT_EQ(w->StaticBandHour->Text(), "2x");
 }
 
 } // namespace wintest
