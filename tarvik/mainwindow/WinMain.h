@@ -622,6 +622,13 @@ private:
     void CounterFollows(const LogEvent &e);
     void StatisticsFollow(const LogEvent &e);
     void LinksFollow(const LogEvent &e);
+    // The statistics list's model, the operating times and the own sun line
+    // (WinMain_Statistics.cpp, WinMain_Time.cpp).
+    struct TimeSide;
+    TimeSide &Times();
+    std::unique_ptr<TimeSide> times_;
+    void ShowStatistics();
+    void ShowOnOff();
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };

@@ -24,13 +24,6 @@ void WinMain::StopAutomaticSending() {
     TimerK3askPTT->SetMode(fw::Timer::ModeOff);
 }
 
-void WinMain::RestartStatistics() {
-    if (!StatThread1 || !StatThread1->Body)
-        return; // the statistics have no job yet
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
-}
-
 bool WinMain::MacroRowShown() const {
     return MenuMark("LogShowMacroButtons");
 }
@@ -209,7 +202,7 @@ void WinMain::ShowStatisticView(qint32 view) {
     if (fw::BevelButton *b = BevelStat(view))
         b->SetValue(true);
     state_.contest.statistic = view;
-    RestartStatistics();
+    ShowStatistics();
 }
 
 } // namespace tarvik

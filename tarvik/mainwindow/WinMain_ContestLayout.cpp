@@ -1,6 +1,7 @@
 // The main window laid out for the open log's contest: built-in contests from their table,
 // definition contests from their rules, and the definition contest's column widths.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "tarvik/contest/PluginLayout.h"
 #include "tarvik/startup/ContestLayout.h"
@@ -42,6 +43,8 @@ void WinMain::LayoutInit(int contest) {
     SetContestLayout(contest);
     if (contest != 5)
         CalcMySun();
+    else
+        Times().sun = {}; // the layout empties the line
     if (fw::MenuItem *multis = fw::MenuBar::Instance().Item(QStringLiteral("WindowMulti")))
         multis->SetText(contest == 10 ? QStringLiteral("Grids...") : QStringLiteral("Multis..."));
 

@@ -57,8 +57,7 @@ bool WinMain::_LogOpen_Action() {
     WinInit();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     if (!DBModul::DBisConnected)
         return true;
     // Read just now, so that what other windows wrote meanwhile is kept.

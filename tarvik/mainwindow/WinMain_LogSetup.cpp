@@ -147,8 +147,7 @@ void WinMain::WinInit() {
     if (hasLog)
         StartBandAndMode();
     if (state_.contest.PluginContest) {
-        StatThread1->BandMode = false;
-        Restart(*StatThread1);
+        RestartStatistics();
     }
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
@@ -170,8 +169,7 @@ void WinMain::LogReInit() {
     SetupLogView();
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
     if (state_.contest.ContestIdx != 5)

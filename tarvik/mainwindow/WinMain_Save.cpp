@@ -55,14 +55,6 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
         w.ListLog->AddRow(cells);
 }
 
-void RestartBandStatistics(WinMain &w, const QString &band) {
-    if (!w.StatThread1->Body)
-        return; // no statistics to count
-    w.StatThread1->BandMode = true;
-    w.StatThread1->band = band;
-    Restart(*w.StatThread1);
-}
-
 } // namespace saveui
 
 using namespace saveui;
