@@ -119,6 +119,9 @@ function(tarvik_check_core_libraries)
   endif()
 endfunction()
 
+# Seconds a test may run (sanitizer builds run slower).
+set(TARVIK_TEST_TIMEOUT 900 CACHE STRING "Time-out of one test program in seconds")
+
 # tarvik_tests(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*.cpp.
 function(tarvik_tests name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -137,7 +140,9 @@ function(tarvik_tests name dir)
     target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
   endif()
   # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # One ctest test per executable: its cases run in one process in a new random order each
+  # time (the test main prints the seed; --gtest_random_seed=N repeats an order), and only
+  # the failures are printed in full.
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TARVIK_TEST_TIMEOUT})
 endfunction()

@@ -3,6 +3,7 @@
 #include "tarvik/contest/ContestRules.h"
 #include "tarvik/contest/PluginLive.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/LogRow.h"
 
 namespace tarvik::cluster {
 
@@ -17,7 +18,7 @@ bool OneOf(const QString &s, std::initializer_list<const char *> list) {
 
 // The multiplier group keys the QSO would join, as the scoring forms them.
 RowRules GroupsOf(const ContestContext &ctx, const QSO &q) {
-    LogRow row = RowFromQSO(q);
+    LogRow row = DBModul::RowFromQso(q);
     if (ctx.ContestIdx == kIARU)
         row.numrx = QString::number(q.ITU);
     return RulesOfRow(ctx, row);

@@ -17,7 +17,11 @@
 #include "tarvik/settings/ui/WinConfig.h"
 
 #include "framework/core/Format.h"
+#include "framework/gui/Application.h"
 #include "tarvik/rig/BandMode.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace tarvik {
 
@@ -28,6 +32,17 @@ bool ToggleOption(WinMain &w, const char *item) {
     if (fw::MenuItem *it = w.MenuEntry(QString::fromLatin1(item)))
         it->SetChecked(!it->Checked());
     return true;
+}
+
+// A control that takes typed text now.
+bool TakesText(const QWidget *w) {
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *area = qobject_cast<const QTextEdit *>(w))
+        return !area->isReadOnly();
+    return false;
 }
 
 } // namespace
@@ -116,6 +131,18 @@ void WinMain::AddMenuHandlers() {
     };
     for (const auto &[name, handler] : table)
         AddMenuHandler(QString::fromLatin1(name), [this, h = handler] { return (this->*h)(); });
+    connect(&fw::MenuBar::Instance(), &fw::MenuBar::Chosen, this, [this] { ReturnKeyboardToCall(); });
+}
+
+void WinMain::ReturnKeyboardToCall() {
+    if (!isVisible() || IsClosed())
+        return;
+    // A window the command brought up stays in front; closing it activates this one again.
+    fw::Application *app = fw::Application::Instance();
+    if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
+        return;
+    if (!TakesText(focusWidget()))
+        EditCall->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {

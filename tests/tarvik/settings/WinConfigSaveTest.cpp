@@ -10,6 +10,7 @@
 #include "framework/gui/Dialogs.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/settings/SettingsRules.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tests/common/TestSupport.h"
 
 #include <functional>
@@ -312,10 +313,7 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     win->EditLocator()->SetText("JO62RN");
     Save();
     ASSERT_TRUE(win->IsClosed());
-    std::map<QString, QString> rows;
-    fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs");
-    for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
-        rows[rs.Field("entry").StringValue()] = rs.Field("value").StringValue();
+    std::map<QString, QString> rows = SetupQueries::PrefsRows(*DBModul::DBase);
     EXPECT_EQ(rows["MyCall"], "DL1ABC");
     EXPECT_EQ(rows["MyInfo_1"], "EU");
     EXPECT_EQ(rows["MyInfo_2"], "keep");
