@@ -6,6 +6,8 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinAddBandMap.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
@@ -49,7 +51,7 @@ bool App::_WindowDXSpots_Action() {
 
 // One new additional band map per command, showing the chosen band (index 0 160 m ... 9 6 m).
 bool App::_WindowAdditionalBandMap_Action(int index) {
-    (void)index;
+    WinAddBandMap::OpenNew(index);
     return true;
 }
 
@@ -125,6 +127,7 @@ bool App::_WindowMultisRT_Action() {
     return true;
 }
 bool App::_WindowBandMap_Action() {
+    WinBandMap::Open();
     return true;
 }
 bool App::_WindowMultis2RT_Action() {

@@ -69,7 +69,7 @@ AutoFillPlan PlanAutoFill(const AutoFillInputs &in) {
 
 QString SpotLine(const QString &qrgrx, const QString &call) {
     return QStringLiteral("dx ") + fw::Format(fw::Val(qrgrx), QStringLiteral("#.0")) + QLatin1Char(' ') +
-           call + QLatin1Char('\r');
+           call;
 }
 
 MemPadNote MakeMemPadNote(const QString &call, const QString &band, const QString &mode,
@@ -77,6 +77,23 @@ MemPadNote MakeMemPadNote(const QString &call, const QString &band, const QStrin
     return {call, band, mode, radioText,
             fw::Format(utc.time().hour(), QStringLiteral("00")) +
                 fw::Format(utc.time().minute(), QStringLiteral("00")) + QLatin1Char('z')};
+}
+
+namespace {
+MemPadSink *&MemPadSlot() {
+    static MemPadSink *slot = nullptr;
+    return slot;
+}
+} // namespace
+
+MemPadSink &MemPad() {
+    static MemPadSink none;
+    MemPadSink *s = MemPadSlot();
+    return s ? *s : none;
+}
+
+void SetMemPad(MemPadSink *sink) {
+    MemPadSlot() = sink;
 }
 
 } // namespace tarvik::bandmap

@@ -48,7 +48,8 @@ struct AutoFillPlan {
 };
 AutoFillPlan PlanAutoFill(const AutoFillInputs &in);
 
-// "Spot last QSO": "dx ", the receive frequency with one decimal, a blank, the call, CR.
+// "Spot last QSO": "dx ", the receive frequency with one decimal, a blank, the call (the
+// cluster link ends the line).
 QString SpotLine(const QString &qrgrx, const QString &call);
 
 // "Add to Memory Pad": call, band, mode, the radio's frequency text and "HHMMz" of utc.
@@ -57,5 +58,16 @@ struct MemPadNote {
 };
 MemPadNote MakeMemPadNote(const QString &call, const QString &band, const QString &mode,
                           const QString &radioText, const QDateTime &utc);
+
+// The memory pad's side of "Add to Memory Pad", installed by the pad: a noted row, and the
+// pad's "Diff." column filled again soon. Until one is installed nothing is noted.
+class MemPadSink {
+public:
+    virtual ~MemPadSink() = default;
+    virtual void AddNote(const MemPadNote &note) { (void)note; }
+    virtual void RefreshSoon() {}
+};
+MemPadSink &MemPad();
+void SetMemPad(MemPadSink *sink);
 
 } // namespace tarvik::bandmap

@@ -77,6 +77,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
+    InstallBandMapHooks();
 }
 
 WinMain::~WinMain() {
@@ -86,6 +87,7 @@ WinMain::~WinMain() {
         c->LostFocus = nullptr;
     }
     ClosePorts();
+    RemoveBandMapHooks();
     // The country library reads this window's state: not after it is gone.
     if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
         CountryEnv::SetEnvironment(nullptr);

@@ -7,6 +7,7 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
@@ -35,6 +36,8 @@ bool WinMain::MacroRowShown() const {
 }
 
 void WinMain::PopBand_Change() {
+    if (WinBandMap *map = WinBandMap::IfExists())
+        map->DrawScale();
     const qint32 band = PopBand->ListIndex() + 1;
     StopAutomaticSending();
     WinTerminal::BandChanged();

@@ -104,8 +104,9 @@ TEST_F(LabelsTest, CrowdedBandsNeverDrawOneLabelOverAnother) {
         ASSERT_EQ(l.labels.size(), kHz.size());
         ExpectNoOverlap(l);
         for (const PlacedLabel &p : l.labels)
-            if (p.shown)
+            if (p.shown) {
                 EXPECT_LE(p.x, c.width - 25);
+            }
     }
 }
 
@@ -134,8 +135,9 @@ TEST_F(LabelsTest, OnlyTheVisibleLabelsAreWalked) {
     EXPECT_LT(last - first, 60u);
     for (size_t i = 0; i < l.labels.size(); ++i) {
         const bool inside = l.labels[i].tickRow >= 1000 && l.labels[i].tickRow <= 1421;
-        if (inside)
+        if (inside) {
             EXPECT_TRUE(i >= first && i < last) << i;
+        }
     }
 }
 

@@ -54,8 +54,9 @@ TEST_F(Hooks, AddToBandMapPlacesTheTypedCallOrTheNewestQso) {
         EXPECT_EQ(plan->placement.band, DXCC::QRGtoxBand(c.kHz));
         EXPECT_EQ(plan->placement.fullspot, QString());
         EXPECT_EQ(plan->placement.rxnum, c.in.numField.trimmed());
-        if (!c.typed)
+        if (!c.typed) {
             EXPECT_EQ(plan->placement.colour, ColourWorked());
+        }
     }
     EXPECT_EQ(LatestQrgrxColumn(0), 8);
     EXPECT_EQ(LatestQrgrxColumn(5), 14);
@@ -184,10 +185,10 @@ TEST_F(Hooks, AutoFillIsRedForANeededMultiplier) {
 }
 
 TEST_F(Hooks, TheSpotLineAndTheMemoryPadNote) {
-    EXPECT_EQ(SpotLine("14025.345", "DL1ABC"), "dx 14025.3 DL1ABC\r");
-    EXPECT_EQ(SpotLine("7000", "K1AA"), "dx 7000.0 K1AA\r");
-    EXPECT_EQ(SpotLine("14025.35", "K1AA"), "dx 14025.4 K1AA\r");
-    EXPECT_EQ(SpotLine("", "K1AA"), "dx .0 K1AA\r");
+    EXPECT_EQ(SpotLine("14025.345", "DL1ABC"), "dx 14025.3 DL1ABC");
+    EXPECT_EQ(SpotLine("7000", "K1AA"), "dx 7000.0 K1AA");
+    EXPECT_EQ(SpotLine("14025.35", "K1AA"), "dx 14025.4 K1AA");
+    EXPECT_EQ(SpotLine("", "K1AA"), "dx .0 K1AA");
 
     const MemPadNote n =
         MakeMemPadNote("dl1abc", "20m", "CW", "14025.500", QDateTime(QDate(2024, 1, 14), QTime(9, 5, 30)));

@@ -230,8 +230,9 @@ TEST_F(Store, TheTakeOverTakesANearSpotOfTheBandShown) {
         Spot("DL1ABC", c.spot, 5);
         const auto t = TakeOverChoice(store, 5, c.radio);
         EXPECT_EQ(t.has_value(), c.taken);
-        if (t)
+        if (t) {
             EXPECT_EQ(t->call, "DL1ABC");
+        }
     }
 }
 
