@@ -39,7 +39,8 @@ LabelLayout PlaceLabels(const std::vector<LabelSpot> &spots, const Scale &s, int
         l.tickRow = WholeRow(row);
         l.column = column;
         const int left = kFirstColumnLeft + kColumnStep * column;
-        l.shown = column <= kColumns && left <= width - 25;
+        // The whole label stands left of the ">" marks and the edge bar, so none is cut.
+        l.shown = column <= kColumns && left + kLabelWidth <= width - kEdgeRoom;
         if (l.shown) {
             l.x = left;
             l.baseline = WholeRow(row + 5);

@@ -1,8 +1,9 @@
 // Where the call labels of a band's spots stand beside the scale. Spots are taken in
 // ascending frequency; each label goes into the leftmost of up to 100 columns (left edges
 // 80, 140, 200, ...) whose last label lies at least 12 pixels above it; a label whose column
-// has no room before the right edge (left edge above width - 25), or that finds no column,
-// gets a red ">" at the edge instead. So two drawn labels never cover each other: labels of
+// has no room before the right edge (the label would reach into the last 10 pixels, where
+// the ">" marks and the edge bar stand), or that finds no column, gets a red ">" at the edge
+// instead. So two drawn labels never cover each other: labels of
 // one column are at least 12 rows apart and columns are 60 pixels apart for 57-pixel labels.
 #pragma once
 
@@ -18,6 +19,7 @@ constexpr int kLabelWidth = 57;  // the longest label; longer calls end in an el
 constexpr int kLabelHeight = 11; // the label's rows above its baseline
 constexpr int kColumnGap = 12;   // rows between two labels of one column
 constexpr int kColumns = 100;
+constexpr int kEdgeRoom = 10; // the ">" marks (from width - 9) and the edge bar
 constexpr int kTickLeft = 72, kTickRight = 77;
 
 struct LabelSpot {

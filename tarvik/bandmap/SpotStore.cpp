@@ -176,6 +176,16 @@ void SpotStore::ForEachOnBand(qint32 band, const std::function<void(const Stored
         f(s);
 }
 
+void SpotStore::ForEachBetween(qint32 band, double fromKHz, double toKHz,
+                               const std::function<void(const StoredSpot &)> &f) const {
+    const auto it = bands_.find(band);
+    if (it == bands_.end())
+        return;
+    for (auto s = it->second.lower_bound(Key{fromKHz, 0}); s != it->second.end() && s->first.kHz <= toKHz;
+         ++s)
+        f(s->second);
+}
+
 int SpotStore::CountOnBand(qint32 band) const {
     const auto it = bands_.find(band);
     return it == bands_.end() ? 0 : int(it->second.size());
@@ -215,9 +225,7 @@ std::optional<TakeOver> TakeOverChoice(const SpotStore &store, qint32 band, doub
         return std::nullopt;
     const double tolerance = NearTolerance(radioKHz) + 1e-6;
     std::optional<TakeOver> choice;
-    store.ForEachOnBand(band, [&](const StoredSpot &s) {
-        if (std::fabs(s.spot.qrg - radioKHz) > tolerance)
-            return;
+    store.ForEachBetween(band, radioKHz - tolerance, radioKHz + tolerance, [&](const StoredSpot &s) {
         if (!choice)
             choice.emplace();
         choice->call = s.spot.callsign;

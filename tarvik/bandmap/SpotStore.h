@@ -78,6 +78,9 @@ public:
     const StoredSpot *FindCall(const QString &call, qint32 band) const;
     // Calls f for each spot of the band, lowest frequency first.
     void ForEachOnBand(qint32 band, const std::function<void(const StoredSpot &)> &f) const;
+    // The same for the spots of the band from fromKHz to toKHz (both included).
+    void ForEachBetween(qint32 band, double fromKHz, double toKHz,
+                        const std::function<void(const StoredSpot &)> &f) const;
     int CountOnBand(qint32 band) const;
     // Every spot, lowest frequency first (equal frequencies: the older spot first).
     std::vector<const StoredSpot *> All() const;

@@ -66,11 +66,13 @@ TEST_F(LabelsTest, TwelvePixelsApartShareAColumn) {
 }
 
 TEST_F(LabelsTest, ALabelWithoutRoomBecomesTheOverflowMarker) {
-    // 200 pixels: columns 1 and 2 (80, 140) fit, column 3 (200 > 175) does not.
-    const LabelLayout l = PlaceLabels(Spots({14020, 14020.5, 14021, 14021.1}), MakeScale(5, 10), 200);
+    // 210 pixels: columns 1 and 2 (80, 140: the label ends at 197, left of the ">" marks at
+    // 201) fit, column 3 does not; at 200 pixels column 2 would reach under the marks.
+    const LabelLayout l = PlaceLabels(Spots({14020, 14020.5, 14021, 14021.1}), MakeScale(5, 10), 210);
     ASSERT_EQ(l.labels.size(), 4u);
     EXPECT_TRUE(l.labels[0].shown);
     EXPECT_TRUE(l.labels[1].shown);
+    EXPECT_FALSE(PlaceLabels(Spots({14020, 14020.5}), MakeScale(5, 10), 200).labels[1].shown);
     EXPECT_FALSE(l.labels[2].shown);
     EXPECT_EQ(l.labels[2].column, 3);
     EXPECT_EQ(l.labels[2].markBaseline, 224);
@@ -105,7 +107,7 @@ TEST_F(LabelsTest, CrowdedBandsNeverDrawOneLabelOverAnother) {
         ExpectNoOverlap(l);
         for (const PlacedLabel &p : l.labels)
             if (p.shown) {
-                EXPECT_LE(p.x, c.width - 25);
+                EXPECT_LE(p.x + kLabelWidth, c.width - kEdgeRoom);
             }
     }
 }
