@@ -1,5 +1,6 @@
 #include "tarvik/logdb/DBModul.h"
 
+#include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 
@@ -184,6 +185,10 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     return true;
 }
 
+namespace {
+
+// Runs one of this layer's queries on the open log; an invalid record set when no log is
+// connected or the query failed (reported).
 fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     if (!DBisConnected || !DBase)
         return {};
@@ -206,6 +211,15 @@ std::vector<QStringList> TextRows(fw::RecordSet &rs) {
         rows.push_back(std::move(cells));
     }
     return rows;
+}
+
+} // namespace
+
+std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
+    fw::RecordSet rs = SQLquery(query.sql, query.params);
+    if (!rs.IsValid())
+        return std::nullopt;
+    return TextRows(rs);
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {

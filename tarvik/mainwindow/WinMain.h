@@ -496,7 +496,6 @@ public:
     // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
     void RadioMovedForBandMap();
     void MakeSpectrum(const QByteArray &spectrum);
-    void PrevQSOsQuery(const QString &sql);
     void TB(const QString &reply);
     bool CallWkdBefore(const QSO &spot);
 
