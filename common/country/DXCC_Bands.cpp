@@ -129,6 +129,12 @@ qint32 QRGtoxBand(double kHz) {
     return -1;
 }
 
+std::pair<double, double> VhfRangeKHz(qint32 band) {
+    if (band < 1 || band > 10)
+        return {0, 0};
+    return {kVhfRanges[band][0] * 1000.0, kVhfRanges[band][1] * 1000.0};
+}
+
 qint32 QRGtoxMode(double kHz) {
     if (Vhf())
         return -1;

@@ -8,6 +8,8 @@
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinAddBandMap.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinCallStat.h"
@@ -136,7 +138,7 @@ bool App::_WindowDXSpots_Action() {
 
 // One new additional band map per command, showing the chosen band (index 0 160 m ... 9 6 m).
 bool App::_WindowAdditionalBandMap_Action(int index) {
-    (void)index;
+    WinAddBandMap::OpenNew(index);
     return true;
 }
 
@@ -213,6 +215,7 @@ bool App::_WindowMultisRT_Action() {
     return true;
 }
 bool App::_WindowBandMap_Action() {
+    WinBandMap::Open();
     return true;
 }
 bool App::_WindowMultis2RT_Action() {

@@ -9,6 +9,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OptionKeys.h"
+#include "tarvik/windows/WinBandMap.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -36,7 +37,8 @@ bool Checked(const QString &item) {
 // visibility is its open state. A band map that was never made is not shown;
 // none is made just to be asked.
 bool BandMapShowing() {
-    return false;
+    const WinBandMap *map = WinBandMap::IfExists();
+    return map && map->Visible();
 }
 
 } // namespace

@@ -45,6 +45,14 @@ std::optional<BandMode> LastQsoBandMode(fw::Database &db, const QString &station
     return BandMode{rs.Field(0).StringValue(), rs.Field(1).StringValue()};
 }
 
+std::optional<CallQrg> NewestQso(fw::Database &db) {
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT callsign, qrgrx FROM logbook ORDER BY datetime DESC LIMIT 1"), {});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return CallQrg{rs.Field(0).StringValue(), rs.Field(1).StringValue()};
+}
+
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {
     if (station)
         return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook WHERE trcvr = ?1"), {*station})

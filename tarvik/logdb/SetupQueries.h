@@ -32,6 +32,13 @@ struct BandMode {
     QString mode;
 };
 std::optional<BandMode> LastQsoBandMode(fw::Database &db, const QString &station);
+// Call and receive frequency (kHz as stored) of the log's newest QSO by date-time, whoever
+// logged it; nothing for an empty log or when it cannot be read.
+struct CallQrg {
+    QString call;
+    QString qrgrx;
+};
+std::optional<CallQrg> NewestQso(fw::Database &db);
 
 // QSOs of all stations, or of one station.
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);

@@ -515,6 +515,8 @@ public:
     void SetESM();
     void SendESM();
     void AutoFillBandMap();
+    // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
+    void RadioMovedForBandMap();
     void MakeSpectrum(const QByteArray &spectrum);
     void TB(const QString &reply);
     bool CallWkdBefore(const QSO &spot);
@@ -592,6 +594,9 @@ private:
     void ReloadCountryTables();
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
+    // The band map's and the cluster's hooks into this window (WinMain_BandMap.cpp).
+    void InstallBandMapHooks();
+    void RemoveBandMapHooks();
     void StartLogWatch();
     void TakeNextSerialFromLog();
 

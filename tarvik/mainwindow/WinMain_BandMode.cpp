@@ -8,6 +8,7 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
@@ -62,6 +63,8 @@ void WinMain::ShowCWSpeed(int wpm) {
 
 void WinMain::PopBand_Change() {
     state_.entry.band = PopBand->ListIndex() + 1;
+    if (WinBandMap *map = WinBandMap::IfExists())
+        map->DrawScale();
     const qint32 band = state_.entry.band;
     StopAutomaticSending();
     WinTerminal::BandChanged();

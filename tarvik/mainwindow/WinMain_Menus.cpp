@@ -382,9 +382,6 @@ bool WinMain::_WindowResetPosition_Action() {
     SetLeft(20);
     return true;
 }
-bool WinMain::_QSOAddtoBandMap_Action() {
-    return false;
-}
 bool WinMain::_LogShowMacroButtons_Action() {
     return false;
 }
@@ -399,12 +396,6 @@ bool WinMain::_QSOTakeOverBandMap_Action() {
 }
 bool WinMain::_VoiceAutoCQ_Action() {
     return ToggleOption(*this, "VoiceAutoCQ");
-}
-bool WinMain::_QSOSpotlastQSO_Action() {
-    return false;
-}
-bool WinMain::_QSOQSOtoMemoryPad_Action() {
-    return false;
 }
 bool WinMain::_LogResetrstto599afterlogging_Action() {
     return ToggleOption(*this, "LogResetrstto599afterlogging");

@@ -192,7 +192,7 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
         TimerTXStatus->Reset();
     }
     if (e.vfoAChanged)
-        AutoFillBandMap();
+        RadioMovedForBandMap();
     if (e.k3TransmitQuery) {
         if (!*e.k3TransmitQuery) {
             TimerK3askPTT->SetMode(fw::Timer::ModeOff);

@@ -10,6 +10,7 @@
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/mainwindow/MainLogLinks.h"
 #include "tarvik/mainwindow/WinMain_EntryUi.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
@@ -64,7 +65,7 @@ void WinMain::SetLogLinks(logging::LogLinks *links) {
 }
 
 logging::LogLinks &WinMain::LogLinksNow() {
-    return logLinks_ ? *logLinks_ : logging::NoLogLinks();
+    return logLinks_ ? *logLinks_ : MainLogLinks::Instance();
 }
 
 void WinMain::ReloadListLog() {

@@ -14,6 +14,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
 #include "tarvik/windows/WinTerminal.h"
@@ -260,6 +261,8 @@ void WinMain::StartupSequence() {
         WinMap::Open();
     if (p.winTermIsOpen)
         WinTerminal::Open();
+    if (p.winBandMapIsOpen)
+        WinBandMap::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.
