@@ -199,10 +199,9 @@ int main(int argc, char **argv) {
     });
 
     // The windows themselves: opening to the first chart shown, and the main thread's drawing.
-    LogEvents events;
     QElapsedTimer t;
     t.start();
-    WinRate &rate = WinRate::Open(events, "WWDX");
+    WinRate &rate = WinRate::Open("WWDX");
     if (!Settle(rate))
         return 1;
     const double rateWindowOpen = static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -211,14 +210,14 @@ int main(int argc, char **argv) {
         return 1;
     const double drawHours = DrawMs(*rate.HourChart);
     rate.Close();
-    WinBestTime &best = WinBestTime::Open(events);
+    WinBestTime &best = WinBestTime::Open();
     best.PopAll->SetListIndex(1);
     if (!Settle(best))
         return 1;
     const double drawGrid = DrawMs(*best.Grid);
     best.Close();
     t.restart();
-    WinCallStat &callWin = WinCallStat::Open(events);
+    WinCallStat &callWin = WinCallStat::Open();
     if (!Settle(callWin))
         return 1;
     const double callWindow = static_cast<double>(t.nsecsElapsed()) / 1e6;

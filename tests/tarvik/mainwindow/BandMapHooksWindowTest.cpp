@@ -158,7 +158,8 @@ TEST_F(BandMapHooks, AClickOnALabelFillsTheEntryLineAndTunes) {
     EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
     EXPECT_EQ(w->EditNumRX->Text(), "7");
     EXPECT_TRUE(w->State().entry.CallAutoAdded);
-    EXPECT_TRUE(links.calls.contains("SetVFOA 14025"));
+    // The radio is tuned by the QSY steps on their timers.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return links.calls.contains("SetVFOA 14025"); }));
 }
 
 TEST_F(BandMapHooks, ALoggedQsoTurnsItsSpotGreenOnItsBandOnly) {
