@@ -5,6 +5,7 @@
 #include "tarvik/contest/Scoring.h"
 
 #include "framework/core/Format.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
 
 namespace tarvik::logging {
 
@@ -235,7 +236,7 @@ QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin:
 
 QString LanFrequency(const RadioValues &radio, const QString &band) {
     QString f = radio.avfo;
-    if (radio.split && (radio.trxType == 1 || radio.trxType == 12))
+    if (radio.split && TRCVR::Caps(radio.trxType).splitTransmitsOnB)
         f = radio.bvfo;
     const double kHz = fw::Val(f);
     return kHz > 0 ? QString::number(kHz, 'f', 1) : band;

@@ -92,8 +92,8 @@ NewQso PrepareQso(const EntryValues &entry, const RadioValues &radio, const LogO
 // `sent` comes back when nothing counts.
 QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules);
 
-// The frequency the LAN hears: VFO A, or VFO B in split on a TS-570 or K3, as "#####.0";
-// the band word without a frequency.
+// The frequency the LAN hears: VFO A, or VFO B in split on a radio that transmits on it
+// (RadioType::splitTransmitsOnB), as "#####.0"; the band word without a frequency.
 QString LanFrequency(const RadioValues &radio, const QString &band);
 
 // The report of a mode after logging: "59" in SSB and FM, "599" otherwise.

@@ -78,6 +78,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
+    InstallBandMapHooks();
 }
 
 WinMain::~WinMain() {
@@ -87,6 +88,7 @@ WinMain::~WinMain() {
         c->LostFocus = nullptr;
     }
     ClosePorts();
+    RemoveBandMapHooks();
     // The country library reads this window's state: not after it is gone.
     if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
         CountryEnv::SetEnvironment(nullptr);

@@ -174,6 +174,8 @@ void WinMain::LinksFollow(const LogEvent &e) {
         return;
     }
     case EventKind::QsoEdited:
+        // An edited call (or band) is worked from now on.
+        links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
         if (local) {
             // The partners hear of an edit that changed the row, once it is stored here.
             const logging::LanEdit edit = logging::EditOf(e.before, q, state_.contest.ContestIdx);

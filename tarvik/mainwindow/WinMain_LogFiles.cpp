@@ -73,7 +73,7 @@ bool WinMain::_LogOpen_Action() {
 }
 
 bool WinMain::_AblagePreferences_Action() {
-    const QString mode = PopMode->Text();
+    const QString mode = EntryModeText();
     auto is = [&mode](const char *m) { return mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0; };
     int tab = WinConfig::General;
     if (is("RTTY"))
