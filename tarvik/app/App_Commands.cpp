@@ -48,12 +48,10 @@ FullLogHost FullLogHostOf(WinMain &w) {
     h.owner = saveui::OwnerOf(s);
     h.ask = &saveui::Ask;
     QPointer<WinMain> main(&w);
-    // Edits change the statistics: the table is worked out again from the log.
+    // Edits change the statistics: the table is counted again from the log.
     h.editsDone = [main] {
-        if (main && main->StatThread1 && main->StatThread1->Body) {
-            main->StatThread1->BandMode = false;
-            Restart(*main->StatThread1);
-        }
+        if (main)
+            main->ListStatistc_DoubleClick();
     };
     // Export... with the full-log window in front: the Cabrillo form, writing the QSOs shown.
     h.exportShown = [main](const DBModul::LogFilter &shown) {

@@ -69,7 +69,10 @@ void WinMain::PopBand_Change() {
     StopAutomaticSending();
     WinTerminal::BandChanged();
     RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
-    RestartStatistics();
+    // The counts follow the log, not the band: the list shows them again with the new band's row
+    // marked.
+    ShowStatistics();
+    ListStatistc->Refresh();
     if (state_.contest.ContestIdx == 10)
         EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);
