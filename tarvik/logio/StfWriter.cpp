@@ -259,4 +259,34 @@ int StfContestChoice(int contestIdx, int modeIndex) {
     return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;
 }
 
+std::vector<StfFieldDefault> StfFieldDefaults(const ExportSource &s) {
+    const int c = s.contestIdx;
+    if (c != 0 && c != 4 && c != 5 && c != 10)
+        return {};
+    std::vector<StfFieldDefault> d{{1, s.myCall, false}};
+    const QString score = QString::number(s.totalPoints);
+    const QString careless = QStringLiteral("Don't care about it");
+    switch (c) {
+    case 4:
+    case 5:
+        d.push_back({8, s.statistics.Cell(11, 5), false});
+        d.push_back(c == 5 ? StfFieldDefault{9, s.statistics.Cell(10, 2), false}
+                           : StfFieldDefault{9, QString(), true});
+        d.push_back({10, QString::number(s.claimedPoints), false});
+        d.push_back({11, QString::number(s.claimedMultipliers), false});
+        d.push_back({12, score, false});
+        break;
+    case 10:
+        d.push_back({8, careless, true});
+        d.push_back({9, s.myLocator, false});
+        d.push_back({10, careless, true});
+        d.push_back({11, QString(), true});
+        d.push_back({12, score, true});
+        break;
+    default:
+        break;
+    }
+    return d;
+}
+
 } // namespace tarvik::logio

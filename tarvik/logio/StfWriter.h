@@ -4,6 +4,7 @@
 // file per band with serials, the received locator and the distance points. Lines end in
 // CR LF.
 
+#include "tarvik/logio/CabrilloSource.h"
 #include "tarvik/logio/ExportJob.h"
 
 #include <QDateTime>
@@ -58,5 +59,22 @@ QStringList StfContestNames(int contestIdx);
 QStringList StfCategories(int contestIdx);
 // The contest popup's choice: row 0, in WAEDC the mode's row (0 CW, 1 RTTY, 2 SSB), -1 none.
 int StfContestChoice(int contestIdx, int modeIndex);
+
+// The text fields the form fills from the log when it opens (rows 1 and 8 to 12): the own
+// call, the QSO and QTC counts of the statistics, the claimed points, multipliers and score of
+// the score model; in the VHF contest the own locator under the key "Specific".
+struct StfFieldDefault {
+    int row = 0;
+    QString text;
+    bool disabled = false;
+};
+std::vector<StfFieldDefault> StfFieldDefaults(const ExportSource &s);
+
+// The preference key of a stored row (3 to 7, 13 to 16) and of the soapbox.
+inline const int kStfStoredRows[] = {3, 4, 5, 6, 7, 13, 14, 15, 16};
+inline QString StfFieldKey(int row) {
+    return QStringLiteral("STFField") + QString::number(row);
+}
+inline const QString kStfSoapKey = QStringLiteral("STFFieldSoup");
 
 } // namespace tarvik::logio
