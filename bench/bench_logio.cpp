@@ -137,7 +137,8 @@ int main(int argc, char **argv) {
             return 1;
         }
         import.push_back(timer.nsecsElapsed() / 1e9);
-        std::fprintf(stderr, "stored %.3f, scoring opened %.3f, rescored %.3f\n", stored, open, import.back());
+        std::fprintf(stderr, "stored %.3f, scoring opened %.3f, rescored %.3f\n", stored, open,
+                     import.back());
         scoring.Close();
         target.Close();
     }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstdio>
+
 namespace tarvik::logio {
 
 namespace {
@@ -159,19 +161,27 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     const QByteArray *date = rec.Find("qso_date");
     if (!date || date->size() != 8 || !Digits(*date, 8))
         return refuse(AdifRefusal::NoDate);
-    const QDate day = QDate::fromString(QString::fromLatin1(*date), QStringLiteral("yyyyMMdd"));
+    auto number = [](const QByteArray &v, int from, int n) {
+        int x = 0;
+        for (int i = from; i < from + n; ++i)
+            x = x * 10 + (v[i] - '0');
+        return x;
+    };
+    const QDate day(number(*date, 0, 4), number(*date, 4, 2), number(*date, 6, 2));
     if (!day.isValid())
         return refuse(AdifRefusal::NoDate);
     const QByteArray *timeOn = rec.Find("time_on");
     const QByteArray *time = timeOn ? timeOn : rec.Find("time_off");
     if (!time || !(time->size() == 4 || time->size() == 6) || !Digits(*time, time->size()))
         return refuse(AdifRefusal::NoTime);
-    const QTime clock = QTime::fromString(QString::fromLatin1(time->size() == 6 ? *time : *time + "00"),
-                                          QStringLiteral("HHmmss"));
-    if (!clock.isValid())
+    const int hour = number(*time, 0, 2), minute = number(*time, 2, 2);
+    const int second = time->size() == 6 ? number(*time, 4, 2) : 0;
+    if (!QTime::isValid(hour, minute, second))
         return refuse(AdifRefusal::NoTime);
-    q.DateTime = day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                 clock.toString(QStringLiteral("HH:mm:ss"));
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+                  hour, minute, second);
+    q.DateTime = QString::fromLatin1(text, 19);
 
     q.Callsign = Text(rec.Find("call")).trimmed().toUpper();
     if (!CallText(q.Callsign))

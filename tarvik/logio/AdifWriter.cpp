@@ -22,19 +22,49 @@ bool AllDigits(const QString &s) {
     return true;
 }
 
-// The exchange as srx/stx when it is a number, else as the string field.
-void AppendExchange(QString &out, const char *number, const char *string, const QString &value) {
-    if (value.isEmpty())
-        return;
-    out += AdifField(AllDigits(value) ? number : string, value);
+// The number of bytes of the text in UTF-8, counted without converting it.
+qsizetype Utf8Length(const QString &s) {
+    qsizetype n = 0;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            n += 1;
+        else if (u < 0x800)
+            n += 2;
+        else if (c.isSurrogate())
+            n += 2; // each half of a pair: four bytes for the pair
+        else
+            n += 3;
+    }
+    return n;
+}
+
+void Append(QString &out, QLatin1StringView name, const QString &value) {
+    out += QLatin1Char('<');
+    out += name;
+    out += QLatin1Char(':');
+    out += QString::number(Utf8Length(value));
+    out += QLatin1Char('>');
+    out += value;
+}
+
+void AppendSp(QString &out, QLatin1StringView name, const QString &value) {
+    Append(out, name, value);
     out += QLatin1Char(' ');
+}
+
+// The exchange as srx/stx when it is a number, else as the string field.
+void AppendExchange(QString &out, QLatin1StringView number, QLatin1StringView string, const QString &value) {
+    if (!value.isEmpty())
+        AppendSp(out, AllDigits(value) ? number : string, value);
 }
 
 } // namespace
 
 QString AdifField(const char *name, const QString &value) {
-    return QLatin1Char('<') + QLatin1String(name) + QLatin1Char(':') +
-           QString::number(value.toUtf8().size()) + QLatin1Char('>') + value;
+    QString out;
+    Append(out, QLatin1StringView(name), value);
+    return out;
 }
 
 QString AdifFrequency(const QString &kHz) {
@@ -58,40 +88,52 @@ QString AdifHeader() {
            QStringLiteral("<eoh>") + kExportLineEnd + kExportLineEnd;
 }
 
+namespace {
+
+void AppendRecord(QString &r, const QSO &q, int adifNumber) {
+    using L = QLatin1StringView;
+    AppendSp(r, L("call"), q.Callsign);
+    r += L("<qso_date:8:d>");
+    r += QStringView(q.DateTime).left(4);
+    r += QStringView(q.DateTime).mid(5, 2);
+    r += QStringView(q.DateTime).mid(8, 2);
+    r += L(" <time_on:6>");
+    r += QStringView(q.DateTime).mid(11, 2);
+    r += QStringView(q.DateTime).mid(14, 2);
+    r += QStringView(q.DateTime).mid(17, 2);
+    r += QLatin1Char(' ');
+    AppendSp(r, L("band"), q.Band);
+    if (!q.QRGRX.isEmpty())
+        AppendSp(r, L("freq"), AdifFrequency(q.QRGRX));
+    if (q.Mode.contains(L("BPSK"), Qt::CaseInsensitive))
+        r += L("<mode:3>PSK <submode:5>PSK31");
+    else
+        Append(r, L("mode"), q.Mode);
+    r += kExportLineEnd;
+    AppendSp(r, L("rst_sent"), QString::number(q.rstTX));
+    AppendSp(r, L("rst_rcvd"), QString::number(q.rstRX));
+    if (q.cq > 0)
+        AppendSp(r, L("cqz"), QString::number(q.cq));
+    if (q.ITU > 0)
+        AppendSp(r, L("ituz"), QString::number(q.ITU));
+    AppendExchange(r, L("srx"), L("srx_string"), q.NumRX);
+    AppendExchange(r, L("stx"), L("stx_string"), q.NumTX);
+    if (!q.Locator.isEmpty())
+        AppendSp(r, L("gridsquare"), q.Locator);
+    if (!q.op.isEmpty())
+        AppendSp(r, L("operator"), q.op);
+    if (!q.note.isEmpty())
+        AppendSp(r, L("notes"), q.note);
+    AppendSp(r, L("dxcc"), QString::number(adifNumber));
+    r += L("  <eor>");
+}
+
+} // namespace
+
 QString AdifRecord(const QSO &q, int adifNumber) {
     QString r;
     r.reserve(256);
-    r += AdifField("call", q.Callsign) + QLatin1Char(' ');
-    const QString date = q.DateTime.left(10).remove(QLatin1Char('-'));
-    const QString time = q.DateTime.mid(11, 8).remove(QLatin1Char(':'));
-    r += QStringLiteral("<qso_date:8:d>") + date + QLatin1Char(' ');
-    r += QStringLiteral("<time_on:6>") + time + QLatin1Char(' ');
-    r += AdifField("band", q.Band) + QLatin1Char(' ');
-    const QString freq = AdifFrequency(q.QRGRX);
-    if (!freq.isEmpty())
-        r += AdifField("freq", freq) + QLatin1Char(' ');
-    if (q.Mode.contains(QLatin1String("BPSK"), Qt::CaseInsensitive))
-        r += AdifField("mode", QStringLiteral("PSK")) + QLatin1Char(' ') +
-             AdifField("submode", QStringLiteral("PSK31"));
-    else
-        r += AdifField("mode", q.Mode);
-    r += kExportLineEnd;
-    r += AdifField("rst_sent", QString::number(q.rstTX)) + QLatin1Char(' ');
-    r += AdifField("rst_rcvd", QString::number(q.rstRX)) + QLatin1Char(' ');
-    if (q.cq > 0)
-        r += AdifField("cqz", QString::number(q.cq)) + QLatin1Char(' ');
-    if (q.ITU > 0)
-        r += AdifField("ituz", QString::number(q.ITU)) + QLatin1Char(' ');
-    AppendExchange(r, "srx", "srx_string", q.NumRX);
-    AppendExchange(r, "stx", "stx_string", q.NumTX);
-    if (!q.Locator.isEmpty())
-        r += AdifField("gridsquare", q.Locator) + QLatin1Char(' ');
-    if (!q.op.isEmpty())
-        r += AdifField("operator", q.op) + QLatin1Char(' ');
-    if (!q.note.isEmpty())
-        r += AdifField("notes", q.note) + QLatin1Char(' ');
-    r += AdifField("dxcc", QString::number(adifNumber)) + QLatin1Char(' ');
-    r += QStringLiteral("  <eor>");
+    AppendRecord(r, q, adifNumber);
     return r;
 }
 
@@ -100,7 +142,7 @@ TextResult AdifText(fw::Database &db, const ExportJob &job) {
     DBModul::LogRowReader rows;
     if (!OpenJobRows(db, job, rows, r))
         return r;
-    r.text.reserve(1 << 20);
+    r.text.reserve(1 << 23);
     r.text += AdifHeader();
     QHash<QString, int> numbers; // country key -> ADIF number
     DBModul::LogRow row;
@@ -113,7 +155,7 @@ TextResult AdifText(fw::Database &db, const ExportJob &job) {
         auto it = numbers.constFind(q.DXCC);
         if (it == numbers.constEnd())
             it = numbers.insert(q.DXCC, DXCC::GetAdifNumber(q.DXCC));
-        r.text += AdifRecord(q, *it);
+        AppendRecord(r.text, q, *it);
         r.text += kExportLineEnd;
     }
     Finished(rows, r);

@@ -30,7 +30,7 @@ struct ImportSettings {
     bool dl = false;           // the own station is German (Work All Germany)
     bool useCallAreas = false; // definition contest: call areas count as countries
     QStringList usedCallAreas; // the countries whose call areas count
-    int batchSize = 500;
+    int batchSize = 2000;
 };
 
 struct ImportOutcome {
