@@ -3,6 +3,7 @@
 
 #include "tarvik/logio/ExportJob.h"
 
+#include "tarvik/logdb/FullLogQuery.h"
 #include "tarvik/logdb/LogRows.h"
 
 namespace tarvik::logio::detail {
@@ -18,7 +19,7 @@ inline QString MissingColumnText(const QString &name) {
 // Opens the job's QSOs; false with out.error set.
 inline bool OpenJobRows(fw::Database &db, const ExportJob &job, DBModul::LogRowReader &rows,
                         TextResult &out) {
-    const bool opened = job.rows ? rows.OpenQuery(db, *job.rows) : rows.OpenAll(db);
+    const bool opened = job.rows ? rows.OpenQuery(db, DBModul::FilteredQsos(*job.rows)) : rows.OpenAll(db);
     if (!opened)
         out.error = ReadFailure(rows.Error());
     return opened;

@@ -1,4 +1,4 @@
-// The LAN group socket's events and the band-map and spot hooks. Empty until that part is built.
+// The LAN group socket's events. Empty until that part is built.
 #include "tarvik/mainwindow/WinMain.h"
 
 namespace tarvik {
@@ -7,9 +7,5 @@ void WinMain::AutoLAN_MemberLeft(const QString &) {}
 void WinMain::AutoLAN_MemberJoined(const QString &) {}
 void WinMain::AutoLAN_ReceivedMessage(const QString &, int, const QString &) {}
 void WinMain::AutoLAN_Error(int) {}
-void WinMain::AutoFillBandMap() {}
-bool WinMain::CallWkdBefore(const QSO &) {
-    return false;
-}
 
 } // namespace tarvik

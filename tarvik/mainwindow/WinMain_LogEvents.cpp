@@ -13,6 +13,7 @@
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -73,8 +74,9 @@ void WinMain::FollowLog() {
         if (e.kind != EventKind::QsoLogged)
             return;
         Rate(0);
-        CalcAllOnOff(state_.times.LastAllId);
-        CalcOpOnOff(state_.times.LastOpId);
+        // The station's and the operator's on/off times take the QSO's gap.
+        if (saveui::LogOpen())
+            Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
 }
@@ -151,28 +153,6 @@ void WinMain::CounterFollows(const LogEvent &e) {
     StaticId->SetText(QString::number(n + 1));
 }
 
-void WinMain::StatisticsFollow(const LogEvent &e) {
-    if (e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoDeleted)
-        return;
-    if (!logging::StatisticsAffected(state_.contest.statistic, DXCC::Modetox(e.qso.Mode) - 1))
-        return;
-    saveui::RestartBandStatistics(*this, e.qso.Band);
-    const int band = DXCC::mBandtox(e.qso.Band);
-    if (e.kind == EventKind::QsoLogged) {
-        saveui::BumpStatistics(*this,
-                               logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic,
-                                                        band, !e.qso.doubble.isEmpty()),
-                               1);
-        return;
-    }
-    // Another QSO of the group left: the group lost a dupe; none left: a valid QSO went.
-    const bool othersLeft =
-        Checks().CountQsos(e.qso.Callsign, e.qso.Band, e.qso.Mode, state_.contest.ContestIdx == kVHF) > 0;
-    saveui::BumpStatistics(
-        *this,
-        logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic, band, othersLeft), -1);
-}
-
 void WinMain::LinksFollow(const LogEvent &e) {
     logging::LogLinks &links = LogLinksNow();
     const QSO &q = e.qso;
@@ -194,6 +174,8 @@ void WinMain::LinksFollow(const LogEvent &e) {
         return;
     }
     case EventKind::QsoEdited:
+        // An edited call (or band) is worked from now on.
+        links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
         if (local) {
             // The partners hear of an edit that changed the row, once it is stored here.
             const logging::LanEdit edit = logging::EditOf(e.before, q, state_.contest.ContestIdx);

@@ -171,14 +171,17 @@ TEST_F(ExportRules, ShownQsosOnlyInTheirOrder) {
     Open(1, "wwdx.sql");
     ExportJob job;
     job.contestIdx = 1;
-    job.rows = RowQuery{"SELECT * FROM logbook WHERE band = ?1 ORDER BY datetime DESC", {"20m"}};
+    job.rows = RowQuery{};
+    job.rows->band = "20m";
+    job.rows->sort = RowQuery::Sort::Call;
     const TextResult all = LogSearchText(db, ExportJob{1, "QX1AA", std::nullopt});
     const TextResult shown = LogSearchText(db, job);
     ASSERT_TRUE(shown.ok());
     QStringList want;
     for (const QString &line : all.text.split('\n', Qt::SkipEmptyParts))
         if (line.contains(" 20 "))
-            want.prepend(line);
+            want << line;
+    want.sort(); // by call
     EXPECT_EQ(shown.text.split('\n', Qt::SkipEmptyParts), want);
     EXPECT_FALSE(want.isEmpty());
 }

@@ -63,7 +63,7 @@ TEST_F(DialogTest, FormatsPerContestAndTheShownQsosBox) {
         EXPECT_FALSE(d.CheckSave->Visible());
         d.Close();
     }
-    source.shownQsos = DBModul::BoundQuery{"SELECT * FROM logbook", {}};
+    source.shownQsos = DBModul::LogFilter{};
     WinExport &d = WinExport::Instance(source);
     EXPECT_TRUE(d.CheckSave->Visible());
     EXPECT_FALSE(d.SourceForForms().shownQsos.has_value()) << "unticked: the whole log";
@@ -84,8 +84,8 @@ TEST_F(DialogTest, TextExportOfAWaedcLogWritesTheQtcFileToo) {
 
 TEST_F(DialogTest, ShownQsosOnlyWhenTicked) {
     OpenLog(1, "wwdx.sql");
-    source.shownQsos =
-        DBModul::BoundQuery{"SELECT * FROM logbook WHERE band = ?1 ORDER BY datetime", {"40m"}};
+    source.shownQsos = DBModul::LogFilter{};
+    source.shownQsos->band = "40m";
     WinExport &d = WinExport::Instance(source);
     d.PopSaveAs->SetListIndex(5); // log search
     d.CheckSave->SetValue(true);
