@@ -15,6 +15,7 @@
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
+#include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
 #include "tarvik/windows/WinLocator.h"
@@ -53,18 +54,14 @@ FullLogHost FullLogHostOf(WinMain &w) {
         if (main)
             main->ListStatistc_DoubleClick();
     };
-    // Export... with the full-log window in front: the Cabrillo form, writing the QSOs shown.
+    // Export... with the full-log window in front: the export dialog, which can write only the QSOs shown.
     h.exportShown = [main](const DBModul::LogFilter &shown) {
         if (!main)
             return;
-        if (main->State().contest.ContestIdx == 10) {
-            fw::Beep();
-            fw::MsgBox("The export is not supported for this format");
-            return;
-        }
-        logio::ExportSource source = WinCabrillo::SourceOf(main->State(), main->PopMode->ListIndex());
+        logio::ExportSource source = WinCabrillo::SourceOf(main->State(), main->EntryMode() - 1);
+        source.logTitle = main->Title();
         source.shownQsos = shown;
-        WinCabrillo::Instance(source).ShowModal();
+        WinExport::Instance(source).ShowModal();
     };
     return h;
 }

@@ -42,6 +42,13 @@ void LogWriter::Publish(LogEvent::Kind kind, Origin origin, RowTexts row, RowTex
     events_.Publish(e);
 }
 
+void LogWriter::Reloaded(Origin origin) {
+    LogEvent e;
+    e.kind = LogEvent::Kind::LogReloaded;
+    e.origin = origin;
+    events_.Publish(e);
+}
+
 WriteResult LogWriter::Insert(const fw::DatabaseRecord &row, Origin origin) {
     const WriteResult w = InsertQso(db_, row);
     if (!w.ok)

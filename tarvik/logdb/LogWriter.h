@@ -36,6 +36,10 @@ public:
     // stored now, in the order given (a row that is gone publishes nothing).
     void Announce(const std::vector<std::int64_t> &ids, Origin origin);
 
+    // Many rows changed at once (an import committed elsewhere and the log rescored): one
+    // LogReloaded.
+    void Reloaded(Origin origin);
+
     // The row of id as stored (names in table order); empty names when there is none.
     tarvik::RowTexts Row(std::int64_t id);
 

@@ -27,6 +27,12 @@ struct ExportSource {
     int modeIndex = -1;           // the main window's mode: 0 CW, 1 RTTY, 2 SSB, 3 BPSK, 4 FM, 5 HELL
     double operatingHours = 0;
     QString scoreLine; // the score line of the main window
+    // The figures of the claimed score (the score model's, never read back from its line).
+    std::int64_t claimedPoints = 0;
+    std::int64_t claimedMultipliers = 0;
+    QString myLocator;
+    QString logTitle;  // the main window's title: the log's path and contest
+    int utcOffset = 0; // minutes the computer's clock is ahead of UTC
     StatisticsTable statistics;
     // The definition of a contest from a definition file; none for a built-in contest.
     std::optional<contestdef::ContestDefinition> definition;

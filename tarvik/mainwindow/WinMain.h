@@ -472,10 +472,17 @@ public:
     void CalcAllOnOff(int fromId);
     void CalcOpOnOff(int fromId);
     void LogReInit();
+    // What LogReInit works out anew from the log: QTC points, statistics, on and off times,
+    // score, next serial, the tool windows.
+    void RecountLog();
     // Another logger on the same log (WinMain_LogWatch.cpp): the check a timer runs every
     // second, and what follows when another program changed the open log.
     void LogWatch_Action();
     void LogChangedElsewhere();
+    // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
+    // rests; afterwards the log is rescored once and its followers hear one reload.
+    void BulkImportStarts();
+    void BulkImportEnded(bool changed, bool qtcs);
     void DeleteQSO(int row);
     QSO CheckForMulti(const QSO &qso);
     int MakePoints(const QSO &qso);
@@ -614,6 +621,7 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
+    bool bulkRescore_ = false; // the scoring's rewrites are told as one reload
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;

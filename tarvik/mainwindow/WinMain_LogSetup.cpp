@@ -42,7 +42,7 @@ Scoring &WinMain::LogScoring() {
         scoring_ = std::make_unique<Scoring>();
         // The rows the scoring rewrites are changes of the log like any other.
         scoring_->SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            if (!saveui::LogOpen())
+            if (!saveui::LogOpen() || bulkRescore_)
                 return;
             constexpr size_t kMany = 50; // more: one reload rather than a row at a time
             if (ids.size() > kMany) {
@@ -167,6 +167,10 @@ void WinMain::LogReInit() {
     if (!LogOpen())
         return;
     SetupLogView();
+    RecountLog();
+}
+
+void WinMain::RecountLog() {
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
     RestartStatistics();

@@ -8,6 +8,7 @@
 // no call.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWatch.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -28,6 +29,7 @@ struct WinMain::LogWatchSide {
     // The next sent serial waits for the entry line: the number of a QSO being worked may
     // have been sent already.
     bool serialDue = false;
+    bool pausedForImport = false; // the timer rests while an import writes
 };
 
 namespace {
@@ -121,6 +123,33 @@ void WinMain::LogChangedElsewhere() {
     else
         TotalPoints();
     RestartStatistics();
+}
+
+void WinMain::BulkImportStarts() {
+    if (logWatch_ && logWatch_->timer.isActive()) {
+        logWatch_->timer.stop();
+        logWatch_->pausedForImport = true;
+    }
+}
+
+void WinMain::BulkImportEnded(bool changed, bool qtcs) {
+    fw::Database *db = OpenLog();
+    if (changed && db) {
+        bulkRescore_ = true;
+        LogScoring().Rebuild(); // reads the imported rows and writes their marks at once
+        bulkRescore_ = false;
+        if (logWatch_) {
+            logWatch_->watch.Use(db);
+            logWatch_->watch.Changed(); // the import's commits are known here
+        }
+        LogWrites().Reloaded(Origin::Import);
+        RecountLog(); // score, QTC points, statistics, next serial, tool windows
+    }
+    (void)qtcs;
+    if (logWatch_ && logWatch_->pausedForImport) {
+        logWatch_->pausedForImport = false;
+        logWatch_->timer.start();
+    }
 }
 
 } // namespace tarvik

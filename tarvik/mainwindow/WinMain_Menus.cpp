@@ -8,8 +8,11 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinExport.h"
+#include "tarvik/windows/WinImport.h"
 #include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
@@ -218,13 +221,10 @@ bool WinMain::_ControlTune_Action() {
     return false;
 }
 bool WinMain::_LogExport_Action() {
-    // Until the log-export dialog opens it, the export command opens the Cabrillo form itself.
-    if (State().contest.ContestIdx == 10) {
-        fw::Beep();
-        fw::MsgBox("The export is not supported for this format");
-        return true;
-    }
-    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), EntryMode() - 1)).ShowModal();
+    // The whole log: the full-log window hands in its query itself.
+    logio::ExportSource source = WinCabrillo::SourceOf(State(), EntryMode() - 1);
+    source.logTitle = Title();
+    WinExport::Instance(source).ShowModal();
     return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
@@ -271,8 +271,38 @@ bool WinMain::_WindowFullLog_Action() {
 bool WinMain::_WindowDXCC_Action() {
     return false;
 }
+namespace {
+
+// The import's host for one showing of the dialog (it lives while the dialog does).
+class MainImportHost : public ImportHost {
+public:
+    explicit MainImportHost(WinMain &w) : w_(w) {}
+    void BulkChangeStarts() override { w_.BulkImportStarts(); }
+    void BulkChangeEnded(bool changed, bool qtcs) override { w_.BulkImportEnded(changed, qtcs); }
+
+private:
+    WinMain &w_;
+};
+
+} // namespace
+
 bool WinMain::_LogImport_Action() {
-    return true; // runs the import dialog modally, once the program has one
+    if (!DBModul::DBfile.IsValid() || !DBModul::DBisConnected || !DBModul::DBase) {
+        fw::MsgBox(QStringLiteral("You have to open/create a logfile first!"));
+        return true;
+    }
+    ImportContext context;
+    context.settings.contestIdx = state_.contest.ContestIdx;
+    context.settings.dl = state_.own.DL;
+    if (state_.contest.PluginContest && Plugin::Loaded()) {
+        context.settings.useCallAreas = Plugin::Model().UseCallAreas;
+        context.settings.usedCallAreas = Plugin::Model().UsedCallAreas;
+    }
+    context.logPath = DBModul::DBfile.Path();
+    context.ownCall = state_.own.MyCall;
+    MainImportHost host(*this);
+    WinImport::Instance(context, &host).ShowModal();
+    return true;
 }
 bool WinMain::_WindowMulti_Action() {
     return false;

@@ -33,6 +33,8 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     s.modeIndex = modeIndex;
     s.operatingHours = state.times.AllTimeOn;
     s.statistics = state.contest.Statistics;
+    s.myLocator = state.own.MyLocator;
+    s.utcOffset = state.times.utcOffset;
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return s;
     ContestContext ctx;
@@ -52,6 +54,8 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
             logio::ScoreOfLog(*DBModul::DBase, ctx, s.definition ? &*s.definition : nullptr)) {
         s.totalPoints = score->score;
         s.scoreLine = score->text;
+        s.claimedPoints = score->points;
+        s.claimedMultipliers = score->multipliers;
     }
     return s;
 }

@@ -5,6 +5,7 @@
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/windows/WinCabrillo.h"
+#include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinRate.h"
 
@@ -79,9 +80,9 @@ TEST_F(FullLogCommand, RateWindowSelectsTheFilterItems) {
     EXPECT_EQ(WinLog::IfOpen(), log);
 }
 
-// Export... with the full-log window in front opens the Cabrillo form for the QSOs shown:
-// the window's choice goes as a value, for the log layer to read.
-TEST_F(FullLogCommand, ExportHandsTheShownChoiceToCabrillo) {
+// Export... with the full-log window in front opens the export dialog with "Safe only shown
+// QSOs": the window's choice goes as a value, for the log layer to read.
+TEST_F(FullLogCommand, ExportHandsTheShownChoiceToTheExportDialog) {
     w->State().contest.ContestIdx = 6;
     fw::MenuBar &bar = fw::MenuBar::Instance();
     bar.Choose("WindowFullLog");
@@ -92,14 +93,18 @@ TEST_F(FullLogCommand, ExportHandsTheShownChoiceToCabrillo) {
     ASSERT_EQ(app->FrontWindow(), log);
     bool shown = false;
     fw::DialogScript::PushAction([&](fw::Window &win) {
-        auto *form = dynamic_cast<tarvik::WinCabrillo *>(&win);
-        ASSERT_NE(form, nullptr);
+        auto *dialog = dynamic_cast<tarvik::WinExport *>(&win);
+        ASSERT_NE(dialog, nullptr);
         shown = true;
-        ASSERT_TRUE(form->Source().shownQsos);
-        EXPECT_EQ(form->Source().shownQsos->mode, "CW");
-        EXPECT_EQ(form->Source().shownQsos->continent, "NA");
-        EXPECT_EQ(*form->Source().shownQsos, log->Filter());
-        form->PushCancel->Push();
+        ASSERT_TRUE(dialog->CheckSave->Visible());
+        EXPECT_FALSE(dialog->SourceForForms().shownQsos) << "unticked: the whole log";
+        dialog->CheckSave->SetValue(true);
+        const auto shownQsos = dialog->SourceForForms().shownQsos;
+        ASSERT_TRUE(shownQsos);
+        EXPECT_EQ(shownQsos->mode, "CW");
+        EXPECT_EQ(shownQsos->continent, "NA");
+        EXPECT_EQ(*shownQsos, log->Filter());
+        dialog->PushCancel->Push();
     });
     bar.Choose("LogExport");
     EXPECT_TRUE(shown);

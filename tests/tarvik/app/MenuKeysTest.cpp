@@ -174,12 +174,11 @@ TEST_F(MenuKeys, AfterAMenuCommandTheKeyboardIsBackInTheCallField) {
     cw->trigger();
     EXPECT_TRUE(w->EditCall->HasFocus());
 
-    // A command that shows a message, chosen with the band popup focused.
+    // A command that shows a dialog, chosen with the band popup focused.
     w->PopBand->SetFocus();
-    w->State().contest.ContestIdx = 10;
-    fw::DialogScript::Push("OK");
+    fw::DialogScript::PushCancel();
     MenuAction(*w, "LogExport")->trigger();
-    EXPECT_EQ(fw::DialogScript::Last().text, "The export is not supported for this format");
+    EXPECT_EQ(fw::DialogScript::Last().title, "Save Log");
     EXPECT_TRUE(w->EditCall->HasFocus());
 
     // The settings window, answered with Cancel.

@@ -1,0 +1,149 @@
+// Log export and import speed on a 50,000-QSO WPX log (the median of three runs). Prints
+//   adif_export_50k_s   the ADIF file built from the log and written to disk (goal 0.3 s)
+//   csv_export_50k_s    the CSV file, the same way (goal 0.3 s)
+//   adif_import_50k_s   that ADIF file read into an empty log and the log rescored (goal 3 s)
+
+#include "bench/BenchSupport.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/LogImport.h"
+#include "tarvik/logio/TextExports.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tarvik::logio;
+
+namespace {
+
+constexpr int kLogSize = 50000;
+constexpr int kRuns = 3;
+
+bool NewLog(fw::Database &db, const QString &path) {
+    db.DatabaseFile = path;
+    if (!db.CreateDatabaseFile())
+        return false;
+    for (const QString &sql : DBModul::SchemaStatements(6))
+        if (!db.SQLExecute(sql))
+            return false;
+    return db.EnableWAL();
+}
+
+bool FillLog(fw::Database &db) {
+    const char *const bands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    const double base[] = {1810, 3500, 7000, 14000, 21000, 28000};
+    const char *const modes[] = {"CW", "SSB", "RTTY", "BPSK"};
+    const char *const calls[] = {"DL%1ABC", "K%1XY", "G%1ZZ", "JA%1AA", "VK%1QQ", "PY%1BB"};
+    fw::Transaction tx(db);
+    fw::Statement insert(db,
+                         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, "
+                         "qrgrx, dxcc, cq, op, trcvr) VALUES (?1, ?2, ?3, ?4, 599, ?5, 599, ?6, ?7, ?8, ?9, "
+                         "'Jörg', 'Run')");
+    const char *const dxcc[] = {"DL", "W", "G", "JA", "VK", "PY"};
+    for (int i = 0; i < kLogSize; ++i) {
+        const int b = i % 6;
+        const int seconds = i * 3;
+        const QString time = QStringLiteral("2016-05-28 %1:%2:%3")
+                                 .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                 .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        insert.BindAll({time, QString::fromLatin1(calls[i % 6]).arg(i % 10000), bands[b], modes[i % 4],
+                        QString::number(i + 1).rightJustified(3, QLatin1Char('0')),
+                        QString::number(i * 7 % 5000 + 1).rightJustified(3, QLatin1Char('0')),
+                        QString::number(base[b] + i % 40), dxcc[i % 6], 14});
+        if (!insert.Execute())
+            return false;
+        insert.Reset();
+    }
+    return tx.Commit();
+}
+
+double Median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Seconds of one export of the log to path.
+double Export(fw::Database &db, const QString &path, const std::function<TextResult()> &build) {
+    QElapsedTimer timer;
+    timer.start();
+    const TextResult text = build();
+    const QString problem = text.ok() ? WriteTextFile(path, text.text) : text.error;
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return -1;
+    }
+    (void)db;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString countries = bench::CountryFile();
+    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
+        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+        return 1;
+    }
+    fw::Database db;
+    if (!dir.isValid() || !NewLog(db, dir.filePath("bench.rsd")) || !FillLog(db)) {
+        std::fprintf(stderr, "cannot build the log: %s\n", qPrintable(db.ErrorMessage()));
+        return 1;
+    }
+    const ExportJob job{6, QStringLiteral("QX1AA"), std::nullopt};
+    const QString adifPath = dir.filePath("QX1AA.ADIF");
+    std::vector<double> adif, csv, import;
+    for (int run = 0; run < kRuns; ++run) {
+        adif.push_back(Export(db, adifPath, [&] { return AdifText(db, job); }));
+        csv.push_back(Export(db, dir.filePath("QX1AA.csv"), [&] { return CsvText(db, job); }));
+    }
+    QFile f(adifPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray file = f.readAll();
+    tarvik::ContestContext ctx;
+    ctx.ContestIdx = 6;
+    ctx.MyDXCC = QStringLiteral("DL");
+    ctx.MyCnt = QStringLiteral("Eu");
+    for (int run = 0; run < kRuns; ++run) {
+        fw::Database target;
+        if (!NewLog(target, dir.filePath(QStringLiteral("in%1.rsd").arg(run))))
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        ImportSettings s;
+        s.contestIdx = 6;
+        const ImportOutcome o = ImportAdif(target, file, s);
+        const double stored = timer.nsecsElapsed() / 1e9;
+        tarvik::Scoring scoring;
+        const bool opened = scoring.Open(target, ctx);
+        const double open = timer.nsecsElapsed() / 1e9;
+        if (o.stored != kLogSize || !opened || scoring.Rebuild() < 0) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(o.Summary()));
+            return 1;
+        }
+        import.push_back(timer.nsecsElapsed() / 1e9);
+        std::fprintf(stderr, "stored %.3f, scoring opened %.3f, rescored %.3f\n", stored, open,
+                     import.back());
+        scoring.Close();
+        target.Close();
+    }
+    std::printf("adif_export_50k_s: %.3f\n", Median(adif));
+    std::printf("csv_export_50k_s: %.3f\n", Median(csv));
+    std::printf("adif_import_50k_s: %.3f\n", Median(import));
+    return 0;
+}

@@ -1,0 +1,242 @@
+#include "tarvik/logdb/ImportWrites.h"
+
+#include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LogRows.h"
+
+#include <QHash>
+
+namespace DBModul {
+
+namespace {
+
+const char *const kIntegerColumns[] = {"rsttx", "rstrx", "points", "cq"};
+
+bool IsInteger(const QString &name) {
+    for (const char *c : kIntegerColumns)
+        if (name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ImportWriter::Fail(const fw::Statement &st) {
+    error_ = st.ErrorMessage();
+    return false;
+}
+
+bool ImportWriter::Fail(const fw::Database &db) {
+    error_ = db.ErrorMessage();
+    return false;
+}
+
+bool ImportWriter::Open(fw::Database &db) {
+    db_ = &db;
+    members_.clear();
+    integer_.clear();
+    const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook"));
+    if (have.isEmpty()) {
+        error_ = db.Error() ? db.ErrorMessage() : QStringLiteral("no such table: logbook");
+        return false;
+    }
+    QStringList names, marks;
+    for (const QString &name : have) {
+        const int member = LogColumnIndex(name);
+        if (member <= 0) // id is the database's, unknown columns stay empty
+            continue;
+        members_.push_back(member);
+        integer_.push_back(IsInteger(name));
+        names << fw::SafeIdentifier(name);
+        marks << QStringLiteral("?%1").arg(members_.size());
+    }
+    if (!insert_.Prepare(db, QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                                 QLatin1Char(')')))
+        return Fail(insert_);
+    if (!holds_.Prepare(db,
+                        QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
+                                       "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1")))
+        return Fail(holds_);
+    return true;
+}
+
+bool ImportWriter::Begin() {
+    return db_->BeginTransaction() || Fail(*db_);
+}
+
+bool ImportWriter::Commit() {
+    return db_->Commit() || Fail(*db_);
+}
+
+void ImportWriter::Rollback() {
+    db_->Rollback();
+}
+
+std::optional<bool> ImportWriter::Holds(const LogRow &row) {
+    holds_.Reset();
+    holds_.ClearBindings();
+    if (!holds_.BindAll({row.callsign.toUpper(), row.datetime, row.band, row.mode})) {
+        Fail(holds_);
+        return std::nullopt;
+    }
+    const bool found = holds_.Step();
+    if (!found && holds_.Error()) {
+        Fail(holds_);
+        return std::nullopt;
+    }
+    holds_.Reset();
+    return found;
+}
+
+std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
+    insert_.Reset();
+    insert_.ClearBindings();
+    for (size_t i = 0; i < members_.size(); ++i) {
+        const QString text = LogColumnText(row, members_[i]);
+        const int pos = static_cast<int>(i) + 1;
+        const bool ok = integer_[i] ? insert_.Bind(pos, static_cast<long long>(text.toLongLong()))
+                                    : insert_.Bind(pos, text);
+        if (!ok) {
+            Fail(insert_);
+            return std::nullopt;
+        }
+    }
+    if (!insert_.Execute()) {
+        Fail(insert_);
+        insert_.Reset();
+        return std::nullopt;
+    }
+    insert_.Reset();
+    return db_->LastRowID();
+}
+
+bool ImportWriter::Remove(const std::vector<std::int64_t> &ids) {
+    if (ids.empty())
+        return true;
+    if (!db_->BeginTransaction())
+        return Fail(*db_);
+    fw::Statement del(*db_, QStringLiteral("DELETE FROM logbook WHERE id = ?1"));
+    for (std::int64_t id : ids) {
+        del.Reset();
+        if (!del.IsValid() || !del.Bind(1, static_cast<long long>(id)) || !del.Execute()) {
+            Fail(del);
+            db_->Rollback();
+            return false;
+        }
+    }
+    return db_->Commit() || Fail(*db_);
+}
+
+bool IsProgramLog(fw::Database &db) {
+    const std::optional<QString> v = PrefsValue(db, QStringLiteral("AppName"));
+    return v && v->compare(QLatin1String("Tarvik2011"), Qt::CaseInsensitive) == 0;
+}
+
+int LogContestNumber(fw::Database &db) {
+    return PrefsValue(db, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt();
+}
+
+std::optional<std::vector<QtcLine>> ReadQtcLines(fw::Database &db, QString *error) {
+    ExportRows rows;
+    if (!rows.OpenQtcs(db)) {
+        if (error)
+            *error = rows.Error();
+        return std::nullopt;
+    }
+    const int c[] = {rows.Column("datetime"), rows.Column("callsign"),  rows.Column("band"),
+                     rows.Column("mode"),     rows.Column("qtcnumber"), rows.Column("time"),
+                     rows.Column("dxcall"),   rows.Column("num"),       rows.Column("trx")};
+    std::vector<QtcLine> out;
+    while (rows.Next())
+        out.push_back({rows.Text(c[0]), rows.Text(c[1]), rows.Text(c[2]), rows.Text(c[3]), rows.Text(c[4]),
+                       rows.Text(c[5]), rows.Text(c[6]), rows.Text(c[7]), rows.Text(c[8])});
+    if (rows.Failed()) {
+        if (error)
+            *error = rows.Error();
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<int> AddQtcLines(fw::Database &db, const std::vector<QtcLine> &lines, QString *error) {
+    auto fail = [&](const QString &text) -> std::optional<int> {
+        if (error)
+            *error = text;
+        db.Rollback();
+        return std::nullopt;
+    };
+    if (!db.BeginTransaction())
+        return fail(db.ErrorMessage());
+    fw::Statement holds(
+        db, QStringLiteral("SELECT 1 FROM qtc WHERE datetime = ?1 AND callsign = ?2 AND band = ?3 "
+                           "AND mode = ?4 AND qtcnumber = ?5 AND time = ?6 AND dxcall = ?7 AND "
+                           "num = ?8 AND trx = ?9 LIMIT 1"));
+    fw::Statement insert(
+        db, QStringLiteral("INSERT INTO qtc (datetime, callsign, band, mode, qtcnumber, time, "
+                           "dxcall, num, points, trx) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9)"));
+    if (!holds.IsValid() || !insert.IsValid())
+        return fail(holds.IsValid() ? insert.ErrorMessage() : holds.ErrorMessage());
+    int stored = 0;
+    for (const QtcLine &l : lines) {
+        const fw::SqlParams p{l.datetime, l.callsign, l.band, l.mode, l.qtcnumber,
+                              l.time,     l.dxcall,   l.num,  l.trx};
+        holds.Reset();
+        if (!holds.BindAll(p))
+            return fail(holds.ErrorMessage());
+        const bool there = holds.Step();
+        if (holds.Error())
+            return fail(holds.ErrorMessage());
+        if (there)
+            continue;
+        insert.Reset();
+        if (!insert.BindAll(p) || !insert.Execute())
+            return fail(insert.ErrorMessage());
+        ++stored;
+    }
+    if (!db.Commit())
+        return fail(db.ErrorMessage());
+    return stored;
+}
+
+bool RecountQtcPoints(fw::Database &db, const QString &ownCall, QString *error) {
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        db.Rollback();
+        return false;
+    };
+    fw::Statement all(db, QStringLiteral("SELECT id, callsign, dxcall FROM qtc ORDER BY datetime, id"));
+    if (!all.IsValid())
+        return fail(all.ErrorMessage());
+    struct Point {
+        std::int64_t id;
+        int points;
+    };
+    std::vector<Point> points;
+    QHash<QString, int> counted; // station -> lines that scored
+    while (all.Step()) {
+        const QString station = all.ColumnText(1).toUpper();
+        const QString reported = all.ColumnText(2);
+        int &n = counted[station];
+        const bool scores = n < 10 && reported.compare(ownCall, Qt::CaseInsensitive) != 0 &&
+                            reported.compare(station, Qt::CaseInsensitive) != 0;
+        if (scores)
+            ++n;
+        points.push_back({all.ColumnInt(0), scores ? 1 : 0});
+    }
+    if (all.Error())
+        return fail(all.ErrorMessage());
+    if (!db.BeginTransaction())
+        return fail(db.ErrorMessage());
+    fw::Statement set(db, QStringLiteral("UPDATE qtc SET points = ?2 WHERE id = ?1 AND points IS NOT ?2"));
+    if (!set.IsValid())
+        return fail(set.ErrorMessage());
+    for (const Point &p : points) {
+        set.Reset();
+        if (!set.BindAll({static_cast<long long>(p.id), p.points}) || !set.Execute())
+            return fail(set.ErrorMessage());
+    }
+    return db.Commit() || fail(db.ErrorMessage());
+}
+
+} // namespace DBModul

@@ -1,0 +1,245 @@
+#include "tarvik/logio/AdifReader.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cstdio>
+
+namespace tarvik::logio {
+
+namespace {
+
+bool NameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool Digits(const QByteArray &s, qsizetype n) {
+    if (s.size() < n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+QString Text(const QByteArray *v) {
+    return v ? QString::fromUtf8(*v) : QString();
+}
+
+int Number(const QByteArray *v) {
+    return v ? static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed())) : 0;
+}
+
+bool CallText(const QString &call) {
+    if (call.isEmpty())
+        return false;
+    for (QChar c : call)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('/'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const QByteArray *AdifRecordFields::Find(const char *name) const {
+    for (const auto &f : fields)
+        if (f.first == name)
+            return &f.second;
+    return nullptr;
+}
+
+bool AdifScanner::Next(AdifRecordFields &rec) {
+    rec = AdifRecordFields();
+    const qsizetype n = bytes_.size();
+    const char *b = bytes_.constData();
+    while (pos_ < n) {
+        const qsizetype lt = bytes_.indexOf('<', pos_);
+        if (lt < 0) {
+            pos_ = n;
+            break;
+        }
+        // The tag's name, then ">" or ":" length [":" type] ">".
+        qsizetype p = lt + 1;
+        while (p < n && NameChar(b[p]))
+            ++p;
+        if (p == lt + 1 || p >= n || (b[p] != '>' && b[p] != ':')) {
+            pos_ = lt + 1; // a "<" that starts no tag (free header text)
+            continue;
+        }
+        const QByteArray name = bytes_.mid(lt + 1, p - lt - 1).toLower();
+        qint64 length = 0;
+        if (b[p] == ':') {
+            ++p;
+            const qsizetype digits = p;
+            while (p < n && b[p] >= '0' && b[p] <= '9' && p - digits < 12)
+                length = length * 10 + (b[p++] - '0');
+            if (p == digits) {
+                pos_ = lt + 1;
+                continue;
+            }
+            while (p < n && b[p] != '>' && b[p] != '<')
+                ++p;
+            if (p >= n || b[p] != '>') {
+                pos_ = lt + 1;
+                continue;
+            }
+        }
+        const qsizetype valueStart = p + 1;
+        if (name == "eoh") { // what came before was the header
+            rec.fields.clear();
+            pos_ = valueStart;
+            continue;
+        }
+        if (name == "eor") {
+            pos_ = valueStart;
+            return true;
+        }
+        if (valueStart + length > n) {
+            rec.truncated = true; // the file ends inside the value
+            pos_ = n;
+            return true;
+        }
+        const QByteArray value = bytes_.mid(valueStart, static_cast<qsizetype>(length));
+        if (rec.resume < 0) {
+            const qsizetype eor = value.toLower().indexOf("<eor>");
+            if (eor >= 0)
+                rec.resume = valueStart + eor + 5;
+        }
+        rec.fields.emplace_back(name, value);
+        pos_ = valueStart + static_cast<qsizetype>(length);
+    }
+    if (rec.fields.empty())
+        return false;
+    rec.truncated = true; // fields without an end marker
+    return true;
+}
+
+bool AdifScanner::Resume(const AdifRecordFields &record) {
+    if (record.resume < 0)
+        return false;
+    pos_ = record.resume;
+    return true;
+}
+
+QString RefusalText(AdifRefusal r) {
+    switch (r) {
+    case AdifRefusal::None:
+        return QString();
+    case AdifRefusal::Broken:
+        return QStringLiteral("a field length runs into the next record");
+    case AdifRefusal::Truncated:
+        return QStringLiteral("the record is not complete");
+    case AdifRefusal::NoDate:
+        return QStringLiteral("no valid date");
+    case AdifRefusal::NoTime:
+        return QStringLiteral("no valid time");
+    case AdifRefusal::NoCall:
+        return QStringLiteral("no valid call");
+    case AdifRefusal::NoMode:
+        return QStringLiteral("no mode");
+    case AdifRefusal::NoBand:
+        return QStringLiteral("no band of the log");
+    }
+    return QString();
+}
+
+AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
+    AdifQso out;
+    QSO &q = out.qso;
+    q.trcvr = QStringLiteral("Import");
+    auto refuse = [&](AdifRefusal r) {
+        out.refusal = r;
+        out.qso.id = -1;
+        return out;
+    };
+    if (rec.truncated)
+        return refuse(AdifRefusal::Truncated);
+
+    const QByteArray *date = rec.Find("qso_date");
+    if (!date || date->size() != 8 || !Digits(*date, 8))
+        return refuse(AdifRefusal::NoDate);
+    auto number = [](const QByteArray &v, int from, int n) {
+        int x = 0;
+        for (int i = from; i < from + n; ++i)
+            x = x * 10 + (v[i] - '0');
+        return x;
+    };
+    const QDate day(number(*date, 0, 4), number(*date, 4, 2), number(*date, 6, 2));
+    if (!day.isValid())
+        return refuse(AdifRefusal::NoDate);
+    const QByteArray *timeOn = rec.Find("time_on");
+    const QByteArray *time = timeOn ? timeOn : rec.Find("time_off");
+    if (!time || !(time->size() == 4 || time->size() == 6) || !Digits(*time, time->size()))
+        return refuse(AdifRefusal::NoTime);
+    const int hour = number(*time, 0, 2), minute = number(*time, 2, 2);
+    const int second = time->size() == 6 ? number(*time, 4, 2) : 0;
+    if (!QTime::isValid(hour, minute, second))
+        return refuse(AdifRefusal::NoTime);
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+                  hour, minute, second);
+    q.DateTime = QString::fromLatin1(text, 19);
+
+    q.Callsign = Text(rec.Find("call")).trimmed().toUpper();
+    if (!CallText(q.Callsign))
+        return refuse(AdifRefusal::NoCall);
+
+    q.Mode = Text(rec.Find("mode")).trimmed().toUpper();
+    if (q.Mode.isEmpty())
+        return refuse(AdifRefusal::NoMode);
+    if (q.Mode.contains(QLatin1String("PSK")))
+        q.Mode = QStringLiteral("BPSK");
+
+    // Band: the record's band word when the log has it, else the band of the frequency.
+    const QString bandWord = Text(rec.Find("band")).trimmed();
+    if (DXCC::mBandtox(bandWord) > 0)
+        q.Band = bandWord.toLower();
+    double kHz = 0;
+    if (const QByteArray *freq = rec.Find("freq")) {
+        kHz = fw::Val(QString::fromUtf8(*freq).trimmed()) * 1000.0;
+        if (kHz == 10000.0)
+            kHz = 10100.0;
+        else if (kHz == 24000.0)
+            kHz = 24900.0;
+        if (kHz > 0)
+            q.QRGRX = QString::number(kHz, 'f', 3);
+    }
+    if (q.Band.isEmpty()) {
+        const int index = kHz > 0 ? DXCC::QRGtoxBand(kHz) : -1;
+        if (index < 1)
+            return refuse(AdifRefusal::NoBand);
+        q.Band = DXCC::XtoMband(index);
+    }
+
+    if (const QByteArray *dxcc = rec.Find("dxcc")) {
+        const Country c = DXCC::ADIFtoCountry(Number(dxcc));
+        q.DXCC = c.DXCC == QLatin1String("##") ? QString() : c.DXCC;
+        q.cq = c.Zone;
+        q.Cnt = c.Cnt;
+        q.ITU = c.ITU;
+    }
+    if (const QByteArray *cqz = rec.Find("cqz"))
+        q.cq = Number(cqz);
+    const int report = (q.Mode == QLatin1String("SSB") || q.Mode == QLatin1String("FM")) ? 59 : 599;
+    const QByteArray *rcvd = rec.Find("rst_rcvd");
+    q.rstRX = rcvd ? Number(rcvd) : report;
+    const QByteArray *sent = rec.Find("rst_sent");
+    q.rstTX = sent ? Number(sent) : report;
+    if (const QByteArray *v = rec.Find("srx_string"))
+        q.NumRX = Text(v);
+    else if (const QByteArray *v2 = rec.Find("srx"))
+        q.NumRX = Text(v2);
+    if (const QByteArray *v = rec.Find("stx_string"))
+        q.NumTX = Text(v);
+    else if (const QByteArray *v2 = rec.Find("stx"))
+        q.NumTX = Text(v2);
+    q.op = Text(rec.Find("operator"));
+    const QByteArray *notes = rec.Find("notes");
+    q.note = Text(notes ? notes : rec.Find("comment"));
+    return out;
+}
+
+} // namespace tarvik::logio

@@ -1,0 +1,61 @@
+#pragma once
+// Reading ADIF (ADI) files: the scanner walks the file field by field (a tag's name, its
+// length in bytes, its value), so a value that holds "<" or a tag-like text is never taken
+// for a field; the header ends at the first EOH tag. The record reader turns one record's
+// fields into a QSO or refuses it with a reason. Nothing here ever fails on bad input.
+
+#include "common/country/Records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tarvik::logio {
+
+// One record: its fields (names in lower case, values as written), and what went wrong.
+struct AdifRecordFields {
+    std::vector<std::pair<QByteArray, QByteArray>> fields;
+    // Where the file goes on when the record turns out broken: after the first end marker
+    // inside one of its values (a declared length that ran into the next record); -1: none.
+    qsizetype resume = -1;
+    bool truncated = false; // the file ended inside the record or before its end marker
+    // The value of the first field of that name (lower case); nullptr when absent.
+    const QByteArray *Find(const char *name) const;
+};
+
+class AdifScanner {
+public:
+    explicit AdifScanner(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    // The next record; false when the file holds no further one.
+    bool Next(AdifRecordFields &record);
+    // Goes on after a refused record's inner end marker; true when the record had one (it is
+    // then a broken record, not a record of its own).
+    bool Resume(const AdifRecordFields &record);
+    // How far the scan has come, in bytes, and the file's size.
+    qsizetype Position() const { return pos_; }
+    qsizetype Size() const { return bytes_.size(); }
+
+private:
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+};
+
+enum class AdifRefusal { None, Broken, Truncated, NoDate, NoTime, NoCall, NoMode, NoBand };
+// The operator's words for a refusal reason.
+QString RefusalText(AdifRefusal r);
+
+struct AdifQso {
+    QSO qso;
+    AdifRefusal refusal = AdifRefusal::None;
+    bool ok() const { return refusal == AdifRefusal::None; }
+};
+
+// The QSO of a record (trcvr "Import"), or the reason it is refused: no valid date (eight
+// digits of a real day), no valid time (time_on, else time_off: HHMM or HHMMSS), no call,
+// no mode, or no band of the log's band table (from BAND, else from FREQ). The country comes
+// from DXCC (the ADIF entity number) and CQZ; DXCC stays empty when the record names none.
+AdifQso ReadAdifRecord(const AdifRecordFields &record);
+
+} // namespace tarvik::logio

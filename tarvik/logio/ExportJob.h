@@ -1,0 +1,24 @@
+#pragma once
+// What every log export takes: the log's contest and own call, and which QSOs. The writers
+// build the file's text from the log; the caller writes it with WriteTextFile.
+
+#include "tarvik/logio/CabrilloWriter.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tarvik::logio {
+
+// Line end of the export files (CSV and STF need CR LF; the others take the same).
+inline const QString kExportLineEnd = QStringLiteral("\r\n");
+
+struct ExportJob {
+    int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file
+    QString myCall;
+    // The full log's query (its filter and order, every column of `logbook`); none: every QSO
+    // of the log in time order.
+    std::optional<RowQuery> rows;
+};
+
+} // namespace tarvik::logio

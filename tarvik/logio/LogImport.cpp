@@ -1,0 +1,270 @@
+#include "tarvik/logio/LogImport.h"
+
+#include "tarvik/contest/ContestRules.h"
+#include "tarvik/contest/WPXPrefix.h"
+#include "tarvik/logdb/ImportWrites.h"
+#include "tarvik/logdb/LogRows.h"
+#include "tarvik/logio/AdifReader.h"
+
+#include "common/country/DXCC.h"
+#include "framework/core/Format.h"
+
+namespace tarvik::logio {
+
+namespace {
+
+constexpr int kKeptProblems = 20;
+
+bool Definition(int idx) {
+    return idx < 0 || idx > 10;
+}
+
+// Stores QSOs in batches and keeps the counts.
+class Store {
+public:
+    Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out) : s_(s), out_(out) {
+        if (!writer_.Open(db))
+            out_.error = writer_.LastError();
+    }
+    bool Ready() const { return out_.error.isEmpty(); }
+
+    void Add(QSO &q) {
+        if (inBatch_ == 0 && !writer_.Begin()) {
+            Problem(writer_.LastError());
+            ++out_.failed;
+            return;
+        }
+        const DBModul::LogRow row = ImportRow(q, s_);
+        const std::optional<bool> held = writer_.Holds(row);
+        if (held && *held) {
+            ++out_.duplicates;
+        } else if (const std::optional<std::int64_t> id = held ? writer_.Insert(row) : std::nullopt) {
+            batch_.push_back(*id);
+        } else {
+            ++out_.failed;
+            Problem(q.Callsign + QStringLiteral(" ") + q.DateTime + QStringLiteral(": ") +
+                    writer_.LastError());
+        }
+        if (++inBatch_ >= s_.batchSize)
+            EndBatch();
+    }
+    void EndBatch() {
+        if (inBatch_ == 0)
+            return;
+        inBatch_ = 0;
+        if (writer_.Commit()) {
+            out_.ids.insert(out_.ids.end(), batch_.begin(), batch_.end());
+        } else {
+            writer_.Rollback();
+            out_.failed += static_cast<int>(batch_.size());
+            Problem(writer_.LastError());
+        }
+        batch_.clear();
+    }
+    // Takes every stored QSO out again.
+    void Undo() {
+        if (inBatch_ > 0)
+            writer_.Rollback();
+        inBatch_ = 0;
+        batch_.clear();
+        if (!writer_.Remove(out_.ids))
+            out_.error = writer_.LastError();
+        out_.ids.clear();
+    }
+    void Problem(const QString &text) {
+        if (out_.problems.size() < kKeptProblems)
+            out_.problems << text;
+    }
+
+private:
+    const ImportSettings &s_;
+    ImportOutcome &out_;
+    DBModul::ImportWriter writer_;
+    std::vector<std::int64_t> batch_;
+    int inBatch_ = 0;
+};
+
+void Finish(Store &store, ImportOutcome &out, bool cancelled) {
+    if (cancelled) {
+        store.Undo();
+        out.cancelled = true;
+    } else {
+        store.EndBatch();
+    }
+    out.stored = static_cast<int>(out.ids.size());
+}
+
+} // namespace
+
+QString ImportOutcome::Summary() const {
+    if (!error.isEmpty())
+        return QStringLiteral("The import failed: ") + error;
+    if (cancelled)
+        return QStringLiteral("The import was cancelled; the log is as it was.");
+    QString s = QString::number(stored) + QStringLiteral(" QSOs imported");
+    if (duplicates > 0)
+        s += QStringLiteral(", %1 already in the log").arg(duplicates);
+    if (refused > 0)
+        s += QStringLiteral(", %1 unreadable records skipped").arg(refused);
+    if (failed > 0)
+        s += QStringLiteral(", %1 could not be stored").arg(failed);
+    return s;
+}
+
+DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
+    const int idx = s.contestIdx;
+    if (q.DXCC == QLatin1String("??"))
+        q.DXCC.clear();
+    if (idx == 1)
+        q.cq = static_cast<qint32>(fw::ValInt(q.NumRX));
+    q.doubble.clear();
+    q.points = 0;
+    q.m1.clear();
+    q.m2.clear();
+    q.CallArea.clear();
+    switch (idx) {
+    case 4:
+        if (!q.NumRX.isEmpty() && q.NumRX.compare(QLatin1String("NM"), Qt::CaseInsensitive) != 0 &&
+            q.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0 && !s.dl)
+            q.m2 = DistrictLetter(q.NumRX);
+        break;
+    case 5:
+        if (!q.DXCC.isEmpty())
+            q.m2 = WaeValue(q.DXCC, q.Callsign);
+        break;
+    case 6:
+        q.m2 = MakePrefix(q.Callsign);
+        break;
+    case 10:
+        q.m1 = q.NumRX.right(6).left(4);
+        break;
+    default:
+        break;
+    }
+    if (Definition(idx) && s.useCallAreas && !q.DXCC.isEmpty()) {
+        QString area = q.DXCC;
+        const QChar last = area.at(area.size() - 1);
+        if (s.usedCallAreas.contains(q.DXCC, Qt::CaseInsensitive) && !last.isDigit())
+            area += QString::number(DXCC::GetNumber(q.Callsign));
+        q.CallArea = area;
+    }
+    DBModul::LogRow row = DBModul::RowFromQso(q);
+    row.id = 0;
+    if (idx <= 0) {
+        row.numrx.clear();
+        row.numtx.clear();
+    }
+    if (idx != 5)
+        row.qtc.clear();
+    row.prefix.clear();
+    return row;
+}
+
+ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,
+                         const ImportProgress &progress) {
+    ImportOutcome out;
+    Store store(db, s, out);
+    if (!store.Ready())
+        return out;
+    AdifScanner scanner(file);
+    AdifRecordFields record;
+    bool cancelled = false;
+    while (scanner.Next(record)) {
+        ++out.records;
+        AdifQso read = ReadAdifRecord(record);
+        // A length that ran into the next record: this one is broken, the next one is read whole.
+        if (!read.ok() && scanner.Resume(record))
+            read.refusal = AdifRefusal::Broken;
+        if (!read.ok()) {
+            ++out.refused;
+            store.Problem(QStringLiteral("Record %1: %2").arg(out.records).arg(RefusalText(read.refusal)));
+        } else {
+            QSO &q = read.qso;
+            if (q.DXCC.isEmpty()) {
+                const Country c = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
+                q.DXCC = c.DXCC;
+                if (q.cq < 1)
+                    q.cq = c.Zone;
+                q.Cnt = c.Cnt;
+            }
+            store.Add(q);
+        }
+        if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (!cancelled && progress && !progress(scanner.Size(), scanner.Size()))
+        cancelled = true;
+    Finish(store, out, cancelled);
+    return out;
+}
+
+OtherLogCheck CheckOtherLog(fw::Database &other, int contestIdx) {
+    if (!DBModul::IsProgramLog(other))
+        return OtherLogCheck::NotProgramLog;
+    if (contestIdx > 0) {
+        const int theirs = DBModul::LogContestNumber(other);
+        // Every definition-file contest is stored as 99.
+        const int ours = Definition(contestIdx) ? 99 : contestIdx;
+        if ((Definition(theirs) ? 99 : theirs) != ours)
+            return OtherLogCheck::WrongContest;
+    }
+    return OtherLogCheck::Ok;
+}
+
+ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const ImportSettings &s,
+                             const ImportProgress &progress) {
+    ImportOutcome out;
+    Store store(db, s, out);
+    if (!store.Ready())
+        return out;
+    DBModul::LogRowReader rows;
+    if (!rows.OpenAll(other)) {
+        out.error = rows.Error();
+        return out;
+    }
+    const std::int64_t total = other.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue();
+    DBModul::LogRow row;
+    bool cancelled = false;
+    while (rows.Next(row)) {
+        ++out.records;
+        QSO q;
+        q.DateTime = row.datetime;
+        q.Callsign = row.callsign;
+        q.Band = row.band;
+        q.Mode = row.mode;
+        q.rstTX = static_cast<qint32>(row.rsttx);
+        q.rstRX = static_cast<qint32>(row.rstrx);
+        q.QRGTX = row.qrgtx;
+        q.QRGRX = row.qrgrx;
+        q.DXCC = row.dxcc;
+        q.cq = static_cast<qint32>(row.cq);
+        q.Cnt = row.cnt;
+        q.trcvr = row.trcvr;
+        q.op = row.op;
+        q.note = row.note;
+        if (s.contestIdx > 0) {
+            q.NumTX = row.numtx;
+            q.NumRX = row.numrx;
+        }
+        if (s.contestIdx == 5)
+            q.QTC = row.qtc;
+        store.Add(q);
+        if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (rows.Failed() && !cancelled) {
+        store.Problem(rows.Error());
+        out.error = rows.Error();
+        cancelled = true; // a damaged log: nothing of it is kept
+    }
+    Finish(store, out, cancelled);
+    if (!out.error.isEmpty())
+        out.cancelled = false;
+    return out;
+}
+
+} // namespace tarvik::logio

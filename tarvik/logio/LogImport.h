@@ -1,0 +1,70 @@
+#pragma once
+// Importing QSOs into a log, without a window: from an ADIF file or from another log of the
+// program. Each QSO is completed (country from the call when the record names none), given
+// the columns of the log's contest and stored; batches of QSOs are stored in one transaction
+// each. A QSO the log holds already (same call, time, band and mode) is skipped and counted,
+// so importing a file twice adds nothing. A cancelled run takes its QSOs out again: the log
+// is as it was. The dupe marks, points and multiplier marks are left to one rescoring of the
+// whole log after the run (the caller's).
+
+#include "tarvik/logdb/LogRow.h"
+
+#include "common/country/Records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace fw {
+class Database;
+}
+
+namespace tarvik::logio {
+
+struct ImportSettings {
+    int contestIdx = 0;        // of the open log; any index outside 0..10 a definition contest
+    bool dl = false;           // the own station is German (Work All Germany)
+    bool useCallAreas = false; // definition contest: call areas count as countries
+    QStringList usedCallAreas; // the countries whose call areas count
+    int batchSize = 2000;
+};
+
+struct ImportOutcome {
+    int records = 0;    // records of the file / rows of the other log
+    int stored = 0;     // QSOs now in the log
+    int refused = 0;    // malformed records, skipped
+    int duplicates = 0; // QSOs the log held already, skipped
+    int failed = 0;     // QSOs the log refused to store
+    bool cancelled = false;
+    QString error;                 // the run could not work on the log at all
+    QStringList problems;          // the first reasons for refused and failed records
+    std::vector<std::int64_t> ids; // the stored rows
+    // "12 QSOs imported", with the skipped and refused ones named.
+    QString Summary() const;
+};
+
+// Called now and then with how far the run has come; false cancels it.
+using ImportProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+// The row an imported QSO is stored as, for the log's contest: "??" as no country, the WWDX
+// zone from the received exchange, the exchange columns, the multiplier key columns the
+// scoring groups by (DOK district, WAE value, WPX prefix, VHF locator square) and the call
+// area of a definition contest. q is updated as the rescoring will read it.
+DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s);
+
+ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,
+                         const ImportProgress &progress = {});
+
+enum class OtherLogCheck { Ok, NotProgramLog, WrongContest };
+// Whether other is a log of the program, of the open log's contest (any contest for the DX
+// pedition's log).
+OtherLogCheck CheckOtherLog(fw::Database &other, int contestIdx);
+// The QSOs of another log of the program (checked before).
+ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const ImportSettings &s,
+                             const ImportProgress &progress = {});
+
+} // namespace tarvik::logio

@@ -1,0 +1,292 @@
+#include "tarvik/logio/StfWriter.h"
+
+#include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logio/ExportRowsOpen.h"
+
+#include "common/country/Stringfunktionen.h"
+
+namespace tarvik::logio {
+
+using namespace detail;
+using Stringfunktionen::FillLeft;
+using Stringfunktionen::FillRight;
+
+namespace {
+
+const QString &LE = kExportLineEnd;
+
+struct VhfBand {
+    const char *word;
+    const char *label;
+};
+const VhfBand kVhfBands[] = {
+    {"2m", "144 MHz"},  {"70cm", "432 MHz"}, {"23cm", "1,2 GHz"},  {"13cm", "2,3 GHz"}, {"9cm", "3,4 GHz"},
+    {"6cm", "5,7 GHz"}, {"3cm", "10 GHz"},   {"1.25cm", "24 GHz"}, {"6mm", "47 GHz"},   {"4mm", "76 GHz"}};
+
+QString DateField(const QString &dt) {
+    return dt.left(10).remove(QLatin1Char('-'));
+}
+QString TimeField(const QString &dt) {
+    return dt.mid(11, 2) + dt.mid(14, 2);
+}
+QString BandField(const QString &band) {
+    return FillLeft(Stringfunktionen::UnRight(band, 1), 4);
+}
+// The mode word of the file: the log's BPSK is PSK.
+QString ModeWord(const QString &mode) {
+    return mode.compare(QLatin1String("BPSK"), Qt::CaseInsensitive) == 0 ? QStringLiteral("PSK") : mode;
+}
+QString Key(const QString &key) {
+    return FillRight(key, 15);
+}
+
+// Lines 1 to 7 of every STF file.
+void Opening(QString &out, const StfJob &job) {
+    out += QStringLiteral("STF1") + LE;
+    out += QStringLiteral("# Data written by  'Tarvik' at ") +
+           job.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("z") + LE;
+    out += QStringLiteral("# For further info about  'Tarvik' see https://tarvik.example.org/") + LE;
+    out += QStringLiteral("# Logdatabase: ") + job.logTitle + LE;
+    out += QStringLiteral("# STF specs at https://www.darc.de/der-club/referate/conteste/") + LE;
+    out += LE;
+    out += QStringLiteral("Header") + LE;
+}
+
+void HeaderRows(QString &out, const StfHeader &h, const std::array<QString, kStfRows> &values) {
+    for (int row = 0; row <= 16; ++row)
+        out += Key(h.key[static_cast<size_t>(row)]) + values[static_cast<size_t>(row)] + LE;
+    for (const QString &line : StfSoapboxLines(h.soapbox))
+        out += line + LE;
+}
+
+QString HfQsoLine(const DBModul::LogRow &r, int contestIdx) {
+    QString l = DateField(r.datetime) + QLatin1Char(' ') + TimeField(r.datetime) + QLatin1Char(' ') +
+                FillRight(r.callsign, 13) + QLatin1Char(' ') + BandField(r.band) + QStringLiteral("  ") +
+                FillRight(ModeWord(r.mode), 5) + QLatin1Char(' ');
+    if (contestIdx == 0)
+        return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') +
+               FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ');
+    return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(r.numtx, 6) +
+           QLatin1Char(' ') + FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
+           FillLeft(r.numrx, 6) + QLatin1Char(' ');
+}
+
+// The received ("RX") or sent ("TX") QTC block; nothing when the log has none of them.
+bool QtcBlock(fw::Database &db, const QString &trx, const QString &name, QString &out, QString *error) {
+    DBModul::ExportRows rows;
+    if (!rows.OpenQtcs(db)) {
+        *error = ReadFailure(rows.Error());
+        return false;
+    }
+    const int dt = rows.Column("datetime"), band = rows.Column("band"), mode = rows.Column("mode"),
+              call = rows.Column("callsign"), number = rows.Column("qtcnumber"), time = rows.Column("time"),
+              dxcall = rows.Column("dxcall"), num = rows.Column("num"), dir = rows.Column("trx");
+    QString lines;
+    while (rows.Next()) {
+        if (rows.Text(dir).compare(trx, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString d = rows.Text(dt);
+        lines += DateField(d) + QLatin1Char(' ') + TimeField(d) + QLatin1Char(' ') +
+                 BandField(rows.Text(band)) + QStringLiteral("  ") + FillRight(ModeWord(rows.Text(mode)), 5) +
+                 QLatin1Char(' ') + FillRight(rows.Text(call), 13) + QLatin1Char(' ') +
+                 FillRight(rows.Text(number), 7) + QLatin1Char(' ') + rows.Text(time) + QLatin1Char(' ') +
+                 FillRight(rows.Text(dxcall), 13) + QLatin1Char(' ') + FillLeft(rows.Text(num), 4) + LE;
+    }
+    if (rows.Failed()) {
+        *error = ReadFailure(rows.Error());
+        return false;
+    }
+    if (!lines.isEmpty())
+        out += LE + QStringLiteral("Qtc") + name + LE + lines + QStringLiteral("EndQtc") + name + LE;
+    return true;
+}
+
+// The first and second blank-separated pieces of a text.
+QString Piece(const QString &s, int n) {
+    const QStringList parts = s.split(QLatin1Char(' '));
+    return n < parts.size() ? parts[n] : QString();
+}
+
+} // namespace
+
+QStringList StfSoapboxLines(const QString &soapbox) {
+    QString s = soapbox;
+    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines;
+    for (qsizetype i = 0; i < s.size(); i += 60)
+        lines << Key(QStringLiteral("Soapbox")) + s.mid(i, 60);
+    return lines;
+}
+
+TextResult StfText(fw::Database &db, const StfJob &job) {
+    TextResult r;
+    DBModul::LogRowReader rows;
+    ExportJob rowJob;
+    rowJob.rows = job.rows;
+    if (!OpenJobRows(db, rowJob, rows, r))
+        return r;
+    for (const char *c : {"rsttx", "rstrx"})
+        if (!rows.Has(QLatin1String(c))) {
+            r.error = MissingColumnText(QLatin1String(c));
+            return r;
+        }
+    QString &out = r.text;
+    Opening(out, job);
+    HeaderRows(out, job.header, job.header.value);
+    out += Key(QStringLiteral("QsoOrder")) +
+           (job.contestIdx == 0 ? QStringLiteral("Date Time Call Band Mode SRst RRst")
+                                : QStringLiteral("Date Time Call Band Mode SRst Sent RRst Rcvd ")) +
+           LE;
+    if (job.contestIdx == 5)
+        out += Key(QStringLiteral("QtcOrder")) +
+               QStringLiteral("Date Time Band Mode Call QTCn Qtim Qcal Qinf") + LE;
+    out += QStringLiteral("EndHeader") + LE + LE + QStringLiteral("QsoList") + LE;
+    DBModul::LogRow row;
+    while (rows.Next(row))
+        out += HfQsoLine(row, job.contestIdx) + LE;
+    if (!Finished(rows, r))
+        return r;
+    out += QStringLiteral("EndQsoList") + LE;
+    if (job.contestIdx == 5) {
+        if (!QtcBlock(db, QStringLiteral("RX"), QStringLiteral("Rcvd"), out, &r.error) ||
+            !QtcBlock(db, QStringLiteral("TX"), QStringLiteral("Sent"), out, &r.error))
+            r.text.clear();
+    }
+    return r;
+}
+
+QString StfBandFileName(const QString &chosen, const QString &label) {
+    return chosen + QLatin1Char('_') + label + QStringLiteral(".stf");
+}
+
+bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &files, QString *error) {
+    files.clear();
+    int b = 0;
+    for (const VhfBand &band : kVhfBands) {
+        ++b;
+        DBModul::LogRowReader rows;
+        if (!rows.OpenBand(db, QLatin1String(band.word))) {
+            *error = ReadFailure(rows.Error());
+            return false;
+        }
+        QString lines;
+        std::int64_t count = 0, points = 0;
+        DBModul::LogRow r;
+        while (rows.Next(r)) {
+            ++count;
+            points += r.points;
+            lines += DateField(r.datetime) + QLatin1Char(' ') + TimeField(r.datetime) + QLatin1Char(' ') +
+                     FillRight(r.callsign, 13) + QLatin1Char(' ') + FillLeft(QString::number(r.rsttx), 3) +
+                     QLatin1Char(' ') + FillLeft(Piece(r.numtx, 0), 4) + QLatin1Char(' ') +
+                     FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
+                     FillLeft(Piece(r.numrx, 0), 4) + QLatin1Char(' ') + Piece(r.numrx, 1) +
+                     FillLeft(QString::number(r.points), 6) + LE;
+        }
+        if (rows.Failed()) {
+            *error = ReadFailure(rows.Error());
+            return false;
+        }
+        if (count == 0)
+            continue;
+        std::array<QString, kStfRows> values = job.header.value;
+        const int category = 2 * b - 1 + (job.header.categoryIndex == 1 ? 1 : 0);
+        values[2] = QStringLiteral("%1 %2 %3")
+                        .arg(category, 2, 10, QLatin1Char('0'))
+                        .arg(QLatin1String(band.label), job.header.value[2]);
+        values[8] = QString::number(count);
+        // The claimed points of the band: the sum of its QSO points, as the score adds them.
+        values[10] = values[12] = QString::number(points);
+        StfBandFile f{QLatin1String(band.word), QLatin1String(band.label), QString()};
+        Opening(f.text, job);
+        HeaderRows(f.text, job.header, values);
+        f.text += Key(QStringLiteral("QsoOrder")) +
+                  QStringLiteral("Date Time Call SRst Sent RRst Rcvd Rcvd2 Pts") + LE +
+                  QStringLiteral("EndHeader") + LE + LE + QStringLiteral("QsoList") + LE + lines +
+                  QStringLiteral("EndQsoList") + LE;
+        files.push_back(std::move(f));
+    }
+    return true;
+}
+
+QStringList StfContestNames(int contestIdx) {
+    switch (contestIdx) {
+    case 0:
+        return {QStringLiteral("DXPDN")};
+    case 4:
+        return {QStringLiteral("WAG Contest")};
+    case 5:
+        return {QStringLiteral("WAE-CW"), QStringLiteral("WAE-RTTY"), QStringLiteral("WAE-SSB")};
+    case 10:
+        return {QStringLiteral("DARC UKW-Winter-Fieldday"),
+                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
+                QStringLiteral("DARC UKW-QRP-Wettbewerb"),
+                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
+                QStringLiteral("DARC Mikrowellen-Wettbewerb"),
+                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
+                QStringLiteral("DARC UKW-Sommer-Fieldday"),
+                QStringLiteral("IARU-Region-1 VHF-Wettbewerb"),
+                QStringLiteral("IARU-Region-1 UHF-, Mikrowellen-Wettbewerb"),
+                QStringLiteral("IARU-Region-1 VHF-CW-Wettbewerb (Marconi)")};
+    default:
+        return {};
+    }
+}
+
+QStringList StfCategories(int contestIdx) {
+    switch (contestIdx) {
+    case 4:
+        return {QStringLiteral("Single operator - allbands - CW  <=100W"),
+                QStringLiteral("Single operator - allbands - CW >100W"),
+                QStringLiteral("Single operator - allbands - CW + SSB  <=100W"),
+                QStringLiteral("Single operator - allbands - CW + SSB  >100W "),
+                QStringLiteral("Single operator - allbands - CW + SSB - QRP (max. 5W)"),
+                QStringLiteral("Multi operator - single transmitter")};
+    case 5:
+        return {QStringLiteral("Single Operator  High Power"), QStringLiteral("Single Operator  Low  Power"),
+                QStringLiteral("Multi Operator"), QStringLiteral("Checklog")};
+    case 10:
+        return {QStringLiteral("Single Operator"), QStringLiteral("Multi Operator")};
+    default:
+        return {};
+    }
+}
+
+int StfContestChoice(int contestIdx, int modeIndex) {
+    if (StfContestNames(contestIdx).isEmpty())
+        return -1;
+    if (contestIdx != 5)
+        return 0;
+    return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;
+}
+
+std::vector<StfFieldDefault> StfFieldDefaults(const ExportSource &s) {
+    const int c = s.contestIdx;
+    if (c != 0 && c != 4 && c != 5 && c != 10)
+        return {};
+    std::vector<StfFieldDefault> d{{1, s.myCall, false}};
+    const QString score = QString::number(s.totalPoints);
+    const QString careless = QStringLiteral("Don't care about it");
+    switch (c) {
+    case 4:
+    case 5:
+        d.push_back({8, s.statistics.Cell(11, 5), false});
+        d.push_back(c == 5 ? StfFieldDefault{9, s.statistics.Cell(10, 2), false}
+                           : StfFieldDefault{9, QString(), true});
+        d.push_back({10, QString::number(s.claimedPoints), false});
+        d.push_back({11, QString::number(s.claimedMultipliers), false});
+        d.push_back({12, score, false});
+        break;
+    case 10:
+        d.push_back({8, careless, true});
+        d.push_back({9, s.myLocator, false});
+        d.push_back({10, careless, true});
+        d.push_back({11, QString(), true});
+        d.push_back({12, score, true});
+        break;
+    default:
+        break;
+    }
+    return d;
+}
+
+} // namespace tarvik::logio

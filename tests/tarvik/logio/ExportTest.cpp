@@ -1,0 +1,276 @@
+// The text, QTC, CSV, ADIF, QSL-list, log-search and STF exports of fixture logs, compared with
+// golden files, and the rules of their fields.
+#include "tests/tarvik/logio/LogioTestSupport.h"
+
+#include "tarvik/logdb/LogRow.h"
+#include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/StfWriter.h"
+#include "tarvik/logio/TextExports.h"
+
+#include <functional>
+
+using namespace tarvik::logio;
+using namespace logiotest;
+
+namespace {
+
+struct ExportCase {
+    const char *name; // fixture "<name>.sql", golden files "export/<name>.<format>"
+    int contest;
+};
+
+const ExportCase kCases[] = {{"dxpedition", 0}, {"wwdx", 1},        {"fieldday", 2}, {"iaru", 3},
+                             {"wag", 4},        {"waedc", 5},       {"wpx", 6},      {"arrldx", 7},
+                             {"arrlwve", 8},    {"unsupported", 9}, {"vhf", 10},     {"helvetia", 99}};
+
+class ExportGolden : public LogTest, public ::testing::WithParamInterface<ExportCase> {
+protected:
+    ExportJob Job() const {
+        ExportJob job;
+        job.contestIdx = GetParam().contest;
+        job.myCall = "QX1AA";
+        return job;
+    }
+    void Expect(const TextResult &r, const char *format) {
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ExpectGolden(r.text, QStringLiteral("export/%1.%2").arg(GetParam().name, format));
+    }
+};
+
+TEST_P(ExportGolden, EveryFormatMatchesItsGoldenFile) {
+    Open(GetParam().contest, QString(GetParam().name) + ".sql");
+    Expect(TextFileText(db, Job()), "text");
+    Expect(CsvText(db, Job()), "csv");
+    Expect(AdifText(db, Job()), "adi");
+    Expect(QslListText(db, Job()), "logs");
+    Expect(LogSearchText(db, Job()), "log");
+    if (GetParam().contest == 5)
+        Expect(QtcTextFileText(db), "qtcs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Contests, ExportGolden, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+DBModul::LogRow Row() {
+    DBModul::LogRow r;
+    r.id = 7;
+    r.datetime = "2014-01-03 07:05:59";
+    r.callsign = "QA1AA";
+    r.band = "20m";
+    r.mode = "CW";
+    r.rsttx = 599;
+    r.rstrx = 599;
+    r.numtx = "001";
+    r.numrx = "014";
+    r.qrgrx = "14025.5";
+    r.points = 3;
+    r.m1 = "QA";
+    r.m2 = "14";
+    r.dxcc = "QA";
+    r.cq = 14;
+    r.cnt = "Eu";
+    r.trcvr = "Run";
+    r.op = "Ann";
+    return r;
+}
+
+TEST(TextLine, FieldsStandWhereTheLayoutsPutThem) {
+    const QString a = TextLine(Row(), 1);
+    EXPECT_EQ(a.mid(0, 6), "    7 ");
+    EXPECT_EQ(a.mid(6, 19), "2014-01-03 07:05:59");
+    EXPECT_EQ(a.mid(26, 15), "QA1AA          ");
+    EXPECT_EQ(a.mid(41, 6), "  20m ");
+    EXPECT_EQ(a.mid(47, 5), "  CW ");
+    EXPECT_EQ(a.mid(99, 8), "      QA");
+    EXPECT_EQ(a.mid(107, 4), "  14");
+    EXPECT_EQ(a.mid(134, 15), "Run            ");
+    EXPECT_EQ(a.mid(149), "Ann");
+    // The same values give the same line in the contests that share a layout.
+    EXPECT_EQ(TextLine(Row(), 9), a);
+    EXPECT_EQ(TextLine(Row(), 4), TextLine(Row(), 5));
+    EXPECT_EQ(TextLine(Row(), 3), TextLine(Row(), 6));
+    EXPECT_EQ(TextLine(Row(), 3), TextLine(Row(), 8));
+    for (int idx : {11, 99, -1, 100})
+        EXPECT_EQ(TextLine(Row(), idx).size(), 155 + 3) << idx;
+    EXPECT_EQ(TextLine(Row(), 0).mid(124), "Ann");
+    EXPECT_EQ(TextLine(Row(), 10).size(), 153 + 3);
+}
+
+TEST(CsvFieldTest, QuotesWhatRfc4180Asks) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {{"plain", "plain"},
+                 {"a,b", "\"a,b\""},
+                 {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                 {"two\r\nlines", "\"two\r\nlines\""},
+                 {"", ""},
+                 {" lead;semi", " lead;semi"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvField(c.in), c.out) << c.in;
+}
+
+TEST(AdifRecordTest, LengthsCountUtf8BytesAndPskHasItsSubmode) {
+    QSO q;
+    q.Callsign = "QA1AA";
+    q.DateTime = "2015-01-14 09:05:03";
+    q.Band = "20m";
+    q.Mode = "BPSK";
+    q.QRGRX = "14070,15";
+    q.rstTX = 0;
+    q.rstRX = 5;
+    q.op = "Jörg";
+    q.note = "a <b>: c";
+    q.NumRX = "001";
+    q.NumTX = "15 DL";
+    const QString r = AdifRecord(q, 230);
+    EXPECT_TRUE(r.contains("<mode:3>PSK <submode:5>PSK31\r\n")) << r.toStdString();
+    EXPECT_TRUE(r.contains("<operator:5>Jörg "));
+    EXPECT_TRUE(r.contains("<notes:8>a <b>: c "));
+    EXPECT_TRUE(r.contains("<qso_date:8:d>20150114 <time_on:6>090503 "));
+    EXPECT_TRUE(r.contains("<freq:8>14.07015 "));
+    EXPECT_TRUE(r.contains("<rst_sent:1>0 <rst_rcvd:1>5 "));
+    EXPECT_TRUE(r.contains("<srx:3>001 <stx_string:5>15 DL "));
+    EXPECT_TRUE(r.endsWith("<dxcc:3>230   <eor>"));
+}
+
+TEST(AdifFrequencyTest, KiloHertzBecomeMegaHertz) {
+    const struct {
+        const char *kHz, *mhz;
+    } cases[] = {{"14025,5", "14.0255"},  {"14025.5", "14.0255"},
+                 {"3505", "3.505"},       {"144300", "144.3"},
+                 {"10368100", "10368.1"}, {"0", "0"},
+                 {"135.7", "0.1357"},     {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(AdifFrequency(c.kHz), c.mhz) << c.kHz;
+}
+
+TEST(QslDate, DayMonthYear) {
+    EXPECT_EQ(MakeQSLDate("2015-03-05 00:00:00"), "05-Mar-2015");
+    EXPECT_EQ(MakeQSLDate("2015-12-14 23:59:00"), "14-Dec-2015");
+    EXPECT_EQ(MakeQSLDate("garbage"), "");
+}
+
+class ExportRules : public LogTest {};
+
+TEST_F(ExportRules, TheQslNumberNeverWraps) {
+    Open(0, QString());
+    ASSERT_TRUE(
+        db.SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100001) "
+                      "INSERT INTO logbook (datetime, callsign, band, mode) "
+                      "SELECT '2015-01-01 00:00:00', 'QA' || i, '20m', 'CW' FROM n"));
+    ExportJob job;
+    job.myCall = "QX1AA";
+    const TextResult r = QslListText(db, job);
+    ASSERT_TRUE(r.ok());
+    const QStringList lines = r.text.split("\r\n");
+    EXPECT_TRUE(lines[99999].startsWith("99999 01-Jan-2015"));
+    EXPECT_TRUE(lines[100000].startsWith("100000 01-Jan-2015")) << lines[100000].toStdString();
+}
+
+TEST_F(ExportRules, ShownQsosOnlyInTheirOrder) {
+    Open(1, "wwdx.sql");
+    ExportJob job;
+    job.contestIdx = 1;
+    job.rows = RowQuery{};
+    job.rows->band = "20m";
+    job.rows->sort = RowQuery::Sort::Call;
+    const TextResult all = LogSearchText(db, ExportJob{1, "QX1AA", std::nullopt});
+    const TextResult shown = LogSearchText(db, job);
+    ASSERT_TRUE(shown.ok());
+    QStringList want;
+    for (const QString &line : all.text.split('\n', Qt::SkipEmptyParts))
+        if (line.contains(" 20 "))
+            want << line;
+    want.sort(); // by call
+    EXPECT_EQ(shown.text.split('\n', Qt::SkipEmptyParts), want);
+    EXPECT_FALSE(want.isEmpty());
+}
+
+TEST_F(ExportRules, ALogWithoutAColumnOfItsLayoutIsRefused) {
+    Open(0, "dxpedition.sql");
+    const TextResult r = TextFileText(db, ExportJob{4, "QX1AA", std::nullopt});
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_TRUE(r.error.contains("numtx"));
+}
+
+TEST_F(ExportRules, EmptyLogs) {
+    Open(1, QString());
+    EXPECT_EQ(TextFileText(db, ExportJob{1, "", std::nullopt}).text, "");
+    EXPECT_EQ(LogSearchText(db, ExportJob{1, "", std::nullopt}).text, "");
+    EXPECT_EQ(AdifText(db, ExportJob{1, "", std::nullopt}).text, AdifHeader());
+    EXPECT_EQ(QslListText(db, ExportJob{1, "", std::nullopt}).text, "\r\n");
+    EXPECT_TRUE(
+        CsvText(db, ExportJob{1, "", std::nullopt}).text.startsWith("id,datetime,callsign,band,mode,"));
+}
+
+StfHeader Header(int contest) {
+    StfHeader h;
+    const char *keys[] = {"Contest",      "MyCall", "Category",   "MailAddress", "MailAddress", "MailAddress",
+                          "MailAddress",  "EMail",  "ClaimedQso", "ClaimedQtc",  "ClaimedPts",  "ClaimedMult",
+                          "ClaimedScore", "Club",   "Operators",  "Equipment",   "Power",       "Soapbox"};
+    for (int i = 0; i < kStfRows; ++i)
+        h.key[static_cast<size_t>(i)] = keys[i];
+    if (contest == 10)
+        h.key[9] = "Specific";
+    h.value[0] = StfContestNames(contest).value(0);
+    h.value[1] = "QX1AA";
+    h.value[2] = StfCategories(contest).value(0);
+    h.value[3] = "Ann Example";
+    h.value[13] = "Made-up Club";
+    h.soapbox = QString(61, 'x') + "\r\nend";
+    return h;
+}
+
+class StfGolden : public LogTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(StfGolden, FileMatchesGolden) {
+    Open(GetParam().contest, QString(GetParam().name) + ".sql");
+    StfJob job;
+    job.header = Header(GetParam().contest);
+    job.contestIdx = GetParam().contest;
+    job.logTitle = "/logs/test.rsd [contest]";
+    job.written = QDateTime(QDate(2014, 4, 30), QTime(23, 30), Qt::UTC);
+    const TextResult r = StfText(db, job);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ExpectGolden(r.text, QStringLiteral("export/%1.stf").arg(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contests, StfGolden,
+                         ::testing::Values(ExportCase{"dxpedition", 0}, ExportCase{"wag", 4},
+                                           ExportCase{"waedc", 5}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StfSoapbox, PiecesOfSixty) {
+    EXPECT_TRUE(StfSoapboxLines("").isEmpty());
+    const QStringList two = StfSoapboxLines(QString(60, 'a') + "b");
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[1], "Soapbox        b");
+    EXPECT_EQ(StfSoapboxLines("a\r\nb")[0], "Soapbox        a  b");
+}
+
+TEST_F(ExportRules, VhfStfHasOneFilePerBandWithItsCountAndPoints) {
+    Open(10, QString());
+    ASSERT_TRUE(db.SQLExecute(
+        "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, points) VALUES "
+        "('2014-06-07 14:05:00', 'QA1AA', '2m', 'CW', 59, '001 JO31AB', 59, '012 JO40XY', 345),"
+        "('2014-06-07 14:06:00', 'QB1BB', '2m', 'CW', 59, '002 JO31AB', 59, '7', 0),"
+        "('2014-06-07 15:00:00', 'QC1CC', '3cm', 'CW', 59, '003 JO31AB', 59, '12345 JN39AA', 1234567)"));
+    StfJob job;
+    job.header = Header(10);
+    job.header.categoryIndex = 1;
+    job.header.value[2] = "Multi Operator";
+    job.contestIdx = 10;
+    job.written = QDateTime(QDate(2014, 6, 8), QTime(10, 0), Qt::UTC);
+    std::vector<StfBandFile> files;
+    QString error;
+    ASSERT_TRUE(StfVhfFiles(db, job, files, &error)) << error.toStdString();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(StfBandFileName("/x/Summer", files[1].label), "/x/Summer_10 GHz.stf");
+    ExpectGolden(files[0].text, "export/vhf_2m.stf");
+    EXPECT_TRUE(files[1].text.contains("Category       14 10 GHz Multi Operator\r\n"));
+    EXPECT_TRUE(files[1].text.contains("ClaimedPts     1234567\r\n"));
+    EXPECT_TRUE(files[1].text.contains(" 2345 JN39AA234567\r\n")) << files[1].text.toStdString();
+}
+
+} // namespace

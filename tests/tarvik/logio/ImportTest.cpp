@@ -1,0 +1,333 @@
+// ADIF reading and the import run: records as other programs write them (and damaged ones),
+// the columns an imported QSO is stored with, the export read back, repeated and cancelled
+// imports, and the import of another log of the program.
+#include "tests/common/country/CountryTestSupport.h"
+#include "tests/tarvik/logio/LogioTestSupport.h"
+
+#include "tarvik/logdb/ImportWrites.h"
+#include "tarvik/logdb/LogRows.h"
+#include "tarvik/logio/AdifReader.h"
+#include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/LogImport.h"
+
+#include "common/country/DXCC.h"
+
+using namespace tarvik::logio;
+using namespace logiotest;
+
+namespace {
+
+class Import : public LogTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(countryDir.isValid());
+        countrytest::MakeCountryFile(countryDir.filePath("DXCC.rsd"),
+                                     countrytest::TestData("dxcc_fixture.sql"), false);
+        env = countrytest::UseEnvironment(countryDir.path());
+        ASSERT_TRUE(DXCC::LoadTables(countryDir.filePath("DXCC.rsd")).ok());
+    }
+    void TearDown() override {
+        DXCC::ClearTables();
+        CountryEnv::SetEnvironment(nullptr);
+        LogTest::TearDown();
+    }
+    int Count() { return static_cast<int>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()); }
+    ImportOutcome Run(const QByteArray &file, int batch = 500) {
+        ImportSettings s;
+        s.contestIdx = 1;
+        s.batchSize = batch;
+        return ImportAdif(db, file, s);
+    }
+    QTemporaryDir countryDir;
+    std::shared_ptr<CountryEnv::FixedEnvironment> env;
+};
+
+AdifQso ReadOne(const QByteArray &text) {
+    AdifScanner scanner(text);
+    AdifRecordFields rec;
+    EXPECT_TRUE(scanner.Next(rec));
+    return ReadAdifRecord(rec);
+}
+
+const QByteArray kBase = "<CALL:6>DL1ABC<QSO_DATE:8:D>20150114<TIME_ON:6>070509<BAND:3>20M<MODE:2>CW";
+
+TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
+    struct Case {
+        const char *name;
+        QByteArray record;
+        AdifRefusal refusal;
+        std::function<void(const QSO &)> check;
+    };
+    const Case cases[] = {
+        {"upper-case tags and a type letter", kBase + "<EOR>", AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.DateTime, "2015-01-14 07:05:09");
+             EXPECT_EQ(q.Band, "20m");
+             EXPECT_EQ(q.Callsign, "DL1ABC");
+             EXPECT_EQ(q.rstRX, 599);
+             EXPECT_EQ(q.trcvr, "Import");
+         }},
+        {"four-digit time", "<call:4>qa1a<qso_date:8>20150114<time_on:4>0705<band:3>40m<mode:3>ssb<eor>",
+         AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.DateTime, "2015-01-14 07:05:00");
+             EXPECT_EQ(q.Mode, "SSB");
+             EXPECT_EQ(q.rstTX, 59);
+         }},
+        {"time_off when there is no time_on",
+         "<call:4>QA1A<qso_date:8>20150114<time_off:6>235959<band:3>40m<mode:5>psk63<eor>", AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.DateTime, "2015-01-14 23:59:59");
+             EXPECT_EQ(q.Mode, "BPSK");
+         }},
+        {"missing band: the frequency's band",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<freq:6>14.025<mode:2>CW<eor>", AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.Band, "20m");
+             EXPECT_EQ(q.QRGRX, "14025.000");
+         }},
+        {"band word the log lacks, frequency in none of its bands",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>60m<freq:5>5.357<mode:2>CW<eor>",
+         AdifRefusal::NoBand, nullptr},
+        {"extra fields and a value holding a tag",
+         "<call:4>QA1A<name:14>Ann <call:4>XX<qth:3>Ort<app_x_y:2>ab<qso_date:8>20150114<time_on:4>0705"
+         "<band:3>15m<mode:2>CW<srx:2>15<srx_string:5>15 DL<rst_rcvd:0><dxcc:3>230<cqz:2>14<eor>",
+         AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.Callsign, "QA1A");
+             EXPECT_EQ(q.NumRX, "15 DL");
+             EXPECT_EQ(q.rstRX, 0);
+             EXPECT_EQ(q.DXCC, "DL");
+             EXPECT_EQ(q.cq, 14);
+             EXPECT_EQ(q.ITU, 28);
+         }},
+        {"impossible date", "<call:4>QA1A<qso_date:8>20150230<time_on:4>0705<band:3>20m<mode:2>CW<eor>",
+         AdifRefusal::NoDate, nullptr},
+        {"impossible time", "<call:4>QA1A<qso_date:8>20150114<time_on:4>2561<band:3>20m<mode:2>CW<eor>",
+         AdifRefusal::NoTime, nullptr},
+        {"no mode", "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<eor>", AdifRefusal::NoMode,
+         nullptr},
+        {"no call", "<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>", AdifRefusal::NoCall,
+         nullptr},
+        {"empty record", "<eor>", AdifRefusal::NoDate, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AdifQso r = ReadOne(c.record);
+        EXPECT_EQ(r.refusal, c.refusal);
+        if (c.check && r.ok())
+            c.check(r.qso);
+    }
+}
+
+TEST_F(Import, FilesAsOtherProgramsWriteThemAndDamagedOnes) {
+    const QByteArray good = kBase + "<EOR>\n";
+    const QByteArray second =
+        "<call:5>QA2BB <qso_date:8>20150114 <time_on:4>0800 <band:3>40m <mode:2>CW <eor>\n";
+    QByteArray big = "<call:5>QA3CC<qso_date:8>20150114<time_on:4>0900<band:3>80m<mode:2>CW<comment:5000000>";
+    big += QByteArray(5000000, 'x');
+    big += "<eor>";
+    const struct {
+        const char *name;
+        QByteArray file;
+        int stored, refused;
+    } cases[] = {
+        {"free header, lower-case eoh",
+         "Made by some program <today>\n<adif_ver:5>3.1.0\n<eoh>\n" + good + second, 2, 0},
+        {"EOH with capitals and a length", "header\r\n<EOH:0>\r\n" + good + second, 2, 0},
+        {"no header at all", good + second, 2, 0},
+        {"header fields only", "<ADIF_VER:5>3.1.0<PROGRAMID:4>Test<EOH>" + good, 1, 0},
+        {"broken length swallows an end marker",
+         "<eoh>" + kBase.left(0) + "<call:40>QA9ZZ<qso_date:8>20150114<eor>" + good + second, 2, 1},
+        {"truncated last record", "<eoh>" + good + "<call:5>QA2BB<qso_date:8>2015", 1, 1},
+        {"last record without its end marker",
+         "<eoh>" + good +
+             "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800"
+             "<band:3>40m<mode:2>CW\n",
+         1, 1},
+        {"a value longer than the file", "<eoh>" + good + "<call:99999999999>QA", 1, 1},
+        {"a comment of 5 MB", big + good, 2, 0},
+        {"empty file", "", 0, 0},
+        {"no records", "just some text", 0, 0},
+    };
+    int logs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(1, QString());
+        ++logs;
+        const ImportOutcome o = Run(c.file);
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+        EXPECT_EQ(o.stored, c.stored);
+        EXPECT_EQ(o.refused, c.refused);
+        EXPECT_EQ(Count(), c.stored);
+        db.Close();
+    }
+}
+
+TEST_F(Import, TheSameFileTwiceAddsNothing) {
+    Open(1, QString());
+    const QByteArray file = kBase + "<eor>" + kBase + "<eor>" +
+                            "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>";
+    ImportOutcome first = Run(file, 1); // one QSO a batch
+    EXPECT_EQ(first.stored, 2);
+    EXPECT_EQ(first.duplicates, 1); // the file's own repeat
+    ImportOutcome again = Run(file);
+    EXPECT_EQ(again.stored, 0);
+    EXPECT_EQ(again.duplicates, 3);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_TRUE(again.Summary().startsWith("0 QSOs imported, 3 already in the log"));
+}
+
+TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
+    Open(1, "wwdx.sql");
+    const int before = Count();
+    QByteArray file = "<eoh>";
+    for (int i = 0; i < 500; ++i)
+        file += QStringLiteral("<call:6>QA%1<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>")
+                    .arg(1000 + i)
+                    .toLatin1();
+    ImportSettings s;
+    s.contestIdx = 1;
+    s.batchSize = 50;
+    int calls = 0;
+    const ImportOutcome o = ImportAdif(db, file, s, [&](std::int64_t, std::int64_t) { return ++calls < 4; });
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(o.stored, 0);
+    EXPECT_EQ(Count(), before);
+}
+
+TEST_F(Import, StoredColumnsPerContest) {
+    const struct {
+        int contest;
+        const char *call, *dxcc, *numrx;
+        const char *m1, *m2;
+        int cq;
+    } cases[] = {
+        {1, "QA1AA", "DL", "14", "", "", 14},           {4, "DL1ABC", "DL", "B01", "", "B", 0},
+        {4, "DL1ABC", "DL", "NM", "", "", 0},           {5, "W1AW", "W", "", "", "W1", 0},
+        {5, "UA9AA", "UA9", "", "", "UA9", 0},          {6, "DL1ABC", "DL", "", "", "DL1", 0},
+        {10, "QA1AA", "", "012 IO91VM", "IO91", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        QSO q;
+        q.Callsign = c.call;
+        q.DXCC = c.dxcc;
+        q.NumRX = c.numrx;
+        ImportSettings s;
+        s.contestIdx = c.contest;
+        const DBModul::LogRow row = ImportRow(q, s);
+        EXPECT_EQ(row.m1, c.m1);
+        EXPECT_EQ(row.m2, c.m2);
+        EXPECT_EQ(row.cq, c.cq);
+        EXPECT_EQ(row.doub, "");
+    }
+    QSO unknown;
+    unknown.DXCC = "??";
+    ImportSettings s;
+    s.contestIdx = 99;
+    s.useCallAreas = true;
+    s.usedCallAreas = {"W"};
+    EXPECT_EQ(ImportRow(unknown, s).dxcc, "");
+    QSO w;
+    w.Callsign = "K5AB";
+    w.DXCC = "W";
+    EXPECT_EQ(ImportRow(w, s).callarea, "W5");
+    EXPECT_EQ(w.CallArea, "W5");
+}
+
+TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
+    Open(1, QString());
+    const char *modes[] = {"CW", "SSB", "RTTY", "BPSK", "FM", "HELL"};
+    const char *bands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
+    const char *kHz[] = {"1830.5", "3505", "7025,1", "14195.25", "21000", "28500"};
+    fw::Transaction tx(db);
+    for (int i = 0; i < 3000; ++i) {
+        const int b = i % 6;
+        ASSERT_TRUE(db.SQLExecute(
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, numrx, qrgrx, dxcc, "
+            "cq, op, "
+            "note, trcvr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'DL', 14, ?10, ?11, 'Run')",
+            {QStringLiteral("2015-01-%1 %2:%3:%4")
+                 .arg(1 + i / 1000, 2, 10, QChar('0'))
+                 .arg(i / 60 % 24, 2, 10, QChar('0'))
+                 .arg(i % 60, 2, 10, QChar('0'))
+                 .arg(i % 7, 2, 10, QChar('0')),
+             QStringLiteral("DL%1X").arg(i), bands[b], modes[i % 6], 599, i % 3 ? 599 : 5,
+             QStringLiteral("%1").arg(i, 3, 10, QChar('0')),
+             i % 2 ? QStringLiteral("14 DL") : QString::number(i), kHz[b],
+             i % 5 ? QStringLiteral("Jörg Ünal") : QString(),
+             i % 4 ? QStringLiteral("a <call:3>X: <eor> ünd") : QString()}));
+    }
+    ASSERT_TRUE(tx.Commit());
+    const TextResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    ASSERT_TRUE(adif.ok());
+    const QString first = db.DatabaseFile;
+    db.Close();
+    Open(1, QString());
+    const ImportOutcome o = Run(adif.text.toUtf8());
+    ASSERT_EQ(o.stored, 3000) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
+    fw::Database a;
+    a.DatabaseFile = first;
+    ASSERT_TRUE(a.Connect());
+    DBModul::LogRowReader ra, rb;
+    ASSERT_TRUE(ra.OpenAll(a));
+    ASSERT_TRUE(rb.OpenAll(db));
+    DBModul::LogRow x, y;
+    while (ra.Next(x)) {
+        ASSERT_TRUE(rb.Next(y));
+        EXPECT_EQ(y.datetime, x.datetime);
+        EXPECT_EQ(y.callsign, x.callsign);
+        EXPECT_EQ(y.band, x.band);
+        EXPECT_EQ(y.mode, x.mode);
+        EXPECT_EQ(y.rsttx, x.rsttx);
+        EXPECT_EQ(y.rstrx, x.rstrx);
+        EXPECT_EQ(y.numtx, x.numtx);
+        EXPECT_EQ(y.numrx, x.numrx);
+        EXPECT_EQ(y.op, x.op);
+        EXPECT_EQ(y.note, x.note);
+        EXPECT_EQ(y.dxcc, x.dxcc);
+        EXPECT_DOUBLE_EQ(QString(y.qrgrx).replace(',', '.').toDouble(),
+                         QString(x.qrgrx).replace(',', '.').toDouble());
+    }
+    EXPECT_FALSE(rb.Next(y));
+}
+
+TEST_F(Import, AnotherLogOfTheProgram) {
+    // The other log: WAEDC with two QSOs and three QTC lines.
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(MakeLog(other, otherDir.filePath("other.rsd"), 5, "waedc.sql"));
+    EXPECT_EQ(CheckOtherLog(other, 5), OtherLogCheck::NotProgramLog);
+    ASSERT_TRUE(other.SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'TARVIK2011'), "
+                                 "('ContestNumber', '5')"));
+    EXPECT_EQ(CheckOtherLog(other, 5), OtherLogCheck::Ok);
+    EXPECT_EQ(CheckOtherLog(other, 4), OtherLogCheck::WrongContest);
+    EXPECT_EQ(CheckOtherLog(other, 0), OtherLogCheck::Ok);
+
+    Open(5, QString());
+    ImportSettings s;
+    s.contestIdx = 5;
+    ImportOutcome o = ImportOtherLog(db, other, s);
+    EXPECT_EQ(o.stored, 3);
+    EXPECT_EQ(ImportOtherLog(db, other, s).duplicates, 3);
+    const auto lines = DBModul::ReadQtcLines(other);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(DBModul::AddQtcLines(db, *lines), 5);
+    EXPECT_EQ(DBModul::AddQtcLines(db, *lines), 0);
+    // Twelve lines of one station, one reporting the own call: ten score.
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(
+            db.SQLExecute("INSERT INTO qtc (datetime, callsign, band, mode, qtcnumber, time, dxcall, num, "
+                          "points, trx) VALUES (?1, 'QQ7ZZ', '20m', 'CW', '1/10', '1200', ?2, '1', 9, 'RX')",
+                          {QStringLiteral("2014-08-09 14:%1:00").arg(i, 2, 10, QChar('0')),
+                           i == 0 ? QStringLiteral("qx1aa") : QStringLiteral("QB%1").arg(i)}));
+    ASSERT_TRUE(DBModul::RecountQtcPoints(db, "QX1AA"));
+    EXPECT_EQ(db.SQLScalar("SELECT sum(points) FROM qtc WHERE callsign = 'QQ7ZZ'").IntegerValue(), 10);
+    EXPECT_EQ(
+        db.SQLScalar("SELECT points FROM qtc WHERE callsign = 'QQ7ZZ' AND dxcall = 'qx1aa'").IntegerValue(),
+        0);
+    other.Close();
+}
+
+} // namespace
