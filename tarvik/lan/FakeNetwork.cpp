@@ -64,12 +64,12 @@ void FakeTime::Advance(qint64 ms) {
     now_ = until;
 }
 
-bool FakeTime::RunUntil(const std::function<bool()> &pred, qint64 maxMs) {
+bool FakeTime::RunUntil(const std::function<bool()> &pred, qint64 maxMs, int stepMs) {
     const qint64 end = now_ + maxMs;
     while (!pred()) {
         if (now_ >= end)
             return false;
-        Advance(1);
+        Advance(std::min<qint64>(stepMs, end - now_));
     }
     return true;
 }
@@ -80,7 +80,7 @@ public:
         net_->stations_.insert(address_, this);
     }
     ~Station() override {
-        if (net_)
+        if (net_ && net_->stations_.value(address_) == this)
             net_->stations_.remove(address_);
     }
     bool Start(int) override {

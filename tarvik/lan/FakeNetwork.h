@@ -29,8 +29,8 @@ public:
     void At(qint64 atMs, std::function<void()> fn);
     // Moves time on by ms, firing what falls due in time order.
     void Advance(qint64 ms);
-    // Moves time on until pred holds (checked after each step) or maxMs have passed.
-    bool RunUntil(const std::function<bool()> &pred, qint64 maxMs);
+    // Moves time on until pred holds (checked every stepMs) or maxMs have passed.
+    bool RunUntil(const std::function<bool()> &pred, qint64 maxMs, int stepMs = 10);
 
 private:
     class FakeClock;
