@@ -10,9 +10,9 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev \
             libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev \
             mariadb-server mariadb-client fonts-liberation2 \
-            xplanet-images
+            xplanet-images dbus-daemon
 
-.PHONY: deps build run test bench format clean
+.PHONY: deps build run test bench format clean sanitize
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${db:Status-Status} $${Package}\n' $(PACKAGES) 2>/dev/null \
@@ -42,6 +42,20 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# A clang build with AddressSanitizer and UndefinedBehaviorSanitizer in its own folder; runs
+# every test with leak detection. Not part of `make test`.
+sanitize:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) clang libclang-rt-14-dev"
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTARVIK_TEST_TIMEOUT=3600
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 # Formats every C++ file with the repo's .clang-format.
 format:
 	@command -v clang-format >/dev/null || { $(SUDO) apt-get update -qq && \
@@ -49,4 +63,4 @@ format:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan

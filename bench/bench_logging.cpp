@@ -3,7 +3,9 @@
 // contest columns, multiplier check and points, the insert (committed to the disk), and
 // what follows the log's event: the scoring's update, the partial-call table, the
 // recent-QSO list, the counter, the score line, and the cleared entry line. Prints:
-//   log_qso_ms   the mean time of one logged QSO
+//   log_qso_ms          the mean time of one logged QSO
+//   log_watch_ms        what follows a QSO another logger stored in the same log (median):
+//                       the watch's check and everything that hears of the QSO
 // Details (median, 99th percentile, the log layer alone) go to the error output.
 
 #include "bench/BenchSupport.h"
@@ -154,6 +156,27 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "an insert with its durable commit alone: median %.3f ms\n",
                  Percentile(commits, 0.5));
     std::printf("log_qso_ms: %.3f\n", mean);
+
+    // Another logger on the same log stores a QSO; the watch's next tick follows it.
+    fw::Database other(logPath);
+    if (!other.Connect())
+        return 1;
+    w.LogWatch_Action();
+    std::vector<double> reloads;
+    for (int i = 0; i < 10; ++i) {
+        fw::DatabaseRecord r;
+        r.Column("datetime", "2000-01-01 00:00:00");
+        r.Column("callsign", "OTHER" + QString::number(i));
+        r.Column("trcvr", "Station 2");
+        if (!DBModul::InsertQso(other, r).ok)
+            return 1;
+        QElapsedTimer t;
+        t.start();
+        w.LogWatch_Action();
+        reloads.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    other.Close();
+    std::printf("log_watch_ms: %.3f\n", Percentile(reloads, 0.5));
     w.LogScoring().Close();
     WinMain::ReleaseInstance();
     DBModul::Close();

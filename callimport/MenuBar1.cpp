@@ -11,19 +11,19 @@ using Kind = fw::MenuItem::Kind;
 
 void Untitled0(fw::MenuBar &bar) {
     fw::Menu *file = bar.AddMenu("FileMenu", "&File");
-    file->Append("FileQuit", "&Quit", "Cmd+Q", Kind::Quit);
+    file->Append("FileQuit", "&Quit", "Ctrl+Q", Kind::Quit);
 }
 
 void Untitled1(fw::MenuBar &bar) {
     fw::Menu *edit = bar.AddMenu("EditMenu", "&Edit");
-    edit->Append("EditUndo", "&Undo", "Cmd+Z", Kind::EditUndo);
+    edit->Append("EditUndo", "&Undo", "Ctrl+Z", Kind::EditUndo);
     edit->AppendSeparator("UntitledMenu1");
-    edit->Append("EditCut", "Cu&t", "Cmd+X", Kind::EditCut);
-    edit->Append("EditCopy", "&Copy", "Cmd+C", Kind::EditCopy);
-    edit->Append("EditPaste", "&Paste", "Cmd+V", Kind::EditPaste);
+    edit->Append("EditCut", "Cu&t", "Ctrl+X", Kind::EditCut);
+    edit->Append("EditCopy", "&Copy", "Ctrl+C", Kind::EditCopy);
+    edit->Append("EditPaste", "&Paste", "Ctrl+V", Kind::EditPaste);
     edit->Append("EditClear", "&Delete", {}, Kind::EditClear);
     edit->AppendSeparator("UntitledMenu0");
-    edit->Append("EditSelectAll", "Select &All", "Cmd+A", Kind::EditSelectAll);
+    edit->Append("EditSelectAll", "Select &All", "Ctrl+A", Kind::EditSelectAll);
 }
 } // namespace
 

@@ -67,6 +67,7 @@ void Window1::RunImport() {
         if (Quitting())
             return;
         int count = 0;
+        int skipped = 0;
         fw::Database probe(dbPath);
         if (probe.Connect()) {
             probe.Close();
@@ -75,15 +76,21 @@ void Window1::RunImport() {
                 return;
             if (!list.isEmpty()) {
                 const CallDatabase::ImportResult r = CallDatabase::ImportFile(dbPath, stage.kind, list);
-                if (r.status == CallDatabase::ImportResult::Status::Imported)
+                if (r.status == CallDatabase::ImportResult::Status::Imported) {
                     count = r.lines;
-                else
+                    skipped = r.skipped;
+                } else
                     fw::MsgBox(r.error);
             }
         }
         if (Quitting())
             return;
-        fw::MsgBox(QString::number(count) + stage.countSuffix);
+        QString message = QString::number(count) + stage.countSuffix;
+        if (skipped > 0)
+            message += "\n" + QString::number(skipped) +
+                       " lines skipped: not a call (control characters or more than " +
+                       QString::number(CallDatabase::kMaxCallLength) + " characters)";
+        fw::MsgBox(message);
     }
     if (finished && !Quitting())
         finished();

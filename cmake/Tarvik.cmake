@@ -4,13 +4,18 @@
 # subfolders, which are libraries of their own); main.cpp is left for the program.
 # Libraries without windows are made with tarvik_core_library: they may link the
 # framework's core and Qt Core/Gui/Network, never Qt Widgets or the framework's GUI
-# part, and the configure step refuses one that does (tarvik_check_core_libraries).
+# part, nor include a header of a library with windows or of Qt Widgets; the
+# configure step refuses one that does (tarvik_check_core_libraries).
+
+include(${CMAKE_CURRENT_LIST_DIR}/TarvikLayering.cmake)
 
 set_property(GLOBAL PROPERTY TARVIK_CORE_LIBRARIES "")
+set_property(GLOBAL PROPERTY TARVIK_GUI_DIRS "")
 
 function(_tarvik_library name dir pch)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+  set_property(GLOBAL PROPERTY TARVIK_SOURCES_${name} ${_src})
   set(_cpp ${_src})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   if(_cpp)
@@ -36,6 +41,7 @@ endfunction()
 # tarvik_gui_library(NAME DIR DEPS...): a library with windows.
 function(tarvik_gui_library name dir)
   _tarvik_library(${name} ${dir} "<QtWidgets>" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TARVIK_GUI_DIRS ${dir})
 endfunction()
 
 # tarvik_program(NAME MAIN LIBS...)
@@ -74,9 +80,26 @@ function(_tarvik_link_closure target out)
   set(${out} ${_seen} PARENT_SCOPE)
 endfunction()
 
-# Refuses a library without windows that links Qt Widgets or the framework's GUI part.
+# Qt's QtWidgets include folder, for telling its headers apart; empty without Qt Widgets.
+function(_tarvik_widgets_dir out)
+  set(_dir)
+  if(TARGET Qt6::Widgets)
+    get_target_property(_incs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(_inc IN LISTS _incs)
+      if(_inc MATCHES "/QtWidgets$")
+        set(_dir ${_inc})
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${_dir} PARENT_SCOPE)
+endfunction()
+
+# Refuses a library without windows that links Qt Widgets or the framework's GUI part,
+# or whose sources include a header of a library with windows or of Qt Widgets.
 function(tarvik_check_core_libraries)
   get_property(_libs GLOBAL PROPERTY TARVIK_CORE_LIBRARIES)
+  get_property(_gui_dirs GLOBAL PROPERTY TARVIK_GUI_DIRS)
+  _tarvik_widgets_dir(_widgets)
   foreach(_lib ${_libs})
     _tarvik_link_closure(${_lib} _closure)
     foreach(_forbidden Qt6::Widgets Qt::Widgets framework_gui)
@@ -84,8 +107,20 @@ function(tarvik_check_core_libraries)
         message(FATAL_ERROR "${_lib} has no windows but links ${_forbidden}")
       endif()
     endforeach()
+    get_property(_src GLOBAL PROPERTY TARVIK_SOURCES_${_lib})
+    tarvik_gui_includes(_found FILES ${_src} GUI_DIRS ${_gui_dirs} WIDGETS_DIR "${_widgets}")
+    if(_found)
+      list(JOIN _found "\n  " _text)
+      string(APPEND _refused "${_lib} has no windows but includes window headers:\n  ${_text}\n")
+    endif()
   endforeach()
+  if(_refused)
+    message(FATAL_ERROR "${_refused}")
+  endif()
 endfunction()
+
+# Seconds a test may run (sanitizer builds run slower).
+set(TARVIK_TEST_TIMEOUT 900 CACHE STRING "Time-out of one test program in seconds")
 
 # tarvik_tests(NAME DIR LIBS...): one GoogleTest executable from tests/DIR/*.cpp.
 function(tarvik_tests name dir)
@@ -105,7 +140,9 @@ function(tarvik_tests name dir)
     target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
   endif()
   # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  # One ctest test per executable: its cases run in one process in a new random order each
+  # time (the test main prints the seed; --gtest_random_seed=N repeats an order), and only
+  # the failures are printed in full.
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TARVIK_TEST_TIMEOUT})
 endfunction()

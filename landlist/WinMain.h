@@ -17,6 +17,9 @@ namespace landlist {
 class ReloadLink;
 class HttpClient;
 struct HttpReply;
+namespace DxCallList {
+class Parser;
+} // namespace DxCallList
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -151,7 +154,8 @@ public:
     void PushDownload_Action();
     // atStart: the download at program start, whose transport failure only shows in the
     // status line (the operator did not ask this time).
-    void HTTPDownload_PageReceived(const HttpReply &reply, bool atStart = false);
+    // `parsed` holds the list as the pieces of the reply arrived (the reply keeps no content).
+    void HTTPDownload_PageReceived(const HttpReply &reply, bool atStart, DxCallList::Parser &parsed);
     bool ListCallsDL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     bool ListCallsDL_CompareRows(int row1, int row2, int column, int &result);
     bool ListCallsDLOrg_CellBackgroundPaint(fw::Graphics &g, int row, int column);

@@ -9,6 +9,8 @@
 
 #include "common/plist/plist.h"
 
+#include <memory>
+
 namespace landlist {
 
 namespace {
@@ -112,18 +114,26 @@ void WinMain::StartDownload(bool atStart) {
         return;
     HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
-    Http().Send(request, {},
-                [this, atStart](const HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
+    request.maxBytes = DxCallList::kMaxListBytes;
+    // Parsed line by line as the pieces arrive; the window stays responsive.
+    auto parser = std::make_shared<DxCallList::Parser>();
+    request.received = [parser](const QByteArray &piece) { parser->Feed(piece); };
+    Http().Send(request, {}, [this, atStart, parser](const HttpReply &reply) {
+        HTTPDownload_PageReceived(reply, atStart, *parser);
+    });
 }
 
-void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart) {
+void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart, DxCallList::Parser &parsed) {
     if (!reply.Answered()) {
+        const QString why = reply.tooLarge ? QStringLiteral("the reply is larger than %1 MB, not the list")
+                                                 .arg(DxCallList::kMaxListBytes / (1024 * 1024))
+                                           : reply.error;
         if (atStart) {
-            StaticStatus->SetText("Download failure - " + reply.error);
+            StaticStatus->SetText("Download failure - " + why);
             return;
         }
         fw::Beep();
-        fw::MsgBox("Download failure - " + reply.error);
+        fw::MsgBox("Download failure - " + why);
         return;
     }
     if (reply.status != 200) {
@@ -131,7 +141,16 @@ void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart) {
         fw::MsgBox("Download failure - HTTP error: " + QString::number(reply.status));
         return;
     }
-    const DxCallList::Parsed list = DxCallList::Parse(reply.content);
+    QByteArray contentType;
+    for (const auto &[name, value] : reply.headers)
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = value;
+    if (DxCallList::IsWebPage(contentType, parsed.Head())) {
+        fw::Beep();
+        fw::MsgBox("Download failure - the server sent a web page, not the list");
+        return;
+    }
+    const DxCallList::Parsed list = parsed.Finish();
     ListCallsDLOrg->DeleteAllRows();
     for (const DxCallList::Entry &e : list.entries)
         ListCallsDLOrg->AddRow(QStringList(e) << QString());

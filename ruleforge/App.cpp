@@ -13,21 +13,21 @@ void BuildMenuBar(fw::MenuBar &bar) {
         return;
     using K = fw::MenuItem::Kind;
     fw::Menu *file = bar.AddMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
-    file->Append(QStringLiteral("FileOpen"), QStringLiteral("Open ..."), QStringLiteral("Cmd+O"));
-    file->Append(QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("Cmd+S"));
-    file->Append(QStringLiteral("FileSaveas"), QStringLiteral("Save as ..."), QStringLiteral("Cmd+Shift+S"));
+    file->Append(QStringLiteral("FileOpen"), QStringLiteral("Open ..."), QStringLiteral("Ctrl+O"));
+    file->Append(QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("Ctrl+S"));
+    file->Append(QStringLiteral("FileSaveas"), QStringLiteral("Save as ..."), QStringLiteral("Ctrl+Shift+S"));
     file->Append(QStringLiteral("FileAbout"), QStringLiteral("About..."), QString(), K::About);
-    file->Append(QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"), K::Quit);
+    file->Append(QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Ctrl+Q"), K::Quit);
     fw::Menu *edit = bar.AddMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    edit->Append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"), K::EditUndo);
+    edit->Append(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z"), K::EditUndo);
     edit->AppendSeparator(QStringLiteral("UntitledMenu1"));
-    edit->Append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"), K::EditCut);
-    edit->Append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"), K::EditCopy);
-    edit->Append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"),
+    edit->Append(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Ctrl+X"), K::EditCut);
+    edit->Append(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"), K::EditCopy);
+    edit->Append(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Ctrl+V"),
                  K::EditPaste);
     edit->Append(QStringLiteral("EditClear"), QStringLiteral("&Delete"), QString(), K::EditClear);
     edit->AppendSeparator(QStringLiteral("UntitledMenu0"));
-    edit->Append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"),
+    edit->Append(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Ctrl+A"),
                  K::EditSelectAll);
 }
 

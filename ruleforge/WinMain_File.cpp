@@ -221,7 +221,12 @@ void WinMain::OpenContest(const QString &path) {
     const contestdef::ReadResult read = contestdef::ReadDefinition(path);
     if (!read.ok()) {
         fw::Beep();
-        fw::MsgBox(QStringLiteral("Not a Ruleforge file!"));
+        if (read.status == contestdef::ReadStatus::TooDeep)
+            fw::MsgBox(QStringLiteral("This file is nested too deeply to be read!"));
+        else if (read.status == contestdef::ReadStatus::BadValue)
+            fw::MsgBox(QStringLiteral("Not a valid Ruleforge file: ") + read.detail);
+        else
+            fw::MsgBox(QStringLiteral("Not a Ruleforge file!"));
         return;
     }
     const contestdef::ContestDefinition &d = read.definition;

@@ -12,14 +12,14 @@ void Build(fw::MenuBar &bar) {
         return;
     fw::Menu *file = bar.AddMenu("FileMenu", "&File");
     file->Append("FileAbout", "About", {}, Kind::About);
-    file->Append("FileQuit", "Quit", "Cmd+Q", Kind::Quit);
+    file->Append("FileQuit", "Quit", "Ctrl+Q", Kind::Quit);
 
     fw::Menu *edit = bar.AddMenu("EditMenu", "&Edit");
-    edit->Append("EditUndo", "&Undo", "Cmd+Z", Kind::EditUndo);
+    edit->Append("EditUndo", "&Undo", "Ctrl+Z", Kind::EditUndo);
     edit->AppendSeparator("UntitledMenu0");
-    edit->Append("EditCut", "Cu&t", "Cmd+X", Kind::EditCut);
-    edit->Append("EditCopy", "&Copy", "Cmd+C", Kind::EditCopy);
-    edit->Append("EditPaste", "&Paste", "Cmd+V", Kind::EditPaste);
+    edit->Append("EditCut", "Cu&t", "Ctrl+X", Kind::EditCut);
+    edit->Append("EditCopy", "&Copy", "Ctrl+C", Kind::EditCopy);
+    edit->Append("EditPaste", "&Paste", "Ctrl+V", Kind::EditPaste);
     edit->Append("EditClear", "Clear", {}, Kind::EditClear);
 }
 

@@ -47,6 +47,15 @@ bool IndexExists(fw::Database &db, const QString &name) {
 
 } // namespace
 
+bool CanBeCall(QStringView field) {
+    if (field.size() > kMaxCallLength)
+        return false;
+    for (QChar c : field)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
 QString DatabasePath() {
     return fw::Paths::DataFile(kFileName);
 }
@@ -115,18 +124,27 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
 
         if (line.isEmpty())
             continue;
-        ++result.lines;
-        if (line[0] == u'#' || line[0] == u'=')
+        if (line[0] == u'#' || line[0] == u'=') {
+            ++result.lines;
             continue;
+        }
 
         const qsizetype semi = line.indexOf(u';');
-        const QString call = (semi < 0 ? line : line.left(semi)).toString();
-        QString locator;
+        const QStringView callField = semi < 0 ? line : line.left(semi);
+        QStringView locatorField;
         if (semi >= 0) {
             const QStringView rest = line.mid(semi + 1);
             const qsizetype semi2 = rest.indexOf(u';');
-            locator = (semi2 < 0 ? rest : rest.left(semi2)).toString();
+            locatorField = semi2 < 0 ? rest : rest.left(semi2);
         }
+        // Control bytes, NUL or a length no call has: not an entry of a call list.
+        if (!CanBeCall(callField) || (kind == ListKind::VHF && !CanBeCall(locatorField))) {
+            ++result.skipped;
+            continue;
+        }
+        ++result.lines;
+        const QString call = callField.toString();
+        const QString locator = locatorField.toString();
 
         find.Reset();
         find.Bind(1, call);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace callimport {
 
@@ -29,11 +30,19 @@ QString DatabasePath();
 // (with a message in `errors`) when the file could not be created or opened.
 bool Prepare(const QString &dbPath, QStringList *errors);
 
+// Longest call (or locator) an entry may hold; longer ones cannot be calls.
+inline constexpr int kMaxCallLength = 20;
+
+// Whether a field can be a call (or a locator): no control characters (NUL included), at
+// most kMaxCallLength characters.
+bool CanBeCall(QStringView field);
+
 struct ImportResult {
     enum class Status { Imported, NotConnected, UnreadableList, DatabaseFailed };
     Status status = Status::Imported;
     int lines = 0;   // lines read: records and comment lines (empty lines are skipped)
     int records = 0; // record lines merged
+    int skipped = 0; // record lines that cannot be calls, left out (not counted in lines)
     QString error;   // what went wrong, for the operator
 };
 

@@ -206,6 +206,8 @@ enum class ReadStatus {
     Missing,         // no file at the path
     NotPropertyList, // the storage could not read it as a property list
     NotDefinition,   // a property list without the `Application` marker
+    TooDeep,         // refused by the storage for nesting deeper than it reads
+    BadValue,        // a number outside the values its key can hold (detail names key and value)
 };
 
 struct ReadResult {
@@ -218,10 +220,20 @@ struct ReadResult {
 // Reads a definition file. A missing key reads as the default of the struct;
 // a key held with another type reads as the storage converts it (false, 0, -1
 // for a date, empty text). An array element that is not a dictionary gives an
-// empty multiplier entry. The file is never written.
+// empty multiplier entry. A number outside the values of its key (KeyRange) refuses
+// the file with BadValue. The file is never written.
 ReadResult ReadDefinition(const QString &path);
 // The same for a root dictionary already in memory; the tree is not changed.
 ReadResult ReadDefinition(plistDict &root);
+
+// The values an integer key can hold: the items of its popup (-1 where the editor writes
+// it for "none"; Multi_1 also 4, the prefix, which the logger reads), the points 0 to 20, a
+// Cabrillo column up to 255. Keys without a range hold any number.
+struct KeyRange {
+    int low;
+    int high;
+};
+std::optional<KeyRange> RangeOfKey(const QString &key);
 
 // ---------------------------------------------------------------------------
 // writing

@@ -3,6 +3,9 @@
 #include "common/plist/plist.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <utility>
 
 namespace contestdef {
 
@@ -80,7 +83,52 @@ private:
     plistDict &root_;
 };
 
+// The first integer key of a definition whose value lies outside its range.
+class RangeCheck {
+public:
+    void Integer(const QString &k, int v) {
+        if (!bad.isEmpty())
+            return;
+        const std::optional<KeyRange> r = RangeOfKey(k);
+        if (r && (v < r->low || v > r->high))
+            bad = k + QLatin1String(" holds ") + QString::number(v) + QLatin1String(" (allowed: ") +
+                  QString::number(r->low) + QLatin1String(" to ") + QString::number(r->high) +
+                  QLatin1Char(')');
+    }
+    template <class... A> void String(A &&...) {}
+    template <class... A> void Text(A &&...) {}
+    template <class... A> void Boolean(A &&...) {}
+    template <class... A> void Strings(A &&...) {}
+    template <class... A> void Entries(A &&...) {}
+    template <class... A> void Width(A &&...) {}
+    QString bad;
+};
+
 } // namespace
+
+std::optional<KeyRange> RangeOfKey(const QString &key) {
+    static const QHash<QString, KeyRange> fixed = {
+        {QStringLiteral("AllowedModes"), {0, 2}},     {QStringLiteral("QSOsPerModeOrBand"), {0, 3}},
+        {QStringLiteral("AllowedQSOs"), {0, 3}},      {QStringLiteral("TXNumber"), {0, 2}},
+        {QStringLiteral("RXNumber"), {0, 3}},         {QStringLiteral("Multi_1"), {0, 4}},
+        {QStringLiteral("Multi_2"), {0, 1}},          {QStringLiteral("WhichPartIsState"), {0, 1}},
+        {QStringLiteral("WhichPartIsMulti"), {0, 6}}, {QStringLiteral("PointRules"), {0, 2}},
+        {QStringLiteral("UseDiffPoints"), {0, 3}},    {QStringLiteral("DiffPointsRules"), {-1, 1}},
+    };
+    const auto it = fixed.constFind(key);
+    if (it != fixed.constEnd())
+        return *it;
+    static const std::pair<QLatin1StringView, KeyRange> families[] = {
+        {QLatin1StringView("BandMulti_"), {-1, 6}},
+        {QLatin1StringView("DiffPoints_"), {0, 20}},
+        {QLatin1StringView("Points_"), {0, 20}},
+        {QLatin1StringView("CabrilloPosition_"), {0, 255}},
+    };
+    for (const auto &[stem, range] : families)
+        if (key.startsWith(stem))
+            return range;
+    return std::nullopt;
+}
 
 ReadResult ReadDefinition(plistDict &root) {
     ReadResult r;
@@ -93,6 +141,12 @@ ReadResult ReadDefinition(plistDict &root) {
         return r;
     }
     VisitKeys(r.definition, Reader(root));
+    RangeCheck check;
+    VisitKeys(std::as_const(r.definition), check);
+    if (!check.bad.isEmpty()) {
+        r.status = ReadStatus::BadValue;
+        r.detail = check.bad;
+    }
     return r;
 }
 
@@ -104,7 +158,7 @@ ReadResult ReadDefinition(const QString &path) {
     const bool unreadable = doc.error;
     ReadResult r = ReadDefinition(*doc.root);
     if (!r.ok() && unreadable) {
-        r.status = ReadStatus::NotPropertyList;
+        r.status = doc.tooDeep ? ReadStatus::TooDeep : ReadStatus::NotPropertyList;
         r.detail = doc.errorMessage;
     }
     // A binary file was read through a converted copy beside it.

@@ -82,6 +82,7 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
     root = std::make_unique<plistDict>();
     savePath = targetPath;
     saveRefused = false;
+    tooDeep = false;
 
     const QString file = QFileInfo::exists(targetPath) ? targetPath : templatePath;
     QFile in(file);
@@ -130,13 +131,13 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
     }
     if (found) {
         root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
-        found = root->ReadBody(reader);
+        found = root->ReadBody(reader, &tooDeep);
         if (!found)
             root = std::make_unique<plistDict>();
     }
     if (!found) {
         error = true;
-        errorMessage = QStringLiteral("Not a plist file");
+        errorMessage = tooDeep ? QStringLiteral("Nested too deeply") : QStringLiteral("Not a plist file");
         saveRefused = true;
     }
 }

@@ -190,8 +190,9 @@ protected:
     };
 
     // Reads the body up to the node's closing tag; false when the input could not be
-    // followed without losing entries (the tree then holds only part of it).
-    bool ReadBody(plistLineReader &in);
+    // followed without losing entries (the tree then holds only part of it). *tooDeep
+    // (when given) tells whether the refusal was for nesting deeper than kMaxDepth.
+    bool ReadBody(plistLineReader &in, bool *tooDeep = nullptr);
     bool TypeOK(const QString &key);
     int CheckType(const QString &key, const QString &type);
     static bool IsContainerType(const QString &type);
@@ -245,7 +246,8 @@ public:
     bool error = false;
     QString errorMessage;
     bool isBinary = false;
-    QString org; // binary file read and replaced on Save (empty when not binary)
+    bool tooDeep = false; // the file was refused for nesting deeper than plistDict::kMaxDepth
+    QString org;          // binary file read and replaced on Save (empty when not binary)
     bool debug = false;
 
     plistDict *foundDict = nullptr;

@@ -188,7 +188,11 @@ void plistDict::Emit(const std::function<void(const QString &)> &sink, int depth
             continue;
         }
         const QString text = plistText::BracketsToCode(e.value);
-        if (eq(e.type, QStringLiteral("data"))) {
+        if (eq(e.type, QStringLiteral("data")) && !text.isEmpty() && text[0].unicode() < 32) {
+            // On a line of its own the reader would take leading control characters for
+            // indentation: such a value stays on the line of its tags.
+            sink(ind + QLatin1String("<data>") + text + QLatin1String("</data>"));
+        } else if (eq(e.type, QStringLiteral("data"))) {
             sink(ind + QLatin1String("<data>"));
             sink(ind + text);
             sink(ind + QLatin1String("</data>"));

@@ -67,6 +67,7 @@ qsizetype leadingControls(const QString &line) {
 class plistReader {
 public:
     explicit plistReader(plistDict &top) { frames_.push_back({&top, QString()}); }
+    bool TooDeep() const { return tooDeep_; }
 
     bool Run(plistLineReader &in) {
         QString line, eol;
@@ -202,8 +203,10 @@ private:
             plistDict *child = node->MakeChild(key, eq(name, QStringLiteral("array")));
             node->entries_[node->Find(key)].type = name; // the element name as written
             if (!empty) {
-                if (int(frames_.size()) >= plistDict::kMaxDepth)
+                if (int(frames_.size()) >= plistDict::kMaxDepth) {
+                    tooDeep_ = true;
                     return Step::Refuse;
+                }
                 frames_.push_back({child, QString()});
             }
             return Step::More;
@@ -241,7 +244,8 @@ private:
         QString key; // the key of the next value in this container
     };
     std::vector<Frame> frames_; // open containers, innermost last
-    QString skipUntil_;         // end of the comment or instruction being skipped
+    bool tooDeep_ = false;
+    QString skipUntil_; // end of the comment or instruction being skipped
     bool valueOpen_ = false;
     bool valueIsData_ = false;
     QString valueClose_;
@@ -262,6 +266,10 @@ void plistDict::Load(plistLineReader *in, const QString &nodeName, bool array, p
         ReadBody(*in);
 }
 
-bool plistDict::ReadBody(plistLineReader &in) {
-    return plistReader(*this).Run(in);
+bool plistDict::ReadBody(plistLineReader &in, bool *tooDeep) {
+    plistReader reader(*this);
+    const bool ok = reader.Run(in);
+    if (tooDeep)
+        *tooDeep = reader.TooDeep();
+    return ok;
 }

@@ -145,7 +145,7 @@ public:
     RecordSet() = default;
 
     bool IsValid() const { return valid_; } // false when the query failed
-    // True past the last row (the original EOF; named so because EOF is a C macro).
+    // True past the last row (not named EOF, which is a C macro).
     bool AtEOF() const;
     bool BOF() const { return row_ < 0; }
     void MoveNext();
@@ -159,7 +159,7 @@ public:
     int ColumnIndex(const QString &name) const; // case ignored; -1 when absent
 
     // Field of the current row by name (case ignored) or by 0-based index;
-    // IdxField takes a 1-based index as the original framework did.
+    // IdxField takes a 1-based index.
     // An unknown name, an index out of range, or EOF gives an empty NULL field whose
     // setters do nothing.
     DatabaseField &Field(const QString &name);
@@ -276,7 +276,7 @@ private:
 // a transaction opened with BeginTransaction() (or with AutoCommit false, see
 // below) and succeed as no-ops otherwise.
 // With AutoCommit false the first writing statement opens a transaction that
-// stays open until Commit() or Rollback() (the original framework's way).
+// stays open until Commit() or Rollback().
 class Database {
 public:
     Database() = default;

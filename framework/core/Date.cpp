@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fw {
@@ -12,7 +13,7 @@ constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kDays1904To1970 = 24107;
 constexpr std::int64_t kSecs1904To1970 = kDays1904To1970 * kDay; // 2082844800
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -20,7 +21,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12, any day).
-std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
+constexpr std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
     y -= m <= 2;
     const std::int64_t era = FloorDiv(y, 400);
     const std::int64_t yoe = y - era * 400;
@@ -42,8 +43,25 @@ void CivilFromDays(std::int64_t z, int &y, int &m, int &d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
+// Offsets beyond a day either way are no zone: they are held at +-24 hours.
+constexpr double kMaxOffsetHours = 24;
+
 std::int64_t OffsetSecs(double hours) {
-    return static_cast<std::int64_t>(std::llround(hours * 3600.0));
+    if (!std::isfinite(hours))
+        return 0;
+    return static_cast<std::int64_t>(
+        std::llround(std::clamp(hours, -kMaxOffsetHours, kMaxOffsetHours) * 3600.0));
+}
+
+// The dates a Date holds: 0000-01-01 00:00:00 to 9999-12-31 23:59:59, the years the SQL
+// texts can carry. Values beyond are held at the nearest end.
+constexpr std::int64_t kMinWall = (DaysFromCivil(0, 1, 1) + kDays1904To1970) * kDay;
+constexpr std::int64_t kMaxWall = (DaysFromCivil(10000, 1, 1) + kDays1904To1970) * kDay - 1;
+constexpr std::int64_t kMaxUnixSecs = kMaxWall - kSecs1904To1970 + 24 * 3600; // beyond every wall
+constexpr std::int64_t kMinUnixSecs = kMinWall - kSecs1904To1970 - 24 * 3600;
+
+std::int64_t ClampWall(std::int64_t wall) {
+    return std::clamp(wall, kMinWall, kMaxWall);
 }
 
 const char *const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -87,8 +105,10 @@ Date Date::NowUTC() {
 
 Date Date::FromUnixTime(std::int64_t secs, double gmtOffsetHours) {
     Date d{RawTag{}};
-    d.gmtOffset_ = gmtOffsetHours;
-    d.wall_ = secs + kSecs1904To1970 + OffsetSecs(gmtOffsetHours);
+    d.gmtOffset_ =
+        std::isfinite(gmtOffsetHours) ? std::clamp(gmtOffsetHours, -kMaxOffsetHours, kMaxOffsetHours) : 0;
+    d.wall_ =
+        ClampWall(std::clamp(secs, kMinUnixSecs, kMaxUnixSecs) + kSecs1904To1970 + OffsetSecs(d.gmtOffset_));
     return d;
 }
 
@@ -113,7 +133,8 @@ void Date::Assign(std::int64_t y, std::int64_t mo, std::int64_t d, std::int64_t 
     y += FloorDiv(mo - 1, 12);
     mo = mo - 1 - FloorDiv(mo - 1, 12) * 12 + 1;
     const std::int64_t days = DaysFromCivil(y, mo, 1) + (d - 1) + kDays1904To1970;
-    wall_ = days * kDay + h * 3600 + mi * 60 + s;
+    // Every term stays far inside 64 bits for int fields; the sum is held to the range.
+    wall_ = ClampWall(days * kDay + h * 3600 + mi * 60 + s);
 }
 
 int Date::Year() const {
@@ -164,15 +185,18 @@ void Date::SetFields(int year, int month, int day, int hour, int minute, int sec
 }
 
 void Date::SetGMTOffset(double hours) {
+    if (!std::isfinite(hours))
+        return;
     const std::int64_t secs = UnixTime();
-    gmtOffset_ = hours;
-    wall_ = secs + kSecs1904To1970 + OffsetSecs(hours);
+    gmtOffset_ = std::clamp(hours, -kMaxOffsetHours, kMaxOffsetHours);
+    wall_ = ClampWall(secs + kSecs1904To1970 + OffsetSecs(gmtOffset_));
 }
 
 void Date::SetTotalSeconds(double secs) {
     if (!std::isfinite(secs))
         return;
-    wall_ = static_cast<std::int64_t>(std::floor(secs));
+    wall_ = static_cast<std::int64_t>(
+        std::floor(std::clamp(secs, static_cast<double>(kMinWall), static_cast<double>(kMaxWall))));
 }
 
 std::int64_t Date::UnixTime() const {

@@ -1,11 +1,14 @@
-// Date value with the original framework's semantics.
+// Date value: wall-clock fields in a zone, with fields that carry over.
 //
 // A Date is a wall-clock date and time in a zone given by GMTOffset (hours).
 // Fields set out of range carry over: day 31 of April is 1 May, Minute -30 is
 // half an hour into the previous hour, month 13 is January of the next year,
 // day 0 the last day of the previous month.
+// A Date holds 0000-01-01 00:00:00 to 9999-12-31 23:59:59 (the years its SQL texts
+// carry): a value set beyond is held at that end, so every date reads back from its
+// text ("0000-00-00" is 0000-01-01). Zone offsets are held within 24 hours either way.
 // TotalSeconds counts the seconds since 1904-01-01 00:00:00 in the date's own
-// zone (as on the Mac). Changing GMTOffset keeps the moment and moves the fields
+// zone. Changing GMTOffset keeps the moment and moves the fields
 // (and TotalSeconds) to the new zone: the usual way to get UTC is
 // `d.SetGMTOffset(0)`.
 // All texts are locale-independent (English names, 24-hour clock).
@@ -20,7 +23,7 @@ namespace fw {
 
 class Date {
 public:
-    // The current date and time in the local zone (as the original `New Date`).
+    // The current date and time in the local zone.
     Date();
     // A given wall-clock time in the local zone (offset of the local zone at that time).
     Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

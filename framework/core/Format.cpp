@@ -58,14 +58,21 @@ std::vector<Token> Tokenize(const QString &section) {
 
 // Digits of |value| rounded half away from zero to `decimals` places: integer
 // part without leading zeros ("" for 0) and exactly `decimals` fraction digits.
-// Rounds the shortest decimal form of the value, so 2.675 gives 2.68 as typed.
-void RoundedDigits(double value, int decimals, QString &intDigits, QString &fracDigits) {
+// Rounds the shortest decimal form of the value, so 2.675 gives 2.68 as typed. `shift`
+// moves the decimal point that many places to the right first (2 for a percentage), in
+// the digits, so no value overflows.
+void RoundedDigits(double value, int decimals, QString &intDigits, QString &fracDigits, int shift = 0) {
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
     const std::string s(buf, r.ptr);
     const size_t dot = s.find('.');
     std::string ip = dot == std::string::npos ? s : s.substr(0, dot);
     std::string fp = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    if (shift > 0) {
+        fp.append(static_cast<size_t>(shift) > fp.size() ? static_cast<size_t>(shift) - fp.size() : 0, '0');
+        ip += fp.substr(0, static_cast<size_t>(shift));
+        fp.erase(0, static_cast<size_t>(shift));
+    }
     bool up = false;
     if (static_cast<int>(fp.size()) > decimals) {
         up = fp[static_cast<size_t>(decimals)] >= '5';
@@ -123,10 +130,8 @@ QString FormatSection(double value, bool negative, const QString &section) {
                 minFrac = fracPlaces;
         }
     }
-    if (percent)
-        value *= 100.0;
     QString intDigits, fracDigits;
-    RoundedDigits(value, fracPlaces, intDigits, fracDigits);
+    RoundedDigits(value, fracPlaces, intDigits, fracDigits, percent ? 2 : 0);
     if (negative && intDigits.isEmpty() && fracDigits.count('0') == fracDigits.size())
         negative = false; // rounds to zero
     if (intDigits.size() < minInt)

@@ -1,4 +1,4 @@
-// Number <-> text conversions of the original framework. Always "." as decimal
+// Number <-> text conversions by pattern (Format, Val, Str, CDbl). Always "." as decimal
 // point and "," as thousands separator, whatever the locale.
 #pragma once
 
@@ -36,7 +36,7 @@ inline QString Str(int value) {
     return Str(static_cast<std::int64_t>(value));
 }
 
-// Text to number as the original CDbl: like Val, but "," thousands separators
+// Text to number: like Val, but "," thousands separators
 // in the integer part are skipped ("1,234.5" -> 1234.5).
 double CDbl(const QString &text);
 

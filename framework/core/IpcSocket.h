@@ -3,7 +3,7 @@
 // One side Listen()s, the other Connect()s to the same Path. A listener takes
 // one peer at a time; further clients are turned away while it is connected.
 // Events are std::function members and run on the thread of the event loop.
-// Error codes (the original socket codes):
+// Error codes:
 //   100 the socket could not be opened, 102 the peer closed the connection,
 //   103 nobody listens at the path, 105 the path is in use by a live listener,
 //   106 invalid state (no path, or listening while asked to connect and the reverse).

@@ -32,7 +32,7 @@ namespace fw {
 
 class Thread {
 public:
-    enum ThreadState { Running = 0, NotRunning = 4 }; // values as in the original
+    enum ThreadState { Running = 0, NotRunning = 4 }; // the values callers compare with
 
     Thread() = default;
     explicit Thread(std::function<void(Thread &)> body) : Body(std::move(body)) {}

@@ -34,6 +34,7 @@ Application::Application(int &argc, char **argv) {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    WatchForFirstWindow();
 }
 
 Application::Application() {
@@ -43,6 +44,7 @@ Application::Application() {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    WatchForFirstWindow();
 }
 
 Application::~Application() {
@@ -113,7 +115,7 @@ void Application::EnsureQuitItem() {
     }
     if (file->Count() > 0)
         file->AppendSeparator();
-    file->Append("FileQuit", "Quit", "Cmd+Q", MenuItem::Kind::Quit);
+    file->Append("FileQuit", "Quit", "Ctrl+Q", MenuItem::Kind::Quit);
 }
 
 void Application::SetApplicationFont() {
@@ -158,9 +160,29 @@ void Application::OnSignal() {
 
 void Application::WindowShown(Window *w) {
     (void)w;
+    WriteReadyFile();
+}
+
+// Any top-level widget counts, so that a program that starts with a message box is up as
+// soon as the box shows.
+void Application::WatchForFirstWindow() {
+    if (!qEnvironmentVariableIsEmpty("TARVIK_READY_FILE") && qApp)
+        qApp->installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow())
+        WriteReadyFile();
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::WriteReadyFile() {
     if (readyWritten_)
         return;
     readyWritten_ = true;
+    if (qApp)
+        qApp->removeEventFilter(this);
     QByteArray path = qgetenv("TARVIK_READY_FILE");
     if (!path.isEmpty()) {
         QFile f(QString::fromLocal8Bit(path));

@@ -21,7 +21,7 @@
 // Event_Close, and the event loop ends.
 //
 // TARVIK_READY_FILE: when set, the file is created once the first window has
-// been shown (the program smoke tests wait for it).
+// been shown, a message box or dialog included (the program smoke tests wait for it).
 #pragma once
 
 #include "framework/gui/Menu.h"
@@ -86,8 +86,13 @@ public:
     void WindowShown(Window *w);
     void WindowClosed(Window *w);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void OnSignal();
+    void WatchForFirstWindow();
+    void WriteReadyFile();
     std::unique_ptr<QApplication> ownedApp_;
     std::map<QString, std::function<bool(MenuItem &)>> menuHandlers_;
     bool quitting_ = false;

@@ -164,6 +164,19 @@ bool Control::HandleKeyPress(QKeyEvent *e) {
     return false;
 }
 
+bool Control::IsMenuKey(const QKeyEvent *e) const {
+    // Plain typing never stands on a menu item: only keys with Ctrl, Alt or Meta are looked up.
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const fw::Window *w = fw::Window::Of(self_);
+    MenuBar *bar = w ? w->Bar() : nullptr;
+    if (!bar)
+        return false;
+    return bar->EnabledItemOn(QKeySequence(QKeyCombination(mods, Qt::Key(e->key()))));
+}
+
 void Control::HandleKeyRelease(QKeyEvent *e) {
     if (KeyUp)
         KeyUp(Key{e->key(), e->text(), e->modifiers()});

@@ -115,6 +115,9 @@ protected:
     // Helpers the event overrides of ControlImpl call; each returns true when
     // the event was taken by a handler.
     bool HandleKeyPress(QKeyEvent *e);
+    // True for a key that stands on an enabled item of the window's menu bar: the control's
+    // own editing shortcut (Ctrl+U, Ctrl+A, ... of a text field) gives way to the menu.
+    bool IsMenuKey(const QKeyEvent *e) const;
     void HandleKeyRelease(QKeyEvent *e);
     bool HandleMousePress(QMouseEvent *e);
     void HandleMouseMove(QMouseEvent *e);
@@ -156,6 +159,13 @@ public:
     explicit ControlImpl(QWidget *parent) : Q(parent), Control(this) {}
 
 protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::ShortcutOverride && IsMenuKey(static_cast<QKeyEvent *>(e))) {
+            e->ignore(); // the menu item's shortcut runs
+            return true;
+        }
+        return Q::event(e);
+    }
     void keyPressEvent(QKeyEvent *e) override {
         if (!HandleKeyPress(e))
             Q::keyPressEvent(e);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
@@ -40,11 +41,15 @@ public:
     }
 };
 
+// Owned by the application object, so it goes with it; a later application gets its own.
+QPointer<KeyTracker> tracker;
+
 void EnsureTracker() {
-    static bool installed = false;
-    if (!installed && qApp) {
-        installed = true;
-        qApp->installEventFilter(new KeyTracker); // lives as long as the process
+    if (!tracker && qApp) {
+        tracker = new KeyTracker;
+        tracker->setObjectName(QStringLiteral("fwKeyTracker"));
+        tracker->setParent(qApp);
+        qApp->installEventFilter(tracker);
     }
 }
 // The first DoEvents installs the tracker too.

@@ -23,9 +23,9 @@ struct Key {
     // The typed character, or a null QChar.
     QChar Char() const { return text.isEmpty() ? QChar() : text.at(0); }
     bool Shift() const { return modifiers & Qt::ShiftModifier; }
-    bool Ctrl() const { return modifiers & Qt::ControlModifier; } // the Mac Command key
-    bool Alt() const { return modifiers & Qt::AltModifier; }      // the Mac Option key
-    bool Meta() const { return modifiers & Qt::MetaModifier; }    // the Mac Control key
+    bool Ctrl() const { return modifiers & Qt::ControlModifier; }
+    bool Alt() const { return modifiers & Qt::AltModifier; }
+    bool Meta() const { return modifiers & Qt::MetaModifier; } // the Super (Windows) key
     // Return, Enter or keypad Enter.
     bool IsReturn() const { return code == Qt::Key_Return || code == Qt::Key_Enter; }
     static Key FromText(const QString &text); // a printable character as if typed
@@ -60,7 +60,7 @@ namespace Keyboard {
 // application's key events.
 bool AsyncKeyDown(int qtKey);
 bool AsyncShiftKey();
-bool AsyncControlKey(); // Ctrl (the Mac Command key)
+bool AsyncControlKey(); // Ctrl
 bool AsyncOptionKey();  // Alt
 // Test support: pretend a key is held or released.
 void SimulateDown(int qtKey, bool down);

@@ -286,21 +286,11 @@ void MenuBar::Clear() {
 }
 
 QKeySequence MenuBar::ParseShortcut(const QString &notation) {
-    QString s = notation.trimmed();
+    const QString s = notation.trimmed();
     if (s.isEmpty() || s.compare("none", Qt::CaseInsensitive) == 0)
         return {};
-    // The second notation: "MacControlKey-B", "MacOptionKey-X".
-    if (s.startsWith("Mac", Qt::CaseInsensitive) && s.contains("Key-", Qt::CaseInsensitive)) {
-        const int dash = int(s.lastIndexOf('-'));
-        QString mods = s.left(dash);
-        mods.replace("MacControlKey", "Control+", Qt::CaseInsensitive);
-        mods.replace("MacOptionKey", "Option+", Qt::CaseInsensitive);
-        mods.replace("MacShiftKey", "Shift+", Qt::CaseInsensitive);
-        mods.replace("-", "");
-        return ParseShortcut(mods + s.mid(dash + 1));
-    }
     QStringList parts;
-    // "Cmd++" and "Cmd+-": the last "+" may be the key itself.
+    // "Ctrl++" and "Ctrl+-": the last "+" may be the key itself.
     if (s.endsWith("++")) {
         parts = s.left(s.size() - 2).split('+', Qt::SkipEmptyParts);
         parts << "+";
@@ -311,15 +301,19 @@ QKeySequence MenuBar::ParseShortcut(const QString &notation) {
         return {};
     int mods = 0;
     for (int i = 0; i + 1 < parts.size(); ++i) {
-        QString m = parts[i].trimmed().toLower();
-        if (m == "cmd" || m == "command" || m == "ctrl")
+        const QString m = parts[i].trimmed().toLower();
+        if (m == "ctrl")
             mods |= Qt::CTRL;
-        else if (m == "option" || m == "opt" || m == "alt")
+        else if (m == "alt")
             mods |= Qt::ALT;
-        else if (m == "control" || m == "meta")
+        else if (m == "meta")
             mods |= Qt::META;
         else if (m == "shift")
             mods |= Qt::SHIFT;
+        else {
+            qWarning("fw::MenuBar: unknown modifier in shortcut %s", qPrintable(notation));
+            return {};
+        }
     }
     QString key = parts.last().trimmed();
     if (key.size() == 1)
@@ -328,6 +322,19 @@ QKeySequence MenuBar::ParseShortcut(const QString &notation) {
     if (k.isEmpty())
         return {};
     return QKeySequence(QKeyCombination(Qt::KeyboardModifiers(mods), Qt::Key(k[0].key())));
+}
+
+bool MenuBar::EnabledItemOn(const QKeySequence &keys) {
+    bool any = false;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) { any = any || (!it.keys_.isEmpty() && it.keys_ == keys); });
+    if (!any)
+        return false;
+    UpdateEnabled();
+    bool enabled = false;
+    for (auto &m : menus_)
+        ForEachItem(*m, [&](MenuItem &it) { enabled = enabled || (it.enabled_ && it.keys_ == keys); });
+    return enabled;
 }
 
 void MenuBar::CheckShortcut(MenuItem &item) {
@@ -396,9 +403,18 @@ bool MenuBar::ChooseKey(const QKeySequence &keys) {
 }
 
 bool MenuBar::ChooseItem(MenuItem &item) {
-    MenuItem *it = &item;
-    if (it->kind_ == MenuItem::Kind::Separator || it->submenu_)
+    if (item.kind_ == MenuItem::Kind::Separator || item.submenu_)
         return false;
+    // The command may rebuild the bar: what the signal names is taken first.
+    const QString name = item.name_;
+    const int index = item.Index();
+    const bool took = RunItem(item);
+    emit Chosen(name, index);
+    return took;
+}
+
+bool MenuBar::RunItem(MenuItem &item) {
+    MenuItem *it = &item;
     UpdateEnabled();
     if (!it->enabled_)
         return false;

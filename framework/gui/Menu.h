@@ -1,14 +1,12 @@
 // The program's menu-bar model: menus and items by name and index, drawn as
 // each document window's Qt menu bar.
 //
-// Shortcut notation as in the menu tables: "Cmd+Q", "Cmd+Option+L",
-// "Cmd+Control+D", "Cmd++", "Shift+Cmd+S", "F5". Mapped to Linux:
-// Cmd -> Ctrl, Option -> Alt, Control -> Meta. Two items on the same key are
+// Shortcuts are written with the Linux key names: "Ctrl+Q", "Ctrl+Alt+L",
+// "Ctrl+Meta+D", "Ctrl++", "Ctrl+Shift+S", "F5". Two items on the same key are
 // refused: the second item gets no shortcut, a warning is logged and the clash
 // is listed in MenuBar::ShortcutClashes(). Items given one key on purpose
 // (SetShortcut(notation, true) on each) share it: the key goes to the first of
 // them that is enabled when it is pressed, and no clash is reported.
-// "MacControlKey-B" (the second notation) is read as Control+B.
 //
 // Routing: a chosen item goes to the front window's handler first; `true` ends
 // it, otherwise the application's handler runs. Each update starts items with
@@ -54,7 +52,7 @@ public:
     QString Name() const { return name_; }
     QString Text() const { return text_; } // caption, "&" marks the access key
     void SetText(const QString &caption);
-    QString Shortcut() const { return shortcut_; } // in the table notation
+    QString Shortcut() const { return shortcut_; } // as written, e.g. "Ctrl+Alt+L"
     QKeySequence KeySequence() const { return keys_; }
     // A new shortcut (checked for clashes like one given at creation). With
     // shared set the key may stand on other items that share it as well.
@@ -136,8 +134,11 @@ public:
     MenuItem *Item(const QString &name, int index) const;
     void Clear();
 
-    // Maps the table notation to a key sequence ("Cmd+Option+L" -> Ctrl+Alt+L).
+    // The key sequence of a shortcut as written ("Ctrl+Alt+L"); empty for none or an
+    // unknown modifier name.
     static QKeySequence ParseShortcut(const QString &notation);
+    // Whether an item that is enabled now (worked out afresh) stands on that key.
+    bool EnabledItemOn(const QKeySequence &keys);
     // "name1 / name2 on key" for every refused duplicate shortcut.
     QStringList ShortcutClashes() const { return clashes_; }
 
@@ -159,12 +160,16 @@ public:
 signals:
     void Changed();     // structure changed: menus/items added or removed
     void ItemChanged(); // caption, check, enabled or visibility changed
+    // An item was chosen (menu, key or Choose): sent once its command has returned, and for a
+    // disabled item too (which runs nothing).
+    void Chosen(const QString &name, int index);
 
 private:
     friend class Menu;
     friend class MenuItem;
     void CheckShortcut(MenuItem &item);
     bool ChooseItem(MenuItem &item);
+    bool RunItem(MenuItem &item);
     void FillQtMenu(QMenu *qm, Menu &m);
     std::vector<std::unique_ptr<Menu>> menus_;
     QStringList clashes_;

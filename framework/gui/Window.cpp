@@ -196,6 +196,9 @@ bool Window::DoClose(bool appQuitting) {
     Event_Close();
     closed_ = true;
     closing_ = false;
+    // A closed window never shows again: it follows the menu bar no longer.
+    if (bar_)
+        disconnect(bar_, nullptr, this, nullptr);
     hide();
     if (modalLoop_)
         modalLoop_->quit();

@@ -5,6 +5,7 @@
 #include "landlist/core/Adif.h"
 
 #include <QSet>
+#include <algorithm>
 #include <limits>
 
 namespace landlist::DxCallList {
@@ -38,32 +39,56 @@ QString Url(const QString &host, const char *path) {
 }
 
 Parsed Parse(const QByteArray &body) {
-    Parsed out;
-    qint64 start = 0;
-    while (start <= body.size()) {
-        qint64 end = body.indexOf("\r\n", start);
-        if (end < 0)
-            end = body.size();
-        const QByteArray line = body.mid(start, end - start);
-        start = end + 2;
-        if (line.isEmpty())
-            continue;
-        if (line.size() < 43 || line.size() > 74) {
-            ++out.skipped;
-            continue;
-        }
-        const QList<QByteArray> raw = line.split(',');
-        QStringList f;
-        for (int i = 0; i < 7; ++i)
-            f << (i < raw.size() ? ADIF::Text(raw.at(i)) : QString());
-        if (f.at(1).trimmed().isEmpty()) {
-            ++out.skipped;
-            continue;
-        }
-        f[2] = DXCC::AdifToDXCC(Number(f.at(2)));
-        out.entries.push_back(f);
+    Parser p;
+    p.Feed(body);
+    return p.Finish();
+}
+
+void Parser::Feed(const QByteArray &piece) {
+    if (head_.size() < 512)
+        head_ += piece.left(512 - head_.size());
+    // The search goes on where the last piece ended, one byte back for a CR LF split
+    // between two pieces.
+    qsizetype from = std::max<qsizetype>(0, pending_.size() - 1);
+    pending_ += piece;
+    qsizetype start = 0;
+    for (qsizetype end; (end = pending_.indexOf("\r\n", from)) >= 0; start = from = end + 2)
+        Line(pending_.mid(start, end - start));
+    pending_.remove(0, start);
+}
+
+Parsed Parser::Finish() {
+    Line(pending_);
+    pending_.clear();
+    return std::move(out_);
+}
+
+void Parser::Line(const QByteArray &line) {
+    if (line.isEmpty())
+        return;
+    if (line.size() < 43 || line.size() > 74) {
+        ++out_.skipped;
+        return;
     }
-    return out;
+    const QList<QByteArray> raw = line.split(',');
+    QStringList f;
+    for (int i = 0; i < 7; ++i)
+        f << (i < raw.size() ? ADIF::Text(raw.at(i)) : QString());
+    if (f.at(1).trimmed().isEmpty()) {
+        ++out_.skipped;
+        return;
+    }
+    f[2] = DXCC::AdifToDXCC(Number(f.at(2)));
+    out_.entries.push_back(f);
+}
+
+bool IsWebPage(const QByteArray &contentType, const QByteArray &head) {
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    if (!type.isEmpty() && type != "text/plain" && type != "application/octet-stream")
+        return true;
+    const QByteArray start = head.trimmed().left(64).toLower();
+    return start.startsWith("<!doctype") || start.startsWith("<html") || start.startsWith("<?xml") ||
+           start.startsWith("<head") || start.startsWith("<body");
 }
 
 std::vector<DownloadRow> CompareDownload(const std::vector<Entry> &downloaded,

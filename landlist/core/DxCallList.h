@@ -33,6 +33,29 @@ struct Parsed {
 // ("##" when unknown); the other fields are kept as they stand. Empty lines are passed over.
 Parsed Parse(const QByteArray &body);
 
+// The same, piece by piece as the reply arrives: each complete line is parsed when its
+// piece comes in, so the list is never parsed in one go. Finish() takes the last line.
+class Parser {
+public:
+    void Feed(const QByteArray &piece);
+    Parsed Finish();
+    // The first bytes of the body, to tell a web page from the list.
+    const QByteArray &Head() const { return head_; }
+
+private:
+    void Line(const QByteArray &line);
+    Parsed out_;
+    QByteArray pending_; // the start of a line whose end has not come yet
+    QByteArray head_;
+};
+
+// The list is a few hundred kB: a reply above this many bytes is refused.
+inline constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+
+// Whether a reply is a web page (an error or log-in page of a proxy or web host) rather than
+// the list: its content type is neither plain text nor bytes, or its text begins with HTML.
+bool IsWebPage(const QByteArray &contentType, const QByteArray &head);
+
 // A row of the local calls table.
 struct LocalCall {
     QString call;

@@ -5,7 +5,10 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace landlist {
 
@@ -43,27 +46,91 @@ public:
         QNetworkReply *reply = request.post ? manager_.post(r, request.body) : manager_.get(r);
         if (connected)
             QObject::connect(reply, &QNetworkReply::requestSent, &manager_, std::move(connected));
-        // The manager is the context: once it is gone (with its owner), no callback runs.
-        QObject::connect(reply, &QNetworkReply::finished, &manager_, [reply, done = std::move(done)] {
-            reply->deleteLater();
-            HttpReply out;
-            out.url = reply->url().toString();
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            // Errors below 200 are the transport's (refused, closed, timed out): whatever
-            // arrived before is incomplete and counts as no answer.
-            const QNetworkReply::NetworkError error = reply->error();
-            const bool transport = error != QNetworkReply::NoError && int(error) < 200;
-            if (status.isValid() && !transport) {
-                out.status = status.toInt();
-                for (const auto &h : reply->rawHeaderPairs())
-                    out.headers.emplace_back(h.first, h.second);
-                out.content = reply->readAll();
-            } else {
-                out.timedOut = error == QNetworkReply::OperationCanceledError;
-                out.error = out.timedOut ? QStringLiteral("no answer from the server") : reply->errorString();
-            }
-            done(out);
+
+        // What the handlers below find out before the reply ends.
+        struct Progress {
+            qint64 bytes = 0;
+            bool tooLarge = false;
+            bool late = false;
+        };
+        auto progress = std::make_shared<Progress>();
+        const qint64 limit = request.maxBytes;
+        // The whole request has one deadline, however slowly the server keeps sending.
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply, progress] {
+            progress->late = true;
+            reply->abort();
         });
+        deadline->start(timeoutMs_);
+        if (limit > 0)
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, progress, limit] {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid() && length.toLongLong() > limit && !progress->tooLarge) {
+                    progress->tooLarge = true;
+                    reply->abort();
+                }
+            });
+        if (request.received) {
+            QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                             [reply, progress, limit, received = request.received] {
+                                 if (progress->tooLarge)
+                                     return;
+                                 const QByteArray piece = reply->readAll();
+                                 progress->bytes += piece.size();
+                                 if (limit > 0 && progress->bytes > limit) {
+                                     progress->tooLarge = true;
+                                     reply->abort();
+                                     return;
+                                 }
+                                 received(piece);
+                             });
+        } else if (limit > 0) {
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [reply, progress, limit](qint64 got, qint64) {
+                                 if (got > limit && !progress->tooLarge) {
+                                     progress->tooLarge = true;
+                                     reply->abort();
+                                 }
+                             });
+        }
+
+        // The manager is the context: once it is gone (with its owner), no callback runs.
+        const int seconds = (timeoutMs_ + 999) / 1000;
+        QObject::connect(
+            reply, &QNetworkReply::finished, &manager_,
+            [reply, progress, seconds, received = request.received, done = std::move(done)] {
+                reply->deleteLater();
+                HttpReply out;
+                out.url = reply->url().toString();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                // Errors below 200 are the transport's (refused, closed, timed out): whatever
+                // arrived before is incomplete and counts as no answer.
+                const QNetworkReply::NetworkError error = reply->error();
+                const bool transport = error != QNetworkReply::NoError && int(error) < 200;
+                if (progress->tooLarge) {
+                    out.tooLarge = true;
+                    out.error = QStringLiteral("the reply is too large");
+                } else if (status.isValid() && !transport) {
+                    out.status = status.toInt();
+                    for (const auto &h : reply->rawHeaderPairs())
+                        out.headers.emplace_back(h.first, h.second);
+                    out.content = reply->readAll();
+                    if (received) { // the rest goes where the pieces went
+                        if (!out.content.isEmpty())
+                            received(out.content);
+                        out.content.clear();
+                    }
+                } else {
+                    out.timedOut = progress->late || error == QNetworkReply::OperationCanceledError;
+                    if (progress->late && status.isValid())
+                        out.error = QStringLiteral("the server did not send it all within %1 s").arg(seconds);
+                    else
+                        out.error =
+                            out.timedOut ? QStringLiteral("no answer from the server") : reply->errorString();
+                }
+                done(out);
+            });
     }
 
 private:

@@ -19,6 +19,11 @@ struct HttpRequest {
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray contentType; // with a body
     QByteArray body;
+    // A reply announced or grown larger than this many bytes is cut off: tooLarge (0: no limit).
+    qint64 maxBytes = 0;
+    // When set, the reply body is handed over piece by piece as it arrives and not kept in
+    // HttpReply::content.
+    std::function<void(const QByteArray &)> received;
 };
 
 struct HttpReply {
@@ -28,6 +33,7 @@ struct HttpReply {
     QByteArray content;
     QString error; // transport failure (no answer), for the operator
     bool timedOut = false;
+    bool tooLarge = false; // cut off at the request's maxBytes (counts as no answer)
     bool Answered() const { return status > 0; }
 };
 
@@ -43,7 +49,8 @@ public:
                       std::function<void(const HttpReply &)> done) = 0;
 };
 
-// The Qt Network client; a request that sees no answer for timeoutMs fails as timed out.
+// The Qt Network client; a request that is not complete within timeoutMs (however slowly
+// the server keeps sending) fails as timed out.
 std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs);
 
 } // namespace landlist

@@ -2,13 +2,16 @@
 // and the registry's window operations.
 #include "tarvik/app/App.h"
 
-#include "framework/core/ScriptRunner.h"
+#include "framework/core/Notifications.h"
+#include "tarvik/app/MainClusterHost.h"
+#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
@@ -27,6 +30,7 @@ App::App() {
 
 App::~App() {
     geo::SetStationSource({});
+    cluster::SetHost(nullptr);
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -45,6 +49,7 @@ void App::Event_Open() {
         return geo::StationView{s.own.MyCall, s.own.MyLocator, s.times.utcOffset, s.times.ServerTimeOffset,
                                 s.times.DistancesIn};
     });
+    cluster::SetHost(&MainClusterHost());
     ProbeNotifications();
     WinMain::Instance().Show();
 }
@@ -162,13 +167,9 @@ void App::AddMenuHandlers() {
 
 // ---- start-up
 
-// A probe that cannot run (no script, or one that fails) counts as "not running".
+// Desktop notifications go to the session bus's notification service; without one none are posted.
 void App::ProbeNotifications() {
-    const fw::ScriptRunner::Result r = fw::ScriptRunner::Run(QStringLiteral("Is_Growl_Running"), {});
-    const bool running = r.ok && r.output.trimmed().toUpper() != QLatin1String("FALSE");
-    if (running)
-        fw::ScriptRunner::Run(QStringLiteral("Growl_Init"), {});
-    AppState::Instance().UseGrowl = running;
+    AppState::Instance().UseGrowl = fw::Notifications::Available();
 }
 
 // ---- enabling
@@ -213,6 +214,8 @@ void App::Close(const QString &name) {
         CloseIfOpen<WinStatistic>();
     else if (is("WinBestTime"))
         CloseIfOpen<WinBestTime>();
+    else if (is("WinDXList"))
+        CloseIfOpen<WinDXList>();
 }
 
 void App::Show(const QString &name) {
@@ -227,6 +230,8 @@ void App::Show(const QString &name) {
         _WindowContinents_Action();
     else if (is("WinBestTime"))
         _WindowBestTimes_Action();
+    else if (is("WinDXList"))
+        WinDXList::Open();
 }
 
 bool App::FitsLog(const QString &name) const {

@@ -8,6 +8,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
@@ -17,6 +18,7 @@
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
 #include "tarvik/windows/WinSunData.h"
+#include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
 
 namespace tarvik {
@@ -40,6 +42,8 @@ bool App::_WindowMainLogging_Action() {
 
 // The spot list, only while the cluster terminal is open.
 bool App::_WindowDXSpots_Action() {
+    if (AppState::Instance().WinTermIsOpen)
+        WinDXList::Open().Show();
     return true;
 }
 
@@ -63,14 +67,17 @@ bool App::_WindowDXCCsinGrayline_Action() {
     return true;
 }
 bool App::_WindowTerminal_Action() {
+    WinTerminal &w = WinTerminal::Open();
+    w.activateWindow();
+    w.EditCmd->SetFocus();
     return true;
 }
 bool App::_WindowCalls_Action() {
-    WinCallStat::Open(WinMain::Instance().Events());
+    WinCallStat::Open();
     return true;
 }
 bool App::_WindowContinents_Action() {
-    WinStatistic::Open(WinMain::Instance().Events());
+    WinStatistic::Open();
     return true;
 }
 bool App::_WindowFullLog_Action() {
@@ -96,7 +103,7 @@ bool App::_WindowQTCs_Action() {
 }
 bool App::_WindowRate_Action() {
     WinMain &main = WinMain::Instance();
-    WinRate::Open(main.Events(), main.State().contest.Contest);
+    WinRate::Open(main.State().contest.Contest);
     return true;
 }
 bool App::_WindowLAN_Action() {
@@ -111,7 +118,7 @@ bool App::_WindowLocalGreylineSlots_Action() {
     return true;
 }
 bool App::_WindowBestTimes_Action() {
-    WinBestTime::Open(WinMain::Instance().Events());
+    WinBestTime::Open();
     return true;
 }
 bool App::_WindowMultisRT_Action() {

@@ -290,42 +290,10 @@ std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
     }
 }
 
-QSO QSOFromRow(const LogRow &row) {
-    QSO q;
-    q.id = static_cast<qint32>(row.id);
-    q.DateTime = row.datetime;
-    q.Callsign = row.callsign;
-    q.Band = row.band;
-    q.Mode = row.mode;
-    q.DXCC = row.dxcc;
-    q.Cnt = row.cnt;
-    q.cq = static_cast<qint32>(row.cq);
-    q.NumRX = row.numrx;
-    // The IARU zone is the number the exchange begins with (0 for an HQ society); the VHF
-    // locator is the last six characters of the received "serial locator".
-    q.ITU = static_cast<qint32>(fw::ValInt(row.numrx));
-    q.Locator = row.numrx.right(6);
-    return q;
-}
-
-LogRow RowFromQSO(const QSO &q) {
-    LogRow r;
-    r.id = q.id;
-    r.datetime = q.DateTime;
-    r.callsign = q.Callsign;
-    r.band = q.Band;
-    r.mode = q.Mode;
-    r.dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
-    r.cnt = q.Cnt;
-    r.cq = q.cq;
-    r.numrx = q.NumRX;
-    return r;
-}
-
 std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe) {
-    QSO q = QSOFromRow(row);
-    if (dupe)
-        q.doubble = QStringLiteral("double");
+    QSO q = DBModul::QsoFromRow(row, ctx.ContestIdx);
+    // The dupe state is the one the scoring decides, not the mark the row holds.
+    q.doubble = dupe ? QStringLiteral("double") : QString();
     return MakePoints(ctx, q);
 }
 

@@ -5,6 +5,8 @@
 
 #include "tarvik/contest/ContestContext.h"
 
+#include "tarvik/logdb/LogRow.h"
+
 #include "common/country/Records.h"
 
 #include <QString>
@@ -13,18 +15,8 @@
 
 namespace tarvik {
 
-// The columns of one logbook row that the scoring reads.
-struct LogRow {
-    std::int64_t id = 0;
-    QString datetime; // "YYYY-MM-DD HH:MM:SS"
-    QString callsign;
-    QString band;
-    QString mode;
-    QString dxcc; // "" (or "??") when the country look-up found nothing
-    QString cnt;
-    std::int64_t cq = 0;
-    QString numrx;
-};
+// A logbook row; the scoring reads id, datetime, callsign, band, mode, dxcc, cnt, cq and numrx.
+using LogRow = DBModul::LogRow;
 
 // How the scoring treats a column of the log of a contest.
 enum class ColumnRole {
@@ -76,11 +68,6 @@ bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band);
 std::int64_t MakePoints(const ContestContext &ctx, const QSO &q);
 // The points of a logged QSO, from its row.
 std::int64_t PointsOfRow(const ContestContext &ctx, const LogRow &row, bool dupe);
-
-// The QSO fields of a logged row that the rules read.
-QSO QSOFromRow(const LogRow &row);
-// The row a new QSO will be stored as ("??" stored as the empty key).
-LogRow RowFromQSO(const QSO &q);
 
 // WAEDC multiplier value: the entity key, with the call-area digit for W, JA, ZS, VE, VK,
 // PY and ZL, and "UA" + digit for UA9.

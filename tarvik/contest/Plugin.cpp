@@ -207,6 +207,15 @@ LoadReport Init(const QString &name, const QString &folder) {
         report.status = LoadStatus::NotDefinition;
         report.messages.push_back(Beeped(QStringLiteral("Not a Contest Plugin file!")));
         return report;
+    case contestdef::ReadStatus::TooDeep:
+        report.status = LoadStatus::NotDefinition;
+        report.messages.push_back(Beeped(QStringLiteral("Plugin-file nested too deeply: ") + name));
+        return report;
+    case contestdef::ReadStatus::BadValue:
+        report.status = LoadStatus::NotDefinition;
+        report.messages.push_back(Beeped(QStringLiteral("Not a valid Contest Plugin file: ") + name +
+                                         QStringLiteral(": ") + read.detail));
+        return report;
     }
     ReadAllData(read.definition, r, &report.messages);
     report.status = LoadStatus::Loaded;

@@ -136,7 +136,8 @@ enum class LoadStatus {
     BadName,       // the name could lead outside the Plugins folder: refused
     NoFolder,      // "Can't find Plugin folder!"
     NoFile,        // "Can't find Plugin-file named: "
-    NotDefinition, // "Not a Contest Plugin file!" (also: not a property list, empty file)
+    NotDefinition, // "Not a Contest Plugin file!" (also: not a property list, empty file; nested
+                   // too deeply or a number out of range, each with its own message)
 };
 
 struct LoadReport {

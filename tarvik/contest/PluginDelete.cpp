@@ -1,6 +1,8 @@
 // Deleting a logged QSO of a definition-file contest.
 #include "tarvik/contest/PluginDelete.h"
 
+#include "tarvik/logdb/QsoWrites.h"
+
 #include "framework/core/Database.h"
 #include "framework/core/Report.h"
 
@@ -35,8 +37,9 @@ QString QSOKey(const QSO &q) {
 }
 
 bool DeleteQSO(fw::Database &db, tarvik::Scoring &scoring, std::int64_t id) {
-    if (!db.SQLExecute(QStringLiteral("DELETE FROM logbook WHERE id = ?1"), {static_cast<long long>(id)})) {
-        fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+    const DBModul::UpdateResult d = DBModul::DeleteQso(db, id);
+    if (d.status == DBModul::RowWrite::Failed) {
+        fw::ReportError(d.error);
         return false;
     }
     scoring.Refresh(id);

@@ -37,20 +37,6 @@ MarkValue Mark(const char *kind, const QString &value) {
 
 } // namespace
 
-QSO QSOOfRow(const tarvik::LogRow &row) {
-    QSO q;
-    q.id = static_cast<qint32>(row.id);
-    q.DateTime = row.datetime;
-    q.Callsign = row.callsign;
-    q.Band = row.band;
-    q.Mode = row.mode;
-    q.DXCC = row.dxcc;
-    q.Cnt = row.cnt;
-    q.cq = static_cast<qint32>(row.cq);
-    q.NumRX = row.numrx;
-    return q;
-}
-
 Engine::Engine(Rules rules) : r_(std::move(rules)) {}
 
 tarvik::ColumnRoles Engine::Roles() const {
@@ -141,7 +127,8 @@ tarvik::RowRules Engine::RulesOfRow(const tarvik::ContestContext &ctx, const tar
     else
         out.dupeKey = out.workedKey;
 
-    if (!CheckIfQSOisAllowed(r_, QSOOfRow(row), true) || r_.MultiMultiplier[BandIndex(row.band)] <= 0)
+    if (!CheckIfQSOisAllowed(r_, DBModul::QsoFromRow(row, ctx.ContestIdx), true) ||
+        r_.MultiMultiplier[BandIndex(row.band)] <= 0)
         return out;
     for (int c = 0; c < 2; ++c) {
         const MarkValue m = MarkOf(ctx, row, c);
@@ -153,9 +140,9 @@ tarvik::RowRules Engine::RulesOfRow(const tarvik::ContestContext &ctx, const tar
 
 std::int64_t Engine::PointsOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row,
                                  bool dupe) const {
-    QSO q = QSOOfRow(row);
-    if (dupe)
-        q.doubble = QStringLiteral("double");
+    QSO q = DBModul::QsoFromRow(row, ctx.ContestIdx);
+    // The dupe state is the one the scoring decides, not the mark the row holds.
+    q.doubble = dupe ? QStringLiteral("double") : QString();
     return MakePoints(r_, ctx, q);
 }
 

@@ -63,7 +63,4 @@ private:
     Rules r_;
 };
 
-// The QSO fields of a row that the rules read.
-QSO QSOOfRow(const tarvik::LogRow &row);
-
 } // namespace Plugin

@@ -101,7 +101,7 @@ LiveResult CheckPrevQSO(const tarvik::Scoring &scoring, const LiveInput &in, tar
     q.NumRX = candidate;
     tarvik::MultiTable untouched{};
     scoring.CheckForMulti(q, untouched);
-    const tarvik::LogRow row = tarvik::RowFromQSO(q);
+    const tarvik::LogRow row = DBModul::RowFromQso(q);
     MarkValue v1 = engine->MarkOf(ctx, row, 0);
     const MarkValue v2 = engine->MarkOf(ctx, row, 1);
     // An exchange of RST and serial number carries no exchange multiplier.

@@ -84,14 +84,14 @@ const DefinitionRules *Scoring::Definition() const {
 std::int64_t Scoring::MakePoints(const QSO &q) const {
     if (d->Definition()) {
         const bool dupe = Same(q.doubble, QStringLiteral("double"));
-        return d->definition->PointsOfRow(d->ctx, RowFromQSO(q), dupe);
+        return d->definition->PointsOfRow(d->ctx, DBModul::RowFromQso(q), dupe);
     }
     return tarvik::MakePoints(d->ctx, q);
 }
 
 bool Scoring::IsDupe(const QSO &q) const {
     if (d->Definition())
-        return d->IsDupeAt(d->definition->RulesOfRow(d->ctx, RowFromQSO(q)).dupeKey, q.DateTime);
+        return d->IsDupeAt(d->definition->RulesOfRow(d->ctx, DBModul::RowFromQso(q)).dupeKey, q.DateTime);
     return d->IsDupeAt(DupeKey(d->ctx, q.Callsign, q.Band, q.Mode), q.DateTime);
 }
 
@@ -148,7 +148,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
         return;
     std::vector<std::int64_t> ids;
     std::array<QSet<QString>, 2> forced;
-    const RowRules rules = d->RowRulesOf(RowFromQSO(q));
+    const RowRules rules = d->RowRulesOf(DBModul::RowFromQso(q));
     for (int c = 0; c < 2; ++c) {
         const QString &key = rules.mark[c].key;
         if (key.isEmpty())

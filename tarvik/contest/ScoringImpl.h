@@ -5,7 +5,7 @@
 
 #include "tarvik/contest/Scoring.h"
 
-#include "framework/core/Database.h"
+#include "tarvik/logdb/ScoringRows.h"
 
 #include <QHash>
 #include <QSet>
@@ -61,33 +61,30 @@ struct StoredRow {
     QString m1, m2;
 };
 
-// The statements on `logbook` and `qtc`.
+// The log's rows as the scoring keeps them, through the log layer's scoring statements.
 class LogStore {
 public:
     bool Open(fw::Database &db, const ColumnRoles &roles);
     void Close();
-    bool HasPoints() const { return hasPoints_; }
+    bool HasPoints() const { return rows_.HasPoints(); }
 
     // Every row, in no particular order; false on a read error.
-    template <class F> bool ReadAll(F &&each);
+    template <class F> bool ReadAll(F &&each) {
+        return rows_.ReadAll([&](const LogRow &row) { each(Stored(row)); });
+    }
     // The row of id; ok false on a read error.
     std::optional<StoredRow> Read(std::int64_t id, bool &ok);
     // Ids of the rows of a call (exact and upper-case text, served by the log's index).
-    std::vector<std::int64_t> IdsOfCall(const QString &call, bool &ok);
+    std::vector<std::int64_t> IdsOfCall(const QString &call, bool &ok) { return rows_.IdsOfCall(call, ok); }
     // Writes doub and the managed columns of the rows, in one transaction (or inside the
     // caller's). false when the database refused (nothing is written then).
     bool Write(const std::vector<const ScoredQSO *> &rows);
     QtcFigures Qtc();
-    QString LastError() const;
+    QString LastError() const { return rows_.LastError(); }
 
 private:
-    StoredRow FromStatement(fw::Statement &st) const;
-    fw::Database *db_ = nullptr;
-    bool hasPoints_ = false;
-    bool hasM_ = false;
-    ColumnRoles roles_;
-    QString columns_;
-    fw::Statement all_, byId_, byCall_, update_;
+    static StoredRow Stored(const LogRow &row) { return {row, row.doub, row.points, row.m1, row.m2}; }
+    DBModul::ScoringRows rows_;
 };
 
 struct Scoring::Impl {
@@ -152,14 +149,5 @@ struct Scoring::Impl {
         return Definition() ? definition->PointsOfRow(ctx, row, dupe) : PointsOfRow(ctx, row, dupe);
     }
 };
-
-template <class F> bool LogStore::ReadAll(F &&each) {
-    all_.Reset();
-    while (all_.Step())
-        each(FromStatement(all_));
-    const bool ok = !all_.Error();
-    all_.Reset();
-    return ok;
-}
 
 } // namespace tarvik

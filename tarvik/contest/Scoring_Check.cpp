@@ -133,7 +133,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     }
 
     // The marks q gets when logged now: the same groups as a re-evaluation of the log.
-    const LogRow row = RowFromQSO(q);
+    const LogRow row = DBModul::RowFromQso(q);
     const RowRules rules = d->RowRulesOf(row);
     const bool dupe = d->IsDupeAt(rules.dupeKey, q.DateTime);
     const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};

@@ -26,13 +26,13 @@ QString FileType::Filter() const {
 
 const std::vector<FileType> &All() {
     static const std::vector<FileType> types{
-        {"text", {}, "TEXT", "D*uz"},
-        {"Morvel/logs", "logs", "Vor1", "Vor1"},
-        {"audio/mpeg3", ".mp3;.swa", "Mp3 ", "TVOD"},
-        {"sound", ".mov;.mpeg;.mpg;.m1s;.m1a;.mp2;.mpm;.mpa;.m2a;.mp3;.swa", "????", "????"},
-        {"mp3", ".mp3;.swa", "Mp3 ", {}},
-        {"ADIF", ".adf;.adif;.adi", "TEXT", {}},
-        {"cabrillo", ".cab;.cbr", {}, {}},
+        {"text", {}},
+        {"Morvel/logs", "logs"},
+        {"audio/mpeg3", ".mp3;.swa"},
+        {"sound", ".mov;.mpeg;.mpg;.m1s;.m1a;.mp2;.mpm;.mpa;.m2a;.mp3;.swa"},
+        {"mp3", ".mp3;.swa"},
+        {"ADIF", ".adf;.adif;.adi"},
+        {"cabrillo", ".cab;.cbr"},
     };
     return types;
 }

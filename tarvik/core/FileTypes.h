@@ -1,6 +1,5 @@
-// The logger's file types, for the open and save dialogs' filters. A type
-// keeps the Mac type and creator codes it was declared with; here they have no
-// effect, the extensions make the filter.
+// The logger's file types, for the open and save dialogs' filters: a name and
+// the extensions that make the filter.
 #pragma once
 
 #include <QString>
@@ -12,8 +11,6 @@ namespace tarvik::FileTypes {
 struct FileType {
     QString name;       // the key dialogs use: "text", "ADIF", "sound", ...
     QString extensions; // ";"-separated, e.g. ".adf;.adif;.adi"
-    QString macType;
-    QString macCreator;
 
     // The extensions without dots ("adf", "adif", "adi").
     QStringList Suffixes() const;

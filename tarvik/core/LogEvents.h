@@ -35,8 +35,9 @@ struct LogEvent {
         LogOpened,   // another log (or none) is open now
         LogReloaded  // many rows changed at once (import, rescoring, another program)
     };
-    // Where the change came from: this station, a LAN partner, an import.
-    enum class Origin { Local, Lan, Import };
+    // Where the change came from: this station, a LAN partner, an import, another program
+    // on the same log file (another logger of the team).
+    enum class Origin { Local, Lan, Import, OtherProgram };
 
     Kind kind = Kind::QsoLogged;
     Origin origin = Origin::Local;

@@ -1,8 +1,8 @@
 // The logger's one menu bar as data: twelve menus, their entries in order with
 // caption, kind, shortcut and automatic enabling.
 //
-// Shortcuts are written in the table notation ("Cmd+Option+L", "Control+M"),
-// which the menu bar maps to Ctrl, Alt and Meta. Keys the Auto CQ, Transmit and
+// Shortcuts are written with the Linux key names ("Ctrl+Alt+L", "Meta+M"), as the
+// README lists them. Keys the Auto CQ, Transmit and
 // Receive items of the different modes share are marked shared: only the item
 // of the current mode is enabled, so the key reaches that one.
 #pragma once
@@ -18,7 +18,7 @@ struct Entry {
     QString name;
     QString caption;
     EntryKind kind = EntryKind::Item;
-    QString shortcut; // table notation, empty for none
+    QString shortcut; // e.g. "Ctrl+Alt+L", empty for none
     bool autoEnable = true;
     bool sharedKey = false; // the key stands on the like items of the other modes
 };

@@ -3,6 +3,7 @@
 // partner after a pairing check, and the removal of a sync table.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -57,7 +58,8 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
             QStringList records;
             if (const auto rows = SyncQueries::QsosOf(*db, host_.Station()))
                 for (const RowTexts &r : *rows)
-                    records << AddQsoRecord(DBModul::QsoFromColumns(r.names, r.values), idx);
+                    records << AddQsoRecord(
+                        DBModul::QsoFromRow(DBModul::RowFromColumns(r.names, r.values), idx), idx);
             QString error;
             if (!SyncQueries::EnqueueMany(*db, table, KindText(EntryKind::AddQSO), records, &error))
                 Report(QStringLiteral("The logged QSOs could not be queued: ") + error);

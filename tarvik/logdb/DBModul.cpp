@@ -1,5 +1,6 @@
 #include "tarvik/logdb/DBModul.h"
 
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/SyncQueries.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -25,29 +28,6 @@ namespace {
 
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
-}
-
-// One write under the shared pattern: nothing while no log is connected; a refused write is
-// reported and rolled back, anything else committed.
-template <typename Op> void Write(Op op) {
-    if (!DBisConnected || !DBase)
-        return;
-    fw::Database &db = *DBase;
-    db.ClearError();
-    fw::Transaction tx(db);
-    if (!tx.IsActive()) {
-        ReportDbError(db);
-        return;
-    }
-    const bool ok = op(db) && !db.Error();
-    if (!ok) {
-        const QString message = db.ErrorMessage();
-        tx.Rollback();
-        fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
-        return;
-    }
-    if (!tx.Commit())
-        ReportDbError(db);
 }
 
 QString Canonical(const QString &path) {
@@ -74,20 +54,33 @@ QString FolderProblem(const QString &path) {
 }
 
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
+    auto refuse = [&](const QString &reason) -> std::unique_ptr<fw::Database> {
+        if (problem)
+            *problem = CantOpenText(path, reason);
+        return nullptr;
+    };
     auto db = std::make_unique<fw::Database>(path);
     if (!QFileInfo(path).isFile())
-        return nullptr;
+        return refuse(MissingFileReason(path));
     if (const QString folder = FolderProblem(path); !folder.isEmpty()) {
         if (problem)
             *problem = folder;
         return nullptr;
     }
-    if (!db->Connect())
-        return nullptr;
-    const fw::RecordSet probe = db->SQLSelect("SELECT count(*) FROM sqlite_master");
-    if (!probe.IsValid()) {
+    // SQLite reads the file's header only when a statement needs the schema.
+    if (!db->Connect() || !db->SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master")).IsValid()) {
+        const bool notADatabase = db->ErrorCode() == SQLITE_NOTADB;
+        const QString detail = db->ErrorMessage();
         db->Close();
-        return nullptr;
+        if (notADatabase)
+            return refuse(NotADatabaseReason(path));
+        return refuse(QStringLiteral("the file ") +
+                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+                      QStringLiteral(" can't be read (") + detail + QLatin1Char(')'));
+    }
+    if (const QString schema = SchemaProblem(*db); !schema.isEmpty()) {
+        db->Close();
+        return refuse(schema);
     }
     db->EnableWAL(); // readers on their own connections run beside the writer
     // A commit is on the disk when it returns: a logged QSO outlives a crash or a power cut.
@@ -202,22 +195,6 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     return rs;
 }
 
-void LogQuery(const QString &sql, const fw::SqlParams &params) {
-    Host().SetLastLogQuery(sql, params);
-    if (!DBisConnected || !DBase)
-        return;
-    DBase->ClearError();
-    fw::RecordSet rs = DBase->SQLSelect(sql, params);
-    if (!rs.IsValid()) {
-        ReportDbError(*DBase);
-        return;
-    }
-    const std::vector<QStringList> rows = TextRows(rs);
-    Host().LogListClear();
-    for (const QStringList &cells : rows)
-        Host().LogListAddRow(cells);
-}
-
 std::vector<QStringList> TextRows(fw::RecordSet &rs) {
     std::vector<QStringList> rows;
     const int n = rs.FieldCount();
@@ -230,26 +207,6 @@ std::vector<QStringList> TextRows(fw::RecordSet &rs) {
         rows.push_back(std::move(cells));
     }
     return rows;
-}
-
-void InsertDBRecord(const fw::DatabaseRecord &rec) {
-    Write([&](fw::Database &db) { return db.InsertRecord("Logbook", rec); });
-}
-
-void InsertDBRecordToQTC(const fw::DatabaseRecord &rec) {
-    Write([&](fw::Database &db) { return db.InsertRecord("QTC", rec); });
-}
-
-void InsertDBRecordToTableName(const fw::DatabaseRecord &rec, const QString &table) {
-    Write([&](fw::Database &db) { return db.InsertRecord(SafeTableName(table), rec); });
-}
-
-void UpdateRecordSet(fw::RecordSet &rs) {
-    Write([&](fw::Database &) { return rs.Update(); });
-}
-
-void SQLexec(const QString &sql, const fw::SqlParams &params) {
-    Write([&](fw::Database &db) { return db.SQLExecute(sql, params); });
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {

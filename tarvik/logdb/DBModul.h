@@ -12,11 +12,9 @@
 #include <memory>
 #include <vector>
 
-// The one open contest log of the logger: opening, creating, queries and writes.
-//
-// Values always travel as bound parameters: every query and statement takes an optional
-// parameter list, and the layer's own statements use it. Writes commit at once; a write
-// the database refuses is reported in a message box and rolled back. While no log is
+// The one open contest log of the logger: opening and creating it. The queries and writes on
+// it are named functions of their own (EntryQueries, QsoWrites, LogWriter, ScoringRows,
+// ExportRows, SetupQueries); values always travel as bound parameters. While no log is
 // connected the operations do nothing.
 namespace DBModul {
 
@@ -44,8 +42,9 @@ QString AskNewLogFile();
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
 
 // Opens an existing log file on a connection of its own (WAL mode); nullptr when the file is
-// missing or not an SQLite database, or when its folder is not writable (the log keeps its
-// journal files beside it): then *problem says so for the operator.
+// missing, is not an SQLite database, lacks tables or columns the logger needs (LogCheck.h),
+// or when its folder is not writable (the log keeps its journal files beside it): then
+// *problem says so for the operator, naming the file.
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem = nullptr);
 // The operator's text when the folder of the log at path is not writable; empty when it is.
 QString FolderProblem(const QString &path);
@@ -54,22 +53,11 @@ bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 
-// Runs a query; an invalid record set when no log is connected or the query failed (reported).
+// Runs a query text; an invalid record set when no log is connected or the query failed
+// (reported). Kept only for the recent-QSO list's query path, which is being rewritten.
 fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});
-
-// Remembers the query as the main log list's last query and shows its rows there.
-void LogQuery(const QString &sql, const fw::SqlParams &params = {});
-// The rows of a record set from its current row on, each field as text.
+// The rows of a record set from its current row on, each field as text (for SQLquery's results).
 std::vector<QStringList> TextRows(fw::RecordSet &rs);
-
-void InsertDBRecord(const fw::DatabaseRecord &rec);      // into logbook
-void InsertDBRecordToQTC(const fw::DatabaseRecord &rec); // into qtc
-// Into the named table; the name goes through the one sanitising function.
-void InsertDBRecordToTableName(const fw::DatabaseRecord &rec, const QString &table);
-// Writes back the edited current row of a record set from SQLquery.
-void UpdateRecordSet(fw::RecordSet &rs);
-// Executes a statement (delete, update, drop table).
-void SQLexec(const QString &sql, const fw::SqlParams &params = {});
 
 // Makes sure the sync table of the partner exists (named by SyncTableName), with its rows
 // "logname" and "station" when it is new. True when the table exists afterwards. The table

@@ -21,7 +21,7 @@ namespace DBModul {
 // added; a log that cannot be written keeps working without them. True when both exist.
 bool EnsureEntryIndexes(fw::Database &db);
 
-// A query and its bound values, for DBModul::LogQuery.
+// A query of this layer and its bound values (a list's rows).
 struct BoundQuery {
     QString sql;
     fw::SqlParams params;

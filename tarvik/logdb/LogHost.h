@@ -18,10 +18,6 @@ public:
 
     // main window
     virtual void SetMainTitle(const QString &) {}
-    // the last query of the main log list, kept so that it can be run again
-    virtual void SetLastLogQuery(const QString & /*sql*/, const fw::SqlParams & /*params*/) {}
-    virtual void LogListClear() {}
-    virtual void LogListAddRow(const QStringList & /*cells*/) {}
     virtual int BandTimerMode() const { return 0; }
     virtual void SetBandTimerMode(int) {}
     virtual bool PluginContest() const { return false; }

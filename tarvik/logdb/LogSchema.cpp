@@ -47,6 +47,38 @@ QStringList SchemaStatements(int contestIndex) {
     return out;
 }
 
+QStringList LayoutColumns(int contestIndex) {
+    QStringList c{"id", "datetime", "callsign", "band", "mode", "rsttx"};
+    if (contestIndex != 0)
+        c << "numtx";
+    c << "rstrx";
+    if (contestIndex != 0)
+        c << "numrx"
+          << "points"
+          << "m1"
+          << "m2";
+    if (contestIndex == 5)
+        c << "qtc";
+    c << "qrgtx"
+      << "qrgrx"
+      << "doub"
+      << "dxcc"
+      << "cq"
+      << "cnt"
+      << "trcvr"
+      << "op"
+      << "note";
+    if (contestIndex != 0 && contestIndex != 5)
+        c << "prefix"
+          << "callarea";
+    return c;
+}
+
+QStringList QtcColumns() {
+    return {"id",   "datetime", "callsign", "band",   "mode", "qtcnumber",
+            "time", "dxcall",   "num",      "points", "trx"};
+}
+
 QString SafeTableName(const QString &text) {
     return fw::SafeIdentifierBare(text);
 }

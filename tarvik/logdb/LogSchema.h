@@ -13,6 +13,12 @@ inline constexpr int kPluginContest = 99;
 // logbook, (WAEDC only) qtc and QTCIndex, Indexe, prefs.
 QStringList SchemaStatements(int contestIndex);
 
+// The columns of the `logbook` layout of the contest, in table order (what SchemaStatements
+// creates): plain (0), QTC (5) or scoring layout (any other index).
+QStringList LayoutColumns(int contestIndex);
+// The columns of the `qtc` table of a WAEDC log, in table order.
+QStringList QtcColumns();
+
 // Outside text made into a table name by the framework's one sanitising function: every
 // character other than A-Z, a-z, 0-9 and "_" becomes "_".
 QString SafeTableName(const QString &text);

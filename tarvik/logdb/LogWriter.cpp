@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LogWriter.h"
 
-#include "framework/core/Format.h"
+#include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LogRow.h"
 
 namespace DBModul {
 
@@ -9,71 +10,20 @@ using tarvik::RowTexts;
 
 namespace {
 
-qint32 IntOf(const QString &text) {
-    return static_cast<qint32>(fw::ValInt(text));
-}
-
 QString ErrorText(const fw::Database &db) {
     return db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage();
 }
 
 } // namespace
 
-QSO QsoFromColumns(const QStringList &names, const QStringList &values) {
-    QSO q;
-    for (int i = 0; i < names.size() && i < values.size(); ++i) {
-        const QString name = names[i].toLower();
-        const QString &v = values[i];
-        if (name == QLatin1String("id"))
-            q.id = IntOf(v);
-        else if (name == QLatin1String("datetime"))
-            q.DateTime = v;
-        else if (name == QLatin1String("callsign"))
-            q.Callsign = v;
-        else if (name == QLatin1String("band"))
-            q.Band = v;
-        else if (name == QLatin1String("mode"))
-            q.Mode = v;
-        else if (name == QLatin1String("rsttx"))
-            q.rstTX = IntOf(v);
-        else if (name == QLatin1String("rstrx"))
-            q.rstRX = IntOf(v);
-        else if (name == QLatin1String("numtx"))
-            q.NumTX = v;
-        else if (name == QLatin1String("numrx"))
-            q.NumRX = v;
-        else if (name == QLatin1String("points"))
-            q.points = IntOf(v);
-        else if (name == QLatin1String("m1"))
-            q.m1 = v;
-        else if (name == QLatin1String("m2"))
-            q.m2 = v;
-        else if (name == QLatin1String("qtc"))
-            q.QTC = v;
-        else if (name == QLatin1String("qrgtx"))
-            q.QRGTX = v;
-        else if (name == QLatin1String("qrgrx"))
-            q.QRGRX = v;
-        else if (name == QLatin1String("doub"))
-            q.doubble = v;
-        else if (name == QLatin1String("dxcc"))
-            q.DXCC = v;
-        else if (name == QLatin1String("cq"))
-            q.cq = IntOf(v);
-        else if (name == QLatin1String("cnt"))
-            q.Cnt = v;
-        else if (name == QLatin1String("trcvr"))
-            q.trcvr = v;
-        else if (name == QLatin1String("op"))
-            q.op = v;
-        else if (name == QLatin1String("note"))
-            q.note = v;
-        else if (name == QLatin1String("prefix"))
-            q.WPXPrefix = v;
-        else if (name == QLatin1String("callarea"))
-            q.CallArea = v;
+QSO LogWriter::QsoOf(const RowTexts &row) {
+    if (!contest_) {
+        bool ok = false;
+        const int n =
+            PrefsValue(db_, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt(&ok);
+        contest_ = ok ? n : -1;
     }
-    return q;
+    return QsoFromRow(RowFromColumns(row.names, row.values), *contest_);
 }
 
 RowTexts LogWriter::Row(std::int64_t id) {
@@ -92,9 +42,9 @@ LogEvent LogWriter::Event(LogEvent::Kind kind, Origin origin, RowTexts row, RowT
     LogEvent e;
     e.kind = kind;
     e.origin = origin;
-    e.qso = QsoFromColumns(row.names, row.values);
+    e.qso = QsoOf(row);
     if (!before.Empty())
-        e.before = QsoFromColumns(before.names, before.values);
+        e.before = QsoOf(before);
     e.row = std::move(row);
     e.beforeRow = std::move(before);
     return e;
@@ -173,6 +123,12 @@ UpdateResult LogWriter::Delete(std::int64_t id, Origin origin) {
     if (!tx.IsActive())
         return {RowWrite::Failed, ErrorText(db_)};
     return Finish(tx, DeleteQso(db_, id), LogEvent::Kind::QsoDeleted, origin, id, std::move(before));
+}
+
+void LogWriter::Announce(const std::vector<std::int64_t> &ids, Origin origin) {
+    for (std::int64_t id : ids)
+        if (RowTexts row = Row(id); !row.Empty())
+            events_.Publish(Event(LogEvent::Kind::QsoLogged, origin, std::move(row)));
 }
 
 void LogWriter::Rescored(const std::vector<std::int64_t> &ids) {

@@ -10,13 +10,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace DBModul {
-
-// The QSO value of a logbook row given as column names and texts (any order, any case;
-// columns the row lacks stay empty or 0).
-QSO QsoFromColumns(const QStringList &names, const QStringList &values);
 
 class LogWriter {
 public:
@@ -41,16 +38,24 @@ public:
     // publishes nothing).
     void Rescored(const std::vector<std::int64_t> &ids);
 
+    // Rows that someone else stored (another program on the same log): QsoLogged each, as
+    // stored now, in the order given (a row that is gone publishes nothing).
+    void Announce(const std::vector<std::int64_t> &ids, Origin origin);
+
     // The row of id as stored (names in table order); empty names when there is none.
     tarvik::RowTexts Row(std::int64_t id);
 
 private:
-    static tarvik::LogEvent Event(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
-                                  tarvik::RowTexts before = {});
+    tarvik::LogEvent Event(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
+                           tarvik::RowTexts before = {});
     // The stored row of a new id, or what was written when it cannot be read back.
     tarvik::RowTexts StoredRow(std::int64_t id, const fw::DatabaseRecord &row);
     UpdateResult Finish(fw::Transaction &tx, const UpdateResult &u, tarvik::LogEvent::Kind kind,
                         Origin origin, std::int64_t id, tarvik::RowTexts before);
+    // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
+    QSO QsoOf(const tarvik::RowTexts &row);
+
+    std::optional<int> contest_; // the log's ContestNumber, read on first use (-1: none)
 
     fw::Database &db_;
     tarvik::LogEvents &events_;

@@ -12,9 +12,41 @@ std::map<QString, QString> PrefsRows(fw::Database &db) {
     return out;
 }
 
+bool StorePrefsRows(fw::Database &db, const QList<DBModul::PrefsRow> &rows, QString *error) {
+    auto fail = [&] {
+        if (error)
+            *error = db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage();
+        return false;
+    };
+    if (!db.IsConnected())
+        return fail();
+    db.ClearError();
+    fw::Transaction tx(db);
+    if (!tx.IsActive())
+        return fail();
+    for (const auto &[entry, value] : rows) {
+        if (!db.SQLExecute(QStringLiteral("UPDATE prefs SET value = ?2 WHERE entry = ?1"), {entry, value}))
+            return fail();
+        // A log made elsewhere may lack the row: the value is not dropped.
+        if (db.Changes() == 0 &&
+            !db.SQLExecute(QStringLiteral("INSERT INTO prefs (entry, value) VALUES (?1, ?2)"),
+                           {entry, value}))
+            return fail();
+    }
+    return tx.Commit() || fail();
+}
+
 std::int64_t LastQsoId(fw::Database &db, const QString &station) {
     return db.SQLScalar(QStringLiteral("SELECT max(id) FROM logbook WHERE trcvr = ?1"), {station})
         .IntegerValue();
+}
+
+std::optional<QString> LastQsoBand(fw::Database &db, const QString &station) {
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT band FROM logbook WHERE trcvr = ?1 ORDER BY id DESC LIMIT 1"), {station});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return rs.Field(0).StringValue();
 }
 
 std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id) {

@@ -3,6 +3,8 @@
 // prefs rows, the last QSO of this station, the QSO counter, the recent-QSO list, the next
 // sent serial and the log-kind marker of a file. Values travel as bound parameters.
 
+#include "tarvik/logdb/NewLogRows.h"
+
 #include "framework/core/Database.h"
 
 #include <QString>
@@ -19,8 +21,14 @@ inline const QString kLogMarker = QStringLiteral("Tarvik2011");
 // the table cannot be read.
 std::map<QString, QString> PrefsRows(fw::Database &db);
 
+// Sets each row's entry to its value, adding the rows the log lacks, in one transaction.
+// false, with the database's text in *error, when the database refused: then none is stored.
+bool StorePrefsRows(fw::Database &db, const QList<DBModul::PrefsRow> &rows, QString *error = nullptr);
+
 // id of this station's last QSO (largest id with trcvr = station); 0 when there is none.
 std::int64_t LastQsoId(fw::Database &db, const QString &station);
+// band of this station's last QSO (largest id with trcvr = station); nothing when there is none.
+std::optional<QString> LastQsoBand(fw::Database &db, const QString &station);
 // band and mode of the QSO with that id; nothing when it cannot be read.
 struct BandMode {
     QString band;

@@ -285,4 +285,28 @@ std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QStr
     return !rs.AtEOF();
 }
 
+std::optional<QStringList> ComparableRows(fw::Database &db) {
+    QStringList out;
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook"));
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step()) {
+        QStringList cells;
+        for (int i = 0; i < st.ColumnCount(); ++i)
+            if (st.ColumnName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                cells << st.ColumnName(i) + QLatin1Char('=') + st.ColumnText(i);
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+bool IntegrityOk(fw::Database &db) {
+    return db.SQLScalar(QStringLiteral("PRAGMA integrity_check")).StringValue() == QLatin1String("ok");
+}
+
+bool SetDurable(fw::Database &db) {
+    return db.SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
 } // namespace SyncQueries

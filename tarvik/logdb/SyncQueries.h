@@ -80,4 +80,12 @@ std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString 
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station);
 
+// Every logbook row as one text of its columns but the id ("name=value|..."), sorted: two logs
+// that hold the same QSOs give the same list. Nothing when the log cannot be read.
+std::optional<QStringList> ComparableRows(fw::Database &db);
+// The database's own integrity check found nothing wrong.
+bool IntegrityOk(fw::Database &db);
+// Every commit reaches the disk before it returns (a station killed at any moment keeps it).
+bool SetDurable(fw::Database &db);
+
 } // namespace SyncQueries

@@ -2,6 +2,7 @@
 
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/ExportRows.h"
 
 #include "framework/core/Database.h"
 
@@ -32,9 +33,7 @@ std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx,
 
 std::optional<contestdef::ContestDefinition> DefinitionOfLog(fw::Database &db, const QString &pluginsFolder,
                                                              QString *problem) {
-    const QString name = db.SQLScalar(QStringLiteral("SELECT value FROM prefs WHERE entry = ?"),
-                                      {QStringLiteral("PluginFilename")})
-                             .StringValue();
+    const QString name = DBModul::PrefsValue(db, QStringLiteral("PluginFilename")).value_or(QString());
     // Only a file of the folder: the name never leads elsewhere.
     const QString file = QFileInfo(name).fileName();
     if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")) {

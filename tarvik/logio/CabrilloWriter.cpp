@@ -1,32 +1,13 @@
 #include "tarvik/logio/CabrilloWriter.h"
 
+#include "tarvik/logdb/ExportRows.h"
+
 #include <QDir>
 #include <QSaveFile>
 
 namespace tarvik::logio {
 
 namespace {
-
-// Columns of a result by name (case ignored), -1 when absent.
-class Columns {
-public:
-    explicit Columns(const fw::Statement &st) {
-        for (int i = 0; i < st.ColumnCount(); ++i) {
-            const QString name = st.ColumnName(i).toLower();
-            if (!index_.contains(name))
-                index_.insert(name, i);
-        }
-    }
-    int operator[](const QString &name) const { return index_.value(name, -1); }
-    int operator[](const char *name) const { return (*this)[QString::fromLatin1(name)]; }
-
-private:
-    QHash<QString, int> index_;
-};
-
-QString Text(const fw::Statement &st, int column) {
-    return column < 0 ? QString() : st.ColumnText(column);
-}
 
 QString ReadError(const QString &detail) {
     return QStringLiteral("The log could not be read: ") + detail;
@@ -54,50 +35,40 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
     if (job.contestIdx == 10)
         return true; // the VHF contest has no QSO lines
     const QStringList needed = NeededColumns(job.contestIdx);
-    QString sql = job.rows.sql;
-    if (sql.isEmpty()) {
-        // The whole log: only the columns the lines read, which keeps the sort small.
-        const QStringList present = db.ColumnNamesOf(QStringLiteral("logbook"));
-        for (const QString &name : needed) {
-            if (!present.contains(name, Qt::CaseInsensitive)) {
-                *error = MissingColumn(name);
-                return false;
-            }
-        }
-        sql = QStringLiteral("SELECT ") + needed.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM logbook ORDER BY datetime, id");
-    }
-    fw::Statement st(db, sql);
-    if (!st.IsValid() || !st.BindAll(job.rows.params)) {
-        *error = ReadError(st.ErrorMessage());
+    DBModul::ExportRows st;
+    const bool opened = job.rows ? st.OpenQuery(db, *job.rows) : st.OpenQsos(db, needed);
+    if (!opened) {
+        *error = ReadError(st.Error());
         return false;
     }
-    const Columns c(st);
+    const DBModul::ExportRows &c = st;
     for (const QString &name : needed) {
-        if (c[name] < 0) {
+        if (c.Column(name) < 0) {
             *error = MissingColumn(name);
             return false;
         }
     }
-    const int datetime = c["datetime"], callsign = c["callsign"], band = c["band"], mode = c["mode"];
-    const int qrgtx = c["qrgtx"], qrgrx = c["qrgrx"], rsttx = c["rsttx"], rstrx = c["rstrx"];
-    const int numtx = c["numtx"], numrx = c["numrx"], trcvr = c["trcvr"];
+    const int datetime = c.Column("datetime"), callsign = c.Column("callsign"), band = c.Column("band"),
+              mode = c.Column("mode");
+    const int qrgtx = c.Column("qrgtx"), qrgrx = c.Column("qrgrx"), rsttx = c.Column("rsttx"),
+              rstrx = c.Column("rstrx");
+    const int numtx = c.Column("numtx"), numrx = c.Column("numrx"), trcvr = c.Column("trcvr");
     const LineStyle style{job.myCall, !job.form.version2, TransmitterNumbered(job.form)};
     const bool builtin = Builtin(job.contestIdx);
     FrequencyMemo memo;
     QsoRow row;
-    while (st.Step()) {
-        row.datetime = Text(st, datetime);
-        row.callsign = Text(st, callsign);
-        row.band = Text(st, band);
-        row.mode = Text(st, mode);
-        row.qrgtx = Text(st, qrgtx);
-        row.qrgrx = Text(st, qrgrx);
-        row.rsttx = Text(st, rsttx);
-        row.rstrx = Text(st, rstrx);
-        row.numtx = Text(st, numtx);
-        row.numrx = Text(st, numrx);
-        row.trcvr = Text(st, trcvr);
+    while (st.Next()) {
+        row.datetime = st.Text(datetime);
+        row.callsign = st.Text(callsign);
+        row.band = st.Text(band);
+        row.mode = st.Text(mode);
+        row.qrgtx = st.Text(qrgtx);
+        row.qrgrx = st.Text(qrgrx);
+        row.rsttx = st.Text(rsttx);
+        row.rstrx = st.Text(rstrx);
+        row.numtx = st.Text(numtx);
+        row.numrx = st.Text(numrx);
+        row.trcvr = st.Text(trcvr);
         const int transmitter = stations.IndexOf(row.trcvr);
         if (builtin)
             AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style, &memo);
@@ -105,8 +76,8 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
             out += DefinitionQsoLine(row, transmitter, job.definition, style);
         out += lineEnd;
     }
-    if (st.Error()) {
-        *error = ReadError(st.ErrorMessage());
+    if (st.Failed()) {
+        *error = ReadError(st.Error());
         return false;
     }
     return true;
@@ -115,40 +86,40 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
 // The QTC lines of a WAEDC log, received and sent, in time order.
 bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QString &lineEnd,
                QString *error) {
-    fw::Statement st(db, QStringLiteral("SELECT * FROM qtc ORDER BY datetime, id"));
-    if (!st.IsValid()) {
-        *error = ReadError(st.ErrorMessage());
+    DBModul::ExportRows st;
+    if (!st.OpenQtcs(db)) {
+        *error = ReadError(st.Error());
         return false;
     }
-    const Columns c(st);
     for (const char *name :
          {"datetime", "callsign", "band", "mode", "qtcnumber", "time", "dxcall", "num", "trx"}) {
-        if (c[name] < 0) {
+        if (st.Column(QLatin1String(name)) < 0) {
             *error =
                 QStringLiteral("The log has no column \"%1\" for the QTC lines.").arg(QLatin1String(name));
             return false;
         }
     }
-    const int datetime = c["datetime"], callsign = c["callsign"], band = c["band"], mode = c["mode"];
-    const int qtcnumber = c["qtcnumber"], time = c["time"], dxcall = c["dxcall"], num = c["num"],
-              trx = c["trx"];
+    const int datetime = st.Column("datetime"), callsign = st.Column("callsign"), band = st.Column("band"),
+              mode = st.Column("mode");
+    const int qtcnumber = st.Column("qtcnumber"), time = st.Column("time"), dxcall = st.Column("dxcall"),
+              num = st.Column("num"), trx = st.Column("trx");
     const LineStyle style{job.myCall, !job.form.version2, false};
     QtcRow row;
-    while (st.Step()) {
-        row.datetime = Text(st, datetime);
-        row.callsign = Text(st, callsign);
-        row.band = Text(st, band);
-        row.mode = Text(st, mode);
-        row.qtcnumber = Text(st, qtcnumber);
-        row.time = Text(st, time);
-        row.dxcall = Text(st, dxcall);
-        row.num = Text(st, num);
-        row.trx = Text(st, trx);
+    while (st.Next()) {
+        row.datetime = st.Text(datetime);
+        row.callsign = st.Text(callsign);
+        row.band = st.Text(band);
+        row.mode = st.Text(mode);
+        row.qtcnumber = st.Text(qtcnumber);
+        row.time = st.Text(time);
+        row.dxcall = st.Text(dxcall);
+        row.num = st.Text(num);
+        row.trx = st.Text(trx);
         AppendQtcLine(out, row, style);
         out += lineEnd;
     }
-    if (st.Error()) {
-        *error = ReadError(st.ErrorMessage());
+    if (st.Failed()) {
+        *error = ReadError(st.Error());
         return false;
     }
     return true;
@@ -159,20 +130,15 @@ bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QSt
 bool TransmitterList::Read(fw::Database &db, QString *error) {
     stations_.clear();
     first_.clear();
-    // In the order of each station's first row, whatever indexes the log has.
-    fw::Statement st(db, QStringLiteral("SELECT trcvr FROM logbook GROUP BY trcvr ORDER BY min(id)"));
-    if (!st.IsValid()) {
+    QString problem;
+    const std::optional<QStringList> read = DBModul::Transmitters(db, &problem);
+    if (!read) {
         if (error)
-            *error = ReadError(st.ErrorMessage());
+            *error = ReadError(problem);
         return false;
     }
-    while (st.Step())
-        Add(st.ColumnText(0));
-    if (st.Error()) {
-        if (error)
-            *error = ReadError(st.ErrorMessage());
-        return false;
-    }
+    for (const QString &station : *read)
+        Add(station);
     return true;
 }
 

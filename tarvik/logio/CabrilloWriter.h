@@ -5,20 +5,21 @@
 #include "tarvik/logio/CabrilloForm.h"
 #include "tarvik/logio/CabrilloLines.h"
 
+#include "tarvik/logdb/EntryQueries.h"
+
 #include "framework/core/Database.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarvik::logio {
 
-// The select of the exported QSOs, with every column of `logbook` (the full-log window's
-// query). An empty one selects every QSO of the log in time order.
-struct RowQuery {
-    QString sql;
-    fw::SqlParams params;
-};
+// The exported QSOs when not the whole log: a query of the log layer with every column of
+// `logbook` (what the full-log window shows).
+using RowQuery = DBModul::BoundQuery;
 
 // The distinct stations (`trcvr`) of the whole log, numbered from 0 in the order the database
 // returns them. Look-ups ignore letter case; of two equal entries the first counts.
@@ -40,7 +41,7 @@ struct CabrilloJob {
     int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file
     QString myCall;     // the log's own call (QSO and QTC lines)
     DefinitionLayout definition;
-    RowQuery rows; // empty: the whole log
+    std::optional<RowQuery> rows; // none: every QSO of the log in time order
 };
 
 struct TextResult {

@@ -10,6 +10,7 @@
 #include "tarvik/core/AppState.h"
 #include "tarvik/core/PanelLayout.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/settings/SettingsHost.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
 
@@ -75,6 +76,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindDigitalPanel();
     AddMenuHandlers();
     FollowLog();
+    InstallSettingsHost();
 }
 
 WinMain::~WinMain() {

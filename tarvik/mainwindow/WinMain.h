@@ -51,6 +51,9 @@ class EntryLinks;
 namespace logging {
 class LogLinks;
 }
+namespace settings {
+class SettingsHost;
+}
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -169,6 +172,9 @@ public:
     void Event_EnableMenuItems() override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
+    // After a menu command (and a dialog it showed): unless one of this window's text fields
+    // has the keyboard or the command brought up another window, the call field gets it.
+    void ReturnKeyboardToCall();
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a
@@ -444,6 +450,10 @@ public:
     void CalcAllOnOff(int fromId);
     void CalcOpOnOff(int fromId);
     void LogReInit();
+    // Another logger on the same log (WinMain_LogWatch.cpp): the check a timer runs every
+    // second, and what follows when another program changed the open log.
+    void LogWatch_Action();
+    void LogChangedElsewhere();
     void DeleteQSO(int row);
     QSO CheckForMulti(const QSO &qso);
     int MakePoints(const QSO &qso);
@@ -504,6 +514,8 @@ private:
     void ChangeESM();
     void FlushSpectrum(const QString &mode);
     void ClearMasks();
+    // Empties the entry line and what it shows of the last checked call (grid, country, distance).
+    void ClearCallDisplay();
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
@@ -552,6 +564,10 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // The settings window's host (WinMain_SettingsHost.cpp).
+    void InstallSettingsHost();
+    void StartLogWatch();
+    void TakeNextSerialFromLog();
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
@@ -561,7 +577,10 @@ private:
     std::unique_ptr<CountryEditorLink> editorLink_;
     std::unique_ptr<StartupPreferences> startup_;
     std::unique_ptr<DBModul::LogHost> logHost_;
+    std::unique_ptr<settings::SettingsHost> settingsHost_;
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
+    struct LogWatchSide;
+    std::shared_ptr<LogWatchSide> logWatch_;
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;

@@ -7,6 +7,7 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
 
@@ -36,6 +37,7 @@ bool WinMain::MacroRowShown() const {
 void WinMain::PopBand_Change() {
     const qint32 band = PopBand->ListIndex() + 1;
     StopAutomaticSending();
+    WinTerminal::BandChanged();
     RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
     RestartStatistics();
     if (state_.contest.ContestIdx == 10)

@@ -243,6 +243,21 @@ void WinMain::ClearMasks() {
     ListPrevQSO->SetListIndex(-1);
 }
 
+void WinMain::ClearCallDisplay() {
+    for (fw::TextField *f : {EditCall, EditNumRX, EditRxLocator})
+        f->SetText({});
+    for (fw::Label *l : {StaticStatus, StaticStatus2, StaticCWEcho, StaticDist, StaticCnt, StaticCntry,
+                         StaticDXCC, StaticZone})
+        l->SetText({});
+    ClearListPrevQSO();
+    ListPrevQSO->SetHeading(0, QStringLiteral(" "));
+    EditMaster->SetText({});
+    ListHistory->SetVisible(false);
+    ListLog->SetVisible(true);
+    state_.entry.hdg = 0;
+    CanDir->Refresh();
+}
+
 bool WinMain::_LogClearmasks_Action() {
     ClearMasks();
     return true;

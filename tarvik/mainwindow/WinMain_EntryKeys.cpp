@@ -25,7 +25,7 @@ bool IsSpace(const fw::Key &key) {
     return key.code == Qt::Key_Space;
 }
 
-// The Mac Control key, held.
+// The Meta (Super) key, held.
 bool ControlHeld(const fw::Key &key) {
     return key.Meta();
 }

@@ -41,9 +41,8 @@ void WinMain::InitCWPort() {
     state_.keyer.CWInterface = k.cwInterface;
     Keyer->Close();
     if (!k.portName.isEmpty() && k.cwInterface == 1) {
-        const QStringList devices = TRCVR::SerialDevices();
-        const int index = TRCVR::FindPort(devices, k.portName);
-        if (index < 0) {
+        const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), k.portName);
+        if (device.isEmpty()) {
             fw::Beep();
             fw::MsgBox("Can't find port for CW: " + k.portName);
             state_.keyer.CWInterface = 0;
@@ -52,7 +51,7 @@ void WinMain::InitCWPort() {
         Keyer->SetDTR(k.dtr);
         Keyer->SetRTS(k.rts);
         Keyer->SetDTRFlow(k.useDTR);
-        if (!Keyer->Open(devices[index])) {
+        if (!Keyer->Open(device)) {
             fw::Beep();
             fw::MsgBox("Can't open WinKey Port !!!");
             state_.keyer.CWInterface = 0;
@@ -200,16 +199,15 @@ void WinMain::InitMicoHamPort() {
     const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);
     if (TRCVR::Router::NoRouter(r.portName))
         return;
-    const QStringList devices = TRCVR::SerialDevices();
-    const int index = TRCVR::FindPort(devices, r.portName);
-    if (index < 0) {
+    const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), r.portName);
+    if (device.isEmpty()) {
         fw::Beep();
         fw::MsgBox("Can't find port for microHAM: " + r.portName);
         return;
     }
     microKeyer->SetRateIndex(TRCVR::Router::kRateIndex);
     microKeyer->SetDTR(false);
-    if (!microKeyer->Open(devices[index])) {
+    if (!microKeyer->Open(device)) {
         fw::MsgBox("Can't open port for microHAM !");
         return;
     }

@@ -23,7 +23,7 @@ template <class T> ControlSlot Slot(fw::ControlArray<T> &array) {
             &array};
 }
 
-// Sizes of text in points of the original layout; kDefault keeps the application font.
+// Sizes of text in points; kDefault keeps the application font.
 constexpr double kDefault = 0;
 
 // One control, made in the order of its panel's rows (which is also the order

@@ -48,7 +48,7 @@ void WinMain::CreateEditPanel() {
          .width = 95, .height = 22, .fill = field, .slot = Slot(EditEditNumTX)},
         {.kind = K::TextField, .name = "EditEditNumRX", .parent = "GroupBox1", .left = 380, .top = 70,
          .width = 95, .height = 22, .fill = field, .slot = Slot(EditEditNumRX)},
-        // Right-aligned; 10 pixels wider to the left than drawn on the Mac, so the caption is not cut.
+        // Right-aligned and wide enough that the caption is not cut.
         {.kind = K::Label, .name = "StaticText18", .parent = "GroupBox1", .left = 268, .top = 141,
          .width = 52, .height = 20, .text = "TRCVR:", .align = fw::AlignRight, .enabled = false,
          .slot = Slot(StaticText18)},

@@ -14,7 +14,7 @@ void WinMain::CreateInfoBoxes() {
          .width = 53, .height = 20, .text = "Last 10:", .align = fw::AlignLeft, .slot = Slot(StaticText3)},
         {.kind = K::Label, .name = "StaticText4", .parent = "RoundRectangle1", .left = 655, .top = 136,
          .width = 53, .height = 20, .text = "Last 100:", .align = fw::AlignLeft, .slot = Slot(StaticText4)},
-        // 4 pixels wider than drawn on the Mac, so the caption is not cut.
+        // Wide enough that the caption is not cut.
         {.kind = K::Label, .name = "StaticSpeed1", .parent = "RoundRectangle1", .left = 655, .top = 151,
          .width = 64, .height = 20, .text = "CW Speed:", .align = fw::AlignLeft, .slot = Slot(StaticSpeed1)},
         {.kind = K::Label, .name = "StaticLogMode", .parent = "RoundRectangle1", .left = 647, .top = 195,

@@ -3,6 +3,7 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinNewFile.h"
@@ -27,7 +28,10 @@ bool WinMain::_LogOpen_Action() {
         return true;
     switch (SetupQueries::CheckLogFile(path)) {
     case SetupQueries::LogKind::NoDatabase:
-        fw::MsgBox("No Database File!");
+        fw::MsgBox("No Database File!\n" +
+                   DBModul::CantOpenText(path, DBModul::ProbeDatabase(path) == DBModul::FileKind::Missing
+                                                   ? DBModul::MissingFileReason(path)
+                                                   : DBModul::NotADatabaseReason(path)));
         return true;
     case SetupQueries::LogKind::WrongFile:
         fw::MsgBox("Wrong Database File!");
@@ -38,10 +42,17 @@ bool WinMain::_LogOpen_Action() {
     case SetupQueries::LogKind::TarvikLog:
         break;
     }
+    // A log that can't be used is refused before the open one is closed.
+    QString problem;
+    std::unique_ptr<fw::Database> db = DBModul::OpenLog(path, &problem);
+    if (!db) {
+        fw::MsgBox(problem);
+        return true;
+    }
     TimerBand->SetMode(fw::Timer::ModeOff);
     // The scoring lets go of the old log before the log layer closes it.
     LogScoring().Close();
-    DBModul::DBInit(path);
+    DBModul::Adopt(std::move(db), path);
     state_.contest.statistic = -1;
     WinInit();
     CalcAllOnOff(0);

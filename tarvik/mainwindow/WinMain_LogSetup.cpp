@@ -93,6 +93,7 @@ void WinMain::WinInit() {
     LogScoring().Close();
     const bool hasLog = LogOpen();
     if (hasLog) {
+        ClearCallDisplay(); // nothing of the previous log's last checked call stays
         if (PagePanel1->Value() == 1)
             PushCancel->Push();
         for (int col = 1; col <= 5; ++col)
@@ -142,6 +143,12 @@ void WinMain::WinInit() {
     TimerTXInit->SetMode(fw::Timer::ModeSingle);
     TimerTXInit->Reset();
     LayoutInit(state_.contest.ContestIdx);
+    // The layout chose 20 m: the log goes on on the band of this station's last QSO, unless a
+    // radio reports its own.
+    if (hasLog && Startup().radioType == 0)
+        if (const auto band = SetupQueries::LastQsoBand(*DBModul::DBase, state_.own.station))
+            if (const int b = DXCC::mBandtox(*band); b >= 1)
+                PopBand->SetListIndex(b - 1);
     if (state_.contest.PluginContest) {
         StatThread1->BandMode = false;
         Restart(*StatThread1);
@@ -172,12 +179,17 @@ void WinMain::LogReInit() {
     CalcOpOnOff(0);
     if (state_.contest.ContestIdx != 5)
         TotalPoints();
+    TakeNextSerialFromLog();
+    AppState::Instance().ReOpenWindows();
+}
+
+// The sent exchange that follows the log's highest sent serial, in the contests that count it.
+void WinMain::TakeNextSerialFromLog() {
     if (state_.contest.PluginContest)
         EditNumTX->SetText(Plugin::GetNextTxNumber(
             Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     else if (SendsSerial(state_.contest.ContestIdx, state_.own.DL, state_.own.AutoInc))
         EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
-    AppState::Instance().ReOpenWindows();
 }
 
 } // namespace tarvik

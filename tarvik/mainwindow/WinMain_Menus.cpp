@@ -9,13 +9,19 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/windows/WinCabrillo.h"
+#include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/core/KeyHelp.h"
 #include "tarvik/settings/ui/WinConfig.h"
 
 #include "framework/core/Format.h"
+#include "framework/gui/Application.h"
 #include "tarvik/rig/BandMode.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace tarvik {
 
@@ -26,6 +32,17 @@ bool ToggleOption(WinMain &w, const char *item) {
     if (fw::MenuItem *it = w.MenuEntry(QString::fromLatin1(item)))
         it->SetChecked(!it->Checked());
     return true;
+}
+
+// A control that takes typed text now.
+bool TakesText(const QWidget *w) {
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *area = qobject_cast<const QTextEdit *>(w))
+        return !area->isReadOnly();
+    return false;
 }
 
 } // namespace
@@ -114,6 +131,18 @@ void WinMain::AddMenuHandlers() {
     };
     for (const auto &[name, handler] : table)
         AddMenuHandler(QString::fromLatin1(name), [this, h = handler] { return (this->*h)(); });
+    connect(&fw::MenuBar::Instance(), &fw::MenuBar::Chosen, this, [this] { ReturnKeyboardToCall(); });
+}
+
+void WinMain::ReturnKeyboardToCall() {
+    if (!isVisible() || IsClosed())
+        return;
+    // A window the command brought up stays in front; closing it activates this one again.
+    fw::Application *app = fw::Application::Instance();
+    if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
+        return;
+    if (!TakesText(focusWidget()))
+        EditCall->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
@@ -130,6 +159,8 @@ menus::MenuState WinMain::MenuStateNow() const {
     menus::MenuState s;
     s.winMainIsOpen = app.WinMainIsOpen;
     s.winTermIsOpen = app.WinTermIsOpen;
+    const WinTerminal *terminal = app.WinTermIsOpen ? WinTerminal::IfOpen() : nullptr;
+    s.terminalConnected = terminal && terminal->Connected();
     s.mode = PopMode->Text();
     s.cwInterface = state_.keyer.CWInterface;
     s.voiceKeyerMode = state_.keyer.VoiceKeyerMode;
@@ -263,8 +294,9 @@ bool WinMain::_LogFullMultiCheck_Action() {
     return ToggleOption(*this, "LogFullMultiCheck");
 }
 bool WinMain::_WindowTerminal_Action() {
-    // The spot list and the cluster terminal (while the program has none of
-    // them, nothing) are shown and focused in turn; the focus comes back here.
+    // The spot list and the cluster terminal are shown in turn; the focus comes back here.
+    WinDXList::Open().Show();
+    WinTerminal::Open();
     activateWindow();
     return false;
 }

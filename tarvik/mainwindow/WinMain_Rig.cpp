@@ -115,9 +115,8 @@ void WinMain::InitTXPort() {
         rig.state.TRXType = 0;
         return;
     }
-    const QStringList devices = TRCVR::SerialDevices();
-    const int index = TRCVR::FindPort(devices, s.portName);
-    if (index < 0) {
+    const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), s.portName);
+    if (device.isEmpty()) {
         fw::Beep();
         fw::MsgBox("Can't find port for TRCVR: " + s.portName);
         rig.state.TRXType = 0;
@@ -134,7 +133,7 @@ void WinMain::InitTXPort() {
     TX->SetDTR(s.dtr);
     TX->SetDTRFlow(s.useDTR);
     TX->SetCTSFlow(s.useCTS);
-    if (TX->Open(devices[index])) {
+    if (TX->Open(device)) {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;

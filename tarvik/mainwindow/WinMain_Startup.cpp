@@ -6,7 +6,9 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/rig/PortSettings.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsRules.h"
 #include "tarvik/settings/ui/WinConfig.h"
@@ -14,6 +16,7 @@
 #include "tarvik/startup/StartupPrefs.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
+#include "tarvik/windows/WinTerminal.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
@@ -48,11 +51,6 @@ public:
     }
 
     void SetMainTitle(const QString &t) override { w_.SetTitle(t); }
-    void SetLastLogQuery(const QString &sql, const fw::SqlParams &) override {
-        w_.State().lists.DataBaseQuery2 = sql;
-    }
-    void LogListClear() override { w_.ListLog->DeleteAllRows(); }
-    void LogListAddRow(const QStringList &cells) override { w_.ListLog->AddRow(cells); }
     int BandTimerMode() const override { return w_.TimerBand->Mode(); }
     void SetBandTimerMode(int m) override { w_.TimerBand->SetMode(m); }
     bool PluginContest() const override { return w_.State().contest.PluginContest; }
@@ -198,9 +196,12 @@ void WinMain::StartupSequence() {
 
     const int systemOffset = QDateTime::currentDateTime().offsetFromUtc() / 60;
     startup_ = std::make_unique<StartupPreferences>(
-        ReadStartupPreferences(PreferencesPath(), state_, systemOffset,
-                               [](const QString &name) { return fw::SerialPort::IndexOf(name) >= 0; }));
+        ReadStartupPreferences(PreferencesPath(), state_, systemOffset, [](const QString &name) {
+            return !TRCVR::DeviceToOpen(TRCVR::SerialDevices(), name).isEmpty();
+        }));
     const StartupPreferences &p = *startup_;
+    if (!p.unreadableKeys.isEmpty())
+        fw::MsgBox(UnreadablePreferencesMessage(PreferencesPath(), p.unreadableKeys));
     StaticStation->SetText("TX: " + state_.own.station);
     StaticOp->SetText("op: " + state_.own.op);
     if (p.rttyPortMissing) {
@@ -224,13 +225,15 @@ void WinMain::StartupSequence() {
 
     // The callsign database: only checked here; the partial-call search opens it itself.
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
-    if (!QFileInfo(callvault).isFile()) {
-        fw::MsgBox("'Callvault.rsd' not found!");
-    } else {
-        fw::Database check(callvault);
-        if (!check.ConnectReadOnly() || !check.SQLSelect("SELECT count(*) FROM sqlite_master").IsValid())
-            fw::MsgBox("Can't connect to 'Callvault.rsd'");
-        check.Close();
+    switch (DBModul::ProbeDatabase(callvault)) {
+    case DBModul::FileKind::Missing:
+        fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
+        break;
+    case DBModul::FileKind::NotADatabase:
+        fw::MsgBox("Can't connect to 'Callvault.rsd'");
+        break;
+    case DBModul::FileKind::Database:
+        break;
     }
 
     if (!p.logFileName.isEmpty()) {
@@ -251,10 +254,14 @@ void WinMain::StartupSequence() {
     }
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
+    // QSOs that another logger adds to this log show up here too.
+    StartLogWatch();
     fw::DoEvents(0);
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();
+    if (p.winTermIsOpen)
+        WinTerminal::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.

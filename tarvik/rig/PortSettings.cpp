@@ -4,6 +4,8 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/WheelTuning.h"
 
+#include <QFileInfo>
+
 namespace TRCVR {
 
 namespace {
@@ -68,6 +70,13 @@ int FindPort(const QStringList &devices, const QString &name) {
         if (devices[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+QString DeviceToOpen(const QStringList &devices, const QString &name) {
+    if (const int index = FindPort(devices, name); index >= 0)
+        return devices[index];
+    const QFileInfo path(name);
+    return !name.isEmpty() && path.isAbsolute() && path.exists() ? name : QString();
 }
 
 QStringList SerialDevices() {

@@ -49,6 +49,10 @@ std::array<qint32, 6> ReadTuningSteps(plistDict &prefs);
 
 // The position of the first device named `name` (letter case ignored); -1 for none.
 int FindPort(const QStringList &devices, const QString &name);
+// The device to open for a stored port name: the listed device of that name
+// (letter case ignored), else the name itself when it is the absolute path of
+// an existing file (a /dev/serial/by-id/ name, a virtual port); empty for none.
+QString DeviceToOpen(const QStringList &devices, const QString &name);
 
 // The system's serial devices in its order. Tests may add devices the system
 // does not list (pseudo-terminals); an empty function restores the system's list.

@@ -88,13 +88,18 @@ OptionStates::OptionStates() {
         values_[k.key] = k.deflt;
 }
 
-OptionStates OptionStates::Read(plistDict &root) {
+OptionStates OptionStates::Read(plistDict &root, QStringList *unreadable) {
     OptionStates o;
     for (const OptionKey &k : OptionKeys()) {
-        // A value stored with another type reads as missing.
+        // A value stored with another type reads as missing, and is named.
         const QString stored = root.GetType(k.key);
-        if (stored.isEmpty() || stored.compare(TypeWord(k.type), Qt::CaseInsensitive) != 0)
+        if (stored.isEmpty())
             continue;
+        if (stored.compare(TypeWord(k.type), Qt::CaseInsensitive) != 0) {
+            if (unreadable)
+                *unreadable << k.key;
+            continue;
+        }
         switch (k.type) {
         case PrefType::Boolean:
             o.values_[k.key] = root.GetBoolean(k.key, std::get<bool>(k.deflt));
@@ -110,13 +115,13 @@ OptionStates OptionStates::Read(plistDict &root) {
     return o;
 }
 
-OptionStates OptionStates::Load(const QString &path) {
+OptionStates OptionStates::Load(const QString &path, QStringList *unreadable) {
     if (!QFileInfo::exists(path))
         return OptionStates();
     plist doc(path);
     if (doc.error || !doc.root)
         return OptionStates();
-    return Read(*doc.root);
+    return Read(*doc.root, unreadable);
 }
 
 const PrefValue *OptionStates::Find(const QString &key) const {

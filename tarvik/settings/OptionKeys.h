@@ -12,6 +12,7 @@
 #include "tarvik/settings/PreferenceKeys.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -38,10 +39,11 @@ public:
     // Every key at its default.
     OptionStates();
     // The keys of a tree (a missing key, or one stored with another type, gives
-    // its default); the tree is left as it is.
-    static OptionStates Read(plistDict &root);
+    // its default; the names of the latter go into *unreadable); the tree is left
+    // as it is.
+    static OptionStates Read(plistDict &root, QStringList *unreadable = nullptr);
     // The keys of the preferences file (no file: the defaults).
-    static OptionStates Load(const QString &path);
+    static OptionStates Load(const QString &path, QStringList *unreadable = nullptr);
 
     // A key's value; false, 0 or empty for a key that is none of these.
     bool Boolean(const QString &key) const;

@@ -1,6 +1,9 @@
 #include "tarvik/settings/OwnStation.h"
 
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/SetupQueries.h"
+
+#include "framework/core/Report.h"
 
 namespace tarvik::settings {
 
@@ -170,21 +173,12 @@ QList<DBModul::PrefsRow> OwnStationRows(int contest, const OwnStationForm &f) {
 }
 
 bool StoreOwnStationRows(const QList<DBModul::PrefsRow> &rows) {
-    for (const auto &[entry, value] : rows) {
-        fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs WHERE entry = ?1", {entry});
-        if (!rs.IsValid())
-            return false;
-        if (rs.RecordCount() == 0) {
-            // A log made elsewhere may lack the row: the value is not dropped.
-            fw::DatabaseRecord rec;
-            rec.Column("entry", entry);
-            rec.Column("value", value);
-            DBModul::InsertDBRecordToTableName(rec, QStringLiteral("prefs"));
-            continue;
-        }
-        rs.Edit();
-        rs.Field("value").SetStringValue(value);
-        DBModul::UpdateRecordSet(rs);
+    if (!DBModul::DBisConnected || !DBModul::DBase)
+        return false;
+    QString error;
+    if (!SetupQueries::StorePrefsRows(*DBModul::DBase, rows, &error)) {
+        fw::ReportError(error);
+        return false;
     }
     return true;
 }

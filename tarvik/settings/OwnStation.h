@@ -75,9 +75,9 @@ struct OwnStationForm {
 };
 // The `prefs` rows Save stores, in order: MyCall, the contest's rows, MyLocator.
 QList<DBModul::PrefsRow> OwnStationRows(int contestIdx, const OwnStationForm &form);
-// Stores the rows in the open log, each committed on its own; a row the log
-// lacks is added. False when a query gave no record set (the log layer has
-// reported why); the rows before it stay stored.
+// Stores the rows in the open log in one transaction; a row the log lacks is
+// added. False without a log, or when the database refused (reported; then
+// none of them is stored).
 bool StoreOwnStationRows(const QList<DBModul::PrefsRow> &rows);
 
 } // namespace tarvik::settings

@@ -27,19 +27,41 @@ QString TypeWord(PrefType type) {
     return {};
 }
 
-QStringList ReadStrings(plistDict &root, const QString &key) {
+// Whether a value stored with this type word can stand for the key: its own
+// type, or a whole number for a real one.
+bool Readable(const QString &stored, PrefType type) {
+    if (stored.compare(TypeWord(type), Qt::CaseInsensitive) == 0)
+        return true;
+    return type == PrefType::Real && stored.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0;
+}
+
+// The string items of an array; *allStrings tells whether every item was one.
+QStringList ReadStrings(plistDict &array, bool *allStrings) {
     QStringList items;
-    if (!root.Exists(key))
-        return items;
-    plistDict *array = root.child(key);
-    if (!array || !array->isArray)
-        return items;
-    for (int i = 0; i < array->count(); ++i)
-        items << array->GetString(QString::number(i), QString());
+    *allStrings = true;
+    for (int i = 0; i < array.count(); ++i) {
+        const QString index = QString::number(i);
+        if (array.GetType(index).compare(QLatin1String("string"), Qt::CaseInsensitive) == 0)
+            items << array.GetString(index, QString());
+        else
+            *allStrings = false;
+    }
     return items;
 }
 
-PrefValue Read(plistDict &root, const PrefKey &k) {
+// The key's value; its default when it is missing or stored with a type that
+// cannot stand for it, which *unreadable then records.
+PrefValue Read(plistDict &root, const PrefKey &k, QStringList *unreadable) {
+    const QString stored = root.GetType(k.key);
+    if (stored.isEmpty())
+        return k.deflt;
+    auto refuse = [&] {
+        if (unreadable)
+            *unreadable << k.key;
+        return k.deflt;
+    };
+    if (!Readable(stored, k.type))
+        return refuse();
     switch (k.type) {
     case PrefType::String:
         return root.GetString(k.key, std::get<QString>(k.deflt));
@@ -49,8 +71,16 @@ PrefValue Read(plistDict &root, const PrefKey &k) {
         return root.GetDouble(k.key, std::get<double>(k.deflt));
     case PrefType::Boolean:
         return root.GetBoolean(k.key, std::get<bool>(k.deflt));
-    case PrefType::StringArray:
-        return ReadStrings(root, k.key);
+    case PrefType::StringArray: {
+        plistDict *array = root.child(k.key);
+        if (!array || !array->isArray)
+            return refuse();
+        bool allStrings = true;
+        const QStringList items = ReadStrings(*array, &allStrings);
+        if (!allStrings && unreadable)
+            *unreadable << k.key; // the string items are kept
+        return items;
+    }
     }
     return k.deflt;
 }
@@ -98,7 +128,7 @@ QString Preferences::File() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
 }
 
-Preferences Preferences::Load(const QString &path, QString *error) {
+Preferences Preferences::Load(const QString &path, QString *error, QStringList *unreadable) {
     Preferences p;
     const bool exists = QFileInfo::exists(path);
     plist doc(path);
@@ -107,7 +137,7 @@ Preferences Preferences::Load(const QString &path, QString *error) {
     if (exists && doc.error)
         return p;
     for (const PrefKey &k : PreferenceKeys())
-        k.Set(p, Read(*doc.root, k));
+        k.Set(p, Read(*doc.root, k, unreadable));
     return p;
 }
 

@@ -107,8 +107,13 @@ struct Preferences {
     // The preferences file in the user's Preferences folder.
     static QString File();
     // The file read: a missing file, or a file that is no property list, gives the
-    // defaults (*error then says why when asked for); a missing key its default.
-    static Preferences Load(const QString &path = File(), QString *error = nullptr);
+    // defaults (*error then says why when asked for); a missing key its default. A
+    // key stored with a type that cannot stand for its own (a number for a text, a
+    // text for a number; a whole number does for a real) also gives its default,
+    // and its name goes into *unreadable, in table order; an array of strings keeps
+    // its string items and is named there when it held others.
+    static Preferences Load(const QString &path = File(), QString *error = nullptr,
+                            QStringList *unreadable = nullptr);
     // Writes the General keys and the keys of every group whose flag is set into the
     // file, keeping the file's other keys. False when the file could not be written
     // (or is there but no property list, which is never written over): *error says why.

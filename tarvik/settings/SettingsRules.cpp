@@ -1,5 +1,7 @@
 #include "tarvik/settings/SettingsRules.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -89,6 +91,23 @@ QString AutoCqLabel(int ms) {
     if (s.startsWith(QLatin1String("0.")))
         s.remove(0, 1);
     return s + QLatin1String(" sec");
+}
+
+namespace {
+// The device file a port name leads to: a listed name lies in /dev; empty when there is none.
+QString DeviceFile(const QString &name) {
+    const QFileInfo file(QDir::isAbsolutePath(name) ? name : QStringLiteral("/dev/") + name);
+    return file.canonicalFilePath();
+}
+} // namespace
+
+bool SamePort(const QString &a, const QString &b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString device = DeviceFile(a);
+    return !device.isEmpty() && device == DeviceFile(b);
 }
 
 } // namespace tarvik::settings

@@ -40,4 +40,10 @@ int UtcPosition(int offsetSeconds);
 // decimal and no digit before the point below one second (".5 sec", "2.5 sec").
 QString AutoCqLabel(int ms);
 
+// Whether two port names (a listed name such as "ttyUSB0", or a typed path
+// such as a /dev/serial/by-id/ link) name the same device: equal names
+// (letter case ignored), or names that lead to the same device file. Empty
+// names name nothing.
+bool SamePort(const QString &a, const QString &b);
+
 } // namespace tarvik::settings

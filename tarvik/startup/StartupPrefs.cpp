@@ -46,8 +46,17 @@ StartupPreferences TakeStartupPreferences(const Preferences &prefs, const Option
 
 StartupPreferences ReadStartupPreferences(const QString &path, MainState &state, int systemOffsetMinutes,
                                           const std::function<bool(const QString &)> &portExists) {
-    return TakeStartupPreferences(Preferences::Load(path), OptionStates::Load(path), state,
-                                  systemOffsetMinutes, portExists);
+    QStringList unreadable;
+    const Preferences prefs = Preferences::Load(path, nullptr, &unreadable);
+    const OptionStates options = OptionStates::Load(path, &unreadable);
+    StartupPreferences out = TakeStartupPreferences(prefs, options, state, systemOffsetMinutes, portExists);
+    out.unreadableKeys = unreadable;
+    return out;
+}
+
+QString UnreadablePreferencesMessage(const QString &path, const QStringList &keys) {
+    return QStringLiteral("Some preferences in %1 are unreadable; their defaults are used: %2")
+        .arg(path, keys.join(QStringLiteral(", ")));
 }
 
 } // namespace tarvik

@@ -11,6 +11,7 @@
 #include "common/country/DXCC.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -31,6 +32,8 @@ struct StartupPreferences {
     bool winTermIsOpen = false, winMapIsOpen = false, winBandMapIsOpen = false, winK3IsOpen = false;
     DXCC::QrgTable qrg = DXCC::DefaultQrgTable();
     bool qrgDefaulted = false; // an edge was missing or not positive: the built-in value stands in
+    // Keys stored with a type their reader cannot take: their defaults stand in.
+    QStringList unreadableKeys;
 
     bool Mark(const QString &item, bool fallback) const;
 };
@@ -44,5 +47,7 @@ StartupPreferences TakeStartupPreferences(const Preferences &prefs, const Option
 // The same, read from the preferences file at path (no file: every key at its default).
 StartupPreferences ReadStartupPreferences(const QString &path, MainState &state, int systemOffsetMinutes,
                                           const std::function<bool(const QString &)> &portExists);
+// What the operator is told once about the unreadable keys of the preferences file at path.
+QString UnreadablePreferencesMessage(const QString &path, const QStringList &keys);
 
 } // namespace tarvik

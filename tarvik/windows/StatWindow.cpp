@@ -11,17 +11,13 @@ namespace tarvik {
 
 namespace {
 
-constexpr int kRefreshPauseMs = 700;
-
 QString PrefsPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
 }
 
 } // namespace
 
-StatWindow::StatWindow(const QString &name) : fw::Window(Frame::Document), name_(name), refresh_(this) {
-    refresh_.SetPeriod(kRefreshPauseMs);
-    refresh_.Action = [this] { Refresh(); };
+StatWindow::StatWindow(const QString &name) : fw::Window(Frame::Document), name_(name) {
     AddMenuHandler(QStringLiteral("WindowClose"), [this] { return _WindowClose_Action(); });
     AddMenuHandler(QStringLiteral("WindowHide"), [this] { return _WindowHide_Action(); });
     AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
@@ -36,7 +32,6 @@ void StatWindow::Event_Open() {
 }
 
 void StatWindow::Event_Close() {
-    refresh_.SetMode(fw::Timer::ModeOff);
     job_.Cancel();
     plist prefs(PrefsPath());
     plistUI::SetWindow(*prefs.root, name_, *this);
@@ -58,25 +53,6 @@ bool StatWindow::_WindowResetPosition_Action() {
     SetTop(50);
     SetLeft(20);
     return true;
-}
-
-void StatWindow::Follow(LogEvents &events) {
-    if (events_ == &events)
-        return;
-    events_ = &events;
-    following_ = events.Subscribe([this](const LogEvent &e) {
-        using K = LogEvent::Kind;
-        if (e.kind == K::QsoLogged || e.kind == K::QsoEdited || e.kind == K::QsoDeleted ||
-            e.kind == K::QsoRescored || e.kind == K::LogReloaded)
-            LogChanged();
-    });
-}
-
-void StatWindow::LogChanged() {
-    if (IsClosed())
-        return;
-    refresh_.SetMode(fw::Timer::ModeSingle);
-    refresh_.Reset();
 }
 
 QString StatWindow::LogPath() {

@@ -26,9 +26,8 @@ double PanelTop(int p) {
 
 } // namespace
 
-WinBestTime &WinBestTime::Open(LogEvents &events) {
+WinBestTime &WinBestTime::Open() {
     WinBestTime &w = fw::Instance<WinBestTime>();
-    w.Follow(events);
     w.Show();
     return w;
 }
@@ -108,11 +107,6 @@ void WinBestTime::query() {
             shown_ = true;
             Grid->update();
         });
-}
-
-void WinBestTime::Refresh() {
-    if (shown_)
-        query();
 }
 
 // Two or more characters name the entity and zone at once; a new entity or zone counts a

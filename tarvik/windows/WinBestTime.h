@@ -17,7 +17,7 @@ namespace tarvik {
 class WinBestTime : public StatWindow {
 public:
     // Shows the open window, or a new one (nothing is counted until the operator chooses).
-    static WinBestTime &Open(LogEvents &events);
+    static WinBestTime &Open();
 
     WinBestTime();
 
@@ -43,8 +43,6 @@ public:
     void TimerRun_Action();
 
 protected:
-    void Refresh() override;
-
 private:
     void CreateControls();
     void query();

@@ -25,9 +25,8 @@ fw::Label *MakeLabel(fw::Window *w, int left, int top, int width, const QString 
 
 } // namespace
 
-WinCallStat &WinCallStat::Open(LogEvents &events) {
+WinCallStat &WinCallStat::Open() {
     WinCallStat &w = fw::Instance<WinCallStat>();
-    w.Follow(events);
     w.Show();
     return w;
 }
@@ -117,10 +116,6 @@ void WinCallStat::CreateControls() {
 void WinCallStat::Opened() {
     ComputeAll();
     EditCall->SetFocus();
-}
-
-void WinCallStat::Refresh() {
-    Count(narrowed_ ? std::optional<QString>(dx_) : std::nullopt);
 }
 
 void WinCallStat::ComputeAll() {

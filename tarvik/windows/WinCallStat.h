@@ -20,7 +20,7 @@ namespace tarvik {
 class WinCallStat : public StatWindow {
 public:
     // Shows the open window, or a new one counted from the open log.
-    static WinCallStat &Open(LogEvents &events);
+    static WinCallStat &Open();
 
     WinCallStat();
 
@@ -46,7 +46,6 @@ public:
 
 protected:
     void Opened() override;
-    void Refresh() override;
 
 private:
     void CreateControls();

@@ -242,6 +242,10 @@ void WinNewFile::Event_Open() {
         if (item.Directory())
             continue; // a folder never holds a definition
         plist file(item.Path());
+        if (file.tooDeep) {
+            fw::MsgBox("Plugin-file nested too deeply, not listed: " + item.Name());
+            continue;
+        }
         if (!file.root)
             continue;
         if (file.root->GetString("Application", "").compare("Ruleforge-Plugin", Qt::CaseInsensitive) != 0)

@@ -65,7 +65,7 @@ void StepArrow::mousePressEvent(QMouseEvent *e) {
 
 // ---- the window
 
-WinRate &WinRate::Open(LogEvents &events, const QString &contest) {
+WinRate &WinRate::Open(const QString &contest) {
     const bool fresh = fw::InstanceIfOpen<WinRate>() == nullptr;
     WinRate &w = fw::Instance<WinRate>();
     if (fresh) {
@@ -73,7 +73,6 @@ WinRate &WinRate::Open(LogEvents &events, const QString &contest) {
         if (!LogPath().isEmpty())
             w.SetTitle(DBModul::DBfile.Path() + QStringLiteral(" (") + contest + QStringLiteral(")"));
     }
-    w.Follow(events);
     w.Show();
     return w;
 }
@@ -171,10 +170,6 @@ void WinRate::Opened() {
     PopLogBand->AddRows(QStringList{"All"} + BandWords());
     PopLogBand->SetListIndex(0);
     quiet_ = false;
-    Querry();
-}
-
-void WinRate::Refresh() {
     Querry();
 }
 

@@ -46,8 +46,8 @@ private:
 class WinRate : public StatWindow {
 public:
     // Shows the open window, or a new one counted from the open log; contest is the log's
-    // contest name for the title. The window follows the log's events.
-    static WinRate &Open(LogEvents &events, const QString &contest);
+    // contest name for the title.
+    static WinRate &Open(const QString &contest);
 
     WinRate();
 
@@ -83,7 +83,6 @@ public:
 
 protected:
     void Opened() override;
-    void Refresh() override;
 
 private:
     void CreateControls();

@@ -23,9 +23,8 @@ bool PaintRow(fw::Graphics &g, int row) {
 
 } // namespace
 
-WinStatistic &WinStatistic::Open(LogEvents &events) {
+WinStatistic &WinStatistic::Open() {
     WinStatistic &w = fw::Instance<WinStatistic>();
-    w.Follow(events);
     w.Show();
     return w;
 }
@@ -128,12 +127,6 @@ void WinStatistic::TabPanel1_Change() {
     if (tab < 1 || tab > 5 || asked_[size_t(tab)])
         return;
     Run(tab);
-}
-
-void WinStatistic::Refresh() {
-    for (int t = 0; t < 6; ++t)
-        if (asked_[size_t(t)])
-            Run(t);
 }
 
 void WinStatistic::Run(int tab) {

@@ -17,7 +17,7 @@ namespace tarvik {
 class WinStatistic : public StatWindow {
 public:
     // Shows the open window, or a new one counted from the open log.
-    static WinStatistic &Open(LogEvents &events);
+    static WinStatistic &Open();
 
     WinStatistic();
 
@@ -38,7 +38,6 @@ public:
 
 protected:
     void Opened() override;
-    void Refresh() override;
 
 private:
     void CreateControls();

@@ -302,6 +302,48 @@ TEST_F(CallimportTest, AFailingRowRollsBackTheWholeList) {
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"OK1KKK", {"JN79", 1, 0}}}));
 }
 
+// Entries that cannot be calls (control bytes, NUL, longer than a call) are left out and
+// counted apart; the calls around them are merged as usual.
+TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
+    Prepare();
+    const QString twenty(20, 'K');
+    QByteArray text = "DL1ABC\n";
+    text += QByteArray("DL\0XYZ\n", 7); // NUL inside
+    text += "\x01\x02"
+            "BADCALL\n"; // control bytes
+    text += "W1\x7f"
+            "AW\n";                          // DEL
+    text += QByteArray(1 << 20, 'A') + "\n"; // a 1 MB line
+    text += twenty.toLatin1() + "\n";        // the longest call taken
+    text += twenty.toLatin1() + "X\n";       // one character more
+    text += "# comment\n";
+    text += "OK1KKK;whatever\x03\n"; // later fields are not looked at
+    auto dx = CallDatabase::ImportText(dbPath, ListKind::DX, text);
+    ASSERT_EQ(dx.status, Status::Imported) << dx.error.toStdString();
+    EXPECT_EQ(dx.skipped, 5);
+    EXPECT_EQ(dx.lines, 4);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 1, 0}}, {twenty, {"", 1, 0}}, {"OK1KKK", {"", 1, 0}}}));
+
+    // In the VHF list the locator field must be usable too.
+    auto vhf = CallDatabase::ImportText(dbPath, ListKind::VHF, QByteArray("G4XYZ;IO91\0\nG4ABC;IO91\n", 23));
+    EXPECT_EQ(vhf.skipped, 1);
+    EXPECT_EQ(ReadRows(dbPath).count("G4ABC"), 1u);
+    EXPECT_EQ(ReadRows(dbPath).count("G4XYZ"), 0u);
+
+    // The run says how many it left out.
+    QTemporaryDir dir;
+    QFile list(dir.filePath("dx.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(text);
+    list.close();
+    QFile::remove(dbPath);
+    EXPECT_EQ(Run({"", list.fileName(), ""}),
+              (QStringList{"0 VHF calls read",
+                           "4 DX calls read\n5 lines skipped: not a call (control characters or more than 20 "
+                           "characters)",
+                           "0 calls read"}));
+}
+
 TEST_F(CallimportTest, ImportsTheRealMasterScp) {
     const QString scp = "/usr/share/hamradio-files/MASTER.SCP";
     if (!QFileInfo::exists(scp))
@@ -338,6 +380,27 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
     for (const char *call : {"K1AR", "N5TJ", "OH2BH", "W1AW"})
         EXPECT_EQ(db.SQLScalar("SELECT contest FROM data WHERE callsign = ?1", {call}).IntegerValue(), 1)
             << call;
+}
+
+// The build ships a callsign database made from MASTER.SCP with the same schema and merge.
+TEST(ShippedCallvault, HoldsTheCallsOfMasterScpAsContestCalls) {
+    const QString shipped = fw::Paths::ResourceFile(CallDatabase::kFileName);
+    if (!QFileInfo::exists("/usr/share/hamradio-files/MASTER.SCP"))
+        GTEST_SKIP() << "hamradio-files not installed";
+    ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
+    fw::Database db(shipped);
+    ASSERT_TRUE(db.ConnectReadOnly());
+    EXPECT_EQ(db.SQLScalar("SELECT sql FROM sqlite_master WHERE name = 'data'").StringValue(),
+              CallDatabase::kCreateTable);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM sqlite_master WHERE name = 'callidx'").IntegerValue(), 1);
+    EXPECT_GT(db.SQLScalar("SELECT count(*) FROM data").IntegerValue(), 50000);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE contest <> 1 OR dx <> 0").IntegerValue(), 0);
+    EXPECT_EQ(db.SQLScalar("SELECT contest FROM data WHERE callsign = 'K1AR'").IntegerValue(), 1);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE callsign LIKE '#%'").IntegerValue(), 0);
+    db.Close();
+    // Nothing of a build is left beside it.
+    EXPECT_FALSE(QFileInfo::exists(shipped + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(shipped + "-wal"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,8 +14,30 @@ namespace {
 // Leftover queued answers would leak into the next test: report and drop them.
 class DialogScriptListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
-    void OnTestEnd(const testing::TestInfo &) override { fw::DialogScript::Clear(); }
+    void OnTestEnd(const testing::TestInfo &) override {
+        fw::DialogScript::Clear();
+        // Windows closed in the test go now, as the event loop would let them go: left
+        // pending they pile up through the process and slow every later test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
+
+// Names the order of a shuffled run, so that a failure that depends on it can be repeated.
+class SeedListener : public testing::EmptyTestEventListener {
+    void OnTestIterationStart(const testing::UnitTest &unit, int) override {
+        if (GTEST_FLAG_GET(shuffle))
+            std::printf("Shuffled: repeat this order with --gtest_shuffle --gtest_random_seed=%d\n",
+                        unit.random_seed());
+    }
+};
+
+// The offscreen platform warns about every window operation it cannot do; the rest is kept.
+QtMessageHandler previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg) {
+    if (type == QtWarningMsg && msg.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, msg);
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -33,6 +56,7 @@ int main(int argc, char **argv) {
         qputenv("TARVIK_HOME", home->path().toLocal8Bit());
     }
     testing::InitGoogleTest(&argc, argv);
+    previousHandler = qInstallMessageHandler(QuietHandler);
     QApplication qapp(argc, argv);
     fw::Application app;
     app.SetQuitOnLastWindowClose(false);
@@ -41,5 +65,6 @@ int main(int argc, char **argv) {
     fw::DialogScript::SetFailureHook([](const QString &msg) { ADD_FAILURE() << msg.toStdString(); });
     fw::SetShowURLHook([](const QString &) {});
     testing::UnitTest::GetInstance()->listeners().Append(new DialogScriptListener);
+    testing::UnitTest::GetInstance()->listeners().Append(new SeedListener);
     return RUN_ALL_TESTS();
 }

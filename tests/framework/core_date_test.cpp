@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 TEST(CoreDate, FieldsCarryOver) {
@@ -151,6 +155,68 @@ TEST(CoreDate, WeekdaysDayOfYearAndTexts) {
     EXPECT_EQ(d.ShortTime(), "14:05");
     EXPECT_EQ(d.LongTime(), "14:05:09");
     EXPECT_EQ(fw::Date::FromQDateTime(d.ToQDateTime()), d);
+}
+
+// Every date a Date can hold has an SQL text that sets the same date again.
+void ExpectReadsBack(const fw::Date &d, const std::string &what) {
+    fw::Date again = fw::Date::FromFields(2000, 1, 1, 0, 0, 0, d.GMTOffset());
+    ASSERT_TRUE(again.SetSQLDateTime(d.SQLDateTime())) << what << ": " << d.SQLDateTime().toStdString();
+    EXPECT_EQ(again.SQLDateTime(), d.SQLDateTime()) << what;
+    EXPECT_GE(d.Year(), 0) << what;
+    EXPECT_LE(d.Year(), 9999) << what;
+}
+
+TEST(CoreDate, ExtremeValuesAreHeldToTheYearsTheTextsCarry) {
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    EXPECT_EQ(fw::Date::FromFields(big, 1, 1, 0, 0, 0, 0).SQLDateTime(), "9999-12-31 23:59:59");
+    EXPECT_EQ(fw::Date::FromFields(small, 1, 1, 0, 0, 0, 0).SQLDateTime(), "0000-01-01 00:00:00");
+    EXPECT_EQ(fw::Date::FromFields(2024, big, big, big, big, big, 0).SQLDateTime(), "9999-12-31 23:59:59");
+    EXPECT_EQ(fw::Date::FromFields(2024, small, small, small, small, small, 0).SQLDateTime(),
+              "0000-01-01 00:00:00");
+
+    using Setter = void (fw::Date::*)(int);
+    const std::pair<const char *, Setter> setters[] = {
+        {"year", &fw::Date::SetYear}, {"month", &fw::Date::SetMonth},   {"day", &fw::Date::SetDay},
+        {"hour", &fw::Date::SetHour}, {"minute", &fw::Date::SetMinute}, {"second", &fw::Date::SetSecond},
+    };
+    for (const auto &[name, set] : setters)
+        for (int v : {big, small, big - 1, small + 1, 0, -1}) {
+            fw::Date d = fw::Date::FromFields(2024, 5, 1, 12, 0, 0, 2);
+            (d.*set)(v);
+            ExpectReadsBack(d, std::string(name) + " " + std::to_string(v));
+            (d.*set)(v); // again from the end of the range
+            ExpectReadsBack(d, std::string(name) + " twice " + std::to_string(v));
+        }
+    for (double secs : {1e300, -1e300, 9.3e18, -9.3e18, 1e15, -1e15}) {
+        fw::Date d = fw::Date::FromFields(2024, 5, 1, 12, 0, 0, 0);
+        d.SetTotalSeconds(secs);
+        ExpectReadsBack(d, "total seconds " + std::to_string(secs));
+        for (double hours : {1e300, -1e300, 1e10, -14.0, std::nan("")}) {
+            fw::Date z = d;
+            z.SetGMTOffset(hours);
+            ExpectReadsBack(z, "offset " + std::to_string(hours));
+        }
+    }
+    for (std::int64_t secs :
+         {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()})
+        for (double hours : {0.0, 14.0, -12.0, 1e300})
+            ExpectReadsBack(fw::Date::FromUnixTime(secs, hours), "unix " + std::to_string(secs));
+}
+
+TEST(CoreDate, ZeroDatesSetAndReadBack) {
+    for (const char *text : {"0000-00-00", "00-00-0", "0000-00-00 00:00:00", "0-0-0 0:0"}) {
+        fw::Date d = fw::Date::FromFields(2024, 5, 1, 12, 0, 0, 0);
+        ASSERT_TRUE(d.SetSQLDateTime(text)) << text;
+        EXPECT_EQ(d.SQLDateTime(), "0000-01-01 00:00:00") << text;
+        ExpectReadsBack(d, text);
+        fw::Date e = fw::Date::FromFields(2024, 5, 1, 12, 0, 0, 0);
+        if (e.SetSQLDate(text))
+            ExpectReadsBack(e, text);
+    }
+    // The first day of year 0 itself is kept as it is.
+    EXPECT_EQ(fw::Date::FromFields(0, 1, 1, 0, 0, 0, 0).SQLDateTime(), "0000-01-01 00:00:00");
+    EXPECT_EQ(fw::Date::FromFields(0, 3, 1, 0, 0, 0, 0).SQLDate(), "0000-03-01");
 }
 
 } // namespace

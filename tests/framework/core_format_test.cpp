@@ -51,6 +51,8 @@ TEST(CoreFormat, Patterns) {
         {-0.04, "-#.0", ".0"},
         // Percent, escapes, literal text.
         {0.256, "#%", "26%"},
+        {0.285, "0%", "29%"}, // the digits move, so the value rounds as typed
+        {0.00125, "0.00%", "0.13%"},
         {5, "\\#0", "#5"},
         {5, "0 \\k\\H\\z", "5 kHz"},
         {12.5, "Rate: #.0/h", "Rate: 12.5/h"},
@@ -64,6 +66,17 @@ TEST(CoreFormat, Patterns) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(fw::Format(c.v, c.pattern).toStdString(), c.expected) << c.v << " with " << c.pattern;
+}
+
+TEST(CoreFormat, PercentOfTheLargestValuesKeepsItsDigits) {
+    // A hundredfold value beyond the double range is still the value's digits and "00".
+    for (double v : {-1.28e307, 1.7e308, -1.7976931348623157e308}) {
+        const QString percent = fw::Format(v, "-0%");
+        EXPECT_FALSE(percent.contains("inf")) << v;
+        EXPECT_EQ(percent, fw::Format(v, "-0") + "00%") << v;
+        EXPECT_GT(percent.size(), 300) << v;
+    }
+    EXPECT_EQ(fw::Format(-1.28e307, "0%"), fw::Format(1.28e307, "0") + "00%");
 }
 
 TEST(CoreFormat, ValReadsTheLeadingNumber) {

@@ -1,5 +1,6 @@
 #include "framework/gui/Framework.h"
 
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,6 +317,23 @@ TEST(GuiEvents, TicksCountSixtiethsAndBeepsAreCounted) {
     EXPECT_TRUE(fw::Keyboard::AsyncKeyDown(Qt::Key_F1));
     fw::Keyboard::SimulateDown(Qt::Key_F1, false);
     EXPECT_FALSE(fw::Keyboard::AsyncKeyDown(Qt::Key_F1));
+}
+
+TEST(GuiEvents, TheKeyTrackerBelongsToTheApplication) {
+    fw::InstallKeyTracker();
+    fw::InstallKeyTracker();
+    // Owned by the application object (freed with it), and only one of it.
+    const auto trackers = qApp->findChildren<QObject *>("fwKeyTracker", Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(trackers.size(), 1);
+    // It tracks real key events.
+    fw::Window w;
+    fw::TextField f(&w, 0, 0, 100, 22);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &press);
+    EXPECT_TRUE(fw::Keyboard::AsyncKeyDown(Qt::Key_F2));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &release);
+    EXPECT_FALSE(fw::Keyboard::AsyncKeyDown(Qt::Key_F2));
 }
 
 TEST(GuiEvents, EscapeReportsUserCancelledOnce) {

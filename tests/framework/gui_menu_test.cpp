@@ -5,34 +5,41 @@
 
 namespace {
 
-TEST(GuiMenu, ShortcutNotationMapsToLinuxKeys) {
+TEST(GuiMenu, ShortcutsAreWrittenWithLinuxKeyNames) {
     struct Case {
         const char *notation;
         QKeySequence expected;
     };
     const Case cases[] = {
-        {"Cmd+Q", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"Cmd+Option+L", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
-        {"Cmd+Control+D", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_D)},
-        {"Cmd++", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-        {"Cmd+-", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {"Shift+Cmd+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
-        {"cmd+n", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"Ctrl+Q", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Ctrl+Alt+L", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
+        {"Ctrl+Meta+D", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_D)},
+        {"Meta+M", QKeySequence(Qt::META | Qt::Key_M)},
+        {"Ctrl++", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"Ctrl+Alt++", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Plus)},
+        {"Ctrl+-", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"Ctrl+#", QKeySequence(Qt::CTRL | Qt::Key_NumberSign)},
+        {"Ctrl+Shift+S", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"ctrl+n", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"F5", QKeySequence(Qt::Key_F5)},
-        {"MacControlKey-B", QKeySequence(Qt::META | Qt::Key_B)},
         {"none", QKeySequence()},
         {"", QKeySequence()},
+        // Other platforms' names are no key here.
+        {"Cmd+Q", QKeySequence()},
+        {"Option+D", QKeySequence()},
     };
+    testing::internal::CaptureStderr();
     for (const Case &c : cases)
         EXPECT_EQ(fw::MenuBar::ParseShortcut(c.notation), c.expected) << c.notation;
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(GuiMenu, DuplicateShortcutIsRefused) {
     fw::MenuBar bar;
     fw::Menu *log = bar.AddMenu("LogMenu", "Log");
-    fw::MenuItem *a = log->Append("LogShowallop", "Show all TRCVRs", "Cmd+A");
+    fw::MenuItem *a = log->Append("LogShowallop", "Show all TRCVRs", "Ctrl+A");
     testing::internal::CaptureStderr();
-    fw::MenuItem *b = log->Append("EditSelectAll", "Select All", "Cmd+A");
+    fw::MenuItem *b = log->Append("EditSelectAll", "Select All", "Ctrl+A");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(a->KeySequence(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_TRUE(b->KeySequence().isEmpty());
@@ -40,7 +47,7 @@ TEST(GuiMenu, DuplicateShortcutIsRefused) {
     EXPECT_TRUE(bar.ShortcutClashes()[0].contains("LogShowallop"));
     EXPECT_TRUE(bar.ShortcutClashes()[0].contains("EditSelectAll"));
     // Different modifiers are different keys.
-    log->Append("LogLogatsametime", "Log at same time", "Cmd+Option+A");
+    log->Append("LogLogatsametime", "Log at same time", "Ctrl+Alt+A");
     EXPECT_EQ(bar.ShortcutClashes().size(), 1);
 }
 
@@ -62,10 +69,10 @@ protected:
         fw::MenuBar &bar = fw::MenuBar::Instance();
         bar.Clear();
         fw::Menu *file = bar.AddMenu("FileMenu", "&File");
-        file->Append("FileOpen", "Open...", "Cmd+O");
+        file->Append("FileOpen", "Open...", "Ctrl+O");
         file->Append("FileNothing", "Nothing");
         fw::Menu *qso = bar.AddMenu("QSOMenu", "QSO");
-        qso->Append("QSONote", "Note...", "Cmd+N")->SetAutoEnable(false);
+        qso->Append("QSONote", "Note...", "Ctrl+N")->SetAutoEnable(false);
     }
     void TearDown() override { fw::MenuBar::Instance().Clear(); }
 };
@@ -178,8 +185,8 @@ TEST_F(MenuRouting, SharedKeyGoesToTheEnabledItem) {
     fw::MenuItem *b = rtty->Append("RTTYAutoCQ", "Auto CQ");
     a->SetAutoEnable(false);
     b->SetAutoEnable(false);
-    a->SetShortcut("Cmd+Option+A", true);
-    b->SetShortcut("Cmd+Option+A", true);
+    a->SetShortcut("Ctrl+Alt+A", true);
+    b->SetShortcut("Ctrl+Alt+A", true);
     EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
     const QKeySequence key(Qt::CTRL | Qt::ALT | Qt::Key_A);
     EXPECT_EQ(b->KeySequence(), key);
@@ -246,13 +253,71 @@ TEST_F(MenuRouting, EntriesOfOneNameAreToldApartByIndex) {
 TEST_F(MenuRouting, ShortcutSetLaterIsCheckedForClashes) {
     fw::MenuBar &bar = fw::MenuBar::Instance();
     fw::MenuItem *add = bar.FindMenu("QSOMenu")->Append("QSOAddtoBandMap", "Add to Band Map");
-    add->SetShortcut("MacControlKey-B");
+    add->SetShortcut("Meta+B");
     EXPECT_EQ(add->KeySequence(), QKeySequence(Qt::META | Qt::Key_B));
     EXPECT_TRUE(bar.ShortcutClashes().isEmpty());
     fw::MenuItem *other = bar.FindMenu("QSOMenu")->Append("QSOOther", "Other");
     testing::internal::CaptureStderr();
-    other->SetShortcut("Control+B");
+    other->SetShortcut("Meta+B");
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(other->KeySequence().isEmpty());
     EXPECT_EQ(bar.ShortcutClashes().size(), 1);
+}
+
+namespace {
+
+// Whether a text field keeps a key for its own editing (accepts the shortcut override).
+bool FieldKeeps(fw::TextField &field, int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::ShortcutOverride, key, mods);
+    e.ignore();
+    QApplication::sendEvent(&field, &e);
+    return e.isAccepted();
+}
+
+} // namespace
+
+// A key on an enabled menu item reaches the item from a text field; the field keeps its
+// other editing keys, and those of items that are disabled now.
+TEST_F(MenuRouting, TextFieldsGiveWayToMenuKeys) {
+    fw::Menu *log = fw::MenuBar::Instance().AddMenu("LogMenu", "Log");
+    log->Append("LogShowallop", "Show all TRCVRs", "Ctrl+A");
+    log->Append("BandUp", "Band up", "Ctrl+U");
+    log->Append("Off", "Off", "Ctrl+V");
+    MenuWindow w;
+    w.AddMenuHandler("LogShowallop", [] { return true; });
+    w.AddMenuHandler("BandUp", [] { return true; });
+    auto *field = new fw::TextField(&w, 10, 10, 100, 22);
+    w.Show();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool fieldKeeps;
+    } cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, false}, // Show all TRCVRs, not select all
+        {Qt::Key_U, Qt::ControlModifier, false}, // Band up, not "erase the line"
+        {Qt::Key_V, Qt::ControlModifier, true},  // paste: the item on it has no handler here
+        {Qt::Key_C, Qt::ControlModifier, true},  // copy: no item on it
+        {Qt::Key_X, Qt::NoModifier, true},       // typing
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FieldKeeps(*field, c.key, c.mods), c.fieldKeeps)
+            << QKeySequence(QKeyCombination(c.mods, Qt::Key(c.key))).toString().toStdString();
+    w.Close();
+}
+
+// Every choice is reported once its command has returned, a disabled item's too.
+TEST_F(MenuRouting, ChosenIsSentAfterTheCommand) {
+    MenuWindow w;
+    QStringList log;
+    w.AddMenuHandler("FileOpen", [&] {
+        log << "run";
+        return true;
+    });
+    w.Show();
+    QObject::connect(&fw::MenuBar::Instance(), &fw::MenuBar::Chosen, &w,
+                     [&](const QString &name, int index) { log << name + QString::number(index); });
+    fw::MenuBar::Instance().Choose("FileOpen");
+    fw::MenuBar::Instance().Choose("QSONote"); // disabled: nothing runs
+    EXPECT_EQ(log, (QStringList{"run", "FileOpen0", "QSONote0"}));
+    w.Close();
 }

@@ -141,6 +141,54 @@ TEST_F(Exchange, DownloadFailuresAreReportedAndChangeNothing) {
     }
 }
 
+// Hostile or wrong replies: a huge or endless body is cut off at the size limit, a body that
+// trickles in ends at the request's deadline, a web page is named as such. Each is reported,
+// leaves the lists as they were and never touches the country database.
+TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
+    const QString tooLarge = "Download failure - the reply is larger than 4 MB, not the list";
+    const QString webPage = "Download failure - the server sent a web page, not the list";
+    const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head><body>" +
+                            QByteArray(200, 'x') + "</body></html>\r\n";
+    struct Case {
+        const char *name;
+        std::function<void(HttpStandIn &)> set;
+        int timeoutMs; // the time-out setting: the deadline of the whole request
+        QString message;
+    } cases[] = {
+        {"200 MB announced", [](HttpStandIn &s) { s.announced = 200ll << 20, s.endless = true; }, 60000,
+         tooLarge},
+        {"no end and no length", [](HttpStandIn &s) { s.endless = true; }, 60000, tooLarge},
+        {"one byte at a time", [](HttpStandIn &s) { s.trickleMs = 150, s.announced = 100000; }, 1000,
+         "Download failure - the server did not send it all within 1 s"},
+        {"HTML page", [&](HttpStandIn &s) { s.contentType = "text/html; charset=utf-8", s.body = html; },
+         60000, webPage},
+        {"HTML as plain text", [&](HttpStandIn &s) { s.body = "\r\n  " + html; }, 60000, webPage},
+        {"other content type", [](HttpStandIn &s) { s.contentType = "application/json", s.body = kList; },
+         60000, webPage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn service;
+        c.set(service);
+        WinMain &w = openOn(service);
+        w.SetHttpClient(MakeHttpClient(c.timeoutMs));
+        const QByteArray countries = readBytes(dataFile());
+        ASSERT_FALSE(countries.isEmpty());
+        w.ListCallsDLOrg->AddRow(QStringList{"1", "K1OLD", "W", "2000-01-01", "2030-12-31", "X", "Y", ""});
+        w.InitDlList();
+        fw::DialogScript::Push("OK");
+        w.PushDownload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 90000));
+        EXPECT_EQ(fw::DialogScript::Last().text, c.message);
+        EXPECT_LT(service.streamed, 64ll << 20); // cut off long before 200 MB
+        EXPECT_EQ(listRows(w.ListCallsDLOrg, 2), (std::vector<QStringList>{{"1", "K1OLD"}}));
+        EXPECT_EQ(w.ListCallsDL->ListCount(), 1);
+        EXPECT_EQ(w.TabPanel1->Value(), 0);
+        closeWindow();
+        EXPECT_EQ(readBytes(dataFile()), countries);
+    }
+}
+
 TEST_F(Exchange, EmptyListRebuildsBothViewsAndStaysOnTheTab) {
     HttpStandIn service;
     service.body = "";

@@ -52,7 +52,38 @@ TEST_F(DxCallData, ParsesTheLinesThatFitAndCountsTheOthers) {
         const DxCallList::Parsed p = DxCallList::Parse(c.body);
         EXPECT_EQ(int(p.entries.size()), c.entries) << c.name;
         EXPECT_EQ(p.skipped, c.skipped) << c.name;
+        // Fed in pieces of any size (a CR LF split between two of them too): the same.
+        for (int size : {1, 2, 3, 7, 50, 52}) {
+            DxCallList::Parser parser;
+            for (qsizetype at = 0; at < c.body.size(); at += size)
+                parser.Feed(c.body.mid(at, size));
+            const DxCallList::Parsed q = parser.Finish();
+            EXPECT_EQ(q.entries, p.entries) << c.name << " in pieces of " << size;
+            EXPECT_EQ(q.skipped, p.skipped) << c.name << " in pieces of " << size;
+        }
     }
+}
+
+TEST(DxCallList, TellsAWebPageFromTheList) {
+    const QByteArray list = "7,DL0ABC,230,2010-01-01,2010-12-31,DL1XX,2011-02-03\r\n";
+    struct Case {
+        QByteArray type;
+        QByteArray head;
+        bool page;
+    } cases[] = {
+        {"text/plain", list, false},
+        {"text/plain; charset=ISO-8859-1", list, false},
+        {"", list, false},
+        {"application/octet-stream", list, false},
+        {"text/html", list, true},
+        {"application/json", list, true},
+        {"text/plain", "<!DOCTYPE html>\n<html>", true},
+        {"text/plain", "\r\n  <HTML><body>", true},
+        {"", "<?xml version=\"1.0\"?><html>", true},
+        {"text/plain", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DxCallList::IsWebPage(c.type, c.head), c.page) << c.type.data() << " / " << c.head.data();
 }
 
 TEST_F(DxCallData, ConvertsTheEntityAndKeepsTheOtherFields) {

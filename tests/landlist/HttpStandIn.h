@@ -1,5 +1,6 @@
 // A stand-in for the web service of the shared DX-call list: a small HTTP server on
-// 127.0.0.1 that answers every request with a set status and body, or never answers.
+// 127.0.0.1 that answers every request with a set status and body, or never answers, or
+// (hostile) sends without end or one byte at a time.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace landlisttest {
@@ -44,6 +46,11 @@ public:
     int status = 200;
     QByteArray body;
     bool silent = false; // take requests, never answer
+    QByteArray contentType = "text/plain";
+    qint64 announced = -1; // Content-Length sent (-1: the body's size)
+    bool endless = false;  // after the headers, list lines without end and no Content-Length
+    int trickleMs = 0;     // after the headers, one byte of the body every this many ms
+    qint64 streamed = 0;   // bytes of the body sent so far by endless or trickle
 
     std::vector<Request> requests;
 
@@ -70,10 +77,41 @@ private:
         if (silent)
             return;
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
-        answer += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body;
-        s->write(answer);
+        answer += "Content-Type: " + contentType + "\r\n";
+        if (!endless || announced >= 0)
+            answer +=
+                "Content-Length: " + QByteArray::number(announced >= 0 ? announced : body.size()) + "\r\n";
+        answer += "Connection: close\r\n\r\n";
+        if (endless) {
+            s->write(answer);
+            Pour(s);
+            QObject::connect(s, &QTcpSocket::bytesWritten, this, [this, s] { Pour(s); });
+            return;
+        }
+        if (trickleMs > 0) {
+            s->write(answer);
+            auto *timer = new QTimer(s);
+            QObject::connect(timer, &QTimer::timeout, this, [this, s] {
+                if (s->state() == QAbstractSocket::ConnectedState) {
+                    s->write("0");
+                    ++streamed;
+                }
+            });
+            timer->start(trickleMs);
+            return;
+        }
+        s->write(answer + body);
         s->disconnectFromHost();
+    }
+
+    // Keeps about 1 MB of list lines on their way while the client reads.
+    void Pour(QTcpSocket *s) {
+        static const QByteArray lines =
+            QByteArray("999,K9END,291,2000-01-01,2030-12-31,N0CALL,2012-05-06\r\n").repeated(1200);
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 1024 * 1024) {
+            s->write(lines);
+            streamed += lines.size();
+        }
     }
 
     QTcpServer server_;

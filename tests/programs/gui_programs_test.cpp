@@ -37,11 +37,11 @@ TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
 
     QElapsedTimer t;
     t.start();
-    // Up once its first window shows; a program that opens with a message
-    // (no window shown yet) gets a few seconds instead.
-    while (!QFile::exists(ready) && p.state() == QProcess::Running && t.elapsed() < 5000)
-        p.waitForFinished(50);
+    // Up once its first window shows, a message box at start-up included.
+    while (!QFile::exists(ready) && p.state() == QProcess::Running && t.elapsed() < 30000)
+        p.waitForFinished(20);
     ASSERT_EQ(p.state(), QProcess::Running) << "exited early: " << p.readAll().toStdString();
+    ASSERT_TRUE(QFile::exists(ready)) << "no window shown";
 
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";

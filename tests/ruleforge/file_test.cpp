@@ -222,6 +222,37 @@ TEST_F(RuleforgeTest, OpeningRefusesOtherFilesAndKeepsTheWindow) {
     }
 }
 
+// A file too deeply nested to read, or one with a number its key cannot hold, is refused
+// with a message that says so.
+TEST_F(RuleforgeTest, OpeningSaysWhyADefinitionIsRefused) {
+    w->EditContestName->SetText("Kept");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                            "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n";
+    const QByteArray tail = "</dict>\n</plist>\n";
+    const struct {
+        const char *name;
+        QByteArray body;
+        const char *message;
+    } cases[] = {
+        {"deep.plist",
+         "\t<key>Deep</key>\n" + QByteArray("<dict>\n<key>d</key>\n").repeated(600) +
+             QByteArray("</dict>\n").repeated(600),
+         "This file is nested too deeply to be read!"},
+        {"bands.plist", "\t<key>BandMulti_3</key>\n\t<integer>-3</integer>\n",
+         "Not a valid Ruleforge file: BandMulti_3 holds -3 (allowed: -1 to 6)"},
+        {"points.plist", "\t<key>Points_1</key>\n\t<integer>99999</integer>\n",
+         "Not a valid Ruleforge file: Points_1 holds 99999 (allowed: 0 to 20)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int beeps = fw::BeepCount();
+        Open(scratch.Write(c.name, head + c.body + tail), {"OK"});
+        EXPECT_EQ(fw::DialogScript::Last().text, c.message);
+        EXPECT_GT(fw::BeepCount(), beeps);
+        EXPECT_EQ(w->EditContestName->Text(), "Kept");
+    }
+}
+
 TEST_F(RuleforgeTest, OpenWithOnlyTheMarkerUsesTheReaderDefaults) {
     const QString path = scratch.Write(
         "min.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"

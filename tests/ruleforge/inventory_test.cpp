@@ -258,17 +258,17 @@ TEST_F(RuleforgeTest, MenuBar) {
         const char *name;
         const char *text;
         const char *shortcut;
-    } items[] = {{"FileOpen", "Open ...", "Cmd+O"},
-                 {"FileSave", "Save", "Cmd+S"},
-                 {"FileSaveas", "Save as ...", "Cmd+Shift+S"},
+    } items[] = {{"FileOpen", "Open ...", "Ctrl+O"},
+                 {"FileSave", "Save", "Ctrl+S"},
+                 {"FileSaveas", "Save as ...", "Ctrl+Shift+S"},
                  {"FileAbout", "About...", ""},
-                 {"FileQuit", "&Quit", "Cmd+Q"},
-                 {"EditUndo", "&Undo", "Cmd+Z"},
-                 {"EditCut", "Cu&t", "Cmd+X"},
-                 {"EditCopy", "&Copy", "Cmd+C"},
-                 {"EditPaste", "&Paste", "Cmd+V"},
+                 {"FileQuit", "&Quit", "Ctrl+Q"},
+                 {"EditUndo", "&Undo", "Ctrl+Z"},
+                 {"EditCut", "Cu&t", "Ctrl+X"},
+                 {"EditCopy", "&Copy", "Ctrl+C"},
+                 {"EditPaste", "&Paste", "Ctrl+V"},
                  {"EditClear", "&Delete", ""},
-                 {"EditSelectAll", "Select &All", "Cmd+A"}};
+                 {"EditSelectAll", "Select &All", "Ctrl+A"}};
     for (const auto &i : items) {
         fw::MenuItem *m = bar.Item(i.name);
         ASSERT_NE(m, nullptr) << i.name;

@@ -38,6 +38,7 @@ protected:
         if (window)
             window->Datachanged = false;
         window.reset();
+        fw::MenuBar::Instance().Clear(); // built in SetUp; the other suites' windows have none
         QFile::remove(path);
         EXPECT_EQ(fw::DialogScript::Pending(), 0) << "dialog answers left unused";
         fw::DialogScript::Clear();

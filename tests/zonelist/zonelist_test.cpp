@@ -107,6 +107,7 @@ protected:
             QFileInfo(data.filePath(name)).isDir() ? (void)QDir(data.filePath(name)).removeRecursively()
                                                    : (void)QFile::remove(data.filePath(name));
         fw::DialogScript::Clear();
+        fw::MenuBar::Instance().Clear(); // the window without a menu bar, whatever ran before
     }
     void TearDown() override {
         EXPECT_EQ(fw::DialogScript::Pending(), 0) << "dialog answers left unused";

@@ -31,7 +31,7 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
                                                 : db_.ErrorMessage();
     } else {
         db_.EnableWAL();
-        db_.SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
+        SyncQueries::SetDurable(db_);
         db_.ClearError();
         ContestContext ctx;
         ctx.ContestIdx = contestIdx_;
@@ -80,7 +80,7 @@ void LanStation::Tell(const QString &text) {
 }
 
 std::int64_t LanStation::LogQso(const QString &call, const QString &datetime, const QString &band,
-                             const QString &mode, const QString &exchange) {
+                                const QString &mode, const QString &exchange) {
     fw::DatabaseRecord r;
     r.Column("datetime", datetime);
     r.Column("callsign", call);
@@ -124,17 +124,7 @@ int LanStation::Queued() {
 }
 
 QStringList LogRows(fw::Database &db) {
-    QStringList out;
-    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook"));
-    while (st.Step()) {
-        QStringList cells;
-        for (int i = 0; i < st.ColumnCount(); ++i)
-            if (st.ColumnName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-                cells << st.ColumnName(i) + QLatin1Char('=') + st.ColumnText(i);
-        out << cells.join(QLatin1Char('|'));
-    }
-    out.sort();
-    return out;
+    return SyncQueries::ComparableRows(db).value_or(QStringList());
 }
 
 } // namespace tarvik::lan

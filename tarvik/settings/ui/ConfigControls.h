@@ -1,5 +1,6 @@
-// Two control kinds of the settings window that the framework lacks: a label
-// that takes dropped files and a separator line.
+// Control kinds of the settings window that the framework lacks: a label that
+// takes dropped files, a separator line and a port choice that takes a typed
+// device path.
 #pragma once
 
 #include "framework/gui/Controls.h"
@@ -36,6 +37,34 @@ private:
 class SeparatorLine : public fw::ControlImpl<QFrame> {
 public:
     SeparatorLine(QWidget *parent, int left, int top, int width, int height);
+};
+
+// A serial-port choice: the logger's serial devices as items, and a field in
+// which a device path that is not among them can be typed (a name under
+// /dev/serial/by-id/, an adapter plugged in later, a virtual port). Rows are
+// added before a name is chosen or typed.
+//
+// A typed name counts once typing ends (Return, the field left, or Commit);
+// one equal to an item (letter case ignored) chooses that item. Change is
+// raised when the port named changes, also when code clears it
+// (SetListIndex(-1)); ListIndex is -1 while a typed name is shown.
+class PortPopup : public fw::PopupMenu {
+public:
+    PortPopup(QWidget *parent, int left, int top, int width, int height);
+    // The chosen item's text, or the name typed (without blanks around it); empty for none.
+    QString PortName() const;
+    // Chooses the item of that name, else shows the name as typed; empty: no port.
+    void SetPortName(const QString &name);
+    // Takes what the field shows, as when typing ends.
+    void Commit();
+
+private:
+    int Find(const QString &name) const;
+    void ShowTyped(const QString &name);
+    void RaiseChange();
+    void FieldChanged(const QString &text);
+    QString typed_;
+    bool busy_ = false;
 };
 
 } // namespace tarvik

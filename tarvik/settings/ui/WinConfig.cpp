@@ -110,7 +110,8 @@ fw::Control *WinConfig::Make(const Row &row, QWidget *parent) {
         break;
     }
     case Kind::PopupMenu: {
-        auto *c = new fw::PopupMenu(parent, l, t, w, h);
+        fw::PopupMenu *c =
+            row.typedName ? new PortPopup(parent, l, t, w, h) : new fw::PopupMenu(parent, l, t, w, h);
         if (!row.text.isEmpty())
             c->AddRows(row.text.split(QLatin1Char('\n')));
         c->SetListIndex(row.listIndex);

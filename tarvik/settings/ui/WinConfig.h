@@ -20,7 +20,8 @@
 // (WinConfig_Station, _Ports, _Keyer, _Cluster); Save checks, stores the
 // preferences and the log's own-station rows, hands the values to the
 // running logger and re-opens its ports; Cancel closes (WinConfig_Save.cpp).
-// The decisions themselves live in tarvik/settings.
+// The decisions themselves live in tarvik/settings. The running logger is
+// reached only through settings::Host() (SettingsHost.h).
 #pragma once
 
 #include "framework/gui/Controls.h"
@@ -71,9 +72,10 @@ public:
     void SetHandler(const QString &name, Handler handler);
     bool HasHandler(const QString &name) const { return handlers_.count(name) > 0; }
 
-    // Fills the port popups with the computer's serial ports, adds "Plugin" to
-    // the contest popup, sets every control from the preferences file and the
-    // running logger, lays out the contest rows and clears the change flags of
+    // Fills the port popups with the logger's serial devices (a stored port
+    // they lack shows as typed), adds "Plugin" to the contest popup, sets every
+    // control from the preferences file and the running logger (the host's
+    // state), lays out the contest rows and clears the change flags of
     // pages 0 to 8 (the Network page stays marked when its values differ from
     // the layout's).
     void Event_Open() override;
@@ -85,8 +87,8 @@ public:
 
     // The window's values in the form the preferences file keeps them.
     Preferences Gather() const;
-    // Hands the window's values to the running logger (shared state, labels,
-    // timers, restarts); writes neither the preferences nor the log.
+    // Hands the window's values to the running logger (settings::Host()'s
+    // ApplySettings); writes neither the preferences nor the log.
     void SetData();
     // For a start that had to take built-in band edges: the Frequencies page
     // counts as changed and Cancel is hidden, so that Save stores the edges.
@@ -94,6 +96,8 @@ public:
     // showing, so the operator can always leave it.
     void RequireBandEdges();
     bool BandEdgesRequired() const { return keepOnClose_; }
+    // Closes the window for good, also one that RequireBandEdges keeps; nothing is stored.
+    void Discard();
 
     // --- controls, in creation order of their names ---------------------------
     fw::PushButton *PushCancel() const { return Get<fw::PushButton>("PushCancel"); }
@@ -101,7 +105,7 @@ public:
     fw::TabPanel *TabPanel1() const { return Get<fw::TabPanel>("TabPanel1"); }
     fw::GroupBox *GroupBox1() const { return Get<fw::GroupBox>("GroupBox1"); }
     fw::Label *StaticText1() const { return Get<fw::Label>("StaticText1"); }
-    fw::PopupMenu *PopupPort() const { return Get<fw::PopupMenu>("PopupPort"); }
+    PortPopup *PopupPort() const { return Get<PortPopup>("PopupPort"); }
     fw::Label *StaticText2() const { return Get<fw::Label>("StaticText2"); }
     fw::PopupMenu *PopupBaud() const { return Get<fw::PopupMenu>("PopupBaud"); }
     fw::Label *StaticText3() const { return Get<fw::Label>("StaticText3"); }
@@ -123,7 +127,7 @@ public:
     fw::PopupMenu *PopTRCVR() const { return Get<fw::PopupMenu>("PopTRCVR"); }
     fw::Label *StaticText9() const { return Get<fw::Label>("StaticText9"); }
     fw::Label *StaticTRXKeyer(int index) const { return Get<fw::Label>("StaticTRXKeyer", index); }
-    fw::PopupMenu *PopupCW() const { return Get<fw::PopupMenu>("PopupCW"); }
+    PortPopup *PopupCW() const { return Get<PortPopup>("PopupCW"); }
     fw::Label *StaticText11() const { return Get<fw::Label>("StaticText11"); }
     fw::PopupMenu *PopupInterface() const { return Get<fw::PopupMenu>("PopupInterface"); }
     fw::Label *StaticText12() const { return Get<fw::Label>("StaticText12"); }
@@ -162,7 +166,7 @@ public:
     fw::Label *StaticText40() const { return Get<fw::Label>("StaticText40"); }
     fw::Label *StaticText41() const { return Get<fw::Label>("StaticText41"); }
     fw::Label *StaticText42() const { return Get<fw::Label>("StaticText42"); }
-    fw::PopupMenu *PopupRTTYPort() const { return Get<fw::PopupMenu>("PopupRTTYPort"); }
+    PortPopup *PopupRTTYPort() const { return Get<PortPopup>("PopupRTTYPort"); }
     fw::Label *StaticText43() const { return Get<fw::Label>("StaticText43"); }
     fw::PopupMenu *PopupRTTYBaud() const { return Get<fw::PopupMenu>("PopupRTTYBaud"); }
     fw::PopupMenu *PopupRTTYInterface() const { return Get<fw::PopupMenu>("PopupRTTYInterface"); }
@@ -281,7 +285,7 @@ public:
     fw::CheckBox *CheckDataTermReady() const { return Get<fw::CheckBox>("CheckDataTermReady"); }
     fw::Label *StaticText101() const { return Get<fw::Label>("StaticText101"); }
     fw::Label *StaticText102() const { return Get<fw::Label>("StaticText102"); }
-    fw::PopupMenu *PopMicroHamPort() const { return Get<fw::PopupMenu>("PopMicroHamPort"); }
+    PortPopup *PopMicroHamPort() const { return Get<PortPopup>("PopMicroHamPort"); }
     fw::CheckBox *CheckMHRTTY() const { return Get<fw::CheckBox>("CheckMHRTTY"); }
     fw::CheckBox *CheckMHCW() const { return Get<fw::CheckBox>("CheckMHCW"); }
     fw::CheckBox *CheckMHTRX() const { return Get<fw::CheckBox>("CheckMHTRX"); }
@@ -383,7 +387,7 @@ private:
     void LoadModes(const Preferences &p);
     void LoadLists(const Preferences &p);
     void LayoutInit();
-    void SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name);
+    void SelectPort(PortPopup *port, const fw::PopupMenu *device, const QString &name);
     void ShowLanControls();
     void ShowClusterSelection();
     void TakeSound(int index, const QString &path);

@@ -68,10 +68,11 @@ struct Row {
     double textSize = kTextSize; // 0: the framework's default
     bool visible = true;
     bool enabled = true;
-    bool checked = false; // check box
-    int listIndex = 0;    // popup; -1 chooses nothing
-    QString mask;         // text field
-    int limitText = 0;    // text field; 0 no limit
+    bool checked = false;   // check box
+    int listIndex = 0;      // popup; -1 chooses nothing
+    bool typedName = false; // popup: a port choice that also takes a typed device path (PortPopup)
+    QString mask;           // text field
+    int limitText = 0;      // text field; 0 no limit
     bool centred = false;
     bool bold = false;
     QColor textColor = Qt::black;
@@ -147,6 +148,10 @@ struct Row {
     }
     Row &DragReorder() {
         dragReorder = true;
+        return *this;
+    }
+    Row &TypedName() {
+        typedName = true;
         return *this;
     }
     Row &On(unsigned e) {

@@ -22,7 +22,7 @@ std::vector<Row> CwRows() {
     const QString texts[9] = {{}, "CQ %MYCALL %MYCALL", "%RST", "%CORRECT TU %MYCALL", "%MYCALL", "%HISCALL"};
     std::vector<Row> rows = {
         Label("StaticTRXKeyer", 30, 70, 42, 20, "Port:").At(0),
-        Popup("PopupCW", 115, 70, 160, 20, {}).Disabled().On(Change),
+        Popup("PopupCW", 115, 70, 160, 20, {}).TypedName().Disabled().On(Change),
         Label("StaticText11", 30, 45, 74, 20, "Interface:"),
         Popup("PopupInterface", 115, 45, 160, 20,
               {"None", "WinKey", "TRX Build in", "Use TRX Port DTR", "Use TRX Port RTS"})
@@ -116,7 +116,7 @@ std::vector<Row> RttyRows() {
         Label("StaticText40", 56, 226, 50, 20, "TU msg").Role(),
         Label("StaticText41", 56, 281, 50, 20, "His Call").Role(),
         Label("StaticText42", 30, 84, 42, 20, "Port:"),
-        Popup("PopupRTTYPort", 115, 84, 157, 20, {}).On(Change),
+        Popup("PopupRTTYPort", 115, 84, 157, 20, {}).TypedName().On(Change),
         Label("StaticText43", 30, 109, 44, 20, "Baud:"),
         Popup("PopupRTTYBaud", 115, 109, 115, 19,
               {"300", "600", "1200", "1800", "2400", "3600", "4800", "7200", "9600", "14400", "19200",

@@ -91,7 +91,7 @@ std::vector<Row> GeneralRows() {
         Label("StaticText100", 425, 126, 74, 20, "Locator:").Order(24),
         Dot("Oval4", 403, 131).Order(221),
         Label("StaticText102", 402, 224, 93, 20, "microHAM Port:").Order(25),
-        Popup("PopMicroHamPort", 497, 224, 157, 20, {"None"}).Order(26).On(Change),
+        Popup("PopMicroHamPort", 497, 224, 157, 20, {"None"}).TypedName().Order(26).On(Change),
         Check("CheckMHRTTY", 548, 275, 132, 20, "Use for RTTY (FSK)").Order(27).Disabled().On(Action),
         Check("CheckMHCW", 548, 250, 100, 20, "Use for CW").Order(28).Disabled().On(Action),
         Check("CheckMHTRX", 402, 300, 142, 20, "Use for TRX Control").Order(29).Disabled().On(Action),
@@ -121,7 +121,7 @@ std::vector<Row> TrcvrRows() {
     return {
         Group("GroupBox1", 291, 61, 355, 330, "Serial Port").Order(0),
         Label("StaticText1", 324, 96, 42, 20, "Port:").In(g1).Order(0),
-        Popup("PopupPort", 419, 96, 157, 20, {}).In(g1).Order(1).On(Change),
+        Popup("PopupPort", 419, 96, 157, 20, {}).TypedName().In(g1).Order(1).On(Change),
         Label("StaticText2", 324, 133, 44, 20, "Baud:").In(g1).Order(2),
         Popup("PopupBaud", 419, 133, 115, 19, kBauds, 8).In(g1).Order(3).On(Change),
         Label("StaticText3", 324, 171, 37, 20, "Bits:").In(g1).Order(4),

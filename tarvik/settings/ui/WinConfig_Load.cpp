@@ -5,9 +5,8 @@
 
 #include "framework/gui/Dialogs.h"
 
-#include "framework/core/SerialPort.h"
-#include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OwnStation.h"
+#include "tarvik/settings/SettingsHost.h"
 #include "tarvik/settings/SettingsRules.h"
 
 namespace tarvik {
@@ -32,7 +31,7 @@ void Choose(fw::PopupMenu *pop, int index) {
 } // namespace
 
 void WinConfig::Event_Open() {
-    const QStringList ports = fw::SerialPort::PortNames();
+    const QStringList ports = settings::Host().SerialPorts();
     for (const QString &port : ports)
         for (fw::PopupMenu *pop : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
             pop->AddRow(port);
@@ -46,17 +45,15 @@ void WinConfig::Event_Open() {
         TabChanged[page] = false;
 }
 
-// The stored port of a device: only with a device chosen and a name stored,
-// looked up by name; otherwise no port.
-void WinConfig::SelectPort(fw::PopupMenu *port, const fw::PopupMenu *device, const QString &name) {
-    if (device->ListIndex() >= 1 && !name.isEmpty())
-        port->SetListIndex(WinMain::Instance().CheckForPort(name));
-    else
-        port->SetListIndex(-1);
+// The stored port of a device, only with a device chosen: the serial device of
+// that name, or the name as typed when the computer lists no such device (a
+// path, or an adapter not plugged in now).
+void WinConfig::SelectPort(PortPopup *port, const fw::PopupMenu *device, const QString &name) {
+    port->SetPortName(device->ListIndex() >= 1 ? name : QString());
 }
 
 void WinConfig::LoadGeneral(const Preferences &p) {
-    const MainState &s = WinMain::Instance().State();
+    const MainState &s = settings::Host().State();
     PopupContest()->AddRow(QStringLiteral("Plugin"));
     EditMyCall()->SetText(s.own.MyCall);
     EditStation()->SetText(s.own.station);
@@ -69,7 +66,10 @@ void WinConfig::LoadGeneral(const Preferences &p) {
     Select(PopupUTC(), p.UTCOffset);
     CheckAutoUTC()->SetValue(p.AutoUTC);
     const bool none = p.microHAMport.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
-    Choose(PopMicroHamPort(), none ? 0 : WinMain::Instance().CheckForPort(p.microHAMport) + 1);
+    if (none)
+        Choose(PopMicroHamPort(), 0);
+    else
+        PopMicroHamPort()->SetPortName(p.microHAMport);
     // As stored, not as in use: a microHAM port that did not open leaves its
     // uses off in the running logger, and a save must not clear them. In this
     // order: what a later box's handler does wins.
@@ -85,7 +85,7 @@ void WinConfig::LoadGeneral(const Preferences &p) {
 }
 
 void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
-    const MainState &s = WinMain::Instance().State();
+    const MainState &s = settings::Host().State();
     for (int i = 0; i < 6; ++i)
         PopTS(i)->SelectText(p.TuningStep[i]); // no such item: "Off" stays
 
@@ -123,7 +123,7 @@ void WinConfig::LoadRadioAndKeyer(const Preferences &p) {
 }
 
 void WinConfig::LoadModes(const Preferences &p) {
-    const MainState &s = WinMain::Instance().State();
+    const MainState &s = settings::Host().State();
     Choose(PopupRTTYInterface(), p.RTTYInterface);
     SelectPort(PopupRTTYPort(), PopupRTTYInterface(), p.RTTYPortName);
     for (int n = 1; n <= 8; ++n) {
@@ -201,7 +201,7 @@ void WinConfig::LoadLists(const Preferences &p) {
 // The contest rows of the General page, from the running values.
 void WinConfig::LayoutInit() {
     const settings::InfoLayout l =
-        settings::LayoutInfo(WinMain::Instance().State(), settings::CurrentDefinition());
+        settings::LayoutInfo(settings::Host().State(), settings::CurrentDefinition());
     if (l.pluginLabelShown) {
         StaticPluginName()->SetVisible(true);
         if (l.pluginLabel)

@@ -1,10 +1,11 @@
 // Port and interface choices: the radio and its CAT port, the CW interface and
 // the WinKeyer port, the RTTY modem and its port, the microHAM port and its
 // use boxes. A choice enables, disables or clears what depends on it; a port
-// another function holds is refused.
+// another function holds is refused. A port is chosen from the list or typed.
 #include "tarvik/settings/ui/WinConfig.h"
 
 #include "framework/gui/Dialogs.h"
+#include "tarvik/settings/SettingsRules.h"
 
 namespace tarvik {
 
@@ -14,21 +15,21 @@ const QString kUsedForRtty = QStringLiteral("Port allready used for RTTY !");
 const QString kUsedForTrcvr = QStringLiteral("Port allready used for TRCVR  control !");
 
 struct Holder {
-    fw::PopupMenu *popup;
+    PortPopup *popup;
     const QString &message;
 };
 
-// The three port popups list the same ports in the same order: equal
-// positions name the same port. A port another popup holds is refused.
-void CheckClash(fw::PopupMenu *changed, Holder first, Holder second) {
-    const int p = changed->ListIndex();
-    if (p < 0)
+// A port another popup holds is refused: the same name (letter case ignored),
+// or a typed path that leads to the same device.
+void CheckClash(PortPopup *changed, Holder first, Holder second) {
+    const QString name = changed->PortName();
+    if (name.isEmpty())
         return;
     for (const Holder &h : {first, second})
-        if (h.popup->ListIndex() == p) {
+        if (settings::SamePort(h.popup->PortName(), name)) {
             fw::Beep();
             fw::MsgBox(h.message);
-            changed->SetListIndex(-1);
+            changed->SetPortName(QString());
         }
 }
 
@@ -43,7 +44,7 @@ void WinConfig::AddPortHandlers() {
     On("PopTRCVR_Change", [this](fw::Control &) {
         Mark(Trcvr);
         if (PopTRCVR()->ListIndex() == 0) {
-            PopupPort()->SetListIndex(-1);
+            PopupPort()->SetPortName(QString());
             PopupPort()->SetEnabled(false);
         } else if (!CheckMHTRX()->Value()) {
             PopupPort()->SetEnabled(true);
@@ -81,7 +82,7 @@ void WinConfig::AddPortHandlers() {
             PopupCW()->SetEnabled(!CheckMHCW()->Value());
         } else {
             PopupCW()->SetEnabled(false);
-            PopupCW()->SetListIndex(-1);
+            PopupCW()->SetPortName(QString());
         }
         for (fw::Control *c : std::initializer_list<fw::Control *>{
                  PopupKeyMode(), PopCWSideTone(), SliderWeighting(), SliderMax(), SliderMin(),
@@ -93,14 +94,14 @@ void WinConfig::AddPortHandlers() {
             CheckModeBit(5)->SetEnabled(true);
         if (i == 0) {
             CheckAbk()->SetEnabled(false);
-            PopupCW()->SetListIndex(-1);
+            PopupCW()->SetPortName(QString());
         } else {
             CheckAbk()->SetEnabled(true);
         }
     });
     On("PopupCW_Change", [this](fw::Control &) {
         Mark(Cw);
-        const bool port = PopupCW()->ListIndex() >= 0;
+        const bool port = !PopupCW()->PortName().isEmpty();
         for (fw::CheckBox *box : {CheckDataTermReady(), CheckReqToSend(), CheckUseDTR()})
             box->SetEnabled(port);
         CheckClash(PopupCW(), {PopupPort(), kUsedForTrcvr}, {PopupRTTYPort(), kUsedForRtty});
@@ -110,7 +111,7 @@ void WinConfig::AddPortHandlers() {
         const int t = PopupRTTYInterface()->ListIndex();
         Mark(Rtty);
         if (t < 1) {
-            PopupRTTYPort()->SetListIndex(-1);
+            PopupRTTYPort()->SetPortName(QString());
             PopupRTTYBaud()->SetEnabled(false);
             PopupRTTYPort()->SetEnabled(false);
             PopRTTYFontSize()->SetEnabled(false);
@@ -130,7 +131,7 @@ void WinConfig::AddPortHandlers() {
         PopTones()->SetEnabled(t >= 2);
         const bool tnc = t == 1 || t == 2;
         if (!tnc)
-            PopupRTTYPort()->SetListIndex(-1);
+            PopupRTTYPort()->SetPortName(QString());
         PopupRTTYBaud()->SetEnabled(tnc);
         PopupRTTYPort()->SetEnabled(tnc);
         for (int n = 1; n <= 8; ++n)
@@ -156,7 +157,7 @@ void WinConfig::AddPortHandlers() {
         if (CheckMHCW()->Value()) {
             PopupInterface()->SetListIndex(1);
             PopupInterface()->SetEnabled(false);
-            PopupCW()->SetListIndex(-1);
+            PopupCW()->SetPortName(QString());
             PopupCW()->SetEnabled(false);
         } else {
             PopupInterface()->SetListIndex(0);
@@ -169,7 +170,7 @@ void WinConfig::AddPortHandlers() {
         for (fw::CheckBox *box : {CheckXon(), CheckRTS(), CheckDTR()})
             box->SetEnabled(!trx);
         if (trx) {
-            PopupPort()->SetListIndex(-1);
+            PopupPort()->SetPortName(QString());
             PopupPort()->SetEnabled(false);
         } else if (PopTRCVR()->ListIndex() > 0) {
             PopupPort()->SetEnabled(true);

@@ -4,13 +4,11 @@
 
 #include "framework/gui/Dialogs.h"
 
-#include "framework/core/SerialPort.h"
-#include "framework/gui/Menu.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsApply.h"
 #include "tarvik/settings/SettingsChecks.h"
+#include "tarvik/settings/SettingsHost.h"
 #include "tarvik/settings/SettingsRules.h"
 
 namespace tarvik {
@@ -39,6 +37,11 @@ void WinConfig::RequireBandEdges() {
     keepOnClose_ = true;
 }
 
+void WinConfig::Discard() {
+    keepOnClose_ = false;
+    Close();
+}
+
 bool WinConfig::Event_CancelClose(bool appQuitting) {
     if (!keepOnClose_ || appQuitting)
         return false;
@@ -52,7 +55,9 @@ Preferences WinConfig::Gather() const {
     p.UTCOffset = PopupUTC()->ListIndex();
     p.Station = EditStation()->Text();
     p.Op = EditOp()->Text();
-    p.microHAMport = PopMicroHamPort()->ListIndex() > 0 ? PopMicroHamPort()->Text() : QStringLiteral("None");
+    p.microHAMport = PopMicroHamPort()->PortName();
+    if (p.microHAMport.isEmpty())
+        p.microHAMport = QStringLiteral("None");
     p.UseMHCW = CheckMHCW()->Value();
     p.UseMHRTTY = CheckMHRTTY()->Value();
     p.UseMHTRX = CheckMHTRX()->Value();
@@ -65,7 +70,7 @@ Preferences WinConfig::Gather() const {
 
     for (int i = 0; i < 6; ++i)
         p.TuningStep[i] = PopTS(i)->Text();
-    p.TRCVRPortName = PopupPort()->Text();
+    p.TRCVRPortName = PopupPort()->PortName();
     p.TRCVRType = PopTRCVR()->ListIndex();
     p.TRCVRBaud = PopupBaud()->ListIndex();
     p.TRCVRBits = PopupBits()->ListIndex();
@@ -78,7 +83,7 @@ Preferences WinConfig::Gather() const {
     p.TRCVRUseDTR = CheckTXUseDTR()->Value();
 
     p.CWInterface = PopupInterface()->ListIndex();
-    p.CWPortName = PopupCW()->Text();
+    p.CWPortName = PopupCW()->PortName();
     p.CheckDataTermReady = CheckDataTermReady()->Value();
     p.CheckReqToSend = CheckReqToSend()->Value();
     p.CheckUseDTR = CheckUseDTR()->Value();
@@ -92,7 +97,7 @@ Preferences WinConfig::Gather() const {
     p.CWMax = SliderMax()->Value();
     p.AutoCQ_CW_Delay = SliderAutoCQCW()->Value();
 
-    p.RTTYPortName = PopupRTTYPort()->Text();
+    p.RTTYPortName = PopupRTTYPort()->PortName();
     p.RTTYInterface = PopupRTTYInterface()->ListIndex();
     p.RTTYBaud = PopupRTTYBaud()->ListIndex();
     p.RTTYRXRev = CheckRXRev()->Value();
@@ -188,6 +193,9 @@ void WinConfig::PushSave_Action() {
     // The field being edited is left, so that its own checks run before anything is stored.
     EditName()->SetFocus();
     EditPort()->SetFocus();
+    // A port name still being typed counts as typed.
+    for (PortPopup *port : {PopupPort(), PopupCW(), PopupRTTYPort(), PopMicroHamPort()})
+        port->Commit();
 
     // The file first: when it cannot be written nothing else changes and the
     // window stays open with the operator's values.
@@ -201,7 +209,6 @@ void WinConfig::PushSave_Action() {
         PushSave()->SetEnabled(true);
         return;
     }
-    WinMain &main = WinMain::Instance();
     if (DBModul::DBfile.IsValid() && TabChanged[General]) {
         settings::OwnStationForm own;
         own.call = EditMyCall()->Text();
@@ -211,7 +218,8 @@ void WinConfig::PushSave_Action() {
         own.info0Shown = EditInfo(0)->Visible();
         own.multiIndex = PopMulti()->ListIndex();
         own.incChecked = CheckInc()->Value();
-        if (!settings::StoreOwnStationRows(settings::OwnStationRows(main.State().contest.ContestIdx, own))) {
+        if (!settings::StoreOwnStationRows(
+                settings::OwnStationRows(settings::Host().State().contest.ContestIdx, own))) {
             fw::MsgBox(QStringLiteral("You have to open/create a logfile first!"));
             PushSave()->SetEnabled(true);
             return;
@@ -219,16 +227,14 @@ void WinConfig::PushSave_Action() {
     }
     SetData();
     // The ports read their settings from the file just written.
-    if (TabChanged[Trcvr])
-        main.InitTXPort();
-    main.InitCWPort();
-    main.InitMicoHamPort();
+    settings::PortRestart ports;
+    ports.radio = TabChanged[Trcvr];
+    settings::Host().ReopenPorts(ports);
     keepOnClose_ = false;
     Close();
 }
 
 void WinConfig::SetData() {
-    WinMain &m = WinMain::Instance();
     settings::ApplyInput in;
     in.prefs = Gather();
     std::copy(TabChanged.begin(), TabChanged.end(), in.changed.begin());
@@ -240,51 +246,7 @@ void WinConfig::SetData() {
     in.multiText = PopMulti()->Text();
     in.incChecked = CheckInc()->Value();
     in.voiceMemory = VoiceMemory;
-    settings::ApplyContext ctx;
-    ctx.modeIndex = m.PopMode ? m.PopMode->ListIndex() : -1;
-    ctx.modeText = m.PopMode ? m.PopMode->Text() : QString();
-    ctx.nextSerial = [&m] { return m.GetNextTxNumber(); };
-    ctx.definitionTx = settings::CurrentDefinition().nextTxNumber;
-    const settings::ApplyEffects fx = settings::ApplySettings(in, ctx, m.State());
-
-    m.StaticMyCall->SetText(fx.myCallLabel);
-    m.StaticStation->SetText(fx.stationLabel);
-    m.StaticOp->SetText(fx.opLabel);
-    m.CalcMySun();
-    if (fx.numRXMask)
-        m.EditNumRX->SetMask(*fx.numRXMask);
-    if (fx.numTXMask)
-        m.EditNumTX->SetMask(*fx.numTXMask);
-    if (fx.numTXReadOnly)
-        m.EditNumTX->SetReadOnly(*fx.numTXReadOnly);
-    if (fx.numTXText)
-        m.EditNumTX->SetText(*fx.numTXText);
-    if (fx.myLocatorLabel)
-        m.StaticMyLocator->SetText(*fx.myLocatorLabel);
-    if (fx.rxReverseMark)
-        if (fw::MenuItem *item = fw::MenuBar::Instance().Item(QStringLiteral("RTTYRXReverse")))
-            item->SetChecked(*fx.rxReverseMark);
-    if (fx.txReverseMark)
-        if (fw::MenuItem *item = fw::MenuBar::Instance().Item(QStringLiteral("RTTYTXReverse")))
-            item->SetChecked(*fx.txReverseMark);
-    if (fx.receiveTextSize)
-        m.EditRTTY->SetTextSize(*fx.receiveTextSize);
-    if (fx.rttyInit)
-        m.RTTYInit();
-    if (fx.bpskInit)
-        m.BPSKInit();
-    if (fx.hellInit)
-        m.HellInit();
-    if (fx.autoCqPeriod)
-        m.TimerAutoCQ->SetPeriod(*fx.autoCqPeriod);
-    if (fx.closeRttyPort && m.RTTY)
-        m.RTTY->Close();
-    m.CalcAllOnOff(0);
-    m.CalcOpOnOff(0);
-    if (fx.macroCaptions)
-        for (int n = 1; n <= 8; ++n)
-            if (fw::BevelButton *b = m.BevelSendMacro(n))
-                b->SetCaption((*fx.macroCaptions)[n]);
+    settings::Host().ApplySettings(in);
 }
 
 } // namespace tarvik

@@ -5,9 +5,9 @@
 #include "framework/gui/Dialogs.h"
 
 #include "common/country/DXCC.h"
-#include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsChecks.h"
+#include "tarvik/settings/SettingsHost.h"
 #include "tarvik/settings/SettingsRules.h"
 #include "tarvik/settings/ui/WinConfigRows.h"
 
@@ -24,7 +24,7 @@ void WinConfig::AddStationHandlers() {
     On("EditMyCall_TextChange", [this](fw::Control &) {
         Mark(General);
         const settings::CallProposal p = settings::ProposeFromCall(
-            WinMain::Instance().State().contest.ContestIdx, EditMyCall()->Text(),
+            settings::Host().State().contest.ContestIdx, EditMyCall()->Text(),
             [](const QString &call) { return DXCC::GetDXCC(call, QDate::currentDate()); });
         for (int i = 0; i < 3; ++i)
             if (p.info[i])

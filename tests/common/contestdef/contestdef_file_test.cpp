@@ -141,6 +141,61 @@ TEST_F(ContestDefFile, FilesThatAreNoDefinitionAreRefused) {
     EXPECT_TRUE(ReadDefinition(upper).ok());
 }
 
+// Nesting beyond what the storage reads is told apart from a file that is no property list.
+TEST_F(ContestDefFile, ATooDeeplyNestedFileIsReportedAsSuch) {
+    QByteArray deep = "\t<key>Deep</key>\n";
+    for (int i = 0; i < plistDict::kMaxDepth + 5; ++i)
+        deep += "<array>\n";
+    for (int i = 0; i < plistDict::kMaxDepth + 5; ++i)
+        deep += "</array>\n";
+    const ReadResult r = ReadDefinition(scratch.Write("deep.plist", Definition(deep)));
+    EXPECT_EQ(r.status, ReadStatus::TooDeep);
+    EXPECT_FALSE(r.ok());
+}
+
+// Numbers outside what their key can mean refuse the file, naming the key and the value.
+TEST_F(ContestDefFile, NumbersOutsideTheirKeysRangeAreRefused) {
+    auto integer = [](const char *key, const char *v) {
+        return QByteArray("\t<key>") + key + "</key>\n\t<integer>" + v + "</integer>\n";
+    };
+    const struct {
+        const char *key;
+        const char *value;
+        const char *detail; // empty: accepted
+    } cases[] = {
+        {"BandMulti_3", "-3", "BandMulti_3 holds -3 (allowed: -1 to 6)"},
+        {"BandMulti_3", "99999", "BandMulti_3 holds 99999 (allowed: -1 to 6)"},
+        {"BandMulti_3", "-1", ""}, // a band not allowed
+        {"BandMulti_10", "6", ""},
+        {"Points_8", "-1", "Points_8 holds -1 (allowed: 0 to 20)"},
+        {"Points_63", "21", "Points_63 holds 21 (allowed: 0 to 20)"},
+        {"Points_63", "20", ""},
+        {"DiffPoints_21", "-5", "DiffPoints_21 holds -5 (allowed: 0 to 20)"},
+        {"DiffPointsRules", "-1", ""},
+        {"DiffPointsRules", "2", "DiffPointsRules holds 2 (allowed: -1 to 1)"},
+        {"AllowedModes", "3", "AllowedModes holds 3 (allowed: 0 to 2)"},
+        {"QSOsPerModeOrBand", "-3", "QSOsPerModeOrBand holds -3 (allowed: 0 to 3)"},
+        {"WhichPartIsMulti", "6", ""},
+        {"WhichPartIsMulti", "7", "WhichPartIsMulti holds 7 (allowed: 0 to 6)"},
+        {"CabrilloPosition_4", "99999", "CabrilloPosition_4 holds 99999 (allowed: 0 to 255)"},
+        {"CabrilloPosition_4", "0", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        const ReadResult r =
+            ReadDefinition(scratch.Write("range.plist", Definition(integer(c.key, c.value))));
+        if (*c.detail) {
+            EXPECT_EQ(r.status, ReadStatus::BadValue);
+            EXPECT_EQ(r.detail, c.detail);
+        } else {
+            EXPECT_TRUE(r.ok()) << r.detail.toStdString();
+        }
+    }
+    // The shipped examples hold only values in range (checked by reading them).
+    for (const QString &shipped : ShippedExamples())
+        EXPECT_TRUE(ReadDefinition(shipped).ok()) << shipped.toStdString();
+}
+
 TEST_F(ContestDefFile, MissingKeysReadAsTheDefaults) {
     const ReadResult r = ReadDefinition(scratch.Write("min.plist", Definition("")));
     ASSERT_TRUE(r.ok());

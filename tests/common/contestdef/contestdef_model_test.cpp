@@ -13,7 +13,14 @@ struct Filler {
     int n = 0;
     void String(const QString &k, QString &v) { v = k + " text"; }
     void Text(const QString &k, QString &v) { v = k + "\nsecond line  "; }
-    void Integer(const QString &, int &v) { v = ++n % 2 ? n : -n; }
+    // Within the key's range where it has one (never 0), else any number of either sign.
+    void Integer(const QString &k, int &v) {
+        ++n;
+        const std::optional<KeyRange> r = RangeOfKey(k);
+        v = r ? r->low + 1 + n % (r->high - r->low) : (n % 2 ? n : -n);
+        if (v == 0)
+            v = r->high;
+    }
     void Boolean(const QString &, bool &v) { v = !v; }
     void Strings(const QString &k, QStringList &v) { v = {k + " 1", k + " 2"}; }
     void Entries(const QString &k, QVector<MultiEntry> &v) { v = {{k, "long 1"}, {"S2", k + " long"}}; }
@@ -109,7 +116,7 @@ TEST_F(ContestDefModel, OddValuesReadWithoutHarm) {
     auto doc =
         Document(scratch, "\t<key>ContestNote</key>\n\t<string>Line one\n\tLine two</string>\n"
                           "\t<key>Points_3</key>\n\t<string>7</string>\n"
-                          "\t<key>DiffPoints_2</key>\n\t<date>2011-03-05T07:08:09Z</date>\n"
+                          "\t<key>BandMulti_5</key>\n\t<date>2011-03-05T07:08:09Z</date>\n"
                           "\t<key>BandMulti_3</key>\n\t<integer>-1</integer>\n"
                           "\t<key>MultiList</key>\n\t<array>\n"
                           "\t\t<string>plain</string>\n"
@@ -123,7 +130,7 @@ TEST_F(ContestDefModel, OddValuesReadWithoutHarm) {
     const ContestDefinition &d = r.definition;
     EXPECT_EQ(d.ContestNote, "Line one\n\tLine two"); // kept exactly as the file holds it
     EXPECT_EQ(d.Points[3], 7);
-    EXPECT_EQ(d.DiffPoints[2], -1);
+    EXPECT_EQ(d.BandMulti[5], -1); // a date where a number belongs reads as -1
     EXPECT_EQ(d.BandMulti[3], -1);
     // an element that is no dictionary is an empty entry; key case does not matter
     EXPECT_EQ(d.MultiList, (QVector<MultiEntry>{{}, {"AG", ""}}));

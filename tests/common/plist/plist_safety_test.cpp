@@ -38,7 +38,7 @@ TEST_F(PlistSafety, DeepNestingIsRefusedWithoutCrashAndFileKept) {
     const QByteArray bytes = nested(12000);
     auto p = load(bytes);
     EXPECT_TRUE(p->error);
-    EXPECT_EQ(p->errorMessage, "Not a plist file");
+    EXPECT_EQ(p->errorMessage, "Nested too deeply");
     EXPECT_EQ(p->root->count(), 0);
     p->root->SetString("x", "y");
     p->Save();
@@ -65,9 +65,17 @@ TEST_F(PlistSafety, NestingUpToTheLimitLoadsAndRoundTrips) {
     EXPECT_EQ(q->foundDict->AbsolutePath().count(":d"), deepest);
     EXPECT_EQ(q->DumpText().count("<key>d</key>"), deepest);
 
+    EXPECT_FALSE(q->tooDeep);
+
+    // Refused, and the reason is told apart from a file that is no property list.
     auto refused = load(nested(deepest + 1));
     EXPECT_TRUE(refused->error);
-    EXPECT_EQ(refused->errorMessage, "Not a plist file");
+    EXPECT_TRUE(refused->tooDeep);
+    EXPECT_EQ(refused->errorMessage, "Nested too deeply");
+    auto garbage = loadBody("<key>a</key>\n<string>1\n<key>b</key>\n");
+    EXPECT_TRUE(garbage->error);
+    EXPECT_EQ(garbage->errorMessage, "Not a plist file");
+    EXPECT_FALSE(garbage->tooDeep);
 }
 
 // ---------------------------------------------------------------- comments and empty elements
@@ -200,7 +208,7 @@ TEST_F(PlistSafety, MultiLineTextsSurviveThreeSaveAndOpenCycles) {
         "First line\n\tindented\n\t\ttwice indented\nlast",
         "\tleading tab\n",
         "windows\r\nline ends\r\n",
-        "old mac\rline ends\r",
+        "bare CR\rline ends\r",
         "\n",
         "\n\t",
         "\n\nblank lines\n\n",

@@ -241,6 +241,32 @@ TEST_F(PlistValues, SetDataIsNotTypeChecked) {
     EXPECT_EQ(p.root->child("c")->GetString("inside"), "1");
 }
 
+TEST_F(PlistValues, DataKeepsLeadingControlCharactersThroughASave) {
+    const QString values[] = {QStringLiteral("\x01\x02"
+                                             "AAEC"),
+                              QStringLiteral("\tAAEC"), QStringLiteral("\x1f"),
+                              QStringLiteral("AA\x01"
+                                             "EC"),
+                              QStringLiteral("AAEC")};
+    {
+        plist p(path("controls.plist"));
+        for (int i = 0; i < int(std::size(values)); ++i) {
+            p.root->SetData("d" + QString::number(i), values[i]);
+            p.root->AddArray("a" + QString::number(i));
+            p.root->child("a" + QString::number(i))->AppendData(values[i]);
+        }
+        p.Save();
+        ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    }
+    plist again(path("controls.plist"));
+    ASSERT_FALSE(again.error) << again.errorMessage.toStdString();
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        EXPECT_EQ(again.root->GetData("d" + QString::number(i)), values[i]) << i;
+        EXPECT_EQ(again.root->GetType("d" + QString::number(i)), "data") << i;
+        EXPECT_EQ(again.root->child("a" + QString::number(i))->GetData("0"), values[i]) << i;
+    }
+}
+
 TEST_F(PlistValues, SetRealAndSetDoubleShareTheType) {
     plist p(path("real.plist"));
     p.root->SetDouble("f", 1.5);

@@ -2,7 +2,7 @@
 // probe, the main window; the flags it starts with.
 #include "AppTestSupport.h"
 
-#include "framework/core/ScriptRunner.h"
+#include "framework/core/Notifications.h"
 #include "tarvik/core/AppState.h"
 
 namespace {
@@ -13,48 +13,23 @@ class Startup : public testing::Test {
 protected:
     void SetUp() override { fw::MenuBar::Instance().Clear(); }
     void TearDown() override {
-        fw::ScriptRunner::SetRunner({});
+        fw::Notifications::SetBackend({});
         fw::MenuBar::Instance().Clear();
     }
-    // The notification scripts answer with `probe` (or fail to run); the calls are logged.
-    void FakeScripts(bool runs, const QString &probe) {
-        fw::ScriptRunner::SetRunner([this, runs, probe](const QString &name, const QStringList &) {
-            calls << name;
-            fw::ScriptRunner::Result r;
-            r.ok = runs;
-            if (name == "Is_Growl_Running")
-                r.output = probe;
-            return r;
-        });
-    }
-    QStringList calls;
 };
 
-TEST_F(Startup, TheProbeDecidesWhetherNotificationsArePosted) {
-    const struct {
-        bool runs;
-        const char *answer;
-        bool useGrowl;
-    } cases[] = {
-        {true, "FALSE\n", false}, {true, "false", false}, {true, "False", false}, {true, "true\n", true},
-        {true, "", true},         {true, "yes", true},    {false, "", false}, // a probe that cannot run is no
-                                                                              // running service
-    };
-    for (const auto &c : cases) {
-        calls.clear();
-        FakeScripts(c.runs, c.answer);
+TEST_F(Startup, TheNotificationServiceDecidesWhetherNoticesArePosted) {
+    for (const bool available : {true, false}) {
+        fw::Notifications::SetBackend([](const QString &, const QString &) {}, available);
         tarvik::App app;
         EXPECT_FALSE(AppState::Instance().UseGrowl); // false until probed
         app.ProbeNotifications();
-        EXPECT_EQ(AppState::Instance().UseGrowl, c.useGrowl) << c.answer;
-        const QStringList expected =
-            c.useGrowl ? QStringList{"Is_Growl_Running", "Growl_Init"} : QStringList{"Is_Growl_Running"};
-        EXPECT_EQ(calls, expected) << c.answer;
+        EXPECT_EQ(AppState::Instance().UseGrowl, available);
     }
 }
 
 TEST_F(Startup, OpenBuildsTheBarBindsAndOpensTheMainWindow) {
-    FakeScripts(true, "false");
+    fw::Notifications::SetBackend([](const QString &, const QString &) {}, false);
     AppState::Instance().OpenWindows = {"WinLog"};
     AppState::Instance().WinTermIsOpen = true;
     tarvik::App app;

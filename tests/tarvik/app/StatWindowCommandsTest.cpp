@@ -50,29 +50,6 @@ TEST_F(StatWindowCommands, EachItemOpensItsWindowOnce) {
     }
 }
 
-TEST_F(StatWindowCommands, TheWindowsFollowTheMainWindowsLogEvents) {
-    for (const char *item : {"WindowRate", "WindowCalls", "WindowContinents", "WindowBestTimes"})
-        fw::MenuBar::Instance().Choose(item);
-    LogEvent note;
-    note.kind = LogEvent::Kind::NoteAdded;
-    w->Events().Publish(note);
-    LogEvent logged;
-    logged.kind = LogEvent::Kind::QsoLogged;
-    for (fw::Window *win : fw::Window::OpenWindows()) {
-        if (auto *s = dynamic_cast<StatWindow *>(win)) {
-            EXPECT_FALSE(s->RefreshPending()) << s->WinName.toStdString() << ": a note counts nothing";
-        }
-    }
-    w->Events().Publish(logged);
-    int following = 0;
-    for (fw::Window *win : fw::Window::OpenWindows())
-        if (auto *s = dynamic_cast<StatWindow *>(win)) {
-            EXPECT_TRUE(s->RefreshPending()) << s->WinName.toStdString();
-            ++following;
-        }
-    EXPECT_EQ(following, 4);
-}
-
 TEST_F(StatWindowCommands, AChangeOfLogOpensThemAnew) {
     AppState::Instance().WinMainIsOpen = true;
     fw::MenuBar::Instance().Choose("WindowRate");

@@ -217,18 +217,7 @@ inline std::map<std::int64_t, RowMarks> ReadMarks(fw::Database &db) {
 
 // The scoring columns of one stored QSO; id 0 when there is no such row.
 inline tarvik::LogRow RowOf(fw::Database &db, std::int64_t id) {
-    fw::RecordSet rs = db.SQLSelect("SELECT * FROM logbook WHERE id = ?1", {static_cast<long long>(id)});
-    if (rs.RecordCount() == 0)
-        return tarvik::LogRow{};
-    return tarvik::LogRow{id,
-                          rs.Field("datetime").StringValue(),
-                          rs.Field("callsign").StringValue(),
-                          rs.Field("band").StringValue(),
-                          rs.Field("mode").StringValue(),
-                          rs.Field("dxcc").StringValue(),
-                          rs.Field("cnt").StringValue(),
-                          rs.Field("cq").IntegerValue(),
-                          rs.Field("numrx").StringValue()};
+    return DBModul::ReadLogRow(db, id).value_or(tarvik::LogRow{});
 }
 
 // One edit of a scrambling run, by kind: 0 time moved back, 1 band changed, 2 call (and its

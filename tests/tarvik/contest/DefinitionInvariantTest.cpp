@@ -7,6 +7,7 @@
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 #include "tarvik/contest/PluginDelete.h"
+#include "tarvik/logdb/LogSchema.h"
 
 #include <random>
 
@@ -181,7 +182,7 @@ TEST_P(DefinitionInvariant, LoggingOneByOneEqualsAFullReEvaluation) {
             const LogRow now = RowOf(db, id);
             for (const LogRow &r : {before, now}) {
                 scoring.CheckDouble(r.callsign, r.band, r.mode, r.numrx);
-                scoring.MultiDouble(QSOFromRow(r));
+                scoring.MultiDouble(DBModul::QsoFromRow(r, DBModul::kPluginContest));
             }
         }
     }

@@ -171,10 +171,10 @@ TEST_P(Invariant, LoggingOneByOneEqualsAFullReEvaluation) {
         } else {
             // The older way: the dupe group and the multiplier groups before and after.
             scoring.CheckDouble(before.callsign, before.band, before.mode);
-            scoring.RecheckMultipliers(QSOFromRow(before));
+            scoring.RecheckMultipliers(DBModul::QsoFromRow(before, contest));
             if (const LogRow now = RowOf(db, id); now.id != 0) {
                 scoring.CheckDouble(now.callsign, now.band, now.mode);
-                scoring.RecheckMultipliers(QSOFromRow(now));
+                scoring.RecheckMultipliers(DBModul::QsoFromRow(now, contest));
             }
         }
     }

@@ -150,10 +150,13 @@ TEST_F(PluginLoad, KeyReadingRules) {
     EXPECT_EQ(R().Multi1, "prefix");
     EXPECT_EQ(R().Multi2, "DXCC");
     EXPECT_EQ(R().NumberOfMultis, 2);
-    // An unknown kind counts nothing, whatever the definition before had.
-    ASSERT_TRUE(Load(Definition(kCurrent + Int("Multi_1", 7) + Int("Multi_2", 1))).ok());
+    // An unknown kind is refused with the key named, and the model is cleared.
+    const Plugin::LoadReport unknown = Load(Definition(kCurrent + Int("Multi_1", 7) + Int("Multi_2", 1)));
+    EXPECT_FALSE(unknown.ok());
+    EXPECT_EQ(Texts(unknown),
+              QStringList{"Not a valid Contest Plugin file: test.plist: Multi_1 holds 7 (allowed: 0 to 4)"});
     EXPECT_EQ(R().Multi1, "");
-    EXPECT_EQ(R().NumberOfMultis, 1);
+    EXPECT_EQ(R().NumberOfMultis, 0);
 }
 
 TEST_F(PluginLoad, VersionsCompareNumberByNumber) {
@@ -211,6 +214,15 @@ TEST_F(PluginLoad, FailuresLeaveAClearedModel) {
         {"not a property list", "TXNumber=1\nthis is no plist\n", Plugin::LoadStatus::NotDefinition,
          "Not a Contest Plugin file!"},
         {"empty file", " ", Plugin::LoadStatus::NotDefinition, "Not a Contest Plugin file!"},
+        {"nested too deeply",
+         Definition(kCurrent + "\t<key>Deep</key>\n" + QByteArray("<array>\n").repeated(600) +
+                    QByteArray("</array>\n").repeated(600)),
+         Plugin::LoadStatus::NotDefinition, "Plugin-file nested too deeply: test.plist"},
+        {"negative band factor", Definition(kCurrent + Int("BandMulti_3", -3)),
+         Plugin::LoadStatus::NotDefinition,
+         "Not a valid Contest Plugin file: test.plist: BandMulti_3 holds -3 (allowed: -1 to 6)"},
+        {"absurd points", Definition(kCurrent + Int("Points_8", 99999)), Plugin::LoadStatus::NotDefinition,
+         "Not a valid Contest Plugin file: test.plist: Points_8 holds 99999 (allowed: 0 to 20)"},
         {"missing", "", Plugin::LoadStatus::NoFile, "Can't find Plugin-file named: test.plist"},
     };
     for (const Case &c : cases) {

@@ -10,6 +10,19 @@ using namespace tarvik;
 
 namespace {
 
+// The stored F5AA QSO of id on 20 m CW, as the scoring reads it.
+LogRow F5AAOn20m(std::int64_t id) {
+    LogRow r;
+    r.id = id;
+    r.callsign = "F5AA";
+    r.band = "20m";
+    r.mode = "CW";
+    r.dxcc = "F";
+    r.cnt = "Eu";
+    r.cq = 14;
+    return r;
+}
+
 // A contact with a French station unless told otherwise (own station: DL, Europe).
 Contact At(const char *time, const char *call, const char *band, const char *mode, int cq = 14,
            const char *dxcc = "F", const char *cnt = "Eu") {
@@ -76,7 +89,7 @@ TEST_F(Reevaluation, AnEditToAnotherBandPutsBothGroupsRight) {
     Set(a, "band", "40m");
     scoring.CheckDouble("F5AA", "20m", "CW");
     scoring.CheckDouble("F5AA", "40m", "CW");
-    scoring.WWDXM1double(QSOFromRow(LogRow{a, "", "F5AA", "20m", "CW", "F", "Eu", 14, ""}));
+    scoring.WWDXM1double(DBModul::QsoFromRow(F5AAOn20m(a), kWWDX));
     EXPECT_EQ(Marks(b), (RowMarks{"", 1, "F", "14"}));
     EXPECT_EQ(Marks(a), (RowMarks{"", 1, "F", "14"}));
     EXPECT_EQ(Marks(c), (RowMarks{"double", 0, "", ""}));
@@ -111,7 +124,7 @@ TEST_F(Reevaluation, TiesInTimeGoToTheLowerId) {
 TEST_F(Reevaluation, AMarkChangedBehindTheScoringIsPutRight) {
     const auto a = Log(At("00:01", "F5AA", "20m", "CW")).id;
     Set(a, "m1", "");
-    scoring.WWDXM1double(QSOFromRow(LogRow{a, "", "F5AA", "20m", "CW", "F", "Eu", 14, ""}));
+    scoring.WWDXM1double(DBModul::QsoFromRow(F5AAOn20m(a), kWWDX));
     EXPECT_EQ(Marks(a).m1, "F");
     EXPECT_EQ(scoring.Totals().m1Count, 1);
 }

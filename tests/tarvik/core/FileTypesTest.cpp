@@ -9,23 +9,21 @@ namespace {
 
 TEST(FileTypes, SevenTypesInOrderWithTheirFields) {
     const struct {
-        const char *name, *extensions, *type, *creator;
+        const char *name, *extensions;
     } want[] = {
-        {"text", "", "TEXT", "D*uz"},
-        {"Morvel/logs", "logs", "Vor1", "Vor1"},
-        {"audio/mpeg3", ".mp3;.swa", "Mp3 ", "TVOD"},
-        {"sound", ".mov;.mpeg;.mpg;.m1s;.m1a;.mp2;.mpm;.mpa;.m2a;.mp3;.swa", "????", "????"},
-        {"mp3", ".mp3;.swa", "Mp3 ", ""},
-        {"ADIF", ".adf;.adif;.adi", "TEXT", ""},
-        {"cabrillo", ".cab;.cbr", "", ""},
+        {"text", ""},
+        {"Morvel/logs", "logs"},
+        {"audio/mpeg3", ".mp3;.swa"},
+        {"sound", ".mov;.mpeg;.mpg;.m1s;.m1a;.mp2;.mpm;.mpa;.m2a;.mp3;.swa"},
+        {"mp3", ".mp3;.swa"},
+        {"ADIF", ".adf;.adif;.adi"},
+        {"cabrillo", ".cab;.cbr"},
     };
     ASSERT_EQ(FT::All().size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         const FT::FileType &t = FT::All()[i];
         EXPECT_EQ(t.name, want[i].name);
         EXPECT_EQ(t.extensions, want[i].extensions) << want[i].name;
-        EXPECT_EQ(t.macType, want[i].type) << want[i].name;
-        EXPECT_EQ(t.macCreator, want[i].creator) << want[i].name;
     }
 }
 

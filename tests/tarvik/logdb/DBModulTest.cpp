@@ -1,5 +1,8 @@
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tarvik/logdb/LogRow.h"
+#include "tarvik/logdb/QsoWrites.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,11 +75,7 @@ TEST_F(LogdbTest, CreateCompletesTheExtensionAndOpensTheLog) {
 
 TEST_F(LogdbTest, CancelledFileChoiceChangesNothing) {
     ASSERT_TRUE(Create(0, "Open"));
-    InsertDBRecord([] {
-        fw::DatabaseRecord r;
-        r.Column("callsign", "G4ABC");
-        return r;
-    }());
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign) VALUES (?1)", {"G4ABC"}));
     fw::DialogScript::PushCancel();
     EXPECT_FALSE(CreateDB(1));
     EXPECT_TRUE(DBisConnected);
@@ -111,7 +110,7 @@ TEST_F(LogdbTest, ExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
 
 TEST_F(LogdbTest, TheOpenLogIsNeverReplaced) {
     ASSERT_TRUE(Create(0, "Busy", kPrefs));
-    SQLexec("INSERT INTO logbook (callsign) VALUES (?1)", {"K1ABC"});
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign) VALUES (?1)", {"K1ABC"}));
     fw::DialogScript::PushFile(Path("Busy.rsd"));
     fw::DialogScript::Push("OK");
     EXPECT_FALSE(CreateDB(1));
@@ -159,23 +158,70 @@ TEST_F(LogdbTest, OpeningNothingSetsOnlyTheTitle) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
-TEST_F(LogdbTest, OpeningAFileThatIsNoDatabaseFails) {
-    for (const QString &name : {QString("text.rsd"), QString("missing.rsd")}) {
-        if (name == "text.rsd") {
-            QFile f(Path(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("this is not a database at all, just some text\n");
-            f.close();
-        }
+TEST_F(LogdbTest, OpeningAFileThatIsNoDatabaseNamesIt) {
+    {
+        QFile f(Path("text.rsd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database at all, just some text\n");
+    }
+    const std::pair<QString, QString> cases[] = {
+        {"text.rsd", "the file " + Path("text.rsd") + " is not an SQLite database"},
+        {"missing.rsd", "there is no file " + Path("missing.rsd")},
+    };
+    for (const auto &[name, reason] : cases) {
         host.title.clear();
         fw::DialogScript::Push("OK");
         DBInit(Path(name));
         EXPECT_FALSE(DBisConnected) << name.toStdString();
         EXPECT_FALSE(DBfile.IsValid());
         EXPECT_EQ(host.title, "No log database!");
-        EXPECT_EQ(Messages(), QStringList{"No log database!"});
+        EXPECT_EQ(Messages(), QStringList{"The log \"" + name + "\" can't be opened: " + reason + "."});
     }
     EXPECT_FALSE(QFileInfo::exists(Path("missing.rsd")));
+}
+
+// A log is refused at open when its tables lack a column the logger reads or writes for its
+// contest; the message names the file and what is missing. The file is left as it was.
+TEST_F(LogdbTest, OpeningALogWithoutTheColumnsOfItsContestNamesWhatIsMissing) {
+    struct Case {
+        int contest; // -1: no ContestNumber row
+        const char *spoil;
+        QString reason; // empty: the log opens
+    } const cases[] = {
+        {6, "ALTER TABLE logbook DROP COLUMN numrx", R"(its table "logbook" lacks the column numrx)"},
+        {6, "ALTER TABLE logbook DROP COLUMN dxcc; ALTER TABLE logbook DROP COLUMN points",
+         R"(its table "logbook" lacks the columns points, dxcc)"},
+        {6, "ALTER TABLE logbook DROP COLUMN prefix; ALTER TABLE logbook DROP COLUMN callarea", ""},
+        {99, "ALTER TABLE logbook DROP COLUMN callarea", R"(its table "logbook" lacks the column callarea)"},
+        {0, "SELECT 1", ""},
+        {5, "DROP TABLE qtc", R"(it has no table "qtc")"},
+        {5, "ALTER TABLE qtc DROP COLUMN trx", R"(its table "qtc" lacks the column trx)"},
+        {1, "DROP TABLE prefs", R"(it has no table "prefs")"},
+        {1, "DROP TABLE logbook", R"(it has no table "logbook")"},
+        {-1, "ALTER TABLE logbook DROP COLUMN op", R"(its table "logbook" lacks the column op)"},
+        {-1, "SELECT 1", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QString("Log%1.rsd").arg(++n);
+        QList<PrefsRow> prefs{{"AppName", "Tarvik2011"}};
+        if (c.contest >= 0)
+            prefs << PrefsRow("ContestNumber", QString::number(c.contest));
+        ASSERT_TRUE(CreateLogFile(Path(name), c.contest >= 0 ? c.contest : 1, prefs));
+        {
+            fw::Database db(Path(name));
+            ASSERT_TRUE(db.Connect());
+            ASSERT_TRUE(db.SQLExecute(c.spoil)) << db.ErrorMessage().toStdString();
+        }
+        if (!c.reason.isEmpty())
+            fw::DialogScript::Push("OK");
+        DBInit(Path(name));
+        EXPECT_EQ(DBisConnected, c.reason.isEmpty()) << name.toStdString() << " " << c.spoil;
+        EXPECT_EQ(Messages(), c.reason.isEmpty() ? QStringList()
+                                                 : QStringList{"The log \"" + name +
+                                                               "\" can't be opened: " + c.reason + "."})
+            << c.spoil;
+    }
 }
 
 TEST_F(LogdbTest, OpeningALogConnectsIt) {
@@ -194,16 +240,7 @@ TEST_F(LogdbTest, OpeningALogConnectsIt) {
 
 TEST_F(LogdbTest, WithoutALogNothingRunsAndNothingIsShown) {
     EXPECT_FALSE(SQLquery("SELECT 1").IsValid());
-    fw::DatabaseRecord r;
-    r.Column("callsign", "DL1ABC");
-    InsertDBRecord(r);
-    InsertDBRecordToQTC(r);
-    InsertDBRecordToTableName(r, "x");
-    SQLexec("DELETE FROM logbook");
     EXPECT_FALSE(CreateSyncTable("log", "station"));
-    LogQuery("SELECT * FROM logbook", {"p"});
-    EXPECT_EQ(host.lastQuery, "SELECT * FROM logbook"); // remembered all the same
-    EXPECT_EQ(host.lastParams.size(), 1u);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -212,7 +249,7 @@ TEST_F(LogdbTest, InsertNumbersRowsAndRefusesUnknownColumns) {
     for (const char *call : {"DL1ABC", "G4XYZ"}) {
         fw::DatabaseRecord r;
         r.Column("callsign", call);
-        InsertDBRecord(r);
+        ASSERT_TRUE(InsertQso(*DBase, r).ok);
     }
     EXPECT_EQ(Column(Path("Plain.rsd"), "SELECT id || ':' || callsign FROM logbook ORDER BY id"),
               (QStringList{"1:DL1ABC", "2:G4XYZ"}));
@@ -220,29 +257,16 @@ TEST_F(LogdbTest, InsertNumbersRowsAndRefusesUnknownColumns) {
     fw::DatabaseRecord withPoints;
     withPoints.Column("callsign", "K1ZZ");
     withPoints.IntegerColumn("points", 3);
-    fw::DialogScript::Push("OK");
-    InsertDBRecord(withPoints);
-    const QStringList shown = Messages();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("points")) << shown[0].toStdString();
+    const WriteResult w = InsertQso(*DBase, withPoints);
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.error.contains("points")) << w.error.toStdString();
     EXPECT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), 2);
 }
 
 TEST_F(LogdbTest, SecondPrefsRowWithTheSameEntryIsRefused) {
     ASSERT_TRUE(Create(1, "Prefs", kPrefs));
-    fw::DialogScript::Push("OK");
-    SQLexec("INSERT INTO prefs (entry, value) VALUES (?1, ?2)", {"MyCall", "W1AW"});
-    EXPECT_EQ(Messages().size(), 1);
+    EXPECT_FALSE(DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?1, ?2)", {"MyCall", "W1AW"}));
     EXPECT_EQ(Prefs(Path("Prefs.rsd")).at("MyCall"), "DL1ABC");
-}
-
-TEST_F(LogdbTest, QtcRowsGoIntoTheQtcTable) {
-    ASSERT_TRUE(Create(5, "Waedc"));
-    fw::DatabaseRecord r;
-    r.Column("callsign", "OK1ABC");
-    r.Column("trx", "RX");
-    InsertDBRecordToQTC(r);
-    EXPECT_EQ(Column(Path("Waedc.rsd"), "SELECT callsign || trx FROM qtc"), QStringList{"OK1ABCRX"});
 }
 
 TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredVerbatim) {
@@ -255,74 +279,30 @@ TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredVerbatim) {
                             QString::fromUtf8("ÄÖÜ \xF0\x9F\x93\xBB"),
                             QString("a\nb\tc"),
                             QString(QChar(0)) + "nul"};
+    std::vector<std::int64_t> ids;
     for (const QString &t : nasty) {
         fw::DatabaseRecord r;
-        r.Column("callsign", t);
-        r.Column("band", t);
-        r.Column("mode", t);
-        r.Column("numrx", t);
-        r.Column("op", t);
-        r.Column("note", t);
-        InsertDBRecord(r);
+        for (const char *column : {"callsign", "band", "mode", "numrx", "op", "note"})
+            r.Column(column, t);
+        const WriteResult w = InsertQso(*DBase, r);
+        ASSERT_TRUE(w.ok);
+        ids.push_back(w.id);
     }
-    ASSERT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), nasty.size());
-    for (const QString &t : nasty) {
-        fw::RecordSet rs =
-            SQLquery("SELECT callsign, band, mode, numrx, op, note FROM logbook WHERE callsign = ?1", {t});
-        ASSERT_EQ(rs.RecordCount(), 1) << t.toStdString();
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(rs.Field(i).StringValue(), t);
-        SQLexec("UPDATE logbook SET note = ?1 WHERE callsign = ?2", {t + t, t});
-        LogQuery("SELECT callsign, note FROM logbook WHERE callsign = ?1", {t});
-        ASSERT_EQ(host.rows.size(), 1);
-        EXPECT_EQ(host.rows[0], (QStringList{t, t + t}));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString &t = nasty[static_cast<qsizetype>(i)];
+        std::optional<LogRow> row = ReadLogRow(*DBase, ids[i]);
+        ASSERT_TRUE(row) << t.toStdString();
+        for (const QString &v : {row->callsign, row->band, row->mode, row->numrx, row->op, row->note})
+            EXPECT_EQ(v, t);
+        fw::DatabaseRecord note;
+        note.Column("note", t + t);
+        EXPECT_EQ(UpdateQso(*DBase, ids[i], note).status, RowWrite::Written);
+        EXPECT_EQ(ReadLogRow(*DBase, ids[i])->note, t + t);
     }
-    SQLexec("DELETE FROM logbook WHERE callsign = ?1", {nasty[0]});
+    EXPECT_EQ(DeleteQso(*DBase, ids[0]).status, RowWrite::Written);
     EXPECT_EQ(DBase->TableNames().size(), 2);
     EXPECT_EQ(SQLquery("SELECT * FROM logbook").RecordCount(), nasty.size() - 1);
     EXPECT_TRUE(Messages().isEmpty());
-}
-
-TEST_F(LogdbTest, LogQueryFillsTheListAndAnEmptyResultEmptiesIt) {
-    ASSERT_TRUE(Create(0, "List"));
-    SQLexec("INSERT INTO logbook (callsign, band) VALUES (?1, ?2)", {"DL1ABC", "20m"});
-    LogQuery("SELECT * FROM logbook");
-    ASSERT_EQ(host.rows.size(), 1);
-    EXPECT_EQ(host.rows[0].size(), 16);
-    EXPECT_EQ(host.rows[0][0], "1");
-    EXPECT_EQ(host.rows[0][2], "DL1ABC");
-    EXPECT_EQ(host.rows[0][3], "20m");
-    LogQuery("SELECT * FROM logbook WHERE callsign = ?1", {"nobody"});
-    EXPECT_TRUE(host.rows.isEmpty());
-    EXPECT_EQ(host.lastQuery, "SELECT * FROM logbook WHERE callsign = ?1");
-
-    host.rows << QStringList{"kept"};
-    fw::DialogScript::Push("OK");
-    LogQuery("SELECT * FROM nowhere");
-    EXPECT_EQ(Messages().size(), 1);
-    EXPECT_EQ(host.rows.size(), 1); // a failed query leaves the list as it was
-}
-
-TEST_F(LogdbTest, EditedRecordSetIsWrittenBack) {
-    ASSERT_TRUE(Create(0, "Edit"));
-    SQLexec("INSERT INTO logbook (callsign, note) VALUES (?1, ?2)", {"DL1ABC", "old"});
-    fw::RecordSet rs = SQLquery("SELECT * FROM logbook WHERE callsign = ?1", {"DL1ABC"});
-    ASSERT_EQ(rs.RecordCount(), 1);
-    ASSERT_TRUE(rs.Edit());
-    rs.Field("note").SetStringValue("it's new");
-    UpdateRecordSet(rs);
-    EXPECT_EQ(Column(Path("Edit.rsd"), "SELECT note FROM logbook"), QStringList{"it's new"});
-    EXPECT_TRUE(Messages().isEmpty());
-}
-
-TEST_F(LogdbTest, RefusedStatementIsReportedAndRolledBack) {
-    ASSERT_TRUE(Create(0, "Refuse"));
-    SQLexec("INSERT INTO logbook (callsign) VALUES (?1)", {"DL1ABC"});
-    fw::DialogScript::Push("OK");
-    // the first statement would run, the second fails: neither stays
-    SQLexec("DELETE FROM logbook; INSERT INTO nowhere VALUES (1)");
-    EXPECT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Column(Path("Refuse.rsd"), "SELECT callsign FROM logbook"), QStringList{"DL1ABC"});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,7 +314,8 @@ TEST_F(LogdbTest, SyncTableIsMadeOnceWithItsTwoFirstRows) {
     const QString file = Path("Lan.rsd");
     EXPECT_EQ(Column(file, "SELECT id || '|' || entry || '|' || value FROM xDL1ABC_p_CQ_WW_2014 ORDER BY id"),
               (QStringList{"1|logname|CQ WW 2014", "2|station|DL1ABC/p"}));
-    SQLexec("INSERT INTO xDL1ABC_p_CQ_WW_2014 (entry, value) VALUES (?1, ?2)", {"AddQSO", "payload"});
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO xDL1ABC_p_CQ_WW_2014 (entry, value) VALUES (?1, ?2)",
+                                  {"AddQSO", "payload"}));
     EXPECT_TRUE(CreateSyncTable("CQ WW 2014", "DL1ABC/p"));
     EXPECT_EQ(Column(file, "SELECT count(*) FROM xDL1ABC_p_CQ_WW_2014"), QStringList{"3"});
     EXPECT_TRUE(Messages().isEmpty());
@@ -370,7 +351,7 @@ TEST_F(LogdbTest, SyncTableNameFromHostileInputIsSafe) {
     fw::DatabaseRecord r;
     r.Column("entry", "AddQSO");
     r.Column("value", "v");
-    InsertDBRecordToTableName(r, "x" + cases[0].station + "_" + cases[0].logname);
+    ASSERT_TRUE(DBase->InsertRecord(SafeTableName("x" + cases[0].station + "_" + cases[0].logname), r));
     EXPECT_EQ(SQLquery("SELECT * FROM " + QuotedTableName(SyncTableName(cases[0].station, cases[0].logname)))
                   .RecordCount(),
               3);

@@ -2,6 +2,7 @@
 // a refused write publishes nothing; an edit carries the row before and after; a deletion
 // the row as it was.
 #include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
 
 #include <QTemporaryDir>
@@ -173,7 +174,7 @@ TEST_F(LogWriterTest, InsertManyCommitsOnceAndTellsEachRow) {
     EXPECT_FALSE(db.InTransaction());
 }
 
-TEST(QsoFromColumns, EveryColumnOfTheLogAndNoOther) {
+TEST(RowFromColumns, EveryColumnOfTheLogAndNoOther) {
     const QStringList names{"ID",    "datetime", "callsign", "band",   "mode", "rsttx", "numtx",
                             "rstrx", "numrx",    "points",   "m1",     "m2",   "qtc",   "qrgtx",
                             "qrgrx", "doub",     "dxcc",     "cq",     "cnt",  "trcvr", "op",
@@ -191,7 +192,7 @@ TEST(QsoFromColumns, EveryColumnOfTheLogAndNoOther) {
                              "DL1AB",   "hello",
                              "W1",      "1",
                              "ignored"};
-    const QSO q = DBModul::QsoFromColumns(names, values);
+    const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(names, values), 1);
     EXPECT_EQ(q.id, 12);
     EXPECT_EQ(q.rstTX, 599);
     EXPECT_EQ(q.rstRX, 579);
@@ -214,6 +215,37 @@ TEST(QsoFromColumns, EveryColumnOfTheLogAndNoOther) {
     EXPECT_EQ(q.CallArea, "1");
     EXPECT_EQ(q.ITU, 0);              // the log has no ITU column
     EXPECT_TRUE(q.Locator.isEmpty()); // nor a locator column
+}
+
+// The events carry the QSO by the one conversion, with the log's own contest: the IARU
+// exchange gives the ITU zone, the VHF exchange the locator.
+TEST(LogWriterEvents, TheQsoComesByTheLogsContest) {
+    struct Case {
+        int contest;
+        const char *numrx;
+        int itu;
+        const char *locator;
+    } const cases[] = {{3, "28", 28, ""}, {10, "001 JO31AB", 0, "JO31AB"}, {1, "28", 0, ""}};
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        fw::Database db(dir.filePath("log.rsd"));
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(c.contest))
+            ASSERT_TRUE(db.SQLExecute(sql));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO prefs (entry, value) VALUES ('ContestNumber', ?1)",
+                                  {QString::number(c.contest)}));
+        tarvik::LogEvents hub;
+        std::vector<LogEvent> heard;
+        const auto listening = hub.Subscribe([&](const LogEvent &e) { heard.push_back(e); });
+        fw::DatabaseRecord r;
+        r.Column("callsign", "OK1AB");
+        r.Column("numrx", c.numrx);
+        ASSERT_TRUE(DBModul::LogWriter(db, hub).Insert(r).ok);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].qso.ITU, c.itu) << c.contest;
+        EXPECT_EQ(heard[0].qso.Locator, c.locator) << c.contest;
+    }
 }
 
 } // namespace

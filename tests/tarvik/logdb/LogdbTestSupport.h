@@ -16,9 +16,6 @@
 // A main window stand-in that remembers what the log layer and the dialog hand it.
 struct RecordingHost : DBModul::LogHost {
     QString title;
-    QString lastQuery;
-    fw::SqlParams lastParams;
-    QList<QStringList> rows;
     int bandTimerMode = 2;
     bool pluginContest = false;
     DBModul::OwnStationValues values;
@@ -26,12 +23,6 @@ struct RecordingHost : DBModul::LogHost {
     QStringList calls; // hooks in the order they ran
 
     void SetMainTitle(const QString &t) override { title = t; }
-    void SetLastLogQuery(const QString &sql, const fw::SqlParams &p) override {
-        lastQuery = sql;
-        lastParams = p;
-    }
-    void LogListClear() override { rows.clear(); }
-    void LogListAddRow(const QStringList &cells) override { rows << cells; }
     int BandTimerMode() const override { return bandTimerMode; }
     void SetBandTimerMode(int m) override { bandTimerMode = m; }
     bool PluginContest() const override { return pluginContest; }

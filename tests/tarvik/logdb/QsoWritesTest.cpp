@@ -127,3 +127,28 @@ TEST_F(QsoWrites, SameTimeOfDay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QsoWrites, PrefsRowsAreSetOrAddedAndARefusalStoresNone) {
+    ASSERT_TRUE(db.SQLExecute(
+        "INSERT INTO prefs (entry, value) VALUES ('MyCall', 'OLD'), ('AppName', 'Tarvik2011')"));
+    QString error;
+    ASSERT_TRUE(SetupQueries::StorePrefsRows(db, {{"MyCall", "DL1ABC"}, {"MyLocator", "JO62QM'--"}}, &error))
+        << error.toStdString();
+    auto rows = SetupQueries::PrefsRows(db);
+    EXPECT_EQ(rows["MyCall"], "DL1ABC");
+    EXPECT_EQ(rows["MyLocator"], "JO62QM'--") << "added as a value";
+    EXPECT_EQ(rows["AppName"], "Tarvik2011");
+
+    ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON prefs "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(SetupQueries::StorePrefsRows(db, {{"MyCall", "W1AW"}, {"MyInfo_1", "NA"}}, &error));
+    EXPECT_TRUE(error.contains("refused"));
+    rows = SetupQueries::PrefsRows(db);
+    EXPECT_EQ(rows["MyCall"], "DL1ABC") << "the update before the refused insert went back";
+    EXPECT_EQ(rows.count("MyInfo_1"), 0u);
+    EXPECT_FALSE(db.InTransaction());
+}
+
+} // namespace

@@ -69,10 +69,10 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
     const QRegularExpression logged("^LOGGED (\\S+) (\\d+)$");
     QMap<QString, QString> shown; // call -> id
     int kills = 0;
-    QElapsedTimer total;
-    total.start();
     bool finished = false;
-    while (!finished && total.elapsed() < 60000) {
+    // Bounded by the QSOs, not by time: a killed run has shown at least one more QSO, so
+    // there are at most kQsos runs however slow the machine is.
+    for (int run = 0; !finished && run <= kQsos; ++run) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kLogVar, path);
@@ -93,6 +93,7 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
             }
         };
         const int deadline = killAfterMs(rng);
+        const qsizetype shownBefore = shown.size();
         QElapsedTimer sinceFirst;
         while (child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(5);
@@ -110,6 +111,9 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
         child.waitForFinished(10000);
         take();
         // A run that ends by itself has logged the rest, or failed: then it says why.
+        if (child.exitStatus() != QProcess::NormalExit)
+            ASSERT_GT(shown.size(), shownBefore)
+                << "a run died without logging: " << child.readAllStandardError().toStdString();
         if (child.exitStatus() == QProcess::NormalExit) {
             finished = true;
             EXPECT_EQ(child.exitCode(), 0)

@@ -101,8 +101,17 @@ TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
         QString path;
         QString message;
     };
-    const Case cases[] = {{text, "No Database File!"},
-                          {Home("missing.rsd"), "No Database File!"},
+    const QString noColumns = MakeLog("nocolumns.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    Exec(noColumns, "ALTER TABLE logbook DROP COLUMN numrx");
+    Exec(noColumns, "ALTER TABLE logbook DROP COLUMN m2");
+    const Case cases[] = {{text, "No Database File!\nThe log \"notes.txt\" can't be opened: the file " +
+                                     text + " is not an SQLite database."},
+                          {Home("missing.rsd"), "No Database File!\nThe log \"missing.rsd\" can't be opened: "
+                                                "there is no file " +
+                                                    Home("missing.rsd") + "."},
+                          {noColumns,
+                           "The log \"nocolumns.rsd\" can't be opened: its table \"logbook\" lacks "
+                           "the columns numrx, m2."},
                           {noPrefs, "Wrong Database File!"},
                           {noMarker, "Wrong Database File!"},
                           {otherApp, "No Tarvik Logfile!"}};
@@ -149,6 +158,61 @@ TEST_F(StartupTest, NewLogFromTheMenu) {
     EXPECT_EQ(w.PopBand->Text(), "2m");
     EXPECT_EQ(w.StaticMyLocator->Text(), "JN47AA");
     EXPECT_EQ(StoredLogFileName(), made);
+}
+
+// What the entry line shows of the last checked call: the call, the worked-before grid and
+// its heading, the country, zone and continent, the distance line and the status.
+QStringList CallDisplay(const WinMain &w) {
+    QStringList shown{w.EditCall->Text(),    w.ListPrevQSO->Heading(0).trimmed(),
+                      w.StaticCntry->Text(), w.StaticDXCC->Text(),
+                      w.StaticZone->Text(),  w.StaticCnt->Text(),
+                      w.StaticDist->Text(),  w.StaticStatus->Text()};
+    for (int r = 0; r < w.ListPrevQSO->ListCount(); ++r)
+        for (int c = 1; c <= 3; ++c)
+            shown << w.ListPrevQSO->Cell(r, c);
+    shown.removeAll(QString());
+    return shown;
+}
+
+// Log > Open and Log > New leave nothing on screen of the call last checked in the log before.
+TEST_F(StartupTest, ALogChangeClearsTheLastCheckedCall) {
+    Seed();
+    const QString first = MakeLog("first.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    const QString second = MakeLog("second.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    for (const QString &log : {first, second})
+        Exec(log, "INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) VALUES "
+                  "(1, '2024-01-01 10:00:00', 'F1AA', '40m', 'CW', '001', 'Station')");
+    WinMain &w = StartWith(first);
+    Messages();
+    const auto check = [&w] {
+        w.EditCall->SetText("F1AA");
+        w.EditCall->SimulateKey(Qt::Key_Space, " ");
+        const QStringList shown = CallDisplay(w);
+        EXPECT_TRUE(shown.contains("F1AA"));
+        EXPECT_TRUE(shown.contains("France")) << shown.join('|').toStdString();
+        EXPECT_GE(shown.size(), 7) << shown.join('|').toStdString(); // grid, zone, distance, ...
+    };
+
+    check();
+    fw::DialogScript::PushFile(second);
+    EXPECT_TRUE(w._LogOpen_Action());
+    EXPECT_EQ(DBModul::DBfile.Path(), second);
+    EXPECT_EQ(CallDisplay(w), QStringList()) << "after Log > Open";
+
+    check();
+    const QString made = Home("new.rsd");
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &dialog = dynamic_cast<WinNewFile &>(win);
+        dialog.EditMyCall->TypeText("DL1ABC");
+        dialog.EditLocator->SetText("JO31AB");
+        dialog.PopupContest->SetListIndex(6);
+        fw::DialogScript::PushFile(made);
+        dialog.PushOkay->Push();
+    });
+    EXPECT_TRUE(w._LogNew_Action());
+    Messages();
+    EXPECT_EQ(DBModul::DBfile.Path(), made);
+    EXPECT_EQ(CallDisplay(w), QStringList()) << "after Log > New";
 }
 
 TEST_F(StartupTest, LogViewReloadAfterAnImport) {

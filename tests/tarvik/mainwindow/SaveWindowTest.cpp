@@ -231,10 +231,15 @@ TEST_F(SaveWindow, EditRemarksDupesAndScore) {
     EXPECT_EQ(w->EditEditNumRX->Text(), "001");
     EXPECT_EQ(w->EditEditrstRX->Text(), "599");
     w->EditEditCall->SetText("K1ABC");
+    const QString before = w->StaticTotal->Text();
     w->PushSave->Push();
     EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AW"}));
     EXPECT_EQ(Column("doub"), (QStringList{"", ""})); // the later W1AW lost its dupe mark
     EXPECT_EQ(Column("m1"), (QStringList{"K1", "W1"}));
+    // The score line shows the edit at once, still on the edit page.
+    EXPECT_EQ(w->PagePanel1->Value(), 1);
+    EXPECT_NE(w->StaticTotal->Text(), before);
+    EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
     w->PushCancel->Push();
     EXPECT_EQ(w->PagePanel1->Value(), 0);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);

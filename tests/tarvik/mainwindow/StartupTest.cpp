@@ -8,6 +8,7 @@
 #include "framework/gui/Events.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 using namespace tarvik;
 
@@ -15,7 +16,6 @@ namespace wintest {
 
 TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     const QString logPath = Home("First.rsd");
-    fw::DialogScript::Push("OK"); // no callsign database yet
     fw::DialogScript::Push("OK"); // create a new log
     fw::DialogScript::PushAction([&](fw::Window &win) {
         auto &dialog = dynamic_cast<WinNewFile &>(win);
@@ -27,9 +27,9 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     });
     WinMain &w = WinMain::Instance();
 
-    EXPECT_EQ(Messages(), (QStringList{"'Callvault.rsd' not found!",
-                                       "Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_EQ(Messages(), (QStringList{"Log not found!\nDo you  want to create a new log file?"}));
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("DXCC.rsd")));
+    EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd"))); // the shipped default
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Plugins/Helvetia Contest.plist")));
     EXPECT_EQ(StoredLogFileName(), logPath);
     ASSERT_TRUE(DBModul::DBisConnected);
@@ -63,7 +63,6 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
 }
 
 TEST_F(StartupTest, FirstStartWithoutANewLog) {
-    fw::DialogScript::Push("OK");
     fw::DialogScript::PushCancel();
     WinMain &w = WinMain::Instance();
     Messages();
@@ -71,6 +70,23 @@ TEST_F(StartupTest, FirstStartWithoutANewLog) {
     EXPECT_EQ(StoredLogFileName(), "<none>");
     EXPECT_EQ(w.State().contest.statistic, -1);
     EXPECT_FALSE(DXCC::DXCCBaseValid); // no country tables until a log is opened or made
+}
+
+// Without a shipped callsign database the operator is told which program builds it.
+TEST_F(StartupTest, AMissingCallsignDatabaseNamesCallimport) {
+    QTemporaryDir resources;
+    QDir(resources.path()).mkpath("Plugins");
+    for (const char *name : {"DXCC.rsd", "WAE.rsd"})
+        ASSERT_TRUE(QFile::copy(fw::Paths::ResourceFile(name), resources.filePath(name)));
+    testsupport::ScopedEnv shipped("TARVIK_RESOURCES", resources.path().toLocal8Bit());
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::PushCancel();
+    WinMain::Instance();
+    EXPECT_EQ(Messages(),
+              (QStringList{"'Callvault.rsd' not found!\nCallimport builds it from call lists such "
+                           "as MASTER.SCP.",
+                           "Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_FALSE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd")));
 }
 
 TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
@@ -476,7 +492,7 @@ TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
     EXPECT_EQ(j.readAll(), QByteArray("this is not a property list\n"));
 }
 
-TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
+TEST_F(StartupTest, LastQsoOfThisStationGivesTheBandAndMode) {
     Seed();
     const QString log = MakeLog("w.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
     Exec(log, "INSERT INTO logbook (id, datetime, callsign, band, mode, numtx, trcvr) VALUES "
@@ -484,9 +500,10 @@ TEST_F(StartupTest, LastQsoOfThisStationGivesTheMode) {
               "(2, '2023-01-01 10:00:00', 'G1AA', '15m', 'RTTY', '002', 'Station'),"
               "(3, '2024-01-02 10:00:00', 'I1AA', '10m', 'CW', '007', 'Other')");
     WinMain &w = StartWith(log);
-    // The largest id of this station counts, whatever its date.
+    // The largest id of this station counts, whatever its date: the restart goes on where the
+    // operator left.
     EXPECT_EQ(w.PopMode->Text(), "RTTY");
-    EXPECT_EQ(w.PopBand->Text(), "20m"); // the layout selects 20 m again
+    EXPECT_EQ(w.PopBand->Text(), "15m");
     EXPECT_EQ(w.StaticId->Text(), "4");
     EXPECT_EQ(w.ListLog->ListCount(), 3);
     EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs");
@@ -503,7 +520,8 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     QFile::rename(log, Home("elsewhere.rsd"));
     fw::DialogScript::Push("OK");
     WinMain &w = StartWith(log);
-    EXPECT_EQ(Messages(), QStringList{"No log database!"});
+    EXPECT_EQ(Messages(),
+              QStringList{"The log \"moved.rsd\" can't be opened: there is no file " + log + "."});
     EXPECT_EQ(w.Title(), "No log database!");
     EXPECT_FALSE(DBModul::DBisConnected);
     EXPECT_FALSE(w.State().contest.PluginContest);
@@ -512,6 +530,45 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     EXPECT_TRUE(DXCC::DXCCBaseValid);
     EXPECT_FALSE(DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC.startsWith("?"));
     EXPECT_EQ(StoredLogFileName(), log);
+}
+
+// A stored log that is no SQLite database, or whose tables lack what the logger needs, is
+// refused at start with a message naming the file; typing a call afterwards shows nothing.
+TEST_F(StartupTest, StoredLogThatIsNoUsableLogIsRefusedByName) {
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> spoil;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"text.rsd",
+         [](const QString &path) {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(4096, 'x'));
+         },
+         "the file %1 is not an SQLite database"},
+        {"columns.rsd", [](const QString &path) { Exec(path, "ALTER TABLE logbook DROP COLUMN trcvr"); },
+         "its table \"logbook\" lacks the column trcvr"},
+        {"tables.rsd", [](const QString &path) { Exec(path, "DROP TABLE logbook"); },
+         "it has no table \"logbook\""},
+    };
+    Seed();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = MakeLog(c.name, 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+        c.spoil(log);
+        fw::DialogScript::Push("OK");
+        WinMain &w = StartWith(log);
+        EXPECT_EQ(Messages(), QStringList{QString("The log \"%1\" can't be opened: ").arg(c.name) +
+                                          QString(c.reason).replace("%1", log) + "."});
+        EXPECT_EQ(w.Title(), "No log database!");
+        EXPECT_FALSE(DBModul::DBisConnected);
+        w.EditCall->SetText("DL1ABC");
+        EXPECT_TRUE(Messages().isEmpty());
+        tarvik::WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
 }
 
 } // namespace wintest

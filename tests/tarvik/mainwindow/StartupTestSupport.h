@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>())
-            c->Close();
+            c->Discard(); // also the one that asks for band edges
         if (auto *n = fw::InstanceIfOpen<tarvik::WinNewFile>())
             n->Close();
         tarvik::WinMain::ReleaseInstance();

@@ -4,6 +4,7 @@
 #include "common/plist/plist.h"
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace TRCVR;
@@ -16,6 +17,27 @@ TEST(PortLookup, LetterCaseIgnoredFirstWins) {
     EXPECT_EQ(FindPort(devices, "ttyacm0"), 3);
     EXPECT_EQ(FindPort(devices, "ttyUSB9"), -1);
     EXPECT_EQ(FindPort(devices, ""), -1);
+}
+
+// A listed name opens its device; an absolute path of an existing file opens
+// itself (by-id names, virtual ports); anything else opens nothing.
+TEST(PortLookup, TheDeviceToOpenForAStoredName) {
+    testsupport::ScratchDir dir;
+    const QString link = dir.File("usb-FTDI-if00-port0");
+    ASSERT_TRUE(QFile::link(dir.Path(), link));
+    const QStringList devices = {"ttyS0", "ttyUSB0"};
+    const struct {
+        QString name, device;
+    } cases[] = {
+        {"TTYUSB0", "ttyUSB0"},
+        {link, link},
+        {dir.File("no-such-device"), ""},
+        {"ttyUSB9", ""},
+        {"usb-FTDI-if00-port0", ""}, // relative: not looked for anywhere
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DeviceToOpen(devices, c.name), c.device) << c.name.toStdString();
 }
 
 TEST(PortLookup, TestsMayAddDevices) {

@@ -4,6 +4,7 @@
 
 #include "framework/gui/Dialogs.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tests/common/TestSupport.h"
 
 #include <map>
@@ -156,13 +157,7 @@ protected:
         DBModul::Close();
     }
     void TearDown() override { DBModul::Close(); }
-    std::map<QString, QString> Stored() {
-        std::map<QString, QString> out;
-        fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs");
-        for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
-            out[rs.Field("entry").StringValue()] = rs.Field("value").StringValue();
-        return out;
-    }
+    std::map<QString, QString> Stored() { return SetupQueries::PrefsRows(*DBModul::DBase); }
 };
 
 TEST_F(StoreRowsTest, RowsAreUpdatedAndAMissingRowIsAdded) {

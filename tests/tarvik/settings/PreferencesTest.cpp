@@ -110,6 +110,60 @@ TEST_F(PreferencesTest, EveryKeyComesBackAsWritten) {
     EXPECT_EQ(doc.root->GetType("Cluster"), "array");
 }
 
+// A key stored with a type that cannot stand for its own gives its default and
+// is named; a whole number stands for a real one.
+TEST_F(PreferencesTest, WrongTypesGiveTheDefaultsAndAreNamed) {
+    {
+        plist doc(File());
+        plistDict &r = *doc.root;
+        r.SetString("AutoUTC", "yes");
+        r.SetString("UTCOffset", "14");
+        r.SetInteger("Station", 123);
+        r.SetDouble("Op", 4.5);
+        r.SetBoolean("TRCVRPortName", true);
+        r.SetInteger("TRCVRType", 12);
+        r.SetInteger("CWModeBit0", 1);
+        r.SetInteger("QRG5", 3510);
+        r.SetString("QRG6", "3580");
+        r.SetString("Cluster", "DB0ABC#db0abc.example.org#7300");
+        doc.Save();
+    }
+    QStringList unreadable;
+    const Preferences p = Preferences::Load(File(), nullptr, &unreadable);
+    EXPECT_TRUE(p.AutoUTC);
+    EXPECT_EQ(p.UTCOffset, 12);
+    EXPECT_EQ(p.Station, "Station");
+    EXPECT_EQ(p.Op, "op");
+    EXPECT_EQ(p.TRCVRPortName, "");
+    EXPECT_EQ(p.TRCVRType, 12);
+    EXPECT_FALSE(p.CWModeBit[0]);
+    EXPECT_EQ(p.QRG[5], 3510);
+    EXPECT_EQ(p.QRG[6], 0);
+    EXPECT_TRUE(p.Cluster.isEmpty());
+    EXPECT_EQ(unreadable, (QStringList{"AutoUTC", "UTCOffset", "Station", "Op", "TRCVRPortName", "CWModeBit0",
+                                       "QRG6", "Cluster"}));
+
+    // An array of nodes with an item that is no text keeps its texts and is named.
+    {
+        plist doc(File());
+        doc.root->Remove("Cluster");
+        doc.root->AddArray("Cluster");
+        doc.root->child("Cluster")->AppendString("DB0ABC#db0abc.example.org#7300");
+        doc.root->child("Cluster")->AppendInteger(7);
+        doc.Save();
+    }
+    unreadable.clear();
+    const Preferences q = Preferences::Load(File(), nullptr, &unreadable);
+    EXPECT_EQ(q.Cluster, QStringList{"DB0ABC#db0abc.example.org#7300"});
+    EXPECT_TRUE(unreadable.contains("Cluster"));
+
+    // A save writes the keys of its groups with their own types again.
+    ASSERT_TRUE(p.Save(File(), All()));
+    unreadable.clear();
+    Preferences::Load(File(), nullptr, &unreadable);
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(", ").toStdString();
+}
+
 TEST_F(PreferencesTest, MissingFileAndMissingKeysGiveTheDefaults) {
     // No file at all.
     QString error;

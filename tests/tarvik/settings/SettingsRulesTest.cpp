@@ -3,6 +3,9 @@
 #include "tarvik/settings/SettingsRules.h"
 #include "tarvik/settings/SettingsChecks.h"
 
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,30 @@ TEST(SettingsRules, SmallConversions) {
     EXPECT_EQ(AutoCqLabel(1000), "1.0 sec");
     EXPECT_EQ(AutoCqLabel(2500), "2.5 sec");
     EXPECT_EQ(AutoCqLabel(10000), "10.0 sec");
+}
+
+// Two port names clash when they name one device, however each was written.
+TEST(SettingsRules, PortsNamingOneDevice) {
+    testsupport::ScratchDir dir;
+    const QString device = dir.File("ttyV0");
+    const QString byId = dir.File("usb-FTDI-if00-port0");
+    ASSERT_TRUE(QFile(device).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(device, byId));
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {"ttyUSB0", "TTYUSB0", true},
+        {"ttyUSB0", "ttyUSB1", false},
+        {byId, device, true},
+        {device, byId, true},
+        {byId, dir.File("ttyV1"), false},
+        {dir.File("gone"), dir.File("gone2"), false},
+        {"", "", false},
+        {"ttyUSB0", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SamePort(c.a, c.b), c.same) << c.a.toStdString() << " / " << c.b.toStdString();
 }
 
 TEST(SettingsChecks, ExchangeKeyFilter) {

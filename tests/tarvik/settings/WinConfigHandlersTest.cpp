@@ -7,7 +7,9 @@
 #include "tarvik/settings/SettingsRules.h"
 #include "tests/common/TestSupport.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFile>
 
 using namespace settingstest;
 using tarvik::WinConfig;
@@ -67,6 +69,57 @@ TEST_F(HandlersTest, APortAnotherFunctionHoldsIsRefused) {
     // The microHAM port takes part in no comparison.
     win->PopMicroHamPort()->SetListIndex(win->PopMicroHamPort()->ListCount() - 1);
     EXPECT_EQ(win->PopupPort()->ListIndex(), port);
+}
+
+// A device path typed into a port choice is taken as chosen; a typed name of
+// a listed port chooses it; a typed name another function holds is refused.
+TEST_F(HandlersTest, APortPathCanBeTyped) {
+    const int port = AddPort("ttyTest0");
+    win->PopTRCVR()->SetListIndex(16);
+    win->PopupInterface()->SetListIndex(1);
+    ClearFlags();
+
+    const QString byId = "/dev/serial/by-id/usb-Silicon_Labs_CP2102_0001-if00-port0";
+    TypePort(win->PopupPort(), byId);
+    EXPECT_EQ(win->PopupPort()->currentText(), byId);
+    EXPECT_EQ(win->PopupPort()->ListIndex(), -1);
+    EXPECT_EQ(Flags(), "0100000000");
+    EXPECT_EQ(win->PopupPort()->ListCount(), port + 1) << "a typed name is no new item";
+
+    TypePort(win->PopupCW(), "TTYTEST0");
+    EXPECT_EQ(win->PopupCW()->ListIndex(), port) << "the listed port of that name";
+    EXPECT_EQ(win->PopupCW()->currentText(), "ttyTest0");
+    EXPECT_TRUE(win->CheckReqToSend()->Enabled()) << "a WinKeyer port: its lines are on";
+
+    fw::DialogScript::Push("OK");
+    const int beeps = fw::BeepCount();
+    TypePort(win->PopupCW(), byId);
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for TRCVR  control !");
+    EXPECT_EQ(fw::BeepCount(), beeps + 1);
+    EXPECT_EQ(win->PopupCW()->currentText(), "");
+    EXPECT_FALSE(win->CheckReqToSend()->Enabled());
+
+    // A link that leads to the device another popup holds is the same port.
+    testsupport::ScratchDir dir;
+    const QString device = dir.File("ttyV0");
+    ASSERT_TRUE(QFile(device).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(device, dir.File("by-id-link")));
+    TypePort(win->PopupCW(), device);
+    win->PopupRTTYInterface()->SetListIndex(1); // a TNC: its port popup is in use
+    fw::DialogScript::Push("OK");
+    TypePort(win->PopupRTTYPort(), dir.File("by-id-link"));
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for CW !");
+    EXPECT_EQ(win->PopupRTTYPort()->currentText(), "");
+
+    // Erasing the typed name leaves no port.
+    TypePort(win->PopupPort(), "");
+    EXPECT_EQ(win->PopupPort()->currentText(), "");
+    win->EditLocator()->SetText("JO62QM");
+    win->EditOp()->SetText("DL1ABC");
+    win->PushSave()->Push();
+    ASSERT_TRUE(win->IsClosed());
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.applied[0].prefs.TRCVRPortName, "");
 }
 
 TEST_F(HandlersTest, TheCwInterfaceGovernsTheKeyerControls) {

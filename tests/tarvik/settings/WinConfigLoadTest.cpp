@@ -22,7 +22,7 @@ protected:
         win->Close();
         win = &fw::Instance<WinConfig>();
     }
-    static tarvik::MainState &State() { return tarvik::WinMain::Instance().State(); }
+    tarvik::MainState &State() { return host.state; }
 };
 
 TEST_F(LoadTest, WithoutPreferencesTheDefaultsShow) {
@@ -114,8 +114,10 @@ TEST_F(LoadTest, StoredAndRunningValuesShow) {
     EXPECT_TRUE(win->CheckModeBit(0)->Value()) << "the paddle watchdog box is loaded";
     EXPECT_EQ(win->PopTRCVR()->Text(), "K3");
     EXPECT_EQ(win->PopupPort()->ListIndex(), -1) << "a port the computer lacks";
+    EXPECT_EQ(win->PopupPort()->currentText(), "no-such-port") << "shown as stored";
     EXPECT_TRUE(win->PopupPort()->Enabled());
-    EXPECT_EQ(win->PopMicroHamPort()->ListIndex(), 0);
+    EXPECT_EQ(win->PopMicroHamPort()->ListIndex(), -1);
+    EXPECT_EQ(win->PopMicroHamPort()->currentText(), "no-such-port");
     EXPECT_TRUE(win->CheckMHVoice()->Value()) << "stored uses show, also with no microHAM port in use";
     EXPECT_EQ(win->PopTS(2)->Text(), "1000Hz");
     EXPECT_EQ(win->PopTS(4)->Text(), "Off");
@@ -142,6 +144,55 @@ TEST_F(LoadTest, StoredAndRunningValuesShow) {
     EXPECT_FALSE(win->CheckSendDX()->Value()) << "the use box is set after the send box";
     for (int p = 0; p < WinConfig::PageCount; ++p)
         EXPECT_EQ(win->TabChanged[p], p == WinConfig::Network) << p;
+}
+
+// Stored ports the computer does not list (a stable by-id path, a virtual port,
+// an adapter plugged in later) show as chosen, and a save keeps them.
+TEST_F(LoadTest, StoredPortsTheComputerLacksShowAsChosen) {
+    const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    host.ports = QStringList{"ttyS0", "ttyUSB0"};
+    {
+        plist doc(tarvik::Preferences::File());
+        plistDict &r = *doc.root;
+        r.SetInteger("TRCVRType", 16);
+        r.SetString("TRCVRPortName", byId);
+        r.SetInteger("CWInterface", 1);
+        r.SetString("CWPortName", "/tmp/vport/ttyV0");
+        r.SetInteger("RTTYInterface", 1);
+        r.SetString("RTTYPortName", "ttyUSB3");
+        r.SetString("microHAMport", "/dev/serial/by-id/usb-microHAM_MK2-if00");
+        doc.Save();
+    }
+    State().own.MyLocator = "JO62QM";
+    State().own.op = "DL1ABC";
+    Reopen();
+    const struct {
+        fw::PopupMenu *pop;
+        QString shown;
+    } cases[] = {
+        {win->PopupPort(), byId},
+        {win->PopupCW(), "/tmp/vport/ttyV0"},
+        {win->PopupRTTYPort(), "ttyUSB3"},
+        {win->PopMicroHamPort(), "/dev/serial/by-id/usb-microHAM_MK2-if00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pop->Name().toStdString());
+        EXPECT_EQ(c.pop->currentText(), c.shown);
+        EXPECT_EQ(c.pop->ListIndex(), -1);
+    }
+    EXPECT_TRUE(win->CheckMHCW()->Enabled()) << "a microHAM port is chosen";
+
+    // A save of every page keeps the names.
+    win->PopupBaud()->SetListIndex(3);
+    win->PopupKeyMode()->SetListIndex(2);
+    win->PopupRTTYBaud()->SetListIndex(2);
+    win->PushSave()->Push();
+    ASSERT_TRUE(win->IsClosed());
+    plist doc(tarvik::Preferences::File());
+    EXPECT_EQ(doc.root->GetString("TRCVRPortName", ""), byId);
+    EXPECT_EQ(doc.root->GetString("CWPortName", ""), "/tmp/vport/ttyV0");
+    EXPECT_EQ(doc.root->GetString("RTTYPortName", ""), "ttyUSB3");
+    EXPECT_EQ(doc.root->GetString("microHAMport", ""), "/dev/serial/by-id/usb-microHAM_MK2-if00");
 }
 
 // The contest rows of the General page by the open log's contest.

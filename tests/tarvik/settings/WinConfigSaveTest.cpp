@@ -1,13 +1,16 @@
 // The settings window's Save and Cancel as the operator meets them: refused
 // inputs, a preferences file that cannot be written, what a save stores and
-// hands to the running logger, which groups it writes for which changed page,
-// the log's own-station rows, and the way out at a first start.
+// hands to the running logger (a fake host records it), which groups it writes
+// for which changed page, which ports it re-opens, the log's own-station rows,
+// and the way out at a first start.
 #include "tests/tarvik/settings/WinConfigTestSupport.h"
 
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/settings/SettingsRules.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tests/common/TestSupport.h"
 
 #include <functional>
@@ -39,10 +42,14 @@ protected:
         if (auto *w = fw::InstanceIfOpen<WinConfig>())
             w->Close();
         if (prepare)
-            prepare(State());
+            prepare(host.state);
         win = &fw::Instance<WinConfig>();
     }
-    static tarvik::MainState &State() { return tarvik::WinMain::Instance().State(); }
+    // What the last save handed to the running logger.
+    const tarvik::settings::ApplyInput &Applied() const {
+        static const tarvik::settings::ApplyInput none;
+        return host.applied.empty() ? none : host.applied.back();
+    }
     static bool FileWritten() { return QFile::exists(tarvik::Preferences::File()); }
     static QStringList Messages() {
         QStringList out;
@@ -109,7 +116,8 @@ TEST_F(SaveTest, EachRefusedInputIsToldAndNothingIsStored) {
         EXPECT_TRUE(win->PushSave()->Enabled()) << "Save can be pressed again";
         EXPECT_EQ(win->TabPanel1()->Value(), c.page);
         EXPECT_FALSE(FileWritten());
-        EXPECT_TRUE(State().own.MyCall.isEmpty()) << "nothing handed over";
+        EXPECT_TRUE(host.applied.empty()) << "nothing handed over";
+        EXPECT_TRUE(host.reopened.empty()) << "no port re-opened";
         EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ") << "the operator's values stay";
     }
     // The refused row is selected.
@@ -134,12 +142,14 @@ TEST_F(SaveTest, APreferencesFileThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_FALSE(win->IsClosed());
     EXPECT_TRUE(win->PushSave()->Enabled());
     EXPECT_EQ(win->EditMyCall()->Text(), "DL9ZZZ");
-    EXPECT_TRUE(State().own.MyCall.isEmpty());
-    EXPECT_TRUE(State().keyer.CWText[1].isEmpty());
+    EXPECT_TRUE(host.applied.empty());
+    EXPECT_TRUE(host.reopened.empty());
     // Once the folder takes files again the same values save.
     Save();
     EXPECT_TRUE(win->IsClosed());
-    EXPECT_EQ(State().own.MyCall, "DL9ZZZ");
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(Applied().myCall, "DL9ZZZ");
+    EXPECT_EQ(Applied().prefs.CWText[1], "CQ TEST");
 }
 
 TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
@@ -154,18 +164,20 @@ TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
     EXPECT_TRUE(win->IsClosed());
     EXPECT_TRUE(Messages().isEmpty());
 
-    tarvik::MainState &s = State();
-    EXPECT_EQ(s.own.MyCall, "DL9ZZZ");
-    EXPECT_EQ(s.own.station, "TX2");
-    EXPECT_EQ(s.own.op, "DK2XY");
-    EXPECT_EQ(s.keyer.CWText[1], "CQ TEST %MYCALL ");
-    EXPECT_EQ(s.keyer.CWBevelText[1], "CQ");
-    EXPECT_EQ(s.TRCVR.TuningStep[2], 2500);
-    EXPECT_EQ(DXCC::qrg[2][1], 3510.5);
-    tarvik::WinMain &m = tarvik::WinMain::Instance();
-    EXPECT_EQ(m.StaticMyCall->Text(), "DL9ZZZ");
-    EXPECT_EQ(m.StaticStation->Text(), "TX: TX2");
-    EXPECT_EQ(m.StaticOp->Text(), "op: DK2XY");
+    ASSERT_EQ(host.applied.size(), 1u) << "handed over once";
+    const tarvik::settings::ApplyInput &in = Applied();
+    EXPECT_EQ(in.myCall, "DL9ZZZ");
+    EXPECT_EQ(in.locator, "JO62QM");
+    EXPECT_EQ(in.prefs.Station, "TX2");
+    EXPECT_EQ(in.prefs.Op, "DK2XY");
+    EXPECT_EQ(in.prefs.CWText[1], "CQ TEST %MYCALL");
+    EXPECT_EQ(in.prefs.CWBevelText[1], "CQ");
+    EXPECT_EQ(in.prefs.TuningStep[2], "2500Hz");
+    EXPECT_EQ(in.prefs.QRG[5], 3510.5);
+    for (int p = 0; p < WinConfig::PageCount; ++p)
+        EXPECT_EQ(in.changed[p], p == WinConfig::General || p == WinConfig::Trcvr || p == WinConfig::Cw ||
+                                     p == WinConfig::Frequencies)
+            << p;
 
     plist doc(tarvik::Preferences::File());
     EXPECT_EQ(doc.root->GetString("Station", ""), "TX2");
@@ -175,10 +187,9 @@ TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
     EXPECT_EQ(doc.root->GetString("TuningStep2", ""), "2500Hz");
     EXPECT_FALSE(doc.root->Exists("RTTYBaud")) << "the RTTY page was not changed";
 
-    // The next opening shows what was stored, the edge as typed with a point.
+    // The next opening shows what the file keeps, the edge as typed with a point.
     Reopen();
     EXPECT_EQ(win->ListQRG()->Cell(1, 1), "3510.5");
-    EXPECT_EQ(win->EditCW(1)->Text(), "CQ TEST %MYCALL");
     EXPECT_EQ(win->PopTS(2)->Text(), "2500Hz");
 }
 
@@ -189,7 +200,7 @@ TEST_F(SaveTest, KeyerOptionsComeBackAfterASave) {
     win->PopupKeyMode()->SetListIndex(3);
     Save();
     ASSERT_TRUE(win->IsClosed());
-    EXPECT_EQ(State().keyer.Modestring, "10110100");
+    EXPECT_EQ(tarvik::settings::Modestring(Applied().prefs.CWModeBit, Applied().prefs.KeyerMode), "10110100");
     Reopen();
     EXPECT_TRUE(win->CheckModeBit(0)->Value());
     EXPECT_TRUE(win->CheckModeBit(3)->Value());
@@ -229,6 +240,48 @@ TEST_F(SaveTest, TheChangedPageDecidesWhatIsWritten) {
     }
 }
 
+// A typed device path is what Save stores and hands over.
+TEST_F(SaveTest, ATypedPortPathIsStored) {
+    const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    win->PopTRCVR()->SetListIndex(16);
+    TypePort(win->PopupPort(), byId);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(Applied().prefs.TRCVRPortName, byId);
+    plist doc(tarvik::Preferences::File());
+    EXPECT_EQ(doc.root->GetString("TRCVRPortName", ""), byId);
+    ASSERT_EQ(host.reopened.size(), 1u);
+    EXPECT_TRUE(host.reopened[0].radio);
+    Reopen();
+    EXPECT_EQ(win->PopupPort()->currentText(), byId) << "shown as chosen at the next opening";
+}
+
+// Every save re-opens the keyer and router ports; the radio's only with the TRCVR page changed.
+TEST_F(SaveTest, SaveReopensThePortsItsPagesChanged) {
+    using tarvik::settings::PortRestart;
+    const struct {
+        const char *what;
+        std::function<void(WinConfig &)> act;
+        PortRestart expected;
+    } cases[] = {
+        {"nothing changed", [](WinConfig &) {}, {false, true, true}},
+        {"station changed", [](WinConfig &w) { w.EditStation()->SetText("TX9"); }, {false, true, true}},
+        {"radio speed changed", [](WinConfig &w) { w.PopupBaud()->SetListIndex(3); }, {true, true, true}},
+        {"keyer changed", [](WinConfig &w) { w.PopupKeyMode()->SetListIndex(2); }, {false, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reopen();
+        host.reopened.clear();
+        c.act(*win);
+        Save();
+        ASSERT_TRUE(win->IsClosed());
+        ASSERT_EQ(host.reopened.size(), 1u);
+        EXPECT_EQ(host.reopened[0], c.expected);
+    }
+}
+
 TEST_F(SaveTest, CancelStoresNothing) {
     win->EditMyCall()->SetText("DL9ZZZ");
     win->PopupBaud()->SetListIndex(2);
@@ -236,7 +289,8 @@ TEST_F(SaveTest, CancelStoresNothing) {
     win->PushCancel()->Push();
     EXPECT_TRUE(win->IsClosed());
     EXPECT_FALSE(FileWritten());
-    EXPECT_TRUE(State().own.MyCall.isEmpty());
+    EXPECT_TRUE(host.applied.empty());
+    EXPECT_TRUE(host.reopened.empty());
     EXPECT_EQ(DXCC::qrg[2][1], 3500);
 }
 
@@ -259,15 +313,12 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     win->EditLocator()->SetText("JO62RN");
     Save();
     ASSERT_TRUE(win->IsClosed());
-    std::map<QString, QString> rows;
-    fw::RecordSet rs = DBModul::SQLquery("SELECT entry, value FROM prefs");
-    for (int i = 0; i < rs.RecordCount(); ++i, rs.MoveNext())
-        rows[rs.Field("entry").StringValue()] = rs.Field("value").StringValue();
+    std::map<QString, QString> rows = SetupQueries::PrefsRows(*DBModul::DBase);
     EXPECT_EQ(rows["MyCall"], "DL1ABC");
     EXPECT_EQ(rows["MyInfo_1"], "EU");
     EXPECT_EQ(rows["MyInfo_2"], "keep");
     EXPECT_EQ(rows["MyLocator"], "JO62RN");
-    EXPECT_EQ(State().own.MyLocator, "JO62RN");
+    EXPECT_EQ(Applied().locator, "JO62RN");
 }
 
 // A start that had to take built-in band edges: no Cancel, but closing the
@@ -298,7 +349,7 @@ TEST_F(SaveTest, AtAFirstStartTheWindowCanBeLeftWithoutLosingWhatWasTyped) {
     for (int n = 1; n <= 40; ++n)
         EXPECT_TRUE(doc.root->Exists(QString("QRG%1").arg(n))) << n;
     EXPECT_EQ(doc.root->GetDouble("QRG1", 0), 1810);
-    EXPECT_EQ(State().own.MyCall, "DL9ZZZ");
+    EXPECT_EQ(Applied().myCall, "DL9ZZZ");
 }
 
 } // namespace

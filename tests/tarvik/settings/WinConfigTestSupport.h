@@ -1,15 +1,19 @@
 // A fresh settings window per test, and what the tests read off its controls.
 #pragma once
 
-#include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/settings/SettingsHost.h"
 #include "tarvik/settings/ui/WinConfig.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString &s, std::ostream *os) {
     *os << '"' << s.toStdString() << '"';
@@ -20,21 +24,38 @@ inline void PrintTo(const QRect &r, std::ostream *os) {
 
 namespace settingstest {
 
+// The running logger as the settings window meets it: a state the test sets,
+// the serial devices the test lists, and a record of what the window asked.
+class FakeHost : public tarvik::settings::SettingsHost {
+public:
+    const tarvik::MainState &State() const override { return state; }
+    QStringList SerialPorts() const override { return ports; }
+    void ApplySettings(const tarvik::settings::ApplyInput &input) override { applied.push_back(input); }
+    void ReopenPorts(const tarvik::settings::PortRestart &which) override { reopened.push_back(which); }
+
+    tarvik::MainState state;
+    QStringList ports;
+    std::vector<tarvik::settings::ApplyInput> applied;
+    std::vector<tarvik::settings::PortRestart> reopened;
+};
+
 // The window opened, as the operator meets it: filled from no preferences
-// file and a fresh shared state.
+// file and a fresh shared state, for a fake host.
 class WinConfigTest : public testing::Test {
 protected:
     void SetUp() override {
         if (auto *old = fw::InstanceIfOpen<tarvik::WinConfig>())
-            old->Close();
+            old->Discard();
         QFile::remove(tarvik::Preferences::File());
-        tarvik::WinMain::Instance().State() = tarvik::MainState();
+        tarvik::settings::SetHost(&host);
         win = &fw::Instance<tarvik::WinConfig>();
     }
     void TearDown() override {
         if (auto *w = fw::InstanceIfOpen<tarvik::WinConfig>())
-            w->Close();
+            w->Discard();
+        tarvik::settings::SetHost(nullptr);
     }
+    FakeHost host;
     tarvik::WinConfig *win = nullptr;
 };
 
@@ -48,6 +69,23 @@ protected:
     std::unique_ptr<tarvik::WinConfig> owned;
     tarvik::WinConfig *win = nullptr;
 };
+
+// Types a name into a port choice's field as the operator does (what the field
+// showed is replaced), then leaves the field.
+inline void TypePort(fw::PopupMenu *pop, const QString &text) {
+    ASSERT_TRUE(pop->isEditable()) << pop->Name().toStdString() << " takes no typed name";
+    ASSERT_TRUE(pop->isEnabled()) << pop->Name().toStdString() << " is disabled";
+    QLineEdit *field = pop->lineEdit();
+    field->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(field, &erase);
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field, &press);
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+}
 
 // The kind of a control as the layout names it.
 inline QString KindOf(const fw::Control *c) {

@@ -51,7 +51,10 @@ TEST_F(WinConfigTest, CancelAndEscapeCloseAndTheNextUseBuildsAFreshWindow) {
 }
 
 TEST_F(WinConfigTest, OpeningFillsThePortsTheContestAndTheModems) {
-    const QStringList ports = fw::SerialPort::PortNames();
+    const QStringList ports{"ttyS0", "ttyUSB0", "/dev/pts/7"};
+    host.ports = ports;
+    win->Close();
+    win = &fw::Instance<tarvik::WinConfig>();
     for (fw::PopupMenu *pop : {win->PopupPort(), win->PopupCW(), win->PopupRTTYPort()}) {
         SCOPED_TRACE(pop->Name().toStdString());
         EXPECT_EQ(Items(pop), ports.join('|'));

@@ -35,6 +35,29 @@ protected:
     MainState state;
 };
 
+// Keys of the settings and of the options stored with a wrong type are named
+// once, and their defaults stand in.
+TEST_F(StartupPrefs, UnreadableKeysAreNamed) {
+    const StartupPreferences p = Read([](plistDict &r) {
+        r.SetInteger("Station", 42);
+        r.SetInteger("Op", 7);
+        r.SetString("AllowDupes", "yes");
+        r.SetString("SpectrumDB", "3");
+        r.SetString("StartExchangeKey", "#");
+    });
+    EXPECT_EQ(state.own.station, "Station");
+    EXPECT_EQ(state.own.op, "op");
+    EXPECT_EQ(state.entry.ExchangeKey, "#");
+    EXPECT_EQ(p.spectrumDB, 2);
+    EXPECT_EQ(p.unreadableKeys, (QStringList{"Station", "Op", "AllowDupes", "SpectrumDB"}));
+    EXPECT_EQ(
+        UnreadablePreferencesMessage("/home/op/TarvikOwn.plist", p.unreadableKeys),
+        "Some preferences in /home/op/TarvikOwn.plist are unreadable; their defaults are used: Station, Op, "
+        "AllowDupes, SpectrumDB");
+    QFile::remove(scratch.File("TarvikOwn.plist"));
+    EXPECT_TRUE(Read([](plistDict &r) { r.SetString("Station", "TX1"); }).unreadableKeys.isEmpty());
+}
+
 TEST_F(StartupPrefs, FirstStartTakesTheDefaults) {
     const StartupPreferences p = Read({}, 120);
     EXPECT_EQ(state.own.station, "Station");

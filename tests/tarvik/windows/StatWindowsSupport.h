@@ -105,7 +105,7 @@ protected:
 
     // Runs the event loop until the window's count has arrived.
     template <class W> static void Settle(W &w) {
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.Counting() && !w.RefreshPending(); }, 10000));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !w.Counting(); }, 10000));
     }
 
     // Fails for every text of the canvas's last painting that is cut or overlaps another.
@@ -115,15 +115,7 @@ protected:
         EXPECT_TRUE(problems.isEmpty()) << what << ": " << problems.join("; ").toStdString();
     }
 
-    // Tells the windows that a QSO was logged, as the log layer does.
-    void Logged() {
-        tarvik::LogEvent e;
-        e.kind = tarvik::LogEvent::Kind::QsoLogged;
-        events.Publish(e);
-    }
-
     QTemporaryDir dir;
-    tarvik::LogEvents events;
 };
 
 } // namespace stattest

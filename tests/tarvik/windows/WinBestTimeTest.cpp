@@ -23,7 +23,7 @@ protected:
         });
     }
     WinBestTime &OpenWindow() {
-        WinBestTime &w = WinBestTime::Open(events);
+        WinBestTime &w = WinBestTime::Open();
         Settle(w);
         return w;
     }

@@ -26,7 +26,7 @@ protected:
         });
     }
     WinCallStat &OpenWindow() {
-        WinCallStat &w = WinCallStat::Open(events);
+        WinCallStat &w = WinCallStat::Open();
         Settle(w);
         return w;
     }
@@ -154,21 +154,10 @@ TEST_F(CallStatWindow, VhfLogEmptyLogAndNoLog) {
     testsupport::ExpectCaptionsFit(w, "tarvik-WinCallStat-empty");
     w.Close();
     DBModul::Close();
-    WinCallStat &none = WinCallStat::Open(events);
+    WinCallStat &none = WinCallStat::Open();
     EXPECT_FALSE(none.Counting());
     none.PushAll_Action();
     EXPECT_EQ(none.List->ListCount(), 0);
-}
-
-TEST_F(CallStatWindow, FollowsALoggedQso) {
-    OpenLog();
-    Fill();
-    WinCallStat &w = OpenWindow();
-    Add({{"2024-10-26 13:00:00", "OH1AA", "20m", "CW", "Eu", "OH", 15}});
-    Logged();
-    Settle(w);
-    EXPECT_EQ(w.StatTotal->Text(), "Total QSOs: 9");
-    EXPECT_TRUE(Calls(w).contains("OH1AA"));
 }
 
 TEST_F(CallStatWindow, LooksWithAFilledLog) {

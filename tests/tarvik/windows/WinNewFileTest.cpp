@@ -9,6 +9,7 @@
 #include "framework/gui/Events.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace tarvik;
@@ -213,6 +214,24 @@ TEST_F(NewLogDialog, WwdxLogFromTheOwnCall) {
     EXPECT_EQ(host.calls, (QStringList{"ApplyOwnStation", "PluginDeInit", "CloseOpenWindow", "WinInit",
                                        "CalcAllOnOff(0)", "CalcOpOnOff(0)", "SetContestAndStation"}));
     EXPECT_EQ(host.bandTimerMode, 0); // Okay leaves the timer to the main window's set-up
+}
+
+// A definition file too deeply nested to read is not listed, and the operator is told why.
+TEST_F(NewLogDialog, ATooDeeplyNestedDefinitionIsNamedNotSilentlyLeftOut) {
+    UsePluginFixtures();
+    QFile deep(plugins + "/deep.plist");
+    ASSERT_TRUE(deep.open(QIODevice::WriteOnly));
+    deep.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "\t<key>Application</key>\n\t<string>Ruleforge-Plugin</string>\n"
+               "\t<key>ContestName</key>\n\t<string>Deep</string>\n\t<key>Deep</key>\n" +
+               QByteArray("<array>\n").repeated(600) + QByteArray("</array>\n").repeated(600) +
+               "</dict>\n</plist>\n");
+    deep.close();
+    fw::DialogScript::Push("OK");
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Plugin-file nested too deeply, not listed: deep.plist");
+    EXPECT_EQ(RowOf(w, "Deep (Plugin)"), -1);
+    EXPECT_GE(RowOf(w, "Sprint Test (Plugin)"), 0);
 }
 
 TEST_F(NewLogDialog, DefinitionFileContestFromThePluginsFolder) {

@@ -31,7 +31,7 @@ protected:
         Add(qsos);
     }
     WinRate &OpenWindow() {
-        WinRate &w = WinRate::Open(events, "WWDX");
+        WinRate &w = WinRate::Open("WWDX");
         Settle(w);
         return w;
     }
@@ -226,26 +226,13 @@ TEST_F(RateWindow, EmptyLogAndNoLog) {
     testsupport::ExpectCaptionsFit(w, "tarvik-WinRate-empty");
     w.Close();
     DBModul::Close();
-    WinRate &none = WinRate::Open(events, "WWDX");
+    WinRate &none = WinRate::Open("WWDX");
     EXPECT_FALSE(none.Counting());
     EXPECT_EQ(none.Title(), "Untitled");
     none.TabPanel1->SetValue(0);
     none.PopLogBand->SetListIndex(3);
     EXPECT_FALSE(none.Counting());
     EXPECT_TRUE(none.HourBars().bars.empty());
-}
-
-TEST_F(RateWindow, ALoggedQsoIsCountedAfterTheLogChanged) {
-    OpenLog();
-    Days(1);
-    WinRate &w = OpenWindow();
-    EXPECT_EQ(w.StaticSum->Text(), "2 QSOs found");
-    Add({{"2024-10-01 12:00:00", "G4AA", "20m", "CW"}, {"2024-10-01 12:01:00", "G4AB", "20m", "CW"}});
-    Logged();
-    Logged();
-    EXPECT_TRUE(w.RefreshPending());
-    Settle(w);
-    EXPECT_EQ(w.StaticSum->Text(), "4 QSOs found");
 }
 
 TEST_F(RateWindow, KeepsItsPlaceAndAnswersTheWindowMenu) {
@@ -258,7 +245,7 @@ TEST_F(RateWindow, KeepsItsPlaceAndAnswersTheWindowMenu) {
     EXPECT_TRUE(w._WindowHide_Action());
     EXPECT_FALSE(w.Visible());
     EXPECT_TRUE(AppState::Instance().IsOpenWindow("WinRate")) << "hidden, still open";
-    EXPECT_EQ(&WinRate::Open(events, "WWDX"), &w);
+    EXPECT_EQ(&WinRate::Open("WWDX"), &w);
     EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(w._WindowClose_Action());
     EXPECT_FALSE(AppState::Instance().IsOpenWindow("WinRate"));

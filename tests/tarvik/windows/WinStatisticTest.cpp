@@ -23,7 +23,7 @@ protected:
         });
     }
     WinStatistic &OpenWindow() {
-        WinStatistic &w = WinStatistic::Open(events);
+        WinStatistic &w = WinStatistic::Open();
         Settle(w);
         return w;
     }
@@ -77,20 +77,6 @@ TEST_F(ContinentWindow, AModeTableIsCountedOnceOnItsFirstChoice) {
     EXPECT_EQ(Row(w.ListSSB, 12), (QStringList{"%:", "", "", "", "", "", "", "", "", ""}));
 }
 
-TEST_F(ContinentWindow, FollowsALoggedQsoInTheTablesItCounted) {
-    OpenLog();
-    Fill();
-    WinStatistic &w = OpenWindow();
-    w.TabPanel1->SetValue(1);
-    Settle(w);
-    Add({{"2024-10-26 11:00:00", "G4AA", "15m", "CW", "Eu", "G", 14}});
-    Logged();
-    Settle(w);
-    EXPECT_EQ(w.ListTotal->Cell(11, 8), "6");
-    EXPECT_EQ(w.ListCW->Cell(11, 8), "4");
-    EXPECT_EQ(w.ListSSB->Cell(11, 8), "") << "not asked for, not counted";
-}
-
 TEST_F(ContinentWindow, RowColoursAndTheCloseButton) {
     OpenLog();
     WinStatistic &w = OpenWindow();
@@ -123,7 +109,7 @@ TEST_F(ContinentWindow, VhfLogAndNoLog) {
     EXPECT_EQ(w.ListTotal->Cell(12, 8), "") << "no shares of nothing";
     w.Close();
     DBModul::Close();
-    WinStatistic &none = WinStatistic::Open(events);
+    WinStatistic &none = WinStatistic::Open();
     none.TabPanel1->SetValue(3);
     EXPECT_FALSE(none.Counting());
     EXPECT_TRUE(none.Counted(3));

@@ -1,0 +1,230 @@
+#include "tarvik/cluster/ClusterSession.h"
+
+#include "tarvik/cluster/ClusterNodes.h"
+
+#include <algorithm>
+
+namespace tarvik::cluster {
+
+const QString ClusterSession::kReconnecting = QStringLiteral("Reconnecting ...");
+
+namespace {
+const QString kConnect = QStringLiteral("Connect");
+const QString kDisconnect = QStringLiteral("Disconnect");
+constexpr int kMaxRetryMs = 300000;
+} // namespace
+
+QByteArray NodeLine(const QString &text) {
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u == 127)
+            continue;
+        out += u < 256 ? char(u) : '?';
+    }
+    out += "\r\n";
+    return out;
+}
+
+int ClusterSession::RetryDelay(int failures) {
+    if (failures <= 0)
+        return 5000;
+    const qint64 ms = qint64(10000) << std::min(failures - 1, 10);
+    return int(std::min<qint64>(ms, kMaxRetryMs));
+}
+
+ClusterSession::ClusterSession(Link &link, Ticker &keepAlive, Ticker &pause)
+    : link_(link), keepAlive_(keepAlive), pause_(pause), nodes_{BuiltInNode()} {
+    keepAlive_.SetPeriod(kFirstTickMs);
+    link_.Connected = [this] { OnConnected(); };
+    link_.DataAvailable = [this] { OnData(); };
+    link_.Error = [this] { OnError(); };
+    keepAlive_.Tick = [this] { OnTick(); };
+    pause_.Tick = [this] { AfterPause(); };
+}
+
+ClusterSession::~ClusterSession() {
+    link_.Connected = nullptr;
+    link_.DataAvailable = nullptr;
+    link_.Error = nullptr;
+    keepAlive_.Tick = nullptr;
+    pause_.Tick = nullptr;
+}
+
+void ClusterSession::SetNodes(std::vector<Cluster> nodes) {
+    nodes_ = std::move(nodes);
+    if (nodes_.empty())
+        nodes_.push_back(BuiltInNode());
+    selected_ = 0;
+}
+
+void ClusterSession::Select(int row) {
+    if (row >= 0 && row < int(nodes_.size()))
+        selected_ = row;
+}
+
+const Cluster &ClusterSession::Node() const {
+    return nodes_[size_t(selected_)];
+}
+
+void ClusterSession::Open(bool autoConnect, bool viaLan) {
+    autoConnect_ = orgAutoConnect_ = autoConnect;
+    look_ = TerminalLook{};
+    if (viaLan) {
+        look_.title = QStringLiteral("Terminal via LAN");
+        look_.popupVisible = look_.connectVisible = false;
+    }
+    Changed();
+    if (autoConnect)
+        PushConnect();
+}
+
+void ClusterSession::PushConnect() {
+    if (look_.connectCaption == kConnect) {
+        if (link_.IsBusy())
+            link_.Abort();
+        link_.Connect(Node().address, Node().port);
+        if (FocusCommandLine)
+            FocusCommandLine();
+        return;
+    }
+    keepAlive_.Stop();
+    link_.Disconnect();
+}
+
+void ClusterSession::Command(const QString &text) {
+    const QByteArray line = NodeLine(text);
+    if (link_.IsConnected())
+        link_.Write(line);
+    else if (AskLan)
+        AskLan(line);
+}
+
+void ClusterSession::SendLine(const QString &text) {
+    if (link_.IsConnected())
+        link_.Write(NodeLine(text));
+}
+
+void ClusterSession::SetViaLan(bool viaLan) {
+    if (viaLan) {
+        if (link_.IsBusy())
+            link_.Disconnect();
+        look_.popupVisible = look_.connectVisible = false;
+        look_.title = QStringLiteral("Terminal via LAN");
+    } else {
+        look_.popupVisible = look_.connectVisible = true;
+        look_.title = QStringLiteral("Terminal");
+    }
+    Changed();
+}
+
+void ClusterSession::Close() {
+    keepAlive_.Stop();
+    pause_.Stop();
+    link_.Connected = nullptr;
+    link_.DataAvailable = nullptr;
+    link_.Error = nullptr;
+    if (link_.IsBusy())
+        link_.Disconnect();
+}
+
+void ClusterSession::OnConnected() {
+    ShowConnected();
+    if (autoConnect_) {
+        link_.Write(NodeLine(MyCall ? MyCall() : QString()));
+        autoConnect_ = false;
+    }
+    alive_ = true;
+    keepAlive_.Start(kProbeMs, true);
+    Changed();
+}
+
+void ClusterSession::OnData() {
+    alive_ = true;
+    keepAlive_.Restart();
+    // A link that carries text works: attempts after its end start over with the short delay.
+    failures_ = 0;
+    QString display;
+    while (link_.HasData()) {
+        const LineReceiver::Arrival a = receiver_.Feed(link_.Read(64 * 1024));
+        for (const QString &line : a.lines)
+            if (LineReceived)
+                LineReceived(line);
+        display += a.display;
+    }
+    if (Arrived)
+        Arrived(display);
+}
+
+void ClusterSession::OnError() {
+    look_.title = keepAlive_.Running() ? QStringLiteral("Connection Error") : QStringLiteral("Disconnected");
+    look_.connectCaption = kConnect;
+    look_.popupVisible = true;
+    if (orgAutoConnect_) {
+        ++failures_;
+        keepAlive_.SetPeriod(RetryDelay(failures_));
+    } else {
+        keepAlive_.Stop();
+    }
+    Changed();
+}
+
+void ClusterSession::OnTick() {
+    if (alive_) {
+        link_.Write(QByteArrayLiteral("\r\n"));
+        FinishTick();
+        return;
+    }
+    look_.connectCaption = kConnect;
+    if (!orgAutoConnect_) {
+        FinishTick();
+        return;
+    }
+    look_.title = kReconnecting;
+    keepAlive_.SetPeriod(RetryDelay(failures_));
+    Changed();
+    // Events that arrive meanwhile (data, the link's end) are handled before the attempt.
+    pause_.Start(kPauseMs, false);
+}
+
+void ClusterSession::AfterPause() {
+    pause_.Stop();
+    FinishTick();
+}
+
+void ClusterSession::FinishTick() {
+    if (look_.title == kReconnecting) {
+        if (alive_) {
+            ShowConnected();
+            keepAlive_.SetPeriod(kProbeMs);
+        } else if (link_.NetworkUp()) {
+            Attempt();
+        }
+    }
+    alive_ = false;
+    Changed();
+}
+
+// One request; a link still open (silent) or still being made is dropped first.
+void ClusterSession::Attempt() {
+    autoConnect_ = orgAutoConnect_;
+    if (link_.IsBusy())
+        link_.Abort();
+    link_.Connect(Node().address, Node().port);
+    if (FocusCommandLine)
+        FocusCommandLine();
+}
+
+void ClusterSession::ShowConnected() {
+    look_.title = QStringLiteral("Connected to ") + Node().name;
+    look_.connectCaption = kDisconnect;
+    look_.popupVisible = false;
+}
+
+void ClusterSession::Changed() {
+    if (LookChanged)
+        LookChanged();
+}
+
+} // namespace tarvik::cluster

@@ -1,0 +1,105 @@
+// The terminal's link to a cluster node as a state machine without a window: connecting and
+// disconnecting, the login with the own call, the command line, the keep-alive line to a
+// silent node and the automatic reconnection. The window shows Look() and the text handed to
+// Arrived; received lines go to LineReceived.
+//
+// The keep-alive ticker probes a node that sent nothing for a minute with an empty line; a
+// node still silent a minute later counts as lost. With auto-connect the session then
+// reconnects (after a short pause, one request per tick, never beside an open link) and logs
+// in again. Failed attempts back off: 5 s, then 10, 20, 40 ... up to 5 minutes between them.
+#pragma once
+
+#include "tarvik/cluster/ClusterLink.h"
+#include "tarvik/cluster/LineReceiver.h"
+
+#include "common/country/Records.h"
+
+#include <functional>
+#include <vector>
+
+namespace tarvik::cluster {
+
+// What the terminal shows of the link.
+struct TerminalLook {
+    QString title = QStringLiteral("Terminal");
+    QString connectCaption = QStringLiteral("Connect");
+    bool popupVisible = true;   // the node choice
+    bool connectVisible = true; // the Connect button
+};
+
+// A line for the node: control characters (CR and LF included) taken out, CR LF appended.
+QByteArray NodeLine(const QString &text);
+
+class ClusterSession {
+public:
+    static constexpr int kProbeMs = 60000;
+    static constexpr int kFirstTickMs = 10000;
+    static constexpr int kPauseMs = 100;
+    static const QString kReconnecting;
+
+    // The delay before the next attempt after `failures` failed ones in a row.
+    static int RetryDelay(int failures);
+
+    ClusterSession(Link &link, Ticker &keepAlive, Ticker &pause);
+    ClusterSession(const ClusterSession &) = delete;
+    ClusterSession &operator=(const ClusterSession &) = delete;
+    ~ClusterSession();
+
+    // The nodes behind the popup's rows and the row chosen (the next request goes there).
+    void SetNodes(std::vector<Cluster> nodes);
+    void Select(int row);
+    int Selected() const { return selected_; }
+    const Cluster &Node() const;
+
+    // The window opened: the auto-connect setting and whether spots come from the LAN.
+    void Open(bool autoConnect, bool viaLan);
+    // The Connect/Disconnect button.
+    void PushConnect();
+    // Return in the command line: to the node, or to the LAN when no link is up.
+    void Command(const QString &text);
+    // A line of the logger's own (a spot command) to the node, when connected.
+    void SendLine(const QString &text);
+    // Saving the settings switched the LAN presentation: via the LAN the link is ended
+    // (the keep-alive ticker goes on) and the node choice and button hidden.
+    void SetViaLan(bool viaLan);
+    // The window closes: the link ends, the tickers stop.
+    void Close();
+
+    const TerminalLook &Look() const { return look_; }
+    bool Connected() const { return link_.IsConnected(); }
+    bool AutoConnectPending() const { return autoConnect_; }
+    int Failures() const { return failures_; }
+
+    // To the window.
+    std::function<void()> LookChanged;
+    std::function<void(const QString &line)> LineReceived; // each completed line
+    std::function<void(const QString &text)> Arrived;      // what to show and relay, per arrival
+    std::function<void()> FocusCommandLine;
+    std::function<void(const QByteArray &line)> AskLan; // a command while no link is up
+    std::function<QString()> MyCall;
+
+private:
+    void OnConnected();
+    void OnData();
+    void OnError();
+    void OnTick();
+    void AfterPause();
+    void FinishTick();
+    void Attempt();
+    void ShowConnected();
+    void Changed();
+
+    Link &link_;
+    Ticker &keepAlive_;
+    Ticker &pause_;
+    LineReceiver receiver_;
+    std::vector<Cluster> nodes_;
+    int selected_ = 0;
+    TerminalLook look_;
+    bool autoConnect_ = false;    // log in on the next link
+    bool orgAutoConnect_ = false; // reconnect a lost link
+    bool alive_ = false;          // data or a link since the last tick
+    int failures_ = 0;
+};
+
+} // namespace tarvik::cluster

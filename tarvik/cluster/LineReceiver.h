@@ -1,0 +1,31 @@
+// Cuts the bytes a cluster node sends into lines: a carriage return ends a line, line feeds
+// and every other byte below 32 are dropped, bytes from 128 up are read as Latin-1. What a
+// line holds is bounded: the characters of an unfinished line beyond the limit are dropped
+// (from the line and from the display alike), and such a line is shown but never handed on
+// as a spot, so a node that sends without line ends cannot fill the memory.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tarvik::cluster {
+
+class LineReceiver {
+public:
+    static constexpr int kMaxLine = 1024;
+
+    struct Arrival {
+        QStringList lines; // completed lines, each ending with its carriage return
+        QString display;   // what to show and relay: the kept characters and line ends
+    };
+    Arrival Feed(const QByteArray &bytes);
+    // The unfinished line so far.
+    const QString &Pending() const { return line_; }
+
+private:
+    QString line_;
+    bool overlong_ = false;
+};
+
+} // namespace tarvik::cluster

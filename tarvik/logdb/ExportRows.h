@@ -1,0 +1,55 @@
+#pragma once
+// The reads of the exports (Cabrillo and the like): the QSOs of the whole log in time order,
+// the rows of a query this layer made (what a list shows), the QTC lines, the stations of the
+// log and a prefs value. Rows are read one by one, columns found by name.
+
+#include "tarvik/logdb/EntryQueries.h"
+
+#include "framework/core/Database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace DBModul {
+
+class ExportRows {
+public:
+    // Every QSO of the log in time order (datetime, then id), with those of the columns the
+    // log has (Column() gives -1 for the others). false when the log cannot be read.
+    bool OpenQsos(fw::Database &db, const QStringList &columns);
+    // The rows of a query of this layer (RecentQsos, SameTimeQsos), in its order.
+    bool OpenQuery(fw::Database &db, const BoundQuery &query);
+    // Every QTC line of the log (`qtc`, every column) in time order (datetime, then id).
+    bool OpenQtcs(fw::Database &db);
+
+    // The result column of that name (letter case ignored; of two equal names the first);
+    // -1 when there is none.
+    int Column(const QString &name) const;
+    // Moves to the next row; false at the end or on a read error (Failed()).
+    bool Next();
+    // The text of a column of the current row; empty for -1 and for NULL.
+    QString Text(int column) const;
+    bool Failed() const { return failed_; }
+    // The database's text of the failure.
+    QString Error() const { return error_; }
+
+private:
+    bool Start(fw::Database &db, const QString &sql, const fw::SqlParams &params);
+    fw::Statement st_;
+    QHash<QString, int> columns_;
+    bool failed_ = false;
+    QString error_;
+};
+
+// The distinct stations (`trcvr`) of the log, in the order of each station's first QSO
+// (smallest id), whatever indexes the log has. Nothing, with the database's text in *error,
+// when the log cannot be read.
+std::optional<QStringList> Transmitters(fw::Database &db, QString *error = nullptr);
+
+// The value of a prefs entry; nothing when the entry (or the table) is missing.
+std::optional<QString> PrefsValue(fw::Database &db, const QString &entry);
+
+} // namespace DBModul

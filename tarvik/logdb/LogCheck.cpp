@@ -1,0 +1,87 @@
+#include "tarvik/logdb/LogCheck.h"
+
+#include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logdb/LogSchema.h"
+
+#include "framework/core/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace DBModul {
+
+namespace {
+
+constexpr int kWAEDC = 5;
+
+// The columns of wanted that the table lacks; every one when the table is missing.
+QStringList Lacking(fw::Database &db, const QString &table, const QStringList &wanted) {
+    const QStringList have = db.ColumnNamesOf(table);
+    QStringList out;
+    for (const QString &c : wanted)
+        if (!have.contains(c, Qt::CaseInsensitive))
+            out << c;
+    return out;
+}
+
+QString TableProblem(fw::Database &db, const QString &table, const QStringList &wanted) {
+    if (!db.TableExists(table))
+        return QStringLiteral("it has no table \"%1\"").arg(table);
+    const QStringList lacking = Lacking(db, table, wanted);
+    if (lacking.isEmpty())
+        return QString();
+    return QStringLiteral("its table \"%1\" lacks the column%2 %3")
+        .arg(table, lacking.size() == 1 ? QString() : QStringLiteral("s"),
+             lacking.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+FileKind ProbeDatabase(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return FileKind::Missing;
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return FileKind::NotADatabase;
+    // SQLite reads the header only when a statement needs the schema.
+    const bool readable = db.SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master")).IsValid();
+    db.Close();
+    return readable ? FileKind::Database : FileKind::NotADatabase;
+}
+
+QString SchemaProblem(fw::Database &db) {
+    QStringList problems;
+    if (const QString p = TableProblem(db, QStringLiteral("prefs"), {"entry", "value"}); !p.isEmpty())
+        problems << p;
+    bool ok = false;
+    const int contest =
+        PrefsValue(db, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt(&ok);
+    QStringList wanted = LayoutColumns(ok ? contest : 0);
+    wanted.removeAll(QStringLiteral("prefix"));
+    if (!ok || contest != kPluginContest)
+        wanted.removeAll(QStringLiteral("callarea"));
+    if (const QString p = TableProblem(db, QStringLiteral("logbook"), wanted); !p.isEmpty())
+        problems << p;
+    if (ok && contest == kWAEDC)
+        if (const QString p = TableProblem(db, QStringLiteral("qtc"), QtcColumns()); !p.isEmpty())
+            problems << p;
+    db.ClearError();
+    return problems.join(QStringLiteral("; "));
+}
+
+QString CantOpenText(const QString &path, const QString &reason) {
+    return QStringLiteral("The log \"") + QFileInfo(path).fileName() +
+           QStringLiteral("\" can't be opened: ") + reason + QLatin1Char('.');
+}
+
+QString MissingFileReason(const QString &path) {
+    return QStringLiteral("there is no file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString NotADatabaseReason(const QString &path) {
+    return QStringLiteral("the file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+           QStringLiteral(" is not an SQLite database");
+}
+
+} // namespace DBModul

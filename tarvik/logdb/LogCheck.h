@@ -1,0 +1,36 @@
+#pragma once
+// What a file must be before the logger uses it as its log: an SQLite database, with the tables
+// and columns the logger reads and writes. The texts name the file and what is wrong.
+
+#include <QString>
+
+namespace fw {
+class Database;
+}
+
+namespace DBModul {
+
+enum class FileKind {
+    Missing,      // no file at that path
+    NotADatabase, // a file that SQLite cannot read as a database
+    Database,
+};
+// Opens the file read-only on a connection of its own and reads its table list.
+FileKind ProbeDatabase(const QString &path);
+
+// What the log's tables lack of what the logger reads and writes: `prefs` (entry, value) and
+// `logbook` with the columns of the layout of the log's contest (its prefs row
+// ContestNumber; the plain layout's columns when that row is missing), except `prefix`, which
+// nothing reads, and `callarea`, which only a definition-file log writes; a WAEDC log also
+// needs its `qtc` table. Empty when nothing is missing, else the reason for the operator
+// ("its table logbook lacks the columns numrx, points").
+QString SchemaProblem(fw::Database &db);
+
+// The operator's text when the log at path can't be opened for reason:
+// The log "<file name>" can't be opened: <reason>
+QString CantOpenText(const QString &path, const QString &reason);
+// The reasons for a missing file and for a file that is no SQLite database; both name the path.
+QString MissingFileReason(const QString &path);
+QString NotADatabaseReason(const QString &path);
+
+} // namespace DBModul

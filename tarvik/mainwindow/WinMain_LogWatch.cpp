@@ -1,0 +1,126 @@
+// Another logger on the same log (a team runs two windows on one file): every second a timer
+// asks the log layer whether another program committed a change to the open log. QSOs it
+// added are told to everything that follows the log like QSOs logged here (the scoring, the
+// entry line's call table, the recent-QSO list, the counter, the statistics, the score line,
+// the real-time windows), but not sent to the LAN partners. Any other change (a deletion, an
+// edit) reloads: the scoring reads the log again and the listeners hear that it was
+// reloaded. The next sent serial is then taken from the log as soon as the entry line holds
+// no call.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogWatch.h"
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
+
+#include <QTimer>
+
+namespace tarvik {
+
+using Origin = LogEvent::Origin;
+
+struct WinMain::LogWatchSide {
+    DBModul::LogWatch watch;
+    QTimer timer;
+    // The log as this window knows it; its own changes keep it in step.
+    DBModul::LogExtent known;
+    LogEvents::Subscription following;
+    // The next sent serial waits for the entry line: the number of a QSO being worked may
+    // have been sent already.
+    bool serialDue = false;
+};
+
+namespace {
+
+constexpr int kWatchPeriodMs = 1000;
+
+fw::Database *OpenLog() {
+    return saveui::LogOpen() ? DBModul::DBase.get() : nullptr;
+}
+
+// The log's extent as read now; nothing known without a log.
+DBModul::LogExtent ExtentNow() {
+    fw::Database *db = OpenLog();
+    return db ? DBModul::Extent(*db).value_or(DBModul::LogExtent{}) : DBModul::LogExtent{};
+}
+
+} // namespace
+
+void WinMain::StartLogWatch() {
+    if (!logWatch_) {
+        logWatch_ = std::make_shared<LogWatchSide>();
+        LogWatchSide *side = logWatch_.get();
+        logWatch_->following = events_.Subscribe([side](const LogEvent &e) {
+            if (e.origin == Origin::OtherProgram)
+                return;
+            DBModul::LogExtent &k = side->known;
+            switch (e.kind) {
+            case LogEvent::Kind::QsoLogged:
+                ++k.count;
+                k.maxId = std::max<std::int64_t>(k.maxId, e.qso.id);
+                break;
+            case LogEvent::Kind::QsoDeleted:
+                --k.count;
+                break;
+            case LogEvent::Kind::LogOpened:
+            case LogEvent::Kind::LogReloaded:
+                k = ExtentNow();
+                break;
+            default:
+                break;
+            }
+        });
+        logWatch_->timer.setInterval(kWatchPeriodMs);
+        connect(&logWatch_->timer, &QTimer::timeout, this, [this] { LogWatch_Action(); });
+    }
+    if (!logWatch_->timer.isActive())
+        logWatch_->timer.start();
+}
+
+void WinMain::LogWatch_Action() {
+    if (!logWatch_) {
+        StartLogWatch();
+        logWatch_->timer.stop(); // asked directly: the caller runs the checks
+    }
+    LogWatchSide &side = *logWatch_;
+    if (side.watch.Use(OpenLog()))
+        side.known = ExtentNow();
+    if (side.watch.Changed())
+        LogChangedElsewhere();
+    if (side.serialDue && OpenLog() && EditCall->Text().trimmed().isEmpty()) {
+        side.serialDue = false;
+        TakeNextSerialFromLog();
+    }
+}
+
+void WinMain::LogChangedElsewhere() {
+    fw::Database *db = OpenLog();
+    if (!db)
+        return;
+    if (!logWatch_)
+        LogWatch_Action(); // made now, knowing the log as it is
+    LogWatchSide &side = *logWatch_;
+    const std::optional<DBModul::LogExtent> now = DBModul::Extent(*db);
+    const auto added = now ? DBModul::IdsAbove(*db, side.known.maxId) : std::nullopt;
+    // New rows that account for the whole change in the number of QSOs: QSOs added there.
+    const bool onlyAdded =
+        added && !added->empty() && now->count == side.known.count + static_cast<std::int64_t>(added->size());
+    side.known = now.value_or(DBModul::LogExtent{});
+    side.serialDue = true;
+    if (onlyAdded) {
+        LogWrites().Announce(*added, Origin::OtherProgram);
+        return;
+    }
+    OpenLogScoring(); // reads every row again; nothing is written
+    LogEvent reloaded;
+    reloaded.kind = LogEvent::Kind::LogReloaded;
+    reloaded.origin = Origin::OtherProgram;
+    events_.Publish(reloaded);
+    if (state_.contest.ContestIdx == kWAEDC)
+        MakeQTCPoints();
+    else
+        TotalPoints();
+    RestartStatistics();
+}
+
+} // namespace tarvik

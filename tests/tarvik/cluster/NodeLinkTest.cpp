@@ -1,0 +1,99 @@
+// The session over a real TCP link to the node stand-in on 127.0.0.1: login after the
+// node's prompt, traffic of the common node programs and skimmers split across packets, the
+// node dropping the link and the automatic reconnection (the keep-alive clock is a fake).
+#include "tests/common/TestSupport.h"
+#include "tests/tarvik/cluster/ClusterFakes.h"
+#include "tests/tarvik/cluster/NodeStandIn.h"
+
+#include "tarvik/cluster/ClusterNodes.h"
+#include "tarvik/cluster/ClusterSession.h"
+#include "tarvik/cluster/TcpLink.h"
+
+using namespace tarvik::cluster;
+using clustertest::FakeClock;
+using clustertest::FakeTicker;
+using clustertest::NodeStandIn;
+using testsupport::PumpUntil;
+
+namespace {
+
+class NodeLink : public testing::Test {
+protected:
+    void Start(NodeStandIn &node) {
+        clock.tickers = {&keepAlive, &pause};
+        s.SetNodes(NodeList({QStringLiteral("Local#127.0.0.1#%1").arg(node.Port())}));
+        s.Select(1);
+        s.MyCall = [] { return QStringLiteral("DL1ABC"); };
+        s.LineReceived = [this](const QString &line) { lines << line; };
+        s.Arrived = [this](const QString &text) { shown += text; };
+    }
+    FakeClock clock;
+    TcpLink link;
+    FakeTicker keepAlive{clock}, pause{clock};
+    ClusterSession s{link, keepAlive, pause};
+    QStringList lines;
+    QString shown;
+};
+
+TEST_F(NodeLink, LogsInAndReadsTheNodesTrafficWhateverThePackets) {
+    NodeStandIn node("Please enter your call: ");
+    Start(node);
+    s.Open(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1; }));
+    EXPECT_EQ(node.lines, QStringList{"DL1ABC"});
+    EXPECT_TRUE(PumpUntil([&] { return shown.contains("Please enter your call: "); }));
+    EXPECT_EQ(s.Look().title, "Connected to Local");
+
+    node.Send(
+        "DX de W3LPL:     14025.0  DL1ABC       CQ WW TEST         1234Z\r\nDX de DK9IP-#:    7018.5  OK1");
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 3; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(lines.size(), 3); // the split line waits for its end
+    node.Send("FFU       CW    21 dB  24 WPM  CQ        1234Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 4; }));
+    EXPECT_EQ(lines[0], "Please enter your call: \r");
+    EXPECT_EQ(lines[1], "Hello DL1ABC, this is NODE\r");
+    EXPECT_EQ(lines[3], "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r");
+
+    s.Command("sh/dx 5");
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
+    EXPECT_EQ(node.lines[1], "sh/dx 5");
+}
+
+TEST_F(NodeLink, ADroppedLinkIsReconnectedAndLoggedInAgain) {
+    NodeStandIn node;
+    Start(node);
+    s.Open(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1; }));
+    node.Send("DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 3; }));
+    node.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Connection Error"; }));
+    EXPECT_TRUE(s.Look().popupVisible);
+    // Two ticks later (the first still counts the last data) the session tries again.
+    for (int i = 0; i < 3 && node.connections < 2; ++i) {
+        clock.Advance(ClusterSession::RetryDelay(s.Failures()) + ClusterSession::kPauseMs);
+        PumpUntil([&] { return node.connections >= 2; }, 300);
+    }
+    ASSERT_EQ(node.connections, 2);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
+    EXPECT_EQ(node.lines[1], "DL1ABC");
+    EXPECT_TRUE(PumpUntil([&] { return s.Look().title == "Connected to Local"; }));
+}
+
+TEST_F(NodeLink, ARefusedRequestReadsDisconnected) {
+    quint16 port;
+    {
+        NodeStandIn gone;
+        port = gone.Port();
+    }
+    clock.tickers = {&keepAlive, &pause};
+    s.SetNodes(NodeList({QStringLiteral("Gone#127.0.0.1#%1").arg(port)}));
+    s.Select(1);
+    s.Open(false, false);
+    s.PushConnect();
+    ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Disconnected"; }));
+    EXPECT_FALSE(link.IsBusy());
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// The terminal's link without a window: login, command line, received lines, keep-alive on a
+// fake clock, automatic reconnection with back-off, and the lines that go to the node.
+#include "tests/tarvik/cluster/ClusterFakes.h"
+
+#include "tarvik/cluster/ClusterNodes.h"
+#include "tarvik/cluster/ClusterSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik::cluster;
+using clustertest::FakeClock;
+using clustertest::FakeLink;
+using clustertest::FakeTicker;
+
+namespace {
+
+class Session : public testing::Test {
+protected:
+    Session() {
+        clock.tickers = {&keepAlive, &pause};
+        s.SetNodes(NodeList({"Home#127.0.0.1#7300", "Other#127.0.0.2#7373"}));
+        s.MyCall = [this] { return myCall; };
+        s.LineReceived = [this](const QString &line) { lines << line; };
+        s.Arrived = [this](const QString &text) { shown << text; };
+        s.AskLan = [this](const QByteArray &line) { lan << line; };
+    }
+    // Opens with auto-connect on node row 1, and lets the node accept.
+    void Connected(bool autoConnect = true) {
+        s.Select(1);
+        s.Open(autoConnect, false);
+        if (!autoConnect)
+            s.PushConnect();
+        link.Accept();
+        link.written.clear();
+    }
+
+    FakeClock clock;
+    FakeLink link;
+    FakeTicker keepAlive{clock}, pause{clock};
+    ClusterSession s{link, keepAlive, pause};
+    QString myCall = "DL1ABC";
+    QStringList lines, shown;
+    QList<QByteArray> lan;
+};
+
+TEST_F(Session, AutoConnectLogsInWithTheOwnCallOnce) {
+    s.Select(1);
+    s.Open(true, false);
+    EXPECT_EQ(link.requests, QStringList{"127.0.0.1:7300"});
+    EXPECT_EQ(s.Look().title, "Terminal");
+    link.Accept();
+    EXPECT_EQ(link.written, "DL1ABC\r\n");
+    EXPECT_EQ(s.Look().title, "Connected to Home");
+    EXPECT_EQ(s.Look().connectCaption, "Disconnect");
+    EXPECT_FALSE(s.Look().popupVisible);
+    EXPECT_EQ(keepAlive.Period(), 60000);
+    EXPECT_TRUE(keepAlive.Running());
+
+    // The operator disconnects and connects again: no second login.
+    s.PushConnect();
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    EXPECT_TRUE(s.Look().popupVisible);
+    EXPECT_FALSE(keepAlive.Running());
+    link.written.clear();
+    s.PushConnect();
+    link.Accept();
+    EXPECT_EQ(link.written, "");
+}
+
+TEST_F(Session, ALoginOrCommandNeverCarriesASecondLine) {
+    myCall = "DL1ABC\r\nSET/PAGE 0";
+    s.Open(true, false);
+    link.Accept();
+    EXPECT_EQ(link.written, "DL1ABCSET/PAGE 0\r\n");
+    link.written.clear();
+    s.Command("sh/dx\n20\x07");
+    s.Command("");
+    s.SendLine("dx 14025.0 ZZ9ZZ\rbye");
+    EXPECT_EQ(link.written, "sh/dx20\r\n\r\ndx 14025.0 ZZ9ZZbye\r\n");
+    EXPECT_EQ(NodeLine(QStringLiteral("K1ABC\u20AC")), QByteArray("K1ABC?\r\n"));
+}
+
+TEST_F(Session, ACommandWithoutALinkGoesToTheLan) {
+    s.Command("sh/dx");
+    EXPECT_EQ(lan, QList<QByteArray>{"sh/dx\r\n"});
+    EXPECT_TRUE(link.written.isEmpty());
+}
+
+TEST_F(Session, ReceivedTextIsCutIntoLinesAndShownAsItCame) {
+    Connected();
+    link.Send("abc\n\r\nDX de");
+    EXPECT_EQ(lines, QStringList{"abc\r"});
+    EXPECT_EQ(shown, QStringList{"abc\rDX de"});
+    link.Send(" W3LPL:  14025.0  DL1ABC  cq  1234Z\r");
+    EXPECT_EQ(lines.last(), "DX de W3LPL:  14025.0  DL1ABC  cq  1234Z\r");
+    link.Send("\n\n");
+    EXPECT_EQ(shown.last(), ""); // an arrival of line feeds only shows nothing
+    EXPECT_EQ(lines.size(), 2);
+}
+
+TEST_F(Session, ASilentNodeIsProbedAndThenReconnectedWithALogin) {
+    Connected();
+    clock.Advance(60000); // first tick after the login: the link was alive
+    EXPECT_EQ(link.written, "\r\n");
+    link.written.clear();
+    link.Send("N0CALL de NODE >\r"); // the node answers the probe
+    clock.Advance(59999);
+    EXPECT_TRUE(link.written.isEmpty()); // the answer restarted the count
+    clock.Advance(1);
+    EXPECT_EQ(link.written, "\r\n");
+    // Silent from now on: the next tick counts the link as lost.
+    clock.Advance(60000);
+    EXPECT_EQ(s.Look().title, ClusterSession::kReconnecting);
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    EXPECT_EQ(link.requests.size(), 1); // the attempt waits for the pause
+    clock.Advance(ClusterSession::kPauseMs);
+    EXPECT_EQ(link.requests.size(), 2);
+    EXPECT_EQ(link.aborts, 1); // the silent link is dropped first
+    EXPECT_EQ(link.overlapping, 0);
+    link.written.clear();
+    link.Accept();
+    EXPECT_EQ(link.written, "DL1ABC\r\n");
+    EXPECT_EQ(s.Look().title, "Connected to Home");
+}
+
+TEST_F(Session, DataDuringThePauseKeepsTheLink) {
+    Connected();
+    clock.Advance(60000);
+    clock.Advance(60000); // no data: reconnecting
+    ASSERT_EQ(s.Look().title, ClusterSession::kReconnecting);
+    link.Send("late\r");
+    clock.Advance(ClusterSession::kPauseMs);
+    EXPECT_EQ(link.requests.size(), 1);
+    EXPECT_EQ(s.Look().title, "Connected to Home");
+    EXPECT_EQ(s.Look().connectCaption, "Disconnect");
+    EXPECT_EQ(keepAlive.Period(), 60000);
+}
+
+TEST_F(Session, RepeatedFailuresBackOffInsteadOfRetryingInALoop) {
+    Connected();
+    link.Drop();
+    EXPECT_EQ(s.Look().title, "Connection Error");
+    EXPECT_TRUE(s.Look().popupVisible);
+    std::vector<qint64> attempts;
+    for (int i = 0; i < 8; ++i) {
+        const int before = link.requests.size();
+        const qint64 start = clock.now;
+        while (link.requests.size() == before && clock.now - start < 3600000)
+            clock.Advance(100);
+        attempts.push_back(clock.now);
+        link.Refuse();
+    }
+    std::vector<qint64> gaps;
+    for (size_t i = 1; i < attempts.size(); ++i)
+        gaps.push_back(attempts[i] - attempts[i - 1]);
+    // 10 s, 20 s, 40 s ... after a refusal, never more often, at most 5 minutes apart.
+    for (size_t i = 1; i < gaps.size(); ++i) {
+        EXPECT_GE(gaps[i], gaps[i - 1]) << i;
+        EXPECT_LE(gaps[i], 300000 + 2 * ClusterSession::kPauseMs) << i;
+    }
+    EXPECT_GE(gaps.front(), 10000);
+    EXPECT_GE(gaps.back(), 300000);
+    EXPECT_EQ(link.overlapping, 0);
+    // A link that carries text again starts over with short waits.
+    link.Accept();
+    link.Send("hello\r");
+    EXPECT_EQ(s.Failures(), 0);
+}
+
+TEST_F(Session, WithoutAutoConnectNothingReconnects) {
+    s.Select(1);
+    s.Open(false, false);
+    EXPECT_TRUE(link.requests.isEmpty());
+    s.PushConnect();
+    link.Accept();
+    EXPECT_EQ(link.written, ""); // nor is a login sent
+    clock.Advance(120000);
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    EXPECT_EQ(s.Look().title, "Connected to Home");
+    clock.Advance(600000);
+    EXPECT_EQ(link.requests.size(), 1);
+    link.Drop();
+    EXPECT_EQ(s.Look().title, "Connection Error");
+    EXPECT_FALSE(keepAlive.Running());
+}
+
+TEST_F(Session, AFailedFirstRequestReadsDisconnectedAndIsNotRetried) {
+    s.Open(true, false);
+    link.Refuse();
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    clock.Advance(3600000);
+    EXPECT_EQ(link.requests.size(), 1);
+}
+
+TEST_F(Session, NoNetworkNoRequest) {
+    Connected();
+    link.network = false;
+    clock.Advance(120000 + ClusterSession::kPauseMs);
+    EXPECT_EQ(s.Look().title, ClusterSession::kReconnecting);
+    EXPECT_EQ(link.requests.size(), 1);
+    link.network = true;
+    clock.Advance(ClusterSession::RetryDelay(0) + ClusterSession::kPauseMs);
+    EXPECT_EQ(link.requests.size(), 2);
+}
+
+TEST_F(Session, WorkingViaTheLanEndsTheLinkAndHidesTheChoice) {
+    Connected();
+    s.SetViaLan(true);
+    EXPECT_FALSE(link.IsBusy());
+    EXPECT_EQ(s.Look().title, "Terminal via LAN");
+    EXPECT_FALSE(s.Look().popupVisible);
+    EXPECT_FALSE(s.Look().connectVisible);
+    s.SetViaLan(false);
+    EXPECT_EQ(s.Look().title, "Terminal");
+    EXPECT_TRUE(s.Look().popupVisible && s.Look().connectVisible);
+}
+
+TEST_F(Session, TheNodeChoiceAimsTheNextRequest) {
+    s.Select(2);
+    s.PushConnect();
+    s.Select(7); // no such row: the choice stays
+    link.Refuse();
+    s.PushConnect();
+    EXPECT_EQ(link.requests, (QStringList{"127.0.0.2:7373", "127.0.0.2:7373"}));
+    link.Accept();
+    EXPECT_EQ(s.Look().title, "Connected to Other");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Received lines read as spots: a table of real-format lines (tests/data/cluster/spots.txt)
+// with the fields, band, mode and continents each must give, with the shipped country list.
+#include "tarvik/cluster/SpotParser.h"
+
+#include "common/country/CountryEnvironment.h"
+#include "common/country/DXCC.h"
+#include "framework/core/Paths.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace tarvik::cluster;
+
+namespace {
+
+struct Case {
+    QString line, call, qrg, spotter, time, band, mode, dxCont, spotterCont;
+};
+
+std::vector<Case> Cases() {
+    QFile f(qEnvironmentVariable("TARVIK_TEST_DATA") + "/cluster/spots.txt");
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<Case> out;
+    for (const QString &row : QString::fromUtf8(f.readAll()).split('\n')) {
+        if (row.isEmpty() || row.startsWith('#'))
+            continue;
+        const QStringList c = row.split('\t');
+        out.push_back({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4), c.value(5), c.value(6),
+                       c.value(7), c.value(8)});
+    }
+    return out;
+}
+
+class SpotLines : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(DXCC::LoadTables(fw::Paths::ResourceFile("DXCC.rsd")).ok());
+        DXCC::ResetQrgToDefaults();
+    }
+    static void TearDownTestSuite() { DXCC::ClearTables(); }
+};
+
+QString Continent(const QString &call) {
+    return DXCC::xToCont(DXCC::ContToX(DXCC::GetDXCC(call, QDate(2024, 1, 1)).Cnt));
+}
+
+TEST_F(SpotLines, EveryFixtureLineReadsAsExpected) {
+    const std::vector<Case> cases = Cases();
+    ASSERT_GE(std::count_if(cases.begin(), cases.end(), [](const Case &c) { return c.call != "-"; }), 30);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const std::optional<SpotLine> s = ParseSpotLine(c.line + '\r');
+        if (c.call == "-") {
+            EXPECT_FALSE(s.has_value());
+            continue;
+        }
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->call, c.call);
+        EXPECT_EQ(s->qrgText, c.qrg);
+        EXPECT_DOUBLE_EQ(s->kHz, c.qrg.toDouble());
+        EXPECT_EQ(s->spotter, c.spotter);
+        EXPECT_EQ(s->time, c.time);
+        EXPECT_EQ(s->fullLine, c.line + '\r');
+        const SpotClass k = ClassifySpot(s->kHz, s->comment);
+        EXPECT_EQ(k.bandWord, c.band);
+        EXPECT_EQ(k.modeText, c.mode);
+        EXPECT_EQ(Continent(s->call), c.dxCont);
+        EXPECT_EQ(Continent(SpotterBaseCall(s->spotter)), c.spotterCont);
+    }
+}
+
+TEST_F(SpotLines, TheCommentStopsAtTheTimeStampAndTheLocatorIsNoComment) {
+    const auto s = ParseSpotLine("DX de N0CALL:    14070.5  ZZ9ZZ        PSK31 up 1   1234Z FN20\r");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->comment, "PSK31 up 1");
+    EXPECT_EQ(s->time, "1234");
+    const auto none = ParseSpotLine("DX de N0CALL:    14070.5  ZZ9ZZ\r");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->comment, "");
+    EXPECT_EQ(none->time, "");
+}
+
+TEST_F(SpotLines, ModeWordsCountOnlyInTheDigitalSegment) {
+    EXPECT_EQ(ClassifySpot(14085.0, "tnx").modeText, "Digi");
+    EXPECT_EQ(CheckMode("Digi"), "RTTY");
+    EXPECT_EQ(CheckMode("BPSK"), "BPSK");
+    EXPECT_EQ(ClassifySpot(14085.0, "rtty contest").modeText, "RTTY");
+    EXPECT_EQ(ClassifySpot(14085.0, "qpsk").modeText, "BPSK");
+    EXPECT_EQ(ClassifySpot(14025.0, "RTTY").modeText, "CW");
+    EXPECT_EQ(ClassifySpot(14200.0, "PSK").modeText, "SSB");
+    const SpotClass none = ClassifySpot(0.5, "");
+    EXPECT_EQ(none.band, 0);
+    EXPECT_EQ(none.mode, 0);
+    EXPECT_EQ(none.modeText, "?");
+}
+
+TEST_F(SpotLines, AVhfContestTakesItsOwnBandsAndNoMode) {
+    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
+    env->vhfContest = true;
+    env->contestIdx = 10;
+    CountryEnv::SetEnvironment(env);
+    const SpotClass two = ClassifySpot(144300.0, "tropo");
+    const SpotClass ten = ClassifySpot(10368100.0, "EME");
+    const SpotClass hf = ClassifySpot(14025.0, "");
+    CountryEnv::SetEnvironment(nullptr);
+    EXPECT_EQ(two.bandWord, "2m");
+    EXPECT_EQ(two.modeText, "?");
+    EXPECT_EQ(ten.bandWord, "3cm");
+    EXPECT_EQ(hf.band, 0);
+}
+
+} // namespace
