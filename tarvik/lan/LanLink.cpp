@@ -460,4 +460,19 @@ void LanLink::Report(const QString &text) {
     host_.Tell(shown);
 }
 
+namespace {
+LanLink *&CurrentSlot() {
+    static LanLink *link = nullptr;
+    return link;
+}
+} // namespace
+
+LanLink *CurrentLink() {
+    return CurrentSlot();
+}
+
+void SetCurrentLink(LanLink *link) {
+    CurrentSlot() = link;
+}
+
 } // namespace tarvik::lan

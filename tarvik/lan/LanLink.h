@@ -216,4 +216,8 @@ private:
     LogEvents::Subscription within_, after_;
 };
 
+// The program's link (the main window's), for the LAN windows; nullptr when there is none.
+LanLink *CurrentLink();
+void SetCurrentLink(LanLink *link);
+
 } // namespace tarvik::lan

@@ -10,6 +10,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
@@ -301,6 +302,7 @@ bool WinMain::_WindowTerminal_Action() {
     return false;
 }
 bool WinMain::_WindowLAN_Action() {
+    WinLAN::Open().Refresh();
     return false;
 }
 bool WinMain::_CWResetKeyer_Action() {

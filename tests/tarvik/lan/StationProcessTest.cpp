@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -255,6 +256,10 @@ protected:
             return;
         if (geteuid() != 0)
             GTEST_SKIP() << "creating network namespaces needs root";
+        for (const char *tool : {"ip", "nft"})
+            if (QStandardPaths::findExecutable(tool).isEmpty() &&
+                QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (packages iproute2, nftables)";
         tag = QString("tvk%1").arg(getpid() % 100000);
         if (!Run({"ip", "netns", "add", tag + "hub"}))
             GTEST_SKIP() << "network namespaces cannot be created here";
