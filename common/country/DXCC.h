@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace DXCC {
@@ -127,8 +128,12 @@ void ResetQrgToDefaults();
 qint32 mBandtox(const QString &band); // 1..10 of the table in force, 0 unknown
 QString XtoMband(qint32 band);        // "" outside 1..10
 qint32 Modetox(const QString &mode);  // 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM, 6 HELL, -1
+QString XtoMode(qint32 mode);         // "" outside 1..6
 qint32 QRGtoxBand(double kHz);        // -1 outside every band
 qint32 QRGtoxMode(double kHz);        // 1 CW, 2 digital, 3 phone, -1 (always in VHF)
+// The range of VHF band 1..10 (2 m ... 4 mm) in kHz, as QRGtoxBand takes it in a VHF contest;
+// {0, 0} outside 1..10.
+std::pair<double, double> VhfRangeKHz(qint32 band);
 QString mBand2CabrilloQRG(const QString &kHzText, const QString &band);
 QString Mode2CabrilloMode(const QString &mode);
 qint32 ContToX(const QString &cont); // 1 Eu .. 7 An, 0 unknown

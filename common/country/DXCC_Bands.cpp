@@ -111,6 +111,10 @@ qint32 Modetox(const QString &mode) {
     return -1;
 }
 
+QString XtoMode(qint32 mode) {
+    return mode >= 1 && mode <= 6 ? QString::fromLatin1(kModes[mode]) : QString();
+}
+
 qint32 QRGtoxBand(double kHz) {
     if (Vhf()) {
         const double mhz = kHz / 1000.0;
@@ -123,6 +127,12 @@ qint32 QRGtoxBand(double kHz) {
         if (qrg[i][1] <= kHz && kHz <= qrg[i][4])
             return i;
     return -1;
+}
+
+std::pair<double, double> VhfRangeKHz(qint32 band) {
+    if (band < 1 || band > 10)
+        return {0, 0};
+    return {kVhfRanges[band][0] * 1000.0, kVhfRanges[band][1] * 1000.0};
 }
 
 qint32 QRGtoxMode(double kHz) {

@@ -589,6 +589,30 @@ double Statement::ColumnDouble(int i) const {
 bool Statement::ColumnIsNull(int i) const {
     return !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
+SqlValue::Type Statement::ColumnType(int i) const {
+    switch (stmt_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return SqlValue::Type::Integer;
+    case SQLITE_FLOAT:
+        return SqlValue::Type::Double;
+    case SQLITE_TEXT:
+        return SqlValue::Type::Text;
+    case SQLITE_BLOB:
+        return SqlValue::Type::Blob;
+    default:
+        return SqlValue::Type::Null;
+    }
+}
+QByteArray Statement::ColumnBytes(int i) const {
+    const SqlValue::Type t = ColumnType(i);
+    if (t == SqlValue::Type::Text)
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i)),
+                          sqlite3_column_bytes(stmt_, i));
+    if (t == SqlValue::Type::Blob)
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt_, i)),
+                          sqlite3_column_bytes(stmt_, i));
+    return {};
+}
 
 // ---------------------------------------------------------------- Database
 

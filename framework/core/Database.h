@@ -257,6 +257,10 @@ public:
     std::int64_t ColumnInt(int i) const;
     double ColumnDouble(int i) const;
     bool ColumnIsNull(int i) const;
+    // The kind of the column's value, and a text's UTF-8 (a blob's) bytes without making a
+    // QString of them (empty for NULL and numbers): for reading many values fast.
+    SqlValue::Type ColumnType(int i) const;
+    QByteArray ColumnBytes(int i) const;
 
     bool Error() const { return error_; }
     QString ErrorMessage() const { return errorMessage_; }

@@ -1,5 +1,7 @@
 #include "framework/core/SerialPort.h"
 
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -111,6 +113,42 @@ bool SerialPort::ApplyFlow() {
     return true;
 }
 
+// Why a port did not open. A device another program holds has its lock file
+// (the platform's word is then only "Unknown error"): its holder is named.
+QString SerialPort::OpenFailure(const QString &name, int error, const QString &text) {
+    const auto e = static_cast<QSerialPort::SerialPortError>(error);
+    if (e == QSerialPort::NoError || e == QSerialPort::PermissionError || e == QSerialPort::UnknownError) {
+        QStringList lockNames;
+        for (QString n : {name, QSerialPortInfo(name).systemLocation()}) {
+            if (n.startsWith(QLatin1String("/dev/")))
+                n = n.mid(5);
+            n.replace(QLatin1Char('/'), QLatin1Char('_'));
+            if (!lockNames.contains(n))
+                lockNames << n;
+        }
+        for (const char *dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                                "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
+            for (const QString &lockName : lockNames) {
+                QLockFile lock(QString::fromLatin1(dir) + QStringLiteral("/LCK..") + lockName);
+                qint64 pid = 0;
+                QString host, app;
+                if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+                    continue;
+                if (lock.tryLock(0)) { // its holder has ended: nobody holds it
+                    lock.unlock();
+                    continue;
+                }
+                return QStringLiteral("in use by another program (%1, process %2)")
+                    .arg(app.isEmpty() ? QStringLiteral("unknown") : app)
+                    .arg(pid);
+            }
+        }
+    }
+    if (!QFileInfo::exists(name) && !QFileInfo::exists(QSerialPortInfo(name).systemLocation()))
+        return QStringLiteral("no such device");
+    return text;
+}
+
 bool SerialPort::Open(const QString &name) {
     Close();
     error_.clear();
@@ -122,7 +160,7 @@ bool SerialPort::Open(const QString &name) {
     port_ = std::make_unique<QSerialPort>();
     port_->setPortName(name);
     if (!port_->open(QIODevice::ReadWrite)) {
-        Fail(port_->errorString());
+        Fail(OpenFailure(name, port_->error(), port_->errorString()));
         port_.reset();
         return false;
     }
@@ -144,14 +182,51 @@ bool SerialPort::Open(const QString &name) {
         if (DataAvailable)
             DataAvailable();
     });
+    connect(port_.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { OnError(static_cast<int>(e)); });
+    losing_ = false;
     return true;
 }
 
+// Read, write and resource errors on an open port mean the device is gone: a
+// hang-up reads nothing where data was announced, a pulled adapter fails with
+// EIO. The port stops listening at once and closes from the event loop (not
+// inside the port's own signal), so no notifier fires again and again.
+void SerialPort::OnError(int error) {
+    const auto e = static_cast<QSerialPort::SerialPortError>(error);
+    if (losing_ || !port_ ||
+        (e != QSerialPort::ReadError && e != QSerialPort::WriteError && e != QSerialPort::ResourceError))
+        return;
+    losing_ = true;
+    // A hang-up leaves no error number of its own: the text would name an older one.
+    const QString reason =
+        e == QSerialPort::ReadError ? QStringLiteral("device hung up") : port_->errorString();
+    Fail(reason);
+    port_->disconnect(this);
+    QMetaObject::invokeMethod(
+        this, [this, reason] { CloseLost(reason); }, Qt::QueuedConnection);
+}
+
+void SerialPort::CloseLost(const QString &reason) {
+    if (!losing_)
+        return; // closed or opened again meanwhile
+    losing_ = false;
+    if (port_) {
+        port_->clear(); // nothing queued is written to a device that is gone
+        port_->close();
+        port_.reset();
+    }
+    error_ = reason;
+    if (Lost)
+        Lost(reason);
+}
+
 bool SerialPort::IsOpen() const {
-    return port_ && port_->isOpen();
+    return port_ && port_->isOpen() && !losing_;
 }
 
 void SerialPort::Close() {
+    losing_ = false;
     if (!port_)
         return;
     if (port_->isOpen()) {

@@ -13,6 +13,11 @@
 // port SetDTR/SetRTS return once the line is in that state. Close() (and the
 // destructor) drops both lines before the port is released, so nothing that
 // listens to them (PTT, keying) stays on.
+//
+// A device that goes away while open (a read or write error, a hang-up: a USB
+// adapter pulled, the far end of a pseudo-terminal closed) closes the port
+// from the event loop and reports Lost once with the reason; nothing is read
+// or written after that until the port is opened again.
 #pragma once
 
 #include <QByteArray>
@@ -83,11 +88,16 @@ public:
 
     // Bytes arrived (runs on the event loop); read them with ReadAll().
     std::function<void()> DataAvailable;
+    // The device went away; the port is closed by now (runs on the event loop).
+    std::function<void(const QString &reason)> Lost;
 
 private:
     bool ApplySettings();
     bool ApplyFlow();
     void Fail(const QString &what);
+    void OnError(int error);
+    static QString OpenFailure(const QString &name, int error, const QString &text);
+    void CloseLost(const QString &reason);
     std::unique_ptr<QSerialPort> port_;
     QString name_;
     QString error_;
@@ -97,6 +107,7 @@ private:
     int stop_ = 0;
     bool xon_ = false, ctsFlow_ = false, dtrFlow_ = false;
     bool dtr_ = false, rts_ = false;
+    bool losing_ = false; // the device went away; the port closes from the event loop
 };
 
 } // namespace fw

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 #include <set>
+#include <utility>
 
 namespace fw {
 
@@ -84,9 +85,12 @@ bool UserCancelled() {
     EnsureTracker();
     if (qApp)
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    bool c = cancelPressed;
-    cancelPressed = false;
-    return c;
+    return CancelPressed();
+}
+
+bool CancelPressed() {
+    EnsureTracker();
+    return std::exchange(cancelPressed, false);
 }
 
 void Beep() {

@@ -33,6 +33,9 @@ struct Key {
 
 // True when the operator pressed Escape (or Ctrl+.) since the last call.
 bool UserCancelled();
+// The same without handling the waiting events first: for steps that run from
+// the event loop's timers, where the key events have already been handled.
+bool CancelPressed();
 
 // Installs the application-wide key tracking (the Application does this when it starts).
 void InstallKeyTracker();

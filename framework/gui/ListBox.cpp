@@ -36,21 +36,26 @@ public:
     explicit ListBoxModel(ListBox *lb) : lb_(lb) {}
 
     int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows.size());
+        return parent.isValid() ? 0 : source ? sourceRows : int(rows.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cols; }
 
-    bool Valid(int row, int col) const {
-        return row >= 0 && row < int(rows.size()) && col >= 0 && col < cols;
+    bool Valid(int row, int col) const { return row >= 0 && row < rowCount() && col >= 0 && col < cols; }
+    // The list's own row, null for rows of a source.
+    const LbRow *RowAt(int row) const {
+        return !source && row >= 0 && row < int(rows.size()) ? &rows[size_t(row)] : nullptr;
+    }
+    LbRow *RowAt(int row) {
+        return !source && row >= 0 && row < int(rows.size()) ? &rows[size_t(row)] : nullptr;
     }
     const LbCell *CellAt(int row, int col) const {
-        if (!Valid(row, col))
+        if (source || !Valid(row, col))
             return nullptr;
         const auto &cells = rows[size_t(row)].cells;
         return col < int(cells.size()) ? &cells[size_t(col)] : &empty_;
     }
     LbCell *MutableCell(int row, int col) {
-        if (!Valid(row, col))
+        if (source || !Valid(row, col))
             return nullptr;
         auto &cells = rows[size_t(row)].cells;
         if (col >= int(cells.size()))
@@ -66,6 +71,11 @@ public:
     int AlignOf(int col) const { return col < int(align.size()) ? align[size_t(col)] : AlignDefault; }
 
     QVariant data(const QModelIndex &idx, int role) const override {
+        if (source) {
+            if ((role == Qt::DisplayRole || role == Qt::EditRole) && Valid(idx.row(), idx.column()))
+                return source->CellText(idx.row(), idx.column());
+            return {};
+        }
         const LbCell *c = CellAt(idx.row(), idx.column());
         if (!c)
             return {};
@@ -141,6 +151,8 @@ public:
 
     ListBox *lb_;
     std::vector<LbRow> rows;
+    ListRowSource *source = nullptr;
+    int sourceRows = 0; // the source's rows as the view knows them
     int cols = 1;
     QStringList headings;
     std::vector<int> align, alignOffset, colType;
@@ -194,7 +206,8 @@ public:
         }
         const LbCell *c = m->CellAt(row, col);
         QFont f = o.font;
-        if (c && (c->bold || (row < int(m->rows.size()) && m->rows[size_t(row)].bold)))
+        const LbRow *lr = m->RowAt(row);
+        if ((c && c->bold) || (lr && lr->bold))
             f.setBold(true);
         QColor color = (c && c->color.isValid())            ? c->color
                        : (o.state & QStyle::State_Selected) ? o.palette.color(QPalette::HighlightedText)
@@ -438,7 +451,79 @@ void ListBox::SetColumnsResizable(bool on) {
 // ---- rows
 
 int ListBox::ListCount() const {
-    return int(model_->rows.size());
+    return model_->rowCount();
+}
+
+void ListBox::SetRowSource(ListRowSource *source) {
+    suppressChange_ = true;
+    model_->BeginReset();
+    model_->rows.clear();
+    model_->source = source;
+    model_->sourceRows = source ? source->RowCount() : 0;
+    model_->EndReset();
+    suppressChange_ = false;
+    lastIndex_ = -1;
+    SelectionChanged();
+}
+
+ListRowSource *ListBox::RowSource() const {
+    return model_->source;
+}
+
+void ListBox::SourceReset() {
+    if (!model_->source)
+        return;
+    suppressChange_ = true;
+    model_->BeginReset();
+    model_->sourceRows = model_->source->RowCount();
+    model_->EndReset();
+    suppressChange_ = false;
+    SelectionChanged();
+}
+
+void ListBox::SourceInserted(int row) {
+    if (!model_->source || row < 0 || row > model_->sourceRows)
+        return;
+    suppressChange_ = true;
+    model_->BeginInsert(row);
+    ++model_->sourceRows;
+    model_->EndInsert();
+    suppressChange_ = false;
+    SelectionChanged();
+}
+
+void ListBox::SourceRemoved(int row) {
+    if (!model_->source || row < 0 || row >= model_->sourceRows)
+        return;
+    // The rows selected besides the removed one, as they are numbered afterwards (Qt would
+    // move the selection of a removed row to a neighbour).
+    std::vector<int> keep;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        if (i.row() != row)
+            keep.push_back(i.row() < row ? i.row() : i.row() - 1);
+    suppressChange_ = true;
+    model_->BeginRemove(row);
+    --model_->sourceRows;
+    model_->EndRemove();
+    QItemSelection sel;
+    for (int r : keep)
+        sel.select(model_->index(r, 0), model_->index(r, model_->cols - 1));
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    suppressChange_ = false;
+    SelectionChanged();
+}
+
+void ListBox::SourceChanged(int row) {
+    if (!model_->source || row < 0 || row >= model_->sourceRows)
+        return;
+    emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->cols - 1));
+}
+
+quint64 ListBox::RowKeyOf(int row) const {
+    if (model_->source)
+        return model_->source->RowKey(row);
+    const LbRow *r = model_->RowAt(row);
+    return r ? r->id : 0;
 }
 
 void ListBox::AddRow(const QString &first) {
@@ -474,6 +559,8 @@ void ListBox::InsertRow(int row, const QString &first) {
 }
 
 void ListBox::InsertRow(int row, const QStringList &cells) {
+    if (model_->source)
+        return;
     row = std::clamp(row, 0, ListCount());
     LbRow r;
     r.id = nextRowId++;
@@ -492,7 +579,7 @@ void ListBox::InsertRow(int row, const QStringList &cells) {
 }
 
 void ListBox::RemoveRow(int row) {
-    if (row < 0 || row >= ListCount())
+    if (model_->source || row < 0 || row >= ListCount())
         return;
     // Qt moves the selection to a neighbour of a removed row; the list keeps
     // exactly the rows that were selected.
@@ -516,6 +603,8 @@ void ListBox::RemoveRow(int row) {
 }
 
 void ListBox::DeleteAllRows() {
+    if (model_->source)
+        return;
     suppressChange_ = true;
     model_->BeginReset();
     model_->rows.clear();
@@ -528,6 +617,8 @@ void ListBox::DeleteAllRows() {
 // ---- cells
 
 QString ListBox::Cell(int row, int col) const {
+    if (model_->source)
+        return model_->Valid(row, col) ? model_->source->CellText(row, col) : QString();
     const LbCell *c = model_->CellAt(row, col);
     return c ? c->text : QString();
 }
@@ -546,11 +637,12 @@ void ListBox::SetCellTag(int row, int col, const QVariant &tag) {
         c->tag = tag;
 }
 QVariant ListBox::RowTag(int row) const {
-    return row >= 0 && row < ListCount() ? model_->rows[size_t(row)].tag : QVariant();
+    const LbRow *r = model_->RowAt(row);
+    return r ? r->tag : QVariant();
 }
 void ListBox::SetRowTag(int row, const QVariant &tag) {
-    if (row >= 0 && row < ListCount())
-        model_->rows[size_t(row)].tag = tag;
+    if (LbRow *r = model_->RowAt(row))
+        r->tag = tag;
 }
 bool ListBox::CellCheck(int row, int col) const {
     const LbCell *c = model_->CellAt(row, col);
@@ -602,19 +694,20 @@ void ListBox::SetCellHelpTag(int row, int col, const QString &t) {
         c->help = t;
 }
 bool ListBox::RowBold(int row) const {
-    return row >= 0 && row < ListCount() && model_->rows[size_t(row)].bold;
+    const LbRow *r = model_->RowAt(row);
+    return r && r->bold;
 }
 void ListBox::SetRowBold(int row, bool on) {
-    if (row >= 0 && row < ListCount()) {
-        model_->rows[size_t(row)].bold = on;
+    if (LbRow *r = model_->RowAt(row)) {
+        r->bold = on;
         viewport()->update();
     }
 }
 
 void ListBox::EditCellText(int row, int col, const QString &text) {
-    if (!model_->Valid(row, col))
-        return;
     LbCell *c = model_->MutableCell(row, col);
+    if (!c)
+        return;
     if (c->text != text) {
         c->text = text;
         model_->Changed(row, col);
@@ -685,7 +778,7 @@ void ListBox::SelectionChanged() {
     QList<quint64> now;
     for (const QModelIndex &i : selectionModel()->selectedRows())
         if (i.row() >= 0 && i.row() < ListCount())
-            now << model_->rows[size_t(i.row())].id;
+            now << RowKeyOf(i.row());
     std::sort(now.begin(), now.end());
     if (now == lastSelection_)
         return;
@@ -725,7 +818,7 @@ void ListBox::SetColumnSortDirection(int col, int dir) {
 
 void ListBox::Sort() {
     int col = sortedCol_;
-    if (col < 0 || col >= model_->cols || ListCount() < 2)
+    if (model_->source || col < 0 || col >= model_->cols || ListCount() < 2)
         return;
     int dir = ColumnSortDirection(col);
     std::vector<int> order(static_cast<size_t>(ListCount()));
@@ -801,7 +894,7 @@ void ListBox::SetEnableDragReorder(bool on) {
 }
 
 void ListBox::MoveRow(int from, int to) {
-    if (from < 0 || from >= ListCount())
+    if (model_->source || from < 0 || from >= ListCount())
         return;
     to = std::clamp(to, 0, ListCount() - 1);
     if (from == to)

@@ -10,6 +10,8 @@
 // Change fires whenever the selection changes, from code or the operator
 // (not when set to what it already is); DeleteAllRows on a list with a
 // selection raises Change too.
+// Rows kept elsewhere (a long query): SetRowSource makes the list show the source's rows,
+// asking for the texts of the rows it paints; the source tells it of its changes.
 #pragma once
 
 #include "framework/gui/Control.h"
@@ -23,6 +25,17 @@
 namespace fw {
 
 class ListBoxModel;
+
+// The rows of a list that lives outside it. Texts are asked for as rows are shown; a row
+// or column out of range gives the empty text.
+class ListRowSource {
+public:
+    virtual ~ListRowSource() = default;
+    virtual int RowCount() const = 0;
+    virtual QString CellText(int row, int col) const = 0;
+    // Stays with the row while it is in the list (the selection follows it).
+    virtual quint64 RowKey(int row) const = 0;
+};
 
 class ListBox : public ControlImpl<QTreeView> {
 public:
@@ -53,6 +66,18 @@ public:
     void SetColumnsResizable(bool on);
 
     // Rows
+    // Shows the rows of source (not owned) instead of the list's own, which are dropped;
+    // nullptr: own rows again (none). While a source is set, AddRow, InsertRow, RemoveRow,
+    // DeleteAllRows, MoveRow, the cell setters and sorting do nothing.
+    void SetRowSource(ListRowSource *source);
+    ListRowSource *RowSource() const;
+    // What changed in the source: every row, or one row (already inserted, removed or
+    // changed there). A removed row leaves the selection; the other rows keep theirs.
+    void SourceReset();
+    void SourceInserted(int row);
+    void SourceRemoved(int row);
+    void SourceChanged(int row);
+
     int ListCount() const;
     int LastIndex() const { return lastIndex_; } // row of the last AddRow/InsertRow
     void AddRow(const QString &first = {});
@@ -154,6 +179,7 @@ private:
     void ApplyWidths();
     int RowsBesideNoBar() const;
     void SelectionChanged();
+    quint64 RowKeyOf(int row) const;
     std::unique_ptr<ListBoxModel> model_;
     QString widths_;
     int selType_ = SelectSingle;

@@ -12,6 +12,7 @@
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
+#include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
@@ -31,6 +32,7 @@ App::App() {
 App::~App() {
     geo::SetStationSource({});
     cluster::SetHost(nullptr);
+    SetFullLogFilters(nullptr);
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -50,6 +52,7 @@ void App::Event_Open() {
                                 s.times.DistancesIn};
     });
     cluster::SetHost(&MainClusterHost());
+    SetFullLogFilters(&AppFullLogFilters());
     ProbeNotifications();
     WinMain::Instance().Show();
 }
@@ -216,6 +219,8 @@ void App::Close(const QString &name) {
         CloseIfOpen<WinBestTime>();
     else if (is("WinDXList"))
         CloseIfOpen<WinDXList>();
+    else if (is("WinLog"))
+        CloseIfOpen<WinLog>();
 }
 
 void App::Show(const QString &name) {
@@ -232,6 +237,8 @@ void App::Show(const QString &name) {
         _WindowBestTimes_Action();
     else if (is("WinDXList"))
         WinDXList::Open();
+    else if (is("WinLog"))
+        _WindowFullLog_Action();
 }
 
 bool App::FitsLog(const QString &name) const {

@@ -15,6 +15,10 @@
 
 namespace tarvik {
 
+class FullLogFilters;
+// The full-log window's filters as the rate window drives them, which the application installs.
+FullLogFilters &AppFullLogFilters();
+
 class App : public fw::Application, private AppState::Windows {
 public:
     App(int &argc, char **argv);
@@ -39,7 +43,8 @@ public:
 
     // Quit without ending the program: radio reports off, timers stopped, the
     // LAN group left, option states and window flags saved, the layout of a
-    // definition-file contest saved, the LAN socket closed.
+    // definition-file contest saved. The Quit command then closes the LAN
+    // socket and ends the program after a pause of 100 ms, from a timer.
     void PrepareQuit();
     // The option states, the main window's position and the tool-window flags
     // written to the preferences file. False when the file could not be saved.

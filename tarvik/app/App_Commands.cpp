@@ -4,9 +4,14 @@
 #include "tarvik/app/App.h"
 
 #include "tarvik/app/WinAbout.h"
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/WinAddBandMap.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinBestTime.h"
+#include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
@@ -15,6 +20,7 @@
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 #include "tarvik/windows/WinLocator.h"
+#include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinRate.h"
@@ -23,7 +29,90 @@
 #include "tarvik/windows/WinTerminal.h"
 #include "tarvik/windows/WinUSStates.h"
 
+#include "framework/gui/Dialogs.h"
+#include "framework/gui/Events.h"
+
 namespace tarvik {
+
+namespace {
+
+// What the full-log window takes of the main window when it opens.
+FullLogHost FullLogHostOf(WinMain &w) {
+    const MainState &s = w.State();
+    FullLogHost h;
+    h.events = &w.Events();
+    h.contestIdx = s.contest.ContestIdx;
+    h.pluginContest = s.contest.PluginContest;
+    h.numberOfMultis = Plugin::Model().NumberOfMultis;
+    h.contest = s.contest.Contest;
+    h.mainMode = w.PopMode->Text();
+    h.myCnt = s.own.MyCnt;
+    h.owner = saveui::OwnerOf(s);
+    h.ask = &saveui::Ask;
+    QPointer<WinMain> main(&w);
+    // Edits change the statistics: the table is worked out again from the log.
+    h.editsDone = [main] {
+        if (main && main->StatThread1 && main->StatThread1->Body) {
+            main->StatThread1->BandMode = false;
+            Restart(*main->StatThread1);
+        }
+    };
+    // Export... with the full-log window in front: the Cabrillo form, writing the QSOs shown.
+    h.exportShown = [main](const DBModul::LogFilter &shown) {
+        if (!main)
+            return;
+        if (main->State().contest.ContestIdx == 10) {
+            fw::Beep();
+            fw::MsgBox("The export is not supported for this format");
+            return;
+        }
+        logio::ExportSource source = WinCabrillo::SourceOf(main->State(), main->PopMode->ListIndex());
+        source.shownQsos = shown;
+        WinCabrillo::Instance(source).ShowModal();
+    };
+    return h;
+}
+
+// The rate window selects the full-log window's filter items by index, opening the window.
+class FullLogPopups : public FullLogFilters {
+public:
+    void SetFilterIndex(Filter filter, int index) override {
+        WinLog &w = WinLog::Open(FullLogHostOf(WinMain::Instance()));
+        fw::PopupMenu *popup = nullptr;
+        switch (filter) {
+        case Operator:
+            popup = w.PopupShow;
+            break;
+        case Station:
+            popup = w.PopStation;
+            break;
+        case Band:
+            popup = w.PopLogBand;
+            break;
+        case Mode:
+            popup = w.PopLogMode;
+            break;
+        case Continent:
+            popup = w.PopLogCnt;
+            break;
+        case Date:
+            popup = w.PopDate;
+            break;
+        case Hour:
+            popup = w.PopHour;
+            break;
+        }
+        if (popup && index >= 0 && index < popup->ListCount())
+            popup->SetListIndex(index);
+    }
+};
+
+} // namespace
+
+FullLogFilters &AppFullLogFilters() {
+    static FullLogPopups popups;
+    return popups;
+}
 
 bool App::_AblageAbout_Action() {
     fw::Instance<WinAbout>().ShowModal();
@@ -51,7 +140,7 @@ bool App::_WindowDXSpots_Action() {
 
 // One new additional band map per command, showing the chosen band (index 0 160 m ... 9 6 m).
 bool App::_WindowAdditionalBandMap_Action(int index) {
-    (void)index;
+    WinAddBandMap::OpenNew(index);
     return true;
 }
 
@@ -83,7 +172,8 @@ bool App::_WindowContinents_Action() {
     return true;
 }
 bool App::_WindowFullLog_Action() {
-    return true;
+    WinLog::Open(FullLogHostOf(WinMain::Instance()));
+    return false;
 }
 bool App::_WindowDXCC_Action() {
     return true;
@@ -128,6 +218,7 @@ bool App::_WindowMultisRT_Action() {
     return true;
 }
 bool App::_WindowBandMap_Action() {
+    WinBandMap::Open();
     return true;
 }
 bool App::_WindowMultis2RT_Action() {

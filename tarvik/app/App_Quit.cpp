@@ -4,18 +4,21 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
-#include "framework/core/EventLoop.h"
 #include "framework/core/Paths.h"
 #include "framework/core/Timer.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OptionKeys.h"
+#include "tarvik/windows/WinBandMap.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace tarvik {
 
 namespace {
+
+constexpr int kQuitPauseMs = 100;
 
 // A key that holds a value of another kind is replaced, so that the window's
 // place is saved even when the file was edited by hand.
@@ -34,14 +37,22 @@ bool Checked(const QString &item) {
 // visibility is its open state. A band map that was never made is not shown;
 // none is made just to be asked.
 bool BandMapShowing() {
-    return false;
+    const WinBandMap *map = WinBandMap::IfExists();
+    return map && map->Visible();
 }
 
 } // namespace
 
+// The events of a short pause (the LAN's last datagrams, the radio's last
+// commands) run before the LAN socket closes and the program ends: the rest
+// of the quit is the next step, on a timer.
 bool App::_AblageBeenden_Action() {
     PrepareQuit();
-    Quit();
+    QTimer::singleShot(kQuitPauseMs, this, [this] {
+        if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
+            w->AutoLAN->Close();
+        Quit();
+    });
     return true;
 }
 
@@ -59,9 +70,6 @@ void App::PrepareQuit() {
     // The column widths go back into the definition file the open log loaded.
     if (w && w->State().contest.PluginContest)
         w->PluginSaveLayout();
-    fw::DoEvents(100);
-    if (w && w->AutoLAN)
-        w->AutoLAN->Close();
 }
 
 bool App::SaveOptionStates() {

@@ -15,8 +15,8 @@ public:
     QString MyCall() const override { return Main() ? Main()->State().own.MyCall : QString(); }
     int UtcOffset() const override { return Main() ? Main()->State().times.utcOffset : 0; }
     // The band and mode as the main window's selectors show them.
-    QString Band() const override { return Main() ? Main()->PopBand->Text() : QString(); }
-    QString Mode() const override { return Main() ? Main()->PopMode->Text() : QString(); }
+    QString Band() const override { return Main() ? Main()->EntryBandText() : QString(); }
+    QString Mode() const override { return Main() ? Main()->EntryModeText() : QString(); }
     const Scoring *LogScoring() const override {
         WinMain *w = Main();
         return w && w->LogScoring().IsOpen() ? &w->LogScoring() : nullptr;

@@ -39,7 +39,7 @@ struct ContestContext {
     // Score only.
     int FDMulti = 0; // WinMain.FDMulti: ARRL Field Day power multiplier (1, 2, 5)
     // Entry line, read by the checks of a typed or new QSO.
-    int BandIndex = 0;           // WinMain.PopBand.ListIndex + 1: band of the entry line, 0 none
+    int BandIndex = 0;           // band of the entry line (1..10), 0 none
     bool FullMultiCheck = false; // check mark of the Log menu item "Full Multi Check"
 
     // App.VHFContest: the log is the IARU Region 1 VHF contest.

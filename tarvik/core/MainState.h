@@ -116,6 +116,7 @@ struct KeyerState {
     bool SaveToGo = false;
     QString SentHisCall;
     double LastCwId = 0;           // ticks
+    int wpm = 0;                   // CW speed the speed label shows; 0 none
     int TimerAutoCQResetTicks = 0; // ticks
     int AutoCQ_CW_Delay = 0;       // ms
 
@@ -187,6 +188,10 @@ struct EntryState {
     bool CallAutoAdded = false;
     double LastCheckedQRG = 0; // Hz
     int hdg = 0;               // degrees
+    // Band (1..10 of the band table in force) and mode (1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM,
+    // 6 HELL) of the entry line, which the band and mode popups show; 0 none.
+    int band = 0;
+    int mode = 0;
     // The status lines as shown, and whether the first says the call is a dupe here.
     QString status, status2;
     bool dupe = false;

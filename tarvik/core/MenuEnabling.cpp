@@ -1,6 +1,7 @@
 #include "tarvik/core/MenuEnabling.h"
 
 #include "framework/core/Format.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
 
 #include <initializer_list>
 
@@ -47,7 +48,7 @@ Enabling ApplicationEnabling(const MenuState &s) {
     Enabling e;
     if (!s.winMainIsOpen)
         return e;
-    if (s.trxType == 12)
+    if (TRCVR::Caps(s.trxType).panel)
         Enable(e, {"TRCVRShowK3Controls"});
     if (Is(s.mode, "RTTY") && s.rttyInterface >= 3 && s.rttyInterface <= 5) {
         Enable(e, {"RTTYShowcMWindow", "RTTYShowcMConfigpanel"});
@@ -97,7 +98,7 @@ Enabling MainWindowEnabling(const MenuState &s) {
         if (cw)
             Enable(e, {"ControlTune"});
     }
-    if (s.cwInterface == 2 && (s.trxType == 1 || s.trxType == 12 || s.trxType == 16))
+    if (s.cwInterface == 2 && TRCVR::Caps(s.trxType).keyer.speed)
         Enable(e, {"CWCWSpeedMinus", "CWCWSpeedPlus"});
     if (s.cwInterface == 3 || s.cwInterface == 4)
         Enable(e, {"CWCWSpeedMinus", "CWCWSpeedPlus"});

@@ -21,7 +21,7 @@ struct MenuState {
     bool terminalConnected = false; // only looked at while the terminal is open
     bool lanOn = false;
     // Radio, keying and modes
-    int trxType = 0;     // 1 TS-570, 12 K3, 16 TS-590S
+    int trxType = 0;     // radio type (its capabilities: tarvik/rig/protocol/RadioTypes.h)
     QString mode;        // text of the mode popup: "CW", "RTTY", "SSB", "BPSK", "FM", "HELL"
     int cwInterface = 0; // 0 none, 1 WinKeyer, 2 the radio's keyer, 3 DTR, 4 RTS
     bool microHamUseCW = false;

@@ -3,6 +3,7 @@
 #include "tarvik/entry/EntryTexts.h"
 
 #include "tarvik/core/MainState.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
 
 #include "common/country/DXCC.h"
 
@@ -52,7 +53,7 @@ QsyPlan PlanQsy(double kHz, int popMode, int popBand, int trxType, bool splitOn,
         p.mode = -1;
         return p;
     }
-    p.k3 = trxType == 12;
+    p.k3 = TRCVR::Caps(trxType).qsyTuneFirst;
     p.selectMode = p.mode > 0 && popMode != p.mode;
     p.selectBand = popBand != p.band;
     p.splitAgain = splitOn && contestIdx == 0;

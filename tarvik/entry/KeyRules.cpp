@@ -1,6 +1,7 @@
 #include "tarvik/entry/KeyRules.h"
 
 #include "tarvik/entry/EntryTexts.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
 
 #include <Qt>
 
@@ -79,10 +80,8 @@ std::vector<EscapeStep> EscapePlan(const EscapeInputs &in) {
         steps.push_back({K::ClearCwQueues, {}, 0});
         if (in.microHamCW || in.cwInterface == 1)
             steps.push_back({K::KeyerClear, QByteArray(1, '\n'), 0});
-        else if (in.cwInterface == 2 && in.trxType == 12)
-            steps.push_back({K::RigCommand, "RX;", 0});
-        else if (in.cwInterface == 2 && in.trxType == 16)
-            steps.push_back({K::RigCommand, "KY0;", 0});
+        else if (in.cwInterface == 2 && TRCVR::Caps(in.trxType).keyer.stop)
+            steps.push_back({K::RigCommand, TRCVR::Caps(in.trxType).keyer.stop, 0});
     } else if (Is(in.mode, "RTTY")) {
         if (in.microHamRTTY) {
             steps.push_back({K::MicroHamRttyEnd, {}, 0});
@@ -111,10 +110,8 @@ std::vector<EscapeStep> EscapePlan(const EscapeInputs &in) {
         if (in.hellInterface == 1)
             steps.push_back({K::FlushModem, "Hell", 500});
     } else if (Is(in.mode, "SSB") || Is(in.mode, "FM")) {
-        if (in.voiceKeyerMode == 1 && in.trxType == 1)
-            steps.push_back({K::RigCommand, "PB0;", 0});
-        else if (in.voiceKeyerMode == 1 && in.trxType == 12)
-            steps.push_back({K::RigCommand, "RX;", 0});
+        if (in.voiceKeyerMode == 1 && TRCVR::Caps(in.trxType).voiceStop)
+            steps.push_back({K::RigCommand, TRCVR::Caps(in.trxType).voiceStop, 0});
         steps.push_back({K::StopVoice, {}, 0});
     }
     return steps;

@@ -186,6 +186,10 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     return true;
 }
 
+namespace {
+
+// Runs one of this layer's queries on the open log; an invalid record set when no log is
+// connected or the query failed (reported).
 fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     if (!DBisConnected || !DBase)
         return {};
@@ -195,8 +199,6 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
         ReportDbError(*DBase);
     return rs;
 }
-
-namespace {
 
 std::vector<QStringList> TextRows(fw::RecordSet &rs) {
     std::vector<QStringList> rows;

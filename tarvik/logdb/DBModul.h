@@ -60,10 +60,6 @@ struct BoundQuery;
 // connected or the query failed (reported).
 std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query);
 
-// Runs a query text on the open log; an invalid record set when no log is connected or the
-// query failed (reported). For tests and tools that read the log's contents.
-fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});
-
 // Makes sure the sync table of the partner exists (named by SyncTableName), with its rows
 // "logname" and "station" when it is new. True when the table exists afterwards. The table
 // and its two rows are made in one transaction: a failure is reported, leaves nothing behind

@@ -44,6 +44,10 @@ bool ExportRows::OpenQuery(fw::Database &db, const BoundQuery &query) {
     return Start(db, query.sql, query.params);
 }
 
+bool ExportRows::OpenShown(fw::Database &db, const LogFilter &shown) {
+    return OpenQuery(db, FilteredQsos(shown));
+}
+
 bool ExportRows::OpenQtcs(fw::Database &db) {
     return Start(db, QStringLiteral("SELECT * FROM qtc ORDER BY datetime, id"), {});
 }

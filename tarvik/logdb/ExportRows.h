@@ -4,6 +4,7 @@
 // log and a prefs value. Rows are read one by one, columns found by name.
 
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/FullLogQuery.h"
 
 #include "framework/core/Database.h"
 
@@ -22,6 +23,8 @@ public:
     bool OpenQsos(fw::Database &db, const QStringList &columns);
     // The rows of a query of this layer (RecentQsos, SameTimeQsos), in its order.
     bool OpenQuery(fw::Database &db, const BoundQuery &query);
+    // Every column of the QSOs the full-log window's choice shows, in its order.
+    bool OpenShown(fw::Database &db, const LogFilter &shown);
     // Every QTC line of the log (`qtc`, every column) in time order (datetime, then id).
     bool OpenQtcs(fw::Database &db);
 

@@ -36,25 +36,21 @@ bool StorePrefsRows(fw::Database &db, const QList<DBModul::PrefsRow> &rows, QStr
     return tx.Commit() || fail();
 }
 
-std::int64_t LastQsoId(fw::Database &db, const QString &station) {
-    return db.SQLScalar(QStringLiteral("SELECT max(id) FROM logbook WHERE trcvr = ?1"), {station})
-        .IntegerValue();
-}
-
-std::optional<QString> LastQsoBand(fw::Database &db, const QString &station) {
+std::optional<BandMode> LastQsoBandMode(fw::Database &db, const QString &station) {
     fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral("SELECT band FROM logbook WHERE trcvr = ?1 ORDER BY id DESC LIMIT 1"), {station});
-    if (!rs.IsValid() || rs.RecordCount() == 0)
-        return std::nullopt;
-    return rs.Field(0).StringValue();
-}
-
-std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id) {
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT band, mode FROM logbook WHERE id = ?1"),
-                                    {static_cast<long long>(id)});
+        QStringLiteral("SELECT band, mode FROM logbook WHERE trcvr = ?1 ORDER BY id DESC LIMIT 1"),
+        {station});
     if (!rs.IsValid() || rs.RecordCount() == 0)
         return std::nullopt;
     return BandMode{rs.Field(0).StringValue(), rs.Field(1).StringValue()};
+}
+
+std::optional<CallQrg> NewestQso(fw::Database &db) {
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT callsign, qrgrx FROM logbook ORDER BY datetime DESC LIMIT 1"), {});
+    if (!rs.IsValid() || rs.RecordCount() == 0)
+        return std::nullopt;
+    return CallQrg{rs.Field(0).StringValue(), rs.Field(1).StringValue()};
 }
 
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {

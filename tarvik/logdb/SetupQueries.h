@@ -25,16 +25,20 @@ std::map<QString, QString> PrefsRows(fw::Database &db);
 // false, with the database's text in *error, when the database refused: then none is stored.
 bool StorePrefsRows(fw::Database &db, const QList<DBModul::PrefsRow> &rows, QString *error = nullptr);
 
-// id of this station's last QSO (largest id with trcvr = station); 0 when there is none.
-std::int64_t LastQsoId(fw::Database &db, const QString &station);
-// band of this station's last QSO (largest id with trcvr = station); nothing when there is none.
-std::optional<QString> LastQsoBand(fw::Database &db, const QString &station);
-// band and mode of the QSO with that id; nothing when it cannot be read.
+// band and mode of this station's last QSO (largest id with trcvr = station); nothing when
+// there is none.
 struct BandMode {
     QString band;
     QString mode;
 };
-std::optional<BandMode> QsoBandMode(fw::Database &db, std::int64_t id);
+std::optional<BandMode> LastQsoBandMode(fw::Database &db, const QString &station);
+// Call and receive frequency (kHz as stored) of the log's newest QSO by date-time, whoever
+// logged it; nothing for an empty log or when it cannot be read.
+struct CallQrg {
+    QString call;
+    QString qrgrx;
+};
+std::optional<CallQrg> NewestQso(fw::Database &db);
 
 // QSOs of all stations, or of one station.
 std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);

@@ -5,6 +5,7 @@
 #include "tarvik/contest/Scoring.h"
 
 #include "framework/core/Format.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
 
 namespace tarvik::logging {
 
@@ -233,22 +234,9 @@ QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin:
     return next;
 }
 
-bool StatisticsAffected(int statistic, int modeItem) {
-    return statistic == modeItem + 1 || statistic <= 0 || statistic == 6;
-}
-
-std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe) {
-    if ((contestIdx != kDXpedition && contestIdx != kUnsupported) || statistic == 6 || bandIndex < 1 ||
-        bandIndex > 10)
-        return {};
-    const int r = bandIndex - 1;
-    const int col = dupe ? 4 : 3;
-    return {{r, 5}, {11, 5}, {r, col}, {11, col}};
-}
-
 QString LanFrequency(const RadioValues &radio, const QString &band) {
     QString f = radio.avfo;
-    if (radio.split && (radio.trxType == 1 || radio.trxType == 12))
+    if (radio.split && TRCVR::Caps(radio.trxType).splitTransmitsOnB)
         f = radio.bvfo;
     const double kHz = fw::Val(f);
     return kHz > 0 ? QString::number(kHz, 'f', 1) : band;

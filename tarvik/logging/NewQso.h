@@ -92,20 +92,8 @@ NewQso PrepareQso(const EntryValues &entry, const RadioValues &radio, const LogO
 // `sent` comes back when nothing counts.
 QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules);
 
-// The statistics table shown (WinMain.statistic) is affected by a QSO of the mode item
-// (the mode pop-up's index).
-bool StatisticsAffected(int statistic, int modeItem);
-// The cells (row, column) of the statistics list that a logged QSO raises at once: in the
-// DX pedition and the unsupported contest, outside the sum table, "Total" and "QSO" (or
-// "Double") of the band's row and of the "Sum:" row. Empty otherwise.
-struct Cell {
-    int row = 0;
-    int column = 0;
-};
-std::vector<Cell> StatisticsBumps(int contestIdx, int statistic, int bandIndex, bool dupe);
-
-// The frequency the LAN hears: VFO A, or VFO B in split on a TS-570 or K3, as "#####.0";
-// the band word without a frequency.
+// The frequency the LAN hears: VFO A, or VFO B in split on a radio that transmits on it
+// (RadioType::splitTransmitsOnB), as "#####.0"; the band word without a frequency.
 QString LanFrequency(const RadioValues &radio, const QString &band);
 
 // The report of a mode after logging: "59" in SSB and FM, "599" otherwise.

@@ -36,7 +36,7 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
         return true; // the VHF contest has no QSO lines
     const QStringList needed = NeededColumns(job.contestIdx);
     DBModul::ExportRows st;
-    const bool opened = job.rows ? st.OpenQuery(db, *job.rows) : st.OpenQsos(db, needed);
+    const bool opened = job.rows ? st.OpenShown(db, *job.rows) : st.OpenQsos(db, needed);
     if (!opened) {
         *error = ReadError(st.Error());
         return false;

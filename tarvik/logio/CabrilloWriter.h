@@ -5,7 +5,7 @@
 #include "tarvik/logio/CabrilloForm.h"
 #include "tarvik/logio/CabrilloLines.h"
 
-#include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/FullLogQuery.h"
 
 #include "framework/core/Database.h"
 
@@ -17,9 +17,9 @@
 
 namespace tarvik::logio {
 
-// The exported QSOs when not the whole log: a query of the log layer with every column of
-// `logbook` (what the full-log window shows).
-using RowQuery = DBModul::BoundQuery;
+// The exported QSOs when not the whole log: the full-log window's choice (filters and order)
+// of what it shows, which the log layer reads.
+using RowQuery = DBModul::LogFilter;
 
 // The distinct stations (`trcvr`) of the whole log, numbered from 0 in the order the database
 // returns them. Look-ups ignore letter case; of two equal entries the first counts.

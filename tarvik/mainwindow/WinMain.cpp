@@ -1,6 +1,7 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_EntrySide.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"
@@ -77,6 +78,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
+    InstallBandMapHooks();
 }
 
 WinMain::~WinMain() {
@@ -86,6 +88,7 @@ WinMain::~WinMain() {
         c->LostFocus = nullptr;
     }
     ClosePorts();
+    RemoveBandMapHooks();
     // The country library reads this window's state: not after it is gone.
     if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
         CountryEnv::SetEnvironment(nullptr);

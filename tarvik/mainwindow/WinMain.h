@@ -16,6 +16,7 @@
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
@@ -113,6 +114,11 @@ public:
     // The radio link: the rig state, the one write path to the radio, reply
     // framing and line keying (tarvik/rig). Made on first use.
     TRCVR::RigLink &Rig();
+    // Steps with pauses between them, on timers of the radio link's clock: the
+    // keyer and router set-ups, the mode sent after a mode change, the typed
+    // QSY, the Escape key's modem flush. Each lane keeps its own order.
+    enum class Lane { Keyer, Router, Mode, Qsy, Escape };
+    TRCVR::StepRunner &Steps(Lane lane);
     // Ends the radio link when the program quits: the radio stops reporting.
     void RigShutDown();
 
@@ -134,6 +140,22 @@ public:
     // loaded definition, and its list column widths written back into the definition file.
     void PluginWinMainLayoutInit();
     void PluginSaveLayout();
+
+    // ---- band, mode and CW speed of the entry line (WinMain_BandMode.cpp)
+    // The state holds them (band 1..10 of the band table in force, mode 1 CW .. 6 HELL, speed
+    // in wpm; 0 none); the band and mode popups and the speed label show them.
+    int EntryBand() const { return state_.entry.band; }
+    int EntryMode() const { return state_.entry.mode; }
+    QString EntryBandText() const;
+    QString EntryModeText() const;
+    int CWSpeed() const { return state_.keyer.wpm; }
+    // A band or mode chosen by the program: the state takes it (0 for one outside the tables)
+    // and its popup shows it; the popup's change handler carries a change on, to the radio too
+    // unless the radio reported it (`fromRadio`).
+    void SelectBand(int band, bool fromRadio = false);
+    void SelectMode(int mode, bool fromRadio = false);
+    // The CW speed as the keyer or the radio has it now: kept and shown.
+    void ShowCWSpeed(int wpm);
 
     // ---- the entry line (WinMain_Entry*.cpp)
     // The entry line's checks over the log and the callsign database. Writers of the log
@@ -502,6 +524,8 @@ public:
     void SetESM();
     void SendESM();
     void AutoFillBandMap();
+    // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
+    void RadioMovedForBandMap();
     void MakeSpectrum(const QByteArray &spectrum);
     void TB(const QString &reply);
     bool CallWkdBefore(const QSO &spot);
@@ -531,7 +555,12 @@ private:
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
     void RunRig(const TRCVR::Sequence &seq);
-    void RigWait(int ms);
+    void SendModeToRadio();
+    void StartBandAndMode();
+    TRCVR::LostPorts &LostDevices();
+    void PortLost(int id, fw::SerialPort *port, const QString &reason);
+    void RestartDevice(fw::SerialPort *port);
+    void StartRouterChannels();
     TRCVR::RigContext RigCommandContext() const;
     TRCVR::ReplyContext RigReplyContext();
     void HandleRigReply(const TRCVR::Reply &reply);
@@ -574,12 +603,17 @@ private:
     void ReloadCountryTables();
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
+    // The band map's and the cluster's hooks into this window (WinMain_BandMap.cpp).
+    void InstallBandMapHooks();
+    void RemoveBandMapHooks();
     void StartLogWatch();
     void TakeNextSerialFromLog();
 
     MainState state_;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
+    std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
+    std::unique_ptr<TRCVR::LostPorts> lostPorts_;
 
     std::unique_ptr<Scoring> scoring_;
     std::unique_ptr<CountryEditorLink> editorLink_;
@@ -608,6 +642,13 @@ private:
     void CounterFollows(const LogEvent &e);
     void StatisticsFollow(const LogEvent &e);
     void LinksFollow(const LogEvent &e);
+    // The statistics list's model, the operating times and the own sun line
+    // (WinMain_Statistics.cpp, WinMain_Time.cpp).
+    struct TimeSide;
+    TimeSide &Times();
+    std::unique_ptr<TimeSide> times_;
+    void ShowStatistics();
+    void ShowOnOff();
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };

@@ -3,10 +3,12 @@
 // mode and the statistics.
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
@@ -23,19 +25,47 @@ void WinMain::StopAutomaticSending() {
     TimerK3askPTT->SetMode(fw::Timer::ModeOff);
 }
 
-void WinMain::RestartStatistics() {
-    if (!StatThread1 || !StatThread1->Body)
-        return; // the statistics have no job yet
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
-}
-
 bool WinMain::MacroRowShown() const {
     return MenuMark("LogShowMacroButtons");
 }
 
+QString WinMain::EntryBandText() const {
+    return DXCC::XtoMband(state_.entry.band);
+}
+
+QString WinMain::EntryModeText() const {
+    return DXCC::XtoMode(state_.entry.mode);
+}
+
+// The flag tells the change handler that the radio reported the change; when the
+// item was already selected no handler runs, and the flag must not be left for the
+// operator's next change.
+void WinMain::SelectBand(int band, bool fromRadio) {
+    state_.entry.band = DXCC::XtoMband(band).isEmpty() ? 0 : band;
+    bool &flag = Rig().state.BandChangefromTX;
+    flag = fromRadio;
+    PopBand->SetListIndex(state_.entry.band - 1);
+    flag = false;
+}
+
+void WinMain::SelectMode(int mode, bool fromRadio) {
+    state_.entry.mode = DXCC::XtoMode(mode).isEmpty() ? 0 : mode;
+    bool &flag = Rig().state.ModeChangefromTX;
+    flag = fromRadio;
+    PopMode->SetListIndex(state_.entry.mode - 1);
+    flag = false;
+}
+
+void WinMain::ShowCWSpeed(int wpm) {
+    state_.keyer.wpm = wpm;
+    StaticWPM->SetText(wpm > 0 ? QString::number(wpm) : QString());
+}
+
 void WinMain::PopBand_Change() {
-    const qint32 band = PopBand->ListIndex() + 1;
+    state_.entry.band = PopBand->ListIndex() + 1;
+    if (WinBandMap *map = WinBandMap::IfExists())
+        map->DrawScale();
+    const qint32 band = state_.entry.band;
     StopAutomaticSending();
     WinTerminal::BandChanged();
     RunRig(TRCVR::BandChangeCommands(Rig().state, band, RigCommandContext()));
@@ -46,6 +76,7 @@ void WinMain::PopBand_Change() {
 }
 
 void WinMain::PopMode_Change() {
+    state_.entry.mode = PopMode->ListIndex() + 1;
     StopAutomaticSending();
     TimerBlinker->SetMode(fw::Timer::ModeOff);
     StaticLogMode->SetTextColor(kLogMode);
@@ -53,13 +84,16 @@ void WinMain::PopMode_Change() {
     StaticLogMode->SetText("Logging Mode");
     SetMenuMark("ControlKeyboardMode", false);
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
-    ApplyModeLayout(PopMode->ListIndex() + 1);
+    const qint32 mode = state_.entry.mode;
+    ApplyModeLayout(mode);
 
-    // Pending events first: a reply that moves a popup runs its handler now.
-    RigWait(200);
-    const qint32 mode = PopMode->ListIndex() + 1;
-    const qint32 band = PopBand->ListIndex() + 1;
-    RunRig(TRCVR::ModeChangeCommands(Rig().state, mode, band, RigCommandContext()));
+    // A change the radio reported goes no further. The operator's change goes
+    // to the radio after a pause, so that replies already on their way move
+    // the popups first: the mode and band shown then are sent.
+    if (!TRCVR::TakeModeChangeFromRadio(Rig().state))
+        Steps(Lane::Mode).Run({TRCVR::StepRunner::Pause(200), TRCVR::StepRunner::Do([this] {
+                                   SendModeToRadio();
+                               })});
 
     TRCVR::ModeInputs in;
     in.contestIdx = state_.contest.ContestIdx;
@@ -67,6 +101,11 @@ void WinMain::PopMode_Change() {
     if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
         ShowStatisticView(*view);
     ChangeESM();
+}
+
+void WinMain::SendModeToRadio() {
+    if (EntryMode() >= 1)
+        RunRig(TRCVR::ModeChangeCommands(Rig().state, EntryMode(), EntryBand(), RigCommandContext()));
 }
 
 void WinMain::ApplyModeLayout(qint32 mode) {
@@ -166,7 +205,7 @@ void WinMain::ShowStatisticView(qint32 view) {
     if (fw::BevelButton *b = BevelStat(view))
         b->SetValue(true);
     state_.contest.statistic = view;
-    RestartStatistics();
+    ShowStatistics();
 }
 
 } // namespace tarvik

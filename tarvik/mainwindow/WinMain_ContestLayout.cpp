@@ -1,9 +1,11 @@
 // The main window laid out for the open log's contest: built-in contests from their table,
 // definition contests from their rules, and the definition contest's column widths.
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "tarvik/contest/PluginLayout.h"
 #include "tarvik/startup/ContestLayout.h"
+#include "tarvik/windows/WinLog.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/EventLoop.h"
@@ -41,6 +43,8 @@ void WinMain::LayoutInit(int contest) {
     SetContestLayout(contest);
     if (contest != 5)
         CalcMySun();
+    else
+        Times().sun = {}; // the layout empties the line
     if (fw::MenuItem *multis = fw::MenuBar::Instance().Item(QStringLiteral("WindowMulti")))
         multis->SetText(contest == 10 ? QStringLiteral("Grids...") : QStringLiteral("Multis..."));
 
@@ -59,7 +63,7 @@ void WinMain::LayoutInit(int contest) {
         SetStatisticsCell(band - 1, 0, word + ":");
         ListPrevQSO->SetCell(band - 1, 0, word + ":");
     }
-    PopBand->SetListIndex(contest == 10 ? 0 : 4);
+    SelectBand(contest == 10 ? 1 : 5);
 }
 
 void WinMain::ApplyBuiltInLayout(int contest) {
@@ -69,7 +73,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     const BuiltInLayout &l = *layout;
     if (contest == 0) {
         // The time since the own identification, kept in CW by the keyer.
-        const bool idTimer = PopMode->Text() == QLatin1String("CW") && state_.keyer.CWInterface == 1;
+        const bool idTimer = EntryMode() == TRCVR::Mode::CW && state_.keyer.CWInterface == 1;
         StaticQTC->SetText(QString());
         StaticQTC->SetVisible(idTimer);
         StaticQTCsavail->SetVisible(idTimer);
@@ -168,6 +172,7 @@ bool WinMain::_LogResetColumnsWidth_Action() {
     r.ListMainLogWidth.clear();
     r.ListLogHistoryWidth.clear();
     r.ListLogLogWidth.clear();
+    WinLog::ForgetColumnWidths();
     ListStatistc->SetColumnWidths(QString());
     // Only a file that loaded as a definition is written.
     if (Plugin::Loaded()) {

@@ -147,8 +147,7 @@ void WinMain::PushCancel_Action() {
         return;
     PagePanel1->SetValue(0);
     EditCall->SetFocus();
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     RecountQSOs();
     if (state_.contest.ContestIdx != kWAEDC)
         TotalPoints();

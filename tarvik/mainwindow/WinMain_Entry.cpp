@@ -29,12 +29,12 @@ void StopAutoCQ(WinMain &w) {
 
 entry::EntryChecks &ChecksFor(WinMain &w) {
     entry::EntryChecks &checks = w.Checks();
-    checks.SetEntryLine(w.PopBand->ListIndex() + 1, w.MenuMark("LogFullMultiCheck"));
+    checks.SetEntryLine(w.EntryBand(), w.MenuMark("LogFullMultiCheck"));
     return checks;
 }
 
 void SendExchange(WinMain &w) {
-    switch (entry::ExchangeSenderFor(w.PopMode->Text())) {
+    switch (entry::ExchangeSenderFor(w.EntryModeText())) {
     case entry::ExchangeSender::CW:
         w.SendCWExchange();
         break;
@@ -100,7 +100,7 @@ void WinMain::EditCall_TextChange() {
     entry::EntryChecks &checks = ChecksFor(*this);
     const QString call = EditCall->Text();
     const entry::LiveResult r =
-        entry::RunLiveCheck({call, PopBand->Text(), PopMode->Text(), entry::UtcNow(state_)}, checks);
+        entry::RunLiveCheck({call, EntryBandText(), EntryModeText(), entry::UtcNow(state_)}, checks);
     state_.entry.LastCheckedQRG = r.lastCheckedQrg;
     if (EditCall->Mask() != r.mask)
         EditCall->SetMask(r.mask);
@@ -157,7 +157,7 @@ bool WinMain::CheckCall(const QString &text) {
     case entry::CallCommand::Pause: {
         const int ms = std::max(1, entry::PauseMs(c.number));
         TimerAutoCQ->SetPeriod(ms);
-        entry::StorePause(state_, PopMode->Text(), ms);
+        entry::StorePause(state_, EntryModeText(), ms);
         EditCall->SetText({});
         return false;
     }
@@ -188,36 +188,45 @@ bool WinMain::CheckCall(const QString &text) {
 
 void WinMain::QRGInput(double kHz) {
     entry::EntryLinks &links = Checks().Links();
-    const entry::QsyPlan p = entry::PlanQsy(kHz, PopMode->ListIndex() + 1, PopBand->ListIndex() + 1,
-                                            links.TRXType(), links.SplitOn(), state_.contest.ContestIdx);
+    const entry::QsyPlan p = entry::PlanQsy(kHz, EntryMode(), EntryBand(), links.TRXType(), links.SplitOn(),
+                                            state_.contest.ContestIdx);
     if (p.refused) { // a frequency outside every band changes nothing
         fw::Beep();
         fw::MsgBox("Out of band ");
         return;
     }
-    if (p.k3) {
-        links.SetVFOA(kHz);
-        fw::DoEvents(800);
-    }
-    if (p.mode > 0) {
-        if (p.selectMode) {
-            links.SetModeChangeFromTX(true);
-            PopMode->SetListIndex(p.mode - 1);
+    // The steps run on timers with their pauses between them; each asks for
+    // the links anew, as they stand then.
+    using Step = TRCVR::StepRunner;
+    std::vector<Step::Step> steps;
+    if (p.k3)
+        steps.insert(steps.end(),
+                     {Step::Do([this, kHz] { Checks().Links().SetVFOA(kHz); }), Step::Pause(800)});
+    if (p.mode > 0)
+        steps.insert(steps.end(), {Step::Do([this, p] {
+                                       if (p.selectMode) {
+                                           Checks().Links().SetModeChangeFromTX(true);
+                                           SelectMode(p.mode);
+                                       }
+                                   }),
+                                   Step::Pause(20), Step::Do([this, p] {
+                                       Checks().Links().SetMode(p.mode, p.band);
+                                       if (p.splitAgain)
+                                           Checks().Links().SplitOnn();
+                                   })});
+    steps.push_back(Step::Do([this, p] {
+        if (p.selectBand) {
+            Checks().Links().SetBandChangeFromTX(true);
+            SelectBand(p.band);
         }
-        fw::DoEvents(20);
-        links.SetMode(p.mode, p.band);
-        if (p.splitAgain)
-            links.SplitOnn();
-    }
-    if (p.selectBand) {
-        links.SetBandChangeFromTX(true);
-        PopBand->SetListIndex(p.band - 1);
-    }
-    fw::DoEvents(60);
-    if (!p.k3)
-        links.SetVFOA(kHz);
-    if (p.splitAgain)
-        links.SplitOnn();
+    }));
+    steps.insert(steps.end(), {Step::Pause(60), Step::Do([this, p, kHz] {
+                                   if (!p.k3)
+                                       Checks().Links().SetVFOA(kHz);
+                                   if (p.splitAgain)
+                                       Checks().Links().SplitOnn();
+                               })});
+    Steps(Lane::Qsy).Run(std::move(steps));
 }
 
 void WinMain::ClearMasks() {
@@ -232,7 +241,7 @@ void WinMain::ClearMasks() {
     EditNumRX->SetText({});
     StaticCWEcho->SetText({});
     EditRxLocator->SetText({});
-    const QString report = entry::IsPhone(PopMode->Text()) ? QStringLiteral("59") : QStringLiteral("599");
+    const QString report = entry::IsPhone(EntryModeText()) ? QStringLiteral("59") : QStringLiteral("599");
     EditrstRX->SetText(report);
     EditrstTX->SetText(report);
     EditCall->SetFocus();

@@ -25,7 +25,7 @@ void ShowEsm(WinMain &w, bool on) {
 }
 
 void StartAutoCQ(WinMain &w) {
-    const entry::AutoCq a = entry::AutoCqFor(w.PopMode->Text(), w.MenuMark("RTTYAutoCQ"),
+    const entry::AutoCq a = entry::AutoCqFor(w.EntryModeText(), w.MenuMark("RTTYAutoCQ"),
                                              w.MenuMark("CWAutoCQ"), w.MenuMark("VoiceAutoCQ"));
     if (a == entry::AutoCq::None)
         return;
@@ -33,7 +33,8 @@ void StartAutoCQ(WinMain &w) {
     w.TimerAutoCQ->Reset();
     w.State().keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     w.TimerAutoCQ_CW(true);
-    if (a == entry::AutoCq::Cw && w.Checks().Links().TRXType() == 12 && w.State().keyer.CWInterface == 2)
+    if (a == entry::AutoCq::Cw && TRCVR::Caps(w.Checks().Links().TRXType()).keyer.transmitQuery &&
+        w.State().keyer.CWInterface == 2)
         w.TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
 }
 
@@ -47,7 +48,7 @@ void WinMain::SetESM() {
     in.call = EditCall->Text();
     in.exchange = EditNumRX->Text();
     in.contestIdx = state_.contest.ContestIdx;
-    in.mode = PopMode->Text();
+    in.mode = EntryModeText();
     in.dupe = state_.entry.dupe;
     in.allowDupes = MenuMark("LogAllowDupes");
     ShowHighlight(*this, entry::EsmHighlight(in));
@@ -60,7 +61,7 @@ void WinMain::SendESM() {
         return; // a command was carried out
     if (!state_.entry.ESM)
         return;
-    const QString mode = PopMode->Text();
+    const QString mode = EntryModeText();
     switch (entry::EsmCaseFor(state_.entry.esmHighlight, mode)) {
     case entry::EsmCase::Exchange:
         if (entry::IsPhone(mode))
@@ -116,7 +117,7 @@ void WinMain::ToggleOpsMode() {
 }
 
 void WinMain::ChangeESM() {
-    state_.entry.ESM = entry::FamilyEsm(state_, PopMode->Text());
+    state_.entry.ESM = entry::FamilyEsm(state_, EntryModeText());
     ShowEsm(*this, state_.entry.ESM);
     if (state_.entry.ESM)
         SetESM();
@@ -146,7 +147,7 @@ bool WinMain::RoundESM_MouseDown(int, int) {
         SetESM();
     else
         ShowHighlight(*this, 0);
-    entry::SetFamilyEsm(state_, PopMode->Text(), state_.entry.ESM);
+    entry::SetFamilyEsm(state_, EntryModeText(), state_.entry.ESM);
     return false;
 }
 

@@ -31,7 +31,7 @@ bool ControlHeld(const fw::Key &key) {
 }
 
 bool TuningKey(WinMain &w, const fw::Key &key) {
-    return entry::IsTuningKey(key.code, w.State().digital.MouseIsInSpectrum, w.PopMode->Text(),
+    return entry::IsTuningKey(key.code, w.State().digital.MouseIsInSpectrum, w.EntryModeText(),
                               w.MenuMark("RTTYShowSpectrum"), w.MenuMark("BPSKShowSpectrum"));
 }
 
@@ -39,7 +39,7 @@ bool TuningKey(WinMain &w, const fw::Key &key) {
 bool FieldKey(WinMain &w, Field field, const fw::Key &key) {
     StopAutoCQ(w);
     if ((field == Field::NumRX || field == Field::Locator) &&
-        entry::MovesToCallList(key.code, w.PopMode->Text()))
+        entry::MovesToCallList(key.code, w.EntryModeText()))
         w.ListRTTYCall->SetFocus();
     if (w.CheckFKey(key))
         return true;
@@ -92,7 +92,7 @@ bool FieldKey(WinMain &w, Field field, const fw::Key &key) {
 
 // Leaving a report field that does not fit the mode: beep, the report selected, the focus back.
 void CheckReport(WinMain &w, fw::TextField *field) {
-    const bool phone = w.PopMode->ListIndex() == 2 || w.PopMode->ListIndex() == 4;
+    const bool phone = w.EntryMode() == TRCVR::Mode::SSB || w.EntryMode() == TRCVR::Mode::FM;
     if (entry::ReportFits(field->Text(), phone))
         return;
     fw::Beep();
@@ -130,7 +130,7 @@ void RunEscape(WinMain &w) {
     MainState &st = w.State();
     entry::EntryLinks &links = w.Checks().Links();
     entry::EscapeInputs in;
-    in.mode = w.PopMode->Text();
+    in.mode = w.EntryModeText();
     in.microHamCW = st.microHAM.UseCW;
     in.microHamRTTY = st.microHAM.UseRTTY;
     in.cwInterface = st.keyer.CWInterface;
@@ -163,9 +163,12 @@ void RunEscape(WinMain &w) {
             break;
         case K::FlushModem:
             links.FlushCocoa(QString::fromLatin1(step.text));
-            fw::DoEvents(step.waitMs);
-            w.EditRTTY->SetSelStart(static_cast<int>(w.EditRTTY->Text().size()));
-            w.EditRTTY->SetSelText(QStringLiteral("\n"));
+            // The modem drops its text; the new line follows after the pause.
+            w.Steps(WinMain::Lane::Escape)
+                .Run({TRCVR::StepRunner::Pause(step.waitMs), TRCVR::StepRunner::Do([&w] {
+                          w.EditRTTY->SetSelStart(static_cast<int>(w.EditRTTY->Text().size()));
+                          w.EditRTTY->SetSelText(QStringLiteral("\n"));
+                      })});
             break;
         case K::TbCancel:
             w.TB(QStringLiteral("Cancel"));
@@ -192,7 +195,7 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
         AdjustRxFrequency(key);
         return true;
     }
-    if (entry::MovesToCallList(key.code, PopMode->Text()))
+    if (entry::MovesToCallList(key.code, EntryModeText()))
         ListRTTYCall->SetFocus();
     StopAutoCQ(*this);
     if (CheckFKey(key))
@@ -249,7 +252,7 @@ bool WinMain::EditCall_KeyDown(const fw::Key &key) {
     if (CheckFKey(key))
         return true;
     const QDateTime utc = entry::UtcNow(state_);
-    if (entry::MovesToCallList(key.code, PopMode->Text()))
+    if (entry::MovesToCallList(key.code, EntryModeText()))
         ListRTTYCall->SetFocus();
     if (IsSpace(key) || key.code == Qt::Key_Tab) {
         if (EditNumTX->Text().contains(QLatin1String("%UTC")))

@@ -45,9 +45,9 @@ void FillList(fw::ListBox *list, const std::vector<QStringList> &rows) {
 bool WinMain::CheckPrevQSO(const QString &call) {
     entry::PrevQsoInput in;
     in.call = call;
-    in.band = PopBand->Text();
-    in.mode = PopMode->Text();
-    in.bandIndex = PopBand->ListIndex() + 1;
+    in.band = EntryBandText();
+    in.mode = EntryModeText();
+    in.bandIndex = EntryBand();
     in.labelDxcc = StaticDXCC->Text();
     in.labelCnt = StaticCnt->Text();
     in.labelZone = StaticZone->Text();
@@ -160,7 +160,7 @@ bool WinMain::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {
 
 void WinMain::TimerCheckPartitial_Action() {
     entry::PartialRequest req =
-        entry::MakePartialRequest(ChecksFor(*this), EditCall->Text(), PopBand->Text(), PopMode->Text());
+        entry::MakePartialRequest(ChecksFor(*this), EditCall->Text(), EntryBandText(), EntryModeText());
     QPointer<WinMain> self(this);
     Side().partial.Start(*CheckPartitial1, std::move(req), [self](const entry::PartialResult &r) {
         if (!self)
@@ -188,7 +188,7 @@ void WinMain::EditMaster_SelChange() {
 }
 
 bool WinMain::EditMaster_KeyDown(const fw::Key &key) {
-    if (entry::MovesToCallList(key.code, PopMode->Text()))
+    if (entry::MovesToCallList(key.code, EntryModeText()))
         ListRTTYCall->SetFocus();
     return false;
 }

@@ -19,10 +19,6 @@ const QColor kKeyerIdle(0, 220, 0);
 TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
     return {u.UseCW, u.UseRTTY, u.UseTRX, u.UseAFSK, u.UsePSK, u.UseVoice};
 }
-
-bool ModeIsCW(const fw::PopupMenu *popup) {
-    return popup->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 int WinMain::bin2x(const QString &bits) {
@@ -36,6 +32,7 @@ void WinMain::InitCWPort() {
         return;
     }
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    Steps(Lane::Keyer).Clear(); // a set-up under way ends here
     TimerKenwood->SetMode(fw::Timer::ModeOff);
     const TRCVR::KeyerPortSettings k = TRCVR::ReadKeyerPortSettings(*prefs.root);
     state_.keyer.CWInterface = k.cwInterface;
@@ -57,9 +54,15 @@ void WinMain::InitCWPort() {
             state_.keyer.CWInterface = 0;
             return;
         }
-        RigWait(TRCVR::WinKeyer::kOpenSettleMs);
-        if (ModeIsCW(PopMode))
-            RoundBusy->SetVisible(true);
+        // The port settles, the keyer is set up after a further pause; each
+        // command has its own pause after it.
+        using Step = TRCVR::StepRunner;
+        std::vector<Step::Step> steps{Step::Pause(TRCVR::WinKeyer::kOpenSettleMs), Step::Do([this] {
+                                          if (EntryMode() == TRCVR::Mode::CW)
+                                              RoundBusy->SetVisible(true);
+                                          state_.keyer.MinPoti = state_.keyer.MinPot;
+                                      }),
+                                      Step::Pause(TRCVR::WinKeyer::kBeforeSetupMs)};
         TRCVR::WinKeyer::KeyerSetup setup;
         setup.modeString = state_.keyer.Modestring;
         setup.minPot = state_.keyer.MinPot;
@@ -67,20 +70,21 @@ void WinMain::InitCWPort() {
         setup.weighting = state_.keyer.Weighting;
         setup.sideTone = k.sideTone;
         setup.paddleToneOnly = k.paddleToneOnly;
-        state_.keyer.MinPoti = state_.keyer.MinPot;
-        RigWait(TRCVR::WinKeyer::kBeforeSetupMs);
         for (const TRCVR::WinKeyer::SetupStep &step : TRCVR::WinKeyer::SetupSteps(setup)) {
-            if (step.hostOpen)
-                state_.keyer.KeyerJustReseted = true;
-            Keyer->Write(step.bytes);
+            steps.push_back(Step::Do([this, step] {
+                if (step.hostOpen)
+                    state_.keyer.KeyerJustReseted = true;
+                Keyer->Write(step.bytes);
+            }));
             if (step.waitMs > 0)
-                RigWait(step.waitMs);
+                steps.push_back(Step::Pause(step.waitMs));
         }
+        Steps(Lane::Keyer).Run(std::move(steps));
         return;
     }
     switch (k.cwInterface) {
     case 2:
-        if (Rig().state.TRXType == 1) {
+        if (TRCVR::Caps(Rig().state.TRXType).keyer.speedPoll) {
             TimerKenwood->SetMode(fw::Timer::ModeMultiple);
             TimerKenwood->Reset();
         }
@@ -88,7 +92,7 @@ void WinMain::InitCWPort() {
     case 3:
     case 4:
         Rig().keyer.CWInit();
-        StaticWPM->SetText(QString::number(TRCVR::LineKeyer::kInitialWpm));
+        ShowCWSpeed(TRCVR::LineKeyer::kInitialWpm);
         break;
     default:
         break;
@@ -103,7 +107,7 @@ void WinMain::Keyer_DataAvailable() {
     state_.keyer.KeyerJustReseted = st.justReset;
     state_.keyer.WinKeyBusy = st.busy;
     state_.keyer.WinKeyBufferIsFull = st.bufferFull;
-    const bool lamp = Rig().state.TRXType != 1;
+    const bool lamp = TRCVR::Caps(Rig().state.TRXType).keyer.busyLamp;
     using K = TRCVR::WinKeyer::Event::Kind;
     for (const TRCVR::WinKeyer::Event &ev : events) {
         switch (ev.kind) {
@@ -111,7 +115,7 @@ void WinMain::Keyer_DataAvailable() {
             StaticCWEcho->SetText(TRCVR::WinKeyer::VersionLine(ev.value));
             break;
         case K::Busy:
-            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
                 TimerAutoCQ->Reset();
                 state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
             }
@@ -124,7 +128,7 @@ void WinMain::Keyer_DataAvailable() {
             StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QLatin1Char(' ')));
             break;
         case K::Pot:
-            StaticWPM->SetText(QString::number(ev.value));
+            ShowCWSpeed(ev.value);
             QueueKeyerBytes(QByteArray(1, '\x02') +
                             static_cast<char>(static_cast<quint8>(qBound(0, ev.value, 255))));
             break;
@@ -144,7 +148,7 @@ void WinMain::HandleKeyerEcho(quint8 byte) {
     if (byte < 0x20)
         return;
     StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
-    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && ModeIsCW(PopMode)) {
+    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
         TimerAutoCQ->Reset();
         state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     }
@@ -179,7 +183,7 @@ void WinMain::SetSpeed(int wpm, bool buffered) {
     case K::Nothing:
         return;
     }
-    StaticWPM->SetText(QString::number(plan.wpm));
+    ShowCWSpeed(plan.wpm);
 }
 
 void WinMain::SetCWSpeed(int wpm) {
@@ -194,6 +198,7 @@ void WinMain::SetCWBufferedSpeed(int wpm) {
 
 void WinMain::InitMicoHamPort() {
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
+    Steps(Lane::Router).Clear(); // a set-up under way ends here
     microKeyer->Close();
     state_.microHAM = MicroHamUse{};
     const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);
@@ -213,15 +218,23 @@ void WinMain::InitMicoHamPort() {
     }
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())
         microKeyer->Write(frame);
-    RigWait(TRCVR::Router::kProductWaitMs);
+    // The routing holds from now on (the keyer and radio set-ups that follow
+    // read it); the router answers with its product, and its channels are set
+    // up after a pause.
     state_.microHAM.UseCW = r.cw;
     state_.microHAM.UseRTTY = r.rtty;
     state_.microHAM.UseTRX = r.trx;
     state_.microHAM.UseAFSK = r.afsk;
     state_.microHAM.UsePSK = r.psk;
     state_.microHAM.UseVoice = r.voice;
+    Steps(Lane::Router)
+        .Run({TRCVR::StepRunner::Pause(TRCVR::Router::kProductWaitMs),
+              TRCVR::StepRunner::Do([this] { StartRouterChannels(); })});
+}
+
+void WinMain::StartRouterChannels() {
     const TRCVR::Router::Flags flags = RouterFlags(state_.microHAM);
-    for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(PopMode->Text(), flags)) {
+    for (const TRCVR::Router::Channel ch : TRCVR::Router::ChannelsFor(EntryModeText(), flags)) {
         switch (ch) {
         case TRCVR::Router::Channel::CW:
             microHAM::InitCW();

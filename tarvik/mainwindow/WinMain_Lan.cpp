@@ -1,7 +1,7 @@
 // The LAN: the window's group socket (AutoLAN) feeds the LAN link, which answers requests,
 // keeps the status list, pairs logs and keeps every partner's queue; the link follows the
 // log's events itself. The window answers the link's questions and shows its state in the
-// LAN windows. Also the band-map and spot hooks (empty until that part is built).
+// LAN windows.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/cluster/ClusterHost.h"
@@ -145,11 +145,6 @@ void WinMain::AutoLAN_ReceivedMessage(const QString &sender, int command, const 
 void WinMain::AutoLAN_Error(int code) {
     if (lan::LanLink *link = Lan())
         link->Error(code);
-}
-
-void WinMain::AutoFillBandMap() {}
-bool WinMain::CallWkdBefore(const QSO &) {
-    return false;
 }
 
 } // namespace tarvik

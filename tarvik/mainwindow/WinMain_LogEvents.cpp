@@ -12,6 +12,7 @@
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -72,8 +73,9 @@ void WinMain::FollowLog() {
         if (e.kind != EventKind::QsoLogged)
             return;
         Rate(0);
-        CalcAllOnOff(state_.times.LastAllId);
-        CalcOpOnOff(state_.times.LastOpId);
+        // The station's and the operator's on/off times take the QSO's gap.
+        if (saveui::LogOpen())
+            Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
     Lan(); // the LAN link queues the changes for the partners from now on
@@ -151,28 +153,6 @@ void WinMain::CounterFollows(const LogEvent &e) {
     StaticId->SetText(QString::number(n + 1));
 }
 
-void WinMain::StatisticsFollow(const LogEvent &e) {
-    if (e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoDeleted)
-        return;
-    if (!logging::StatisticsAffected(state_.contest.statistic, DXCC::Modetox(e.qso.Mode) - 1))
-        return;
-    saveui::RestartBandStatistics(*this, e.qso.Band);
-    const int band = DXCC::mBandtox(e.qso.Band);
-    if (e.kind == EventKind::QsoLogged) {
-        saveui::BumpStatistics(*this,
-                               logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic,
-                                                        band, !e.qso.doubble.isEmpty()),
-                               1);
-        return;
-    }
-    // Another QSO of the group left: the group lost a dupe; none left: a valid QSO went.
-    const bool othersLeft =
-        Checks().CountQsos(e.qso.Callsign, e.qso.Band, e.qso.Mode, state_.contest.ContestIdx == kVHF) > 0;
-    saveui::BumpStatistics(
-        *this,
-        logging::StatisticsBumps(state_.contest.ContestIdx, state_.contest.statistic, band, othersLeft), -1);
-}
-
 // The LAN link follows the log itself: it queues every local change for the partners in the
 // change's own transaction (LanLink).
 void WinMain::LinksFollow(const LogEvent &e) {
@@ -194,6 +174,9 @@ void WinMain::LinksFollow(const LogEvent &e) {
         return;
     }
     case EventKind::QsoEdited:
+        // An edited call (or band) is worked from now on.
+        links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
+        break;
     case EventKind::QsoDeleted:
     case EventKind::LogReloaded:
         break;

@@ -57,8 +57,7 @@ bool WinMain::_LogOpen_Action() {
     WinInit();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     if (!DBModul::DBisConnected)
         return true;
     // Read just now, so that what other windows wrote meanwhile is kept.
@@ -74,7 +73,7 @@ bool WinMain::_LogOpen_Action() {
 }
 
 bool WinMain::_AblagePreferences_Action() {
-    const QString mode = PopMode->Text();
+    const QString mode = EntryModeText();
     auto is = [&mode](const char *m) { return mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0; };
     int tab = WinConfig::General;
     if (is("RTTY"))

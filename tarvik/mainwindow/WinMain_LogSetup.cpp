@@ -9,6 +9,7 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
+#include "tarvik/rig/BandMode.h"
 #include "tarvik/startup/ContestLayout.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/LogSetup.h"
@@ -70,7 +71,7 @@ void WinMain::OpenLogScoring() {
     ctx.MyLocator = state_.own.MyLocator;
     ctx.DistancesIn = state_.times.DistancesIn;
     ctx.FDMulti = state_.own.FDMulti;
-    ctx.BandIndex = PopBand->ListIndex() + 1;
+    ctx.BandIndex = EntryBand();
     ctx.FullMultiCheck = MenuMark("LogFullMultiCheck");
     // A definition contest is scored by the rules of the definition it loaded.
     scoring.SetDefinitionRules(
@@ -84,6 +85,20 @@ void WinMain::SetupLogView() {
     LogEvent opened;
     opened.kind = LogEvent::Kind::LogOpened;
     events_.Publish(opened);
+}
+
+// The layout chose 20 m: the log goes on on the band of this station's last QSO unless a radio
+// reports its own, and always in a mode the logger knows, whether a radio answers or not.
+// Nothing goes to the radio for them.
+void WinMain::StartBandAndMode() {
+    const bool radio = Startup().radioType != 0;
+    const auto last = SetupQueries::LastQsoBandMode(*DBModul::DBase, state_.own.station);
+    // A band word the tables do not know leaves the band as it is.
+    if (const int band = last ? DXCC::mBandtox(last->band) : 0; !radio && band >= 1)
+        SelectBand(band, true);
+    const qint32 lastMode = last ? DXCC::Modetox(last->mode) : 0;
+    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.ContestIdx == 10);
+    SelectMode(TRCVR::StartMode(radio, EntryMode(), lastMode, DXCC::QRGtoxMode(bandStart)), true);
 }
 
 void WinMain::WinInit() {
@@ -121,20 +136,6 @@ void WinMain::WinInit() {
             state_.contest.PluginContest = Plugin::Loaded();
         }
 
-        // Band and mode of this station's last QSO, unless a radio tells them.
-        if (Startup().radioType == 0) {
-            const std::int64_t last = SetupQueries::LastQsoId(*DBModul::DBase, state_.own.station);
-            if (last < 1) {
-                PopMode->SetListIndex(0);
-                PopBand->SetListIndex(4);
-            } else if (const auto bm = SetupQueries::QsoBandMode(*DBModul::DBase, last)) {
-                // A band or mode word the tables do not know leaves its popup as it is.
-                if (const int band = DXCC::mBandtox(bm->band); band >= 1)
-                    PopBand->SetListIndex(band - 1);
-                if (const int mode = DXCC::Modetox(bm->mode); mode >= 1)
-                    PopMode->SetListIndex(mode - 1);
-            }
-        }
         SetupLogView();
         SetTitle(DBModul::DBfile.Path() + " (" + state_.contest.Contest + ")");
         OpenLogScoring();
@@ -143,15 +144,10 @@ void WinMain::WinInit() {
     TimerTXInit->SetMode(fw::Timer::ModeSingle);
     TimerTXInit->Reset();
     LayoutInit(state_.contest.ContestIdx);
-    // The layout chose 20 m: the log goes on on the band of this station's last QSO, unless a
-    // radio reports its own.
-    if (hasLog && Startup().radioType == 0)
-        if (const auto band = SetupQueries::LastQsoBand(*DBModul::DBase, state_.own.station))
-            if (const int b = DXCC::mBandtox(*band); b >= 1)
-                PopBand->SetListIndex(b - 1);
+    if (hasLog)
+        StartBandAndMode();
     if (state_.contest.PluginContest) {
-        StatThread1->BandMode = false;
-        Restart(*StatThread1);
+        RestartStatistics();
     }
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
@@ -173,8 +169,7 @@ void WinMain::LogReInit() {
     SetupLogView();
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
-    StatThread1->BandMode = false;
-    Restart(*StatThread1);
+    RestartStatistics();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
     if (state_.contest.ContestIdx != 5)

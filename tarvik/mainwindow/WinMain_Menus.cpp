@@ -17,7 +17,6 @@
 #include "tarvik/core/KeyHelp.h"
 #include "tarvik/settings/ui/WinConfig.h"
 
-#include "framework/core/Format.h"
 #include "framework/gui/Application.h"
 #include "tarvik/rig/BandMode.h"
 
@@ -162,7 +161,7 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.winTermIsOpen = app.WinTermIsOpen;
     const WinTerminal *terminal = app.WinTermIsOpen ? WinTerminal::IfOpen() : nullptr;
     s.terminalConnected = terminal && terminal->Connected();
-    s.mode = PopMode->Text();
+    s.mode = EntryModeText();
     s.cwInterface = state_.keyer.CWInterface;
     s.voiceKeyerMode = state_.keyer.VoiceKeyerMode;
     s.rttyInterface = state_.digital.RTTYInterface;
@@ -190,30 +189,30 @@ void WinMain::Event_EnableMenuItems() {
 }
 
 bool WinMain::_BandUp_Action() {
-    PopBand->SetListIndex(TRCVR::StepBand(PopBand->ListIndex() + 1, true) - 1);
+    SelectBand(TRCVR::StepBand(EntryBand(), true));
     return false;
 }
 bool WinMain::_BandDown_Action() {
-    PopBand->SetListIndex(TRCVR::StepBand(PopBand->ListIndex() + 1, false) - 1);
+    SelectBand(TRCVR::StepBand(EntryBand(), false));
     return false;
 }
 bool WinMain::_SSB_Action() {
-    PopMode->SetListIndex(TRCVR::Mode::SSB - 1);
+    SelectMode(TRCVR::Mode::SSB);
     return false;
 }
 bool WinMain::_CW_Action() {
-    PopMode->SetListIndex(TRCVR::Mode::CW - 1);
+    SelectMode(TRCVR::Mode::CW);
     return false;
 }
 bool WinMain::_ControlKeyboardMode_Action() {
     return false;
 }
 bool WinMain::_CWCWSpeedPlus_Action() {
-    SetCWSpeed(static_cast<int>(fw::ValInt(StaticWPM->Text())) + 2);
+    SetCWSpeed(CWSpeed() + 2);
     return false;
 }
 bool WinMain::_CWCWSpeedMinus_Action() {
-    SetCWSpeed(static_cast<int>(fw::ValInt(StaticWPM->Text())) - 2);
+    SetCWSpeed(CWSpeed() - 2);
     return false;
 }
 bool WinMain::_ControlTune_Action() {
@@ -226,7 +225,7 @@ bool WinMain::_LogExport_Action() {
         fw::MsgBox("The export is not supported for this format");
         return true;
     }
-    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), PopMode->ListIndex())).ShowModal();
+    WinCabrillo::Instance(WinCabrillo::SourceOf(State(), EntryMode() - 1)).ShowModal();
     return true;
 }
 bool WinMain::_RTTYResetTNC_Action() {
@@ -330,7 +329,7 @@ bool WinMain::_TRCVRResetTRCVR_Action() {
     return false;
 }
 bool WinMain::_TRCVRRTTY_Action() {
-    PopMode->SetListIndex(TRCVR::Mode::RTTY - 1);
+    SelectMode(TRCVR::Mode::RTTY);
     return false;
 }
 bool WinMain::_WindowHide_Action() {
@@ -385,9 +384,6 @@ bool WinMain::_WindowResetPosition_Action() {
     SetLeft(20);
     return true;
 }
-bool WinMain::_QSOAddtoBandMap_Action() {
-    return false;
-}
 bool WinMain::_LogShowMacroButtons_Action() {
     return false;
 }
@@ -402,12 +398,6 @@ bool WinMain::_QSOTakeOverBandMap_Action() {
 }
 bool WinMain::_VoiceAutoCQ_Action() {
     return ToggleOption(*this, "VoiceAutoCQ");
-}
-bool WinMain::_QSOSpotlastQSO_Action() {
-    return false;
-}
-bool WinMain::_QSOQSOtoMemoryPad_Action() {
-    return false;
 }
 bool WinMain::_LogResetrstto599afterlogging_Action() {
     return ToggleOption(*this, "LogResetrstto599afterlogging");

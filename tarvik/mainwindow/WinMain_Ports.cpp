@@ -6,7 +6,9 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/media/MediaSoundPlayer.h"
+#include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/PortSettings.h"
+#include "tarvik/rig/protocol/TRCVR.h"
 
 namespace tarvik {
 
@@ -17,17 +19,51 @@ struct SerialSpec {
     void (WinMain::*dataAvailable)();
     int rate, bits, parity, stop;
     bool dtrFlow;
+    const char *word; // the device, as the operator is told it is lost
 };
 
 // Rate and data-bits indices as the settings store them (13 57600, 2 1200,
 // 15 the rate above 115200; 3 eight bits).
 const SerialSpec kSerialPorts[] = {
-    {"TX", &WinMain::TX, &WinMain::TX_DataAvailable, 13, 3, 0, 0, false},
-    {"Keyer", &WinMain::Keyer, &WinMain::Keyer_DataAvailable, 2, 3, 0, 2, false},
-    {"RTTY", &WinMain::RTTY, &WinMain::RTTY_DataAvailable, 2, 3, 0, 0, true},
-    {"microKeyer", &WinMain::microKeyer, &WinMain::microKeyer_DataAvailable, 15, 3, 0, 0, false},
+    {"TX", &WinMain::TX, &WinMain::TX_DataAvailable, 13, 3, 0, 0, false, "TRCVR"},
+    {"Keyer", &WinMain::Keyer, &WinMain::Keyer_DataAvailable, 2, 3, 0, 2, false, "WinKey"},
+    {"RTTY", &WinMain::RTTY, &WinMain::RTTY_DataAvailable, 2, 3, 0, 0, true, "TNC"},
+    {"microKeyer", &WinMain::microKeyer, &WinMain::microKeyer_DataAvailable, 15, 3, 0, 0, false, "microHAM"},
 };
+const QColor kLostColour(255, 0, 0);
 } // namespace
+
+// A lost port is reported in the status line, tried again on the radio
+// link's clock, and its device started again once it is back.
+TRCVR::LostPorts &WinMain::LostDevices() {
+    if (!lostPorts_)
+        lostPorts_ = std::make_unique<TRCVR::LostPorts>(
+            [this]() -> TRCVR::Clock & { return Rig().clock(); },
+            [this](const QString &text) { ShowStatus(text, kLostColour); });
+    return *lostPorts_;
+}
+
+void WinMain::RestartDevice(fw::SerialPort *port) {
+    if (port == TX) {
+        InitTXPort();
+        RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
+    } else if (port == Keyer) {
+        InitCWPort();
+    } else if (port == microKeyer) {
+        InitMicoHamPort();
+    } else if (port == RTTY) {
+        RTTYInit();
+    }
+}
+
+void WinMain::PortLost(int id, fw::SerialPort *port, const QString &reason) {
+    if (port == TX && rig_) { // nothing more for the radio, no line kept keyed
+        rig_->Cancel();
+        rig_->keyer.Abort();
+        rig_->keyer.Release();
+    }
+    LostDevices().Lost(id, port->PortName(), reason);
+}
 
 void WinMain::CreateDevices() {
     auto player = std::make_unique<fw::MediaSoundPlayer>();
@@ -50,6 +86,11 @@ void WinMain::CreateDevices() {
         port->SetStopBitsIndex(s.stop);
         port->SetDTRFlow(s.dtrFlow);
         port->DataAvailable = [this, handler = s.dataAvailable] { (this->*handler)(); };
+        const int id = static_cast<int>(&s - kSerialPorts);
+        LostDevices().Add(id, {QString::fromLatin1(s.word), [port] { return port->IsOpen(); },
+                               [port] { return port->Open(port->PortName()); },
+                               [this, port] { RestartDevice(port); }});
+        port->Lost = [this, id, port](const QString &reason) { PortLost(id, port, reason); };
         this->*s.slot = port;
         Register(s.name, Kind::Serial);
     };
@@ -83,8 +124,16 @@ void WinMain::CreateDevices() {
 }
 
 // No port may stay open, nor a line stay up that keys a transmitter.
+// Commands still waiting for the radio (the shut-down's) go out first, their
+// pauses slept through: no event loop turns any more.
 void WinMain::ClosePorts() {
+    for (auto &[lane, runner] : lanes_)
+        runner->Clear();
     if (rig_) {
+        if (TX && TX->IsOpen())
+            rig_->Finish();
+        else
+            rig_->Cancel();
         rig_->keyer.Abort();
         rig_->keyer.Release();
     }

@@ -20,17 +20,6 @@ const QColor kBusyIdle(0xEA, 0xFF, 0xCB);
 const QColor kTransmitting(220, 0, 0);
 const QColor kReceiving(0, 220, 0);
 
-bool IsText(const fw::PopupMenu *popup, const char *text) {
-    return popup->Text().compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-}
-
-// Selects a popup item for a change the radio reported. The change handler
-// consumes the flag; when the item was already selected no handler runs, and
-// the flag must not be left for the operator's next change.
-void Follow(fw::PopupMenu *popup, qint32 index, bool &fromRadio) {
-    popup->SetListIndex(index);
-    fromRadio = false;
-}
 } // namespace
 
 // The options the start-up and the settings hand to the transceiver module
@@ -50,7 +39,7 @@ void WinMain::CreateRigLink() {
     TRCVR::LinkHooks &h = rig_->hooks;
     h.startUpPending = [this] { return TimerTXInit->Mode() != fw::Timer::ModeOff; };
     h.cwInterface = [this] { return state_.keyer.CWInterface; };
-    h.shownSpeed = [this] { return StaticWPM->Text(); };
+    h.cwSpeed = [this] { return CWSpeed(); };
     h.setCWSpeed = [this](qint32 wpm) { SetCWSpeed(wpm); };
     h.viaRouter = [this] { return state_.microHAM.UseTRX; };
     h.routerWrite = [](const QByteArray &bytes) { microHAM::SendTRX(bytes); };
@@ -67,15 +56,18 @@ void WinMain::CreateRigLink() {
     };
     h.busyIdle = [this] { RoundBusy->SetFillColor(kBusyIdle); };
     rig_->keyer.cwInterface = [this] { return state_.keyer.CWInterface; };
-    rig_->keyer.cancelled = [] { return fw::UserCancelled(); };
+    rig_->keyer.cancelled = [] { return fw::CancelPressed(); };
 }
 
 void WinMain::RunRig(const TRCVR::Sequence &seq) {
     Rig().Run(seq);
 }
 
-void WinMain::RigWait(int ms) {
-    Rig().clock().Wait(ms);
+TRCVR::StepRunner &WinMain::Steps(Lane lane) {
+    std::unique_ptr<TRCVR::StepRunner> &runner = lanes_[lane];
+    if (!runner)
+        runner = std::make_unique<TRCVR::StepRunner>([this]() -> TRCVR::Clock & { return Rig().clock(); });
+    return *runner;
 }
 
 TRCVR::RigContext WinMain::RigCommandContext() const {
@@ -83,15 +75,15 @@ TRCVR::RigContext WinMain::RigCommandContext() const {
     ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.CWInterface = state_.keyer.CWInterface;
     ctx.VHFContest = state_.contest.ContestIdx == 10;
-    ctx.popMode = PopMode->ListIndex() + 1;
-    ctx.popBand = PopBand->ListIndex() + 1;
+    ctx.popMode = EntryMode();
+    ctx.popBand = EntryBand();
     return ctx;
 }
 
 TRCVR::ReplyContext WinMain::RigReplyContext() {
     TRCVR::ReplyContext ctx;
-    ctx.popBand = PopBand->ListIndex() + 1;
-    ctx.popMode = PopMode->ListIndex() + 1;
+    ctx.popBand = EntryBand();
+    ctx.popMode = EntryMode();
     ctx.bandOf = [](double kHz) { return DXCC::QRGtoxBand(kHz); };
     ctx.RTTYInterface = state_.digital.RTTYInterface;
     ctx.BPSKInterface = state_.digital.BPSKInterface;
@@ -123,6 +115,7 @@ void WinMain::InitTXPort() {
         return;
     }
     rig.keyer.Release();
+    rig.Cancel(); // commands for the port as it was set up
     TX->Close();
     TX->SetRateIndex(s.baud);
     TX->SetDataBitsIndex(s.bits);
@@ -137,7 +130,7 @@ void WinMain::InitTXPort() {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;
-        fw::MsgBox("Can't open TRCVR Control Port");
+        fw::MsgBox("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString());
     }
 }
 
@@ -154,7 +147,7 @@ void WinMain::TX_DataAvailable() {
     const QByteArray chunk = rig.port().ReadAll();
     if (!TRCVR::Radio(rig.state.TRXType))
         return; // no radio in use: the bytes are dropped
-    for (const TRCVR::Reply &reply : rig.Receive(chunk, IsText(PopMode, "CW")))
+    for (const TRCVR::Reply &reply : rig.Receive(chunk, EntryMode() == TRCVR::Mode::CW))
         HandleRigReply(reply);
 }
 
@@ -168,7 +161,7 @@ void WinMain::HandleRigReply(const TRCVR::Reply &reply) {
         break;
     case TRCVR::Route::KeyerSpeed:
         if (state_.keyer.CWInterface == 2)
-            StaticWPM->SetText(QString::number(TRCVR::KeyerSpeedOf(reply.bytes)));
+            ShowCWSpeed(TRCVR::KeyerSpeedOf(reply.bytes));
         break;
     case TRCVR::Route::FeedKenwood:
         FeedRadioKeyer(false, false);
@@ -185,11 +178,11 @@ void WinMain::HandleRigReply(const TRCVR::Reply &reply) {
 }
 
 void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
-    TRCVR::RigState &s = Rig().state;
-    if (e.selectBand && *e.selectBand >= 1 && *e.selectBand <= PopBand->ListCount())
-        Follow(PopBand, *e.selectBand - 1, s.BandChangefromTX);
-    if (e.selectMode && *e.selectMode >= 1 && *e.selectMode <= PopMode->ListCount())
-        Follow(PopMode, *e.selectMode - 1, s.ModeChangefromTX);
+    // A band or mode outside the tables changes nothing.
+    if (e.selectBand && !DXCC::XtoMband(*e.selectBand).isEmpty())
+        SelectBand(*e.selectBand, true);
+    if (e.selectMode && !DXCC::XtoMode(*e.selectMode).isEmpty())
+        SelectMode(*e.selectMode, true);
     if (e.splitText)
         StaticSplit->SetText(*e.splitText);
     if (e.transmitting)
@@ -199,12 +192,12 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
         TimerTXStatus->Reset();
     }
     if (e.vfoAChanged)
-        AutoFillBandMap();
+        RadioMovedForBandMap();
     if (e.k3TransmitQuery) {
         if (!*e.k3TransmitQuery) {
             TimerK3askPTT->SetMode(fw::Timer::ModeOff);
-        } else if ((IsText(PopMode, "SSB") || IsText(PopMode, "FM")) && state_.keyer.VoiceKeyerMode == 1 &&
-                   TimerAutoCQ->Mode() == fw::Timer::ModeMultiple) {
+        } else if ((EntryMode() == TRCVR::Mode::SSB || EntryMode() == TRCVR::Mode::FM) &&
+                   state_.keyer.VoiceKeyerMode == 1 && TimerAutoCQ->Mode() == fw::Timer::ModeMultiple) {
             TimerAutoCQ->Reset();
             state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
         }
@@ -213,6 +206,8 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
 
 // The radio's own keyer has room: the next word of the queue goes out.
 void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
+    if (!TRCVR::FeedsRadioKeyer(state_.keyer.CWtoSend, state_.keyer.CWInterface))
+        return;
     const TRCVR::KeyerFeed feed =
         TRCVR::TakeKeyerWord(state_.keyer.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
     if (!feed.echo.isEmpty())
@@ -224,7 +219,7 @@ void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
             TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
         return;
     }
-    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && IsText(PopMode, "CW")) {
+    if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
         TimerAutoCQ->Reset();
         state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
         if (ky2)
@@ -264,14 +259,13 @@ void WinMain::TimerTXStatus_Action() {
 
 bool WinMain::WheelTuneRig(int lines) {
     TRCVR::RigLink &rig = Rig();
-    const auto hz = TRCVR::WheelTune(PopMode->ListIndex(), rig.state.TuningStep, rig.state.AVFOQRG,
+    const auto hz = TRCVR::WheelTune(EntryMode() - 1, rig.state.TuningStep, rig.state.AVFOQRG,
                                      fw::Keyboard::AsyncOptionKey(), lines);
     if (!hz)
         return false;
     RunRig(TRCVR::SetVFOAHz(rig.state, *hz));
     // The next wheel event builds on this frequency before the radio reports it.
     rig.state.AVFOQRG = TRCVR::FrequencyText(*hz);
-    fw::DoEvents(0);
     return false;
 }
 

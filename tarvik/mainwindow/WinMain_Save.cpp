@@ -10,6 +10,7 @@
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/mainwindow/MainLogLinks.h"
 #include "tarvik/mainwindow/WinMain_EntryUi.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
@@ -55,14 +56,6 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
         w.ListLog->AddRow(cells);
 }
 
-void RestartBandStatistics(WinMain &w, const QString &band) {
-    if (!w.StatThread1->Body)
-        return; // no statistics to count
-    w.StatThread1->BandMode = true;
-    w.StatThread1->band = band;
-    Restart(*w.StatThread1);
-}
-
 } // namespace saveui
 
 using namespace saveui;
@@ -72,7 +65,7 @@ void WinMain::SetLogLinks(logging::LogLinks *links) {
 }
 
 logging::LogLinks &WinMain::LogLinksNow() {
-    return logLinks_ ? *logLinks_ : logging::NoLogLinks();
+    return logLinks_ ? *logLinks_ : MainLogLinks::Instance();
 }
 
 void WinMain::ReloadListLog() {
@@ -110,8 +103,8 @@ void WinMain::SavetoLog() {
     const QDateTime now = QDateTime::currentDateTime();
     logging::EntryValues e;
     e.call = EditCall->Text();
-    e.band = PopBand->Text();
-    e.mode = PopMode->Text();
+    e.band = EntryBandText();
+    e.mode = EntryModeText();
     e.rstRX = EditrstRX->Text();
     e.rstTX = EditrstTX->Text();
     e.numRX = EditNumRX->Text();
@@ -186,7 +179,7 @@ int WinMain::GetNextTxNumber() {
     const bool perBand =
         state_.contest.ContestIdx == 10 || (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
     return SetupQueries::NextTxSerial(*DBModul::DBase,
-                                      perBand ? std::optional<QString>(PopBand->Text()) : std::nullopt);
+                                      perBand ? std::optional<QString>(EntryBandText()) : std::nullopt);
 }
 
 } // namespace tarvik

@@ -16,9 +16,5 @@ bool Ask(logging::Question q);
 // Fills the recent-QSO list with a query's rows (every column as a cell); a failing query
 // is reported and leaves the rows.
 void ShowQuery(WinMain &w, const DBModul::BoundQuery &query);
-// Adds `by` to the statistics list's cells.
-void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by);
-// Restarts the statistics job for one band.
-void RestartBandStatistics(WinMain &w, const QString &band);
 
 } // namespace tarvik::saveui

@@ -70,8 +70,8 @@ public:
     // The apply step: the shared state first, then what the window shows.
     void ApplySettings(const settings::ApplyInput &in) override {
         settings::ApplyContext ctx;
-        ctx.modeIndex = w_.PopMode->ListIndex();
-        ctx.modeText = w_.PopMode->Text();
+        ctx.modeIndex = w_.EntryMode() - 1;
+        ctx.modeText = w_.EntryModeText();
         ctx.nextSerial = [this] { return w_.GetNextTxNumber(); };
         ctx.definitionTx = settings::CurrentDefinition().nextTxNumber;
         ShowEffects(w_, settings::ApplySettings(in, ctx, w_.State()));

@@ -14,6 +14,7 @@
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
 #include "tarvik/windows/WinTerminal.h"
@@ -22,7 +23,6 @@
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
-#include "framework/core/EventLoop.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SerialPort.h"
@@ -258,12 +258,13 @@ void WinMain::StartupSequence() {
     StartLogWatch();
     // The LAN link joins the group when the settings switch it on.
     RestartLan();
-    fw::DoEvents(0);
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();
     if (p.winTermIsOpen)
         WinTerminal::Open();
+    if (p.winBandMapIsOpen)
+        WinBandMap::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.

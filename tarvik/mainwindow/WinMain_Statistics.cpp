@@ -1,9 +1,22 @@
 // The statistics list below the entry line shows the table the contest state keeps; every
-// change goes through the table.
+// change goes through the table. The numbers come from the statistics model, which counts the
+// open log on a worker and then follows the log's events.
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
+
+#include "tarvik/contest/ContestContext.h"
 
 namespace tarvik {
+
+namespace {
+
+bool GenericContest(int contestIdx) {
+    return contestIdx == kDXpedition || contestIdx == kUnsupported;
+}
+
+} // namespace
 
 void WinMain::SetStatisticsCell(int row, int column, const QString &text) {
     state_.contest.Statistics.SetCell(row, column, text);
@@ -15,14 +28,107 @@ void WinMain::SetStatisticsHeading(int column, const QString &text) {
     ListStatistc->SetHeading(column, text);
 }
 
-namespace saveui {
-
-void BumpStatistics(WinMain &w, const std::vector<logging::Cell> &cells, int by) {
-    const StatisticsTable &t = w.State().contest.Statistics;
-    for (const logging::Cell &c : cells)
-        w.SetStatisticsCell(c.row, c.column, QString::number(t.Number(c.row, c.column) + by));
+WinMain::TimeSide &WinMain::Times() {
+    if (times_)
+        return *times_;
+    times_ = std::make_unique<TimeSide>(state_.contest.Statistics);
+    stats::ContestStatistics &s = times_->statistics;
+    s.LogPath = [] {
+        return saveui::LogOpen() && DBModul::DBfile.IsValid() ? DBModul::DBfile.Path() : QString();
+    };
+    s.Settings = [this] {
+        stats::StatsSettings set;
+        set.contestIdx = state_.contest.ContestIdx;
+        set.pluginContest = state_.contest.PluginContest;
+        set.statistic = state_.contest.statistic;
+        return set;
+    };
+    s.Shown = [this](const std::vector<stats::CellText> &cells) {
+        for (const stats::CellText &c : cells)
+            if (c.row < ListStatistc->ListCount())
+                ListStatistc->SetCell(c.row, c.column, c.text);
+    };
+    s.QtcAvailable = [this](const QString &n) {
+        if (state_.contest.ContestIdx == kWAEDC)
+            StaticQTC->SetText(n);
+    };
+    // While a view of the DX pedition or the unsupported contest is counted, its buttons wait.
+    s.CountingChanged = [this] {
+        const bool counting = times_->statistics.Counting() && GenericContest(state_.contest.ContestIdx);
+        for (int i = 0; i <= 5; ++i)
+            if (fw::BevelButton *b = BevelStat(i))
+                b->SetEnabled(!counting);
+    };
+    stats::OperatingTimes &t = times_->onOff;
+    t.LogPath = s.LogPath;
+    t.Operator = [this] { return state_.own.op; };
+    t.Changed = [this] { ShowOnOff(); };
+    return *times_;
 }
 
-} // namespace saveui
+void WinMain::RestartStatistics() {
+    Times().statistics.Recount();
+}
+
+// Another view (or its headings) of the counts held.
+void WinMain::ShowStatistics() {
+    Times().statistics.Show();
+}
+
+void WinMain::StatisticsFollow(const LogEvent &e) {
+    Times().statistics.Follow(e);
+}
+
+void WinMain::ListStatistc_DoubleClick() {
+    RestartStatistics();
+}
+
+void WinMain::ListStatistc_Change() {
+    if (ListStatistc->ListIndex() >= 0)
+        ListStatistc->SetListIndex(-1);
+}
+
+bool WinMain::ListStatistc_KeyDown(const fw::Key &key) {
+    return CheckFKey(key);
+}
+
+bool WinMain::ListStatistc_SortColumn(int) {
+    return true; // a heading click never sorts
+}
+
+bool WinMain::ListStatistc_CellBackgroundPaint(fw::Graphics &g, int row, int) {
+    QColor c = row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185);
+    if (row == PopBand->ListIndex())
+        c = QColor(156, 224, 62); // the row of the current band
+    g.SetForeColor(c);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void WinMain::ListStatistc_Open() {
+    for (int c = 0; c <= 5; ++c)
+        ListStatistc->SetColumnAlignment(c, fw::AlignRight);
+}
+
+void WinMain::BevelStat_Action(int index) {
+    if (!DBModul::DBfile.IsValid())
+        return;
+    state_.contest.statistic = index;
+    for (fw::BevelButton *b : BevelStat.Members())
+        b->SetValue(false);
+    const QStringList headings = index == stats::kViewSum ? QStringList{"CW", "RTTY", "SSB", "PSK"}
+                                                          : QStringList{"DXCC", "CQ", "QSO", "Dupes"};
+    for (int c = 0; c < headings.size(); ++c)
+        SetStatisticsHeading(c + 1, headings[c]);
+    if (index == stats::kViewSum) {
+        SetStatisticsCell(10, 5, {});
+    } else {
+        SetStatisticsCell(10, 3, {});
+        SetStatisticsCell(10, 4, {});
+    }
+    if (fw::BevelButton *b = BevelStat(index))
+        b->SetValue(true);
+    ShowStatistics();
+}
 
 } // namespace tarvik

@@ -1,34 +1,140 @@
-// Clock, band watch, operating times, rates and the statistics list. Empty until that part is
-// built, except the statistics list's Open handler and its heading clicks.
+// Clock and the log database's clock, band watch, QSO rates, on/off times and the own sun
+// line. The figures come from the operating-time logic; this file reads the clock and the
+// state and writes the labels.
+#include "tarvik/contest/ContestContext.h"
+#include "tarvik/logdb/ContestStatsQueries.h"
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
+#include "tarvik/stats/BandWatch.h"
+
+#include "framework/core/EventLoop.h"
+
+#include <QLocale>
 
 namespace tarvik {
 
-void WinMain::TimerClock_Action() {}
-void WinMain::ListStatistc_DoubleClick() {}
-bool WinMain::ListStatistc_KeyDown(const fw::Key &) {
-    return false;
-}
-bool WinMain::ListStatistc_SortColumn(int) {
-    return true; // a heading click never sorts
+namespace {
+
+const QColor kSunRed(210, 0, 0);
+const QColor kSunBlack(0, 0, 0);
+
+QDateTime NowIn(const TimeState &t) {
+    return stats::LogTime(QDateTime::currentDateTime(), t.utcOffset, t.ServerTimeOffset);
 }
 
-bool WinMain::ListStatistc_CellBackgroundPaint(fw::Graphics &, int, int) {
-    return false;
-}
-void WinMain::ListStatistc_Open() {
-    for (int c = 0; c <= 5; ++c)
-        ListStatistc->SetColumnAlignment(c, fw::AlignRight);
+} // namespace
+
+void WinMain::TimerClock_Action() {
+    const QDateTime local = QDateTime::currentDateTime();
+    if (state_.times.AutoUTC)
+        state_.times.utcOffset = local.offsetFromUtc() / 60;
+    const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
+    StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
+    StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+    if (PopMode->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0 &&
+        state_.contest.ContestIdx == kDXpedition)
+        StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }
 
-void WinMain::ListStatistc_Change() {}
-void WinMain::BevelStat_Action(int) {}
-void WinMain::TimerBand_Action() {}
-void WinMain::TimerServerTime_Action() {}
-void WinMain::CalcAllOnOff(int) {}
-void WinMain::CalcOpOnOff(int) {}
-void WinMain::CalcMySun() {}
-void WinMain::CheckMySun() {}
-void WinMain::Rate(int) {}
+void WinMain::TimerServerTime_Action() {
+    TimerServerTime->SetPeriod(1800000);
+    if (state_.contest.ContestIdx != kWAEDC)
+        CalcMySun();
+    if (!DBModul::DBfile.IsValid() || !saveui::LogOpen())
+        return; // the offset keeps its value
+    const std::optional<QString> db = DBModul::DatabaseLocalTime(*DBModul::DBase);
+    if (!db)
+        return;
+    if (const auto offset = stats::ServerClockOffset(*db, QDateTime::currentDateTime(), true))
+        state_.times.ServerTimeOffset = *offset;
+}
+
+void WinMain::TimerBand_Action() {
+    TimerBand->SetPeriod(30000);
+    CheckMySun();
+    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime now = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
+    if (!DBModul::DBfile.IsValid() || !saveui::LogOpen()) {
+        TimerBand->SetMode(fw::Timer::ModeOff);
+        return;
+    }
+    fw::Database &db = *DBModul::DBase;
+    const QString station = state_.own.station;
+    const QDateTime hourStart(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    const auto hour = DBModul::QsosSince(db, stats::SqlDateTime(hourStart), station, false);
+    if (!hour)
+        return; // the labels wait for the next run
+    StaticBandHour->SetText(stats::HourChangesText(*hour));
+    const int contest = state_.contest.PluginContest ? int(kDefinitionFile) : state_.contest.ContestIdx;
+    const stats::BandWatchRule rule = stats::BandWatchRuleOf(contest);
+    const auto window =
+        DBModul::QsosSince(db, stats::SqlDateTime(now.addSecs(-stats::kBandWatchSeconds)),
+                           rule.thisStation ? std::optional<QString>(station) : std::nullopt, true);
+    // The rows the recent-QSO list shows at its top.
+    const auto list =
+        DBModul::NewestQsos(db, MenuMark("LogShowallop") ? std::nullopt : std::optional<QString>(station));
+    if (!window || !list)
+        return;
+    const QDateTime measured =
+        stats::BandWatchNow(contest, local, state_.times.utcOffset, state_.times.ServerTimeOffset);
+    if (const auto text = stats::TimeOnBandText(contest, *window, *list, *hour, measured))
+        StaticBandAgo->SetText(*text);
+}
+
+void WinMain::Rate(int start) {
+    QStringList times;
+    for (int r = 0; r < ListLog->ListCount(); ++r)
+        times << ListLog->Cell(r, 1);
+    const stats::Rates rates = stats::RatesOf(times, start);
+    Static10->SetText(rates.last10);
+    Static100->SetText(rates.last100);
+}
+
+void WinMain::CalcAllOnOff(int) {
+    if (!DBModul::DBfile.IsValid() || !saveui::LogOpen())
+        return;
+    Times().onOff.Recount(true, false);
+}
+
+void WinMain::CalcOpOnOff(int) {
+    if (!DBModul::DBfile.IsValid() || !saveui::LogOpen())
+        return;
+    Times().onOff.Recount(false, true);
+}
+
+void WinMain::ShowOnOff() {
+    const stats::OnOffSums &all = Times().onOff.Station();
+    const stats::OnOffSums &op = Times().onOff.Op();
+    TimeState &t = state_.times;
+    t.AllTimeOn = all.on;
+    t.AllTimeOff = all.off;
+    t.LastAllId = int(all.lastId);
+    t.OpTimeOn = op.on;
+    t.OpTimeOff = op.off;
+    t.LastOpId = int(op.lastId);
+    StaticOn->SetText(stats::OneDecimal(all.on));
+    StaticOff->SetText(stats::OneDecimal(all.off));
+    StaticOpOn->SetText(stats::OneDecimal(op.on));
+    StaticOpOff->SetText(stats::OneDecimal(op.off));
+}
+
+void WinMain::CalcMySun() {
+    const QDateTime now = NowIn(state_.times);
+    Times().sun =
+        geo::MakeOwnSunLine(state_.own.MyLocator, now.date().dayOfYear(), state_.times.TwilightHoehe);
+    StaticMySun->SetText(Times().sun.text);
+    CheckMySun();
+}
+
+void WinMain::CheckMySun() {
+    const QDateTime now = NowIn(state_.times);
+    const QString text = now.time().toString(QStringLiteral("HHmm")) + QLatin1Char('z');
+    const geo::OwnSunLine &sun = Times().sun;
+    const QColor c = !sun.text.isEmpty() && geo::InOwnGrayLine(sun, text) ? kSunRed : kSunBlack;
+    StaticMySun->SetTextColor(c);
+    StaticTime->SetTextColor(c);
+}
 
 } // namespace tarvik

@@ -2,6 +2,9 @@
 
 #include "tarvik/rig/protocol/Frequency.h"
 
+#include <array>
+#include <utility>
+
 namespace TRCVR {
 
 namespace {
@@ -18,11 +21,17 @@ qint32 StepBand(qint32 band, bool up) {
     return band == 1 ? kBandCount : band - 1;
 }
 
+bool TakeBandChangeFromRadio(RigState &state) {
+    return std::exchange(state.BandChangefromTX, false);
+}
+
+bool TakeModeChangeFromRadio(RigState &state) {
+    return std::exchange(state.ModeChangefromTX, false);
+}
+
 Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx) {
-    if (state.BandChangefromTX) {
-        state.BandChangefromTX = false;
+    if (TakeBandChangeFromRadio(state))
         return {};
-    }
     Sequence seq;
     if (ctx.popMode == Mode::SSB)
         Append(seq, SetMode(state, Mode::SSB, band, ctx));
@@ -31,14 +40,27 @@ Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx)
 }
 
 Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const RigContext &ctx) {
-    if (state.ModeChangefromTX) {
-        state.ModeChangefromTX = false;
+    if (TakeModeChangeFromRadio(state))
         return {};
-    }
     Sequence seq = SetMode(state, mode, band, ctx);
     if (state.spliton)
         Append(seq, SplitOnn(state, ctx));
     return seq;
+}
+
+qint32 StartMode(bool radio, qint32 shownMode, qint32 lastMode, qint32 segmentMode) {
+    const auto known = [](qint32 m) { return m >= Mode::CW && m <= Mode::HELL; };
+    for (const qint32 m : radio ? std::array{shownMode, lastMode} : std::array{lastMode, shownMode})
+        if (known(m))
+            return m;
+    switch (segmentMode) {
+    case 2:
+        return Mode::RTTY;
+    case 3:
+        return Mode::SSB;
+    default:
+        return Mode::CW;
+    }
 }
 
 ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {

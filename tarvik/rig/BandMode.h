@@ -18,12 +18,25 @@ constexpr qint32 kBandCount = 10;
 // The band index after "Band up" / "Band down": 1..10, wrapping at both ends.
 qint32 StepBand(qint32 band, bool up);
 
+// A band or mode change the radio reported (BandChangefromTX,
+// ModeChangefromTX): true once, the flag consumed; nothing goes back to the radio.
+bool TakeBandChangeFromRadio(RigState &state);
+bool TakeModeChangeFromRadio(RigState &state);
+
 // The radio commands of a band change to `band` (ctx.popMode is the mode
 // shown). A change the radio reported (BandChangefromTX) sends nothing and
 // consumes the flag; in SSB the sideband follows the band first.
 Sequence BandChangeCommands(RigState &state, qint32 band, const RigContext &ctx);
 // The same for a mode change; split is set up again while the radio reports it.
 Sequence ModeChangeCommands(RigState &state, qint32 mode, qint32 band, const RigContext &ctx);
+
+// The mode of the entry line when a log is set up, so that a QSO always has one. Without a
+// radio: the mode of this station's last QSO when the log names one the logger knows
+// (`lastMode` 1..6), else the mode shown (`shownMode` 1..6, 0 none), else the band's default.
+// With a radio, whose reports rule, the mode shown (the radio's last report) comes first.
+// The band's default is the mode of the band-plan segment the band's start frequency lies in
+// (`segmentMode` 1 CW, 2 digital, 3 phone), CW when it lies in none.
+qint32 StartMode(bool radio, qint32 shownMode, qint32 lastMode, qint32 segmentMode);
 
 // What the mode change depends on besides the mode.
 struct ModeInputs {

@@ -1,7 +1,8 @@
 #include "tarvik/rig/Clock.h"
 
-#include "framework/core/EventLoop.h"
-
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace TRCVR {
@@ -10,15 +11,41 @@ EventLoopClock::EventLoopClock(int divisor) : divisor_(divisor < 1 ? 1 : divisor
     elapsed_.start();
 }
 
-void EventLoopClock::Wait(int ms) {
-    fw::DoEvents(ms <= 0 ? 0 : std::max(1, ms / divisor_));
+void EventLoopClock::After(int ms, std::function<void()> fn) {
+    const int scaled = ms <= 0 ? 0 : std::max(1, ms / divisor_);
+    QTimer::singleShot(scaled, Qt::PreciseTimer, std::move(fn));
 }
 
-void FakeClock::Wait(int ms) {
+void FakeClock::After(int ms, std::function<void()> fn) {
     waits.push_back(ms);
-    now += ms < 0 ? 0 : ms;
+    calls_.push_back({now + std::max(ms, 0), order_++, ms, std::move(fn)});
+}
+
+bool FakeClock::RunNext(qint64 until) {
+    const auto next = std::min_element(calls_.begin(), calls_.end(), [](const Call &a, const Call &b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
+    if (next == calls_.end() || next->at > until)
+        return false;
+    Call call = std::move(*next);
+    calls_.erase(next);
+    now = std::max(now, call.at);
     if (duringWait)
-        duringWait(ms);
+        duringWait(call.ms);
+    call.fn();
+    return true;
+}
+
+void FakeClock::Advance(qint64 ms) {
+    const qint64 until = now + std::max<qint64>(ms, 0);
+    while (RunNext(until)) {
+    }
+    now = until;
+}
+
+void FakeClock::RunAll() {
+    while (RunNext(std::numeric_limits<qint64>::max())) {
+    }
 }
 
 int FakeClock::TotalWaited() const {

@@ -30,4 +30,8 @@ KeyerFeed TakeKeyerWord(QString &queue, KeyerForm form) {
     return feed;
 }
 
+bool FeedsRadioKeyer(const QString &queue, qint32 cwInterface) {
+    return cwInterface == 2 || !queue.isEmpty();
+}
+
 } // namespace TRCVR

@@ -23,4 +23,9 @@ struct KeyerFeed {
 // than the form's limit is cut there).
 KeyerFeed TakeKeyerWord(QString &queue, KeyerForm form);
 
+// Whether a "buffer has room" reply is answered: while the radio's keyer is
+// the CW route (CW interface 2) or words wait in the queue. A stray reply
+// otherwise gets nothing.
+bool FeedsRadioKeyer(const QString &queue, qint32 cwInterface);
+
 } // namespace TRCVR

@@ -31,7 +31,10 @@ int Ms(double ms) {
 
 } // namespace
 
+LineKeyer::LineKeyer() : steps_([this]() -> Clock & { return *clock_; }) {}
+
 LineKeyer::~LineKeyer() {
+    steps_.Clear();
     Release();
 }
 
@@ -82,7 +85,13 @@ void LineKeyer::Release() {
 // A line change failed: nothing more is keyed and no line stays up.
 void LineKeyer::Stop() {
     CWtoSend.clear();
+    steps_.Clear();
+    End();
+}
+
+void LineKeyer::End() {
     Release();
+    working_ = false;
 }
 
 void LineKeyer::SendInternalCW(const QString &text, Port &port, Clock &clock) {
@@ -91,46 +100,46 @@ void LineKeyer::SendInternalCW(const QString &text, Port &port, Clock &clock) {
         return;
     working_ = true;
     port_ = &port;
-    const auto iface = [this] { return cwInterface ? cwInterface() : 0; };
+    clock_ = &clock;
+    steps_.Run({StepRunner::Do([this] { NextCharacter(); })});
+}
+
+// The character leaves the queue before it is keyed: an abort while it is
+// keyed empties what follows, and text queued after the abort is keyed after it.
+void LineKeyer::NextCharacter() {
     while (!CWtoSend.isEmpty()) {
         if (cancelled && cancelled()) {
             CWtoSend.clear();
-            Release();
             break;
         }
-        // The character leaves the queue before it is keyed: an abort while it
-        // is keyed empties what follows, and text queued after the abort is
-        // keyed after it.
         const ushort c = CWtoSend.at(0).unicode();
         CWtoSend.remove(0, 1);
+        const auto next = StepRunner::Do([this] { NextCharacter(); });
         if (c == ' ') {
-            clock.Wait(Ms(pause));
-            continue;
+            steps_.Run({StepRunner::Pause(Ms(pause)), next});
+            return;
         }
         if (c > 100 || CWcode[c].isEmpty())
             continue;
-        const QString pattern = CWcode[c];
-        bool failed = false;
-        for (const QChar element : pattern) {
-            if (!KeyDown(iface())) {
-                failed = true;
-                break;
-            }
-            clock.Wait(Ms(element == QLatin1Char('-') ? dah : dit));
-            if (!KeyUp()) {
-                failed = true;
-                break;
-            }
-            clock.Wait(Ms(dit));
+        std::vector<StepRunner::Step> steps;
+        for (const QChar element : CWcode[c]) {
+            steps.push_back(StepRunner::Do([this] {
+                if (!KeyDown(cwInterface ? cwInterface() : 0))
+                    Stop();
+            }));
+            steps.push_back(StepRunner::Pause(Ms(element == QLatin1Char('-') ? dah : dit)));
+            steps.push_back(StepRunner::Do([this] {
+                if (!KeyUp())
+                    Stop();
+            }));
+            steps.push_back(StepRunner::Pause(Ms(dit)));
         }
-        if (failed) {
-            Stop();
-            break;
-        }
-        clock.Wait(Ms(2.5 * dit));
+        steps.push_back(StepRunner::Pause(Ms(2.5 * dit)));
+        steps.push_back(next);
+        steps_.Run(std::move(steps));
+        return;
     }
-    Release();
-    working_ = false;
+    End();
 }
 
 } // namespace TRCVR

@@ -1,13 +1,16 @@
 #pragma once
 // CW keyed on a modem-control line of the rig CAT port: DTR for CW interface 3,
 // RTS for 4. A Morse table by character code, element timing from a speed in
-// words per minute, and a queue worked by the first caller while later callers
-// only append. Every wait runs on the clock, so the event loop keeps going.
+// words per minute, and a queue keyed in steps on the clock's timers: a call
+// queues its text and returns; the elements, gaps and spaces follow from
+// timers, and text queued meanwhile is keyed after what is queued before it.
 //
 // The line is asserted for each dit and dah and released after it; the line
 // released is always the one that was asserted, whatever the interface says by
 // then. A cancel, an abort, a refused line change or the end of the keyer
 // leaves both lines released.
+
+#include "tarvik/rig/StepRunner.h"
 
 #include <QString>
 #include <array>
@@ -20,7 +23,7 @@ class Port;
 
 class LineKeyer {
 public:
-    LineKeyer() = default;
+    LineKeyer();
     ~LineKeyer();
     LineKeyer(const LineKeyer &) = delete;
     LineKeyer &operator=(const LineKeyer &) = delete;
@@ -43,8 +46,8 @@ public:
     void CWInit();
     // Timing for `wpm`; a speed outside kMinWpm..kMaxWpm changes nothing (false).
     bool SetSpeed(qint32 wpm);
-    // Queues the text and, unless a call is already working the queue, keys the
-    // whole queue before it returns.
+    // Queues the text and, unless the queue is being keyed, starts keying it:
+    // the first element goes out now, the rest from timers of `clock`.
     void SendInternalCW(const QString &text, Port &port, Clock &clock);
     // Escape: empties the queue; the character being keyed is finished.
     void Abort() { CWtoSend.clear(); }
@@ -53,13 +56,17 @@ public:
     void Release();
 
 private:
+    void NextCharacter();
     bool KeyDown(qint32 iface);
     bool KeyUp();
+    void End();
     void Stop();
 
     bool working_ = false;
     char asserted_ = 0; // 'D' or 'R' while a line is held
     Port *port_ = nullptr;
+    Clock *clock_ = nullptr;
+    StepRunner steps_;
 };
 
 } // namespace TRCVR

@@ -5,6 +5,7 @@
 #include "tarvik/rig/protocol/TRCVR.h"
 #include "tarvik/rig/protocol/TextReply.h"
 
+#include <QThread>
 #include <algorithm>
 #include <limits>
 
@@ -31,7 +32,7 @@ WriteDecision DecideWrite(const QByteArray &text, const WriteInputs &in) {
         const qsizetype p = text.indexOf("%SPEED");
         if (p >= 0) {
             const qint32 offset = WholeNumber(QString::fromLatin1(text.mid(p + 6)));
-            return {Kind::Speed, offset + WholeNumber(in.shownSpeed)};
+            return {Kind::Speed, offset + in.speed};
         }
     }
     return {in.viaRouter ? Kind::Router : Kind::Port, 0};
@@ -80,7 +81,7 @@ qint32 KeyerSpeedOf(const QByteArray &reply) {
 }
 
 RigLink::RigLink(std::unique_ptr<Port> port, std::unique_ptr<Clock> clock)
-    : port_(std::move(port)), clock_(std::move(clock)) {}
+    : port_(std::move(port)), clock_(std::move(clock)), runner_([this]() -> Clock & { return *clock_; }) {}
 
 // No line stays keyed once the link is gone.
 RigLink::~RigLink() {
@@ -96,7 +97,7 @@ void RigLink::Write(const QByteArray &text) {
     WriteInputs in;
     in.startUpPending = hooks.startUpPending && hooks.startUpPending();
     in.cwInterface = hooks.cwInterface ? hooks.cwInterface() : 0;
-    in.shownSpeed = hooks.shownSpeed ? hooks.shownSpeed() : QString();
+    in.speed = hooks.cwSpeed ? hooks.cwSpeed() : 0;
     in.viaRouter = hooks.viaRouter && hooks.viaRouter();
     const WriteDecision d = DecideWrite(text, in);
     switch (d.kind) {
@@ -117,25 +118,37 @@ void RigLink::Write(const QByteArray &text) {
 }
 
 void RigLink::Run(const Sequence &seq) {
+    std::vector<StepRunner::Step> steps;
+    steps.reserve(seq.size());
     for (const Step &step : seq) {
-        if (ApplyStateStep(step, state, clock_->NowMs()))
+        if (const auto *w = std::get_if<WaitStep>(&step)) {
+            steps.push_back(StepRunner::Pause(w->ms));
             continue;
-        std::visit(Overload{
-                       [&](const WriteStep &w) { Write(w.bytes); },
-                       [&](const WaitStep &w) { clock_->Wait(w.ms); },
-                       [&](const TimerStep &t) {
-                           if (hooks.timer)
-                               hooks.timer(t.timer, t.mode, t.restart);
+        }
+        steps.push_back(StepRunner::Do([this, step] {
+            if (ApplyStateStep(step, state, clock_->NowMs()))
+                return;
+            std::visit(Overload{
+                           [&](const WriteStep &w) { Write(w.bytes); },
+                           [&](const TimerStep &t) {
+                               if (hooks.timer)
+                                   hooks.timer(t.timer, t.mode, t.restart);
+                           },
+                           [&](const FlushPortStep &) { port_->Flush(); },
+                           [&](const BusyIdleStep &) {
+                               if (hooks.busyIdle)
+                                   hooks.busyIdle();
+                           },
+                           [](const auto &) {},
                        },
-                       [&](const FlushPortStep &) { port_->Flush(); },
-                       [&](const BusyIdleStep &) {
-                           if (hooks.busyIdle)
-                               hooks.busyIdle();
-                       },
-                       [](const auto &) {},
-                   },
-                   step);
+                       step);
+        }));
     }
+    runner_.Run(std::move(steps));
+}
+
+void RigLink::Finish() {
+    runner_.Finish([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); });
 }
 
 ReplyFramer &RigLink::Framer() {

@@ -3,12 +3,13 @@
 // sequences, the intake that cuts the radio's bytes into replies and names the
 // route of each, the decoding of a reply into the rig state, and the polls.
 // The link owns the rig state of the TRCVR module. It knows no window: what it
-// needs of the main window (timers, the speed shown, the router) comes through
+// needs of the main window (timers, the CW speed, the router) comes through
 // its hooks.
 
 #include "tarvik/rig/Clock.h"
 #include "tarvik/rig/LineKeyer.h"
 #include "tarvik/rig/Port.h"
+#include "tarvik/rig/StepRunner.h"
 #include "tarvik/rig/protocol/Apply.h"
 #include "tarvik/rig/protocol/ReplyFramer.h"
 #include "tarvik/rig/protocol/RigState.h"
@@ -28,7 +29,7 @@ namespace TRCVR {
 struct WriteInputs {
     bool startUpPending = false; // the start-up timer is armed: everything is discarded
     qint32 cwInterface = 0;      // 2: the radio's own keyer takes "%SPEED" words
-    QString shownSpeed;          // the speed label, base of "%SPEED" offsets
+    qint32 speed = 0;            // the CW speed in force, base of "%SPEED" offsets
     bool viaRouter = false;      // the radio is reached through the router's radio channel
 };
 struct WriteDecision {
@@ -61,7 +62,7 @@ qint32 KeyerSpeedOf(const QByteArray &reply);
 struct LinkHooks {
     std::function<bool()> startUpPending;                 // the start-up timer is armed
     std::function<qint32()> cwInterface;                  // the CW interface in use
-    std::function<QString()> shownSpeed;                  // the speed label's text
+    std::function<qint32()> cwSpeed;                      // the CW speed in force (0 none)
     std::function<void(qint32)> setCWSpeed;               // "%SPEED" words end here
     std::function<bool()> viaRouter;                      // the router's radio channel is in use
     std::function<void(const QByteArray &)> routerWrite;  // bytes for that channel
@@ -86,10 +87,19 @@ public:
 
     // The one write path: every byte for the radio leaves here.
     void Write(const QByteArray &text);
-    // Runs a command sequence: writes through Write, waits on the clock (the
-    // event loop runs meanwhile), timer and busy steps through the hooks,
-    // state steps on the rig state at their place.
+    // Runs a command sequence on timers: writes through Write, timer and busy
+    // steps through the hooks, state steps on the rig state at their turn; a
+    // wait hands control back to the event loop and the steps after it run
+    // from a timer. A sequence handed over while another one still waits runs
+    // after it. The steps up to the first wait run before Run returns.
     void Run(const Sequence &seq);
+    // Steps of a sequence are still waiting.
+    bool Busy() const { return runner_.Busy(); }
+    // Drops the steps still waiting (the port is set up anew).
+    void Cancel() { runner_.Clear(); }
+    // Sends what is still waiting at once, the waits slept through: at the end
+    // of the program, just before the port closes.
+    void Finish();
 
     // Cuts a chunk from the port into whole replies by the radio type; bytes of
     // an unfinished reply wait for the next chunk.
@@ -112,6 +122,7 @@ private:
 
     std::unique_ptr<Port> port_;
     std::unique_ptr<Clock> clock_;
+    StepRunner runner_;
     ReplyFramer framer_;
 };
 

@@ -450,6 +450,21 @@ TEST_F(CoreDatabase, PreparedStatementBindStepReset) {
     EXPECT_TRUE(bad.Error());
 }
 
+TEST_F(CoreDatabase, StatementColumnKindsAndBytes) {
+    fw::Statement sel(db, "SELECT NULL, 7, 2.5, 'Ünï', x'00ff'");
+    ASSERT_TRUE(sel.Step());
+    using T = fw::SqlValue::Type;
+    EXPECT_EQ(sel.ColumnType(0), T::Null);
+    EXPECT_EQ(sel.ColumnType(1), T::Integer);
+    EXPECT_EQ(sel.ColumnType(2), T::Double);
+    EXPECT_EQ(sel.ColumnType(3), T::Text);
+    EXPECT_EQ(sel.ColumnType(4), T::Blob);
+    EXPECT_TRUE(sel.ColumnBytes(0).isEmpty());
+    EXPECT_TRUE(sel.ColumnBytes(1).isEmpty());
+    EXPECT_EQ(sel.ColumnBytes(3), QString("Ünï").toUtf8());
+    EXPECT_EQ(sel.ColumnBytes(4), QByteArray("\x00\xff", 2));
+}
+
 TEST_F(CoreDatabase, SchemaHelpers) {
     EXPECT_TRUE(db.TableExists("LOGBOOK"));
     EXPECT_FALSE(db.TableExists("qtc"));

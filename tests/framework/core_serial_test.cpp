@@ -3,6 +3,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/framework/PtyPair.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +150,85 @@ TEST_F(SerialPortTest, FlushDropsUnreadInput) {
         return got.size() >= 6;
     }));
     EXPECT_EQ(got, "fresh;");
+}
+
+} // namespace
+
+namespace {
+
+// Processor time of this process in seconds.
+double CpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The far end goes away: the port notices, closes and says so once, and does
+// not keep the processor busy; the device comes back under its name and the
+// port opens again.
+TEST_F(SerialPortTest, LostDeviceIsReportedOnceAndClosed) {
+    fw::SerialPort a;
+    ASSERT_TRUE(a.Open(pty->A())) << a.ErrorString().toStdString();
+    QStringList lost;
+    int reads = 0;
+    a.Lost = [&](const QString &reason) { lost << reason; };
+    a.DataAvailable = [&] {
+        ++reads;
+        a.ReadAll();
+    };
+    pty->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !lost.isEmpty(); }, 3000));
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(a.ErrorString(), lost.first());
+    EXPECT_EQ(a.Write("IF;"), -1);
+    const int readsAtLoss = reads;
+    const double cpu = CpuSeconds();
+    PumpUntil([] { return false; }, 500);
+    EXPECT_LT(CpuSeconds() - cpu, 0.25) << "the event loop spins on the lost port";
+    EXPECT_EQ(lost.size(), 1);
+    EXPECT_EQ(reads, readsAtLoss);
+
+    ASSERT_TRUE(pty->Start());
+    ASSERT_TRUE(a.Open(pty->A())) << a.ErrorString().toStdString();
+    fw::SerialPort b;
+    ASSERT_TRUE(b.Open(pty->B()));
+    QByteArray atB;
+    b.DataAvailable = [&] { atB += b.ReadAll(); };
+    EXPECT_EQ(a.Write("IF;"), 3);
+    EXPECT_TRUE(PumpUntil([&] { return atB == "IF;"; }));
+    EXPECT_EQ(lost.size(), 1);
+}
+
+// A write to a device that has gone fails without a busy loop either.
+TEST_F(SerialPortTest, WriteToALostDeviceDoesNotSpin) {
+    fw::SerialPort a;
+    ASSERT_TRUE(a.Open(pty->A()));
+    int lost = 0;
+    a.Lost = [&](const QString &) { ++lost; };
+    pty->Stop();
+    a.Write("FA00014025000;"); // may be taken before the loss shows
+    ASSERT_TRUE(PumpUntil([&] { return lost > 0; }, 3000));
+    const double cpu = CpuSeconds();
+    for (int i = 0; i < 20; ++i)
+        a.Write("FA00014025000;");
+    PumpUntil([] { return false; }, 300);
+    EXPECT_LT(CpuSeconds() - cpu, 0.2);
+    EXPECT_EQ(lost, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SerialPortTest, APortAnotherHoldsSaysSo) {
+    fw::SerialPort a, again;
+    ASSERT_TRUE(a.Open(pty->A()));
+    EXPECT_FALSE(again.Open(pty->A()));
+    EXPECT_TRUE(again.ErrorString().startsWith("in use by another program ("))
+        << again.ErrorString().toStdString();
+    a.Close();
+    EXPECT_TRUE(again.Open(pty->A())) << again.ErrorString().toStdString();
+    fw::SerialPort none;
+    EXPECT_FALSE(none.Open("/nonexistent/ttyQ"));
+    EXPECT_EQ(none.ErrorString(), "no such device");
 }
 
 } // namespace

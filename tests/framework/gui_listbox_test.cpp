@@ -1,5 +1,6 @@
 #include "framework/gui/Framework.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,3 +210,82 @@ TEST(GuiListBox, MoveRowKeepsRowData) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows kept outside the list: a vector of calls, each row's key its call's number.
+struct CallSource : fw::ListRowSource {
+    std::vector<std::pair<quint64, QString>> rows;
+    mutable int asked = 0;
+    int RowCount() const override { return int(rows.size()); }
+    QString CellText(int row, int col) const override {
+        ++asked;
+        if (row < 0 || row >= RowCount())
+            return {};
+        return col == 0 ? QString::number(rows[size_t(row)].first) : rows[size_t(row)].second;
+    }
+    quint64 RowKey(int row) const override {
+        return row >= 0 && row < RowCount() ? rows[size_t(row)].first : 0;
+    }
+};
+
+} // namespace
+
+TEST(GuiListBox, RowSourceShowsItsRowsAndTheSelectionFollowsThem) {
+    fw::Window w;
+    fw::ListBox list(&w, 0, 0, 300, 200, 2);
+    list.AddRow(QStringList{"own", "row"});
+    CallSource src;
+    for (quint64 i = 1; i <= 100000; ++i)
+        src.rows.push_back({i, QStringLiteral("C%1").arg(i)});
+    int changes = 0;
+    list.Change = [&] { ++changes; };
+    list.SetRowSource(&src);
+    EXPECT_EQ(list.RowSource(), &src);
+    EXPECT_EQ(list.ListCount(), 100000);
+    EXPECT_EQ(list.Cell(99999, 1), "C100000");
+    EXPECT_EQ(list.Cell(100000, 1), "");
+    // Shown, the list asks only for the rows in view.
+    w.Show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(src.asked, 2000);
+
+    // The list's own row operations leave the source's rows alone.
+    list.AddRow("x");
+    list.RemoveRow(0);
+    list.DeleteAllRows();
+    list.SetCell(0, 1, "changed");
+    EXPECT_EQ(list.ListCount(), 100000);
+    EXPECT_EQ(list.Cell(0, 1), "C1");
+
+    list.SetListIndex(5); // key 6
+    EXPECT_EQ(changes, 1);
+    // A row inserted above moves the selection down with its row: no Change.
+    src.rows.insert(src.rows.begin(), {0, "NEW"});
+    list.SourceInserted(0);
+    EXPECT_EQ(list.ListIndex(), 6);
+    EXPECT_EQ(changes, 1);
+    // A row removed above: the selection stays with its row.
+    src.rows.erase(src.rows.begin() + 2);
+    list.SourceRemoved(2);
+    EXPECT_EQ(list.ListIndex(), 5);
+    EXPECT_EQ(list.Cell(5, 1), "C6");
+    EXPECT_EQ(changes, 1);
+    // The selected row removed: nothing is selected (no neighbour takes it).
+    src.rows.erase(src.rows.begin() + 5);
+    list.SourceRemoved(5);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(changes, 2);
+
+    list.SetListIndex(3);
+    src.rows.resize(10);
+    list.SourceReset();
+    EXPECT_EQ(list.ListCount(), 10);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(changes, 4);
+
+    list.SetRowSource(nullptr);
+    EXPECT_EQ(list.ListCount(), 0);
+    list.AddRow("own again");
+    EXPECT_EQ(list.Cell(0, 0), "own again");
+}

@@ -87,7 +87,7 @@ struct Applier {
         (r.toVfoB ? s.BVFOQRG : s.AVFOQRG) = FrequencyText(*r.hz);
         FollowBandSplitAware(BandOf(s.AVFOQRG));
         const bool data = r.modeCode == 6 || r.modeCode == 9;
-        if (r.type == 12)
+        if (Caps(r.type).text.dataSubModes)
             s.K3DataMode = data;
         FollowMode(r.mode);
         SplitField(r.on, "Split is Off");
@@ -120,7 +120,7 @@ struct Applier {
             SplitLineIfOn();
             FollowBandVfoA();
             e.armTxStatus = true;
-            if (r.type == 15) // the IC-735's split line shows its frequency
+            if (Caps(r.type).icom.splitLineShowsVfoA)
                 e.splitText = s.AVFOQRG;
             break;
         default:
@@ -185,7 +185,8 @@ struct Applier {
     }
 
     void Status() {
-        if (r.type == 14) {
+        const YaesuCaps &yaesu = Caps(r.type).yaesu;
+        if (yaesu.status == YaesuStatus::Ft990) { // both VFOs, no mode
             s.AVFOQRG = FrequencyText(*r.hz);
             const qint32 b = BandOf(s.AVFOQRG);
             if (r.hzB)
@@ -195,8 +196,8 @@ struct Applier {
             return;
         }
         qint32 target = r.mode;
-        // The FT-1000MP's sideband stands for RTTY or PSK while such an interface is in use.
-        if (r.type == 7 && target == Mode::SSB && (c.RTTYInterface != 0 || c.BPSKInterface != 0))
+        // A sideband may stand for RTTY or PSK while such an interface is in use.
+        if (yaesu.sidebandIsData && target == Mode::SSB && (c.RTTYInterface != 0 || c.BPSKInterface != 0))
             target = 0;
         if (!OperatorModePending(r.mode))
             FollowMode(target);

@@ -189,7 +189,7 @@ quint32 BigEndian(const QByteArray &field) {
 } // namespace
 
 std::optional<qint64> MakeQRG(const QByteArray &field, qint32 type) {
-    const int n = type == 15 ? 4 : 5;
+    const int n = Caps(type).field == FreqField::Bcd4Hz ? 4 : 5;
     if (field.size() != n)
         return std::nullopt;
     return FromBcd(field, true);

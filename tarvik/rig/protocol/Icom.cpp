@@ -20,22 +20,20 @@ QByteArray Bytes(std::initializer_list<quint8> body) {
     return b;
 }
 
-// The radios whose sideband modes combine with their data mode, and its bytes.
-QByteArray DataModeBytes(qint32 type) {
-    switch (type) {
-    case 3:
-    case 5:
-        return Bytes({0x01});
-    case 6:
-        return Bytes({0x02, 0x02});
-    default:
-        return QByteArray();
-    }
+const IcomCaps &CapsOf(qint32 type) {
+    return Caps(type).icom;
 }
 
-// The controller address in the mode frame: 00 for the IC-706MKIIG and the IC-765.
-quint8 ModeController(qint32 type) {
-    return (type == 2 || type == 11) ? 0x00 : kControllerAddress;
+// The data-mode bytes of a radio whose sideband modes combine with its data mode.
+QByteArray DataModeBytes(const IcomCaps &c) {
+    QByteArray b;
+    for (qint32 i = 0; i < c.dataModeLength; ++i)
+        b.append(static_cast<char>(c.dataMode[static_cast<size_t>(i)]));
+    return b;
+}
+
+QByteArray Pair(const std::array<quint8, 2> &bytes) {
+    return Bytes({bytes[0], bytes[1]});
 }
 
 struct ModeChoice {
@@ -43,8 +41,8 @@ struct ModeChoice {
     bool dataMode = false; // IcomDataMode := true
 };
 
-ModeChoice ChooseMode(qint32 type, const ModeRequest &req) {
-    const bool withData = !DataModeBytes(type).isEmpty();
+ModeChoice ChooseMode(const IcomCaps &c, const ModeRequest &req) {
+    const bool withData = c.dataModeLength > 0;
     switch (req.mode) {
     case Mode::CW:
         return {0x03, false};
@@ -57,9 +55,9 @@ ModeChoice ChooseMode(qint32 type, const ModeRequest &req) {
     case Mode::SSB:
         return {static_cast<quint8>(req.lowerSideband() ? 0x00 : 0x01), false};
     case Mode::BPSK:
-        if (type == 15)
+        if (c.digitalOnLsb)
             return {0x00, false};
-        if (type == 4) // the IC-7000 counts PSK as a data mode with or without the modem
+        if (c.pskAlwaysData)
             return {req.BPSKInterface == 1 ? std::optional<quint8>(0x00) : std::nullopt, true};
         if (req.BPSKInterface == 1)
             return {0x00, withData};
@@ -67,7 +65,7 @@ ModeChoice ChooseMode(qint32 type, const ModeRequest &req) {
     case Mode::FM:
         return {0x05, false};
     case Mode::HELL:
-        if (type == 15)
+        if (c.digitalOnLsb)
             return {0x00, false};
         return {};
     default:
@@ -98,108 +96,87 @@ Sequence SetFrequency(qint32 type, qint64 hz) {
     const auto value = FieldValue(type, hz);
     if (!value)
         return {};
-    if (type != 15)
-        return {
-            Write(Frame(CivAddress(type), kControllerAddress, QByteArray(1, 0x00) + *Bcd(*value, 5, true)))};
-    return {Write(Frame(CivAddress(type), kControllerAddress, QByteArray(1, 0x05) + *Bcd(*value, 4, true))),
-            Wait(500), Write(ReadFrequency(type)), TimerStep{RigTimer::KeepAlive, TimerMode::Unchanged, true},
-            Wait(500)};
+    const IcomCaps &c = CapsOf(type);
+    const int digits = Caps(type).field == FreqField::Bcd4Hz ? 4 : 5;
+    Sequence seq{
+        Write(Frame(CivAddress(type), kControllerAddress,
+                    QByteArray(1, static_cast<char>(c.frequencyCommand)) + *Bcd(*value, digits, true)))};
+    if (c.frequencyReadBack)
+        seq.insert(seq.end(), {Wait(500), Write(ReadFrequency(type)),
+                               TimerStep{RigTimer::KeepAlive, TimerMode::Unchanged, true}, Wait(500)});
+    return seq;
 }
 
 Sequence SetMode(qint32 type, const ModeRequest &req) {
     if (!IsIcom(type))
         return {};
-    const ModeChoice choice = ChooseMode(type, req);
+    const IcomCaps &c = CapsOf(type);
+    const ModeChoice choice = ChooseMode(c, req);
     Sequence seq;
     if (choice.dataMode)
         seq.push_back(SetIcomDataMode{true});
     if (!choice.modeByte)
         return seq;
     const QByteArray modeBody = Bytes({0x06, *choice.modeByte});
-    seq.push_back(Write(Frame(CivAddress(type), ModeController(type), modeBody)));
-    const QByteArray data = DataModeBytes(type);
+    seq.push_back(Write(Frame(CivAddress(type), c.modeController, modeBody)));
+    const QByteArray data = DataModeBytes(c);
     if (choice.dataMode && !data.isEmpty()) {
         seq.push_back(Wait(60));
         seq.push_back(Write(Frame(CivAddress(type), kControllerAddress, Bytes({0x1A, 0x06}) + data)));
     }
-    if (type == 15)
-        seq.push_back(Wait(500));
+    if (c.modeSettleMs > 0)
+        seq.push_back(Wait(c.modeSettleMs));
     return seq;
 }
 
 Sequence SplitOn(qint32 type) {
     if (!IsIcom(type))
         return {};
-    if (type == 15)
-        return {Write(Command(type, {0x07, 0xA0})),
-                Wait(200),
-                Write(Command(type, {0x07, 0x00})),
-                Wait(200),
-                Write(Command(type, {0x07, 0x00})),
-                Wait(60),
-                CopyVfoAToB{}};
-    // The IC-756 PRO III copies and selects its main and sub readouts.
-    const quint8 copy = type == 5 ? 0xB1 : 0xA0;
-    const quint8 select = type == 5 ? 0xD0 : 0x00;
-    return {Write(Command(type, {0x07, copy})),
-            Wait(60),
-            Write(Command(type, {0x07, select})),
-            Wait(60),
-            Write(Command(type, {0x0F, 0x01})),
-            Wait(60),
+    const IcomCaps &c = CapsOf(type);
+    const auto frame = [&](const std::array<quint8, 2> &body) {
+        return Write(Frame(CivAddress(type), kControllerAddress, Pair(body)));
+    };
+    return {frame(c.splitCopy),   Wait(c.splitPauseMs), frame(c.splitSelect),
+            Wait(c.splitPauseMs), frame(c.splitOn),     Wait(60),
             CopyVfoAToB{}};
 }
 
 std::optional<QByteArray> SplitOff(qint32 type) {
-    if (!IsIcom(type) || type == 15)
+    if (!IsIcom(type) || !Caps(type).splitOff)
         return std::nullopt;
     return Command(type, {0x0F, 0x00});
 }
 
 Sequence AskForTxStatus(qint32 type) {
-    switch (type) {
-    case 4:
-        return {Write(Command(type, {0x1C, 0x00}))};
-    case 3:
-    case 5:
-    case 6:
-    case 11:
-        return {Wait(20), Write(Command(type, {0x1C, 0x00})), Wait(20)};
-    default:
+    const qint32 pause = IsIcom(type) ? CapsOf(type).txStatusPauseMs : -1;
+    if (pause < 0)
         return {};
-    }
+    const Step ask = Write(Command(type, {0x1C, 0x00}));
+    if (pause == 0)
+        return {ask};
+    return {Wait(pause), ask, Wait(pause)};
 }
 
 Sequence StartUp(qint32 type) {
-    struct Setup {
-        qint32 type;
-        std::optional<QByteArray> item; // setting-frame item bytes
-        qint32 wait, endWait;
-        bool busyIdle;
-    };
-    static const Setup kSetups[] = {
-        {2, std::nullopt, 60, 40, true},          {3, Bytes({0x36}), 60, 60, true},
-        {4, Bytes({0x00, 0x92}), 100, 100, true}, {5, Bytes({0x42}), 60, 60, true},
-        {6, Bytes({0x00, 0x95}), 20, 20, false},  {11, std::nullopt, 60, 40, true},
-        {15, std::nullopt, 500, 500, false}};
-    for (const Setup &s : kSetups) {
-        if (s.type != type)
-            continue;
-        Sequence seq;
-        if (s.item) {
-            seq.push_back(Write(
-                Frame(CivAddress(type), kControllerAddress, Bytes({0x1A, 0x05}) + *s.item + Bytes({0x01}))));
-            seq.push_back(Wait(s.wait));
-        }
-        seq.push_back(Write(ReadFrequency(type)));
-        seq.push_back(Wait(s.wait));
-        seq.push_back(Write(ReadMode(type)));
-        if (s.busyIdle)
-            seq.push_back(BusyIdleStep{});
-        seq.push_back(Wait(s.endWait));
-        return seq;
+    if (!IsIcom(type))
+        return {};
+    const IcomCaps &c = CapsOf(type);
+    Sequence seq;
+    if (c.startItemLength > 0) {
+        QByteArray item;
+        for (qint32 i = 0; i < c.startItemLength; ++i)
+            item.append(static_cast<char>(c.startItem[static_cast<size_t>(i)]));
+        seq.push_back(
+            Write(Frame(CivAddress(type), kControllerAddress, Bytes({0x1A, 0x05}) + item + Bytes({0x01}))));
+        seq.push_back(Wait(c.startPauseMs));
     }
-    return {};
+    seq.push_back(Write(ReadFrequency(type)));
+    seq.push_back(Wait(c.startPauseMs));
+    seq.push_back(Write(ReadMode(type)));
+    if (c.startBusyIdle)
+        seq.push_back(BusyIdleStep{});
+    seq.push_back(Wait(c.startEndPauseMs));
+    return seq;
 }
 
 QByteArray ReadFrequency(qint32 type) {

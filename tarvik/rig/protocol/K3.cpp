@@ -1,6 +1,7 @@
 #include "tarvik/rig/protocol/K3.h"
 
 #include "tarvik/rig/protocol/K3Panel.h"
+#include "tarvik/rig/protocol/TextModes.h"
 #include "tarvik/rig/protocol/TextReply.h"
 
 namespace TRCVR::K3 {
@@ -11,35 +12,6 @@ constexpr qint32 kType = 12;
 
 std::optional<QByteArray> SetFrequency(Kenwood::Vfo vfo, qint64 hz) {
     return Text::FrequencyCommand(vfo == Kenwood::Vfo::A ? "FA" : "FB", FieldValue(kType, hz), 11);
-}
-
-std::optional<QByteArray> SetMode(const ModeRequest &req) {
-    const char *suffix = nullptr;
-    switch (req.mode) {
-    case Mode::CW:
-        suffix = "3;";
-        break;
-    case Mode::RTTY:
-        suffix = req.RTTYTrxMode == 0   ? "6;DT2;"
-                 : req.RTTYTrxMode == 1 ? "6;DT1;"
-                 : req.RTTYTrxMode == 2 ? "9;DT1;"
-                                        : nullptr;
-        break;
-    case Mode::SSB:
-        suffix = req.lowerSideband() ? "1;" : "2;";
-        break;
-    case Mode::BPSK:
-        suffix = req.BPSKInterface == 1 ? "6;DT0;" : nullptr;
-        break;
-    case Mode::FM:
-        suffix = "4;";
-        break;
-    default:
-        break;
-    }
-    if (!suffix)
-        return std::nullopt;
-    return QByteArray("MD") + suffix;
 }
 
 Sequence SplitOn() {
@@ -82,21 +54,6 @@ std::optional<QString> SubModeText(qint32 digit) {
     return QString::fromLatin1(kTexts[digit]);
 }
 
-qint32 LoggerMode(qint32 digit) {
-    switch (digit) {
-    case 3:
-    case 7:
-        return Mode::CW;
-    case 4:
-        return Mode::FM;
-    case 6:
-    case 9:
-        return 0;
-    default:
-        return Mode::SSB;
-    }
-}
-
 qint32 SubModeLoggerMode(qint32 digit) {
     switch (digit) {
     case 0:
@@ -127,7 +84,7 @@ std::optional<RigReport> ParseInformation(const QByteArray &reply) {
     r.toVfoB = Text::DigitAt(reply, 30) > 0;
     r.modeCode = mode;
     r.subModeCode = Text::DigitAt(reply, 34);
-    r.mode = IsData(mode) ? SubModeLoggerMode(r.subModeCode) : LoggerMode(mode);
+    r.mode = IsData(mode) ? SubModeLoggerMode(r.subModeCode) : TextMode::LoggerMode(Caps(kType).text, mode);
     r.on = reply.at(32) == '1';
     r.transmitting = reply.at(28) == '1';
     return r;
@@ -140,7 +97,7 @@ std::optional<RigReport> ParseMode(const QByteArray &reply, int prefixLen, Reply
     RigReport r = Text::Report(kind, kType);
     r.modeCode = static_cast<qint32>(*digit);
     if (kind == ReplyKind::Mode)
-        r.mode = LoggerMode(r.modeCode);
+        r.mode = TextMode::LoggerMode(Caps(kType).text, r.modeCode);
     return r;
 }
 

@@ -14,8 +14,6 @@ namespace TRCVR::K3 {
 
 // "FA"/"FB", 11 digits of Hz, ";".
 std::optional<QByteArray> SetFrequency(Kenwood::Vfo vfo, qint64 hz);
-// "MD" and the mode digit, with a "DT" command for the data modes ("MD6;DT1;").
-std::optional<QByteArray> SetMode(const ModeRequest &req);
 Sequence SplitOn();    // "SWT13;" (A to B), "FT1;", "FB;"
 QByteArray SplitOff(); // "FR0;"
 Sequence StartUp(qint32 cwInterface);
@@ -27,8 +25,6 @@ QByteArray KeyerText(const QByteArray &word);
 std::optional<QString> ModeText(qint32 digit);
 // The panel text of a data sub-mode digit ("Data A", "AFSK A", "FSK D", "PSK D").
 std::optional<QString> SubModeText(qint32 digit);
-// The logger mode of a mode digit outside the data modes (0 for 6 and 9).
-qint32 LoggerMode(qint32 digit);
 // The logger mode of a data sub-mode digit (0 none).
 qint32 SubModeLoggerMode(qint32 digit);
 

@@ -1,40 +1,12 @@
 #include "tarvik/rig/protocol/Kenwood.h"
 
+#include "tarvik/rig/protocol/TextModes.h"
 #include "tarvik/rig/protocol/TextReply.h"
 
 namespace TRCVR::Kenwood {
 
 std::optional<QByteArray> SetFrequency(Vfo vfo, qint64 hz) {
     return Text::FrequencyCommand(vfo == Vfo::A ? "FA" : "FB", FieldValue(1, hz), 11);
-}
-
-std::optional<QByteArray> SetMode(const ModeRequest &req) {
-    const char *suffix = nullptr;
-    switch (req.mode) {
-    case Mode::CW:
-        suffix = "3;FS1;";
-        break;
-    case Mode::RTTY:
-        suffix = req.RTTYTrxMode == 0   ? "6;FS1;"
-                 : req.RTTYTrxMode == 1 ? "1;FS1;"
-                 : req.RTTYTrxMode == 2 ? "2;FS1;"
-                                        : nullptr;
-        break;
-    case Mode::SSB:
-        suffix = req.lowerSideband() ? "1;FS0;" : "2;FS0;";
-        break;
-    case Mode::BPSK:
-        suffix = req.BPSKInterface == 1 ? "1;FS0;" : nullptr;
-        break;
-    case Mode::FM:
-        suffix = "4;FS0;";
-        break;
-    default:
-        break;
-    }
-    if (!suffix)
-        return std::nullopt;
-    return QByteArray("MD") + suffix;
 }
 
 Sequence SplitOn(std::optional<qint64> vfoAHz, const std::optional<QByteArray> &modeCommand) {
@@ -58,17 +30,18 @@ QByteArray SplitOff() {
     return "FR0;FT0;";
 }
 
-Sequence StartUp(qint32 type, qint32 cwInterface) {
+Sequence StartUp(const RadioType &radio, qint32 cwInterface) {
     Sequence seq;
-    if (type == 1) {
-        seq.push_back(Write("AI1;"));
-        if (cwInterface == 2)
-            seq.push_back(TimerStep{RigTimer::Kenwood, TimerMode::Repeating, true});
-    } else if (type == 16) {
+    if (radio.startUp.statusFirst) {
         seq.push_back(Write(ReadStatus()));
         seq.push_back(Wait(100));
-        seq.push_back(Write("AI2;"));
-        if (cwInterface == 2) {
+    }
+    if (radio.startUp.autoInformation)
+        seq.push_back(Write(radio.startUp.autoInformation));
+    if (cwInterface == 2 && radio.keyer.speed) {
+        if (radio.keyer.speedPoll) {
+            seq.push_back(TimerStep{RigTimer::Kenwood, TimerMode::Repeating, true});
+        } else {
             seq.push_back(Wait(15));
             seq.push_back(Write(ReadKeyerSpeed()));
         }
@@ -102,21 +75,6 @@ QByteArray KeyerText(const QByteArray &word) {
     return "KY " + w + ';';
 }
 
-qint32 LoggerMode(qint32 type, qint32 digit) {
-    switch (digit) {
-    case 3:
-    case 7:
-        return Mode::CW;
-    case 4:
-        return Mode::FM;
-    case 6:
-    case 9:
-        return Mode::RTTY;
-    default:
-        return type == 16 ? Mode::SSB : 0;
-    }
-}
-
 std::optional<RigReport> Parse(const QByteArray &reply, qint32 type) {
     if (!Text::Complete(reply))
         return std::nullopt;
@@ -130,7 +88,7 @@ std::optional<RigReport> Parse(const QByteArray &reply, qint32 type) {
         r.hz = *hz;
         r.toVfoB = Text::DigitAt(reply, 30) > 0;
         r.modeCode = mode;
-        r.mode = LoggerMode(type, mode);
+        r.mode = TextMode::LoggerMode(Caps(type).text, mode);
         r.on = reply.at(32) == '1';
         r.transmitting = reply.at(28) == '1';
         return r;
@@ -149,7 +107,7 @@ std::optional<RigReport> Parse(const QByteArray &reply, qint32 type) {
             return std::nullopt;
         RigReport r = Text::Report(ReplyKind::Mode, type);
         r.modeCode = static_cast<qint32>(*digit);
-        r.mode = LoggerMode(type, r.modeCode);
+        r.mode = TextMode::LoggerMode(Caps(type).text, r.modeCode);
         return r;
     }
     if (Text::Starts(reply, "KS") || Text::Starts(reply, "KY"))

@@ -2,8 +2,8 @@
 // A command sequence: what one TRCVR operation hands to the port side. Bytes to
 // write, pauses, timer changes and rig-state changes, in order. The builders
 // never wait or write; the port side runs the steps: each Write is one call of
-// the write path, each Wait lets the event loop run, state steps go through
-// ApplyStateStep at their place in the sequence.
+// the write path, each Wait is a pause after which the next step runs from a
+// timer, state steps go through ApplyStateStep at their place in the sequence.
 
 #include "tarvik/rig/protocol/RigState.h"
 
@@ -22,7 +22,7 @@ struct WriteStep {
     bool operator==(const WriteStep &) const = default;
 };
 struct WaitStep {
-    qint32 ms = 0; // event-loop pause
+    qint32 ms = 0; // pause before the next step
     bool operator==(const WaitStep &) const = default;
 };
 struct TimerStep {

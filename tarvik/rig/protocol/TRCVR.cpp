@@ -4,6 +4,7 @@
 #include "tarvik/rig/protocol/Icom.h"
 #include "tarvik/rig/protocol/K3.h"
 #include "tarvik/rig/protocol/Kenwood.h"
+#include "tarvik/rig/protocol/TextModes.h"
 #include "tarvik/rig/protocol/YaesuBinary.h"
 #include "tarvik/rig/protocol/YaesuText.h"
 
@@ -62,11 +63,13 @@ Sequence SetVFOB(const RigState &state, double kHz) {
 }
 
 Sequence SetVFOBHz(const RigState &state, qint64 hz) {
-    const Family f = FamilyOf(state.TRXType);
+    const RadioType &radio = Caps(state.TRXType);
+    if (!radio.vfoB)
+        return {};
     std::optional<QByteArray> cmd;
-    if (f == Family::Kenwood)
+    if (radio.family == Family::Kenwood)
         cmd = Kenwood::SetFrequency(Kenwood::Vfo::B, hz);
-    else if (f == Family::K3)
+    else if (radio.family == Family::K3)
         cmd = K3::SetFrequency(Kenwood::Vfo::B, hz);
     if (!cmd)
         return {};
@@ -79,13 +82,9 @@ Sequence SetMode(const RigState &state, qint32 mode, qint32 band, const RigConte
     Sequence seq{SetIcomDataMode{false}};
     switch (FamilyOf(t)) {
     case Family::Kenwood:
-        AppendWrite(seq, Kenwood::SetMode(req));
-        break;
     case Family::K3:
-        AppendWrite(seq, K3::SetMode(req));
-        break;
     case Family::YaesuText:
-        AppendWrite(seq, YaesuText::SetMode(req));
+        AppendWrite(seq, TextMode::Command(Caps(t).text, req));
         break;
     case Family::Icom:
         Append(seq, Icom::SetMode(t, req));
@@ -108,7 +107,8 @@ Sequence SplitOnn(const RigState &state, const RigContext &ctx) {
     case Family::Kenwood: {
         // VFO B gets VFO A's frequency only when VFO A is known.
         const auto vfoA = KHzTextToHz(state.AVFOQRG);
-        return Kenwood::SplitOn(vfoA, Kenwood::SetMode(Request(state, ctx.popMode, ctx.popBand, ctx)));
+        return Kenwood::SplitOn(
+            vfoA, TextMode::Command(Caps(t).text, Request(state, ctx.popMode, ctx.popBand, ctx)));
     }
     case Family::K3:
         return K3::SplitOn();
@@ -148,7 +148,7 @@ Sequence SplitOff(const RigState &state) {
 }
 
 qint32 HighestBand(qint32 type) {
-    return (type == 1 || type == 15) ? 9 : 10;
+    return Caps(type).highestBand;
 }
 
 Sequence BandChange(const RigState &state, qint32 band, const RigContext &ctx) {
@@ -178,7 +178,7 @@ Sequence TXInit(const RigState &state, const RigContext &ctx) {
     seq.push_back(FlushPortStep{});
     switch (FamilyOf(t)) {
     case Family::Kenwood:
-        Append(seq, Kenwood::StartUp(t, ctx.CWInterface));
+        Append(seq, Kenwood::StartUp(Caps(t), ctx.CWInterface));
         break;
     case Family::K3:
         Append(seq, K3::StartUp(ctx.CWInterface));
@@ -195,7 +195,7 @@ Sequence TXInit(const RigState &state, const RigContext &ctx) {
     case Family::None:
         break;
     }
-    if (t != 15)
+    if (Caps(t).splitOff)
         Append(seq, SplitOff(state));
     seq.push_back(SetLiving{true});
     seq.push_back(TimerStep{RigTimer::KeepAlive, TimerMode::Repeating, true});
@@ -216,16 +216,15 @@ Sequence TxDeInit(const RigState &state) {
 }
 
 QByteArray KeepAlivePoll(qint32 type) {
-    switch (FamilyOf(type)) {
-    case Family::Kenwood:
-    case Family::K3:
-    case Family::YaesuText:
+    switch (Caps(type).keepAlive) {
+    case KeepAlive::Status:
         return "IF;";
-    case Family::Icom:
+    case KeepAlive::CivFrequency:
         return Icom::ReadFrequency(type);
-    default:
-        return QByteArray();
+    case KeepAlive::None:
+        break;
     }
+    return QByteArray();
 }
 
 std::optional<QByteArray> YaesuStatusPoll(qint32 type) {
@@ -237,7 +236,7 @@ QByteArray KeyerSpeedPoll() {
 }
 
 std::optional<QByteArray> KeyerSpeed(qint32 type, qint32 wpm) {
-    if (type != 1 && type != 12 && type != 16)
+    if (!Caps(type).keyer.speed)
         return std::nullopt;
     return Kenwood::KeyerSpeed(wpm);
 }

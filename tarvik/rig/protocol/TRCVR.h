@@ -28,7 +28,7 @@ struct RigContext {
 // radio's frequency field gives an empty sequence.
 Sequence SetVFOA(const RigState &state, double kHz);
 Sequence SetVFOAHz(const RigState &state, qint64 hz);
-Sequence SetVFOB(const RigState &state, double kHz); // radio types 1, 12, 16
+Sequence SetVFOB(const RigState &state, double kHz); // radios with RadioType::vfoB
 Sequence SetVFOBHz(const RigState &state, qint64 hz);
 // Mode and, for SSB, the sideband of the band (below band 4: LSB). Always
 // starts by clearing IcomDataMode; a mode without a command for the radio
@@ -47,7 +47,7 @@ Sequence TxDeInit(const RigState &state);
 QByteArray KeepAlivePoll(qint32 type);                  // "IF;" or the CI-V read-frequency frame
 std::optional<QByteArray> YaesuStatusPoll(qint32 type); // Yaesu binary radios
 QByteArray KeyerSpeedPoll();                            // "KS;"
-// "KS" with the speed for the radio's keyer (types 1, 12, 16); nothing otherwise.
+// "KS" with the speed for the radio's keyer (RadioKeyer::speed); nothing otherwise.
 std::optional<QByteArray> KeyerSpeed(qint32 type, qint32 wpm);
 
 // The highest band index a band change retunes on the radio type.

@@ -8,10 +8,10 @@ namespace {
 
 // FT-1000MP and FT-990 share one command set, the FT-897/857/817 another.
 bool FirstSet(qint32 type) {
-    return type == 7 || type == 14;
+    return Caps(type).yaesu.set == YaesuSet::Ft1000;
 }
 bool SecondSet(qint32 type) {
-    return type >= 8 && type <= 10;
+    return Caps(type).yaesu.set == YaesuSet::Ft817;
 }
 
 qint32 Ft1000Mode(quint8 b) {
@@ -115,14 +115,16 @@ std::optional<QByteArray> SetMode(qint32 type, const ModeRequest &req) {
 }
 
 Sequence SplitOn(qint32 type) {
-    if (type == 7)
-        return {Write(Block(0, 0, 0, 1, 0x01)), CopyVfoAToB{}};
     if (SecondSet(type))
         return {Write(Block(0, 0, 0, 0, 0x02)), CopyVfoAToB{}};
-    if (type == 14) // the status poll stays quiet between the two blocks
+    if (!FirstSet(type))
+        return {};
+    // A radio that reports VFO B copies A to B itself; the status poll stays
+    // quiet between the two blocks.
+    if (Caps(type).yaesu.status == YaesuStatus::Ft990)
         return {TimerStep{RigTimer::Yaesu, TimerMode::Off, false}, Write(Block(0, 0, 0, 0, 0x85)), Wait(50),
                 Write(Block(0, 0, 0, 1, 0x01)), TimerStep{RigTimer::Yaesu, TimerMode::Repeating, false}};
-    return {};
+    return {Write(Block(0, 0, 0, 1, 0x01)), CopyVfoAToB{}};
 }
 
 std::optional<QByteArray> SplitOff(qint32 type) {
@@ -142,11 +144,17 @@ std::optional<QByteArray> StatusPoll(qint32 type) {
 }
 
 int StatusLength(qint32 type) {
-    if (type == 7)
+    switch (Caps(type).yaesu.status) {
+    case YaesuStatus::Ft1000mp:
         return 16;
-    if (type == 14)
+    case YaesuStatus::Ft990:
         return 32;
-    return SecondSet(type) ? 5 : 0;
+    case YaesuStatus::Ft817:
+        return 5;
+    case YaesuStatus::None:
+        break;
+    }
+    return 0;
 }
 
 std::optional<RigReport> Parse(const QByteArray &block, qint32 type) {
@@ -158,17 +166,23 @@ std::optional<RigReport> Parse(const QByteArray &block, qint32 type) {
     r.type = type;
     auto byte = [&](int pos1) { return static_cast<quint8>(block.at(pos1 - 1)); };
     std::optional<qint64> hz;
-    if (type == 7) {
+    switch (Caps(type).yaesu.status) {
+    case YaesuStatus::Ft1000mp:
         hz = MakeYaesuQRG(block.mid(1, 4));
         r.modeCode = byte(8);
         r.mode = Ft1000Mode(byte(8));
-    } else if (type == 14) {
+        break;
+    case YaesuStatus::Ft990:
         hz = MakeYaesu990QRG(block.mid(1, 3));
         r.hzB = MakeYaesu990QRG(block.mid(17, 3));
-    } else {
+        break;
+    case YaesuStatus::Ft817:
         hz = MakeYaesuTwoQRG(block.left(4));
         r.modeCode = byte(5);
         r.mode = Ft817Mode(byte(5));
+        break;
+    case YaesuStatus::None:
+        return std::nullopt;
     }
     if (!hz)
         return std::nullopt;

@@ -1,60 +1,16 @@
 #include "tarvik/rig/protocol/YaesuText.h"
 
+#include "tarvik/rig/protocol/TextModes.h"
 #include "tarvik/rig/protocol/TextReply.h"
 
 namespace TRCVR::YaesuText {
 
 namespace {
 constexpr qint32 kType = 13;
-
-// The radio's mode digit as a logger mode (0 none).
-qint32 LoggerMode(qint32 digit) {
-    switch (digit) {
-    case 1:
-    case 2:
-        return Mode::SSB;
-    case 3:
-    case 7:
-        return Mode::CW;
-    case 4:
-        return Mode::FM;
-    case 6:
-    case 9:
-        return Mode::RTTY;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 std::optional<QByteArray> SetFrequency(qint64 hz) {
     return Text::FrequencyCommand("FA", FieldValue(kType, hz), 8);
-}
-
-std::optional<QByteArray> SetMode(const ModeRequest &req) {
-    char digit = 0;
-    switch (req.mode) {
-    case Mode::CW:
-        digit = '3';
-        break;
-    case Mode::RTTY:
-        digit = req.RTTYTrxMode == 0 ? '6' : req.RTTYTrxMode == 1 ? '1' : req.RTTYTrxMode == 2 ? '2' : 0;
-        break;
-    case Mode::SSB:
-        digit = req.lowerSideband() ? '1' : '2';
-        break;
-    case Mode::BPSK:
-        digit = req.BPSKInterface == 1 ? '1' : 0;
-        break;
-    case Mode::FM:
-        digit = '4';
-        break;
-    default:
-        break;
-    }
-    if (!digit)
-        return std::nullopt;
-    return QByteArray("MD0") + digit + ';';
 }
 
 Sequence SplitOn() {
@@ -103,7 +59,7 @@ std::optional<RigReport> Parse(const QByteArray &reply) {
             return std::nullopt;
         RigReport r = Text::Report(ReplyKind::Mode, kType);
         r.modeCode = Text::DigitAt(reply, 3);
-        r.mode = LoggerMode(r.modeCode);
+        r.mode = TextMode::LoggerMode(Caps(kType).text, r.modeCode);
         return r;
     }
     if (Text::Starts(reply, "FT")) {

@@ -9,13 +9,12 @@
 
 namespace TRCVR::YaesuText {
 
-std::optional<QByteArray> SetFrequency(qint64 hz);         // "FA", 8 digits of Hz, ";"
-std::optional<QByteArray> SetMode(const ModeRequest &req); // "MD0" and the mode digit, ";"
-Sequence SplitOn();                                        // "AB;" (A to B), "FT1;", "FB;"
-QByteArray SplitOff();                                     // "FT0;"
-Sequence StartUp();                                        // wait 15 ms, "AI1;", wait 15 ms, "IF;"
-Sequence ShutDown();                                       // "AI0;"
-QByteArray ReadStatus();                                   // "IF;"
+std::optional<QByteArray> SetFrequency(qint64 hz); // "FA", 8 digits of Hz, ";"
+Sequence SplitOn();                                // "AB;" (A to B), "FT1;", "FB;"
+QByteArray SplitOff();                             // "FT0;"
+Sequence StartUp();                                // wait 15 ms, "AI1;", wait 15 ms, "IF;"
+Sequence ShutDown();                               // "AI0;"
+QByteArray ReadStatus();                           // "IF;"
 
 // Decodes one reply: "IF" and "FA" (VFO A), "FB" (VFO B), "MD" (mode, not
 // followed by the logger), "FT" (split); anything else is Other.

@@ -1,5 +1,6 @@
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/QsoWrites.h"
 
@@ -9,6 +10,11 @@
 using namespace DBModul;
 
 namespace {
+
+// Reads the open log's contents for the checks.
+fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {}) {
+    return DBase->SQLSelect(sql, params);
+}
 
 const QList<PrefsRow> kPrefs{{"AppName", "Tarvik2011"}, {"MyCall", "DL1ABC"}};
 
@@ -239,7 +245,7 @@ TEST_F(LogdbTest, OpeningALogConnectsIt) {
 // Queries and writes.
 
 TEST_F(LogdbTest, WithoutALogNothingRunsAndNothingIsShown) {
-    EXPECT_FALSE(SQLquery("SELECT 1").IsValid());
+    EXPECT_FALSE(ListRows(BoundQuery{"SELECT 1", {}}));
     EXPECT_FALSE(CreateSyncTable("log", "station"));
     EXPECT_TRUE(Messages().isEmpty());
 }

@@ -114,6 +114,18 @@ TEST_F(QsoWrites, NextSerialIsTheNumericMaximum) {
     EXPECT_EQ(SetupQueries::NextTxSerial(db, QString("6m")), 1);
 }
 
+TEST_F(QsoWrites, TheNewestQsoIsTheLatestByTimeWhoeverLoggedIt) {
+    EXPECT_FALSE(SetupQueries::NewestQso(db).has_value());
+    Add("2024-03-16 10:05:00", "K1ABC");
+    const std::int64_t later = Add("2024-03-16 10:07:00", "W1AW");
+    Add("2024-03-16 10:06:00", "OH2XX"); // typed last, logged earlier
+    ASSERT_TRUE(db.SQLExecute("UPDATE logbook SET qrgrx = '14025.345' WHERE id = ?1", {qint64(later)}));
+    const auto newest = SetupQueries::NewestQso(db);
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_EQ(newest->call, "W1AW");
+    EXPECT_EQ(newest->qrgrx, "14025.345");
+}
+
 TEST_F(QsoWrites, SameTimeOfDay) {
     for (const char *t : {"2024-03-15 12:03:59", "2024-03-15 12:04:00", "2024-03-16 13:03:59",
                           "2024-03-16 13:04:00", "2024-03-16 23:50:00", "2024-03-17 00:10:00"})

@@ -344,25 +344,6 @@ TEST(AfterInsert, NextSentNumber) {
     EXPECT_EQ(NextSentNumber("007 NY", o, r), "009 NY");
 }
 
-TEST(AfterInsert, StatisticsOfTheShownTable) {
-    EXPECT_TRUE(StatisticsAffected(0, 2));
-    EXPECT_TRUE(StatisticsAffected(-1, 2));
-    EXPECT_TRUE(StatisticsAffected(6, 2));
-    EXPECT_TRUE(StatisticsAffected(3, 2));
-    EXPECT_FALSE(StatisticsAffected(1, 2)); // CW table, SSB QSO
-
-    const std::vector<Cell> valid = StatisticsBumps(kDXpedition, 0, 5, false);
-    ASSERT_EQ(valid.size(), 4u);
-    EXPECT_EQ(valid[0].row, 4);
-    EXPECT_EQ(valid[0].column, 5);
-    EXPECT_EQ(valid[1].row, 11);
-    EXPECT_EQ(valid[2].column, 3);
-    EXPECT_EQ(StatisticsBumps(kUnsupported, 1, 5, true)[2].column, 4);
-    EXPECT_TRUE(StatisticsBumps(kDXpedition, 6, 5, false).empty());
-    EXPECT_TRUE(StatisticsBumps(kWPX, 0, 5, false).empty());
-    EXPECT_TRUE(StatisticsBumps(kDXpedition, 0, 0, false).empty());
-}
-
 TEST(AfterInsert, FrequencyTheLanHears) {
     EXPECT_EQ(LanFrequency({"14025.500", "14030.000", false, 12}, "20m"), "14025.5");
     EXPECT_EQ(LanFrequency({"14025.500", "14030.000", true, 12}, "20m"), "14030.0");

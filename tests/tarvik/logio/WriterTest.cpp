@@ -38,13 +38,18 @@ protected:
 TEST_F(CabrilloWriter, ShownQsosOnlyInTheirOrderWithNumbersOfTheWholeLog) {
     Open(1, "wwdx.sql");
     CabrilloJob job = Job(1);
-    job.rows = RowQuery{"SELECT * FROM logbook WHERE band = ? ORDER BY datetime DESC", {"20m"}};
+    RowQuery shown;
+    shown.band = "20m";
+    shown.sort = RowQuery::Sort::Call; // QW3CC/QV7 logged after QZ9ZZ
+    job.rows = shown;
     const QStringList qsos = Lines(job, "QSO:");
     ASSERT_EQ(qsos.size(), 2);
     EXPECT_TRUE(qsos[0].contains("QW3CC/QV7") && qsos[0].endsWith(" 0"));
     EXPECT_TRUE(qsos[1].contains("QZ9ZZ"));
     // The station of the last QSO is fourth in the list of the whole log.
-    job.rows = RowQuery{"SELECT * FROM logbook WHERE callsign = ?", {"QT5EE"}};
+    shown = RowQuery();
+    shown.band = "10m"; // QT5EE alone
+    job.rows = shown;
     EXPECT_TRUE(Lines(job, "QSO:").value(0).endsWith(" 3"));
 }
 
@@ -81,7 +86,8 @@ TEST_F(CabrilloWriter, RefusesALogWithoutTheContestsColumns) {
 TEST_F(CabrilloWriter, RefusesAQueryTheLogRejects) {
     Open(1, "wwdx.sql");
     CabrilloJob job = Job(1);
-    job.rows = RowQuery{"SELECT * FROM nosuchtable", {}};
+    job.rows = RowQuery();
+    ASSERT_TRUE(db.SQLExecute("ALTER TABLE logbook RENAME TO gone"));
     const TextResult r = CabrilloText(db, job);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.error.startsWith("The log could not be read"));

@@ -97,6 +97,9 @@ TEST_F(EntryWindow, QsyToATypedFrequency) {
     EXPECT_FALSE(w->CheckCall(w->EditCall->Text()));
     EXPECT_EQ(w->PopBand->Text(), "20m");
     EXPECT_EQ(w->PopMode->Text(), "RTTY");
+    // The radio commands follow on timers, with their pauses between them.
+    EXPECT_TRUE(links.calls.isEmpty());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return links.calls.size() >= 4; }));
     EXPECT_EQ(links.calls, (QStringList{"SetMode 2 5", "SplitOnn", "SetVFOA 14080", "SplitOnn"}));
     EXPECT_EQ(w->EditCall->Text(), "");
 }

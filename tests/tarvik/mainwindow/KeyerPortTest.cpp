@@ -108,7 +108,7 @@ TEST_F(KeyerPort, WinKeyerPortMissing) {
 
 TEST_F(KeyerPort, LineKeyingSpeed) {
     WritePrefs([](plistDict &p) { p.SetInteger("CWInterface", 3); });
-    w->StaticWPM->SetText("35");
+    w->ShowCWSpeed(35);
     w->InitCWPort();
     EXPECT_EQ(w->State().keyer.CWInterface, 3);
     EXPECT_EQ(w->StaticWPM->Text(), "28");
@@ -116,10 +116,11 @@ TEST_F(KeyerPort, LineKeyingSpeed) {
     EXPECT_EQ(w->StaticWPM->Text(), "30");
     EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
     w->SetCWSpeed(0);
-    w->StaticWPM->SetText("");
-    w->_CWCWSpeedMinus_Action(); // -2 from an empty label: refused
+    w->ShowCWSpeed(0);
+    w->_CWCWSpeedMinus_Action(); // -2 from no speed: refused
     EXPECT_DOUBLE_EQ(w->Rig().keyer.dit, 40);
     EXPECT_EQ(w->StaticWPM->Text(), "");
+    EXPECT_EQ(w->CWSpeed(), 0);
 }
 
 TEST_F(KeyerPort, RadioKeyerSpeedPollOnlyForTheTs570) {
@@ -161,14 +162,17 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("00 80 80 80 41 80 80 85")));
     EXPECT_EQ(far.received, Hex("00 80 80 80 40 80 80 85 00 80 80 80 41 80 80 85"));
+    // The channels are set up after a pause, on a timer.
+    SettleSteps();
     EXPECT_FALSE(w->microKeyer->IsOpen()); // no routing flag: closed again
 
     WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHPSK", true); });
     far.received.clear();
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
-    EXPECT_TRUE(w->microKeyer->IsOpen());
     EXPECT_TRUE(w->State().microHAM.UsePSK);
+    SettleSteps();
+    EXPECT_TRUE(w->microKeyer->IsOpen());
     far.received.clear();
     w->TimerMicroHam->Fire();
     far.Settle();
@@ -177,9 +181,34 @@ TEST_F(KeyerPort, RouterAsksForTheProductAndKeepsTheLinkAlive) {
     WritePrefs([&](plistDict &p) { p.SetBoolean("UseMHCW", true); });
     w->InitMicoHamPort();
     ASSERT_TRUE(far.WaitFor(Hex("41 80 80 85")));
+    SettleSteps();
     far.received.clear();
     w->TimerMicroHam->Fire();
     EXPECT_TRUE(far.WaitFor(Hex("00 80 80 80 40 80 80 FE 00 80 80 80 41 80 80 FE")));
+}
+
+} // namespace
+
+namespace {
+
+// A WinKeyer that goes away and comes back is set up again.
+TEST_F(KeyerPort, LostWinKeyerIsSetUpAgain) {
+    UseWinKeyer();
+    w->PopMode->SetListIndex(0); // CW
+    w->InitCWPort();
+    ASSERT_TRUE(far.WaitFor(Hex("01 06 07")));
+    const QString port = w->Keyer->PortName();
+    pty->Stop();
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return w->StaticStatus->Text() == "WinKey port lost: " + port + ": device hung up"; }, 3000))
+        << w->StaticStatus->Text().toStdString();
+    EXPECT_FALSE(w->Keyer->IsOpen());
+    ASSERT_TRUE(pty->Start());
+    ASSERT_TRUE(far.Open(pty->B()));
+    far.received.clear();
+    ASSERT_TRUE(far.WaitFor(Hex("01 06 07"), 5000));
+    EXPECT_EQ(far.received, Hex("13 13 13 13 00 02 0E 04 05 0A 1E FF 03 32 01 06 07"));
+    EXPECT_EQ(w->State().keyer.CWInterface, 1);
 }
 
 } // namespace

@@ -180,6 +180,8 @@ protected:
 TEST_F(RigPeer, TunesTheEmulatorAndFollowsItsChanges) {
     w->PopBand->SetListIndex(4); // 20 m
     w->PopMode->SetListIndex(0); // CW
+    // The mode goes to the radio after a pause; no radio is set up yet.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Steps(tarvik::WinMain::Lane::Mode).Busy(); }));
     w->InitTXPort();
     ASSERT_EQ(w->Rig().state.TRXType, 16);
     w->TimerTXInit->SetMode(fw::Timer::ModeSingle);

@@ -28,10 +28,11 @@ protected:
     void StartRadio() {
         w->PopBand->SetListIndex(4);
         w->PopMode->SetListIndex(0);
+        SettleSteps();
         OpenRadio(16);
         w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
         w->TimerTXInit->Fire();
-        ASSERT_TRUE(far.WaitFor("FR0;FT0;"));
+        ASSERT_TRUE(far.WaitFor("FR0;FT0;")) << far.received.toStdString();
         far.received.clear();
     }
 };
@@ -186,6 +187,21 @@ TEST_F(RigPort, RadioKeyerTakesOneWordPerReply) {
     EXPECT_FALSE(w->StaticCWEcho->Text().contains("SPEED"));
 }
 
+// A "KY0;" the radio sends by itself, with no CW queued and its keyer not the
+// CW route, is not answered.
+TEST_F(RigPort, StrayKeyerReplyGetsNothing) {
+    StartRadio();
+    w->State().keyer.CWInterface = 1; // the WinKeyer keys CW
+    w->State().keyer.CWtoSend.clear();
+    far.Send("KY0;");
+    far.Settle(300);
+    EXPECT_TRUE(far.received.isEmpty()) << far.received.toStdString();
+    w->State().keyer.CWInterface = 0;
+    far.Send("KY0;");
+    far.Settle(300);
+    EXPECT_TRUE(far.received.isEmpty()) << far.received.toStdString();
+}
+
 TEST_F(RigPort, WheelTunesVfoA) {
     StartRadio();
     w->State().TRCVR.TuningStep = {50, 0, 0, 0, 0, 0};
@@ -219,6 +235,105 @@ TEST_F(RigPort, ResetReopensAndStartsTheRadio) {
     OpenRadio(16);
     w->_TRCVRResetTRCVR_Action();
     EXPECT_TRUE(far.WaitFor("IF;AI2;FR0;FT0;"));
+}
+
+} // namespace
+
+namespace {
+
+// A mode report moves the mode popup; a band report 0.14 s later must still be
+// read at once, not left waiting for the next byte.
+TEST_F(RigPort, BandReportSoonAfterAModeReportIsTaken) {
+    StartRadio();
+    w->PopBand->SetListIndex(2); // 40 m
+    w->PopMode->SetListIndex(0); // CW
+    far.Settle();
+    // The pauses at their full length: the band report comes within them.
+    w->Rig().SetClock(std::make_unique<TRCVR::EventLoopClock>());
+    far.Send("MD2;");
+    QTimer::singleShot(140, [this] { far.Send("FA00021300000;"); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "SSB"; }, 2000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->PopBand->Text() == "15m"; }, 1000))
+        << w->PopBand->Text().toStdString();
+    EXPECT_EQ(w->Rig().state.AVFOQRG, "21300.000");
+}
+
+} // namespace
+
+namespace {
+
+// The radio's adapter is pulled and plugged in again: the port is closed, the
+// operator told once in the status line, and the radio started again once it
+// is back.
+TEST_F(RigPort, LostRadioIsToldOnceAndStartedAgain) {
+    StartRadio();
+    const QString port = w->TX->PortName();
+    pty->Stop();
+    const QString told = "TRCVR port lost: " + port + ": device hung up";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text() == told; }, 3000))
+        << w->StaticStatus->Text().toStdString();
+    EXPECT_FALSE(w->TX->IsOpen());
+    w->TxWrite("FA00014025000;"); // goes nowhere
+    // Retried meanwhile (every 300 ms here), but told only once.
+    w->StaticStatus->SetText({});
+    far.Settle(700);
+    EXPECT_EQ(w->StaticStatus->Text(), "");
+
+    ASSERT_TRUE(pty->Start());
+    ASSERT_TRUE(far.Open(pty->B()));
+    far.received.clear();
+    ASSERT_TRUE(far.WaitFor("FR0;FT0;", 5000)) << far.received.toStdString();
+    EXPECT_EQ(far.received, "IF;AI2;FR0;FT0;");
+    EXPECT_TRUE(w->TX->IsOpen());
+    EXPECT_EQ(w->Rig().state.TRXType, 16);
+}
+
+// Every serial port of the logger notices its device going away and says so
+// with the device's word.
+TEST_F(RigPort, EveryPortTellsItsLoss) {
+    struct Case {
+        fw::SerialPort *tarvik::WinMain::*port;
+        const char *word;
+    };
+    const Case cases[] = {{&tarvik::WinMain::TX, "TRCVR"},
+                          {&tarvik::WinMain::Keyer, "WinKey"},
+                          {&tarvik::WinMain::microKeyer, "microHAM"},
+                          {&tarvik::WinMain::RTTY, "TNC"}};
+    for (const Case &c : cases) {
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        fw::SerialPort *port = w->*c.port;
+        ASSERT_TRUE(port->Open(pair.A())) << c.word;
+        pair.Stop();
+        const QString told = QString(c.word) + " port lost: " + pair.A() + ": device hung up";
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text() == told; }, 3000))
+            << w->StaticStatus->Text().toStdString();
+        EXPECT_FALSE(port->IsOpen()) << c.word;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A port that does not open is named with the reason: here another program
+// holds its lock.
+TEST_F(RigPort, PortThatDoesNotOpenIsNamedWithTheReason) {
+    fw::SerialPort holder;
+    ASSERT_TRUE(holder.Open(pty->A()));
+    const QString device = pty->A();
+    WritePrefs([&](plistDict &p) {
+        p.SetString("TRCVRPortName", device);
+        p.SetInteger("TRCVRType", 16);
+    });
+    fw::DialogScript::Push("OK");
+    w->InitTXPort();
+    const QString text = fw::DialogScript::Last().text;
+    EXPECT_TRUE(text.startsWith("Can't open TRCVR Control Port " + device + ": in use by another program ("))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("process %1").arg(QCoreApplication::applicationPid())))
+        << text.toStdString();
+    EXPECT_EQ(w->Rig().state.TRXType, 0);
 }
 
 } // namespace

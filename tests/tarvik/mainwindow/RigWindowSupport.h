@@ -84,6 +84,17 @@ protected:
         RemovePrefs();
         MainWindowTest::TearDown();
     }
+    // Lets the steps of the window's lanes (the mode sent after a mode change,
+    // the keyer and router set-ups) finish.
+    void SettleSteps() {
+        using Lane = tarvik::WinMain::Lane;
+        testsupport::PumpUntil([&] {
+            for (Lane l : {Lane::Keyer, Lane::Router, Lane::Mode, Lane::Qsy, Lane::Escape})
+                if (w->Steps(l).Busy())
+                    return false;
+            return !w->Rig().Busy();
+        });
+    }
     // The rig port set up for a radio type on the pseudo-terminal.
     void OpenRadio(int type) {
         const QString device = pty->A();

@@ -58,6 +58,48 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_EQ(w->StaticId->Text(), "4");
 }
 
+// Band and mode live in the window's state: whichever way they change (the program through
+// the state, the operator through the popups, the menu keys), the popups show the state and a
+// logged QSO takes the state's band and mode.
+TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
+    OpenLog(6); // WPX, 20 m CW
+    struct Case {
+        const char *how;
+        std::function<void()> change;
+        int band;
+        int mode;
+        const char *bandText, *modeText;
+    };
+    const Case cases[] = {
+        {"through the state", [&] { w->SelectBand(3), w->SelectMode(3); }, 3, 3, "40m", "SSB"},
+        {"through the popups", [&] { w->PopBand->SetListIndex(6), w->PopMode->SetListIndex(1); }, 7, 2, "15m",
+         "RTTY"},
+        {"through the menu", [&] { w->_BandUp_Action(), w->_CW_Action(); }, 8, 1, "12m", "CW"},
+        {"wrapping round", [&] { w->SelectBand(10), w->_BandUp_Action(), w->_SSB_Action(); }, 1, 3, "160m",
+         "SSB"},
+        {"out of the tables: nothing chosen", [&] { w->SelectBand(11), w->SelectMode(0); }, 0, 0, "", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        c.change();
+        EXPECT_EQ(w->EntryBand(), c.band) << c.how;
+        EXPECT_EQ(w->EntryMode(), c.mode) << c.how;
+        EXPECT_EQ(w->PopBand->ListIndex(), c.band - 1) << c.how;
+        EXPECT_EQ(w->PopMode->ListIndex(), c.mode - 1) << c.how;
+        EXPECT_EQ(w->PopBand->Text(), c.bandText) << c.how;
+        EXPECT_EQ(w->PopMode->Text(), c.modeText) << c.how;
+        EXPECT_EQ(w->EntryBandText(), c.bandText) << c.how;
+        EXPECT_EQ(w->EntryModeText(), c.modeText) << c.how;
+        if (c.band == 0)
+            continue;
+        Enter(QString("F%1AA").arg(++n));
+        EXPECT_EQ(Column("band").last(), c.bandText) << c.how;
+        EXPECT_EQ(Column("mode").last(), c.modeText) << c.how;
+    }
+    EXPECT_EQ(Column("band"), (QStringList{"40m", "15m", "12m", "160m"}));
+    EXPECT_EQ(Column("mode"), (QStringList{"SSB", "RTTY", "CW", "SSB"}));
+}
+
 // The recent-QSO list and the counter follow the log's changes in place; after every step
 // they show what a reload from the log would show, whichever station's QSOs they count.
 TEST_F(SaveWindow, ListAndCounterFollowTheLogAsAReloadWould) {

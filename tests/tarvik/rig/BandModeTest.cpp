@@ -146,6 +146,27 @@ TEST(ModeLayoutPlan, QtcLabels) {
     EXPECT_FALSE(PlanModeLayout(Mode::CW, waedc).hideQtc);
 }
 
+TEST(StartModes, AlwaysAModeTheLoggerKnows) {
+    struct Case {
+        const char *name;
+        bool radio;
+        qint32 shown, last, segment, expected;
+    };
+    const Case cases[] = {
+        {"no radio: the last QSO's mode", false, Mode::CW, Mode::SSB, 1, Mode::SSB},
+        {"no radio, unknown mode in the log: the mode shown", false, Mode::RTTY, -1, 1, Mode::RTTY},
+        {"no radio, empty log, nothing shown: the band's default", false, 0, 0, 1, Mode::CW},
+        {"a radio's last report comes first", true, Mode::FM, Mode::SSB, 1, Mode::FM},
+        {"a radio that never answered: the last QSO's mode", true, 0, Mode::HELL, 1, Mode::HELL},
+        {"a silent radio and an empty log: the band's default", true, 0, 0, 1, Mode::CW},
+        {"phone segment", true, 0, -1, 3, Mode::SSB},
+        {"digital segment", false, 0, 7, 2, Mode::RTTY},
+        {"in no segment", false, -1, 0, -1, Mode::CW},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StartMode(c.radio, c.shown, c.last, c.segment), c.expected) << c.name;
+}
+
 TEST(TypedFrequencies, RangeCheckedForTheRadio) {
     EXPECT_EQ(TypedFrequency(14025.5, 16), 14025500);
     EXPECT_EQ(TypedFrequency(7000.01, 16), 7000010);

@@ -40,4 +40,12 @@ TEST(RadioKeyerFeed, OneWordPerReply) {
     }
 }
 
+// A stray "room" reply is answered only while the radio keys CW or words wait.
+TEST(RadioKeyerFeed, OnlyForTheRadioKeyerOrQueuedWords) {
+    EXPECT_FALSE(FeedsRadioKeyer("", 0));
+    EXPECT_FALSE(FeedsRadioKeyer("", 1));
+    EXPECT_TRUE(FeedsRadioKeyer("", 2));
+    EXPECT_TRUE(FeedsRadioKeyer("CQ", 1));
+}
+
 } // namespace

@@ -38,7 +38,11 @@ protected:
             out.push_back(len);
         return out;
     }
-    void Send(const QString &text) { keyer.SendInternalCW(text, port, clock); }
+    // Queues the text and lets the clock run until the keyer is done.
+    void Send(const QString &text) {
+        keyer.SendInternalCW(text, port, clock);
+        clock.RunAll();
+    }
 
     FakePort port;
     FakeClock clock;
@@ -64,6 +68,20 @@ TEST_F(LineKeying, ElementTimingAt28Wpm) {
     EXPECT_EQ(Lengths(), std::vector<qint64>({129}));
     EXPECT_EQ(port.lineChanges.front().line, 'R');
     EXPECT_FALSE(port.rts);
+}
+
+// The call queues and returns with the first element keyed; the rest follows
+// from the clock's timers.
+TEST_F(LineKeying, KeyingRunsOnTimers) {
+    keyer.SendInternalCW("T", port, clock);
+    EXPECT_TRUE(port.dtr);
+    EXPECT_TRUE(keyer.Keying());
+    clock.Advance(128);
+    EXPECT_TRUE(port.dtr);
+    clock.Advance(1);
+    EXPECT_FALSE(port.dtr);
+    clock.RunAll();
+    EXPECT_FALSE(keyer.Keying());
 }
 
 TEST_F(LineKeying, WordSpaceIsTenAndAHalfDits) {
@@ -95,7 +113,7 @@ TEST_F(LineKeying, TextSentWhileKeyingIsKeyedAfterIt) {
     int calls = 0;
     clock.duringWait = [&](int) {
         if (calls++ == 0)
-            Send("T"); // returns at once: it only queues
+            keyer.SendInternalCW("T", port, clock); // only queues
         EXPECT_TRUE(keyer.Keying());
     };
     Send("E");
@@ -119,7 +137,7 @@ TEST_F(LineKeying, TextAfterAnAbortWaitsForTheCharacterBeingKeyed) {
     clock.duringWait = [&](int ms) {
         if (ms == 129 && port.lineChanges.size() == 1) {
             keyer.Abort();
-            Send("E");
+            keyer.SendInternalCW("E", port, clock);
         }
     };
     Send("KTEST");
@@ -179,6 +197,7 @@ TEST_F(LineKeying, NoLineWithoutLineKeyingAndNothingBeforeTheTable) {
     EXPECT_EQ(clock.now, 43 + 43 + 107);
     LineKeyer fresh; // no table yet: nothing is keyed
     fresh.SendInternalCW("E", port, clock);
+    clock.RunAll();
     EXPECT_TRUE(port.lineChanges.empty());
 }
 
@@ -194,6 +213,7 @@ TEST(LineKeyerEnd, EndingTheKeyerReleasesAHeldLine) {
                 keyer.Release();
         };
         keyer.SendInternalCW("T", port, clock);
+        clock.RunAll();
         EXPECT_FALSE(port.dtr);
     }
     EXPECT_FALSE(port.dtr);

@@ -12,6 +12,12 @@ using rigtest::Bytes;
 
 namespace {
 
+Sequence K3ShutDownForTest() {
+    RigState k3;
+    k3.TRXType = 12;
+    return TxDeInit(k3); // "AI0;", 15 ms, "K30;"
+}
+
 struct WriteCase {
     const char *name;
     QByteArray text;
@@ -22,30 +28,30 @@ struct WriteCase {
 
 TEST(RigWritePath, DecidesPerText) {
     const WriteCase cases[] = {
-        {"plain command", "FA00014025000;", {false, 0, "28", false}, WriteDecision::Kind::Port, 0},
-        {"start-up pending", "FA00014025000;", {true, 0, "28", false}, WriteDecision::Kind::Discard, 0},
-        {"empty text", "", {false, 0, "28", false}, WriteDecision::Kind::Discard, 0},
-        {"through the router", "IF;", {false, 0, "", true}, WriteDecision::Kind::Router, 0},
+        {"plain command", "FA00014025000;", {false, 0, 28, false}, WriteDecision::Kind::Port, 0},
+        {"start-up pending", "FA00014025000;", {true, 0, 28, false}, WriteDecision::Kind::Discard, 0},
+        {"empty text", "", {false, 0, 28, false}, WriteDecision::Kind::Discard, 0},
+        {"through the router", "IF;", {false, 0, 0, true}, WriteDecision::Kind::Router, 0},
         {"speed down with the radio keyer",
          "KY %SPEED-4                ;",
-         {false, 2, "28", false},
+         {false, 2, 28, false},
          WriteDecision::Kind::Speed,
          24},
-        {"speed up", "KY %SPEED+2 ;", {false, 2, "28", false}, WriteDecision::Kind::Speed, 30},
+        {"speed up", "KY %SPEED+2 ;", {false, 2, 28, false}, WriteDecision::Kind::Speed, 30},
         {"no number re-applies the speed",
          "KY %SPEED ;",
-         {false, 2, "28", false},
+         {false, 2, 28, false},
          WriteDecision::Kind::Speed,
          28},
-        {"empty speed label", "KY %SPEED+2 ;", {false, 2, "", false}, WriteDecision::Kind::Speed, 2},
+        {"no speed yet", "KY %SPEED+2 ;", {false, 2, 0, false}, WriteDecision::Kind::Speed, 2},
         {"other interface sends it unchanged",
          "KY %SPEED+2 ;",
-         {false, 1, "28", false},
+         {false, 1, 28, false},
          WriteDecision::Kind::Port,
          0},
         {"pending wins over a speed word",
          "KY %SPEED+2 ;",
-         {true, 2, "28", false},
+         {true, 2, 28, false},
          WriteDecision::Kind::Discard,
          0},
     };
@@ -70,7 +76,7 @@ protected:
         link = std::make_unique<RigLink>(std::move(p), std::move(c));
         link->hooks.startUpPending = [this] { return pending; };
         link->hooks.cwInterface = [this] { return cwInterface; };
-        link->hooks.shownSpeed = [this] { return shown; };
+        link->hooks.cwSpeed = [this] { return speed; };
         link->hooks.setCWSpeed = [this](qint32 wpm) { speeds.push_back(wpm); };
         link->hooks.viaRouter = [this] { return router; };
         link->hooks.routerWrite = [this](const QByteArray &b) { routed.push_back(b); };
@@ -86,7 +92,7 @@ protected:
     std::unique_ptr<RigLink> link;
     bool pending = false;
     qint32 cwInterface = 0;
-    QString shown = "28";
+    qint32 speed = 28;
     bool router = false;
     std::vector<qint32> speeds;
     std::vector<QByteArray> routed;
@@ -110,6 +116,11 @@ TEST_F(LinkFixture, StartUpRunsInOrderWithItsWaits) {
     RigContext rc;
     rc.CWInterface = 2;
     link->Run(TXInit(link->state, rc));
+    // Run returns at the first wait; the rest follows from the clock's timers.
+    EXPECT_TRUE(port->writes.empty());
+    EXPECT_TRUE(link->Busy());
+    clock->RunAll();
+    EXPECT_FALSE(link->Busy());
     EXPECT_EQ(port->writes, std::vector<QByteArray>({";", "K31;", "AI2;", "IF;", "KS;", "FR0;"}));
     EXPECT_EQ(port->writeTimes, std::vector<qint64>({10, 10, 30, 55, 70, 70}));
     EXPECT_EQ(port->flushes, 1);
@@ -124,26 +135,53 @@ TEST_F(LinkFixture, WhileTheStartUpTimerIsArmedCommandsAreLostButStateAndTimersC
     link->state.TRXType = 16;
     pending = true;
     link->Run(TXInit(link->state, RigContext{}));
+    clock->RunAll();
     EXPECT_TRUE(port->writes.empty());
     EXPECT_TRUE(link->state.living);
     EXPECT_EQ(link->state.BandQRG[1], 1822);
     EXPECT_FALSE(timers.empty());
     // A band change in that second is not delayed either.
     link->Run(BandChange(link->state, 3, RigContext{}));
+    clock->RunAll();
     pending = false;
     EXPECT_TRUE(port->writes.empty());
 }
 
-TEST_F(LinkFixture, ReplyEventsInterleaveWithTheWaitsOfASequence) {
+TEST_F(LinkFixture, RepliesAreTakenDuringTheWaitsOfASequence) {
     link->state.TRXType = 16;
-    // The radio answers "IF;" during the 100 ms pause before "AI2;".
-    clock->duringWait = [this](int) {
-        for (const Reply &r : link->Receive("FA00007025000;", false))
-            link->Decode(r, ctx);
-    };
     link->Run(TXInit(link->state, RigContext{}));
+    // Run has returned in the 100 ms pause before "AI2;": the radio's answer
+    // to "IF;" is read and decoded then, and the sequence goes on after it.
+    EXPECT_EQ(port->writes, std::vector<QByteArray>({"IF;"}));
+    for (const Reply &r : link->Receive("FA00007025000;", false))
+        link->Decode(r, ctx);
     EXPECT_EQ(link->state.AVFOQRG, "7025.000");
+    clock->Advance(99);
+    EXPECT_EQ(port->writes.size(), 1u);
+    clock->Advance(1);
     EXPECT_EQ(port->writes, std::vector<QByteArray>({"IF;", "AI2;", "FR0;FT0;"}));
+    EXPECT_EQ(link->state.AVFOQRG, "7025.000");
+}
+
+// A sequence handed over while another one waits follows it, in order; the
+// first one's pauses stay as long as they were.
+TEST_F(LinkFixture, SequencesQueueBehindAWaitingOne) {
+    link->state.TRXType = 12;
+    link->Run(K3ShutDownForTest());
+    link->Run({Write("FA00014025000;")});
+    EXPECT_EQ(port->writes, std::vector<QByteArray>({"AI0;"}));
+    clock->RunAll();
+    EXPECT_EQ(port->writes, std::vector<QByteArray>({"AI0;", "K30;", "FA00014025000;"}));
+    EXPECT_EQ(port->writeTimes, std::vector<qint64>({0, 15, 15}));
+    // Cancel drops what waits; Finish sends it at once.
+    link->Run(K3ShutDownForTest());
+    link->Cancel();
+    clock->RunAll();
+    EXPECT_EQ(port->writes.size(), 4u);
+    link->Run(K3ShutDownForTest());
+    link->Finish();
+    EXPECT_EQ(port->writes.back(), "K30;");
+    EXPECT_FALSE(link->Busy());
 }
 
 struct RouteCase {

@@ -1,0 +1,154 @@
+// The full-log window on a 50,000-QSO WPX log of made-up traffic (calls from MASTER.SCP):
+// opening it until it is filled and painted, and narrowing it to one country. Prints:
+//   fulllog_open_ms    median time from the Full Log command to the window drawn with its rows
+//   fulllog_filter_ms  median time from choosing a country (DXCC filter) to the list drawn
+// Details go to the error output.
+
+#include "bench/BenchSupport.h"
+#include "tests/tarvik/contest/ContestLog.h"
+#include "tests/tarvik/contest/ContestTraffic.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/FullLogRows.h"
+#include "tarvik/windows/WinLog.h"
+
+#include "common/country/CountryEnvironment.h"
+#include "framework/gui/Framework.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace contesttest;
+using namespace tarvik;
+
+namespace {
+
+constexpr int kLogSize = 50000;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Ms(const QElapsedTimer &t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
+        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    fw::Application app;
+    app.SetQuitOnLastWindowClose(false);
+    fw::Application::SetApplicationFont();
+    fw::DialogScript::SetScripted(true);
+    fw::DialogScript::SetFailureHook([](const QString &msg) {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
+        std::exit(1);
+    });
+
+    const QString countries = bench::CountryFile();
+    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
+        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+        return 1;
+    }
+    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
+    env->contestIdx = kWPX;
+    CountryEnv::SetEnvironment(env);
+    const QStringList calls = MasterScpCalls();
+    if (calls.size() < 10000) {
+        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("bench.rsd");
+    if (!DBModul::CreateLogFile(logPath, kWPX, {}))
+        return 1;
+    DBModul::DBInit(logPath);
+    fw::Database &db = *DBModul::DBase;
+    {
+        ContestContext ctx;
+        ctx.ContestIdx = kWPX;
+        ctx.MyDXCC = "DL";
+        ctx.MyCnt = "Eu";
+        ctx.BandIndex = 5;
+        Scoring filler;
+        if (!filler.Open(db, ctx))
+            return 1;
+        MultiTable multi{};
+        Traffic traffic(kWPX, calls, 4711u, 20000);
+        db.BeginTransaction();
+        for (int i = 0; i < kLogSize; ++i)
+            if (LogContact(db, filler, traffic.Next(), multi).id <= 0)
+                return 1;
+        db.SQLExecute("UPDATE logbook SET trcvr = 'Station ' || (id % 3), op = 'OP' || (id % 5)");
+        db.Commit();
+    }
+
+    LogEvents hub;
+    FullLogHost host;
+    host.events = &hub;
+    host.contestIdx = kWPX;
+    host.contest = "WPX";
+    host.mainMode = "CW";
+    host.myCnt = "Eu";
+
+    std::vector<double> open, filter;
+    for (int run = 0; run < 15; ++run) {
+        QElapsedTimer t;
+        t.start();
+        WinLog &w = WinLog::Open(host);
+        const double made = Ms(t);
+        const QPixmap shown = w.grab(); // laid out and painted with its rows
+        open.push_back(Ms(t));
+        {
+            QElapsedTimer p;
+            p.start();
+            auto v = DBModul::ReadFilterValues(db);
+            const double values = Ms(p);
+            p.restart();
+            DBModul::FullLogRows rows;
+            rows.Load(db, {});
+            std::fprintf(stderr,
+                         "open %.1f ms (window filled %.1f, drawn %.1f); of it filter items %.1f, ids %.1f\n",
+                         open.back(), made, open.back() - made, values, Ms(p));
+        }
+        if (w.ListLog->ListCount() != kLogSize || shown.isNull()) {
+            std::fprintf(stderr, "the window lists %d QSOs\n", w.ListLog->ListCount());
+            return 1;
+        }
+        // Countries one after the other, as the operator picks them from the DXCC filter.
+        for (int pick = 0; pick < 4; ++pick) {
+            const int index = 1 + (run * 4 + pick) % (w.PopDXCC->ListCount() - 1);
+            QElapsedTimer f;
+            f.start();
+            w.PopDXCC->SetListIndex(index);
+            w.grab();
+            filter.push_back(Ms(f));
+        }
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::fprintf(
+        stderr,
+        "log of %d QSOs; open: median %.1f ms, fastest %.1f ms, first %.1f ms (makes the indexes); country "
+        "filter: median %.1f ms, fastest %.1f ms, max %.1f ms\n",
+        kLogSize, Median(open), *std::min_element(open.begin(), open.end()), open.front(), Median(filter),
+        *std::min_element(filter.begin(), filter.end()), *std::max_element(filter.begin(), filter.end()));
+    std::printf("fulllog_open_ms: %.1f\n", Median(open));
+    std::printf("fulllog_filter_ms: %.1f\n", Median(filter));
+    DBModul::Close();
+    return 0;
+}

@@ -1,0 +1,247 @@
+#include "tarvik/logdb/FullLogRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace DBModul {
+
+namespace {
+
+constexpr int kPage = 100;       // rows read together
+constexpr int kKeptTexts = 5000; // rows kept read; beyond, the kept ones are dropped
+
+int Rank(fw::SqlValue::Type t) {
+    switch (t) {
+    case fw::SqlValue::Type::Null:
+        return 0;
+    case fw::SqlValue::Type::Integer:
+    case fw::SqlValue::Type::Double:
+        return 1;
+    case fw::SqlValue::Type::Text:
+        return 2;
+    case fw::SqlValue::Type::Blob:
+        return 3;
+    }
+    return 0;
+}
+
+int CompareBytes(const QByteArray &a, const QByteArray &b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    if (const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0; c != 0)
+        return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+template <class T> int Order(T a, T b) {
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+} // namespace
+
+int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b) {
+    const int ra = Rank(a.type), rb = Rank(b.type);
+    if (ra != rb)
+        return ra - rb;
+    switch (ra) {
+    case 1:
+        if (a.type == fw::SqlValue::Type::Integer && b.type == fw::SqlValue::Type::Integer)
+            return Order(a.integer, b.integer);
+        return Order(a.type == fw::SqlValue::Type::Integer ? double(a.integer) : a.real,
+                     b.type == fw::SqlValue::Type::Integer ? double(b.integer) : b.real);
+    case 2:
+    case 3:
+        return CompareBytes(a.bytes, b.bytes);
+    default:
+        return 0;
+    }
+}
+
+FullLogRows::Key FullLogRows::KeyOf(const fw::Statement &st, int column) {
+    Key k;
+    k.type = st.ColumnType(column);
+    if (k.type == fw::SqlValue::Type::Integer)
+        k.integer = st.ColumnInt(column);
+    else if (k.type == fw::SqlValue::Type::Double)
+        k.real = st.ColumnDouble(column);
+    else
+        k.bytes = st.ColumnBytes(column);
+    return k;
+}
+
+FullLogRows::Key FullLogRows::KeyOf(const fw::SqlValue &v) {
+    Key k;
+    k.type = v.type();
+    if (k.type == fw::SqlValue::Type::Integer)
+        k.integer = v.IntegerValue();
+    else if (k.type == fw::SqlValue::Type::Double)
+        k.real = v.DoubleValue();
+    else if (k.type == fw::SqlValue::Type::Text)
+        k.bytes = v.StringValue().toUtf8();
+    else if (k.type == fw::SqlValue::Type::Blob)
+        k.bytes = v.BlobValue();
+    return k;
+}
+
+bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error) {
+    const BoundQuery q = FilteredKeys(filter);
+    fw::Statement st(db, q.sql);
+    if (!st.IsValid() || !st.BindAll(q.params)) {
+        if (error)
+            *error = st.ErrorMessage();
+        return false;
+    }
+    std::vector<Entry> rows;
+    rows.reserve(rows_.size());
+    while (st.Step())
+        rows.push_back({st.ColumnInt(0), KeyOf(st, 1)});
+    if (st.Error()) {
+        if (error)
+            *error = st.ErrorMessage();
+        return false;
+    }
+    filter_ = filter;
+    rows_ = std::move(rows);
+    keys_.clear();
+    columns_ = db.ColumnNamesOf(QStringLiteral("logbook"));
+    texts_.clear();
+    return true;
+}
+
+void FullLogRows::Clear() {
+    rows_.clear();
+    keys_.clear();
+    texts_.clear();
+}
+
+std::int64_t FullLogRows::Id(int row) const {
+    return row >= 0 && row < Count() ? rows_[size_t(row)].id : 0;
+}
+
+int FullLogRows::RowOf(std::int64_t id) const {
+    if (keys_.isEmpty()) {
+        keys_.reserve(qsizetype(rows_.size()));
+        for (const Entry &e : rows_)
+            keys_.insert(e.id, e.key);
+    }
+    const auto k = keys_.constFind(id);
+    if (k == keys_.constEnd())
+        return -1;
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), Entry{id, *k}, Before);
+    return it != rows_.end() && it->id == id ? int(it - rows_.begin()) : -1;
+}
+
+QStringList FullLogRows::Values(fw::Database &db, int row) {
+    if (row < 0 || row >= Count())
+        return {};
+    const std::int64_t id = rows_[size_t(row)].id;
+    if (const auto it = texts_.constFind(id); it != texts_.constEnd())
+        return *it;
+    if (texts_.size() > kKeptTexts)
+        texts_.clear();
+    std::vector<std::int64_t> ids;
+    const int start = row - row % kPage;
+    for (int r = start; r < std::min(Count(), start + kPage); ++r)
+        if (!texts_.contains(rows_[size_t(r)].id))
+            ids.push_back(rows_[size_t(r)].id);
+    const BoundQuery q = QsosById(ids);
+    fw::Statement st(db, q.sql);
+    if (!st.IsValid() || !st.BindAll(q.params))
+        return {};
+    int idColumn = 0;
+    for (int c = 0; c < st.ColumnCount(); ++c)
+        if (st.ColumnName(c).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            idColumn = c;
+    while (st.Step()) {
+        QStringList values;
+        values.reserve(st.ColumnCount());
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            values << st.ColumnText(c);
+        texts_.insert(st.ColumnInt(idColumn), values);
+    }
+    if (st.Error())
+        return {};
+    // A row gone from the log meanwhile reads empty until the log's event takes it out.
+    for (std::int64_t each : ids)
+        if (!texts_.contains(each))
+            texts_.insert(each, QStringList());
+    return texts_.value(id);
+}
+
+bool FullLogRows::Before(const Entry &a, const Entry &b) {
+    const int c = CompareKeys(a.key, b.key);
+    return c < 0 || (c == 0 && a.id < b.id);
+}
+
+int FullLogRows::PlaceOf(const Key &key, std::int64_t id) const {
+    return int(std::upper_bound(rows_.begin(), rows_.end(), Entry{id, key}, Before) - rows_.begin());
+}
+
+void FullLogRows::Remember(std::int64_t id, const tarvik::RowTexts &row) {
+    if (row.Empty())
+        texts_.remove(id);
+    else
+        texts_.insert(id, row.values);
+}
+
+std::vector<FullLogRows::Change> FullLogRows::Follow(fw::Database &db, const tarvik::LogEvent &e) {
+    using EventKind = tarvik::LogEvent::Kind;
+    using Kind = Change::Kind;
+    const std::int64_t id = e.qso.id;
+    switch (e.kind) {
+    case EventKind::LogOpened:
+    case EventKind::LogReloaded:
+        if (!Load(db, filter_))
+            Clear();
+        return {{Kind::Reset, -1}};
+    case EventKind::QsoDeleted: {
+        texts_.remove(id);
+        const int at = RowOf(id);
+        if (at < 0)
+            return {};
+        rows_.erase(rows_.begin() + at);
+        keys_.remove(id);
+        return {{Kind::Removed, at}};
+    }
+    case EventKind::QsoLogged:
+    case EventKind::QsoEdited:
+    case EventKind::QsoRescored:
+    case EventKind::NoteAdded:
+        break;
+    }
+    const int at = RowOf(id);
+    const BoundQuery q = FilteredKeyOf(filter_, id);
+    fw::Statement st(db, q.sql);
+    const bool asked = st.IsValid() && st.BindAll(q.params);
+    const bool chosen = asked && st.Step();
+    if (!asked || st.Error()) {
+        // The log cannot tell: the row keeps its place and shows what was stored.
+        if (at < 0)
+            return {};
+        Remember(id, e.row);
+        return {{Kind::Changed, at}};
+    }
+    std::vector<Change> out;
+    if (at >= 0) {
+        if (chosen && CompareKeys(KeyOf(st, 0), rows_[size_t(at)].key) == 0) {
+            Remember(id, e.row);
+            return {{Kind::Changed, at}};
+        }
+        rows_.erase(rows_.begin() + at);
+        keys_.remove(id);
+        out.push_back({Kind::Removed, at});
+    }
+    if (!chosen) {
+        texts_.remove(id);
+        return out;
+    }
+    const Key key = KeyOf(st, 0);
+    const int place = PlaceOf(key, id);
+    rows_.insert(rows_.begin() + place, Entry{id, key});
+    if (!keys_.isEmpty())
+        keys_.insert(id, key);
+    Remember(id, e.row);
+    out.push_back({Kind::Inserted, place});
+    return out;
+}
+
+} // namespace DBModul

@@ -1,0 +1,243 @@
+#include "tarvik/stats/ContestStatistics.h"
+
+#include "tarvik/contest/ContestContext.h"
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/stats/DefinitionStats.h"
+
+#include "framework/core/Thread.h"
+
+#include <map>
+
+namespace tarvik::stats {
+
+struct ContestStatistics::Outcome {
+    bool ok = false;
+    QString error;
+    bool plugin = false;
+    TableCells grid;                 // a definition-file contest's cells
+    std::shared_ptr<LogTally> tally; // the counts of a built-in contest
+};
+
+namespace {
+
+using Outcome = ContestStatistics::Outcome;
+
+// The worker's walk: the definition's grid, or the counts of every table.
+Outcome Count(fw::Database &db, const StatsSettings &s, const Cancelled &cancelled) {
+    Outcome o;
+    if (!db.IsConnected()) {
+        o.error = db.ErrorMessage();
+        return o;
+    }
+    if (s.pluginContest) {
+        o.ok = o.plugin = true;
+        if (s.definition)
+            if (const std::optional<DefinitionGrid> grid = StatisticAllBands(db, *s.definition, cancelled))
+                o.grid = DefinitionCells(*grid, *s.definition);
+        return o;
+    }
+    auto tally = std::make_shared<LogTally>(s.contestIdx == kVHF);
+    if (!DBModul::EachContestStatsRow(
+            db, [&tally](const DBModul::ContestStatsRow &row) { tally->Put(row); }, cancelled, &o.error))
+        return o;
+    o.tally = std::move(tally);
+    o.ok = true;
+    return o;
+}
+
+DBModul::StatsValue ValueOf(const QString &text, bool integerColumn, std::vector<QByteArray> *keep) {
+    DBModul::StatsValue v;
+    if (text.isNull())
+        return v;
+    if (integerColumn) {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok && QString::number(n) == text) {
+            v.kind = DBModul::StatsValue::Kind::Integer;
+            v.number = n;
+            return v;
+        }
+    }
+    keep->push_back(text.toUtf8());
+    v.kind = DBModul::StatsValue::Kind::Text;
+    v.text = std::string_view(keep->back().constData(), size_t(keep->back().size()));
+    return v;
+}
+
+bool IsQsoChange(LogEvent::Kind k) {
+    return k == LogEvent::Kind::QsoLogged || k == LogEvent::Kind::QsoEdited ||
+           k == LogEvent::Kind::QsoRescored || k == LogEvent::Kind::QsoDeleted;
+}
+
+} // namespace
+
+DBModul::ContestStatsRow StatsRowOf(const RowTexts &row, std::vector<QByteArray> *keep) {
+    keep->reserve(keep->size() + 9); // the texts must not move while the row points at them
+    auto column = [&row](const char *name) { return row.Value(QString::fromLatin1(name)); };
+    DBModul::ContestStatsRow r;
+    r.id = column("id").toLongLong();
+    r.band = ValueOf(column("band"), false, keep);
+    r.mode = ValueOf(column("mode"), false, keep);
+    r.doub = ValueOf(column("doub"), false, keep);
+    r.dxcc = ValueOf(column("dxcc"), false, keep);
+    r.cq = ValueOf(column("cq"), true, keep);
+    r.m1 = ValueOf(column("m1"), false, keep);
+    r.m2 = ValueOf(column("m2"), false, keep);
+    r.points = ValueOf(column("points"), true, keep);
+    r.qtc = ValueOf(column("qtc"), false, keep);
+    return r;
+}
+
+ContestStatistics::ContestStatistics(StatisticsTable &table) : table_(table) {}
+
+ContestStatistics::~ContestStatistics() = default;
+
+void ContestStatistics::Recount() {
+    // The walk under way no longer fits the log: it is dropped and started again.
+    if (job_.Busy())
+        job_.Cancel();
+    pending_ = true;
+    Schedule();
+    NotifyCounting();
+}
+
+void ContestStatistics::Show() {
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    if (!tally_ || Counting() || s.pluginContest || tally_->Vhf() != (s.contestIdx == kVHF)) {
+        Recount();
+        return;
+    }
+    Render();
+}
+
+void ContestStatistics::Follow(const LogEvent &e) {
+    if (e.kind == LogEvent::Kind::NoteAdded)
+        return;
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    const bool counts =
+        IsQsoChange(e.kind) && !s.pluginContest && (e.kind == LogEvent::Kind::QsoDeleted || !e.row.Empty());
+    if (counts && Counting() && walking_) {
+        // The walk may have read the log before or after this change: the change is taken
+        // again on its result (taking a row or dropping an id twice changes nothing).
+        queued_.push_back(e);
+        return;
+    }
+    if (!counts || !tally_ || Counting() || tally_->Vhf() != (s.contestIdx == kVHF)) {
+        Recount();
+        return;
+    }
+    Take(e);
+    Render();
+}
+
+void ContestStatistics::Take(const LogEvent &e) {
+    if (e.kind == LogEvent::Kind::QsoDeleted) {
+        tally_->Drop(e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong());
+        return;
+    }
+    std::vector<QByteArray> keep;
+    tally_->Put(StatsRowOf(e.row, &keep));
+}
+
+void ContestStatistics::Cancel() {
+    job_.Cancel();
+    pending_ = false;
+    walking_ = false;
+    queued_.clear();
+    tally_.reset();
+    NotifyCounting();
+}
+
+bool ContestStatistics::Counting() const {
+    return scheduled_ || job_.Busy();
+}
+
+void ContestStatistics::Schedule() {
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    std::weak_ptr<char> alive = alive_;
+    fw::Thread::PostToMain([this, alive] {
+        if (alive.lock())
+            Start();
+    });
+}
+
+void ContestStatistics::Start() {
+    scheduled_ = false;
+    const QString path = LogPath ? LogPath() : QString();
+    if (!pending_ || path.isEmpty()) {
+        pending_ = false; // without a log nothing is counted and no cell changes
+        NotifyCounting();
+        return;
+    }
+    pending_ = false;
+    tally_.reset();
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    walking_ = !s.pluginContest;
+    job_.Start<Outcome>(
+        path, [s](fw::Database &db, const Cancelled &c) { return Count(db, s, c); },
+        [this](Outcome o) { Deliver(std::move(o)); });
+}
+
+void ContestStatistics::Deliver(Outcome o) {
+    walking_ = false;
+    std::vector<LogEvent> queued;
+    queued.swap(queued_);
+    if (!o.ok) {
+        if (Failed)
+            Failed(o.error);
+        NotifyCounting();
+        return;
+    }
+    if (o.plugin) {
+        Apply(o.grid.cells);
+        NotifyCounting();
+        if (Counted)
+            Counted();
+        return;
+    }
+    tally_ = std::make_unique<LogTally>(std::move(*o.tally));
+    for (const LogEvent &e : queued)
+        Take(e);
+    NotifyCounting();
+    Render();
+}
+
+void ContestStatistics::Render() {
+    const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    const TableCells t = BuiltInTable(*tally_, s.contestIdx, s.statistic);
+    Apply(t.cells);
+    if (t.qtcAvailable && QtcAvailable)
+        QtcAvailable(*t.qtcAvailable);
+    if (Counted)
+        Counted();
+}
+
+void ContestStatistics::Apply(const std::vector<CellText> &cells) {
+    // A cell written twice (a count, then its band weight) shows its last text once.
+    std::map<std::pair<int, int>, size_t> last;
+    for (size_t i = 0; i < cells.size(); ++i)
+        last[{cells[i].row, cells[i].column}] = i;
+    std::vector<CellText> changed;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const CellText &c = cells[i];
+        if (last[{c.row, c.column}] != i || table_.Cell(c.row, c.column) == c.text)
+            continue;
+        table_.SetCell(c.row, c.column, c.text);
+        changed.push_back(c);
+    }
+    if (!changed.empty() && Shown)
+        Shown(changed);
+}
+
+void ContestStatistics::NotifyCounting() {
+    const bool now = Counting();
+    if (now == counting_)
+        return;
+    counting_ = now;
+    if (CountingChanged)
+        CountingChanged();
+}
+
+} // namespace tarvik::stats

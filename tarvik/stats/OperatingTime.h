@@ -1,0 +1,106 @@
+#pragma once
+// The main window's operating-time figures: the log time, the CW identification counter, the
+// QSO rates of the last 10 and 100 QSOs, and the station's and the operator's on and off
+// times.
+//
+// On/off times: the QSOs in time order, every gap between two consecutive QSOs added to the
+// on-time (0.16 hour or less) or to the off-time (more). A whole count runs on a worker over
+// the log; a logged QSO that comes after the last one counted adds its gap at once, one that
+// comes before it (a late QSO from a partner) has the whole log counted again.
+
+#include "tarvik/logdb/ContestStatsQueries.h"
+#include "tarvik/stats/StatsJob.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvik::stats {
+
+// The log time: the computer's local date and time less utcOffsetMinutes, plus the database
+// clock's offset in seconds, as a UTC date-time (calendar carry included).
+QDateTime LogTime(const QDateTime &localNow, int utcOffsetMinutes, int serverOffsetSeconds);
+// "YYYY-MM-DD HH:MM:SS" of a time.
+QString SqlDateTime(const QDateTime &t);
+// A "YYYY-MM-DD HH:MM:SS" text as a UTC time; an invalid time for any other text.
+QDateTime ParseSqlDateTime(const QString &text);
+
+// The offset in seconds of the log database's clock (its local time as text) from the
+// computer's local time. A log file's database runs on this computer's clock (SQLite reads the
+// time in the program that asks), so sameClock gives 0: the time it took to ask must not move
+// the log's times, least of all backwards. An unreadable time gives nothing.
+std::optional<int> ServerClockOffset(const QString &databaseLocal, const QDateTime &localNow, bool sameClock);
+
+// The seconds since the own call was last sent in CW: whole seconds up to 600, ">10m" above.
+QString CwIdText(double elapsedSeconds);
+
+// A figure in hours or QSOs per hour with one decimal and no leading zero (".5", "12.3").
+QString OneDecimal(double value);
+
+// The rates of the 10 and of the 100 QSOs from startRow on (negative: 0) of a newest-first
+// list of QSO times: 10 (100) QSOs over the time from the first to the last of them, in QSOs
+// per hour. Empty when the list is too short, a time cannot be read, or no time passed.
+struct Rates {
+    QString last10, last100;
+};
+Rates RatesOf(const QStringList &newestFirstTimes, int startRow);
+
+// The on/off sums of the station or of one operator.
+struct OnOffSums {
+    double on = 0, off = 0;  // hours
+    std::int64_t lastId = 0; // the QSO counted last (0: none)
+    QString lastTime;        // its time; empty while no QSO is counted
+};
+// Counts the QSOs (oldest first) on after those the sums hold.
+void AddQsos(OnOffSums &sums, const std::vector<DBModul::TimedQso> &qsos);
+
+class OperatingTimes {
+public:
+    OperatingTimes();
+    ~OperatingTimes();
+    OperatingTimes(const OperatingTimes &) = delete;
+    OperatingTimes &operator=(const OperatingTimes &) = delete;
+
+    // Asked when a count starts or a QSO is logged: the open log (empty: none) and the
+    // current operator.
+    std::function<QString()> LogPath;
+    std::function<QString()> Operator;
+    // The sums changed (main thread).
+    std::function<void()> Changed;
+
+    // Counts the whole log for the station and/or the current operator (on a worker).
+    void Recount(bool station, bool op);
+    // A QSO stored in the log (by this station or another).
+    void QsoLogged(std::int64_t id, const QString &datetime, const QString &op);
+    // No log any more: counts asked for or under way are dropped; the sums stay.
+    void Cancel();
+    bool Counting() const;
+
+    const OnOffSums &Station() const { return station_; }
+    const OnOffSums &Op() const { return op_; }
+
+    struct Outcome;
+
+private:
+    struct Want {
+        bool station = false, op = false;
+    };
+    void Schedule();
+    void Start();
+    void Deliver(Outcome o);
+    void Add(OnOffSums &sums, bool beingCounted, std::int64_t id, const QString &datetime);
+
+    OnOffSums station_, op_;
+    Want pending_, running_;
+    bool scheduled_ = false;
+    StatsJob job_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+} // namespace tarvik::stats

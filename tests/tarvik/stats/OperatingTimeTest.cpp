@@ -1,0 +1,162 @@
+// The operating-time figures: log time, rates of the last 10 and 100 QSOs, on/off sums (also
+// across 0000Z and the change of date), the database clock's offset, the CW id counter and
+// the band-change monitor's texts.
+#include "tests/common/TestSupport.h"
+#include "tests/tarvik/stats/StatsLog.h"
+
+#include "tarvik/contest/ContestContext.h"
+#include "tarvik/stats/BandWatch.h"
+#include "tarvik/stats/OperatingTime.h"
+
+using namespace tarvik;
+using namespace tarvik::stats;
+using statstest::Row;
+using statstest::StatsLog;
+
+namespace {
+
+QDateTime Local(const char *text) {
+    return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm:ss");
+}
+
+// Newest first: n QSOs spread evenly over `span` seconds back from `newest`.
+QStringList Times(const char *newest, int n, int span) {
+    QStringList out;
+    const QDateTime t = ParseSqlDateTime(QString::fromLatin1(newest));
+    for (int i = 0; i < n; ++i)
+        out << SqlDateTime(t.addSecs(-qRound64(double(i) * span / std::max(1, n - 1))));
+    return out;
+}
+
+TEST(LogTime, OffsetsCarryOverTheDate) {
+    EXPECT_EQ(SqlDateTime(LogTime(Local("2015-01-01 00:30:00"), 60, 0)), "2014-12-31 23:30:00");
+    EXPECT_EQ(SqlDateTime(LogTime(Local("2015-01-01 00:30:00"), -330, 90)), "2015-01-01 06:01:30");
+}
+
+TEST(Rates, OfTheTenAndTheHundredQsos) {
+    struct Case {
+        const char *name;
+        QStringList times;
+        int start;
+        const char *last10, *last100;
+    };
+    const Case cases[] = {
+        {"nine rows", Times("2024-03-16 12:10:00", 9, 480), 0, "", ""},
+        {"ten over five minutes", Times("2024-03-16 12:10:00", 10, 300), 0, "120.0", ""},
+        {"no row chosen", Times("2024-03-16 12:10:00", 10, 540), -1, "66.7", ""},
+        {"across 0000Z", Times("2024-03-17 00:04:00", 10, 540), 0, "66.7", ""},
+        {"hundred over two hours", Times("2024-03-17 01:00:00", 100, 7200), 0, "55.0", "50.0"},
+        {"ten over twenty hours", Times("2024-03-17 10:00:00", 10, 72000), 0, ".5", ""},
+        {"no time passed", Times("2024-03-17 10:00:00", 10, 0), 0, "", ""},
+        {"list end", Times("2024-03-17 10:00:00", 151, 9000), 142, "", ""},
+        {"last ten of the list", Times("2024-03-17 10:00:00", 151, 9000), 141, "66.7", ""},
+    };
+    for (const Case &c : cases) {
+        const Rates r = RatesOf(c.times, c.start);
+        EXPECT_EQ(r.last10.toStdString(), c.last10) << c.name;
+        EXPECT_EQ(r.last100.toStdString(), c.last100) << c.name;
+    }
+    EXPECT_EQ(RatesOf({"garbage", "2024-03-16 12:00:00"}, 0).last10, "");
+}
+
+TEST(OnOffSums, GapsAcrossMidnightAndTheChangeOfDate) {
+    OnOffSums s;
+    AddQsos(s, {{1, "2024-03-16 23:55:00"}, {2, "2024-03-17 00:01:00"}, {3, "2024-03-17 00:31:00"}});
+    EXPECT_NEAR(s.on, 0.1, 1e-9);  // six minutes over 0000Z
+    EXPECT_NEAR(s.off, 0.5, 1e-9); // half an hour
+    EXPECT_EQ(s.lastId, 3);
+    EXPECT_EQ(OneDecimal(s.on), ".1");
+    EXPECT_EQ(OneDecimal(0), ".0");
+    // 9:30 is on-time, 9:40 off-time.
+    OnOffSums t;
+    AddQsos(t, {{1, "2024-12-31 23:55:00"}, {2, "2025-01-01 00:04:30"}, {3, "2025-01-01 00:14:10"}});
+    EXPECT_NEAR(t.on, 570.0 / 3600, 1e-9);
+    EXPECT_NEAR(t.off, 580.0 / 3600, 1e-9);
+    // A time that cannot be read adds no gap.
+    AddQsos(t, {{4, "not a time"}});
+    EXPECT_EQ(t.lastId, 3);
+}
+
+TEST(OperatingTimes, CountTheLogThenFollowLoggedQsos) {
+    StatsLog log;
+    log.Add({{"2024-03-16 12:00:00", "DL1A", "20m", "CW", "Eu", "DL", 14, "A"},
+             {"2024-03-16 12:05:00", "DL2A", "20m", "CW", "Eu", "DL", 14, "B"},
+             {"2024-03-16 12:12:00", "DL3A", "20m", "CW", "Eu", "DL", 14, "A"}});
+    OperatingTimes times;
+    QString op = "A";
+    int changed = 0;
+    times.LogPath = [&] { return log.Path(); };
+    times.Operator = [&] { return op; };
+    times.Changed = [&] { ++changed; };
+    times.Recount(true, true);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !times.Counting(); }));
+    EXPECT_NEAR(times.Station().on, 12.0 / 60, 1e-9);
+    EXPECT_NEAR(times.Station().off, 0, 1e-9);
+    EXPECT_NEAR(times.Op().off, 12.0 / 60, 1e-9);
+    EXPECT_EQ(times.Station().lastId, 3);
+
+    // A QSO after the last one counted adds its gap at once, over midnight too.
+    log.Add({"2024-03-17 00:12:00", "DL4A", "20m", "CW", "Eu", "DL", 14, "A"});
+    times.QsoLogged(4, "2024-03-17 00:12:00", "A");
+    EXPECT_FALSE(times.Counting());
+    EXPECT_NEAR(times.Station().off, 12.0, 1e-9);
+    EXPECT_NEAR(times.Op().off, 12.0 + 12.0 / 60, 1e-9);
+    // One before it (a partner's late QSO) has the log counted again.
+    log.Add({"2024-03-16 12:08:00", "DL5A", "20m", "CW", "Eu", "DL", 14, "B"});
+    times.QsoLogged(5, "2024-03-16 12:08:00", "B");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !times.Counting(); }));
+    EXPECT_NEAR(times.Station().on, 12.0 / 60, 1e-9);
+    EXPECT_EQ(times.Station().lastId, 4);
+    EXPECT_GT(changed, 0);
+}
+
+TEST(ServerClock, TheLogsOwnClockHasNoOffset) {
+    const QDateTime now = Local("2024-03-16 12:00:00");
+    EXPECT_EQ(ServerClockOffset("2024-03-16 12:00:01", now, true), 0);
+    EXPECT_EQ(ServerClockOffset("2024-03-16 12:01:30", now, false), 90);
+    EXPECT_EQ(ServerClockOffset("yesterday", now, false), std::nullopt);
+}
+
+TEST(CwId, SecondsUpToTenMinutes) {
+    EXPECT_EQ(CwIdText(12.6), "13");
+    EXPECT_EQ(CwIdText(600), "600");
+    EXPECT_EQ(CwIdText(600.5), ">10m");
+}
+
+DBModul::BandWatchQso Q(const char *t, const char *band, const char *mode = "CW", const char *m1 = "",
+                        const char *m2 = "") {
+    return {QString::fromLatin1(t), band, mode, m1, m2};
+}
+
+TEST(BandWatch, ChangesInTheHour) {
+    EXPECT_EQ(HourChangesText({Q("12:01", "20m"), Q("12:02", "20m"), Q("12:03", "40m"),
+                               Q("12:04", "40m", "SSB"), Q("12:05", "20m", "ssb")}),
+              "3x");
+    EXPECT_EQ(HourChangesText({Q("12:01", "20m")}), "0x");
+    EXPECT_EQ(HourChangesText({}), "0x");
+}
+
+TEST(BandWatch, TimeOnTheBandByContest) {
+    const QDateTime now = ParseSqlDateTime("2024-03-17 00:30:00");
+    // Newest first: 20m CW for the last 30 minutes (over 0000Z), 40m CW 45 minutes ago.
+    const std::vector<DBModul::BandWatchQso> window = {
+        Q("2024-03-17 00:29:00", "20m"), Q("2024-03-17 00:05:00", "20m"),
+        Q("2024-03-16 23:50:00", "20m", "SSB"), Q("2024-03-16 23:45:00", "40m")};
+    const auto &list = window;
+    EXPECT_EQ(TimeOnBandText(kDXpedition, window, list, {}, now), "40");              // mode counts, no unit
+    EXPECT_EQ(TimeOnBandText(kARRLDXSide, window, list, {}, now), "40min");           // with unit
+    EXPECT_EQ(TimeOnBandText(kFieldDay, window, list, {}, now), "45min");             // mode ignored
+    EXPECT_EQ(TimeOnBandText(kDXpedition, window, {list[0]}, {}, now), std::nullopt); // list too short
+    // Multipliers on another band do not end the time (WWDX: m1 or m2).
+    const std::vector<DBModul::BandWatchQso> multis = {Q("2024-03-17 00:29:00", "20m"),
+                                                       Q("2024-03-17 00:20:00", "15m", "CW", "", "14"),
+                                                       Q("2024-03-16 23:20:00", "40m")};
+    EXPECT_EQ(TimeOnBandText(kWWDX, multis, multis, {}, now), "1.2h");
+    EXPECT_EQ(TimeOnBandText(kWAG, multis, multis, {}, now), "10min");
+    EXPECT_EQ(TimeOnBandText(kWWDX, {Q("2024-03-17 00:29:00", "20m")}, multis, {}, now), ">10h");
+    EXPECT_EQ(TimeOnBandText(kDXpedition, {Q("2024-03-17 00:29:00", "20m"), Q("2024-03-16 14:31:00", "40m")},
+                             list, {}, now),
+              "10.0h");
+}
+
+} // namespace
