@@ -1037,28 +1037,56 @@ QStringList Database::ColumnNamesOf(const QString &table) {
 // ---------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Database &db) : db_(db) {
-    active_ = db_.BeginTransaction();
+    if (!db_.InTransaction()) {
+        active_ = db_.BeginTransaction();
+        return;
+    }
+    static int next = 0;
+    const QByteArray name = "fw_tx_" + QByteArray::number(++next);
+    db_.ClearError();
+    const int rc = sqlite3_exec(db_.Handle(), ("SAVEPOINT " + name).constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        db_.SetErrorFromDb(rc);
+        return;
+    }
+    savepoint_ = name;
+    active_ = true;
 }
 
 Transaction::~Transaction() {
     if (active_)
-        db_.Rollback();
+        Rollback();
 }
 
 bool Transaction::Commit() {
     if (!active_)
         return false;
-    if (!db_.Commit())
+    if (IsNested()) {
+        db_.ClearError();
+        const int rc =
+            sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            db_.SetErrorFromDb(rc);
+            return false;
+        }
+    } else if (!db_.Commit()) {
         return false;
+    }
     active_ = false;
     return true;
 }
 
 void Transaction::Rollback() {
-    if (active_) {
+    if (!active_)
+        return;
+    active_ = false;
+    if (!IsNested()) {
         db_.Rollback();
-        active_ = false;
+        return;
     }
+    // Undoes the savepoint's work and ends it; the outer transaction stays open.
+    sqlite3_exec(db_.Handle(), ("ROLLBACK TO " + savepoint_).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 
 } // namespace fw

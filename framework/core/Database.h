@@ -342,6 +342,7 @@ public:
 private:
     friend class Statement;
     friend class RecordSet;
+    friend class Transaction;
     bool Open(int flags, bool readOnly);
     void SetError(int code, const QString &message);
     void SetErrorFromDb(int code);
@@ -354,7 +355,9 @@ private:
 };
 
 // RAII transaction: begins on construction, rolls back on destruction unless
-// Commit() succeeded.
+// Commit() succeeded. Inside a transaction already open on the connection it is a
+// savepoint of that one: Commit() releases it (the outer transaction decides what is
+// kept) and Rollback() undoes only what was done since it began.
 class Transaction {
 public:
     explicit Transaction(Database &db);
@@ -363,12 +366,14 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     bool IsActive() const { return active_; } // false when BEGIN failed
+    bool IsNested() const { return !savepoint_.isEmpty(); }
     bool Commit();
     void Rollback();
 
 private:
     Database &db_;
     bool active_ = false;
+    QByteArray savepoint_; // name of the savepoint when nested
 };
 
 } // namespace fw

@@ -1,56 +1,67 @@
 #include "framework/core/UdpGroupSocket.h"
 
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
-#include <QRandomGenerator>
 #include <QUdpSocket>
 #include <QVariant>
 #include <QtEndian>
 
 namespace fw {
 
-namespace {
-const QByteArray kMagic("TVKG");
-constexpr char kVersion = 1;
-constexpr int kHeader = 4 + 1 + 1 + 4 + 1; // magic, version, kind, sender, group length
-} // namespace
+qint64 MessageFramer::LengthOf(const QByteArray &bytes) {
+    if (bytes.size() < kHeader)
+        return -1;
+    return qFromBigEndian<qint32>(bytes.constData());
+}
 
-QByteArray UdpGroupSocket::Encode(const Datagram &d) {
-    const QByteArray group = d.group.toUtf8().left(255);
-    QByteArray out = kMagic;
-    out.append(kVersion);
-    out.append(char(d.kind));
-    char word[4];
-    qToBigEndian(d.sender, word);
-    out.append(word, 4);
-    out.append(char(group.size()));
-    out.append(group);
-    qToBigEndian(d.command, word);
-    out.append(word, 4);
-    out.append(d.text.toUtf8());
+std::vector<MessageFramer::Message> MessageFramer::Feed(const QByteArray &datagram) {
+    std::vector<Message> out;
+    if (!buffer_.isEmpty() && LengthOf(datagram) == datagram.size() && datagram.size() >= kHeader) {
+        dropped_ += buffer_.size(); // an incomplete message gives way to a whole one
+        buffer_.clear();
+    }
+    buffer_.append(datagram);
+    qsizetype at = 0;
+    while (buffer_.size() - at >= kHeader) {
+        const qint64 length = qFromBigEndian<qint32>(buffer_.constData() + at);
+        if (length < kHeader || length > kMaxMessage) {
+            dropped_ += buffer_.size() - at;
+            at = buffer_.size();
+            break;
+        }
+        if (buffer_.size() - at < length)
+            break;
+        Message m;
+        m.command = qFromBigEndian<qint32>(buffer_.constData() + at + 4);
+        m.payload = buffer_.mid(at + kHeader, length - kHeader);
+        out.push_back(std::move(m));
+        at += length;
+    }
+    buffer_.remove(0, at);
     return out;
 }
 
-std::optional<UdpGroupSocket::Datagram> UdpGroupSocket::Decode(const QByteArray &bytes) {
-    if (bytes.size() < kHeader + 4 || !bytes.startsWith(kMagic) || bytes.at(4) != kVersion)
-        return std::nullopt;
-    Datagram d;
-    const char kind = bytes.at(5);
-    if (kind != 'J' && kind != 'H' && kind != 'L' && kind != 'M')
-        return std::nullopt;
-    d.kind = Kind(kind);
-    d.sender = qFromBigEndian<quint32>(bytes.constData() + 6);
-    const int groupLength = quint8(bytes.at(10));
-    if (bytes.size() < kHeader + groupLength + 4)
-        return std::nullopt;
-    d.group = QString::fromUtf8(bytes.constData() + kHeader, groupLength);
-    d.command = qFromBigEndian<qint32>(bytes.constData() + kHeader + groupLength);
-    d.text = QString::fromUtf8(bytes.mid(kHeader + groupLength + 4));
-    return d;
+QByteArray UdpGroupSocket::Encode(qint32 command, const QString &text) {
+    const QByteArray payload = text.toUtf8();
+    if (payload.size() > MessageFramer::kMaxMessage - MessageFramer::kHeader)
+        return {};
+    QByteArray out(MessageFramer::kHeader, Qt::Uninitialized);
+    qToBigEndian<qint32>(qint32(payload.size() + MessageFramer::kHeader), out.data());
+    qToBigEndian<qint32>(command, out.data() + 4);
+    out.append(payload);
+    return out;
 }
 
-UdpGroupSocket::UdpGroupSocket(QObject *parent)
-    : QObject(parent), id_(QRandomGenerator::global()->generate() | 1u) {}
+QHostAddress UdpGroupSocket::GroupAddressOf(const QString &group) {
+    // FNV-1a over the lower-cased name; the low 24 bits below 239.
+    quint32 h = 2166136261u;
+    for (const char c : group.toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return QHostAddress((239u << 24) | (h & 0xFFFFFFu));
+}
+
+UdpGroupSocket::UdpGroupSocket(QObject *parent) : QObject(parent) {}
 
 UdpGroupSocket::~UdpGroupSocket() {
     Close();
@@ -64,8 +75,7 @@ void UdpGroupSocket::Fail(int code) {
 bool UdpGroupSocket::Bind(int port) {
     Close();
     socket_ = new QUdpSocket(this);
-    if (!socket_->bind(QHostAddress::AnyIPv4, quint16(port),
-                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    if (!socket_->bind(BindAddress, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         const int code = int(socket_->error());
         socket_->deleteLater();
         socket_ = nullptr;
@@ -73,8 +83,10 @@ bool UdpGroupSocket::Bind(int port) {
         return false;
     }
     port_ = socket_->localPort();
-    socket_->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
-    socket_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(1));
+    socket_->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(255));
+    SendToSelf = true;
+    loopback_ = -1;
+    ApplyLoopback(true);
     connect(socket_, &QUdpSocket::readyRead, this, [this] { OnReadyRead(); });
     return true;
 }
@@ -87,32 +99,57 @@ bool UdpGroupSocket::IsBound() const {
     return socket_ != nullptr;
 }
 
+void UdpGroupSocket::ApplyLoopback(bool on) {
+    if (!socket_ || loopback_ == int(on))
+        return;
+    socket_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(on ? 1 : 0));
+    loopback_ = int(on);
+}
+
 bool UdpGroupSocket::Register(const QString &group) {
     if (!socket_ && !Bind(port_))
         return false;
     if (!group_.isEmpty() && group_ != group)
         Unregister();
     group_ = group;
-    if (GroupAddress.isMulticast() && !joinedMulticast_)
-        joinedMulticast_ = socket_->joinMulticastGroup(GroupAddress);
-    SendDatagram(Kind::Join, GroupAddress, 0, {});
+    multicast_ = GroupAddressOf(group);
+    if (GroupTargets.isEmpty() && !joinedMulticast_) {
+        joinedMulticast_ = socket_->joinMulticastGroup(multicast_);
+        if (!joinedMulticast_) {
+            const int code = int(socket_->error());
+            group_.clear();
+            Fail(code);
+            return false;
+        }
+    }
+    SendToGroup(Encode(kHere, {}));
     return true;
 }
 
 void UdpGroupSocket::Unregister() {
     if (!socket_ || group_.isEmpty())
         return;
-    SendDatagram(Kind::Leave, GroupAddress, 0, {});
+    const bool self = SendToSelf;
+    SendToSelf = false; // the leave is never heard by this station itself
+    SendToGroup(Encode(kLeave, {}));
+    SendToSelf = self;
     if (joinedMulticast_)
-        socket_->leaveMulticastGroup(GroupAddress);
+        socket_->leaveMulticastGroup(multicast_); // the socket closes soon or joins again
     joinedMulticast_ = false;
     group_.clear();
     members_.clear();
 }
 
-void UdpGroupSocket::RefreshMembers() {
+void UdpGroupSocket::UpdateMemberList() {
+    if (!socket_ || group_.isEmpty())
+        return;
+    members_.clear();
+    SendToGroup(Encode(kAsk, {}));
+}
+
+void UdpGroupSocket::Announce() {
     if (socket_ && !group_.isEmpty())
-        SendDatagram(Kind::Join, GroupAddress, 0, {});
+        SendToGroup(Encode(kHere, {}));
 }
 
 QStringList UdpGroupSocket::Members() const {
@@ -129,63 +166,76 @@ void UdpGroupSocket::Close() {
     socket_->disconnect(this);
     socket_->deleteLater(); // may be inside its own readyRead
     socket_ = nullptr;
+    framers_.clear();
 }
 
-void UdpGroupSocket::Send(int command, const QString &text) {
-    SendDatagram(Kind::Message, GroupAddress, command, text);
+bool UdpGroupSocket::SendBytes(const QByteArray &bytes, const QHostAddress &to) {
+    if (!socket_ || bytes.isEmpty())
+        return false;
+    return socket_->writeDatagram(bytes, to, quint16(port_)) == bytes.size();
 }
 
-void UdpGroupSocket::SendTo(const QString &member, int command, const QString &text) {
+bool UdpGroupSocket::SendToGroup(const QByteArray &bytes) {
+    if (!socket_ || group_.isEmpty() || bytes.isEmpty())
+        return false;
+    if (GroupTargets.isEmpty()) {
+        ApplyLoopback(SendToSelf);
+        return SendBytes(bytes, multicast_);
+    }
+    bool all = true;
+    for (const QHostAddress &to : GroupTargets)
+        all = SendBytes(bytes, to) && all;
+    return all;
+}
+
+bool UdpGroupSocket::SendMessageToGroup(int command, const QString &text) {
+    return SendToGroup(Encode(command, text));
+}
+
+bool UdpGroupSocket::SendMessageToIndividual(const QString &member, int command, const QString &text) {
     QHostAddress to;
-    if (to.setAddress(member))
-        SendDatagram(Kind::Message, to, command, text);
-}
-
-void UdpGroupSocket::SendDatagram(Kind kind, const QHostAddress &to, int command, const QString &text) {
-    if (!socket_ || group_.isEmpty())
-        return;
-    const QByteArray bytes = Encode({kind, id_, group_, command, text});
-    if (socket_->writeDatagram(bytes, to, quint16(port_)) < 0)
-        Fail(int(socket_->error()));
+    if (group_.isEmpty() || !to.setAddress(member))
+        return false;
+    return SendBytes(Encode(command, text), to);
 }
 
 void UdpGroupSocket::OnReadyRead() {
     while (socket_ && socket_->hasPendingDatagrams()) {
         const QNetworkDatagram dg = socket_->receiveDatagram();
-        if (auto d = Decode(dg.data()))
-            Handle(*d, dg.senderAddress());
+        if (group_.isEmpty())
+            continue;
+        // IPv4 addresses arrive mapped into IPv6 on some systems.
+        bool v4 = false;
+        const quint32 address = dg.senderAddress().toIPv4Address(&v4);
+        const QString member = v4 ? QHostAddress(address).toString() : dg.senderAddress().toString();
+        for (const MessageFramer::Message &m : framers_[member].Feed(dg.data())) {
+            Handle(member, dg.senderAddress(), m);
+            if (!socket_ || group_.isEmpty())
+                return; // a handler closed or left the group
+        }
     }
 }
 
-void UdpGroupSocket::Handle(const Datagram &d, const QHostAddress &from) {
-    if (group_.isEmpty() || d.group != group_)
+void UdpGroupSocket::Handle(const QString &member, const QHostAddress &from,
+                            const MessageFramer::Message &m) {
+    switch (m.command) {
+    case kAsk:
+        SendBytes(Encode(kHere, {}), from);
         return;
-    const bool self = d.sender == id_;
-    if (self && !(SendToSelf && d.kind == Kind::Message))
-        return;
-    // IPv4 addresses arrive mapped into IPv6 on some systems.
-    bool v4 = false;
-    const quint32 address = from.toIPv4Address(&v4);
-    const QString member = v4 ? QHostAddress(address).toString() : from.toString();
-    switch (d.kind) {
-    case Kind::Join:
-    case Kind::Here:
-        if (d.kind == Kind::Join)
-            SendDatagram(Kind::Here, from, 0, {});
+    case kHere:
         if (!members_.contains(member)) {
             members_.insert(member);
             if (MemberJoined)
                 MemberJoined(member);
         }
-        break;
-    case Kind::Leave:
+        return;
+    case kLeave:
         if (members_.remove(member) && MemberLeft)
             MemberLeft(member);
-        break;
-    case Kind::Message:
+        return;
+    default:
         if (ReceivedMessage)
-            ReceivedMessage(member, d.command, d.text);
-        break;
+            ReceivedMessage(member, m.command, QString::fromUtf8(m.payload));
     }
 }
 

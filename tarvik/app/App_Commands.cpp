@@ -18,6 +18,8 @@
 #include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
+#include "tarvik/windows/WinLAN.h"
+#include "tarvik/windows/WinLanDialogs.h"
 #include "tarvik/windows/WinLocator.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
@@ -192,6 +194,7 @@ bool App::_WindowRate_Action() {
     return true;
 }
 bool App::_WindowLAN_Action() {
+    WinLAN::Open().Refresh();
     return true;
 }
 bool App::_WindowUSStates_Action() {
@@ -236,12 +239,15 @@ bool App::_WindowMemoryPad_Action() {
 
 // The LAN: log sync and unsync dialogs, and the link's restart.
 bool App::_LogMerge_Action() {
+    WinMergeLogViaLan::OpenModal();
     return true;
 }
 bool App::_FileLANReset_Action() {
+    WinMain::Instance().RestartLan();
     return true;
 }
 bool App::_LogDonotsyncLog_Action() {
+    WinUnSync::OpenModal();
     return true;
 }
 

@@ -24,6 +24,24 @@ LogEvents::Subscription LogEvents::Subscribe(Listener listener) {
     return Subscription(std::move(slot));
 }
 
+LogEvents::Subscription LogEvents::SubscribeWithinWrite(Listener listener) {
+    auto slot = std::make_shared<Subscription::Slot>();
+    slot->listener = std::move(listener);
+    writeSlots_.push_back(slot);
+    return Subscription(std::move(slot));
+}
+
+void LogEvents::WithinWrite(const LogEvent &event) {
+    std::erase_if(writeSlots_, [](const auto &w) { return w.expired(); });
+    std::vector<std::shared_ptr<Subscription::Slot>> now;
+    for (const auto &w : writeSlots_)
+        if (auto s = w.lock())
+            now.push_back(std::move(s));
+    for (const auto &s : now)
+        if (s->active)
+            s->listener(event);
+}
+
 void LogEvents::Publish(const LogEvent &event) {
     pending_.push_back(event);
     if (delivering_)

@@ -79,6 +79,12 @@ public:
 
     // Listeners hear events in the order they subscribed.
     [[nodiscard]] Subscription Subscribe(Listener listener);
+    // Listeners that take part in a write: each hears the change while the write's
+    // transaction is still open, so that what it writes on the log's connection is committed
+    // with the change or not at all (the LAN queues). It hears before the listeners above.
+    [[nodiscard]] Subscription SubscribeWithinWrite(Listener listener);
+    // Called by the log layer inside the write's transaction.
+    void WithinWrite(const LogEvent &event);
     // Tells every listener; a listener that subscribes or cancels meanwhile is heard from
     // the next event on (a cancelled one hears nothing more). An event published while
     // listeners hear another one follows once every listener has heard that one.
@@ -88,6 +94,7 @@ private:
     void Deliver(const LogEvent &event);
 
     std::vector<std::weak_ptr<Subscription::Slot>> slots_;
+    std::vector<std::weak_ptr<Subscription::Slot>> writeSlots_;
     std::deque<LogEvent> pending_;
     bool delivering_ = false;
 };

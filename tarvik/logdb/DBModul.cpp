@@ -3,6 +3,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
@@ -233,34 +234,11 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
 bool CreateSyncTable(const QString &logname, const QString &station) {
     if (!DBisConnected || !DBase)
         return false;
-    const QString table = SyncTableName(station, logname);
-    fw::RecordSet rs = SQLquery("SELECT name FROM sqlite_master WHERE type='table' AND name=?1", {table});
-    if (!rs.IsValid())
-        return false;
-    if (rs.RecordCount() > 0)
+    QString error;
+    if (SyncQueries::CreateSyncTable(*DBase, SyncTableName(station, logname), logname, station, &error))
         return true;
-    fw::Database &db = *DBase;
-    db.ClearError();
-    fw::Transaction tx(db);
-    bool ok = tx.IsActive() && db.SQLExecute("CREATE TABLE " + QuotedTableName(table) +
-                                             " (id integer, entry VarChar, value VarChar, PRIMARY KEY(id))");
-    for (const auto &[entry, value] : {PrefsRow("logname", logname), PrefsRow("station", station)}) {
-        if (!ok)
-            break;
-        fw::DatabaseRecord rec;
-        rec.Column("entry", entry);
-        rec.Column("value", value);
-        ok = db.InsertRecord(table, rec);
-    }
-    if (ok)
-        ok = tx.Commit();
-    if (!ok) {
-        const QString message = db.ErrorMessage();
-        tx.Rollback();
-        fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
-        return false;
-    }
-    return true;
+    fw::ReportError(error);
+    return false;
 }
 
 void Close() {

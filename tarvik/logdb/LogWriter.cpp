@@ -8,6 +8,14 @@ namespace DBModul {
 using tarvik::LogEvent;
 using tarvik::RowTexts;
 
+namespace {
+
+QString ErrorText(const fw::Database &db) {
+    return db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage();
+}
+
+} // namespace
+
 QSO LogWriter::QsoOf(const RowTexts &row) {
     if (!contest_) {
         bool ok = false;
@@ -30,7 +38,7 @@ RowTexts LogWriter::Row(std::int64_t id) {
     return row;
 }
 
-void LogWriter::Publish(LogEvent::Kind kind, Origin origin, RowTexts row, RowTexts before) {
+LogEvent LogWriter::Event(LogEvent::Kind kind, Origin origin, RowTexts row, RowTexts before) {
     LogEvent e;
     e.kind = kind;
     e.origin = origin;
@@ -39,7 +47,7 @@ void LogWriter::Publish(LogEvent::Kind kind, Origin origin, RowTexts row, RowTex
         e.before = QsoOf(before);
     e.row = std::move(row);
     e.beforeRow = std::move(before);
-    events_.Publish(e);
+    return e;
 }
 
 void LogWriter::Reloaded(Origin origin) {
@@ -49,58 +57,100 @@ void LogWriter::Reloaded(Origin origin) {
     events_.Publish(e);
 }
 
-WriteResult LogWriter::Insert(const fw::DatabaseRecord &row, Origin origin) {
-    const WriteResult w = InsertQso(db_, row);
-    if (!w.ok)
-        return w;
-    RowTexts stored = Row(w.id);
-    if (stored.Empty()) { // committed, but it cannot be read back: tell what was written
+RowTexts LogWriter::StoredRow(std::int64_t id, const fw::DatabaseRecord &row) {
+    RowTexts stored = Row(id);
+    if (stored.Empty()) { // written, but it cannot be read back: tell what was written
         stored.names << QStringLiteral("id");
-        stored.values << QString::number(w.id);
+        stored.values << QString::number(id);
         for (int i = 0; i < row.Count(); ++i) {
             stored.names << row.Name(i);
             stored.values << row.ValueAt(i).StringValue();
         }
     }
-    Publish(LogEvent::Kind::QsoLogged, origin, std::move(stored));
-    return w;
+    return stored;
+}
+
+WriteResult LogWriter::Insert(const fw::DatabaseRecord &row, Origin origin) {
+    return InsertMany({row}, origin).front();
+}
+
+std::vector<WriteResult> LogWriter::InsertMany(const std::vector<fw::DatabaseRecord> &rows, Origin origin) {
+    std::vector<WriteResult> out(rows.size());
+    db_.ClearError();
+    fw::Transaction tx(db_);
+    if (!tx.IsActive()) {
+        for (WriteResult &w : out)
+            w.error = ErrorText(db_);
+        return out;
+    }
+    std::vector<LogEvent> stored;
+    stored.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        out[i] = InsertQso(db_, rows[i]);
+        if (!out[i].ok)
+            continue;
+        stored.push_back(Event(LogEvent::Kind::QsoLogged, origin, StoredRow(out[i].id, rows[i])));
+        events_.WithinWrite(stored.back());
+    }
+    if (!stored.empty() && !tx.Commit()) {
+        const QString error = ErrorText(db_);
+        for (WriteResult &w : out)
+            w = {false, 0, error};
+        return out;
+    }
+    for (const LogEvent &e : stored)
+        events_.Publish(e);
+    return out;
+}
+
+UpdateResult LogWriter::Finish(fw::Transaction &tx, const UpdateResult &u, LogEvent::Kind kind, Origin origin,
+                               std::int64_t id, RowTexts before) {
+    if (u.status != RowWrite::Written)
+        return u;
+    const LogEvent e = kind == LogEvent::Kind::QsoDeleted ? Event(kind, origin, std::move(before))
+                                                          : Event(kind, origin, Row(id), std::move(before));
+    events_.WithinWrite(e);
+    if (!tx.Commit())
+        return {RowWrite::Failed, ErrorText(db_)};
+    events_.Publish(e);
+    return u;
 }
 
 UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin) {
     RowTexts before = Row(id);
-    const UpdateResult u = UpdateQso(db_, id, columns);
-    if (u.status == RowWrite::Written)
-        Publish(LogEvent::Kind::QsoEdited, origin, Row(id), std::move(before));
-    return u;
+    fw::Transaction tx(db_);
+    if (!tx.IsActive())
+        return {RowWrite::Failed, ErrorText(db_)};
+    return Finish(tx, UpdateQso(db_, id, columns), LogEvent::Kind::QsoEdited, origin, id, std::move(before));
 }
 
 UpdateResult LogWriter::Delete(std::int64_t id, Origin origin) {
     RowTexts before = Row(id);
-    const UpdateResult u = DeleteQso(db_, id);
-    if (u.status == RowWrite::Written)
-        Publish(LogEvent::Kind::QsoDeleted, origin, std::move(before));
-    return u;
+    fw::Transaction tx(db_);
+    if (!tx.IsActive())
+        return {RowWrite::Failed, ErrorText(db_)};
+    return Finish(tx, DeleteQso(db_, id), LogEvent::Kind::QsoDeleted, origin, id, std::move(before));
 }
 
 void LogWriter::Announce(const std::vector<std::int64_t> &ids, Origin origin) {
     for (std::int64_t id : ids)
         if (RowTexts row = Row(id); !row.Empty())
-            Publish(LogEvent::Kind::QsoLogged, origin, std::move(row));
+            events_.Publish(Event(LogEvent::Kind::QsoLogged, origin, std::move(row)));
 }
 
 void LogWriter::Rescored(const std::vector<std::int64_t> &ids) {
     for (std::int64_t id : ids)
         if (RowTexts row = Row(id); !row.Empty())
-            Publish(LogEvent::Kind::QsoRescored, Origin::Local, std::move(row));
+            events_.Publish(Event(LogEvent::Kind::QsoRescored, Origin::Local, std::move(row)));
 }
 
 UpdateResult LogWriter::SetNote(std::int64_t id, const QString &note, Origin origin) {
     fw::DatabaseRecord cols;
     cols.Column(QStringLiteral("note"), note);
-    const UpdateResult u = UpdateQso(db_, id, cols);
-    if (u.status == RowWrite::Written)
-        Publish(LogEvent::Kind::NoteAdded, origin, Row(id));
-    return u;
+    fw::Transaction tx(db_);
+    if (!tx.IsActive())
+        return {RowWrite::Failed, ErrorText(db_)};
+    return Finish(tx, UpdateQso(db_, id, cols), LogEvent::Kind::NoteAdded, origin, id, {});
 }
 
 } // namespace DBModul

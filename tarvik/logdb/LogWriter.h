@@ -1,7 +1,8 @@
 #pragma once
 // The writes of QSOs to the open log that everything else hears of: each runs in its own
 // transaction and, once it is committed, publishes the row as stored on the log's events
-// hub. A write the log refused publishes nothing and returns the database's text.
+// hub. The hub's within-write listeners hear the change before the commit and write with it.
+// A write the log refused publishes nothing and returns the database's text.
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/logdb/QsoWrites.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace DBModul {
 
@@ -21,6 +23,10 @@ public:
 
     // Inserts the row into `logbook`: QsoLogged.
     WriteResult Insert(const fw::DatabaseRecord &row, Origin origin = Origin::Local);
+    // Inserts the rows in one transaction, then publishes QsoLogged for each stored row. A row
+    // the log refuses is left out (its result says why); the others are stored.
+    std::vector<WriteResult> InsertMany(const std::vector<fw::DatabaseRecord> &rows,
+                                        Origin origin = Origin::Local);
     // Sets the given columns of the row of id: QsoEdited (also when no value changed).
     UpdateResult Update(std::int64_t id, const fw::DatabaseRecord &columns, Origin origin = Origin::Local);
     // Deletes the row of id: QsoDeleted with the row as it was.
@@ -44,8 +50,12 @@ public:
     tarvik::RowTexts Row(std::int64_t id);
 
 private:
-    void Publish(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
-                 tarvik::RowTexts before = {});
+    tarvik::LogEvent Event(tarvik::LogEvent::Kind kind, Origin origin, tarvik::RowTexts row,
+                           tarvik::RowTexts before = {});
+    // The stored row of a new id, or what was written when it cannot be read back.
+    tarvik::RowTexts StoredRow(std::int64_t id, const fw::DatabaseRecord &row);
+    UpdateResult Finish(fw::Transaction &tx, const UpdateResult &u, tarvik::LogEvent::Kind kind,
+                        Origin origin, std::int64_t id, tarvik::RowTexts before);
     // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
     QSO QsoOf(const tarvik::RowTexts &row);
 

@@ -1,9 +1,9 @@
 #pragma once
 // What logging, editing and deleting QSOs ask of parts of the logger that are built
-// elsewhere: the memory pad, the band map, the spot list, the real-time multiplier windows
-// and the LAN. The base class does nothing; each part overrides what it provides and acts
-// only while its window or link is there. Every call comes after the change is stored in
-// the log.
+// elsewhere: the memory pad, the band map, the spot list and the real-time multiplier
+// windows (the LAN link follows the log's events itself). The base class does nothing; each
+// part overrides what it provides and acts only while its window is there. Every call comes
+// after the change is stored in the log.
 
 #include "common/country/Records.h"
 
@@ -31,16 +31,6 @@ public:
     // others recalculate) or the log changed otherwise (all recalculate).
     virtual void RealTimeLogged(const QSO &q) { (void)q; }
     virtual void RealTimeReCalc() {}
-    // LAN: queue for every partner (LAN.QSOlogged, RequestEditQSO, RequestDeleteQSO,
-    // RequestAddNote). The texts come from LanTexts.h.
-    virtual void QSOlogged(const QSO &q, const QString &band, const QString &qrg, const QString &mode) {
-        (void)q, (void)band, (void)qrg, (void)mode;
-    }
-    virtual void RequestEditQSO(const QString &oldKey, const QString &newValues) {
-        (void)oldKey, (void)newValues;
-    }
-    virtual void RequestDeleteQSO(const QString &key) { (void)key; }
-    virtual void RequestAddNote(const QString &key, const QString &note) { (void)key, (void)note; }
 };
 
 // The shared do-nothing links.

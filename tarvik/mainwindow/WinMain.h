@@ -52,6 +52,9 @@ class EntryLinks;
 namespace logging {
 class LogLinks;
 }
+namespace lan {
+class LanLink;
+}
 namespace settings {
 class SettingsHost;
 }
@@ -184,6 +187,12 @@ public:
     // and the LAN; nullptr: nothing (the default).
     void SetLogLinks(logging::LogLinks *links);
     logging::LogLinks &LogLinksNow();
+
+    // ---- the LAN (WinMain_Lan.cpp)
+    // The link over AutoLAN, made on first use; nullptr before the socket exists.
+    lan::LanLink *Lan();
+    // LAN.Init with the settings' LAN options: the link stops and, with the LAN on, starts.
+    void RestartLan();
 
     // Window events
     void Event_Open() override;
@@ -630,6 +639,12 @@ private:
     logging::LogLinks *logLinks_ = nullptr;
     LogEvents events_;
     std::vector<LogEvents::Subscription> following_;
+    // The LAN link and what it runs on; made after the log's hub, so it goes first.
+    struct LanSide;
+    struct LanSideDeleter {
+        void operator()(LanSide *side) const;
+    };
+    std::unique_ptr<LanSide, LanSideDeleter> lan_;
     void FollowLog();
     void ListFollows(const LogEvent &e);
     void CounterFollows(const LogEvent &e);

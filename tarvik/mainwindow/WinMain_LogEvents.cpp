@@ -1,14 +1,13 @@
 // What the main window does when the open log changes: every part of it that shows or
 // keeps something of the log follows the log layer's events, in this order: the scoring,
 // the entry line's checks, the recent-QSO list and the counter, the statistics, the score
-// line, the operating times and the links to the other windows and the LAN.
+// line, the operating times and the links to the other windows; the LAN link follows too.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
-#include "tarvik/logging/LanTexts.h"
 #include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/logging/NewQso.h"
@@ -79,6 +78,7 @@ void WinMain::FollowLog() {
             Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
+    Lan(); // the LAN link queues the changes for the partners from now on
 }
 
 // The list is changed in place when it shows the newest QSOs; another view stays as it is
@@ -153,6 +153,8 @@ void WinMain::CounterFollows(const LogEvent &e) {
     StaticId->SetText(QString::number(n + 1));
 }
 
+// The LAN link follows the log itself: it queues every local change for the partners in the
+// change's own transaction (LanLink).
 void WinMain::LinksFollow(const LogEvent &e) {
     logging::LogLinks &links = LogLinksNow();
     const QSO &q = e.qso;
@@ -167,35 +169,21 @@ void WinMain::LinksFollow(const LogEvent &e) {
         if (!local)
             return;
         const TRCVR::RigState &rig = Rig().state;
-        const logging::RadioValues radio{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType};
-        links.QSOlogged(q, q.Band, logging::LanFrequency(radio, q.Band), q.Mode);
         if (state_.entry.SandP && MenuMark(QStringLiteral("QSOAutoFillBandMap")))
-            links.BandMapWorkedSpot(q.Callsign, fw::Val(radio.avfo), band, q.DateTime);
+            links.BandMapWorkedSpot(q.Callsign, fw::Val(rig.AVFOQRG), band, q.DateTime);
         return;
     }
     case EventKind::QsoEdited:
         // An edited call (or band) is worked from now on.
         links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
-        if (local) {
-            // The partners hear of an edit that changed the row, once it is stored here.
-            const logging::LanEdit edit = logging::EditOf(e.before, q, state_.contest.ContestIdx);
-            if (edit.changed)
-                links.RequestEditQSO(edit.oldKey, edit.newValues);
-        }
         break;
     case EventKind::QsoDeleted:
-        if (local)
-            links.RequestDeleteQSO(logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode));
+    case EventKind::LogReloaded:
         break;
     case EventKind::NoteAdded:
-        if (local)
-            links.RequestAddNote(logging::NoteKey(q.DateTime, q.Callsign, q.Band), q.note);
-        return;
     case EventKind::QsoRescored:
     case EventKind::LogOpened: // the log's windows open anew with the log
         return;
-    case EventKind::LogReloaded:
-        break;
     }
     if (state_.contest.PluginContest || e.kind == EventKind::LogReloaded)
         links.RealTimeReCalc();

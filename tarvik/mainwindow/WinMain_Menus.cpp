@@ -13,6 +13,7 @@
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinImport.h"
+#include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinTerminal.h"
 
 #include "tarvik/core/AppState.h"
@@ -330,6 +331,7 @@ bool WinMain::_WindowTerminal_Action() {
     return false;
 }
 bool WinMain::_WindowLAN_Action() {
+    WinLAN::Open().Refresh();
     return false;
 }
 bool WinMain::_CWResetKeyer_Action() {

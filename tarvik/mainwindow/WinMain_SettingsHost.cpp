@@ -48,6 +48,8 @@ void ShowEffects(WinMain &m, const settings::ApplyEffects &fx) {
         m.RTTY->Close();
     m.CalcAllOnOff(0);
     m.CalcOpOnOff(0);
+    if (fx.restartLan)
+        m.RestartLan();
     if (fx.macroCaptions)
         for (int n = 1; n <= 8; ++n)
             if (fw::BevelButton *b = m.BevelSendMacro(n))

@@ -256,6 +256,8 @@ void WinMain::StartupSequence() {
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
     // QSOs that another logger adds to this log show up here too.
     StartLogWatch();
+    // The LAN link joins the group when the settings switch it on.
+    RestartLan();
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();

@@ -242,6 +242,47 @@ TEST_F(CoreDatabase, TransactionGuardRollsBackUnlessCommitted) {
     EXPECT_EQ(Count(), 1);
 }
 
+// A guard inside an open transaction is a savepoint: its rollback undoes only its own work,
+// its commit keeps it for the outer transaction, which decides what is stored.
+TEST_F(CoreDatabase, NestedTransactionGuardIsASavepoint) {
+    {
+        fw::Transaction outer(db);
+        ASSERT_TRUE(outer.IsActive());
+        EXPECT_FALSE(outer.IsNested());
+        EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('A')"));
+        {
+            fw::Transaction inner(db);
+            ASSERT_TRUE(inner.IsActive());
+            EXPECT_TRUE(inner.IsNested());
+            EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('B')"));
+            inner.Rollback();
+        }
+        {
+            fw::Transaction inner(db);
+            EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('C')"));
+            EXPECT_TRUE(inner.Commit());
+        }
+        { // no commit: undone at scope exit, the outer one stays open
+            fw::Transaction inner(db);
+            EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('D')"));
+        }
+        EXPECT_TRUE(db.InTransaction());
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(db.SQLScalar("SELECT group_concat(call, '') FROM (SELECT call FROM logbook ORDER BY call)")
+                  .StringValue(),
+              "AC");
+    {
+        fw::Transaction outer(db);
+        fw::Transaction inner(db);
+        EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('E')"));
+        EXPECT_TRUE(inner.Commit());
+        // the outer one is not committed: the inner work goes with it
+    }
+    EXPECT_EQ(Count(), 2);
+}
+
 TEST_F(CoreDatabase, ExplicitCommitAndRollback) {
     // Auto-commit (default): every statement is stored at once; Commit/Rollback are harmless.
     EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('A')"));

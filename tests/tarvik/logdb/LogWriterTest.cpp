@@ -123,6 +123,57 @@ TEST_F(LogWriterTest, EditDeleteNoteAndRescoring) {
     EXPECT_EQ(seenElsewhere.back(), 0); // gone for everybody when it is told
 }
 
+// A within-write listener writes in the change's transaction: before the commit nobody else
+// sees either; a write the log refuses takes the listener's rows with it.
+TEST_F(LogWriterTest, WithinWriteListenersWriteWithTheChange) {
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE side (kind VARCHAR, call VARCHAR)"));
+    std::vector<qint64> visibleDuring;
+    auto within = hub.SubscribeWithinWrite([&](const LogEvent &e) {
+        visibleDuring.push_back(other.SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+        db.SQLExecute("INSERT INTO side VALUES (?1, ?2)", {int(e.kind), e.qso.Callsign});
+    });
+    DBModul::LogWriter w(db, hub);
+    const std::int64_t id = w.Insert(Row("W1AW")).id;
+    fw::DatabaseRecord cols;
+    cols.Column("callsign", "W1AX");
+    ASSERT_EQ(w.Update(id, cols).status, DBModul::RowWrite::Written);
+    ASSERT_EQ(w.SetNote(id, "n").status, DBModul::RowWrite::Written);
+    ASSERT_EQ(w.Delete(id).status, DBModul::RowWrite::Written);
+    EXPECT_EQ(visibleDuring, (std::vector<qint64>{0, 1, 1, 1})); // the change not yet committed
+    EXPECT_EQ(other.SQLScalar("SELECT group_concat(kind || call, ',') FROM side").StringValue(),
+              QString("%1W1AW,%2W1AX,%3W1AX,%4W1AX")
+                  .arg(int(Kind::QsoLogged))
+                  .arg(int(Kind::QsoEdited))
+                  .arg(int(Kind::NoteAdded))
+                  .arg(int(Kind::QsoDeleted)));
+    EXPECT_EQ(events.size(), 4u);
+
+    // A missing row is no change: nobody hears of it.
+    EXPECT_EQ(w.Delete(id).status, DBModul::RowWrite::Missing);
+    EXPECT_EQ(visibleDuring.size(), 4u);
+    ASSERT_TRUE(db.SQLExecute("PRAGMA max_page_count = 1"));
+    EXPECT_FALSE(w.Insert(Row(QString(20000, 'X'))).ok);
+    EXPECT_EQ(other.SQLScalar("SELECT count(*) FROM side").IntegerValue(), 4);
+}
+
+// Many rows in one transaction: each stored row is told after the one commit; a row the log
+// refuses is left out and the others stay.
+TEST_F(LogWriterTest, InsertManyCommitsOnceAndTellsEachRow) {
+    ASSERT_TRUE(db.SQLExecute("CREATE UNIQUE INDEX one_call ON logbook(callsign)"));
+    DBModul::LogWriter w(db, hub);
+    const auto results = w.InsertMany({Row("W1AW"), Row("W1AW"), Row("K1ABC")}, LogEvent::Origin::Lan);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_FALSE(results[1].ok);
+    EXPECT_FALSE(results[1].error.isEmpty());
+    EXPECT_TRUE(results[2].ok);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].qso.Callsign, "K1ABC");
+    EXPECT_EQ(events[1].origin, LogEvent::Origin::Lan);
+    EXPECT_EQ(seenElsewhere, (std::vector<qint64>{1, 1}));
+    EXPECT_FALSE(db.InTransaction());
+}
+
 TEST(RowFromColumns, EveryColumnOfTheLogAndNoOther) {
     const QStringList names{"ID",    "datetime", "callsign", "band",   "mode", "rsttx", "numtx",
                             "rstrx", "numrx",    "points",   "m1",     "m2",   "qtc",   "qrgtx",

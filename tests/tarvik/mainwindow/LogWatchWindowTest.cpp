@@ -61,7 +61,7 @@ TEST_F(LogWatchWindow, TheOtherLoggersQsoShowsUpHere) {
     EXPECT_TRUE(heard.empty()) << "the own QSO is no foreign change";
     ASSERT_EQ(w->EditNumTX->Text(), "002");
     const std::int64_t before = w->State().contest.TotalPoints;
-    const size_t sent = logLinks.lanQsos.size();
+    const auto sent = Lan().lanQsos.size();
 
     OtherLogs("K1ABC", "002", "2024-01-01 00:00:00");
     OtherLogs("K2DEF", "003", "2024-01-01 00:01:00");
@@ -72,7 +72,7 @@ TEST_F(LogWatchWindow, TheOtherLoggersQsoShowsUpHere) {
     EXPECT_EQ(w->EditNumTX->Text(), "004") << "the other logger sent 002 and 003";
     EXPECT_EQ(w->Checks().CountQsos("K1ABC", "20m", "CW", false), 1);
     EXPECT_GT(w->State().contest.TotalPoints, before);
-    EXPECT_EQ(logLinks.lanQsos.size(), sent) << "the other logger tells its own partners";
+    EXPECT_EQ(Lan().lanQsos.size(), sent) << "the other logger tells its own partners";
 
     w->LogWatch_Action();
     EXPECT_EQ(heard.size(), 2u) << "seen once";

@@ -1,10 +1,14 @@
 #pragma once
 // The main window with a log open (EntryWindow), links that record what logging, editing,
-// deleting and notes hand to the memory pad, band map, spot list, real-time windows and LAN,
-// and helpers that read the `logbook` rows.
+// deleting and notes hand to the memory pad, band map, spot list and real-time windows, a
+// LAN partner's queue in the log (what the window's LAN link queued for it), and helpers
+// that read the `logbook` rows.
 
 #include "EntryWindowSupport.h"
 
+#include "tarvik/lan/Protocol.h"
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 #include "tarvik/logging/LogLinks.h"
 
@@ -15,8 +19,7 @@ namespace wintest {
 class RecordingLogLinks : public tarvik::logging::LogLinks {
 public:
     QStringList calls;
-    QList<QSO> lanQsos;
-    QStringList edits, deletes, notes;
+    QList<QSO> logged;
     void MemPadRemoveCall(const QString &call, const QString &band, const QString &mode) override {
         calls << "MemPad " + call + " " + band + " " + mode;
     }
@@ -29,19 +32,17 @@ public:
     void SpotListRemoveMulti(const QString &call, const QString &band) override {
         calls << "RemoveMulti " + call + " " + band;
     }
-    void RealTimeLogged(const QSO &q) override { calls << "RealTime " + q.Callsign; }
+    void RealTimeLogged(const QSO &q) override {
+        calls << "RealTime " + q.Callsign;
+        logged << q;
+    }
     void RealTimeReCalc() override { calls << "ReCalc"; }
-    void QSOlogged(const QSO &q, const QString &band, const QString &qrg, const QString &mode) override {
-        calls << "QSOlogged " + q.Callsign + " " + band + " " + qrg + " " + mode;
-        lanQsos << q;
-    }
-    void RequestEditQSO(const QString &oldKey, const QString &newValues) override {
-        edits << oldKey + QChar(2) + newValues;
-    }
-    void RequestDeleteQSO(const QString &key) override { deletes << key; }
-    void RequestAddNote(const QString &key, const QString &note) override {
-        notes << tarvik::logging::NoteValue(key, note);
-    }
+};
+
+// What the LAN link queued for the partner, by kind.
+struct LanQueue {
+    QList<QSO> lanQsos;
+    QStringList edits, deletes, notes;
 };
 
 class SaveWindow : public EntryWindow {
@@ -50,6 +51,27 @@ protected:
         EntryWindow::SetUp();
         w->SetLogLinks(&logLinks);
         fw::DialogScript::ClearShown();
+    }
+    // A new log (EntryWindow::OpenLog) with the sync table of one LAN partner.
+    void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
+        EntryWindow::OpenLog(contest, myCnt, myDxcc);
+        ASSERT_TRUE(SyncQueries::CreateSyncTable(*DBModul::DBase, PartnerTable(), "partner.rsd", "Partner"));
+    }
+    static QString PartnerTable() { return DBModul::SyncTableName("Partner", "partner.rsd"); }
+    LanQueue Lan() {
+        LanQueue q;
+        const auto entries = SyncQueries::EntriesAfter(*DBModul::DBase, PartnerTable(), 0, 100000);
+        for (const SyncQueries::Entry &e : entries.value_or(std::vector<SyncQueries::Entry>{})) {
+            if (e.kind == "AddQSO")
+                q.lanQsos << tarvik::lan::ParseQsoRecord(e.value, w->State().contest.ContestIdx);
+            else if (e.kind == "EditQSO")
+                q.edits << e.value;
+            else if (e.kind == "DeleteQSO")
+                q.deletes << e.value;
+            else if (e.kind == "AddNote")
+                q.notes << e.value;
+        }
+        return q;
     }
     void TearDown() override {
         w->SetLogLinks(nullptr);

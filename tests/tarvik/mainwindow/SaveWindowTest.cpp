@@ -42,10 +42,9 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
     EXPECT_TRUE(logLinks.calls.contains("MemPad W1AW 20m CW"));
     EXPECT_TRUE(logLinks.calls.contains("MakeGreen W1AW 5"));
-    EXPECT_TRUE(logLinks.calls.contains("QSOlogged W1AW 20m 14025.5 CW"));
-    ASSERT_EQ(logLinks.lanQsos.size(), 1);
-    EXPECT_EQ(logLinks.lanQsos[0].NumTX, "001"); // the number sent with this QSO
-    EXPECT_EQ(logLinks.lanQsos[0].NumRX, "007"); // as stored
+    ASSERT_EQ(Lan().lanQsos.size(), 1);
+    EXPECT_EQ(Lan().lanQsos[0].NumTX, "001"); // the number sent with this QSO
+    EXPECT_EQ(Lan().lanQsos[0].NumRX, "007"); // as stored
     EXPECT_TRUE(fw::DialogScript::Shown().empty());
 
     // A second station's QSO counts in the recount once all stations are shown.
@@ -232,13 +231,13 @@ TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
 
     // Nothing changed: stored again, nothing for the partners.
     w->PushSave->Push();
-    EXPECT_TRUE(logLinks.edits.isEmpty());
+    EXPECT_TRUE(Lan().edits.isEmpty());
 
     w->EditEditCall->SetText("W1AX");
     w->PushSave->Push();
     EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "W1AX", "N1XYZ"}));
-    ASSERT_EQ(logLinks.edits.size(), 1);
-    const QStringList parts = tarvik::logging::SplitValue(logLinks.edits[0]);
+    ASSERT_EQ(Lan().edits.size(), 1);
+    const QStringList parts = tarvik::logging::SplitValue(Lan().edits[0]);
     EXPECT_EQ(tarvik::logging::SplitFields(parts[0]).value(1), "W1AW");
     EXPECT_EQ(tarvik::logging::SplitFields(parts[1]).value(1), "W1AX");
     // The edited QSO stays selected, whatever place the reload gave it.
@@ -316,7 +315,7 @@ TEST_F(SaveWindow, DeleteAsksAndRescores) {
     fw::DialogScript::PushCancel();
     w->_QSODelete_Action();
     EXPECT_EQ(Column("callsign").size(), 3);
-    EXPECT_TRUE(logLinks.deletes.isEmpty());
+    EXPECT_TRUE(Lan().deletes.isEmpty());
 
     w->ListLog->SetListIndex(older);
     fw::DialogScript::Push("OK");
@@ -325,7 +324,7 @@ TEST_F(SaveWindow, DeleteAsksAndRescores) {
     EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "K1ABC"}));
     EXPECT_EQ(Column("doub"), (QStringList{"", ""}));
     EXPECT_EQ(Column("m1"), (QStringList{"W1", "K1"}));
-    EXPECT_EQ(logLinks.deletes, QStringList{key});
+    EXPECT_EQ(Lan().deletes, QStringList{key});
     EXPECT_EQ(w->ListLog->ListCount(), 2);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
     EXPECT_EQ(w->StaticId->Text(), "3");
@@ -342,7 +341,7 @@ TEST_F(SaveWindow, DeleteThatTheLogRefusesIsNotSent) {
     w->_QSODelete_Action();
     DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
-    EXPECT_TRUE(logLinks.deletes.isEmpty());
+    EXPECT_TRUE(Lan().deletes.isEmpty());
 }
 
 TEST_F(SaveWindow, NoteOfTheNewestQso) {
@@ -360,8 +359,8 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
     w->_QSONote_Action();
     EXPECT_EQ(Column("note"), (QStringList{"", note}));
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
-    ASSERT_EQ(logLinks.notes.size(), 1);
-    const QStringList parts = tarvik::logging::SplitValue(logLinks.notes[0]);
+    ASSERT_EQ(Lan().notes.size(), 1);
+    const QStringList parts = tarvik::logging::SplitValue(Lan().notes[0]);
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(tarvik::logging::SplitFields(parts[0]).value(1), "K1ABC");
     EXPECT_EQ(tarvik::logging::UnescapeField(parts[1]), note);
@@ -375,7 +374,7 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
     });
     w->_QSONote_Action();
     EXPECT_EQ(Column("note"), (QStringList{"", note}));
-    EXPECT_EQ(logLinks.notes.size(), 1);
+    EXPECT_EQ(Lan().notes.size(), 1);
 }
 
 // A definition contest whose multiplier is the received state, from a list.
@@ -427,7 +426,7 @@ TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
     EXPECT_EQ(w->EditCall->Text(), "K1ABC");
     EXPECT_EQ(w->EditNumTX->Text(), "002");
-    EXPECT_TRUE(logLinks.lanQsos.size() == 1);
+    EXPECT_TRUE(Lan().lanQsos.size() == 1);
     // Accepted: stored as typed.
     fw::DialogScript::Push("OK");
     w->SavetoLog();
@@ -445,7 +444,7 @@ TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
     EXPECT_EQ(Column("numrx").first(), "MA");
     EXPECT_EQ(Column("m1").first(), "MA");
     EXPECT_TRUE(logLinks.calls.contains("ReCalc"));
-    EXPECT_EQ(logLinks.edits.size(), 1);
+    EXPECT_EQ(Lan().edits.size(), 1);
     EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
     if (w->PagePanel1->Value() == 1)
         w->PushCancel->Push();
@@ -455,7 +454,7 @@ TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
     fw::DialogScript::Push("OK");
     w->_QSODelete_Action();
     EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
-    EXPECT_EQ(logLinks.deletes.size(), 1);
+    EXPECT_EQ(Lan().deletes.size(), 1);
     EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
 }
 

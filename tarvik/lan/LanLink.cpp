@@ -1,0 +1,478 @@
+// The link's life (start, restart, socket errors), the members, the status messages, the
+// queues of the partners and the following of the log's events.
+#include "tarvik/lan/LanLink.h"
+
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include <algorithm>
+
+namespace tarvik::lan {
+
+QString Member::Cell(int column) const {
+    switch (column) {
+    case kOpStation:
+        return opStation;
+    case kQrg:
+        return qrg;
+    case kMode:
+        return mode;
+    case kLastQso:
+        return lastQso;
+    case kIp:
+        return ip;
+    case kDl:
+        return dl;
+    case kUl:
+        return ul;
+    case kStation:
+        return station;
+    case kLog:
+        return log;
+    default:
+        return {};
+    }
+}
+
+LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock)
+    : LanLink(host, transport, clock, Settings()) {}
+
+LanLink::LanLink(LanHost &host, Transport &transport, Clock &clock, Settings settings)
+    : host_(host), transport_(transport), clock_(clock), settings_(settings),
+      alive_(std::make_shared<bool>(true)) {
+    transport_.SetSink(this);
+    clock_.Fired = [this] { Tick(); };
+    FollowLog();
+}
+
+LanLink::~LanLink() {
+    *alive_ = false;
+    clock_.Fired = nullptr;
+    clock_.Arm(-1);
+    transport_.SetSink(nullptr);
+}
+
+// ---- the link ------------------------------------------------------------------------------
+
+void LanLink::Init() {
+    Turn t(*this);
+    errorStreak_ = 0;
+    errorPending_ = false;
+    restartAt_ = -1;
+    StopLink();
+    StartLink();
+}
+
+void LanLink::StartLink() {
+    if (!options_.LANOn)
+        return;
+    if (!transport_.Start(options_.Port))
+        return; // the transport reported why (Error)
+    on_ = true;
+    announceAt_ = Now() + settings_.announceMs;
+}
+
+void LanLink::StopLink() {
+    SendContext c = Context();
+    for (Partner &p : partners_)
+        p.queue->Flush(c);
+    pendingAdds_.clear();
+    transport_.Stop();
+    partners_.clear();
+    members_.clear();
+    on_ = false;
+    announceAt_ = -1;
+    Changed();
+}
+
+void LanLink::Shutdown() {
+    Turn t(*this);
+    restartAt_ = -1;
+    errorPending_ = false;
+    StopLink();
+}
+
+void LanLink::Error(int code) {
+    Turn t(*this);
+    // Handled on the next tick: the error may come from inside the transport's Start.
+    pendingError_ = code;
+    errorPending_ = true;
+}
+
+void LanLink::HandleError() {
+    errorPending_ = false;
+    const qint64 now = Now();
+    const bool recent = lastErrorAt_ >= 0 && now - lastErrorAt_ < 60000;
+    errorStreak_ = recent ? errorStreak_ + 1 : 1;
+    lastErrorAt_ = now;
+    StopLink();
+    if (errorStreak_ > settings_.errorRestarts) {
+        restartAt_ = -1;
+        host_.Tell(QStringLiteral("LAN error code: %1\nThe LAN stays off until File > LAN Reset.")
+                       .arg(pendingError_));
+        return;
+    }
+    if (errorStreak_ == 1)
+        host_.Tell(QStringLiteral("LAN error code: %1").arg(pendingError_));
+    restartAt_ = now + qint64(settings_.errorRestartMs) * (1 << std::min(errorStreak_ - 1, 10));
+}
+
+// ---- time ----------------------------------------------------------------------------------
+
+void LanLink::Rearm() {
+    qint64 due = -1;
+    const auto earlier = [&due](qint64 t) {
+        if (t >= 0 && (due < 0 || t < due))
+            due = t;
+    };
+    const qint64 now = Now();
+    if (errorPending_ || !pendingAdds_.empty())
+        earlier(now);
+    earlier(restartAt_);
+    if (on_) {
+        earlier(announceAt_);
+        for (const Member &m : members_) {
+            for (const auto &[at, command] : m.firstAsks)
+                earlier(at);
+            earlier(m.retryAt);
+        }
+        if (host_.Log())
+            for (const Partner &p : partners_)
+                earlier(p.queue->NextDue());
+    }
+    earlier(sweepAt_);
+    clock_.Arm(due < 0 ? -1 : std::max(due, now));
+}
+
+void LanLink::Tick() {
+    Turn t(*this);
+    const qint64 now = Now();
+    if (errorPending_)
+        HandleError();
+    if (restartAt_ >= 0 && now >= restartAt_) {
+        restartAt_ = -1;
+        StartLink();
+    }
+    FlushAdds();
+    if (!on_)
+        return;
+    if (announceAt_ >= 0 && now >= announceAt_) {
+        transport_.Announce();
+        announceAt_ = now + settings_.announceMs;
+    }
+    for (size_t i = 0; i < members_.size(); ++i)
+        AskDue(members_[i], now);
+    if (host_.Log()) {
+        SendContext c = Context();
+        for (Partner &p : partners_) {
+            p.queue->Retransmit(c);
+            Pump(p);
+            p.queue->Flush(c);
+        }
+    }
+    if (sweepAt_ >= 0 && now >= sweepAt_) {
+        for (auto &answers : memory_)
+            answers.removeIf([&](const auto &e) { return now - e.value().first > settings_.rememberMs; });
+        memory_.removeIf([](const auto &e) { return e.value().isEmpty(); });
+        sweepAt_ = memory_.isEmpty() ? -1 : now + settings_.rememberMs / 4;
+    }
+}
+
+// ---- members -------------------------------------------------------------------------------
+
+Member *LanLink::FindMember(const QString &ip) {
+    for (Member &m : members_)
+        if (m.ip.compare(ip, Qt::CaseInsensitive) == 0)
+            return &m;
+    return nullptr;
+}
+
+int LanLink::GetRowNumber(const QString &ip) const {
+    for (size_t i = 0; i < members_.size(); ++i)
+        if (members_[i].ip.compare(ip, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void LanLink::Changed() {
+    host_.MembersChanged();
+}
+
+void LanLink::MemberJoined(const QString &ip) {
+    Turn t(*this);
+    if (transport_.OwnAddresses().contains(ip))
+        return;
+    host_.ShowStatusWindow();
+    if (FindMember(ip))
+        return;
+    Member m;
+    m.ip = ip;
+    m.unanswered = {kOpStation, kBand, kMode, kPairingCheck};
+    const qint64 now = Now();
+    for (int i = 0; i < m.unanswered.size(); ++i)
+        m.firstAsks.push_back({now + 30 * (i + 1), m.unanswered[i]});
+    m.retryMs = settings_.requestRetryMs;
+    m.retryAt = now + 30 * 4 + m.retryMs;
+    members_.push_back(std::move(m));
+    Changed();
+}
+
+void LanLink::MemberLeft(const QString &ip) {
+    Turn t(*this);
+    const int row = GetRowNumber(ip);
+    if (row < 0)
+        return;
+    members_.erase(members_.begin() + row);
+    Changed();
+}
+
+void LanLink::Ask(Member &m, int command) {
+    transport_.SendTo(m.ip, command, QString());
+}
+
+void LanLink::Answered(Member &m, int command) {
+    m.unanswered.removeAll(command);
+    if (m.unanswered.isEmpty())
+        m.retryAt = -1;
+}
+
+void LanLink::AskDue(Member &m, qint64 now) {
+    while (!m.firstAsks.empty() && m.firstAsks.front().first <= now) {
+        const int command = m.firstAsks.front().second;
+        m.firstAsks.erase(m.firstAsks.begin());
+        if (m.unanswered.contains(command))
+            Ask(m, command);
+    }
+    if (m.retryAt < 0 || now < m.retryAt || !m.firstAsks.empty())
+        return;
+    // Requests whose answer was lost are asked again, less and less often.
+    for (int command : std::as_const(m.unanswered))
+        Ask(m, command);
+    m.retryMs = std::min(m.retryMs * 2, settings_.requestRetryMaxMs);
+    m.retryAt = m.unanswered.isEmpty() ? -1 : now + m.retryMs;
+}
+
+// ---- status messages -----------------------------------------------------------------------
+
+void LanLink::NewOp() {
+    if (on_)
+        transport_.SendToGroup(kOpStation, OpStation(host_.Op(), host_.Station()));
+}
+
+void LanLink::BandChanged(const QString &band) {
+    if (on_)
+        transport_.SendToGroup(kBand, band);
+}
+
+void LanLink::ModeChanged(const QString &mode) {
+    if (on_)
+        transport_.SendToGroup(kMode, mode);
+}
+
+void LanLink::QSOedited() {
+    if (on_)
+        transport_.SendToGroup(kQsoEdited, QStringLiteral("XXX"));
+}
+
+void LanLink::SendCluster(const QString &text) {
+    if (options_.SendDX)
+        transport_.SendToGroup(kClusterText, text);
+}
+
+// ---- partners and their queues -------------------------------------------------------------
+
+LanLink::Partner *LanLink::FindPartner(const QString &ip) {
+    for (Partner &p : partners_)
+        if (p.info.ip.compare(ip, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+LanLink::Partner *LanLink::PartnerOfTable(const QString &table) {
+    for (Partner &p : partners_)
+        if (p.info.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, const QString &log,
+                                    const QString &table) {
+    Partner *p = FindPartner(ip);
+    if (p && p->info.table == table) {
+        p->info.station = station;
+        p->info.log = log;
+        return *p;
+    }
+    if (p)
+        Unregister(ip);
+    Partner n;
+    n.info = {ip, station, log, table};
+    n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
+    partners_.push_back(std::move(n));
+    return partners_.back();
+}
+
+void LanLink::Unregister(const QString &ip) {
+    SendContext c = Context();
+    for (auto it = partners_.begin(); it != partners_.end(); ++it)
+        if (it->info.ip.compare(ip, Qt::CaseInsensitive) == 0) {
+            it->queue->Flush(c);
+            partners_.erase(it);
+            return;
+        }
+}
+
+std::vector<PartnerInfo> LanLink::Partners() const {
+    std::vector<PartnerInfo> out;
+    for (const Partner &p : partners_) {
+        PartnerInfo i = p.info;
+        i.pending = p.queue->Pending();
+        i.inFlight = p.queue->InFlight();
+        out.push_back(i);
+    }
+    return out;
+}
+
+bool LanLink::IsSynced(const QString &station, const QString &log) const {
+    return std::any_of(partners_.begin(), partners_.end(), [&](const Partner &p) {
+        return p.info.station.compare(station, Qt::CaseInsensitive) == 0 &&
+               p.info.log.compare(log, Qt::CaseInsensitive) == 0;
+    });
+}
+
+SendContext LanLink::Context() {
+    return SendContext{host_.Log(), transport_, Now(), [this](const QString &text) {
+                           Report(QStringLiteral("A LAN entry was dropped: ") + text);
+                       }};
+}
+
+void LanLink::ShowUl(const Partner &p) {
+    if (Member *m = FindMember(p.info.ip)) {
+        const QString ul = UlCell(p.queue->Pending());
+        if (m->ul != ul) {
+            m->ul = ul;
+            Changed();
+        }
+    }
+}
+
+void LanLink::Pump(Partner &p) {
+    if (!on_ || !host_.Log())
+        return;
+    SendContext c = Context();
+    p.queue->Pump(c);
+    ShowUl(p);
+}
+
+void LanLink::Kick(Partner &p) {
+    if (!p.queue->Started(Now()) && p.queue->NextDue() < 0)
+        p.queue->StartAt(Now());
+    Pump(p);
+}
+
+// ---- the log's events ----------------------------------------------------------------------
+
+void LanLink::FollowLog() {
+    within_ = host_.Events().SubscribeWithinWrite([this](const LogEvent &e) {
+        if (e.origin == LogEvent::Origin::Local)
+            QueueLocal(e);
+    });
+    after_ = host_.Events().Subscribe([this](const LogEvent &e) {
+        if (e.origin == LogEvent::Origin::Local)
+            AfterLocal(e);
+    });
+}
+
+// What the partners are to hear of a change made here, queued with it.
+void LanLink::QueueLocal(const LogEvent &e) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return;
+    const QSO &q = e.qso;
+    const int idx = host_.ContestIdx();
+    QString kind, value;
+    switch (e.kind) {
+    case LogEvent::Kind::QsoLogged:
+        kind = KindText(EntryKind::AddQSO);
+        value = AddQsoRecord(q, idx);
+        break;
+    case LogEvent::Kind::QsoEdited: {
+        const logging::LanEdit edit = logging::EditOf(e.before, q, idx);
+        if (!edit.changed)
+            return;
+        kind = KindText(EntryKind::EditQSO);
+        value = edit.oldKey + logging::kPartSep + edit.newValues;
+        break;
+    }
+    case LogEvent::Kind::QsoDeleted:
+        kind = KindText(EntryKind::DeleteQSO);
+        value = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
+        break;
+    case LogEvent::Kind::NoteAdded:
+        kind = KindText(EntryKind::AddNote);
+        value = logging::NoteValue(logging::NoteKey(q.DateTime, q.Callsign, q.Band), q.note);
+        break;
+    default:
+        return;
+    }
+    const auto tables = SyncQueries::SyncTables(*db);
+    if (!tables) {
+        Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());
+        return;
+    }
+    QStringList failed;
+    QString error;
+    if (!SyncQueries::Enqueue(*db, *tables, kind, value, &failed, &error))
+        Report(QStringLiteral("The change could not be queued for %1: %2")
+                   .arg(failed.join(QStringLiteral(", ")), error));
+}
+
+// Once the change is committed: the group hears of a logged QSO, and the partners get it.
+void LanLink::AfterLocal(const LogEvent &e) {
+    Turn t(*this);
+    if (e.kind == LogEvent::Kind::QsoLogged && on_)
+        transport_.SendToGroup(kQsoLogged, QsoStatus(e.qso.Band, host_.QrgOf(e.qso), e.qso.Mode));
+    if (e.kind == LogEvent::Kind::QsoEdited)
+        QSOedited();
+    if (e.kind != LogEvent::Kind::QsoLogged && e.kind != LogEvent::Kind::QsoEdited &&
+        e.kind != LogEvent::Kind::QsoDeleted && e.kind != LogEvent::Kind::NoteAdded)
+        return;
+    for (Partner &p : partners_) {
+        p.queue->Enqueued(1);
+        Kick(p);
+    }
+}
+
+// ---- the operator --------------------------------------------------------------------------
+
+void LanLink::Report(const QString &text) {
+    const qint64 now = Now();
+    if (lastReportAt_ >= 0 && now - lastReportAt_ < settings_.reportQuietMs) {
+        ++reportsHeld_;
+        return;
+    }
+    lastReportAt_ = now;
+    QString shown = text;
+    if (reportsHeld_ > 0)
+        shown += QStringLiteral("\n(%1 more LAN reports since the last one.)").arg(reportsHeld_);
+    reportsHeld_ = 0;
+    host_.Tell(shown);
+}
+
+namespace {
+LanLink *&CurrentSlot() {
+    static LanLink *link = nullptr;
+    return link;
+}
+} // namespace
+
+LanLink *CurrentLink() {
+    return CurrentSlot();
+}
+
+void SetCurrentLink(LanLink *link) {
+    CurrentSlot() = link;
+}
+
+} // namespace tarvik::lan

@@ -1,0 +1,223 @@
+#pragma once
+// The LAN module of one station: the link to the group (start, restart, stop), the members
+// of the group with their status, the status messages, the pairing of logs, one send queue
+// per partner log, and the applying of what partners send.
+//
+// The link follows the log's events: what this station logs, edits, deletes or notes is
+// queued for every partner log in the same transaction as the change, and goes out once it
+// is committed. What partners send is applied through the log layer's writer (origin Lan) and
+// acknowledged only after its commit; a repeat is recognised and only acknowledged again.
+//
+// All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
+// each partner's repeats, the paced start after a pairing, the station's announcements, the
+// repeated requests to members that have not answered, a restart after a socket error).
+
+#include "tarvik/core/LogEvents.h"
+#include "tarvik/core/MainState.h"
+#include "tarvik/lan/Apply.h"
+#include "tarvik/lan/Host.h"
+#include "tarvik/lan/Protocol.h"
+#include "tarvik/lan/SendQueue.h"
+#include "tarvik/lan/Transport.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tarvik::lan {
+
+// One other station of the group: a row of the LAN status list.
+struct Member {
+    enum Column { kOpStation, kQrg, kMode, kLastQso, kIp, kDl, kUl, kStation, kLog, kColumns };
+    QString ip;
+    QString opStation, qrg, mode, lastQso, dl, ul, station, log;
+    QString Cell(int column) const;
+
+    // The requests of the join (1, 2, 3, 13) not answered yet, and when to ask again.
+    QList<int> unanswered;
+    std::vector<std::pair<qint64, int>> firstAsks; // the join's requests, 30 ms apart
+    qint64 retryAt = -1;
+    int retryMs = 0;
+    qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
+    qint64 lastRejected = -1; // a rejection (99) sent to it
+};
+
+// One registered partner log.
+struct PartnerInfo {
+    QString ip, station, log, table;
+    int pending = 0, inFlight = 0;
+};
+
+// A sync table of the open log, for the unsync dialog.
+struct SyncTableInfo {
+    QString station, log, table;
+};
+
+class LanLink : public Transport::Sink {
+public:
+    struct Settings {
+        SendSettings send;
+        int announceMs = 3000;         // the station announces itself to the group
+        int requestRetryMs = 1000;     // first repeat of an unanswered join request
+        int requestRetryMaxMs = 30000; // longest wait between repeats
+        int errorRestartMs = 1000;     // first restart after a socket error (doubling)
+        int errorRestarts = 5;         // restarts after errors in a row before the link stays down
+        int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
+        int reportQuietMs = 10000;     // one report to the operator in this time at most
+    };
+
+    LanLink(LanHost &host, Transport &transport, Clock &clock);
+    LanLink(LanHost &host, Transport &transport, Clock &clock, Settings settings);
+    ~LanLink() override;
+    LanLink(const LanLink &) = delete;
+    LanLink &operator=(const LanLink &) = delete;
+
+    // ---- settings and the link
+    void SetOptions(const LanOptions &options) { options_ = options; }
+    const LanOptions &Options() const { return options_; }
+    // LAN.Init: stops the link and, with the LAN on, starts it again (the partners are
+    // registered anew by their pairing checks). A reset by the operator also ends a pause
+    // after repeated socket errors.
+    void Init();
+    // The program ends: the others hear this station leave.
+    void Shutdown();
+    bool LANisOn() const { return on_; }
+
+    // ---- status messages to the group (sent while the link is up)
+    void NewOp();
+    void BandChanged(const QString &band);
+    void ModeChanged(const QString &mode);
+    void QSOedited();
+    void SendCluster(const QString &text); // while "Send DX spots to other" is on
+
+    // ---- pairing
+    // The log-merge dialog asks the group which logs are open (request 10).
+    void AskForLogs();
+    // Asks the station at ip to sync with this log (11); false without an open log.
+    bool RequestSync(const QString &ip);
+    // A partner with this station and log name is registered.
+    bool IsSynced(const QString &station, const QString &log) const;
+    // First pairing with the station at ip from its station/log payload; done runs once the
+    // operator answered "Send all logged QSOs?" (also when the pairing failed).
+    void InitSync(const QString &payload, const QString &ip, std::function<void()> done = {});
+    // Re-pairing after the answer to a pairing check.
+    void InitSync2(const QString &ip, const QString &station, const QString &log);
+    // The sync tables of the open log; dropping one ends that partnership (the link restarts
+    // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
+    std::vector<SyncTableInfo> SyncTables() const;
+    bool DropSyncTable(const QString &table);
+
+    // ---- state for the views
+    const std::vector<Member> &Members() const { return members_; }
+    // LAN.GetRowNumber: the member's row, -1 when it has none.
+    int GetRowNumber(const QString &ip) const;
+    std::vector<PartnerInfo> Partners() const;
+
+    // ---- the transport's events (the main window's AutoLAN handlers pass them on)
+    void MemberJoined(const QString &member) override;
+    void MemberLeft(const QString &member) override;
+    void Received(const QString &sender, int command, const QString &text) override;
+    void Error(int code) override;
+
+    // The clock's wake-up: repeats, paced starts, announcements, restarts.
+    void Tick();
+
+private:
+    struct Partner {
+        PartnerInfo info;
+        std::unique_ptr<SendQueue> queue;
+    };
+    struct PendingAdd {
+        QString ip;
+        QueueMessage message;
+    };
+    // Every entry point re-arms the clock at the next deadline when it is done.
+    class Turn {
+    public:
+        explicit Turn(LanLink &l) : l_(l) { ++l_.turnDepth_; }
+        ~Turn() {
+            if (--l_.turnDepth_ == 0)
+                l_.Rearm();
+        }
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+    private:
+        LanLink &l_;
+    };
+
+    // link
+    void StopLink();
+    void StartLink();
+    void HandleError();
+    // members
+    Member *FindMember(const QString &ip);
+    void Changed();
+    void Ask(Member &m, int command);
+    void Answered(Member &m, int command);
+    void AskDue(Member &m, qint64 now);
+    // requests and notices
+    void AnswerRequest(const QString &ip, int command);
+    void Notice(Member &m, int command, const QString &text);
+    void SyncRequest(const QString &ip, const QString &payload);
+    void Rejected(const QString &ip);
+    // queues
+    Partner *FindPartner(const QString &ip);
+    Partner *PartnerOfTable(const QString &table);
+    Partner &Register(const QString &ip, const QString &station, const QString &log, const QString &table);
+    void Unregister(const QString &ip);
+    SendContext Context();
+    void Pump(Partner &p);
+    void Kick(Partner &p);
+    void ShowUl(const Partner &p);
+    void FollowLog();
+    void QueueLocal(const LogEvent &e);
+    void AfterLocal(const LogEvent &e);
+    // received entries
+    void Entry(Member &m, int command, const QString &text);
+    void NotPartner(Member &m);
+    void FlushAdds();
+    void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
+    QString MemoryKey(const QueueMessage &q) const;
+    bool Repeat(const QString &ip, const QueueMessage &q);
+    ApplyContext ApplyCtx() const;
+    // the operator
+    void Report(const QString &text);
+    void Rearm();
+    qint64 Now() const { return clock_.NowMs(); }
+
+    LanHost &host_;
+    Transport &transport_;
+    Clock &clock_;
+    Settings settings_;
+    LanOptions options_;
+    bool on_ = false;
+    std::vector<Member> members_;
+    std::vector<Partner> partners_;
+    std::vector<PendingAdd> pendingAdds_;
+    // entries applied or refused lately, by sender: key -> (when, refused)
+    QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
+    qint64 sweepAt_ = -1;
+    qint64 announceAt_ = -1;
+    qint64 restartAt_ = -1;
+    int pendingError_ = 0;
+    bool errorPending_ = false;
+    int errorStreak_ = 0;
+    qint64 lastErrorAt_ = -1;
+    qint64 lastReportAt_ = -1;
+    int reportsHeld_ = 0;
+    QSet<QString> asking_; // re-pairing questions open (ip + table)
+    std::shared_ptr<bool> alive_;
+    int turnDepth_ = 0;
+    LogEvents::Subscription within_, after_;
+};
+
+// The program's link (the main window's), for the LAN windows; nullptr when there is none.
+LanLink *CurrentLink();
+void SetCurrentLink(LanLink *link);
+
+} // namespace tarvik::lan

@@ -1,0 +1,322 @@
+// What arrives from the group: requests (an empty text) answered to the asker alone,
+// notices and answers from members, and the queued entries of the partners, applied and
+// acknowledged after their commit.
+#include "tarvik/lan/LanLink.h"
+
+#include "framework/core/Database.h"
+
+namespace tarvik::lan {
+
+namespace {
+
+QString RejectionText(const Member &m) {
+    return QStringLiteral("The station '") + m.station + QStringLiteral("' using the logfile '") + m.log +
+           QStringLiteral("' ") + QStringLiteral("rejected your sync data!") + QLatin1Char('\n') +
+           QStringLiteral("You should remove this log from your sync list");
+}
+
+bool IsNumber(const QString &text) {
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+void LanLink::Received(const QString &ip, int command, const QString &text) {
+    Turn t(*this);
+    if (text.isEmpty()) {
+        AnswerRequest(ip, command);
+        return;
+    }
+    Member *m = FindMember(ip);
+    if (!m)
+        return; // a station that has not joined carries no weight
+    if (command >= kAddQso && command <= kAddNote) {
+        Entry(*m, command, text);
+        return;
+    }
+    Notice(*m, command, text);
+}
+
+void LanLink::AnswerRequest(const QString &ip, int command) {
+    QString answer;
+    const bool log = host_.Log() != nullptr;
+    switch (command) {
+    case kOpStation:
+        answer = OpStation(host_.Op(), host_.Station());
+        break;
+    case kBand:
+        answer = host_.BandText();
+        break;
+    case kMode:
+        answer = host_.ModeText();
+        break;
+    case kLogQuery:
+        answer = log ? StationLog(host_.Station(), host_.LogName()) : NoOpenLogAnswer();
+        break;
+    case kPairingCheck:
+        if (log)
+            answer = StationLog(host_.Station(), host_.LogName());
+        break;
+    case kReject:
+        Rejected(ip);
+        return;
+    default:
+        return;
+    }
+    if (!answer.isEmpty()) // an empty answer is never sent
+        transport_.SendTo(ip, command, answer);
+}
+
+// The partner will not apply this station's entries: the operator hears of it once, and the
+// queue for it waits until the next pairing.
+void LanLink::Rejected(const QString &ip) {
+    Member *m = FindMember(ip);
+    if (!m) {
+        Report(QStringLiteral("Sync not possible!"));
+        return;
+    }
+    const QString text = RejectionText(*m);
+    const bool wasPartner = FindPartner(ip) != nullptr;
+    Unregister(ip);
+    if (!wasPartner)
+        return; // told already
+    transport_.SendTo(ip, kReject, text);
+    host_.Tell(text);
+}
+
+void LanLink::Notice(Member &m, int command, const QString &text) {
+    const QString ip = m.ip;
+    switch (command) {
+    case kOpStation:
+        m.opStation = text;
+        Answered(m, kOpStation);
+        Changed();
+        if (StationOfOpStation(text).compare(host_.Station(), Qt::CaseInsensitive) == 0)
+            host_.Tell(QStringLiteral("Your station name '") + host_.Station() +
+                       QStringLiteral("' is already used in the network!"));
+        return;
+    case kBand:
+        m.qrg = text;
+        Answered(m, kBand);
+        Changed();
+        return;
+    case kMode:
+        m.mode = text;
+        Answered(m, kMode);
+        Changed();
+        return;
+    case kQsoLogged: {
+        const QsoStatusCells cells = ParseQsoStatus(text);
+        m.qrg = cells.qrg;
+        m.mode = cells.mode;
+        m.lastQso = host_.ClockHHMM();
+        Changed();
+        return;
+    }
+    case kLogQuery: {
+        const StationAndLog sl = ParseStationLog(text);
+        host_.LogOffered(ip, sl.station, sl.log, IsSynced(sl.station, sl.log));
+        return;
+    }
+    case kSyncRequest:
+        SyncRequest(ip, text);
+        return;
+    case kSyncAnswer:
+        if (IsRefusal(text))
+            host_.Tell(QStringLiteral("Sync not possible!"));
+        else
+            InitSync(text, ip);
+        return;
+    case kPairingCheck: {
+        Answered(m, kPairingCheck);
+        const StationAndLog sl = ParseStationLog(text);
+        InitSync2(ip, sl.station, sl.log);
+        return;
+    }
+    case kAck:
+        if (Partner *p = FindPartner(ip)) {
+            SendContext c = Context();
+            if (p->queue->Acknowledge(c, text))
+                Pump(*p);
+        }
+        return; // a late acknowledgement, or one from a station no longer paired
+    case kReject:
+        // The partner cannot apply this entry: it leaves the queue, and the operator hears why.
+        if (Partner *p = FindPartner(ip); p && IsNumber(text)) {
+            SendContext c = Context();
+            if (const auto e = p->queue->Refused(c, text))
+                Report(QStringLiteral("The station '%1' could not apply %2; it was dropped from its queue.")
+                           .arg(p->info.station, DescribeEntry(*KindOfText(e->kind), e->value)));
+            Pump(*p);
+        }
+        return;
+    default:
+        return; // 5, 6, 7 and numbers not in use
+    }
+}
+
+void LanLink::SyncRequest(const QString &ip, const QString &payload) {
+    const StationAndLog sl = ParseStationLog(payload);
+    std::weak_ptr<bool> alive = alive_;
+    host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' wants to sync with your log"),
+              [this, alive, ip, payload](bool ok) {
+                  if (alive.expired())
+                      return;
+                  Turn t(*this);
+                  if (!ok) {
+                      transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
+                      return;
+                  }
+                  if (!host_.Log()) {
+                      transport_.SendTo(ip, kSyncAnswer, NoOpenLogAnswer());
+                      return;
+                  }
+                  const QString answer = StationLog(host_.Station(), host_.LogName());
+                  InitSync(payload, ip, [this, alive, ip, answer] {
+                      if (!alive.expired())
+                          transport_.SendTo(ip, kSyncAnswer, answer);
+                  });
+              });
+}
+
+// ---- the partners' entries -----------------------------------------------------------------
+
+void LanLink::Entry(Member &m, int command, const QString &text) {
+    if (command == kAck) {
+        Notice(m, command, text);
+        return;
+    }
+    if (command == kAddQso && IsEndMark(text)) {
+        m.dl = QStringLiteral("X");
+        Changed();
+        host_.PartnerDrained(m.ip);
+        return;
+    }
+    if (!FindPartner(m.ip)) {
+        NotPartner(m);
+        return;
+    }
+    const QueueMessage q = ParseQueueMessage(text);
+    const QString dl = DlCell(q.pending);
+    if (m.dl != dl) {
+        m.dl = dl;
+        Changed();
+    }
+    const std::optional<EntryKind> kind = KindOfCommand(command);
+    if (!kind)
+        return;
+    if (Repeat(m.ip, q))
+        return;
+    if (*kind == EntryKind::AddQSO) {
+        pendingAdds_.push_back({m.ip, q}); // stored together with the others of this burst
+        return;
+    }
+    FlushAdds(); // what came before it is stored first
+    fw::Database *db = host_.Log();
+    if (!db) {
+        Report(QStringLiteral("A LAN partner's change waits: no log is open."));
+        return;
+    }
+    Applier applier(*db, host_.Events(), ApplyCtx());
+    ApplyOutcome o;
+    if (*kind == EntryKind::DeleteQSO)
+        o = applier.Delete(q.value);
+    else if (*kind == EntryKind::EditQSO)
+        o = applier.Edit(q.value);
+    else
+        o = applier.Note(q.value);
+    Answer(m.ip, q, *kind, o);
+}
+
+// Entries from a member that is not registered as a partner: when its station and log are
+// not known yet, it is asked for them (the pairing check registers it); when this log has
+// no sync table for it, it hears that its entries are rejected.
+void LanLink::NotPartner(Member &m) {
+    const qint64 now = Now();
+    if (m.station.isEmpty() && m.log.isEmpty()) {
+        if (m.lastNudge < 0 || now - m.lastNudge >= settings_.requestRetryMs) {
+            m.lastNudge = now;
+            transport_.SendTo(m.ip, kPairingCheck, QString());
+        }
+        return;
+    }
+    if (m.lastRejected >= 0 && now - m.lastRejected < settings_.reportQuietMs)
+        return;
+    m.lastRejected = now;
+    transport_.SendTo(m.ip, kReject, QString());
+}
+
+void LanLink::FlushAdds() {
+    if (pendingAdds_.empty())
+        return;
+    const std::vector<PendingAdd> adds = std::move(pendingAdds_);
+    pendingAdds_.clear();
+    fw::Database *db = host_.Log();
+    if (!db) {
+        Report(QStringLiteral("A LAN partner's QSOs wait: no log is open."));
+        return;
+    }
+    QStringList records;
+    for (const PendingAdd &a : adds)
+        records << a.message.value;
+    const std::vector<ApplyOutcome> outcomes = Applier(*db, host_.Events(), ApplyCtx()).AddQsos(records);
+    for (size_t i = 0; i < adds.size(); ++i)
+        Answer(adds[i].ip, adds[i].message, EntryKind::AddQSO, outcomes[i]);
+}
+
+void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
+    const qint64 now = Now();
+    switch (o.result) {
+    case Applied::Done:
+    case Applied::AlreadyDone:
+        transport_.SendTo(ip, kAck, q.id);
+        memory_[ip].insert(MemoryKey(q), {now, false});
+        break;
+    case Applied::Impossible: {
+        transport_.SendTo(ip, kReject, q.id);
+        memory_[ip].insert(MemoryKey(q), {now, true});
+        const Member *m = FindMember(ip);
+        Report(QStringLiteral("The change %1 from the station '%2' cannot be applied: %3.")
+                   .arg(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
+        break;
+    }
+    case Applied::Failed:
+        // Not acknowledged: the partner sends it again.
+        Report(QStringLiteral("The change %1 from the LAN was not stored: %2")
+                   .arg(DescribeEntry(kind, q.value), o.reason));
+        return;
+    }
+    if (sweepAt_ < 0)
+        sweepAt_ = now + settings_.rememberMs / 4;
+}
+
+QString LanLink::MemoryKey(const QueueMessage &q) const {
+    return q.id + QLatin1Char('|') + QString::number(qHash(q.value, 0x4c414eu));
+}
+
+// An entry answered lately is answered again the same way, and not applied twice.
+bool LanLink::Repeat(const QString &ip, const QueueMessage &q) {
+    const auto senders = memory_.constFind(ip);
+    if (senders == memory_.constEnd())
+        return false;
+    const auto it = senders->constFind(MemoryKey(q));
+    if (it == senders->constEnd())
+        return false;
+    transport_.SendTo(ip, it->second ? kReject : kAck, q.id);
+    return true;
+}
+
+ApplyContext LanLink::ApplyCtx() const {
+    ApplyContext c;
+    c.contestIdx = host_.ContestIdx();
+    c.dl = host_.OwnStationIsGerman();
+    const LanHost *host = &host_;
+    c.callAreaValue = [host](const QString &dxcc, const QString &call) {
+        return host->CallAreaValue(dxcc, call);
+    };
+    return c;
+}
+
+} // namespace tarvik::lan

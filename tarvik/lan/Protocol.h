@@ -1,0 +1,115 @@
+#pragma once
+// The texts of the LAN messages between logging stations: the command numbers, the
+// queued-entry message (id, value, pending count), the end mark, the station/log pair of the
+// pairing messages, the status texts and the cells of the LAN status list they fill, and the
+// QSO record and keys inside the queued entries.
+//
+// Fields of a record or key are joined by code 1 and the parts of an entry by code 2; a
+// value that holds one of them is escaped as the log layer's LAN texts do (LanTexts.h). "@"
+// in an operator or station name and "*" in a band, frequency or mode are replaced by "_".
+
+#include "common/country/Records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarvik::lan {
+
+enum Command : int {
+    kOpStation = 1,
+    kBand = 2,
+    kMode = 3,
+    kQsoLogged = 4,
+    kClusterText = 5,
+    kClusterCommand = 6,
+    kQsoEdited = 7,
+    kLogQuery = 10,
+    kSyncRequest = 11,
+    kSyncAnswer = 12,
+    kPairingCheck = 13,
+    kAddQso = 14,
+    kAck = 15,
+    kDeleteQso = 16,
+    kEditQso = 17,
+    kAddNote = 18,
+    kReject = 99,
+};
+
+// The four kinds of queued entries, with their texts and commands.
+enum class EntryKind { AddQSO, DeleteQSO, EditQSO, AddNote };
+std::optional<EntryKind> KindOfText(const QString &entry); // letter case ignored
+QString KindText(EntryKind kind);
+int CommandOf(EntryKind kind);
+std::optional<EntryKind> KindOfCommand(int command);
+
+// A queued entry on its way: id, code 2, value, code 2, pending count.
+struct QueueMessage {
+    QString id;    // as the sender sent it, returned unchanged in the acknowledgement
+    QString value; // the entry's value (holds one code 2 in an edit or note)
+    int pending = 0;
+};
+QString BuildQueueMessage(qint64 id, const QString &value, int pending);
+// The id is the text before the first code 2, the pending count the number after the last
+// one (0 when it is missing or no number), the value what lies between.
+QueueMessage ParseQueueMessage(const QString &payload);
+// "x" (either case): the sender has nothing more queued for this station.
+inline const QString kEndMark = QStringLiteral("x");
+bool IsEndMark(const QString &payload);
+
+// Station and log name of the pairing messages (10 to 13).
+QString StationLog(const QString &station, const QString &log);
+struct StationAndLog {
+    QString station, log;
+};
+StationAndLog ParseStationLog(const QString &payload);
+// The answer that stands for "no": it begins with "???".
+bool IsRefusal(const QString &payload);
+QString NoOpenLogAnswer(); // "???", code 1, "No open log"
+
+// Status: operator "@" station (1); band "*" frequency "*" mode (4).
+QString OpStation(const QString &op, const QString &station);
+QString StationOfOpStation(const QString &payload); // the text between the first and second "@"
+QString QsoStatus(const QString &band, const QString &qrg, const QString &mode);
+struct QsoStatusCells {
+    QString qrg, mode; // "QRG": the frequency when its value is not 0, else the band
+};
+QsoStatusCells ParseQsoStatus(const QString &payload);
+
+// The "DL" and "UL" cells of the status list: the pending count, or "X" below 2 (DL) or 1 (UL).
+QString DlCell(int pending);
+QString UlCell(int pending);
+
+// The value of an AddQSO entry: the record's fields, each followed by code 1; fields 15 to
+// 18 (NumTX, NumRX, WPXPrefix, CallArea) for a contest index above 0.
+QString AddQsoRecord(const QSO &q, int contestIdx);
+// A received record read by position; fields 15 to 18 only when this station's contest
+// index is above 0. A record without its trailing separator reads alike.
+QSO ParseQsoRecord(const QString &value, int contestIdx);
+
+// A key naming one QSO: date-time, call, band and (when sent) mode.
+struct QsoKey {
+    QString datetime, call, band;
+    std::optional<QString> mode;
+};
+QsoKey ParseQsoKey(const QString &text);
+// An edit: the old key and the new values (DateTime, Callsign, Band, Mode, rstTX, rstRX, cq,
+// DXCC, Cnt, trcvr, op, and NumTX, NumRX for a contest index above 0).
+struct EditEntry {
+    QsoKey old;
+    QStringList values;
+    QString Value(int part) const { return values.value(part - 1); } // part counted from 1
+};
+std::optional<EditEntry> ParseEditEntry(const QString &value);
+// A note: the note key (date-time, call, band) and the note text.
+struct NoteEntry {
+    QsoKey key;
+    QString note;
+};
+std::optional<NoteEntry> ParseNoteEntry(const QString &value);
+
+// What an entry is about, for the operator: kind, call, band and time.
+QString DescribeEntry(EntryKind kind, const QString &value);
+
+} // namespace tarvik::lan

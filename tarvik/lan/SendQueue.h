@@ -1,0 +1,97 @@
+#pragma once
+// The sending side of one partner's queue (its sync table in the log).
+//
+// Entries go out oldest first. Several AddQSO entries may be on their way at once (up to the
+// window); a deletion, edit or note goes alone, once everything before it is acknowledged,
+// so that it never overtakes the QSO it names. An entry not acknowledged in time goes again,
+// each time after twice the wait before (from the measured round trip up to a limit). An
+// acknowledged entry leaves the table in the next Flush. When nothing is left the end mark
+// goes once. Entries that cannot be sent (a kind the queue does not know, a text too long for
+// a datagram) and entries the partner cannot apply are dropped and reported.
+
+#include "tarvik/lan/Protocol.h"
+#include "tarvik/lan/Transport.h"
+#include "tarvik/logdb/SyncQueries.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarvik::lan {
+
+struct SendSettings {
+    int window = 32;         // AddQSO entries on their way at once
+    int initialRtoMs = 300;  // wait before a first repeat, until round trips are measured
+    int minRtoMs = 60;       // shortest wait
+    int maxRtoMs = 8000;     // longest wait between repeats
+    int pacedStartMs = 2000; // first send after a pairing
+};
+
+// What the queue works with on each call.
+struct SendContext {
+    fw::Database *db = nullptr; // the open log; nothing is read or sent without one
+    Transport &transport;
+    qint64 now = 0;
+    std::function<void(const QString &text)> report; // a dropped entry, for the operator
+};
+
+class SendQueue {
+public:
+    SendQueue(QString ip, QString table, SendSettings settings);
+
+    const QString &Ip() const { return ip_; }
+    const QString &Table() const { return table_; }
+
+    // Sending starts at atMs (a pairing paces it), or at once (-1 lets it wait for Kick).
+    void StartAt(qint64 atMs) { startAt_ = atMs; }
+    bool Started(qint64 now) const { return startAt_ >= 0 && now >= startAt_; }
+    // Entries were added to the table.
+    void Enqueued(int count);
+    // Sends what the window allows, or the end mark once when nothing is queued.
+    void Pump(SendContext &c);
+    // The partner acknowledged id: true when the entry was on its way (it leaves the queue).
+    bool Acknowledge(SendContext &c, const QString &id);
+    // The partner cannot apply id: the entry is dropped; it is returned for the report.
+    std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id);
+    // Sends again the entries whose wait ran out.
+    void Retransmit(SendContext &c);
+    // After the partner came back: whatever is on its way goes again now, at the first wait.
+    void Resume(qint64 now);
+    // Removes the acknowledged and dropped entries from the table, in one transaction.
+    void Flush(SendContext &c);
+    // The next moment something is due (a start, a repeat, a flush); -1 for nothing.
+    qint64 NextDue() const;
+
+    int Pending() const { return pending_ < 0 ? 0 : pending_; }
+    int InFlight() const { return int(inflight_.size()); }
+    bool Idle() const { return inflight_.empty() && ready_.empty() && endMarkSent_; }
+    int RtoMs() const { return BaseRto(); }
+
+private:
+    struct InFlightEntry {
+        std::int64_t id = 0;
+        EntryKind kind = EntryKind::AddQSO;
+        QString value;
+        qint64 firstSent = 0, lastSent = 0;
+        int attempts = 0, rto = 0;
+    };
+    int BaseRto() const;
+    bool Fetch(SendContext &c);
+    bool Send(SendContext &c, const InFlightEntry &e);
+    void Drop(SendContext &c, std::int64_t id, const QString &why);
+    std::deque<InFlightEntry>::iterator Find(const QString &id);
+
+    QString ip_, table_;
+    SendSettings settings_;
+    qint64 startAt_ = -1;
+    std::deque<InFlightEntry> inflight_;
+    std::deque<SyncQueries::Entry> ready_; // read from the table, not yet sent
+    std::int64_t fetchedUpTo_ = 0;         // the highest id read from the table
+    std::vector<std::int64_t> done_;       // acknowledged or dropped, still in the table
+    int pending_ = -1;                     // entries in the table not acknowledged; -1 unknown
+    bool endMarkSent_ = false;
+    double srtt_ = -1, rttvar_ = 0;
+};
+
+} // namespace tarvik::lan

@@ -1,0 +1,132 @@
+#pragma once
+// What the LAN link talks through: a group of stations on one UDP port, with member
+// discovery, messages to the group or to one member, and an error report. The real one is
+// the framework's group socket; FakeNetwork.h has a network in memory for tests, and
+// LossyTransport loses, doubles and reorders what another transport sends.
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace fw {
+class UdpGroupSocket;
+}
+
+namespace tarvik::lan {
+
+// Time for the link: a monotonic clock in milliseconds and one wake-up call that the link
+// sets to its next deadline (retransmissions, paced sends, announcements).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual qint64 NowMs() const = 0;
+    // Fired runs once at (or after) atMs; a later Arm replaces the earlier one; -1 disarms.
+    virtual void Arm(qint64 atMs) = 0;
+    std::function<void()> Fired;
+};
+
+// The program's clock: the wake-up is a timer on the event loop.
+class EventLoopClock : public Clock {
+public:
+    EventLoopClock();
+    ~EventLoopClock() override;
+    qint64 NowMs() const override;
+    void Arm(qint64 atMs) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+class Transport {
+public:
+    // Where the transport's events go (the link).
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual void MemberJoined(const QString &member) = 0;
+        virtual void MemberLeft(const QString &member) = 0;
+        virtual void Received(const QString &sender, int command, const QString &text) = 0;
+        virtual void Error(int code) = 0;
+    };
+
+    virtual ~Transport() = default;
+    void SetSink(Sink *sink) { sink_ = sink; }
+
+    // Binds the port, joins the group and asks who is there. False (after Error) when not.
+    virtual bool Start(int port) = 0;
+    // Leaves the group (the others hear of it) and closes.
+    virtual void Stop() = 0;
+    virtual bool IsStarted() const = 0;
+    // One message to the group, or to one member; false when it was not sent.
+    virtual bool SendToGroup(int command, const QString &text) = 0;
+    virtual bool SendTo(const QString &member, int command, const QString &text) = 0;
+    // Announces this station again: members that missed it learn of it.
+    virtual void Announce() = 0;
+    // The addresses of this station (a member of them is the station itself).
+    virtual QStringList OwnAddresses() const = 0;
+
+protected:
+    Sink *sink_ = nullptr;
+};
+
+// The framework's group socket under the group name "Tarvik". With wireEvents the socket's
+// events go to the sink; otherwise its owner passes them on (the main window's handlers).
+class GroupSocketTransport : public Transport {
+public:
+    explicit GroupSocketTransport(fw::UdpGroupSocket &socket, bool wireEvents = true);
+    bool Start(int port) override;
+    void Stop() override;
+    bool IsStarted() const override;
+    bool SendToGroup(int command, const QString &text) override;
+    bool SendTo(const QString &member, int command, const QString &text) override;
+    void Announce() override;
+    QStringList OwnAddresses() const override;
+    Sink *SinkNow() const { return sink_; }
+
+private:
+    fw::UdpGroupSocket &socket_;
+};
+
+// Loses, doubles and delays what it sends through another transport, at set rates (the
+// delay reorders messages); received messages pass unchanged. For tests and benchmarks.
+class LossyTransport : public Transport, private Transport::Sink {
+public:
+    struct Rates {
+        double loss = 0;      // share of messages lost
+        double duplicate = 0; // share sent twice
+        double delay = 0;     // share held back for up to maxDelayMs (reordering them)
+        int maxDelayMs = 20;
+    };
+    LossyTransport(Transport &inner, Rates rates, unsigned seed);
+    ~LossyTransport() override;
+    bool Start(int port) override;
+    void Stop() override;
+    bool IsStarted() const override;
+    bool SendToGroup(int command, const QString &text) override;
+    bool SendTo(const QString &member, int command, const QString &text) override;
+    void Announce() override;
+    QStringList OwnAddresses() const override;
+    int Lost() const { return lost_; }
+
+private:
+    void MemberJoined(const QString &member) override;
+    void MemberLeft(const QString &member) override;
+    void Received(const QString &sender, int command, const QString &text) override;
+    void Error(int code) override;
+    void Pass(std::function<void()> send);
+
+    Transport &inner_;
+    Rates rates_;
+    std::mt19937 random_;
+    QObject timers_;
+    int lost_ = 0;
+};
+
+} // namespace tarvik::lan

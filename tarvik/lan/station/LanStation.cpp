@@ -1,0 +1,130 @@
+#include "tarvik/lan/station/LanStation.h"
+
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/SyncQueries.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tarvik::lan {
+
+namespace {
+
+bool MakeLog(fw::Database &db, int contestIdx) {
+    for (const QString &sql : DBModul::SchemaStatements(contestIdx))
+        if (!db.SQLExecute(sql))
+            return false;
+    return true;
+}
+
+} // namespace
+
+LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLink::Settings settings)
+    : config_(std::move(config)), contestIdx_(config_.contestIdx) {
+    const bool fresh = !QFileInfo::exists(config_.logPath);
+    db_.DatabaseFile = config_.logPath;
+    if (!db_.CreateDatabaseFile() || (fresh && !MakeLog(db_, config_.contestIdx))) {
+        problem_ = db_.ErrorMessage().isEmpty() ? QStringLiteral("cannot open ") + config_.logPath
+                                                : db_.ErrorMessage();
+    } else {
+        db_.EnableWAL();
+        SyncQueries::SetDurable(db_);
+        db_.ClearError();
+        ContestContext ctx;
+        ctx.ContestIdx = contestIdx_;
+        ctx.MyDXCC = QStringLiteral("DL");
+        ctx.MyCnt = QStringLiteral("EU");
+        ctx.MyITU = 28;
+        if (!scoring_.Open(db_, ctx))
+            problem_ = QStringLiteral("the scoring cannot read the log");
+    }
+    // The scoring follows every change, as the main window's does.
+    scoringFollows_ = events_.Subscribe([this](const LogEvent &e) {
+        if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
+            e.kind == LogEvent::Kind::QsoDeleted)
+            scoring_.Refresh(e.qso.id);
+    });
+    link_ = std::make_unique<LanLink>(*this, transport, clock, settings);
+    LanOptions o;
+    o.LANOn = true;
+    o.LanMode = 1;
+    o.Port = config_.port;
+    link_->SetOptions(o);
+}
+
+LanStation::~LanStation() {
+    link_.reset();
+    scoringFollows_.Cancel();
+    scoring_.Close();
+    db_.Close();
+}
+
+QString LanStation::LogName() const {
+    return QFileInfo(config_.logPath).fileName();
+}
+
+QString LanStation::ClockHHMM() const {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
+}
+
+void LanStation::Ask(const QString &text, std::function<void(bool ok)> answer) {
+    asked << text;
+    answer(config_.answer);
+}
+
+void LanStation::Tell(const QString &text) {
+    told << text;
+}
+
+std::int64_t LanStation::LogQso(const QString &call, const QString &datetime, const QString &band,
+                                const QString &mode, const QString &exchange) {
+    fw::DatabaseRecord r;
+    r.Column("datetime", datetime);
+    r.Column("callsign", call);
+    r.Column("band", band);
+    r.Column("mode", mode);
+    r.IntegerColumn("rsttx", mode == QLatin1String("SSB") ? 59 : 599);
+    r.IntegerColumn("rstrx", mode == QLatin1String("SSB") ? 59 : 599);
+    r.Column("dxcc", call.startsWith(QLatin1Char('K')) ? QStringLiteral("K") : QStringLiteral("DL"));
+    r.Column("cnt", call.startsWith(QLatin1Char('K')) ? QStringLiteral("NA") : QStringLiteral("EU"));
+    r.IntegerColumn("cq", call.startsWith(QLatin1Char('K')) ? 5 : 14);
+    r.Column("trcvr", config_.name);
+    r.Column("op", config_.op);
+    if (contestIdx_ > 0) {
+        r.Column("numtx", QStringLiteral("001"));
+        r.Column("numrx", exchange);
+    } else {
+        r.Column("note", exchange);
+    }
+    const DBModul::WriteResult w = DBModul::LogWriter(db_, events_).Insert(r);
+    return w.ok ? w.id : -1;
+}
+
+bool LanStation::EditQso(std::int64_t id, const fw::DatabaseRecord &columns) {
+    return DBModul::LogWriter(db_, events_).Update(id, columns).status == DBModul::RowWrite::Written;
+}
+
+bool LanStation::DeleteQso(std::int64_t id) {
+    return DBModul::LogWriter(db_, events_).Delete(id).status == DBModul::RowWrite::Written;
+}
+
+bool LanStation::NoteQso(std::int64_t id, const QString &note) {
+    return DBModul::LogWriter(db_, events_).SetNote(id, note).status == DBModul::RowWrite::Written;
+}
+
+int LanStation::Queued() {
+    int n = 0;
+    if (const auto tables = SyncQueries::SyncTables(db_))
+        for (const QString &t : *tables)
+            n += std::max(0, SyncQueries::PendingCount(db_, t));
+    return n;
+}
+
+QStringList LogRows(fw::Database &db) {
+    return SyncQueries::ComparableRows(db).value_or(QStringList());
+}
+
+} // namespace tarvik::lan

@@ -1,0 +1,81 @@
+#pragma once
+// A logging station without windows: a log database with its scoring, the log's events hub
+// and the LAN link over a given transport. It answers the link's questions with a set
+// answer. The headless station program and the tests of several stations are built from it.
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/lan/LanLink.h"
+
+#include "framework/core/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tarvik::lan {
+
+class LanStation : public LanHost {
+public:
+    struct Config {
+        QString name;             // station name (trcvr of its QSOs)
+        QString logPath;          // the log file; made for the contest when missing
+        int contestIdx = kWPXIdx; // contest of a new log
+        int port = 9090;
+        QString op = QStringLiteral("OP");
+        QString band = QStringLiteral("20m"), mode = QStringLiteral("CW");
+        bool answer = true; // what the operator answers to every question
+    };
+    static constexpr int kWPXIdx = 6;
+
+    LanStation(Config config, Transport &transport, Clock &clock, LanLink::Settings settings = {});
+    ~LanStation() override;
+
+    // The log could not be opened or made: why (empty when it is open).
+    QString Problem() const { return problem_; }
+    LanLink &Link() { return *link_; }
+    fw::Database &Db() { return db_; }
+    const Config &Cfg() const { return config_; }
+    Scoring &Score() { return scoring_; }
+
+    // The station's own changes, through the log layer's writer.
+    std::int64_t LogQso(const QString &call, const QString &datetime, const QString &band,
+                        const QString &mode, const QString &exchange);
+    bool EditQso(std::int64_t id, const fw::DatabaseRecord &columns);
+    bool DeleteQso(std::int64_t id);
+    bool NoteQso(std::int64_t id, const QString &note);
+
+    // Entries still queued for the partners, over every sync table.
+    int Queued();
+    // What the operator was told and asked.
+    QStringList told, asked;
+
+    // LanHost
+    QString Station() const override { return config_.name; }
+    QString Op() const override { return config_.op; }
+    QString BandText() const override { return config_.band; }
+    QString ModeText() const override { return config_.mode; }
+    fw::Database *Log() override { return problem_.isEmpty() ? &db_ : nullptr; }
+    QString LogName() const override;
+    int ContestIdx() const override { return contestIdx_; }
+    LogEvents &Events() override { return events_; }
+    QString ClockHHMM() const override;
+    void Ask(const QString &text, std::function<void(bool ok)> answer) override;
+    void Tell(const QString &text) override;
+
+private:
+    Config config_;
+    fw::Database db_;
+    LogEvents events_;
+    Scoring scoring_;
+    LogEvents::Subscription scoringFollows_;
+    std::unique_ptr<LanLink> link_;
+    QString problem_;
+    int contestIdx_ = 0;
+};
+
+// The rows of a log as texts, every column but the local id, sorted: two logs that hold the
+// same QSOs give the same list.
+QStringList LogRows(fw::Database &db);
+
+} // namespace tarvik::lan

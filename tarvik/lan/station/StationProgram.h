@@ -1,0 +1,41 @@
+#pragma once
+// The headless station program: one LanStation on the real group socket, driven by lines on
+// its standard input, one answer line on its standard output for each.
+//
+//   log <datetime> <call> <band> <mode> <exchange>  -> "id <n>" or "fail"
+//   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
+//   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
+//   pair <address>                                  -> "ok" or "fail"
+//   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>"
+//   rows  -> "row <text>" for each QSO (LogRows), then "end"
+//   quit  -> the station leaves the group and the program ends
+// A <datetime> is written with a "T" between date and time. What the station is told goes to
+// standard error.
+
+#include "tarvik/lan/station/LanStation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tarvik::lan {
+
+struct StationOptions {
+    LanStation::Config config;
+    QString bindAddress; // the address the socket binds (names the station); empty: any
+    QStringList targets; // group messages go to these addresses instead of the multicast group
+    double sendLoss = 0; // share of the station's own messages lost (a bad network)
+};
+
+// Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x);
+// an empty error when they are good.
+QString ParseStationArguments(const QStringList &args, StationOptions &out);
+
+// Runs the program until "quit" or the end of its input; the exit code.
+int RunStation(const StationOptions &options);
+
+// One command line's answer lines (the commands above but quit).
+QStringList StationCommand(LanStation &station, const QString &line);
+
+} // namespace tarvik::lan

@@ -1,0 +1,91 @@
+#pragma once
+// The LAN's statements on a log: the sync tables (one send queue per partner log, with its
+// two bookkeeping rows "logname" and "station"), the rows the send-all fill and the
+// partners' changes look up, and the address each partner was last paired from. Table names
+// come from the database's own list or from SyncTableName; every value is bound.
+
+#include "tarvik/core/LogEvents.h"
+
+#include "framework/core/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace SyncQueries {
+
+// A table of the log is a sync table unless it is logbook, qtc or prefs or one of the
+// database's own (a name beginning "sqlite_"); letter case ignored.
+bool IsSyncTableName(const QString &name);
+// The sync tables in catalogue order; nothing when the catalogue cannot be read.
+std::optional<QStringList> SyncTables(fw::Database &db);
+// A table of exactly this name exists.
+bool HasTable(fw::Database &db, const QString &table);
+
+// Makes the sync table with its two bookkeeping rows, in one transaction, unless a table of
+// that name exists (which stays untouched). Its ids only ever grow: an acknowledged entry's
+// id is never handed out again. False, with the database's text, when it cannot be made.
+bool CreateSyncTable(fw::Database &db, const QString &table, const QString &logname, const QString &station,
+                     QString *error = nullptr);
+
+// The bookkeeping rows of a sync table (empty texts for a missing row).
+struct Partner {
+    QString station, logname;
+    bool hasStation = false, hasLogname = false;
+};
+std::optional<Partner> PartnerOf(fw::Database &db, const QString &table);
+
+// One queued entry: "AddQSO", "DeleteQSO", "EditQSO" or "AddNote" (or anything else a log
+// may hold) with its value.
+struct Entry {
+    std::int64_t id = 0;
+    QString kind;
+    QString value;
+};
+
+// Appends one entry to each table, in one transaction (a savepoint within an open one). A
+// table whose insert fails is left out; its name goes to *failed and the database's text to
+// *error. True when every table got the entry.
+bool Enqueue(fw::Database &db, const QStringList &tables, const QString &kind, const QString &value,
+             QStringList *failed = nullptr, QString *error = nullptr);
+// Appends the values as entries of one kind to one table, in order, in one transaction.
+bool EnqueueMany(fw::Database &db, const QString &table, const QString &kind, const QStringList &values,
+                 QString *error = nullptr);
+// The entries after the id, oldest first, at most limit; nothing when the table cannot be read.
+std::optional<std::vector<Entry>> EntriesAfter(fw::Database &db, const QString &table, std::int64_t afterId,
+                                               int limit);
+// The number of queued entries; -1 when the table cannot be read.
+int PendingCount(fw::Database &db, const QString &table);
+// Removes the entries (bookkeeping rows never), in one transaction.
+bool DeleteEntries(fw::Database &db, const QString &table, const std::vector<std::int64_t> &ids,
+                   QString *error = nullptr);
+// Drops the table with every entry still in it, and the address kept for it.
+bool DropSyncTable(fw::Database &db, const QString &table, QString *error = nullptr);
+
+// The address the partner of a table was last paired from; empty when none is kept.
+QString PartnerAddress(fw::Database &db, const QString &table);
+bool SetPartnerAddress(fw::Database &db, const QString &table, const QString &address);
+
+// The logbook rows logged by the station, oldest first (the send-all fill).
+std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station);
+// The ids of the logbook rows with this date-time, call and band, and mode when given, in id
+// order; nothing when the log cannot be read.
+std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString &datetime,
+                                                const QString &call, const QString &band,
+                                                const std::optional<QString> &mode);
+// A logbook row with this date-time, call, band, mode and logging station exists.
+std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
+                           const QString &band, const QString &mode, const QString &station);
+
+// Every logbook row as one text of its columns but the id ("name=value|..."), sorted: two logs
+// that hold the same QSOs give the same list. Nothing when the log cannot be read.
+std::optional<QStringList> ComparableRows(fw::Database &db);
+// The database's own integrity check found nothing wrong.
+bool IntegrityOk(fw::Database &db);
+// Every commit reaches the disk before it returns (a station killed at any moment keeps it).
+bool SetDurable(fw::Database &db);
+
+} // namespace SyncQueries

@@ -1,0 +1,141 @@
+#include "tarvik/windows/WinLAN.h"
+
+#include "tarvik/lan/LanLink.h"
+
+#include "common/plist/gui/plistUI.h"
+#include "framework/core/Paths.h"
+#include "framework/gui/Graphics.h"
+#include "framework/gui/Menu.h"
+
+namespace tarvik {
+
+namespace {
+
+bool g_open = false;
+
+QString PrefsPath() {
+    return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
+}
+
+} // namespace
+
+WinLAN &WinLAN::Open() {
+    if (WinLAN *w = IfOpen()) {
+        w->Show();
+        return *w;
+    }
+    WinLAN &w = fw::Instance<WinLAN>();
+    w.Show();
+    return w;
+}
+
+WinLAN *WinLAN::IfOpen() {
+    return fw::InstanceIfOpen<WinLAN>();
+}
+
+bool WinLAN::IsOpen() {
+    return g_open && IfOpen();
+}
+
+WinLAN::WinLAN() : fw::Window(Frame::Document) {
+    SetTitle(QStringLiteral("Local Network"));
+    SetBounds(Left(), Top(), 350, 137);
+    SetMinSize(64, 64);
+    setMaximumSize(32000, 32000);
+    SetResizable(true);
+    SetBackColor(QColor(243, 255, 231));
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+
+    ListLAN = new fw::ListBox(this, 0, 0, 350, 120, lan::Member::kColumns);
+    ListLAN->SetName(QStringLiteral("ListLAN"));
+    ListLAN->SetTextSize(12);
+    ListLAN->SetHeadings({QStringLiteral("Op@Station"), QStringLiteral("QRG"), QStringLiteral("Mode"),
+                          QStringLiteral("Last QSO"), QStringLiteral("IP"), QStringLiteral("DL"),
+                          QStringLiteral("UL"), QStringLiteral("Station"), QStringLiteral("Log")});
+    ListLAN->SetColumnWidths(QStringLiteral("*,60,40,60,0,40,40,0,0"));
+    ListLAN->SetHasHeading(true);
+    ListLAN->SetColumnsResizable(false);
+    ListLAN->SetSelectionType(fw::ListBox::SelectSingle);
+    ListLAN->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListLAN->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
+        return ListLAN_CellBackgroundPaint(g, r, c);
+    };
+    ListLAN->Open = [this] { ListLAN_Open(); };
+    Anchor(ListLAN, true, true, true, true);
+
+    AddMenuHandler(QStringLiteral("WindowClose"), [this] { return _WindowClose_Action(); });
+    AddMenuHandler(QStringLiteral("WindowHide"), [this] { return _WindowHide_Action(); });
+    AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
+}
+
+void WinLAN::ListLAN_Open() {
+    ListLAN->SetColumnAlignment(1, fw::AlignDecimal);
+    ListLAN->SetColumnAlignmentOffset(1, -8);
+    ListLAN->SetColumnAlignment(2, fw::AlignCenter);
+    ListLAN->SetColumnAlignment(3, fw::AlignRight);
+    ListLAN->SetColumnAlignmentOffset(3, -8);
+    ListLAN->SetColumnAlignment(5, fw::AlignCenter);
+}
+
+bool WinLAN::ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int) {
+    g.SetForeColor(row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185));
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void WinLAN::Refresh() {
+    const lan::LanLink *link = lan::CurrentLink();
+    const int rows = link ? int(link->Members().size()) : 0;
+    while (ListLAN->ListCount() > rows)
+        ListLAN->RemoveRow(ListLAN->ListCount() - 1);
+    for (int r = 0; r < rows; ++r) {
+        const lan::Member &m = link->Members()[size_t(r)];
+        QStringList cells;
+        for (int c = 0; c < lan::Member::kColumns; ++c)
+            cells << m.Cell(c);
+        if (r >= ListLAN->ListCount()) {
+            ListLAN->AddRow(cells);
+            continue;
+        }
+        for (int c = 0; c < lan::Member::kColumns; ++c)
+            if (ListLAN->Cell(r, c) != cells[c])
+                ListLAN->SetCell(r, c, cells[c]);
+    }
+}
+
+void WinLAN::Event_Open() {
+    plist prefs(PrefsPath());
+    plistUI::GetWindow(*prefs.root, QStringLiteral("WinLAN"), *this);
+    g_open = true;
+    Refresh();
+}
+
+void WinLAN::Event_Close() {
+    plist prefs(PrefsPath());
+    plistUI::SetWindow(*prefs.root, QStringLiteral("WinLAN"), *this);
+    prefs.Save();
+    g_open = false;
+}
+
+void WinLAN::Event_EnableMenuItems() {
+    if (fw::MenuItem *item = fw::MenuBar::Instance().Item(QStringLiteral("WindowClose")))
+        item->SetEnabled(ListLAN->ListCount() == 0);
+}
+
+bool WinLAN::_WindowClose_Action() {
+    Close();
+    return false;
+}
+
+bool WinLAN::_WindowHide_Action() {
+    Hide();
+    return false;
+}
+
+bool WinLAN::_WindowResetPosition_Action() {
+    SetTop(50);
+    SetLeft(20);
+    return true;
+}
+
+} // namespace tarvik

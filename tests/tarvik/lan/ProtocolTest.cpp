@@ -1,0 +1,216 @@
+// The LAN messages as bytes: every command with its text in the envelope, separators inside
+// values escaped, and the texts read back.
+#include "tarvik/lan/Protocol.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include "framework/core/UdpGroupSocket.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarvik::lan;
+using fw::UdpGroupSocket;
+const QChar S1(1), S2(2), Esc(27);
+
+QByteArray Wire(int command, const QString &text) {
+    return UdpGroupSocket::Encode(command, text).toHex(' ');
+}
+
+QSO Sample() {
+    QSO q;
+    q.DateTime = "2024-03-16 10:00:00";
+    q.Callsign = "W1AW";
+    q.Band = "20m";
+    q.Mode = "CW";
+    q.rstTX = 599;
+    q.rstRX = 579;
+    q.QRGTX = "";
+    q.QRGRX = "14025.5";
+    q.DXCC = "K";
+    q.cq = 5;
+    q.Cnt = "NA";
+    q.trcvr = "Run";
+    q.op = "DL1ABC";
+    q.note = "";
+    q.NumTX = "001";
+    q.NumRX = "123";
+    q.WPXPrefix = "W1";
+    q.CallArea = "";
+    return q;
+}
+
+// Every command as it goes on the wire: length, command, text.
+TEST(LanMessages, EveryCommandAsBytes) {
+    struct Case {
+        const char *name;
+        int command;
+        QString text;
+        const char *hex;
+    } cases[] = {
+        {"request 1", kOpStation, "", "00 00 00 08 00 00 00 01"},
+        {"op@station", kOpStation, OpStation("DL1ABC", "Run"),
+         "00 00 00 12 00 00 00 01 44 4c 31 41 42 43 40 52 75 6e"},
+        {"band", kBand, "20m", "00 00 00 0b 00 00 00 02 32 30 6d"},
+        {"mode", kMode, "CW", "00 00 00 0a 00 00 00 03 43 57"},
+        {"QSO logged", kQsoLogged, QsoStatus("20m", "14025.5", "CW"),
+         "00 00 00 16 00 00 00 04 32 30 6d 2a 31 34 30 32 35 2e 35 2a 43 57"},
+        {"cluster text", kClusterText, "DX de", "00 00 00 0d 00 00 00 05 44 58 20 64 65"},
+        {"QSO edited", kQsoEdited, "XXX", "00 00 00 0b 00 00 00 07 58 58 58"},
+        {"log query", kLogQuery, "", "00 00 00 08 00 00 00 0a"},
+        {"log answer", kLogQuery, StationLog("Run", "a.rsd"),
+         "00 00 00 11 00 00 00 0a 52 75 6e 01 61 2e 72 73 64"},
+        {"no open log", kLogQuery, NoOpenLogAnswer(),
+         "00 00 00 17 00 00 00 0a 3f 3f 3f 01 4e 6f 20 6f 70 65 6e 20 6c 6f 67"},
+        {"sync request", kSyncRequest, StationLog("Run", "a.rsd"),
+         "00 00 00 11 00 00 00 0b 52 75 6e 01 61 2e 72 73 64"},
+        {"sync declined", kSyncAnswer, "???", "00 00 00 0b 00 00 00 0c 3f 3f 3f"},
+        {"pairing check", kPairingCheck, "", "00 00 00 08 00 00 00 0d"},
+        {"end mark", kAddQso, kEndMark, "00 00 00 09 00 00 00 0e 78"},
+        {"delete entry", kDeleteQso,
+         BuildQueueMessage(7, tarvik::logging::QsoKey("d", "W1AW", "20m", "CW"), 1),
+         "00 00 00 19 00 00 00 10 37 02 64 01 57 31 41 57 01 32 30 6d 01 43 57 02 31"},
+        {"acknowledgement", kAck, "7", "00 00 00 09 00 00 00 0f 37"},
+        {"note entry", kAddNote, BuildQueueMessage(12, tarvik::logging::NoteValue("k", "QSL"), 3),
+         "00 00 00 12 00 00 00 12 31 32 02 6b 02 51 53 4c 02 33"},
+        {"rejection", kReject, "", "00 00 00 08 00 00 00 63"},
+        {"entry refused", kReject, "7", "00 00 00 09 00 00 00 63 37"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Wire(c.command, c.text), QByteArray(c.hex)) << c.name;
+}
+
+// The AddQSO record: 14 fields for the DX pedition, 18 for the other contests, each followed
+// by code 1; a separator or escape character inside a value travels escaped.
+TEST(LanMessages, QsoRecordFieldsAndEscapes) {
+    QSO q = Sample();
+    const QString plain = AddQsoRecord(q, 0);
+    EXPECT_EQ(plain, QString("2024-03-16 10:00:00") + S1 + "W1AW" + S1 + "20m" + S1 + "CW" + S1 + "599" + S1 +
+                         "579" + S1 + "" + S1 + "14025.5" + S1 + "K" + S1 + "5" + S1 + "NA" + S1 + "Run" +
+                         S1 + "DL1ABC" + S1 + "" + S1);
+    EXPECT_EQ(AddQsoRecord(q, 6).count(S1), 18);
+    EXPECT_TRUE(AddQsoRecord(q, 99).endsWith(QString("123") + S1 + "W1" + S1 + S1));
+
+    q.note = QString("a") + S1 + "b" + S2 + "c" + Esc + "d";
+    const QString escaped = AddQsoRecord(q, 0);
+    EXPECT_EQ(escaped.count(S1), 14);
+    EXPECT_FALSE(escaped.contains(S2));
+    EXPECT_TRUE(escaped.contains(QString("a") + Esc + "ab" + Esc + "bc" + Esc + "ed"));
+    EXPECT_EQ(ParseQsoRecord(escaped, 0).note, q.note);
+    // The record goes whole into one entry message, which splits back into id, value, count.
+    const QueueMessage m = ParseQueueMessage(BuildQueueMessage(41, escaped, 2));
+    EXPECT_EQ(m.id, "41");
+    EXPECT_EQ(m.value, escaped);
+    EXPECT_EQ(m.pending, 2);
+}
+
+TEST(LanMessages, QsoRecordReadByPositionForTheOwnContest) {
+    const QSO q = Sample();
+    struct Case {
+        QString record;
+        int ownContest;
+        QString numRX, prefix;
+    } cases[] = {
+        {AddQsoRecord(q, 6), 6, "123", "W1"},
+        {AddQsoRecord(q, 6).chopped(1), 6, "123", "W1"}, // without the trailing separator
+        {AddQsoRecord(q, 6), 0, "", ""},                 // a DX pedition log reads 14 fields
+        {AddQsoRecord(q, 0), 6, "", ""},                 // a short record leaves them empty
+    };
+    for (const Case &c : cases) {
+        const QSO back = ParseQsoRecord(c.record, c.ownContest);
+        EXPECT_EQ(back.Callsign, "W1AW");
+        EXPECT_EQ(back.rstRX, 579);
+        EXPECT_EQ(back.cq, 5);
+        EXPECT_EQ(back.QRGRX, "14025.5");
+        EXPECT_EQ(back.NumRX, c.numRX);
+        EXPECT_EQ(back.WPXPrefix, c.prefix);
+    }
+    const QSO bad = ParseQsoRecord(QString("x") + S1 + "y" + S1 + "z" + S1 + "CW" + S1 + "five", 6);
+    EXPECT_EQ(bad.rstTX, 0);
+    EXPECT_EQ(bad.Mode, "CW");
+}
+
+TEST(LanMessages, QueueMessageParts) {
+    struct Case {
+        QString payload;
+        QString id, value;
+        int pending;
+    } cases[] = {
+        {QString("7") + S2 + "v" + S2 + "3", "7", "v", 3},
+        {QString("7") + S2 + "k" + S2 + "n" + S2 + "5", "7", QString("k") + S2 + "n", 5}, // edit or note
+        {QString("7") + S2 + "v", "7", "v", 0},
+        {"7", "7", "", 0},
+        {QString("7") + S2 + "v" + S2 + "many", "7", "v", 0},
+        {QString("") + S2 + S2, "", "", 0},
+    };
+    for (const Case &c : cases) {
+        const QueueMessage m = ParseQueueMessage(c.payload);
+        EXPECT_EQ(m.id, c.id);
+        EXPECT_EQ(m.value, c.value);
+        EXPECT_EQ(m.pending, c.pending);
+    }
+    EXPECT_TRUE(IsEndMark("x"));
+    EXPECT_TRUE(IsEndMark("X"));
+    EXPECT_FALSE(IsEndMark("xx"));
+}
+
+TEST(LanMessages, EditAndNoteEntries) {
+    using tarvik::logging::EditValue;
+    using tarvik::logging::NoteValue;
+    using tarvik::logging::QsoKey;
+    const QString key = QsoKey("2024-03-16 10:00:00", "W1AW", "20m", "CW");
+    const auto edit =
+        ParseEditEntry(EditValue(key, {"2024-03-16 10:00:00", "W1AX", "20m", "CW", "599", "599"}));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->old.call, "W1AW");
+    EXPECT_EQ(*edit->old.mode, "CW");
+    EXPECT_EQ(edit->Value(2), "W1AX");
+    EXPECT_EQ(edit->Value(13), "");
+    EXPECT_FALSE(ParseEditEntry("no separator"));
+
+    const QString note = QString("QSL ") + S2 + " via" + S1;
+    const auto n = ParseNoteEntry(NoteValue(tarvik::logging::NoteKey("d", "W1AW", "20m"), note));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->note, note);
+    EXPECT_FALSE(n->key.mode);
+    const tarvik::lan::QsoKey three = ParseQsoKey(QString("d") + S1 + "c" + S1 + "b");
+    EXPECT_FALSE(three.mode);
+}
+
+TEST(LanMessages, StatusTextsAndCells) {
+    EXPECT_EQ(OpStation("DL@1", "Run@2"), "DL_1@Run_2");
+    EXPECT_EQ(StationOfOpStation("DL1ABC@Run 1"), "Run 1");
+    EXPECT_EQ(StationOfOpStation("DL1ABC@Run@x"), "Run");
+    EXPECT_EQ(QsoStatus("20m", "20m", "CW"), "20m*20m*CW");
+    EXPECT_EQ(QsoStatus("2*0m", "1", "C*W"), "2_0m*1*C_W");
+    struct Case {
+        const char *payload, *qrg, *mode;
+    } cells[] = {{"20m*14025.3*CW", "14025.3", "CW"},
+                 {"20m*0*SSB", "20m", "SSB"},
+                 {"40m**CW", "40m", "CW"},
+                 {"40m*abc*CW", "40m", "CW"},
+                 {"80m*80m*RTTY", "80m", "RTTY"}};
+    for (const Case &c : cells) {
+        const QsoStatusCells s = ParseQsoStatus(c.payload);
+        EXPECT_EQ(s.qrg, c.qrg) << c.payload;
+        EXPECT_EQ(s.mode, c.mode);
+    }
+    EXPECT_EQ(DlCell(5), "5");
+    EXPECT_EQ(DlCell(2), "2");
+    EXPECT_EQ(DlCell(1), "X");
+    EXPECT_EQ(DlCell(0), "X");
+    EXPECT_EQ(UlCell(1), "1");
+    EXPECT_EQ(UlCell(0), "X");
+    const StationAndLog sl = ParseStationLog(StationLog(QString("St") + S1 + "x", "log"));
+    EXPECT_EQ(sl.station, QString("St") + S1 + "x");
+    EXPECT_EQ(sl.log, "log");
+    EXPECT_TRUE(IsRefusal("???"));
+    EXPECT_TRUE(IsRefusal(NoOpenLogAnswer()));
+    EXPECT_FALSE(IsRefusal("Run"));
+    EXPECT_EQ(KindOfText("addqso"), EntryKind::AddQSO);
+    EXPECT_FALSE(KindOfText("logname"));
+    EXPECT_EQ(CommandOf(EntryKind::EditQSO), kEditQso);
+    EXPECT_EQ(KindOfCommand(kAddNote), EntryKind::AddNote);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// Logs kept in step between stations on a LAN in memory: pairing, QSOs, deletions, edits and
+// notes reach every partner once, also when the network loses, doubles and reorders
+// datagrams and a station dies and comes back.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/logdb/SyncQueries.h"
+
+namespace {
+
+using namespace lantest;
+
+// The station's own QSOs by call (the first row of each).
+std::int64_t IdOf(LanStation &s, const QString &call) {
+    return s.Db().SQLScalar("SELECT id FROM logbook WHERE callsign = ?1 ORDER BY id", {call}).IntegerValue();
+}
+
+QString DumpOf(LanStation &s) {
+    QString out = "\n" + s.Cfg().name + ": members";
+    for (const Member &m : s.Link().Members())
+        out += " " + m.ip + "[" + m.station + "," + m.dl + "," + m.ul + "]";
+    out += " partners";
+    for (const PartnerInfo &p : s.Link().Partners())
+        out += QString(" %1(%2 pending %3 in flight)").arg(p.ip).arg(p.pending).arg(p.inFlight);
+    out += " told: " + s.told.join(" / ") + " asked: " + s.asked.join(" / ");
+    return out;
+}
+
+qint64 Count(LanStation &s, const char *sql) {
+    return s.Db().SQLScalar(sql).IntegerValue();
+}
+
+} // namespace
+
+QString lantest::FakeLan::Dump() {
+    QString out;
+    for (Node &n : nodes)
+        out += DumpOf(*n.station);
+    return out;
+}
+
+namespace {
+
+TEST_F(FakeLan, TwoStationsPairAndKeepTheirLogsInStep) {
+    LanStation &a = Add("Run");
+    LanStation &b = Add("Mult");
+    for (int i = 0; i < 5; ++i)
+        ASSERT_GT(a.LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(Pair(0, 1));
+    EXPECT_TRUE(b.asked.contains("The station 'Run' wants to sync with your log"));
+    EXPECT_TRUE(a.asked.contains("Send all logged QSOs?"));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE trcvr = 'Run'"), 5);
+
+    // Changes on either side reach the other.
+    const std::int64_t k1 = IdOf(a, "K1AA");
+    fw::DatabaseRecord edit;
+    edit.Column("callsign", "K1AB");
+    edit.IntegerColumn("rsttx", 559);
+    ASSERT_TRUE(a.EditQso(k1, edit));
+    ASSERT_TRUE(a.DeleteQso(IdOf(a, "K2AA")));
+    ASSERT_TRUE(b.NoteQso(IdOf(b, "K3AA"), "QSL via bureau"));
+    ASSERT_GT(b.LogQso("DL9ZZ", Time(100), "40m", "CW", "7"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE callsign = 'K1AB' AND rsttx = 559"), 1);
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE callsign IN ('K1AA', 'K2AA')"), 0);
+    EXPECT_EQ(Count(a, "SELECT count(*) FROM logbook WHERE note = 'QSL via bureau'"), 1);
+    EXPECT_EQ(a.Score().TotalPoints().score, b.Score().TotalPoints().score);
+    EXPECT_TRUE(a.told.isEmpty()) << a.told.join('\n').toStdString();
+    EXPECT_TRUE(b.told.isEmpty()) << b.told.join('\n').toStdString();
+}
+
+// The status list follows what the other station reports.
+TEST_F(FakeLan, MembersShowEachOthersStatus) {
+    LanStation &a = Add("Run");
+    Add("Mult");
+    ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(1)) >= 0; }, 5000));
+    ASSERT_TRUE(time.RunUntil(
+        [&] {
+            const Member &m = a.Link().Members()[0];
+            return !m.opStation.isEmpty() && !m.station.isEmpty();
+        },
+        5000));
+    const Member &m = a.Link().Members()[0];
+    EXPECT_EQ(m.opStation, "OP@Mult");
+    EXPECT_EQ(m.qrg, "20m");
+    EXPECT_EQ(m.mode, "CW");
+    EXPECT_EQ(m.station, "Mult");
+    EXPECT_EQ(m.log, "Mult.rsd");
+    EXPECT_EQ(m.dl, ""); // no sync table for it: not paired
+    At(1).Link().BandChanged("40m");
+    ASSERT_TRUE(time.RunUntil([&] { return a.Link().Members()[0].qrg == "40m"; }, 1000));
+}
+
+// Three stations, every pair synced, on a network that loses a fifth of the datagrams,
+// doubles some and reorders others; one station dies in the middle and comes back.
+TEST_F(FakeLan, ThreeStationsConvergeOverABadNetwork) {
+    for (const char *name : {"A", "B", "C"})
+        Add(name);
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(0, 2));
+    ASSERT_TRUE(Pair(1, 2));
+    net.rates.loss = 0.2;
+    net.rates.duplicate = 0.1;
+    net.rates.reorder = 0.3;
+    net.rates.maxExtraMs = 40;
+
+    int second = 0;
+    const auto act = [&](int s, int step) {
+        LanStation &st = At(s);
+        const QString prefix = QString("K%1").arg(s);
+        st.LogQso(prefix + QString("Q%1").arg(step), Time(++second), step % 2 ? "20m" : "40m", "CW", "5");
+        if (step % 10 == 9) {
+            st.DeleteQso(IdOf(st, prefix + QString("Q%1").arg(step - 5)));
+            fw::DatabaseRecord e;
+            e.IntegerColumn("rsttx", 549);
+            e.Column("callsign", prefix + QString("Q%1/P").arg(step - 3));
+            st.EditQso(IdOf(st, prefix + QString("Q%1").arg(step - 3)), e);
+            st.NoteQso(IdOf(st, prefix + QString("Q%1").arg(step - 1)), "note");
+        }
+    };
+    for (int step = 0; step < 60; ++step) {
+        for (int s = 0; s < 3; ++s)
+            act(s, step);
+        time.Advance(15);
+        if (step == 30) { // station B dies (nothing is said to the others) and restarts
+            Node &b = nodes[1];
+            LanStation::Config c = b.station->Cfg();
+            b.station.reset();
+            b.transport = net.Join(b.ip);
+            b.clock = time.MakeClock();
+            time.Advance(3000);
+            b.station = std::make_unique<LanStation>(c, *b.transport, *b.clock);
+            b.station->Link().Init();
+        }
+    }
+    ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 120000))
+        << At(0).Queued() << " " << At(1).Queued() << " " << At(2).Queued() << Dump().toStdString();
+    EXPECT_TRUE(SameLogs());
+    if (!SameLogs()) {
+        const QStringList a = LogRows(At(0).Db());
+        for (int s = 1; s < 3; ++s) {
+            const QStringList o = LogRows(At(s).Db());
+            for (const QString &r : a)
+                if (!o.contains(r))
+                    ADD_FAILURE() << "only at 0, not " << s << ": " << r.toStdString();
+            for (const QString &r : o)
+                if (!a.contains(r))
+                    ADD_FAILURE() << "only at " << s << ": " << r.toStdString();
+        }
+    }
+    for (int s = 0; s < 3; ++s) {
+        LanStation &st = At(s);
+        SCOPED_TRACE(s);
+        EXPECT_EQ(Count(st, "SELECT count(*) FROM logbook"), 3 * (60 - 6));
+        EXPECT_EQ(Count(st,
+                        "SELECT count(*) FROM (SELECT 1 FROM logbook GROUP BY datetime, callsign, band, mode "
+                        "HAVING count(*) > 1)"),
+                  0);
+        EXPECT_EQ(Count(st, "SELECT count(*) FROM logbook WHERE callsign LIKE '%/P' AND rsttx = 549"), 18);
+        EXPECT_EQ(Count(st, "SELECT count(*) FROM logbook WHERE note = 'note'"), 18);
+        EXPECT_EQ(st.Db().SQLScalar("PRAGMA integrity_check").StringValue(), "ok");
+        EXPECT_EQ(st.Score().TotalPoints().score, At(0).Score().TotalPoints().score);
+        EXPECT_EQ(st.Score().Rebuild(), 0); // the marks are what the whole log gives
+    }
+    EXPECT_GT(net.Lost(), 100);
+}
+
+// A partner that is away keeps its queue; when it comes back the queue drains.
+TEST_F(FakeLan, AQueueWaitsForItsPartner) {
+    Add("A");
+    Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    net.Cut(Ip(1), true);
+    for (int i = 0; i < 10; ++i)
+        At(0).LogQso(QString("K%1XX").arg(i), Time(i), "20m", "CW", "1");
+    time.Advance(30000);
+    EXPECT_EQ(At(0).Queued(), 10);
+    // The repeats wait longer and longer: a few dozen datagrams in half a minute, not thousands.
+    EXPECT_LT(net.Sent(), 2000);
+    net.Cut(Ip(1), false);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000));
+}
+
+} // namespace

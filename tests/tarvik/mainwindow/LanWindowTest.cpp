@@ -1,0 +1,160 @@
+// The main window's LAN: its group socket feeds the window's LAN link. A second station (a
+// bare group socket on another loopback address) joins: the status window lists it, the
+// window asks it who it is, resumes the partnership of the log's sync table and sends the
+// QSO logged here; the acknowledgement empties the queue. Requests of the other station are
+// answered.
+#include "SaveWindowSupport.h"
+
+#include "tarvik/lan/LanLink.h"
+#include "tarvik/windows/WinLAN.h"
+#include "tarvik/windows/WinLanDialogs.h"
+
+#include "framework/core/UdpGroupSocket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace wintest;
+
+bool Pump(const std::function<bool()> &pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+struct Heard {
+    QString sender;
+    int command;
+    QString text;
+};
+
+class LanWindow : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        OpenLog(6);
+        port = 30000 + int(getpid() % 20000);
+        const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
+        w->AutoLAN->BindAddress = QHostAddress("127.0.0.2");
+        w->AutoLAN->GroupTargets = targets;
+        peer.BindAddress = QHostAddress("127.0.0.3");
+        peer.GroupTargets = targets;
+        peer.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
+            heard.push_back({s, c, t});
+            if (!t.isEmpty())
+                return;
+            if (c == 1)
+                peer.SendMessageToIndividual(s, 1, "OP2@Partner");
+            else if (c == 13 || c == 10)
+                peer.SendMessageToIndividual(s, c, QString("Partner") + QChar(1) + "partner.rsd");
+        };
+    }
+    void TearDown() override {
+        if (tarvik::WinMergeLogViaLan *m = tarvik::WinMergeLogViaLan::IfOpen())
+            m->Close();
+        peer.Close();
+        w->State().LAN = {};
+        w->RestartLan();
+        w->AutoLAN->BindAddress = QHostAddress(QHostAddress::AnyIPv4);
+        w->AutoLAN->GroupTargets.clear();
+        if (tarvik::WinLAN *l = tarvik::WinLAN::IfOpen())
+            l->Close();
+        SaveWindow::TearDown();
+    }
+    const Heard *Find(int command, bool withText) {
+        for (const Heard &h : heard)
+            if (h.command == command && h.text.isEmpty() != withText)
+                return &h;
+        return nullptr;
+    }
+
+    fw::UdpGroupSocket peer;
+    std::vector<Heard> heard;
+    int port = 0;
+};
+
+TEST_F(LanWindow, APeerIsListedPairedAndGetsTheLoggedQso) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(w->Lan()->LANisOn());
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+
+    // The window lists the peer and asks it who it is.
+    ASSERT_TRUE(Pump(
+        [&] { return tarvik::WinLAN::IsOpen() && tarvik::WinLAN::IfOpen()->ListLAN->ListCount() == 1; }));
+    fw::ListBox &list = *tarvik::WinLAN::IfOpen()->ListLAN;
+    ASSERT_TRUE(Pump([&] { return list.Cell(0, 0) == "OP2@Partner" && list.Cell(0, 5) == "P"; }));
+    EXPECT_EQ(list.Cell(0, 4), "127.0.0.3");
+    EXPECT_EQ(list.Cell(0, 7), "Partner");
+    EXPECT_EQ(list.Cell(0, 8), "partner.rsd");
+    ASSERT_EQ(w->Lan()->Partners().size(), 1u);
+
+    // A request of the peer is answered with this station's operator and name.
+    peer.SendMessageToIndividual("127.0.0.2", 1, "");
+    ASSERT_TRUE(Pump([&] { return Find(1, true) != nullptr; }));
+    EXPECT_EQ(Find(1, true)->text, w->State().own.op + "@" + w->State().own.station);
+
+    // A QSO logged here goes to the partner; its acknowledgement empties the queue.
+    Enter("W1AW", "7");
+    ASSERT_EQ(Lan().lanQsos.size(), 1);
+    ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAddQso, true) != nullptr; }));
+    const tarvik::lan::QueueMessage m =
+        tarvik::lan::ParseQueueMessage(Find(tarvik::lan::kAddQso, true)->text);
+    EXPECT_EQ(tarvik::lan::ParseQsoRecord(m.value, 6).Callsign, "W1AW");
+    peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAck, m.id);
+    ASSERT_TRUE(Pump([&] { return Lan().lanQsos.isEmpty(); }));
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
+
+    // The peer leaves: its row goes.
+    peer.Unregister();
+    ASSERT_TRUE(Pump([&] { return list.ListCount() == 0; }));
+}
+
+// The log-merge dialog lists the peer's log as synced; the unsync dialog drops its table.
+TEST_F(LanWindow, TheSyncDialogsListAndDropThePartnersLog) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+
+    tarvik::WinMergeLogViaLan &merge = tarvik::WinMergeLogViaLan::Ensure();
+    ASSERT_TRUE(Pump([&] { return merge.ListLogs->ListCount() == 1; }));
+    EXPECT_EQ(merge.ListLogs->Cell(0, 0), "127.0.0.3");
+    EXPECT_EQ(merge.ListLogs->Cell(0, 1), "Partner");
+    EXPECT_EQ(merge.ListLogs->Cell(0, 2), "partner.rsd");
+    EXPECT_EQ(merge.ListLogs->Cell(0, 3), "X");
+    EXPECT_FALSE(merge.PushOpen->Enabled());
+    merge.ListLogs->SetListIndex(0);
+    EXPECT_TRUE(merge.PushOpen->Enabled());
+    fw::DialogScript::Push("OK");
+    merge.OpenLog();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Logs are already synchronized");
+    EXPECT_EQ(Find(tarvik::lan::kSyncRequest, true), nullptr);
+
+    tarvik::WinUnSync &unsync = fw::Instance<tarvik::WinUnSync>();
+    unsync.Show();
+    ASSERT_EQ(unsync.ListLogs->ListCount(), 1);
+    EXPECT_EQ(unsync.ListLogs->Cell(0, 0), "Partner");
+    EXPECT_EQ(unsync.ListLogs->Cell(0, 1), "partner.rsd");
+    unsync.ListLogs->SetListIndex(0);
+    fw::DialogScript::Push("OK");
+    unsync.PushOpen_Action();
+    EXPECT_EQ(fw::DialogScript::Last().text, "All sync data will be deleted!\nQSO data are not affected.");
+    EXPECT_EQ(unsync.ListLogs->ListCount(), 0);
+    EXPECT_FALSE(SyncQueries::HasTable(*DBModul::DBase, PartnerTable()));
+    EXPECT_TRUE(w->Lan()->Partners().empty());
+    unsync.Close();
+}
+
+} // namespace
