@@ -46,7 +46,7 @@ FullLogHost FullLogHostOf(WinMain &w) {
     h.pluginContest = s.contest.PluginContest;
     h.numberOfMultis = Plugin::Model().NumberOfMultis;
     h.contest = s.contest.Contest;
-    h.mainMode = w.PopMode->Text();
+    h.mainMode = w.EntryModeText();
     h.myCnt = s.own.MyCnt;
     h.owner = saveui::OwnerOf(s);
     h.ask = &saveui::Ask;

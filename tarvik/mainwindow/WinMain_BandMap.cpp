@@ -50,7 +50,7 @@ void FillEntry(WinMain &w, const QString &call, const QString &rxnum) {
 
 class MainBandMapHost : public bandmap::Host {
 public:
-    int BandIndex() const override { return Main() ? Main()->PopBand->ListIndex() + 1 : 0; }
+    int BandIndex() const override { return Main() ? Main()->EntryBand() : 0; }
     double RadioKHz() const override { return Main() ? RadioKHzOf(*Main()) : 0; }
     int UtcOffset() const override { return Main() ? Main()->State().times.utcOffset : 0; }
     bool SearchAndPounce() const override { return Main() && Main()->State().entry.SandP; }
@@ -156,8 +156,8 @@ bool WinMain::_QSOAddtoBandMap_Action() {
     if (plan->typedCall) {
         QSO q;
         q.Callsign = plan->placement.call;
-        q.Band = PopBand->Text();
-        q.Mode = PopMode->Text();
+        q.Band = EntryBandText();
+        q.Mode = EntryModeText();
         plan->placement.colour = CallWkdBefore(q) ? bandmap::ColourWorked() : bandmap::ColourGrey();
     }
     WinBandMap::Instance().Place(plan->placement);
@@ -174,7 +174,7 @@ void WinMain::AutoFillBandMap() {
     in.callAutoAdded = state_.entry.CallAutoAdded;
     in.callField = EditCall->Text();
     in.numField = EditNumRX->Text();
-    in.mode = PopMode->Text();
+    in.mode = EntryModeText();
     in.status = state_.entry.status;
     in.radioKHz = RadioKHzOf(*this);
     in.lastCheckedHz = state_.entry.LastCheckedQRG;
@@ -216,7 +216,7 @@ bool WinMain::_QSOSpotlastQSO_Action() {
 bool WinMain::_QSOQSOtoMemoryPad_Action() {
     const QDateTime utc = QDateTime::currentDateTime().addSecs(-60 * qint64(state_.times.utcOffset));
     if (!EditCall->Text().isEmpty()) {
-        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(EditCall->Text(), PopBand->Text(), PopMode->Text(),
+        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(EditCall->Text(), EntryBandText(), EntryModeText(),
                                                           Rig().state.AVFOQRG, utc));
         ClearMasks();
     }

@@ -30,8 +30,8 @@ public:
 
     QString Station() const override { return w_.State().own.station; }
     QString Op() const override { return w_.State().own.op; }
-    QString BandText() const override { return w_.PopBand ? w_.PopBand->Text() : QString(); }
-    QString ModeText() const override { return w_.PopMode ? w_.PopMode->Text() : QString(); }
+    QString BandText() const override { return w_.EntryBandText(); }
+    QString ModeText() const override { return w_.EntryModeText(); }
     fw::Database *Log() override {
         return DBModul::DBfile.IsValid() && DBModul::DBisConnected ? DBModul::DBase.get() : nullptr;
     }

@@ -98,7 +98,7 @@ bool WinMain::ListStatistc_SortColumn(int) {
 
 bool WinMain::ListStatistc_CellBackgroundPaint(fw::Graphics &g, int row, int) {
     QColor c = row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185);
-    if (row == PopBand->ListIndex())
+    if (row == EntryBand() - 1)
         c = QColor(156, 224, 62); // the row of the current band
     g.SetForeColor(c);
     g.FillRect(0, 0, g.Width(), g.Height());

@@ -33,8 +33,7 @@ void WinMain::TimerClock_Action() {
     const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
     StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
     StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
-    if (PopMode->Text().compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0 &&
-        state_.contest.ContestIdx == kDXpedition)
+    if (EntryMode() == TRCVR::Mode::CW && state_.contest.ContestIdx == kDXpedition)
         StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }
 
