@@ -83,6 +83,8 @@ std::vector<EscapeStep> EscapePlan(const EscapeInputs &in) {
             steps.push_back({K::RigCommand, "RX;", 0});
         else if (in.cwInterface == 2 && in.trxType == 16)
             steps.push_back({K::RigCommand, "KY0;", 0});
+        else if (in.cwInterface == 2 && in.trxType == 1)
+            steps.push_back({K::RigCommand, "RX;", 0}); // the TS-570 ends its keying when it receives
     } else if (Is(in.mode, "RTTY")) {
         if (in.microHamRTTY) {
             steps.push_back({K::MicroHamRttyEnd, {}, 0});

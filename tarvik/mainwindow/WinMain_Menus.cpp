@@ -205,6 +205,7 @@ bool WinMain::_CW_Action() {
     return false;
 }
 bool WinMain::_ControlKeyboardMode_Action() {
+    ToggleKeyboardMode();
     return false;
 }
 bool WinMain::_CWCWSpeedPlus_Action() {
@@ -216,6 +217,7 @@ bool WinMain::_CWCWSpeedMinus_Action() {
     return false;
 }
 bool WinMain::_ControlTune_Action() {
+    ControlTune();
     return false;
 }
 bool WinMain::_LogExport_Action() {
@@ -336,27 +338,35 @@ bool WinMain::_WindowHide_Action() {
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {
+    SendFText(1);
     return false;
 }
 bool WinMain::_MemorySendF2_Action() {
+    SendFText(2);
     return false;
 }
 bool WinMain::_MemorySendF3_Action() {
+    SendFText(3);
     return false;
 }
 bool WinMain::_MemorySendF4_Action() {
+    SendFText(4);
     return false;
 }
 bool WinMain::_MemorySendF5_Action() {
+    SendFText(5);
     return false;
 }
 bool WinMain::_MemorySendF6_Action() {
+    SendFText(6);
     return false;
 }
 bool WinMain::_MemorySendF7_Action() {
+    SendFText(7);
     return false;
 }
 bool WinMain::_MemorySendF8_Action() {
+    SendFText(8);
     return false;
 }
 bool WinMain::_LogShowSimilarly_Action() {
@@ -387,7 +397,8 @@ bool WinMain::_QSOAddtoBandMap_Action() {
     return false;
 }
 bool WinMain::_LogShowMacroButtons_Action() {
-    return false;
+    ToggleMacroButtons();
+    return true;
 }
 bool WinMain::_LogAllowDupes_Action() {
     return ToggleOption(*this, "LogAllowDupes");

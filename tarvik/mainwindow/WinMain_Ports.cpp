@@ -84,6 +84,7 @@ void WinMain::CreateDevices() {
 
 // No port may stay open, nor a line stay up that keys a transmitter.
 void WinMain::ClosePorts() {
+    ReleaseTune();
     if (rig_) {
         rig_->keyer.Abort();
         rig_->keyer.Release();

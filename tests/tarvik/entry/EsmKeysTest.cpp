@@ -140,7 +140,7 @@ TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
     k3.trxType = 16;
     EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "KY0;", 0}));
     k3.trxType = 1;
-    EXPECT_EQ(EscapePlan(k3).size(), 1u); // TS-570 rig keyer: the queues only
+    EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "RX;", 0})); // TS-570 rig keyer stops too
     EscapeInputs pk232 = in("RTTY");
     pk232.rttyInterface = 1;
     EXPECT_EQ(EscapePlan(pk232),
