@@ -1,6 +1,7 @@
-// Cuts the bytes a cluster node sends into lines: a carriage return ends a line, line feeds
-// and every other byte below 32 are dropped, bytes from 128 up are read as Latin-1. What a
-// line holds is bounded: the characters of an unfinished line beyond the limit are dropped
+// Cuts the bytes a cluster node sends into lines: CR, LF, CR LF or LF CR ends a line (each
+// line handed on ends with a CR; a line feed on an empty line is dropped); every other byte
+// below 32 is dropped, bytes from 128 up are read as
+// Latin-1. What a line holds is bounded: the characters of an unfinished line beyond the limit are dropped
 // (from the line and from the display alike), and such a line is shown but never handed on
 // as a spot, so a node that sends without line ends cannot fill the memory.
 #pragma once
@@ -26,6 +27,7 @@ public:
 private:
     QString line_;
     bool overlong_ = false;
+    bool afterLf_ = false; // the byte before ended a line with an LF
 };
 
 } // namespace tarvik::cluster

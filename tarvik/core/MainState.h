@@ -201,7 +201,6 @@ struct ListState {
     enum class View { Recent, SameTime };
     View view = View::Recent;
     int LogTop = 0;
-    QString DataBaseQuery2;
     // QSOs of the log that the counter counts (every station's or this station's, as the
     // list shows); the counter shows the next number.
     std::int64_t qsoCount = 0;

@@ -1,5 +1,6 @@
 #include "tarvik/logdb/DBModul.h"
 
+#include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
 
@@ -194,6 +195,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     return rs;
 }
 
+namespace {
+
 std::vector<QStringList> TextRows(fw::RecordSet &rs) {
     std::vector<QStringList> rows;
     const int n = rs.FieldCount();
@@ -206,6 +209,15 @@ std::vector<QStringList> TextRows(fw::RecordSet &rs) {
         rows.push_back(std::move(cells));
     }
     return rows;
+}
+
+} // namespace
+
+std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
+    fw::RecordSet rs = SQLquery(query.sql, query.params);
+    if (!rs.IsValid())
+        return std::nullopt;
+    return TextRows(rs);
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The one open contest log of the logger: opening and creating it. The queries and writes on
@@ -53,11 +54,15 @@ bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 
-// Runs a query text; an invalid record set when no log is connected or the query failed
-// (reported). Kept only for the recent-QSO list's query path, which is being rewritten.
+struct BoundQuery;
+
+// The rows of one of this layer's list queries, each field as text; nothing when no log is
+// connected or the query failed (reported).
+std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query);
+
+// Runs a query text on the open log; an invalid record set when no log is connected or the
+// query failed (reported). For tests and tools that read the log's contents.
 fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params = {});
-// The rows of a record set from its current row on, each field as text (for SQLquery's results).
-std::vector<QStringList> TextRows(fw::RecordSet &rs);
 
 // Makes sure the sync table of the partner exists (named by SyncTableName), with its rows
 // "logname" and "station" when it is new. True when the table exists afterwards. The table

@@ -514,7 +514,6 @@ public:
     void SendESM();
     void AutoFillBandMap();
     void MakeSpectrum(const QByteArray &spectrum);
-    void PrevQSOsQuery(const QString &sql);
     void TB(const QString &reply);
     bool CallWkdBefore(const QSO &spot);
 

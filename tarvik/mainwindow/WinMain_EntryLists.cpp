@@ -86,17 +86,6 @@ bool WinMain::CheckPrevQSO(const QString &call) {
     return r.dupe;
 }
 
-void WinMain::PrevQSOsQuery(const QString &sql) {
-    if (!Checks().LogOpen())
-        return;
-    fw::RecordSet rs = DBModul::SQLquery(sql);
-    if (!rs.IsValid())
-        return;
-    ListHistory->DeleteAllRows();
-    for (const QStringList &row : DBModul::TextRows(rs))
-        ListHistory->AddRow(row);
-}
-
 void WinMain::ClearListPrevQSO() {
     for (int c = 1; c <= 3; ++c)
         for (int r = 0; r < 10 && r < ListPrevQSO->ListCount(); ++r)

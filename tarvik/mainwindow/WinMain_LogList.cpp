@@ -45,7 +45,7 @@ bool WinMain::_Logdown_Action() {
     state_.lists.LogTop = page->offset;
     StaticLog->SetText(page->title);
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page->offset);
-    ShowQuery(*this, q.sql, q.params);
+    ShowQuery(*this, q);
     return true;
 }
 
@@ -56,7 +56,7 @@ bool WinMain::_Logup_Action() {
     state_.lists.LogTop = page.offset;
     StaticLog->SetText(page.title);
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, page.offset);
-    ShowQuery(*this, q.sql, q.params);
+    ShowQuery(*this, q);
     return true;
 }
 
@@ -68,7 +68,7 @@ bool WinMain::_LogLogatsametime_Action() {
         reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60);
     const logging::TimeWindow window = logging::SameTimeWindow(reference.time());
     const DBModul::BoundQuery q = DBModul::SameTimeQsos(window.from, window.to);
-    ShowQuery(*this, q.sql, q.params);
+    ShowQuery(*this, q);
     state_.lists.view = ListState::View::SameTime;
     StaticLog->SetText(window.title);
     return true;

@@ -44,15 +44,14 @@ bool Ask(logging::Question q) {
     return fw::MsgBox(logging::QuestionText(q), fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK;
 }
 
-void ShowQuery(WinMain &w, const QString &sql, const fw::SqlParams &params) {
-    w.State().lists.DataBaseQuery2 = sql;
+void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     if (!LogOpen())
         return;
-    fw::RecordSet rs = DBModul::SQLquery(sql, params);
-    if (!rs.IsValid())
+    const std::optional<std::vector<QStringList>> rows = DBModul::ListRows(query);
+    if (!rows)
         return; // reported; the rows stay as they were
     w.ListLog->DeleteAllRows();
-    for (const QStringList &cells : DBModul::TextRows(rs))
+    for (const QStringList &cells : *rows)
         w.ListLog->AddRow(cells);
 }
 
@@ -86,7 +85,7 @@ void WinMain::ReloadListLog() {
     state_.lists.view = ListState::View::Recent;
     state_.lists.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
-    ShowQuery(*this, q.sql, q.params);
+    ShowQuery(*this, q);
 }
 
 void WinMain::RecountQSOs() {

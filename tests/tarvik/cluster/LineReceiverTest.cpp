@@ -6,11 +6,27 @@
 
 using tarvik::cluster::LineReceiver;
 
-TEST(LineReceiver, CarriageReturnsEndLinesAndOtherControlBytesAreDropped) {
-    LineReceiver r;
-    const auto a = r.Feed("a\tb\x07\x1b\n\r\r\n");
-    EXPECT_EQ(a.lines, (QStringList{"ab\r", "\r"}));
-    EXPECT_EQ(a.display, "ab\r\r");
+TEST(LineReceiver, EachKindOfLineEndEndsOneLineAndOtherControlBytesAreDropped) {
+    const struct {
+        QByteArray in;
+        QStringList lines;
+    } cases[] = {
+        {"a\tb\x07\x1b\r", {"ab\r"}},
+        {"one\r\ntwo\r\n", {"one\r", "two\r"}},
+        {"one\ntwo\n", {"one\r", "two\r"}}, // nodes that send bare line feeds
+        {"one\n\rtwo\n\r", {"one\r", "two\r"}},
+        {"one\r\r\n", {"one\r", "\r"}}, // an empty line stays a line
+        {"one\n\n", {"one\r"}},         // a line feed on an empty line is dropped
+    };
+    for (const auto &c : cases) {
+        LineReceiver r;
+        const auto a = r.Feed(c.in);
+        EXPECT_EQ(a.lines, c.lines) << c.in.toStdString();
+        EXPECT_EQ(a.display, c.lines.join(QString())) << c.in.toStdString();
+    }
+    LineReceiver split; // CR and LF in different packets still end one line
+    EXPECT_EQ(split.Feed("one\r").lines, QStringList{"one\r"});
+    EXPECT_TRUE(split.Feed("\ntwo").lines.isEmpty());
 }
 
 TEST(LineReceiver, ALineSplitAcrossPacketsIsCompletedByTheNext) {

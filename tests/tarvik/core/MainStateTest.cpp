@@ -20,9 +20,9 @@ TEST(MainState, StartsEmpty) {
     EXPECT_EQ(s.times.TwilightHoehe, 0);
     EXPECT_FALSE(s.times.AutoUTC);
     EXPECT_FALSE(s.entry.ESM);
-    for (const QString *text : {&s.own.MyCall, &s.contest.Contest, &s.own.op, &s.own.station,
-                                &s.own.MyLocator, &s.own.MyNum, &s.keyer.Modestring, &s.entry.ExchangeKey,
-                                &s.keyer.CWtoSend, &s.digital.RTTYtoSend, &s.lists.DataBaseQuery2})
+    for (const QString *text :
+         {&s.own.MyCall, &s.contest.Contest, &s.own.op, &s.own.station, &s.own.MyLocator, &s.own.MyNum,
+          &s.keyer.Modestring, &s.entry.ExchangeKey, &s.keyer.CWtoSend, &s.digital.RTTYtoSend})
         EXPECT_TRUE(text->isEmpty());
     for (const tarvik::MessageTexts *texts :
          {&s.keyer.CWText, &s.digital.RTTYText, &s.digital.BPSKText, &s.digital.HellText,
