@@ -11,7 +11,9 @@
 
 namespace tarvik::keying {
 
-constexpr int kSoundHoldMs = 600000; // the pause while a sound file plays
+constexpr int kSoundHoldMs = 600000;  // the pause while a sound file plays
+constexpr int kShortestPauseMs = 500; // the settings' smallest pause
+constexpr int kDefaultPauseMs = 10000;
 
 struct AutoCqMarks {
     bool cw = false, rtty = false, voice = false; // the "Auto CQ" items' check marks

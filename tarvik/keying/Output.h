@@ -23,11 +23,12 @@ QByteArray TuneUp();                 // 0B 00
 QByteArray KeyerBytes(const QString &text);
 
 // The queue feeder of the WinKeyer paths: 8 characters per tick, the first
-// tick 10 ms after an idle queue receives text, then one a second; nothing
-// while the keyer reports its buffer full.
+// tick as soon as the handler that queued text into an idle queue returns (so
+// the whole message is queued first), then one a second; nothing while the
+// keyer reports its buffer full.
 class CwFeeder {
 public:
-    static constexpr int kFirstMs = 10;
+    static constexpr int kFirstMs = 0;
     static constexpr int kNextMs = 1000;
     static constexpr int kPiece = 8;
 

@@ -45,6 +45,9 @@ void WinMain::ArmAutoCq() {
                            state_.keyer.VoiceKeyerMode, false);
     if (!p.start)
         return;
+    // A pause that was never set would send CQ after CQ without a break.
+    if (TimerAutoCQ->Period() < keying::kShortestPauseMs)
+        TimerAutoCQ->SetPeriod(keying::kDefaultPauseMs);
     TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
     TimerAutoCQ->Reset();
     state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());

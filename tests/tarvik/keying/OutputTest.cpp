@@ -44,17 +44,17 @@ FeedRun RunFeeder(const QString &text, const std::function<bool(qint64)> &full) 
 TEST(CwOutput, FeederSendsEightCharactersPerSecond) {
     const FeedRun run = RunFeeder("cq test dl1abc dl1ab", [](qint64) { return false; });
     ASSERT_EQ(run.writes.size(), 3u);
-    EXPECT_EQ(run.writes[0], std::make_pair(qint64(10), QByteArray("CQ TEST ")));
-    EXPECT_EQ(run.writes[1], std::make_pair(qint64(1010), QByteArray("DL1ABC D")));
-    EXPECT_EQ(run.writes[2], std::make_pair(qint64(2010), QByteArray("L1AB")));
-    EXPECT_EQ(run.stoppedAt, 2010);
+    EXPECT_EQ(run.writes[0], std::make_pair(qint64(0), QByteArray("CQ TEST ")));
+    EXPECT_EQ(run.writes[1], std::make_pair(qint64(1000), QByteArray("DL1ABC D")));
+    EXPECT_EQ(run.writes[2], std::make_pair(qint64(2000), QByteArray("L1AB")));
+    EXPECT_EQ(run.stoppedAt, 2000);
 }
 
 TEST(CwOutput, FeederWaitsWhileTheBufferIsFull) {
     const FeedRun run = RunFeeder("ABCDEFGHIJ", [](qint64 now) { return now < 3000; });
     ASSERT_EQ(run.writes.size(), 2u);
-    EXPECT_EQ(run.writes[0].first, 3010);
-    EXPECT_EQ(run.writes[1], std::make_pair(qint64(4010), QByteArray("IJ")));
+    EXPECT_EQ(run.writes[0].first, 3000);
+    EXPECT_EQ(run.writes[1], std::make_pair(qint64(4000), QByteArray("IJ")));
 }
 
 TEST(CwOutput, AbortEmptiesTheQueueAndGoesOutAtOnce) {

@@ -97,7 +97,7 @@ TEST_F(KeyingWindow, WinKeyerFKeySpeedChangeBufferedTextAndAbort) {
     w->State().keyer.CWText[1] = "cq %SPEED+5 test %MYCALL";
     EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_F1)));
     EXPECT_EQ(w->TimerCW->Mode(), fw::Timer::ModeMultiple);
-    EXPECT_EQ(w->TimerCW->Period(), 10);
+    EXPECT_EQ(w->TimerCW->Period(), 0);
     Feed();
     ASSERT_TRUE(far.WaitFor("DL1ABC"));
     EXPECT_EQ(far.received, QByteArray("CQ \x1C\x1ETEST DL1ABC"));
@@ -204,8 +204,9 @@ TEST_F(KeyingWindow, NoPathLeavesTheTuneKeyDown) {
         {"quit", [&] { w->ClosePorts(); }},
     };
     for (const auto &[name, path] : paths) {
-        if (!w->Keyer->IsOpen())
+        if (!w->Keyer->IsOpen()) {
             ASSERT_TRUE(w->Keyer->Open(pty->A()));
+        }
         far.received.clear();
         w->_ControlTune_Action();
         Feed();
@@ -321,9 +322,9 @@ TEST_F(KeyingWindow, ExchangeOneCharacterPerEchoThenASecondOne) {
     w->EditCall->SetText("OK1AA");
     w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
     EXPECT_TRUE(w->State().keyer.CWExchangeActive);
-    ASSERT_TRUE(far.WaitFor(Hex("0A")));
     Feed();
     ASSERT_TRUE(far.WaitFor("O"));
+    EXPECT_EQ(far.received, Hex("0A") + "O") << "the keyer's buffer cleared, then the first character";
     for (int i = 0; i < 8 && w->State().keyer.CWExchangeActive; ++i) {
         const qsizetype before = far.received.size();
         far.Send(far.received.right(1)); // the keyer echoes the character
