@@ -563,7 +563,8 @@ private:
     keying::CwRoute CwRouteNow();
     void WriteKeyer(const QByteArray &bytes);
     void SendRigKeyer(const QString &text);
-    void ArmAutoCq();
+    // After message 1: the automatic CQ repeat armed (Enter-sends-message: no K3 voice poll).
+    void ArmAutoCq(bool fromEsm = false);
     void TypeKeyboardKey(const fw::Key &key);
     bool WorkedBeforeInstead();
     void PostExchangeCheck();

@@ -38,7 +38,7 @@ std::optional<QString> TopCall(const WinMain &w) {
 
 // Automatic CQ ----------------------------------------------------------------------
 
-void WinMain::ArmAutoCq() {
+void WinMain::ArmAutoCq(bool fromEsm) {
     const keying::AutoCqMarks marks{MenuMark("CWAutoCQ"), MenuMark("RTTYAutoCQ"), MenuMark("VoiceAutoCQ")};
     const keying::ArmPlan p =
         keying::ArmAfterCq(ModeNow(*this), marks, Rig().state.TRXType, state_.keyer.CWInterface,

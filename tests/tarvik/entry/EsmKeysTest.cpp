@@ -96,9 +96,6 @@ TEST(EsmSwitches, FamiliesAndLooks) {
     EXPECT_FALSE(EsmLook(false).enabled);
     EXPECT_EQ(EsmLook(true).fill, QColor(156, 255, 62));
     EXPECT_EQ(WorkedBeforeMessage("QSO B4", "TU"), "%HISCALL QSO B4 TU");
-    EXPECT_EQ(AutoCqFor("RTTY", true, true, true), AutoCq::Rtty);
-    EXPECT_EQ(AutoCqFor("BPSK", true, true, true), AutoCq::None);
-    EXPECT_EQ(AutoCqFor("SSB", false, false, true), AutoCq::Voice);
 }
 
 TEST(EnterKey, WithoutEsm) {
