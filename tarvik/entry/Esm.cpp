@@ -79,16 +79,6 @@ QString WorkedBeforeMessage(const QString &qsoB4, const QString &tuMsg) {
     return "%HISCALL " + qsoB4 + " " + tuMsg;
 }
 
-AutoCq AutoCqFor(const QString &mode, bool rttyAutoCq, bool cwAutoCq, bool voiceAutoCq) {
-    if (rttyAutoCq && Same(mode, QStringLiteral("RTTY")))
-        return AutoCq::Rtty;
-    if (cwAutoCq && Same(mode, QStringLiteral("CW")))
-        return AutoCq::Cw;
-    if (voiceAutoCq && IsPhone(mode))
-        return AutoCq::Voice;
-    return AutoCq::None;
-}
-
 IndicatorLook OpsLook(bool sandp) {
     if (sandp)
         return {QStringLiteral("S&&P"), QColor(255, 135, 135), true};

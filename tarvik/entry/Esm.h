@@ -44,10 +44,6 @@ void SetFamilyEsm(MainState &state, const QString &mode, bool on);
 // The worked-before reply in CW and the digital modes: the call, "QSO B4" and "TU msg".
 QString WorkedBeforeMessage(const QString &qsoB4, const QString &tuMsg);
 
-// Which "Auto CQ" option starts the repeat after a CQ sent by Enter.
-enum class AutoCq { None, Rtty, Cw, Voice };
-AutoCq AutoCqFor(const QString &mode, bool rttyAutoCq, bool cwAutoCq, bool voiceAutoCq);
-
 // The look of the two indicators.
 struct IndicatorLook {
     QString caption;

@@ -2,6 +2,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_EntrySide.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
+#include "tarvik/mainwindow/WinMain_KeyingSide.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"

@@ -28,6 +28,7 @@
 namespace fw {
 class SerialPort;
 class SoundPlayer;
+class Speaker;
 class UdpGroupSocket;
 } // namespace fw
 
@@ -58,6 +59,10 @@ class LanLink;
 namespace settings {
 class SettingsHost;
 }
+namespace keying {
+enum class ModeKind;
+enum class CwRoute;
+} // namespace keying
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -193,6 +198,20 @@ public:
     lan::LanLink *Lan();
     // LAN.Init with the settings' LAN options: the link stops and, with the LAN on, starts.
     void RestartLan();
+    // ---- message keying (WinMain_Keying*.cpp)
+    // Escape: everything that sends stops on every route (queues, keyer buffer, the radio's
+    // keyer, line keying, the sound file, the tune key) and no exchange stays under way.
+    void StopKeying();
+    // The tune key back up when it is down; every way out of tuning ends here.
+    void ReleaseTune();
+    bool TuneKeyDown() const;
+    void ToggleKeyboardMode();
+    void ToggleMacroButtons();
+    void ControlTune();
+    // The voice of the spoken call-check results (Qt TextToSpeech unless replaced).
+    void SetSpeaker(std::unique_ptr<fw::Speaker> speaker);
+    struct KeyingSide;
+    KeyingSide &Keying();
 
     // Window events
     void Event_Open() override;
@@ -582,6 +601,19 @@ private:
     void QueueKeyerBytes(const QByteArray &bytes);
     void HandleKeyerEcho(quint8 byte);
     bool MacroRowShown() const;
+    // Message keying (WinMain_Keying*.cpp)
+    void SendVoiceMessage(int n);
+    void SendDigitalMessage(keying::ModeKind mode, const QString &text);
+    keying::CwRoute CwRouteNow();
+    void WriteKeyer(const QByteArray &bytes);
+    void SendRigKeyer(const QString &text);
+    // After message 1: the automatic CQ repeat armed (Enter-sends-message: no K3 voice poll).
+    void ArmAutoCq(bool fromEsm = false);
+    void TypeKeyboardKey(const fw::Key &key);
+    bool WorkedBeforeInstead();
+    void PostExchangeCheck();
+    void Speak(const QString &text);
+    void SendDigitalExchange(keying::ModeKind mode);
 
     // Construction, by panel
     void CreateLogLists();
@@ -636,6 +668,7 @@ private:
     struct EntrySide;
     EntrySide &Side();
     std::unique_ptr<EntrySide> entry_;
+    std::unique_ptr<KeyingSide> keying_;
     logging::LogLinks *logLinks_ = nullptr;
     LogEvents events_;
     std::vector<LogEvents::Subscription> following_;

@@ -19,6 +19,7 @@ const QColor kBusyIdle(234, 255, 203);
 } // namespace
 
 void WinMain::StopAutomaticSending() {
+    ReleaseTune();
     TimerAutoCQ->SetMode(fw::Timer::ModeOff);
     TimerAutoCQ_CW(false);
     TimerKenwoodCW->SetMode(fw::Timer::ModeOff);

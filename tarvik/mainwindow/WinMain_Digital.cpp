@@ -51,7 +51,6 @@ void WinMain::PopPSKMode_Change() {}
 void WinMain::PopFilter_Change() {}
 void WinMain::TimerK3RTTY_Action() {}
 void WinMain::RTTYInit() {}
-void WinMain::SendRTTYExchange() {}
 void WinMain::SendRTTY(const QString &) {}
 void WinMain::CheckForRTTYCall() {}
 bool WinMain::CheckInMaster(const QString &) {
@@ -65,10 +64,8 @@ bool WinMain::CheckIfCall(const QString &) {
 }
 void WinMain::BPSKInit() {}
 void WinMain::SendBPSK(const QString &) {}
-void WinMain::SendBPSKExchange() {}
 void WinMain::HellInit() {}
 void WinMain::SendHell(const QString &) {}
-void WinMain::SendHellExchange() {}
 void WinMain::SendMHRTTY(const QString &) {}
 void WinMain::MakeSpectrum(const QByteArray &) {}
 void WinMain::TB(const QString &) {}

@@ -24,20 +24,6 @@ void ShowEsm(WinMain &w, bool on) {
     w.StaticESM->SetEnabled(look.enabled);
 }
 
-void StartAutoCQ(WinMain &w) {
-    const entry::AutoCq a = entry::AutoCqFor(w.EntryModeText(), w.MenuMark("RTTYAutoCQ"),
-                                             w.MenuMark("CWAutoCQ"), w.MenuMark("VoiceAutoCQ"));
-    if (a == entry::AutoCq::None)
-        return;
-    w.TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
-    w.TimerAutoCQ->Reset();
-    w.State().keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
-    w.TimerAutoCQ_CW(true);
-    if (a == entry::AutoCq::Cw && TRCVR::Caps(w.Checks().Links().TRXType()).keyer.transmitQuery &&
-        w.State().keyer.CWInterface == 2)
-        w.TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
-}
-
 } // namespace
 
 void WinMain::SetESM() {
@@ -100,7 +86,7 @@ void WinMain::SendESM() {
         break;
     case entry::EsmCase::Cq:
         SendFText(1);
-        StartAutoCQ(*this);
+        ArmAutoCq(true);
         break;
     case entry::EsmCase::None:
         break;

@@ -138,7 +138,8 @@ void RunEscape(WinMain &w) {
     in.bpskInterface = st.digital.BPSKInterface;
     in.hellInterface = st.digital.HellInterface;
     in.voiceKeyerMode = st.keyer.VoiceKeyerMode;
-    in.trxType = links.TRXType();
+    in.trxType = w.Rig().state.TRXType;
+    w.StopKeying();
     using K = entry::EscapeStep::Kind;
     for (const entry::EscapeStep &step : entry::EscapePlan(in)) {
         switch (step.kind) {

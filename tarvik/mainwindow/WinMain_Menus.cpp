@@ -208,6 +208,7 @@ bool WinMain::_CW_Action() {
     return false;
 }
 bool WinMain::_ControlKeyboardMode_Action() {
+    ToggleKeyboardMode();
     return false;
 }
 bool WinMain::_CWCWSpeedPlus_Action() {
@@ -219,6 +220,7 @@ bool WinMain::_CWCWSpeedMinus_Action() {
     return false;
 }
 bool WinMain::_ControlTune_Action() {
+    ControlTune();
     return false;
 }
 bool WinMain::_LogExport_Action() {
@@ -367,27 +369,35 @@ bool WinMain::_WindowHide_Action() {
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {
+    SendFText(1);
     return false;
 }
 bool WinMain::_MemorySendF2_Action() {
+    SendFText(2);
     return false;
 }
 bool WinMain::_MemorySendF3_Action() {
+    SendFText(3);
     return false;
 }
 bool WinMain::_MemorySendF4_Action() {
+    SendFText(4);
     return false;
 }
 bool WinMain::_MemorySendF5_Action() {
+    SendFText(5);
     return false;
 }
 bool WinMain::_MemorySendF6_Action() {
+    SendFText(6);
     return false;
 }
 bool WinMain::_MemorySendF7_Action() {
+    SendFText(7);
     return false;
 }
 bool WinMain::_MemorySendF8_Action() {
+    SendFText(8);
     return false;
 }
 bool WinMain::_LogShowSimilarly_Action() {
@@ -415,7 +425,8 @@ bool WinMain::_WindowResetPosition_Action() {
     return true;
 }
 bool WinMain::_LogShowMacroButtons_Action() {
-    return false;
+    ToggleMacroButtons();
+    return true;
 }
 bool WinMain::_LogAllowDupes_Action() {
     return ToggleOption(*this, "LogAllowDupes");

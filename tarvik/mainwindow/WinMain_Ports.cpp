@@ -127,6 +127,7 @@ void WinMain::CreateDevices() {
 // Commands still waiting for the radio (the shut-down's) go out first, their
 // pauses slept through: no event loop turns any more.
 void WinMain::ClosePorts() {
+    ReleaseTune();
     for (auto &[lane, runner] : lanes_)
         runner->Clear();
     if (rig_) {

@@ -6,6 +6,7 @@ namespace microHAM {
 void GetData(const QByteArray &) {}
 void SendTRX(const QByteArray &) {}
 void InitTRX() {}
+void SendCW(const QByteArray &) {}
 void InitCW() {}
 void InitFSK() {}
 void InitAFSK() {}

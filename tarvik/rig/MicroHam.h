@@ -16,6 +16,8 @@ void GetData(const QByteArray &bytes);
 // Radio bytes for the router's radio channel.
 void SendTRX(const QByteArray &bytes);
 void InitTRX();
+// CW text and keyer commands for the router's WinKeyer channel.
+void SendCW(const QByteArray &bytes);
 void InitCW();
 void InitFSK();
 void InitAFSK();

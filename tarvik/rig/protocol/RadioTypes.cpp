@@ -10,7 +10,7 @@ namespace {
 
 // The Kenwood, Elecraft and Yaesu text radios' reports and keyers.
 constexpr RadioKeyer kTs570Keyer{
-    .wordLimit = 24, .padded = true, .speed = true, .speedPoll = true, .busyLamp = false};
+    .wordLimit = 24, .padded = true, .speed = true, .speedPoll = true, .stop = "RX;", .busyLamp = false};
 constexpr RadioKeyer kTs590Keyer{.wordLimit = 24, .padded = true, .speed = true, .stop = "KY0;"};
 constexpr RadioKeyer kK3Keyer{.wordLimit = 23, .speed = true, .stop = "RX;", .transmitQuery = true};
 

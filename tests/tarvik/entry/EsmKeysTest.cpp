@@ -96,9 +96,6 @@ TEST(EsmSwitches, FamiliesAndLooks) {
     EXPECT_FALSE(EsmLook(false).enabled);
     EXPECT_EQ(EsmLook(true).fill, QColor(156, 255, 62));
     EXPECT_EQ(WorkedBeforeMessage("QSO B4", "TU"), "%HISCALL QSO B4 TU");
-    EXPECT_EQ(AutoCqFor("RTTY", true, true, true), AutoCq::Rtty);
-    EXPECT_EQ(AutoCqFor("BPSK", true, true, true), AutoCq::None);
-    EXPECT_EQ(AutoCqFor("SSB", false, false, true), AutoCq::Voice);
 }
 
 TEST(EnterKey, WithoutEsm) {
@@ -140,7 +137,7 @@ TEST(EscapeKey, WhatIsStoppedByModeAndInterface) {
     k3.trxType = 16;
     EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "KY0;", 0}));
     k3.trxType = 1;
-    EXPECT_EQ(EscapePlan(k3).size(), 1u); // TS-570 rig keyer: the queues only
+    EXPECT_EQ(EscapePlan(k3).back(), (EscapeStep{K::RigCommand, "RX;", 0})); // TS-570 rig keyer stops too
     EscapeInputs pk232 = in("RTTY");
     pk232.rttyInterface = 1;
     EXPECT_EQ(EscapePlan(pk232),

@@ -1,0 +1,363 @@
+// Message keying in the main window: F-keys on each serial route against a
+// stand-in on a pseudo-terminal, the tune key, auto-CQ, the voice keyer,
+// keyboard mode and the exchange key.
+#include "RigWindowSupport.h"
+#include "framework/core/SoundPlayer.h"
+#include "framework/core/Speaker.h"
+#include "tarvik/mainwindow/WinMain_KeyingSide.h"
+
+namespace {
+
+using wintest::RigWindowTest;
+
+QByteArray Hex(const char *hex) {
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+fw::Key Press(int qtKey, const QString &text = {}) {
+    return fw::Key{qtKey, text, Qt::NoModifier};
+}
+
+// Records what it was asked to play; starting and stopping raise the events at once.
+class FakePlayer : public fw::SoundPlayer {
+public:
+    bool SetSound(const QString &path) override {
+        sound_ = path;
+        return true;
+    }
+    QString Sound() const override { return sound_; }
+    void Play() override {
+        played << sound_;
+        playing_ = true;
+        if (Started)
+            Started();
+    }
+    void Stop() override {
+        if (!playing_)
+            return;
+        playing_ = false;
+        if (Stopped)
+            Stopped();
+    }
+    bool Playing() const override { return playing_; }
+    QStringList played;
+
+private:
+    QString sound_;
+    bool playing_ = false;
+};
+
+class RecordingSpeaker : public fw::Speaker {
+public:
+    explicit RecordingSpeaker(QStringList &said) : said_(said) {}
+    void Say(const QString &text) override { said_ << text; }
+
+private:
+    QStringList &said_;
+};
+
+class KeyingWindow : public RigWindowTest {
+protected:
+    void SetUp() override {
+        RigWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        tarvik::MainState &s = w->State();
+        s.own.MyCall = "DL1ABC";
+        s.contest.ContestIdx = 6;
+        w->PopMode->SetListIndex(0); // CW
+        w->ShowCWSpeed(25);
+        w->EditrstTX->SetText("599");
+        w->EditNumTX->SetText("001");
+        for (const char *item : {"CWAutoCQ", "RTTYAutoCQ", "VoiceAutoCQ", "ControlKeyboardMode",
+                                 "LogSpeakcallcheckresult", "LogAllowDupes"})
+            w->SetMenuMark(item, false);
+    }
+    // CW to a WinKeyer on the pseudo-terminal.
+    void UseWinKeyer() {
+        ASSERT_TRUE(w->Keyer->Open(pty->A()));
+        w->State().keyer.CWInterface = 1;
+    }
+    // The CW feeder's ticks until the queue is out.
+    void Feed() {
+        for (int i = 0; i < 20 && w->TimerCW->Mode() != fw::Timer::ModeOff; ++i)
+            w->TimerCW->Fire();
+    }
+    // Echoes every byte the stand-in received from `from` on as a WinKeyer does.
+    void EchoFrom(qsizetype from) {
+        const QByteArray text = far.received.mid(from);
+        for (char c : text)
+            if (static_cast<quint8>(c) >= 0x20)
+                far.Send(QByteArray(1, c));
+    }
+};
+
+TEST_F(KeyingWindow, WinKeyerFKeySpeedChangeBufferedTextAndAbort) {
+    UseWinKeyer();
+    w->State().keyer.CWText[1] = "cq %SPEED+5 test %MYCALL";
+    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_F1)));
+    EXPECT_EQ(w->TimerCW->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_EQ(w->TimerCW->Period(), 0);
+    Feed();
+    ASSERT_TRUE(far.WaitFor("DL1ABC"));
+    EXPECT_EQ(far.received, QByteArray("CQ \x1C\x1ETEST DL1ABC"));
+    EXPECT_EQ(w->StaticWPM->Text(), "30");
+    EXPECT_EQ(w->TimerCW->Mode(), fw::Timer::ModeOff);
+
+    // Escape with text queued: the clear-buffer byte at once, the queue empty.
+    far.received.clear();
+    w->State().keyer.CWText[2] = "5NN TU DE DL1ABC DL1ABC";
+    w->EditCall_KeyDown(Press(Qt::Key_F2));
+    w->Event_KeyDown(Press(Qt::Key_Escape));
+    ASSERT_TRUE(far.WaitFor(Hex("0A")));
+    EXPECT_EQ(far.received, Hex("0A"));
+    EXPECT_TRUE(w->State().keyer.CWtoSend.isEmpty());
+    Feed();
+    far.Settle();
+    EXPECT_EQ(far.received, Hex("0A"));
+}
+
+TEST_F(KeyingWindow, MacroButtonsAndMemoryMenu) {
+    UseWinKeyer();
+    w->State().keyer.CWText[3] = "TU";
+    w->State().keyer.CWText[1] = "CQ";
+    w->SetMenuMark("CWAutoCQ", true);
+    w->_MemorySendF1_Action();
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff) << "the menu item does not arm the repeat";
+    w->BevelSendMacro_Action(3);
+    w->BevelSendMacro_Action(1);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
+    Feed();
+    ASSERT_TRUE(far.WaitFor("CQ"));
+    EXPECT_EQ(far.received, "CQTUCQ");
+
+    const int height = w->Height();
+    const bool shown = w->MenuMark("LogShowMacroButtons");
+    w->_LogShowMacroButtons_Action();
+    EXPECT_EQ(w->BevelSendMacro(1)->Visible(), !shown);
+    EXPECT_EQ(w->BevelLogQSO->Visible(), !shown);
+    EXPECT_EQ(w->Height(), height + (shown ? -30 : 30));
+    w->_LogShowMacroButtons_Action();
+    EXPECT_EQ(w->Height(), height);
+    EXPECT_EQ(w->MenuMark("LogShowMacroButtons"), shown);
+}
+
+TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
+    OpenRadio(16);
+    w->State().keyer.CWInterface = 2;
+    w->State().keyer.CWText[1] = "CQ TEST %MYCALL";
+    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    ASSERT_TRUE(far.WaitFor(";"));
+    EXPECT_EQ(far.received, "KY CQ                      ;");
+    EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeMultiple);
+    w->TimerKenwoodCW->Fire();
+    ASSERT_TRUE(far.WaitFor("KY;"));
+    far.Send("KY0;");
+    ASSERT_TRUE(far.WaitFor("KY TEST                    ;"));
+    far.Send("KY0;");
+    ASSERT_TRUE(far.WaitFor("KY DL1ABC                  ;"));
+    EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
+    EXPECT_TRUE(w->StaticCWEcho->Text().endsWith("CQ TEST DL1ABC"));
+
+    // Escape ends the radio's keying.
+    far.received.clear();
+    w->Event_KeyDown(Press(Qt::Key_Escape));
+    ASSERT_TRUE(far.WaitFor("KY0;"));
+}
+
+TEST_F(KeyingWindow, RadioKeyerK3DrainsSixtyCharactersWithoutAutoCq) {
+    OpenRadio(12);
+    w->State().keyer.CWInterface = 2;
+    const QString text = "CQ CQ CONTEST DE DL1ABC DL1ABC ABCDEFGHIJKLMNOPQRSTUVWX TEST";
+    ASSERT_EQ(text.size(), 60);
+    w->State().keyer.CWText[1] = text;
+    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    ASSERT_TRUE(far.WaitFor("KY CQ ;"));
+    EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "the rest waits for the K3's buffer";
+    for (int i = 0; i < 20 && !w->State().keyer.CWtoSend.isEmpty(); ++i) {
+        far.received.clear();
+        w->TimerK3askPTT->Fire();
+        ASSERT_TRUE(far.WaitFor("K22;KY;K20;"));
+        far.received.clear();
+        far.Send("KY0;");
+        ASSERT_TRUE(far.WaitFor(" ;"));
+    }
+    EXPECT_TRUE(w->State().keyer.CWtoSend.isEmpty());
+    w->TimerK3askPTT->Fire();
+    EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeOff) << "the poll ends with the queue";
+    EXPECT_EQ(QString(w->StaticCWEcho->Text()).remove(' '), QString(text).remove(' '));
+}
+
+TEST_F(KeyingWindow, NoPathLeavesTheTuneKeyDown) {
+    UseWinKeyer();
+    const std::vector<std::pair<const char *, std::function<void()>>> paths = {
+        {"second tune", [&] { w->_ControlTune_Action(); }},
+        {"escape", [&] { w->Event_KeyDown(Press(Qt::Key_Escape)); }},
+        {"function key", [&] { w->EditCall_KeyDown(Press(Qt::Key_F2)); }},
+        {"band change", [&] { w->PopBand->SetListIndex((w->PopBand->ListIndex() + 1) % 3); }},
+        {"mode change",
+         [&] {
+             w->PopMode->SetListIndex(2);
+             w->PopMode->SetListIndex(0);
+         }},
+        {"time limit", [&] { w->Keying().tuneLimit.Fire(); }},
+        {"quit", [&] { w->ClosePorts(); }},
+    };
+    for (const auto &[name, path] : paths) {
+        if (!w->Keyer->IsOpen()) {
+            ASSERT_TRUE(w->Keyer->Open(pty->A()));
+        }
+        far.received.clear();
+        w->_ControlTune_Action();
+        Feed();
+        ASSERT_TRUE(far.WaitFor(Hex("0B 01"))) << name;
+        EXPECT_TRUE(w->TuneKeyDown());
+        EXPECT_EQ(w->Keying().tuneLimit.Mode(), fw::Timer::ModeSingle);
+        path();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return far.received.contains(Hex("0B 00")); })) << name;
+        EXPECT_FALSE(w->TuneKeyDown()) << name;
+        EXPECT_EQ(w->Keying().tuneLimit.Mode(), fw::Timer::ModeOff) << name;
+    }
+    w->PopMode->SetListIndex(2); // SSB: Tune sends nothing
+    w->_ControlTune_Action();
+    EXPECT_FALSE(w->TuneKeyDown());
+}
+
+TEST_F(KeyingWindow, AutoCqRepeatsPausesAtEchoAndStopsOnAKey) {
+    UseWinKeyer();
+    w->State().keyer.CWText[1] = "CQ";
+    w->State().keyer.AutoCQ_CW_Delay = 10000;
+    w->TimerAutoCQ->SetPeriod(10000);
+    w->SetMenuMark("CWAutoCQ", true);
+    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_EQ(w->StaticLogMode->Text(), "Auto CQing 10");
+    EXPECT_EQ(w->TimerBlinker->Mode(), fw::Timer::ModeMultiple);
+    Feed();
+    ASSERT_TRUE(far.WaitFor("CQ"));
+
+    // The echo of the last character restarts the pause.
+    w->State().keyer.TimerAutoCQResetTicks = -100000;
+    far.Send("Q");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->State().keyer.TimerAutoCQResetTicks >= 0; }));
+    EXPECT_GT(w->TimerAutoCQ->RemainingMs(), 9000);
+
+    // The blinker counts down.
+    w->TimerBlinker_Action();
+    EXPECT_FALSE(w->StaticLogMode->Visible());
+    w->TimerBlinker_Action();
+    EXPECT_TRUE(w->StaticLogMode->Visible());
+    EXPECT_EQ(w->StaticLogMode->Text(), "Auto CQing 10");
+
+    w->TimerAutoCQ->Fire();
+    Feed();
+    ASSERT_TRUE(far.WaitFor("CQCQ"));
+
+    w->EditCall_KeyDown(Press(Qt::Key_D, "D"));
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->StaticLogMode->Text(), "Logging Mode");
+}
+
+TEST_F(KeyingWindow, VoiceFilesAndRadioMemories) {
+    auto player = std::make_unique<FakePlayer>();
+    FakePlayer *p = player.get();
+    player->Started = [this] { w->MovieVoiceKeyer_Play(); };
+    player->Stopped = [this] { w->MovieVoiceKeyer_Stop(); };
+    w->MovieVoiceKeyer = std::move(player);
+    tarvik::MainState &s = w->State();
+    w->PopMode->SetListIndex(2); // SSB
+    s.keyer.VoiceKeyerMode = 2;
+    s.keyer.Voicememory[1] = "/sounds/cq.wav";
+    s.keyer.Voicememory[3] = "/sounds/tu.wav";
+    s.keyer.AutoCQ_Voice_Delay = 7000;
+    w->SetMenuMark("VoiceAutoCQ", true);
+    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    EXPECT_EQ(p->played, QStringList{"/sounds/cq.wav"});
+    EXPECT_EQ(w->TimerAutoCQ->Period(), 600000) << "no CQ while the file plays";
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
+    p->Stop();
+    EXPECT_EQ(w->TimerAutoCQ->Period(), 7000);
+    w->EditCall_KeyDown(Press(Qt::Key_F2)); // no file for message 2
+    w->BevelSendMacro_Action(3);
+    EXPECT_EQ(p->played, (QStringList{"/sounds/cq.wav", "/sounds/tu.wav"}));
+
+    OpenRadio(1);
+    s.keyer.VoiceKeyerMode = 1;
+    w->EditCall_KeyDown(Press(Qt::Key_F2));
+    ASSERT_TRUE(far.WaitFor("PB2;"));
+    far.received.clear();
+    OpenRadio(12);
+    w->EditCall_KeyDown(Press(Qt::Key_F6));
+    ASSERT_TRUE(far.WaitFor("SWH37;SWT31;IC;"));
+    w->EditCall_KeyDown(Press(Qt::Key_F5));
+    ASSERT_TRUE(far.WaitFor("SWH37;SWT31;IC;SWT21;IC;"));
+}
+
+TEST_F(KeyingWindow, KeyboardMode) {
+    UseWinKeyer();
+    w->_ControlKeyboardMode_Action();
+    EXPECT_TRUE(w->MenuMark("ControlKeyboardMode"));
+    EXPECT_EQ(w->StaticLogMode->Text(), "Keyboard Mode");
+    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_T, "t")));
+    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_Space, " ")));
+    EXPECT_FALSE(w->EditCall_KeyDown(Press(Qt::Key_Escape))) << "Escape stays with the caller";
+    Feed();
+    ASSERT_TRUE(far.WaitFor("T "));
+    w->_ControlKeyboardMode_Action();
+    EXPECT_EQ(w->StaticLogMode->Text(), "Logging Mode");
+    EXPECT_FALSE(w->EditCall_KeyDown(Press(Qt::Key_T, "t")));
+    w->PopMode->SetListIndex(5); // HELL: no keyboard mode
+    w->_ControlKeyboardMode_Action();
+    EXPECT_FALSE(w->MenuMark("ControlKeyboardMode"));
+}
+
+TEST_F(KeyingWindow, ExchangeOneCharacterPerEchoThenASecondOne) {
+    UseWinKeyer();
+    QStringList said;
+    w->SetSpeaker(std::make_unique<RecordingSpeaker>(said));
+    w->State().entry.ExchangeKey = "+";
+    w->State().entry.ESM = true;
+    w->SetMenuMark("LogSpeakcallcheckresult", true);
+    w->State().keyer.CWText[2] = "5NN %TXNUM";
+    w->EditCall->SetText("OK1AA");
+    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    EXPECT_TRUE(w->State().keyer.CWExchangeActive);
+    Feed();
+    ASSERT_TRUE(far.WaitFor("O"));
+    EXPECT_EQ(far.received, Hex("0A") + "O") << "the keyer's buffer cleared, then the first character";
+    for (int i = 0; i < 8 && w->State().keyer.CWExchangeActive; ++i) {
+        const qsizetype before = far.received.size();
+        far.Send(far.received.right(1)); // the keyer echoes the character
+        testsupport::PumpUntil(
+            [&] { return w->TimerCW->Mode() != fw::Timer::ModeOff || !w->State().keyer.CWExchangeActive; },
+            1000);
+        Feed();
+        testsupport::PumpUntil([&] { return far.received.size() > before; }, 1000);
+    }
+    EXPECT_FALSE(w->State().keyer.CWExchangeActive);
+    EXPECT_EQ(w->State().keyer.SentHisCall, "OK1AA");
+    Feed();
+    ASSERT_TRUE(far.WaitFor("5NN 001"));
+    EXPECT_EQ(far.received, Hex("0A") + "OK1AA 5NN 001");
+    EXPECT_EQ(w->State().entry.status, "*** OK1AA needed call  ***");
+    EXPECT_EQ(said, QStringList{"Needed callsign"});
+
+    // A dupe with dupes not allowed: message 7 only, and a later exchange starts afresh.
+    far.received.clear();
+    w->State().keyer.CWText[7] = "QSO B4";
+    w->State().entry.status = "*** OK1AA double ***";
+    w->EditCall->SetText("OK1AA");
+    w->State().keyer.CWExchangeActive = true; // the call became a dupe while it went out
+    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    EXPECT_TRUE(w->EditCall->Text().isEmpty());
+    EXPECT_FALSE(w->State().keyer.CWExchangeActive);
+    Feed();
+    ASSERT_TRUE(far.WaitFor("QSO B4"));
+    w->State().entry.status.clear();
+    w->EditCall->SetText("DL2XX");
+    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    EXPECT_TRUE(w->State().keyer.CWExchangeActive);
+    EXPECT_EQ(w->State().keyer.SentHisCall, "D");
+}
+
+} // namespace
