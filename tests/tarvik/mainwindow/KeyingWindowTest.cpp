@@ -288,9 +288,15 @@ TEST_F(KeyingWindow, VoiceFilesAndRadioMemories) {
     far.received.clear();
     OpenRadio(12);
     w->EditCall_KeyDown(Press(Qt::Key_F6));
-    ASSERT_TRUE(far.WaitFor("SWH37;SWT31;IC;"));
+    // The mode commands of the radio's start-up may come between them.
+    const auto sent = [this](const QByteArray &what) {
+        return testsupport::PumpUntil([&] { return far.received.contains(what); });
+    };
+    ASSERT_TRUE(sent("SWH37;SWT31;IC;")) << far.received.toStdString();
+    far.received.clear();
     w->EditCall_KeyDown(Press(Qt::Key_F5));
-    ASSERT_TRUE(far.WaitFor("SWH37;SWT31;IC;SWT21;IC;"));
+    ASSERT_TRUE(sent("SWT21;IC;")) << far.received.toStdString();
+    EXPECT_FALSE(far.received.contains("SWH37;")) << "bank 1 was chosen already";
 }
 
 TEST_F(KeyingWindow, KeyboardMode) {
