@@ -78,7 +78,8 @@ WinLog::WinLog(FullLogHost host) : fw::Window(Frame::Document), host_(std::move(
     rows_ = std::make_unique<Rows>();
     SetTitle(QStringLiteral("Namenlos"));
     SetBackColor(kBack);
-    resize(880, 420);
+    SetWidth(880);
+    SetHeight(420); // below the menu bar
     SetMinSize(64, 64);
     setMaximumSize(4000, 2000);
     SetResizable(true);
