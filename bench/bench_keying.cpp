@@ -120,8 +120,9 @@ int main(int argc, char **argv) {
     }
     QCoreApplication::processEvents();
     received += far.ReadAll().size();
-    std::fprintf(stderr, "F-key to port: median %.4f ms, p99 %.4f ms, max %.4f ms; %lld bytes at the far end\n",
-                 Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), static_cast<long long>(received));
+    std::fprintf(
+        stderr, "F-key to port: median %.4f ms, p99 %.4f ms, max %.4f ms; %lld bytes at the far end\n",
+        Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), static_cast<long long>(received));
     std::printf("keying_fkey_to_port_ms: %.4f\n", Percentile(ms, 0.99));
     std::printf("keying_expand_us: %.3f\n", expandUs);
     WinMain::ReleaseInstance();

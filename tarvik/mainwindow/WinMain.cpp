@@ -1,8 +1,8 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_EntrySide.h"
-#include "tarvik/mainwindow/WinMain_TimeSide.h"
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
+#include "tarvik/mainwindow/WinMain_TimeSide.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "framework/core/SerialPort.h"

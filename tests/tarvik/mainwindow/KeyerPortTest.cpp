@@ -85,7 +85,7 @@ TEST_F(KeyerPort, WinKeyerSetUpRepliesAndSpeed) {
     EXPECT_TRUE(far.received.isEmpty());
     far.Send(Hex("C0"));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->State().keyer.WinKeyBufferIsFull; }));
-    w->SetCWSpeed(0); // never sent
+    w->SetCWSpeed(0);  // never sent
     w->SetCWSpeed(25); // behind the queued one, in order
     ASSERT_TRUE(far.WaitFor(Hex("02 19")));
     EXPECT_EQ(far.received, Hex("02 16 02 19"));

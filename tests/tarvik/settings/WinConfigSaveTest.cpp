@@ -9,8 +9,8 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/settings/SettingsRules.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/settings/SettingsRules.h"
 #include "tests/common/TestSupport.h"
 
 #include <functional>
