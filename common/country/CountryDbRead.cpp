@@ -1,4 +1,5 @@
 #include "common/country/CountryDbRead.h"
+#include "common/country/CountryDbSchema.h"
 
 #include "framework/core/Database.h"
 
@@ -20,12 +21,11 @@ bool KnownMissing(fw::Database &db, const QString &table) {
     return st.ColumnInt(0) == 0;
 }
 
-} // namespace
-
-TableRows ReadTable(fw::Database &db, const QString &table) {
+// The rows of a query on one table; `table` names it in the reports.
+TableRows ReadRows(fw::Database &db, const QString &sql, const QString &table) {
     TableRows out;
     db.ClearError();
-    fw::Statement st(db, "select * from " + fw::SafeIdentifier(table));
+    fw::Statement st(db, sql);
     if (st.IsValid()) {
         const int n = st.ColumnCount();
         for (int i = 0; i < n; ++i)
@@ -48,6 +48,21 @@ TableRows ReadTable(fw::Database &db, const QString &table) {
     else
         out.error = message.isEmpty() ? QStringLiteral("unreadable") : message;
     return out;
+}
+
+} // namespace
+
+TableRows ReadTable(fw::Database &db, const QString &table) {
+    return ReadRows(db, "select * from " + fw::SafeIdentifier(table), table);
+}
+
+TableRows ReadSubAreas(fw::Database &db) {
+    const QString area = QStringLiteral("area");
+    const QString sql = QStringLiteral("select * from area where not (ltrim(area) like '") +
+                        QLatin1Char(kZoneCallMark) + QStringLiteral("%' or rtrim(area) like '%") +
+                        QLatin1Char(kZonePrefixMark) + QStringLiteral("')");
+    TableRows t = ReadRows(db, sql, area);
+    return t.Complete() || t.missing ? t : ReadTable(db, area); // a table without an area column
 }
 
 QString OpenProblem(const QString &path) {

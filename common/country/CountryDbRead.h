@@ -23,6 +23,9 @@ struct TableRows {
 
 // All rows of table `table` ("select *"), fields as text by position.
 TableRows ReadTable(fw::Database &db, const QString &table);
+// The rows of `area` that are sub-areas, without the zone rows of one call or prefix
+// (labels "=CALL" and "PREFIX*"), which are most of the table.
+TableRows ReadSubAreas(fw::Database &db);
 
 // Why the file at path cannot be opened as an SQLite database ("file is not a database",
 // ...); empty when it opens. A missing file gives "not found".

@@ -27,37 +27,24 @@ std::optional<AreaIndex> ReadAreas(const QString &path) {
     fw::Database db(path);
     if (!db.ConnectReadOnly())
         return std::nullopt;
+    const CountryDb::TableRows t = CountryDb::ReadSubAreas(db);
+    db.Close();
     AreaIndex index;
-    // The zone rows of one call ("=CALL") or prefix ("PREFIX*") are no sub-areas; they are
-    // most of the table, so they are left out by the query.
-    fw::Statement st(db, QStringLiteral("SELECT dxcc, area, zone, itu, cnt, locator FROM area "
-                                        "WHERE NOT (ltrim(area) LIKE '=%' OR rtrim(area) LIKE '%*')"));
-    if (!st.IsValid()) { // no such table or columns: read what there is
-        const CountryDb::TableRows t = CountryDb::ReadTable(db, QStringLiteral("area"));
-        db.Close();
-        auto column = [&](const char *name) {
-            for (int i = 0; i < t.columns.size(); ++i)
-                if (t.columns.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
-        const int cDxcc = column("dxcc"), cArea = column("area"), cZone = column("zone"),
-                  cItu = column("itu"), cCnt = column("cnt"), cLoc = column("locator");
-        if (cDxcc < 0)
-            return index;
-        auto at = [](const QStringList &row, int i) {
-            return i >= 0 && i < row.size() ? row.at(i) : QString();
-        };
-        for (const QStringList &row : t.rows)
-            if (!DXCC::IsZoneOverrideLabel(at(row, cArea)))
-                index.Add({at(row, cDxcc), at(row, cArea), at(row, cZone), at(row, cItu), at(row, cCnt),
-                           at(row, cLoc)});
+    auto column = [&](const char *name) {
+        for (int i = 0; i < t.columns.size(); ++i)
+            if (t.columns.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int cDxcc = column("dxcc"), cArea = column("area"), cZone = column("zone"), cItu = column("itu"),
+              cCnt = column("cnt"), cLoc = column("locator");
+    if (cDxcc < 0)
         return index;
-    }
-    while (st.Step())
-        if (!DXCC::IsZoneOverrideLabel(st.ColumnText(1)))
-            index.Add({st.ColumnText(0), st.ColumnText(1), st.ColumnText(2), st.ColumnText(3),
-                       st.ColumnText(4), st.ColumnText(5)});
+    auto at = [](const QStringList &row, int i) { return i >= 0 && i < row.size() ? row.at(i) : QString(); };
+    for (const QStringList &row : t.rows)
+        if (!DXCC::IsZoneOverrideLabel(at(row, cArea))) // zones of one call or prefix: no sub-area
+            index.Add({at(row, cDxcc), at(row, cArea), at(row, cZone), at(row, cItu), at(row, cCnt),
+                       at(row, cLoc)});
     return index;
 }
 

@@ -4,6 +4,7 @@
 #include "tarvik/contest/WPXPrefix.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logio/AdifReader.h"
 
 #include "common/country/DXCC.h"
@@ -224,7 +225,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         out.error = rows.Error();
         return out;
     }
-    const std::int64_t total = other.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue();
+    const std::int64_t total = SetupQueries::QsoCount(other, std::nullopt);
     DBModul::LogRow row;
     bool cancelled = false;
     while (rows.Next(row)) {
