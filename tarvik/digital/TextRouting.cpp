@@ -114,3 +114,12 @@ bool TxGuard::Expired(qint64 nowMs) const {
 }
 
 } // namespace tarvik::digital
+
+#include "tarvik/digital/FskHooks.h"
+
+namespace tarvik::digital::fsk {
+Hooks &Keyer() {
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace tarvik::digital::fsk

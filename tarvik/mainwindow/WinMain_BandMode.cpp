@@ -24,6 +24,7 @@ void WinMain::StopAutomaticSending() {
     TimerAutoCQ_CW(false);
     TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
     TimerK3askPTT->SetMode(fw::Timer::ModeOff);
+    StopDigitalTransmit();
 }
 
 bool WinMain::MacroRowShown() const {

@@ -2,6 +2,7 @@
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
 
 #include "framework/core/SerialPort.h"
+#include "tarvik/digital/ModemBridge.h"
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
@@ -137,7 +138,8 @@ void WinMain::ToggleKeyboardMode() {
         state_.digital.RXtoGo = true;
     if (!s.tnc.isEmpty() && RTTY->IsOpen())
         RTTY->Write(s.tnc);
-    // The modem's receive command (s.modemReceive) belongs to the modem bridge, not built yet.
+    if (!s.modemReceive.isEmpty())
+        Modem().RXCocoa(s.modemReceive);
 }
 
 void WinMain::TypeKeyboardKey(const fw::Key &key) {
@@ -154,6 +156,8 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
     if (!t.tnc.isEmpty() && RTTY->IsOpen())
         RTTY->Write(t.tnc);
     state_.digital.RTTYtoSend += t.rttyQueue;
+    if (!t.modem.isEmpty())
+        Modem().SendTextCocoaWithoutTX(t.modem, QString(c));
 }
 
 // Exchange key ----------------------------------------------------------------------

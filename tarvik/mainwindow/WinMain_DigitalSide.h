@@ -1,0 +1,29 @@
+// The digital modes' own parts of the main window: the modem bridge, the sound-card
+// spectrum, the picked-call rows, the transmit guard and the look-ups of the call
+// pick-up.
+#pragma once
+
+#include "tarvik/digital/ModemBridge.h"
+#include "tarvik/digital/Spectrum.h"
+#include "tarvik/digital/TextRouting.h"
+#include "tarvik/mainwindow/WinMain.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+namespace tarvik {
+
+struct WinMain::DigitalSide {
+    DigitalSide() { clock.start(); }
+    std::unique_ptr<digital::ModemBridge> modem;
+    std::unique_ptr<digital::SpectrumSource> spectrum;
+    QString modemStatus; // what the status line last said of the modem
+    digital::TxGuard guard;
+    QElapsedTimer clock;
+    QImage pic, tones; // the tuning aid's pictures (186 x 54)
+    bool mhEnding = false;
+};
+
+} // namespace tarvik
