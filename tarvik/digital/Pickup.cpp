@@ -1,5 +1,7 @@
 #include "tarvik/digital/Pickup.h"
 
+#include <QSet>
+
 namespace tarvik::digital {
 
 namespace {
@@ -55,16 +57,17 @@ PickupResult Scan(const QString &text, int fromField, const PickupLookups &lk) {
             starts.push_back(k + 1);
     }
     const int n = static_cast<int>(starts.size()) - 1;
-    auto fieldEnd = [&](int i) { return i < n ? starts[static_cast<size_t>(i) + 1] - 1 : int(text.size()); };
-    auto wordOf = [&](int i) {
-        if (i < 1 || i > n)
-            return QString();
-        return text.mid(starts[static_cast<size_t>(i)], fieldEnd(i) - starts[static_cast<size_t>(i)])
-            .trimmed()
-            .toUpper();
+    auto field = [&](int i) {
+        const int b = starts[static_cast<size_t>(i)];
+        const int e = i < n ? starts[static_cast<size_t>(i) + 1] - 1 : int(text.size());
+        return QStringView(text).mid(b, e - b);
     };
+    QSet<QString> listed;
     for (int i = std::max(fromField, 1); i <= n - 1; ++i) {
-        const QString word = wordOf(i);
+        const QStringView raw = field(i).trimmed();
+        if (raw.size() < 3 || raw.size() > 10)
+            continue;
+        const QString word = raw.toString().toUpper();
         if (!CheckIfCall(word))
             continue;
         int status = lk.inLog ? lk.inLog(word) : 0;
@@ -77,9 +80,7 @@ PickupResult Scan(const QString &text, int fromField, const PickupLookups &lk) {
             status = 1;
             colour = StatusColour(3);
         }
-        if (status == 0 && i >= 2 && wordOf(i - 1) == QLatin1String("DE") &&
-            text.mid(starts[static_cast<size_t>(i) - 1], fieldEnd(i - 1) - starts[static_cast<size_t>(i) - 1])
-                    .compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0) {
+        if (status == 0 && i >= 2 && field(i - 1).compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0) {
             status = 1;
             colour = StatusColour(4);
         }
@@ -92,8 +93,10 @@ PickupResult Scan(const QString &text, int fromField, const PickupLookups &lk) {
         const int start = std::max(p, 0);
         const int end = std::min(p + int(word.size()) + 2, int(text.size()));
         res.colours.push_back({start, end - start, colour});
-        if (status == 1 && !res.listed.contains(word))
+        if (status == 1 && !listed.contains(word)) {
+            listed.insert(word);
             res.listed << word;
+        }
     }
     res.cutChars = CutBack(text);
     res.words = res.cutChars > 0 ? FieldCount(text.mid(res.cutChars)) : n;

@@ -132,12 +132,6 @@ static void ReadVersions(WinMain &w) {
     });
 }
 
-static void StartSpectrum(WinMain &w) {
-    w.Modem();
-    if (w.Digital().spectrum)
-        w.Digital().spectrum->Start();
-}
-
 static void TncSetup(WinMain &w) {
     DigitalState &d = w.State().digital;
     w.RTTY->Flush();
@@ -208,7 +202,6 @@ static void ModemRttyStart(WinMain &w) {
     w.DrawTones();
     m.SetReversCocoa(name, d.RXRev, d.TXRev);
     w.TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
-    StartSpectrum(w);
 }
 
 void WinMain::RTTYInit() {
@@ -249,7 +242,6 @@ void WinMain::BPSKInit() {
         m.SetBPSKTxTones(1000);
         DrawTones();
     }
-    StartSpectrum(*this);
 }
 
 void WinMain::HellInit() {
@@ -458,6 +450,12 @@ void WinMain::TimerCocoaPoll_Action() {
     const bool rttyAid = MenuMark("RTTYShowSpectrum") && (d.RTTYInterface == 4 || d.RTTYInterface == 5) &&
                          ModeIs(*this, "RTTY");
     const bool pskAid = ModeIs(*this, "BPSK") && MenuMark("BPSKShowSpectrum");
+    if (side.spectrum) {
+        if (rttyAid || pskAid)
+            side.spectrum->Start();
+        else
+            side.spectrum->Stop();
+    }
     if (rttyAid || pskAid)
         m.GetSpectrum(mode, [this](const QByteArray &line) {
             if (line.size() == dg::kSpectrumBins)

@@ -319,3 +319,28 @@ TEST_F(TncWindowTest, MissingPortIsSaid) {
     far.Settle(100);
     EXPECT_TRUE(far.received.isEmpty());
 }
+
+TEST_F(DigitalWindowTest, K3SendsFromItsBufferAndReturnsToReceive) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 5;
+    d.Tones = 0;
+    ChooseMode(2);
+    EXPECT_FALSE(w->BevelTxLock->Enabled());
+    modem->calls.clear();
+    w->SendRTTY("TEST");
+    EXPECT_EQ(modem->calls, QStringList({"SetRxTones(1275,1445)"}));
+    EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->TimerK3RTTY->Mode(), fw::Timer::ModeMultiple);
+    w->TB("TB000;");
+    EXPECT_EQ(d.SentText2K3, "TEST");
+    w->TB("TB000;"); // all sent: shown, the end awaited
+    EXPECT_TRUE(w->EditRTTY->Text().endsWith("TEST"));
+    EXPECT_EQ(w->TimerK3RTTY->Period(), 500);
+    w->TB("TB000;");
+    EXPECT_EQ(w->TimerK3RTTY->Mode(), fw::Timer::ModeOff);
+    EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_FALSE(d.PTTshouldBeOn);
+    // Escape's cancel while nothing is sent still leaves receive running.
+    w->TB("Cancel");
+    EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeMultiple);
+}
