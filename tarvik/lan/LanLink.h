@@ -131,8 +131,10 @@ private:
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
     };
-    struct PendingAdd {
+    // A received entry waiting for the rest of its burst.
+    struct PendingEntry {
         QString ip;
+        EntryKind kind;
         QueueMessage message;
     };
     // Every entry point re-arms the clock at the next deadline when it is done.
@@ -180,7 +182,7 @@ private:
     // received entries
     void Entry(Member &m, int command, const QString &text);
     void NotPartner(Member &m);
-    void FlushAdds();
+    void ApplyPending();
     void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
     QString MemoryKey(const QueueMessage &q) const;
     bool Repeat(const QString &ip, const QueueMessage &q);
@@ -198,7 +200,8 @@ private:
     bool on_ = false;
     std::vector<Member> members_;
     std::vector<Partner> partners_;
-    std::vector<PendingAdd> pendingAdds_;
+    std::vector<PendingEntry> pending_;
+    QSet<QString> pendingKeys_; // ip and memory key of each pending entry
     // entries applied or refused lately, by sender: key -> (when, refused)
     QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
     qint64 sweepAt_ = -1;
