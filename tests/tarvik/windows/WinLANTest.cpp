@@ -2,6 +2,7 @@
 // come and go with the stations of the group, every row is painted in the colour of its
 // index, and Window > Close is offered only while no station is listed.
 #include "tarvik/windows/WinLAN.h"
+#include "tests/common/CaptionFit.h"
 
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/LanLink.h"
@@ -130,6 +131,7 @@ TEST_F(LanStatusWindow, RowsAreStripedByTheirIndex) {
     ASSERT_TRUE(WinLAN::IsOpen());
     WinLAN &w = *WinLAN::IfOpen();
     ASSERT_EQ(w.ListLAN->ListCount(), 3);
+    EXPECT_EQ(w.ListLAN->ListIndex(), -1); // no row is chosen for the operator
     const QColor even(240, 240, 240), odd(206, 220, 185);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < lan::Member::kColumns; ++column) {
