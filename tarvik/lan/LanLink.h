@@ -202,6 +202,7 @@ private:
     std::vector<Partner> partners_;
     std::vector<PendingEntry> pending_;
     QSet<QString> pendingKeys_; // ip and memory key of each pending entry
+    bool applying_ = false;     // a burst is being applied
     // entries applied or refused lately, by sender: key -> (when, refused)
     QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
     qint64 sweepAt_ = -1;

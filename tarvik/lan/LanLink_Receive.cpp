@@ -5,6 +5,8 @@
 
 #include "framework/core/Database.h"
 
+#include <QScopeGuard>
+
 namespace tarvik::lan {
 
 namespace {
@@ -238,8 +240,12 @@ void LanLink::NotPartner(Member &m) {
 // The entries received since the last tick, in the order they came, in one transaction; each
 // is answered once it is committed (a failed one is not, and comes again).
 void LanLink::ApplyPending() {
-    if (pending_.empty())
+    // Entries that come while a follower's message box runs the event loop wait for the end
+    // of the burst being applied.
+    if (pending_.empty() || applying_)
         return;
+    applying_ = true;
+    const auto done = qScopeGuard([this] { applying_ = false; });
     const std::vector<PendingEntry> entries = std::move(pending_);
     pending_.clear();
     pendingKeys_.clear();
