@@ -1,7 +1,8 @@
 // Log replication between two stations in one process, each on its own group socket on a
 // loopback address (127.0.0.2 and 127.0.0.3), logs on the disk with every commit synced.
 // Station A holds 1,000 QSOs and pairs with B, sending all of them; the time runs from the
-// pairing request until B holds all of them and A's queue is empty. Prints:
+// pairing request until B holds all of them and A's queue is empty (asked every 5 ms); then
+// the two logs are compared whole. Prints:
 //   lan_sync_qso_per_s         QSOs replicated per second without loss
 //   lan_converge_20pct_loss_s  seconds until 1,000 QSOs converge when each station loses a
 //                              fifth of the messages it sends
