@@ -53,8 +53,8 @@ public:
     };
     // The entries in order, in one transaction; one outcome per entry. An entry the log
     // refuses is left out and the others are kept. When the transaction cannot be committed
-    // nothing of it stays: every entry is Failed, and the log's followers hear
-    // what they were told of it undone.
+    // nothing of it stays: every entry is Failed, and the log's followers hear what they were
+    // told of it undone.
     std::vector<ApplyOutcome> Burst(const std::vector<Received> &entries);
 
     // The QSOs of AddQSO entries, stored in one commit; one outcome per record, in order.

@@ -5,8 +5,9 @@
 //
 // The link follows the log's events: what this station logs, edits, deletes or notes is
 // queued for every partner log in the same transaction as the change, and goes out once it
-// is committed. What partners send is applied through the log layer's writer (origin Lan) and
-// acknowledged only after its commit; a repeat is recognised and only acknowledged again.
+// is committed. What partners send is applied through the log layer's writer (origin Lan),
+// what arrives together in one transaction, and acknowledged only after its commit; a repeat
+// is recognised and only acknowledged again.
 //
 // All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
 // each partner's repeats, the paced start after a pairing, the station's announcements, the
