@@ -95,6 +95,7 @@ protected:
 TEST_F(LanStatusWindow, CloseIsOfferedOnlyWhileNoStationIsListed) {
     WinLAN &w = WinLAN::Open();
     EXPECT_EQ(w.Title(), "Local Network");
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint); // no close button: the menu item only
     EXPECT_TRUE(CloseOffered());
 
     lan::Transport &other = Join("10.0.0.2");
