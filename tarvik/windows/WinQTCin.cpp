@@ -60,7 +60,7 @@ WinQTCin &WinQTCin::Open(const QString &call) {
         old->Close();
     WinQTCin &w = fw::Instance<WinQTCin>();
     if (!call.isEmpty())
-        w.EditCall->SetText(call);
+        w.EditCall->SetText(call.toUpper()); // as the field's mask gives typed text
     if (w.EditCall->Text().isEmpty())
         w.EditCall->SetFocus();
     else if (w.EditSer->Text().isEmpty())

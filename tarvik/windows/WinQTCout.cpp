@@ -48,7 +48,7 @@ WinQTCout &WinQTCout::Open(const QString &call) {
         old->Close();
     WinQTCout &w = fw::Instance<WinQTCout>();
     if (!call.isEmpty())
-        w.EditCall->SetText(call);
+        w.EditCall->SetText(call.toUpper()); // as the field's mask gives typed text
     if (w.EditCall->Text().isEmpty())
         w.EditCall->SetFocus();
     else if (w.EditSer->Text().isEmpty())
