@@ -27,7 +27,10 @@ bool EnsureQtcIndexes(fw::Database &db, QString *error) {
     if (!db.SQLExecute(
             QStringLiteral("CREATE INDEX IF NOT EXISTS QtcOpenIndex ON logbook(datetime, id) WHERE ") +
             QLatin1String(kOpen)) ||
-        !db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS EntryQtcCallIndex ON qtc(callsign)")))
+        !db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS EntryQtcCallIndex ON qtc(callsign)")) ||
+        !db.SQLExecute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS QtcSeriesIndex ON qtc(trx, CAST(qtcnumber AS "
+                           "INTEGER))")))
         return FailB(error, db.ErrorMessage());
     return true;
 }
