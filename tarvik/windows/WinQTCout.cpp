@@ -124,6 +124,8 @@ void WinQTCout::AddMenuHandlers() {
 void WinQTCout::Event_Open() {
     plist prefs(PrefsPath());
     plistUI::GetWindow(*prefs.root, QStringLiteral("QTCout"), *this);
+    if (fw::Database *db = Log())
+        DBModul::EnsureQtcIndexes(*db); // the station check's queries are served by indexes
     const QtcMainState m = TheQtcHost().Main();
     PopBand->SetListIndex(QtcBandIndex(m.band));
     if (m.modeIndex >= 0 && m.modeIndex < 3)
@@ -176,7 +178,6 @@ void WinQTCout::EditCall_TextChange() {
         return;
     }
     const std::optional<int> last = DBModul::LastSentSeries(*db);
-    DBModul::EnsureQtcIndexes(*db);
     const auto qsos = DBModul::QtcCandidates(*db, call, qtc::Room(stored_));
     if (!last || !qsos)
         return;
