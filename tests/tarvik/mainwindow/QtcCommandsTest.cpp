@@ -5,6 +5,7 @@
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/windows/WinQTCin.h"
+#include "tarvik/windows/WinQTCout.h"
 #include "tarvik/windows/WinQTCs.h"
 
 using namespace tarvik;
@@ -77,6 +78,38 @@ TEST_F(QtcCommandsTest, ReceivingAndDeletingKeepTheQtcPointsAndScore) {
     EXPECT_EQ(w.ListStatistc->Cell(11, 2), "3");
     EXPECT_EQ(w.ListStatistc->Cell(10, 2), "3");
     EXPECT_EQ(w.StaticTotal->Text(), w.LogScoring().TotalPoints().text);
+}
+
+TEST_F(QtcCommandsTest, SendingMarksTheQsosAndTheAvailableCountFollows) {
+    Seed();
+    const QString log = MakeLog("waedc.rsd", 5, {{"MyInfo_1", "NA"}});
+    for (int i = 0; i < 4; ++i)
+        Exec(log,
+             "INSERT INTO logbook (datetime, callsign, band, mode, numrx, points, doub) VALUES (?1, ?2, "
+             "'20m', "
+             "'CW', ?3, 1, '')",
+             {QString("2026-08-08 07:0%1:00").arg(i), QString("DL%1AB").arg(i), QString::number(10 + i)});
+    WinMain &w = StartWith(log);
+    Messages();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.StaticQTC->Text() == "4"; }))
+        << w.StaticQTC->Text().toStdString();
+
+    w.EditCall->SetText("DK2XY");
+    fw::DialogScript::PushAction([](fw::Window &win) {
+        auto &q = static_cast<WinQTCout &>(win);
+        EXPECT_EQ(q.Title(), "0 QTCs sent to DK2XY");
+        EXPECT_EQ(q.EditSer->Text(), "1/4");
+        q.ListQTC->SetListIndex(0);
+        q.PushSend->Push();
+        q.PushSend->Push();
+        q.PushSave->Push();
+    });
+    EXPECT_FALSE(w._LogTXQTC_Action());
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE qtc = '1/4'").IntegerValue(), 2);
+    EXPECT_EQ(w.ListStatistc->Cell(11, 2), "2");
+    EXPECT_EQ(w.StaticTotal->Text(), w.LogScoring().TotalPoints().text);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w.StaticQTC->Text() == "2"; }))
+        << w.StaticQTC->Text().toStdString();
 }
 
 } // namespace wintest
