@@ -2,6 +2,7 @@
 // dialogue keyed, a refused store kept in the window, the points), the QTC list (filter,
 // edit, delete with the points recounted), sending a series (candidates, numbering, keying,
 // the logbook marks), with the QTC points and the Cabrillo QTC lines checked after each step.
+#include "tests/common/CaptionFit.h"
 #include "tests/common/TestSupport.h"
 
 #include "tarvik/logdb/DBModul.h"
@@ -151,6 +152,8 @@ TEST_F(WinQtcTest, ReceivingASeries) {
     w.EditQTC->TypeText("2 QQ4GH 4");
     w.EditQTC->SimulateKey(Qt::Key_Return);
     EXPECT_EQ(w.ListQTC->Cell(4, 1), "1302");
+    w.ListQTC->EditCellText(1, 2, "qq3ef"); // a correction in place ends in upper case
+    EXPECT_EQ(w.ListQTC->Cell(1, 2), "QQ3EF");
     keyed.clear();
 
     // a store the log refuses: reported, nothing keyed, the series stays in the window
@@ -346,6 +349,21 @@ TEST_F(WinQtcTest, KeyingFollowsTheMainWindowsModeNotTheWindows) {
     EXPECT_TRUE(keyed.isEmpty());
     using K = qtc::AbortStep::Kind;
     EXPECT_EQ(aborted, (std::vector<qtc::AbortStep>{{K::RigCommand, "PB0;"}}));
+}
+
+TEST_F(WinQtcTest, EveryCaptionFitsItsBox) {
+    main.cwInterface = 1; // the help lines shown
+    Store("QQ1AB", "3/2", "RX", 2);
+    WinQTCin &in = WinQTCin::Open("QQ1AB");
+    in.Show();
+    testsupport::ExpectCaptionsFit(in, "tarvik-WinQTCin");
+    in.Close();
+    WinQTCout &out = WinQTCout::Open("QQ1AB");
+    out.Show();
+    testsupport::ExpectCaptionsFit(out, "tarvik-WinQTCout");
+    out.Close();
+    WinQTCs &list = WinQTCs::Open();
+    testsupport::ExpectCaptionsFit(list, "tarvik-WinQTCs");
 }
 
 } // namespace
