@@ -9,7 +9,6 @@
 #include "common/country/Calculations.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
-#include "tarvik/digital/ModemBridge.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -165,7 +164,6 @@ void RunEscape(WinMain &w) {
             break;
         case K::FlushModem:
             links.FlushCocoa(QString::fromLatin1(step.text));
-            w.Modem().FlushCocoa(QString::fromLatin1(step.text));
             // The modem drops its text; the new line follows after the pause.
             w.Steps(WinMain::Lane::Escape)
                 .Run({TRCVR::StepRunner::Pause(step.waitMs), TRCVR::StepRunner::Do([&w] {

@@ -344,3 +344,15 @@ TEST_F(DigitalWindowTest, K3SendsFromItsBufferAndReturnsToReceive) {
     w->TB("Cancel");
     EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeMultiple);
 }
+
+TEST_F(DigitalWindowTest, EscapeFlushesTheModem) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 3;
+    ChooseMode(2);
+    w->SendRTTY("CQ TEST");
+    modem->calls.clear();
+    fw::Key esc;
+    esc.code = Qt::Key_Escape;
+    w->Event_KeyDown(esc);
+    EXPECT_TRUE(modem->calls.contains("FlushCocoa(RTTY)"));
+}
