@@ -356,3 +356,21 @@ TEST_F(DigitalWindowTest, EscapeFlushesTheModem) {
     w->Event_KeyDown(esc);
     EXPECT_TRUE(modem->calls.contains("FlushCocoa(RTTY)"));
 }
+
+// The waterfall scrolls up one row per line; the new row takes the colour table's entry.
+TEST_F(DigitalWindowTest, WaterfallRows) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 4;
+    w->SetMenuMark("RTTYShowSpectrum", true);
+    ChooseMode(2);
+    w->PopDB->SetListIndex(2); // "60 db"
+    w->PopSpectrum->SetListIndex(1);
+    EXPECT_TRUE(w->PopDB->Visible());
+    w->MakeSpectrum(QByteArray(tarvik::digital::kSpectrumBins, char(64)));
+    w->MakeSpectrum(QByteArray(tarvik::digital::kSpectrumBins, '\0'));
+    const QImage img = w->CanSpectrum->Render().Image();
+    ASSERT_GE(img.height(), 54);
+    EXPECT_EQ(QColor(img.pixel(10, 53)), QColor(0, 0, 76));
+    EXPECT_EQ(QColor(img.pixel(10, 52)), QColor(208, 106, 0));
+    EXPECT_EQ(QColor(img.pixel(10, 0)), QColor(22, 13, 130));
+}
