@@ -39,7 +39,11 @@ TRCVR::LostPorts &WinMain::LostDevices() {
     if (!lostPorts_)
         lostPorts_ = std::make_unique<TRCVR::LostPorts>(
             [this]() -> TRCVR::Clock & { return Rig().clock(); },
-            [this](const QString &text) { ShowStatus(text, kLostColour); });
+            [this](const QString &text) { ShowStatus(text, kLostColour); },
+            [this](const QString &text) { // unless something else is shown by now
+                if (state_.entry.status == text)
+                    ShowStatus({});
+            });
     return *lostPorts_;
 }
 
