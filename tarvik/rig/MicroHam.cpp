@@ -12,5 +12,15 @@ void InitFSK() {}
 void InitAFSK() {}
 void InitPSK() {}
 void InitVoice() {}
+void SendFSK(const QByteArray &) {}
+void FSKTransmit() {}
+void FSKReceive() {}
+void FSKAbort() {}
+void SetFSKKeyboardMode(bool) {}
+bool FSKKeyed() {
+    return false;
+}
+void SetRevers(bool) {}
+void PTToff() {}
 
 } // namespace microHAM

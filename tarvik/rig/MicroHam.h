@@ -24,4 +24,30 @@ void InitAFSK();
 void InitPSK();
 void InitVoice();
 
+// FSK RTTY through the router. The driver keeps the text queue and paces it
+// itself: SendFSK appends text (Latin-1, any case); when the feeder is idle it
+// keys the transmitter (PTT) and starts sending one character per step (180 ms
+// a code). When the queue runs out the transmitter is unkeyed, unless keyboard
+// mode holds it keyed with idle LTRS codes. An empty text only keys and starts
+// the feeder.
+void SendFSK(const QByteArray &text);
+// The RTTY menu's transmit command: go on transmitting after the queue runs out
+// (clears a pending return to receive) and key the transmitter.
+void FSKTransmit();
+// Back to receive once the queued text has gone (the RTTY menu's receive
+// command, keyboard mode switched off).
+void FSKReceive();
+// Escape: the waiting text is dropped and the transmitter unkeyed once what the
+// router already holds has gone out.
+void FSKAbort();
+// Keyboard mode (typing goes straight to the transmitter): while on, an empty
+// queue sends idle LTRS and keeps the transmitter keyed.
+void SetFSKKeyboardMode(bool on);
+// The transmitter is keyed through the router.
+bool FSKKeyed();
+// RTTY transmit reverse (the RTTY menu's "TX Reverse").
+void SetRevers(bool reverse);
+// Unkeys at once and empties the queue (a mode change, quitting, the port closing).
+void PTToff();
+
 } // namespace microHAM
