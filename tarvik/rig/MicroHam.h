@@ -1,15 +1,22 @@
 #pragma once
 // The microHAM keyer driver's entry points that the ports and the mode changes
 // call (the routing flags are the main window's, MainState::microHAM). The
-// router port (Router.h) opens the link and hands its bytes to GetData; the
-// driver that speaks the router's frame protocol behind these entry points is
-// not built yet, so until then they do nothing.
+// router port (Router.h) opens the link and hands its bytes to GetData. The
+// entry points reach the driver object (MicroHamDriver.h) that the main
+// window attaches; with none attached they do nothing.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
 namespace microHAM {
+
+class Driver;
+class SettingsImage;
+
+// The driver the entry points reach (null: none).
+void Attach(Driver *driver);
+Driver *Attached();
 
 // Bytes received from the router, in any split.
 void GetData(const QByteArray &bytes);
@@ -49,5 +56,12 @@ bool FSKKeyed();
 void SetRevers(bool reverse);
 // Unkeys at once and empties the queue (a mode change, quitting, the port closing).
 void PTToff();
+
+// The product code of the router's last product reply (18 microKeyer II,
+// 22 digiKeyer II; 0 before any).
+int ProductType();
+// The settings image as the router's current settings (Apply) or its stored
+// default, then on a microKeyer II the two display lines.
+void SendSettings(const SettingsImage &image, bool storeDefault, const QString &upper, const QString &lower);
 
 } // namespace microHAM
