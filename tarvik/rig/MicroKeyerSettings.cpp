@@ -148,10 +148,12 @@ ImageRead ReadImage(const QString &path) {
                 .arg(name, doc.errorMessage);
         return out;
     }
+    int found = 0;
     for (int i = 0; i < SettingsImage::kSize; ++i) {
         const QString key = Key("X_", i);
         if (!doc.root->Exists(key))
             continue;
+        ++found;
         const QString type = doc.root->GetType(key);
         const int v = type == QLatin1String("integer") ? doc.root->GetInteger(key, 0) : -1;
         if (v < 0 || v > 255) {
@@ -164,6 +166,13 @@ ImageRead ReadImage(const QString &path) {
             return out;
         }
         out.image.Set(i, v);
+    }
+    if (found == 0) {
+        out.usable = false;
+        out.problem =
+            QStringLiteral("The microHAM settings file %1 holds no keyer settings; the keyer settings stay "
+                           "as they were.")
+                .arg(name);
     }
     return out;
 }
