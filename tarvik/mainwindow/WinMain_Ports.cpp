@@ -7,6 +7,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/media/MediaSoundPlayer.h"
 #include "tarvik/rig/LostPorts.h"
+#include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/rig/protocol/TRCVR.h"
 
@@ -110,6 +111,7 @@ void WinMain::CreateDevices() {
     Register("AutoLAN", Kind::GroupSocket);
 
     makePort(kSerialPorts[3]);
+    CreateRouterDriver();
 
     CWThread1 = std::make_unique<CWThread>();
     Register("CWThread1", Kind::Thread);
@@ -128,6 +130,8 @@ void WinMain::CreateDevices() {
 // pauses slept through: no event loop turns any more.
 void WinMain::ClosePorts() {
     ReleaseTune();
+    if (router_ && microKeyer && microKeyer->IsOpen())
+        router_->Reset(); // no transmitter stays keyed through the router
     for (auto &[lane, runner] : lanes_)
         runner->Clear();
     if (rig_) {

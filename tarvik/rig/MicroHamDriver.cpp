@@ -1,5 +1,6 @@
 #include "tarvik/rig/MicroHamDriver.h"
 
+#include "tarvik/rig/MicroHam.h"
 #include "tarvik/rig/protocol/Baudot.h"
 
 namespace microHAM {
@@ -11,7 +12,11 @@ using Step = TRCVR::StepRunner;
 Driver::Driver(std::unique_ptr<TRCVR::Port> port, std::function<TRCVR::Clock &()> clock)
     : port_(std::move(port)), clock_(std::move(clock)), steps_(clock_) {}
 
-Driver::~Driver() = default;
+// The entry points never reach a driver that is gone.
+Driver::~Driver() {
+    if (Attached() == this)
+        Attach(nullptr);
+}
 
 void Driver::Write(const QByteArray &bytes) {
     port_->Write(bytes);
