@@ -18,9 +18,10 @@ using Col = microHAM::SettingsImage::Column;
 using Flag = microHAM::SettingsImage::Flag;
 
 const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
-const char *const kRadioNames[9] = {"RadioCW1",   "RadioCW2",   "RadioCW3",   "RadioDigi1", "RadioDigi2",
+const char *const kRadioNames[9] = {"RadioCW1",   "RadioCW2",    "RadioCW3",    "RadioDigi1", "RadioDigi2",
                                     "RadioDigi3", "RadioVoice1", "RadioVoice2", "RadioVoice3"};
-const Col kGroupColumn[9] = {Col::CW, Col::CW, Col::CW, Col::Digi, Col::Digi, Col::Digi, Col::Voice, Col::Voice, Col::Voice};
+const Col kGroupColumn[9] = {Col::CW,   Col::CW,    Col::CW,    Col::Digi, Col::Digi,
+                             Col::Digi, Col::Voice, Col::Voice, Col::Voice};
 
 QString PrefsPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));

@@ -18,7 +18,7 @@ using Byte = microHAM::SettingsImage::Byte;
 const QColor kBack(243, 255, 231);
 const QColor kWelcomeBack(0xF7, 0xFF, 0xEC);
 
-const char *const kRadioNames[9] = {"RadioCW1",   "RadioCW2",   "RadioCW3",   "RadioDigi1", "RadioDigi2",
+const char *const kRadioNames[9] = {"RadioCW1",   "RadioCW2",    "RadioCW3",    "RadioDigi1", "RadioDigi2",
                                     "RadioDigi3", "RadioVoice1", "RadioVoice2", "RadioVoice3"};
 // Routing group g sits in group box 3 * row + column.
 int BoxOf(int g) {
@@ -57,12 +57,11 @@ const char *const kBackgroundLines[] = {"empty line",
                                         "operating frequency (as reported by radio)",
                                         "VFO A frequency",
                                         "VFO B frequency"};
-const char *const kEvents[] = {"recMsg",        "playMsg",        "txDecoder",         "rxDecoder",
-                               "recDecoder",    "wpmChange",      "reserve",           "rxFreqChange",
-                               "txFreqChange",  "modeChange",     "micChange",         "busy",
-                               "sysPwr",        "wpmInCwMod",     "cfgOverriden",      "wpmSnControlChange",
-                               "snChange",      "snInCwMode",     "wpmSnInCwMode",     "operFreqChange",
-                               "vfoAFreqChange", "vfoBFreqChange"};
+const char *const kEvents[] = {
+    "recMsg",        "playMsg",        "txDecoder",      "rxDecoder",          "recDecoder", "wpmChange",
+    "reserve",       "rxFreqChange",   "txFreqChange",   "modeChange",         "micChange",  "busy",
+    "sysPwr",        "wpmInCwMod",     "cfgOverriden",   "wpmSnControlChange", "snChange",   "snInCwMode",
+    "wpmSnInCwMode", "operFreqChange", "vfoAFreqChange", "vfoBFreqChange"};
 
 struct LabelSpec {
     int index;
@@ -100,8 +99,9 @@ void WinMK::CreateControls() {
         fw::GroupBox *box = GroupBox1(BoxOf(g));
         for (int k = 0; k < 4; ++k) {
             const int left = box->Left() + 20 + (g == 1 && k == 0 ? 1 : 0);
-            auto *r = Named(new fw::RadioButton(box, left, box->Top() + 25 + 25 * k, 50, 20, QString(QChar('A' + k))),
-                            QString::fromLatin1(kRadioNames[g]), k);
+            auto *r = Named(
+                new fw::RadioButton(box, left, box->Top() + 25 + 25 * k, 50, 20, QString(QChar('A' + k))),
+                QString::fromLatin1(kRadioNames[g]), k);
             r->Action = [this, g, r] { Radio_Action(g, *r); };
         }
     }
@@ -109,8 +109,9 @@ void WinMK::CreateControls() {
     static const Col kCols[3] = {Col::CW, Col::Digi, Col::Voice};
     for (int c = 0; c < 3; ++c)
         for (int m = 0; m < 2; ++m) {
-            auto *box = Named(new fw::CheckBox(this, 32 + 115 * c, 429 + 20 * m, 68, 20, m == 0 ? "PTT 1" : "PTT 2"),
-                              QString::fromLatin1(kPttArrays[c]), m);
+            auto *box =
+                Named(new fw::CheckBox(this, 32 + 115 * c, 429 + 20 * m, 68, 20, m == 0 ? "PTT 1" : "PTT 2"),
+                      QString::fromLatin1(kPttArrays[c]), m);
             box->Action = [this, box, col = kCols[c]] { CheckPtt_Action(col, *box); };
         }
 
@@ -142,8 +143,9 @@ void WinMK::CreateControls() {
     fw::Slider *brightness = slider("SliderBrightness", 643, 125, 125, 16, 15, 25, 0, false);
     brightness->ValueChanged = [this, brightness] { X.SetByte(Byte::Backlight, brightness->Value()); };
     for (const LabelSpec &l : kLabels) {
-        auto *label = Named(new fw::Label(this, l.left, l.top, l.index < 2 ? 95 : 150, 20, QString::fromLatin1(l.text)),
-                            "StaticText1", l.index);
+        auto *label =
+            Named(new fw::Label(this, l.left, l.top, l.index < 2 ? 95 : 150, 20, QString::fromLatin1(l.text)),
+                  "StaticText1", l.index);
         label->SetAlignment(l.align);
     }
     for (int i = 0; i < 3; ++i) {
@@ -155,7 +157,8 @@ void WinMK::CreateControls() {
     Named(new fw::Label(this, 643, 187, 125, 20, "Event Diplay Time"), "StaticEventTime");
 
     // Display pop-ups and the side tone.
-    auto pop = [this](const char *name, int left, int top, int w, const QStringList &items, int index, Byte byte) {
+    auto pop = [this](const char *name, int left, int top, int w, const QStringList &items, int index,
+                      Byte byte) {
         auto *p = Named(new fw::PopupMenu(this, left, top, w, 20), QString::fromLatin1(name));
         p->AddRows(items);
         p->SetListIndex(index);
@@ -170,7 +173,8 @@ void WinMK::CreateControls() {
 
     // Welcome texts and event lists.
     for (int i = 0; i < 2; ++i) {
-        auto *t = Named(new fw::TextField(this, i == 0 ? 482 : 645, 275, 149, 22, QString()), "EditWelcome", i);
+        auto *t =
+            Named(new fw::TextField(this, i == 0 ? 482 : 645, 275, 149, 22, QString()), "EditWelcome", i);
         t->SetLimitText(16);
         t->SetBackColor(kWelcomeBack);
         auto *list = Named(new fw::ListBox(this, i == 0 ? 482 : 643, 317, 149, 138, 2), "ListEvent", i);
