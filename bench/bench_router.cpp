@@ -33,7 +33,8 @@ int main() {
     for (int r = 0; r < kRounds; ++r) {
         for (qsizetype at = 0; at < stream.size(); at += kBlock) {
             out.Clear();
-            RF::Demultiplex(state, stream.constData() + at, std::min<qsizetype>(kBlock, stream.size() - at), out);
+            RF::Demultiplex(state, stream.constData() + at, std::min<qsizetype>(kBlock, stream.size() - at),
+                            out);
             taken += out.radio.size() + out.winKeyer.size() + static_cast<qint64>(out.control.size());
         }
     }

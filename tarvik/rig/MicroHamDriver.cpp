@@ -19,7 +19,8 @@ Driver::~Driver() {
 }
 
 void Driver::Write(const QByteArray &bytes) {
-    port_->Write(bytes);
+    if (port_->Write(bytes) > 0)
+        state_.bytesOut += bytes.size();
 }
 
 TRCVR::Router::Flags Driver::Flags() const {

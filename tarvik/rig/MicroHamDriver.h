@@ -61,6 +61,8 @@ struct DriverState {
     bool keyboardMode = false;
     bool keyed = false;
     qint64 idleSinceMs = -1; // keyboard mode: first idle LTRS since the last text
+
+    qint64 bytesOut = 0; // bytes the driver has written to the port
 };
 
 class Driver {

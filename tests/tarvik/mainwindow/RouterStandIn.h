@@ -34,6 +34,7 @@ public:
     QStringList fsk;                       // "P1"/"P0" for PTT changes, codes in hex
     std::vector<qint64> fskAt;             // when each entry of fsk came, on `now`
     int keepAlives = 0;
+    qint64 bytesIn = 0;
     bool ptt = false;
     std::function<qint64()> now = [] { return qint64(0); };
 
@@ -85,6 +86,7 @@ private:
     }
 
     void Take(const QByteArray &bytes) {
+        bytesIn += bytes.size();
         for (char ch : bytes) {
             const quint8 b = quint8(ch);
             if (!(b & 0x80)) {
