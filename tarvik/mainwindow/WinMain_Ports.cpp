@@ -63,6 +63,8 @@ void WinMain::PortLost(int id, fw::SerialPort *port, const QString &reason) {
         rig_->keyer.Abort();
         rig_->keyer.Release();
     }
+    if (port == microKeyer && router_)
+        router_->Reset(); // set-ups and FSK through the router end; nothing keeps writing
     LostDevices().Lost(id, port->PortName(), reason);
 }
 
