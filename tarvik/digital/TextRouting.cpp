@@ -82,22 +82,6 @@ K3Step K3Cancel(DigitalState &d) {
     return s;
 }
 
-FskTick FskNext(QString &queue, bool keyboardMode, bool rxToGo) {
-    FskTick t;
-    if (!queue.isEmpty()) {
-        t.send = queue.left(1);
-        queue.remove(0, 1);
-        return t;
-    }
-    if (keyboardMode && !rxToGo) {
-        t.send = QString(QChar(31));
-        t.shown = false;
-        return t;
-    }
-    t.end = true;
-    return t;
-}
-
 void TxGuard::Keyed(qint64 nowMs) {
     if (!on_)
         since_ = nowMs;
@@ -114,12 +98,3 @@ bool TxGuard::Expired(qint64 nowMs) const {
 }
 
 } // namespace tarvik::digital
-
-#include "tarvik/digital/FskHooks.h"
-
-namespace tarvik::digital::fsk {
-Hooks &Keyer() {
-    static Hooks hooks;
-    return hooks;
-}
-} // namespace tarvik::digital::fsk

@@ -1,8 +1,7 @@
 #pragma once
 // Where digital text goes and how a transmission ends: the modem mode name of an
-// interface, the K3 text-buffer pacing, the microHAM FSK feeder's steps and the
-// guard that ends every keyed transmission. Pure: the window writes and shows what
-// these return.
+// interface, the K3 text-buffer pacing and the guard that ends every keyed
+// transmission. Pure: the window writes and shows what these return.
 
 #include "tarvik/core/MainState.h"
 
@@ -33,14 +32,6 @@ void K3Queue(DigitalState &d, const QString &text);
 K3Step K3Reply(DigitalState &d, const QString &reply, int period, bool keyboardMode);
 // Escape: everything cleared, "RX;" written.
 K3Step K3Cancel(DigitalState &d);
-
-// microHAM FSK feeder: one tick's character (empty: none), or the end.
-struct FskTick {
-    QString send;      // one character for the keyer; "\x1f" idles in keyboard mode
-    bool shown = true; // the character is shown as sent
-    bool end = false;
-};
-FskTick FskNext(QString &queue, bool keyboardMode, bool rxToGo);
 
 // Every keyed route ends: after kIdleLimitMs without new text from the operator, or
 // kMaxMs in all.

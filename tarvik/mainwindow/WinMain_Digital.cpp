@@ -6,7 +6,6 @@
 #include "tarvik/core/AppState.h"
 #include "tarvik/digital/AudioSpectrum.h"
 #include "tarvik/digital/FldigiBridge.h"
-#include "tarvik/digital/FskHooks.h"
 #include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/Tnc.h"
 #include "tarvik/mainwindow/WinMain_DigitalSide.h"
@@ -253,12 +252,29 @@ void WinMain::HellInit() {
     TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
 }
 
+void DigitalKeyed(WinMain &w) {
+    WinMain::DigitalSide &side = w.Digital();
+    side.guard.Keyed(side.clock.elapsed());
+    if (!side.watchdog) {
+        side.watchdog = std::make_unique<QTimer>();
+        side.watchdog->setInterval(1000);
+        QObject::connect(side.watchdog.get(), &QTimer::timeout, &w, [&w] {
+            WinMain::DigitalSide &s = w.Digital();
+            if (!s.guard.On())
+                s.watchdog->stop();
+            else if (s.guard.Expired(s.clock.elapsed()))
+                w.StopDigitalTransmit();
+        });
+    }
+    side.watchdog->start();
+}
+
 // Sending ----------------------------------------------------------------------------
 
+// The TNC and fldigi return to receive by themselves after the text (EOT, "^r"); the K3
+// and the microHAM routes are watched by the guard.
 void WinMain::SendRTTY(const QString &text) {
     DigitalState &d = state_.digital;
-    DigitalSide &side = Digital();
-    side.guard.Keyed(side.clock.elapsed());
     if (state_.microHAM.UseRTTY) {
         SendMHRTTY(text);
         return;
@@ -269,7 +285,6 @@ void WinMain::SendRTTY(const QString &text) {
         if (RTTY->IsOpen())
             for (const QByteArray &b : dg::tnc::SendText(d.RTTYInterface, text))
                 RTTY->Write(b);
-        side.guard.Released(); // the TNC returns to receive by itself after EOT
         break;
     case 3:
     case 4:
@@ -279,6 +294,7 @@ void WinMain::SendRTTY(const QString &text) {
     case 5:
         if (TimerK3RTTY->Mode() == fw::Timer::ModeOff)
             LineBreak(*this);
+        DigitalKeyed(*this);
         dg::K3Queue(d, text);
         Modem().SetRxTones(dg::SetMark(d.Tones), dg::SetSpace(d.Tones));
         TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
@@ -286,7 +302,6 @@ void WinMain::SendRTTY(const QString &text) {
         TimerK3RTTY->SetMode(fw::Timer::ModeMultiple);
         break;
     default:
-        side.guard.Released();
         break;
     }
 }
@@ -305,63 +320,18 @@ void WinMain::SendHell(const QString &text) {
     Modem().SendTextCocoa("HELL", text);
 }
 
-// microHAM FSK: the queue goes out one character per tick.
-static void FskSend(WinMain &w, QChar c, bool shown) {
-    const int period = dg::fsk::Keyer().sendChar ? dg::fsk::Keyer().sendChar(c) : 0;
-    if (period > 0)
-        w.TimerMHRTTY->SetPeriod(period);
-    if (shown)
-        AppendDigital(w, QString(c), dg::tnc::SentColour());
-}
-
+// microHAM FSK: the keyer driver keeps the queue and paces it; the text is shown as handed over.
 void WinMain::SendMHRTTY(const QString &text) {
-    DigitalState &d = state_.digital;
-    d.RTTYtoSend += text;
-    if (TimerMHRTTY->Mode() != fw::Timer::ModeOff || Digital().mhEnding)
-        return;
-    Digital().guard.Keyed(Digital().clock.elapsed());
-    if (dg::fsk::Keyer().pttOn)
-        dg::fsk::Keyer().pttOn();
-    TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
-    Modem().SetRxTones(dg::SetMark(d.Tones), dg::SetSpace(d.Tones));
-    AppendDigital(*this, QStringLiteral("\n"), dg::tnc::SentColour());
-    TimerMHRTTY->SetPeriod(180);
-    if (!d.RTTYtoSend.isEmpty()) {
-        const QChar c = d.RTTYtoSend.at(0);
-        d.RTTYtoSend.remove(0, 1);
-        FskSend(*this, c, true);
-        TimerMHRTTY->SetPeriod(180);
-    }
-    TimerMHRTTY->SetMode(fw::Timer::ModeMultiple);
+    if (!microHAM::FSKKeyed())
+        AppendDigital(*this, QStringLiteral("\n"), dg::tnc::SentColour());
+    AppendDigital(*this, text.toUpper(), dg::tnc::SentColour());
+    DigitalKeyed(*this);
+    microHAM::SendFSK(text.toLatin1());
 }
 
+// The driver paces FSK itself; this timer is not started.
 void WinMain::TimerMHRTTY_Action() {
-    DigitalState &d = state_.digital;
-    TimerMHRTTY->SetPeriod(170);
-    FlushSpectrum("WIDERTTY");
-    const dg::FskTick t = dg::FskNext(d.RTTYtoSend, MenuMark("ControlKeyboardMode"), d.RXtoGo);
-    if (!t.end) {
-        FskSend(*this, t.send.at(0), t.shown);
-        return;
-    }
-    // The end: the transmitter goes off 200 ms after the last character.
     TimerMHRTTY->SetMode(fw::Timer::ModeOff);
-    Digital().mhEnding = true;
-    QTimer::singleShot(200, this, [this] {
-        DigitalState &dd = state_.digital;
-        if (dg::fsk::Keyer().pttOff)
-            dg::fsk::Keyer().pttOff();
-        if (dd.RTTYInterface >= 3 && dd.RTTYInterface <= 5)
-            TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
-        Modem().SetRxTones(dd.MarkToneRX, dd.SpaceToneRX);
-        Modem().FlushRxBuffer();
-        dd.RXtoGo = false;
-        LineBreak(*this);
-        Digital().mhEnding = false;
-        Digital().guard.Released();
-        if (!dd.RTTYtoSend.isEmpty())
-            SendMHRTTY(QString());
-    });
 }
 
 // K3 text buffer: "TB;" every 150 ms, the modem's received text dropped meanwhile.
@@ -409,11 +379,8 @@ void WinMain::StopDigitalTransmit() {
     DigitalSide &side = Digital();
     if (d.PTTshouldBeOn || TimerK3RTTY->Mode() != fw::Timer::ModeOff)
         TB(QStringLiteral("Cancel"));
-    if (TimerMHRTTY->Mode() != fw::Timer::ModeOff) {
-        d.RTTYtoSend.clear();
-        d.RXtoGo = true;
-        TimerMHRTTY_Action();
-    }
+    if (state_.microHAM.UseRTTY && microHAM::FSKKeyed())
+        microHAM::PTToff();
     if (RTTY && RTTY->IsOpen() && (d.RTTYInterface == 1 || d.RTTYInterface == 2) && side.guard.On())
         RTTY->Write(dg::tnc::Receive(d.RTTYInterface));
     if (side.modem && side.guard.On()) {

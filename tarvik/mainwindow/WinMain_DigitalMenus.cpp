@@ -1,9 +1,9 @@
 // The RTTY and BPSK menus: transmit, receive, reverse and reset of the interface in
 // use, and the view commands (the modem program's windows, the tuning aid).
 #include "framework/core/SerialPort.h"
-#include "tarvik/digital/FskHooks.h"
 #include "tarvik/digital/Tnc.h"
 #include "tarvik/mainwindow/WinMain_DigitalSide.h"
+#include "tarvik/rig/MicroHam.h"
 
 namespace tarvik {
 
@@ -26,23 +26,23 @@ static void TncWrite(WinMain &w, const QByteArray &bytes) {
 
 bool WinMain::_RTTYTransmit_Action() {
     DigitalState &d = state_.digital;
-    DigitalSide &side = Digital();
     if (state_.microHAM.UseRTTY) {
         d.RXtoGo = false;
-        SendMHRTTY(QString());
+        DigitalKeyed(*this);
+        microHAM::FSKTransmit();
         return false;
     }
     switch (d.RTTYInterface) {
     case 1:
     case 2:
         TncWrite(*this, dg::tnc::Transmit(d.RTTYInterface));
-        side.guard.Keyed(side.clock.elapsed());
+        DigitalKeyed(*this);
         break;
     case 3:
     case 4:
         EditRTTY->AppendStyled("\n", dg::tnc::ReceivedColour());
         Modem().TXCocoa(dg::RttyModemName(d.RTTYInterface));
-        side.guard.Keyed(side.clock.elapsed());
+        DigitalKeyed(*this);
         break;
     case 5:
         if (TimerK3RTTY->Mode() == fw::Timer::ModeOff)
@@ -53,7 +53,7 @@ bool WinMain::_RTTYTransmit_Action() {
         d.PTTshouldBeOn = true;
         TimerK3RTTY->SetPeriod(dg::kK3FirstMs);
         TimerK3RTTY->SetMode(fw::Timer::ModeMultiple);
-        side.guard.Keyed(side.clock.elapsed());
+        DigitalKeyed(*this);
         break;
     default:
         break;
@@ -65,6 +65,8 @@ bool WinMain::_RTTYReceive_Action() {
     DigitalState &d = state_.digital;
     if (state_.microHAM.UseRTTY) {
         d.RXtoGo = true;
+        microHAM::FSKReceive();
+        Digital().guard.Released();
         return false;
     }
     switch (d.RTTYInterface) {
@@ -96,8 +98,7 @@ static void Reverse(WinMain &w, bool txSide) {
     (txSide ? d.TXRev : d.RXRev) = on;
     const bool rx = w.MenuMark("RTTYRXReverse"), tx = w.MenuMark("RTTYTXReverse");
     if (txSide && w.State().microHAM.UseRTTY) {
-        if (dg::fsk::Keyer().setRevers)
-            dg::fsk::Keyer().setRevers(d.TXRev);
+        microHAM::SetRevers(d.TXRev);
         return;
     }
     switch (d.RTTYInterface) {
@@ -135,7 +136,7 @@ bool WinMain::_BPSKTransmit_Action() {
         return false;
     EditRTTY->AppendStyled("\n", dg::tnc::ReceivedColour());
     Modem().TXCocoa("BPSK");
-    Digital().guard.Keyed(Digital().clock.elapsed());
+    DigitalKeyed(*this);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 namespace tarvik {
@@ -21,9 +22,12 @@ struct WinMain::DigitalSide {
     std::unique_ptr<digital::SpectrumSource> spectrum;
     QString modemStatus; // what the status line last said of the modem
     digital::TxGuard guard;
+    std::unique_ptr<QTimer> watchdog; // checks the guard every second while a route is keyed
     QElapsedTimer clock;
     QImage pic, tones; // the tuning aid's pictures (186 x 54)
-    bool mhEnding = false;
 };
+
+// A route keyed the transmitter: the guard starts counting and its watchdog runs.
+void DigitalKeyed(WinMain &w);
 
 } // namespace tarvik

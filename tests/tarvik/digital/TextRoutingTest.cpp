@@ -73,17 +73,6 @@ TEST(TextRouting, K3CancelClearsEverything) {
     EXPECT_FALSE(d.PTTshouldBeOn);
 }
 
-TEST(TextRouting, FskFeeder) {
-    QString q = "AB";
-    EXPECT_EQ(FskNext(q, false, false).send, "A");
-    EXPECT_EQ(FskNext(q, false, false).send, "B");
-    const FskTick idle = FskNext(q, true, false);
-    EXPECT_EQ(idle.send, QString(QChar(31)));
-    EXPECT_FALSE(idle.shown);
-    EXPECT_TRUE(FskNext(q, true, true).end);
-    EXPECT_TRUE(FskNext(q, false, false).end);
-}
-
 TEST(TextRouting, EveryTransmissionEnds) {
     TxGuard g;
     EXPECT_FALSE(g.Expired(1'000'000));

@@ -148,7 +148,11 @@ TEST_F(DigitalWindowTest, SendingAndEveryTransmissionEnds) {
     modem->calls.clear();
     w->SendRTTY("CQ TEST SM5ZZZ");
     EXPECT_EQ(modem->calls, QStringList({"SendTextCocoa(RTTY,CQ TEST SM5ZZZ)"}));
-    // A band change returns to receive.
+    // A message ends by itself; a transmission keyed by the menu ends with a band change.
+    modem->calls.clear();
+    w->StopDigitalTransmit();
+    EXPECT_TRUE(modem->calls.isEmpty());
+    w->_RTTYTransmit_Action();
     modem->calls.clear();
     w->SelectBand(w->EntryBand() == 5 ? 4 : 5);
     EXPECT_TRUE(modem->calls.contains("FlushCocoa(RTTY)"));
