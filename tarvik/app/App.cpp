@@ -292,7 +292,8 @@ void App::InstallMultiContext() {
         c.dl = s.own.DL;
         c.myCnt = s.own.MyCnt;
         c.band = DXCC::XtoMband(s.entry.band);
-        c.mode = s.entry.mode >= 1 && s.entry.mode <= 6 ? QString::fromLatin1(kModes[s.entry.mode - 1]) : QString();
+        c.mode = s.entry.mode >= 1 && s.entry.mode <= 6 ? QString::fromLatin1(kModes[s.entry.mode - 1])
+                                                        : QString();
         if (s.contest.PluginContest && Plugin::Loaded())
             c.rules = std::make_shared<const Plugin::Rules>(Plugin::Model());
         c.events = &w->Events();

@@ -32,8 +32,8 @@ bool EachMultisRow(fw::Database &db, const std::function<void(const MultisRow &)
         return fail(QStringLiteral("No log database!"));
     const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook"));
     QStringList parts;
-    for (const char *n :
-         {"id", "callsign", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "numrx", "callarea", "points"}) {
+    for (const char *n : {"id", "callsign", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "numrx",
+                          "callarea", "points"}) {
         const QString name = QString::fromLatin1(n);
         parts << (have.contains(name, Qt::CaseInsensitive) ? name : QStringLiteral("NULL"));
     }

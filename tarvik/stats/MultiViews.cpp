@@ -362,7 +362,7 @@ QString Word(const QStringList &words, int i) {
 struct Cut {
     bool any = false; // false: the cut matches no value
     bool caseless = false;
-    int kind = 0;     // see Apply
+    int kind = 0; // see Apply
 };
 
 // The SQL expression of the exchange cut, applied to a text.
@@ -501,7 +501,8 @@ ViewTable DefinitionOverview(const Rows &rows, const Plugin::Rules &r, const QSt
     };
     const bool m1Dxcc = SameText(r.Multi1, "DXCC"), m2Dxcc = SameText(r.Multi2, "DXCC");
     if (r.StatesExtraM1) {
-        addRows(Distinct(rows, false, 2), m1Dxcc && r.UseCallAreas ? QStringLiteral("Area") : QStringLiteral("DXCC"));
+        addRows(Distinct(rows, false, 2),
+                m1Dxcc && r.UseCallAreas ? QStringLiteral("Area") : QStringLiteral("DXCC"));
         separator();
         addRows(Distinct(rows, false, 1), QStringLiteral("State"));
     } else {
@@ -510,7 +511,8 @@ ViewTable DefinitionOverview(const Rows &rows, const Plugin::Rules &r, const QSt
             const double x = AbsNumber(a), y = AbsNumber(b);
             return x != y ? x < y : a < b;
         });
-        addRows(values, !m1Dxcc ? QStringLiteral("Multi") : (r.UseCallAreas ? QStringLiteral("Area") : QStringLiteral("DXCC")));
+        addRows(values, !m1Dxcc ? QStringLiteral("Multi")
+                                : (r.UseCallAreas ? QStringLiteral("Area") : QStringLiteral("DXCC")));
     }
     if (r.NumberOfMultis == 2) {
         separator();
@@ -768,8 +770,9 @@ ViewTable BuiltInOverview(const Rows &rows, const TallySettings &s) {
                  : Tally(rows, Column::M2, Column::M2, 0, s.bands, vhf);
         break;
     case 5:
-        t = Tally(rows, Column::M1, s.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0 ? Column::M2 : Column::M1,
-                  1, s.bands, vhf);
+        t = Tally(rows, Column::M1,
+                  s.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0 ? Column::M2 : Column::M1, 1,
+                  s.bands, vhf);
         break;
     case 6:
         t = Tally(rows, Column::M1, Column::M2, 0, s.bands, vhf);

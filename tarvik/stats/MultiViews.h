@@ -41,12 +41,12 @@ Grid DefinitionGridOf(const Rows &rows, const Plugin::Rules &rules);
 
 struct ViewTable {
     QStringList headings;
-    QString widths;                    // the list's width list; empty: leave the widths
-    std::vector<QStringList> rows;     // every row has headings.size() cells
-    int typeColumn = -1;               // the column that holds the row type, or -1
-    std::optional<int> sortColumn;     // the column the rows are ordered by, if any
-    bool numericFirstColumn = false;   // column 0 sorts as numbers
-    QString message;                   // a message for the operator ("Can't open ...")
+    QString widths;                  // the list's width list; empty: leave the widths
+    std::vector<QStringList> rows;   // every row has headings.size() cells
+    int typeColumn = -1;             // the column that holds the row type, or -1
+    std::optional<int> sortColumn;   // the column the rows are ordered by, if any
+    bool numericFirstColumn = false; // column 0 sorts as numbers
+    QString message;                 // a message for the operator ("Can't open ...")
     bool ok = true;
     QString error;
 };
@@ -60,10 +60,10 @@ ViewTable DefinitionOverviewLayout(const Plugin::Rules &rules);
 // What a built-in contest's tally needs besides the rows.
 struct TallySettings {
     int contestIdx = -1;
-    bool dl = false;      // own station German (Work All Germany)
-    QString myCnt;        // own continent (WAEDC)
-    QStringList bands;    // the ten band words in force ("160m" .. "6m", or the VHF ones)
-    QString statesText;   // the states and provinces list (ARRL DX, DX side)
+    bool dl = false;    // own station German (Work All Germany)
+    QString myCnt;      // own continent (WAEDC)
+    QStringList bands;  // the ten band words in force ("160m" .. "6m", or the VHF ones)
+    QString statesText; // the states and provinces list (ARRL DX, DX side)
     bool statesMissing = false;
 };
 

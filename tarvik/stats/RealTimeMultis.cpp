@@ -242,7 +242,8 @@ QStringList RealTimeMultis::GridValues(int *firstArea) const {
         *firstArea = 0;
         return v;
     }
-    const bool cq = Same(r_.MultiTableName, "CQ zones (internal)") || Same(r_.MultiTableTwoName, "CQ zones (internal)");
+    const bool cq =
+        Same(r_.MultiTableName, "CQ zones (internal)") || Same(r_.MultiTableTwoName, "CQ zones (internal)");
     const bool itu =
         Same(r_.MultiTableName, "ITU zones (internal)") || Same(r_.MultiTableTwoName, "ITU zones (internal)");
     if (cq)
@@ -360,10 +361,12 @@ quint32 RealTimeMultis::ScopeModes() const {
 QStringList RealTimeMultis::TextLists(int *list2Start) const {
     QStringList one, two;
     if (r_.loaded) {
-        if (Same(r_.MultiTableName, "CQ zones (internal)") || Same(r_.MultiTableTwoName, "CQ zones (internal)"))
+        if (Same(r_.MultiTableName, "CQ zones (internal)") ||
+            Same(r_.MultiTableTwoName, "CQ zones (internal)"))
             for (int i = 1; i <= 40; ++i)
                 one << QString::number(i);
-        if (Same(r_.MultiTableName, "ITU zones (internal)") || Same(r_.MultiTableTwoName, "ITU zones (internal)"))
+        if (Same(r_.MultiTableName, "ITU zones (internal)") ||
+            Same(r_.MultiTableTwoName, "ITU zones (internal)"))
             for (int i = 1; i <= 80; ++i)
                 one << QString::number(i);
         one << r_.ShortMultiList;

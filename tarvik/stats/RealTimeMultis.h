@@ -44,9 +44,9 @@ RtQso RtQsoOf(const RowTexts &row);
 
 struct RtSettings {
     std::shared_ptr<const Plugin::Rules> rules; // the definition's rules (empty: none loaded)
-    bool pluginContest = false;                  // the open log's contest comes from a definition file
-    QStringList bands;                           // the ten band words in force
-    QStringList entities;                        // the needed-DXCC window's entity list, as shown
+    bool pluginContest = false;                 // the open log's contest comes from a definition file
+    QStringList bands;                          // the ten band words in force
+    QStringList entities;                       // the needed-DXCC window's entity list, as shown
 };
 
 // The entity list of the needed-DXCC window: the definition's own entities, or the country
@@ -134,8 +134,8 @@ private:
     Plugin::Rules r_;
     QHash<std::int64_t, RtQso> byId_;
     Tally m1_, m2_, dxcc_;
-    int band_ = 0;     // the main window's band (index in s_.bands + 1; 0 none)
-    int mode_ = 0;     // the main window's mode (0 none)
+    int band_ = 0; // the main window's band (index in s_.bands + 1; 0 none)
+    int mode_ = 0; // the main window's mode (0 none)
     QString bandText_, modeText_;
     std::vector<RtGridRow> grid_;
     QStringList gridValuesShown_;

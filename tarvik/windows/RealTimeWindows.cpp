@@ -43,7 +43,8 @@ void WriteWords(fw::TextArea *area, const std::vector<stats::RtWord> &words) {
 }
 
 // Recolours the words at the indices; offsets are worked out from the words before them.
-void RecolourWords(fw::TextArea *area, const std::vector<stats::RtWord> &words, const std::vector<int> &which) {
+void RecolourWords(fw::TextArea *area, const std::vector<stats::RtWord> &words,
+                   const std::vector<int> &which) {
     if (which.empty())
         return;
     QTextCursor cur(area->document());

@@ -33,8 +33,8 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     TabPanel1->SetName(QStringLiteral("TabPanel1"));
     TabPanel1->SetTextSize(12);
     Anchor(TabPanel1, true, true, true, true);
-    const QStringList headings =
-        QStringList{QStringLiteral("DXCC"), QStringLiteral("QSOs")} + BandWords() + QStringList{QStringLiteral("Calls")};
+    const QStringList headings = QStringList{QStringLiteral("DXCC"), QStringLiteral("QSOs")} + BandWords() +
+                                 QStringList{QStringLiteral("Calls")};
     for (int t = 0; t < 6; ++t) {
         // The page lies at the panel's place; the list keeps the layout's place in the window.
         auto *l = new fw::ListBox(TabPanel1->Page(t), 10, 42, 620, 370, 13);
@@ -54,7 +54,9 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
             g.FillRect(0, 0, g.Width(), g.Height());
             return false;
         };
-        l->CompareRows = [this, l](int a, int b, int col, int &r) { return ListDX_CompareRows(l, a, b, col, r); };
+        l->CompareRows = [this, l](int a, int b, int col, int &r) {
+            return ListDX_CompareRows(l, a, b, col, r);
+        };
         lists_[size_t(t)] = l;
     }
 

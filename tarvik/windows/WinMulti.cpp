@@ -90,7 +90,9 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
         l->SetColumnsResizable(false);
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->CellBackgroundPaint = [](fw::Graphics &g, int row, int) { return Stripe(g, row); };
-        l->CompareRows = [this](int a, int b, int col, int &r) { return ListMulti_CompareRows(a, b, col, r); };
+        l->CompareRows = [this](int a, int b, int col, int &r) {
+            return ListMulti_CompareRows(a, b, col, r);
+        };
         Anchor(l, true, true, true, true);
         return l;
     };
