@@ -176,6 +176,16 @@ bool RealTimeMultis::SetBandMode(const QString &band, const QString &mode) {
 }
 
 RtChange RealTimeMultis::Follow(const LogEvent &e) {
+    RtChange c = Take(e);
+    if (c.reload || c.Empty())
+        return c;
+    c.gridRows = GridRowsOf(c, &c.gridRebuilt);
+    c.textWords = TextWordsOf(c, &c.textRebuilt);
+    c.dxccWords = DxccWordsOf(c);
+    return c;
+}
+
+RtChange RealTimeMultis::Take(const LogEvent &e) {
     RtChange c;
     using K = LogEvent::Kind;
     switch (e.kind) {

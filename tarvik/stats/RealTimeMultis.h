@@ -61,6 +61,10 @@ struct RtChange {
     bool reload = false; // the log changed wholesale: walk it again (Reset)
     QSet<QString> m1, m2, dxcc;
     bool m1Values = false, m2Values = false; // a stored m1 (m2) text came or went
+    // What the views show otherwise now: the grid rows and words whose marks or colours
+    // changed, or a view worked out whole (its rows or words themselves changed).
+    std::vector<int> gridRows, textWords, dxccWords;
+    bool gridRebuilt = false, textRebuilt = false;
     bool Empty() const { return !full && !reload && m1.isEmpty() && m2.isEmpty() && dxcc.isEmpty(); }
 };
 
@@ -85,26 +89,21 @@ public:
     void Reset(const std::vector<DBModul::MultisRow> &rows);
     // The main window's band and mode; the views are worked out anew when they change.
     bool SetBandMode(const QString &band, const QString &mode);
-    // Follows one change of the log; returns what it touched. LogOpened and LogReloaded ask
-    // for a walk (reload).
+    // Follows one change of the log and works out the views again where it touched them;
+    // returns what changed. LogOpened and LogReloaded ask for a walk (reload).
     RtChange Follow(const LogEvent &e);
 
     // The grid ("Multis (RT-Table)"): headings, width list and rows.
     QStringList GridHeadings() const;
     QString GridWidths() const;
     const std::vector<RtGridRow> &GridRows() const { return grid_; }
-    // The rows the change touched (all when the rows themselves changed: *rowsChanged).
-    std::vector<int> GridRowsOf(const RtChange &c, bool *rowsChanged);
 
     // The multiplier text ("Multis (RT-Text)").
     const std::vector<RtWord> &TextWords() const { return text_; }
-    // The entries the change touched (all when the entries changed: *wordsChanged).
-    std::vector<int> TextWordsOf(const RtChange &c, bool *wordsChanged);
 
     // The needed-DXCC text and its title.
     const std::vector<RtWord> &DxccWords() const { return dxccWords_; }
     QString DxccTitle() const;
-    std::vector<int> DxccWordsOf(const RtChange &c);
 
     const RtSettings &Settings() const { return s_; }
     int QsoCount() const { return int(byId_.size()); }
@@ -117,9 +116,13 @@ private:
         void Add(const QString &value, int band, int mode, bool wve, int delta);
         bool Worked(const QString &key, quint32 bands, quint32 modes, bool wveOnly) const;
     };
+    RtChange Take(const LogEvent &e);
     void Count(const RtQso &q, int delta, RtChange *c);
     int BandIndex(const QString &band) const;
     static int ModeIndex(const QString &mode);
+    std::vector<int> GridRowsOf(const RtChange &c, bool *rowsChanged);
+    std::vector<int> TextWordsOf(const RtChange &c, bool *wordsChanged);
+    std::vector<int> DxccWordsOf(const RtChange &c);
     void RenderGrid();
     void MarkGridRow(RtGridRow &row) const;
     void RenderText();

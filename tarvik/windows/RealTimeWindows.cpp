@@ -262,13 +262,11 @@ void WinMultiRT::ShowAll(stats::RealTimeMultis &m) {
 }
 
 void WinMultiRT::ShowChange(stats::RealTimeMultis &m, const stats::RtChange &c) {
-    bool rowsChanged = false;
-    const std::vector<int> rows = m.GridRowsOf(c, &rowsChanged);
-    if (rowsChanged || ListMulti->ListCount() != int(m.GridRows().size())) {
+    if (c.gridRebuilt || ListMulti->ListCount() != int(m.GridRows().size())) {
         ShowAll(m);
         return;
     }
-    for (int i : rows) {
+    for (int i : c.gridRows) {
         const stats::RtGridRow &r = m.GridRows()[size_t(i)];
         for (int col = 0; col < r.marks.size(); ++col)
             if (ListMulti->Cell(i, col + 1) != r.marks[col])
@@ -299,12 +297,10 @@ void WinMultiEditRT::ShowAll(stats::RealTimeMultis &m) {
 }
 
 void WinMultiEditRT::ShowChange(stats::RealTimeMultis &m, const stats::RtChange &c) {
-    bool wordsChanged = false;
-    const std::vector<int> which = m.TextWordsOf(c, &wordsChanged);
-    if (wordsChanged)
+    if (c.textRebuilt)
         WriteWords(EditMulti, m.TextWords());
     else
-        RecolourWords(EditMulti, m.TextWords(), which);
+        RecolourWords(EditMulti, m.TextWords(), c.textWords);
 }
 
 // ---- the needed-DXCC text ----------------------------------------------------------------------
@@ -331,7 +327,7 @@ void WinDXCCRT::ShowAll(stats::RealTimeMultis &m) {
 }
 
 void WinDXCCRT::ShowChange(stats::RealTimeMultis &m, const stats::RtChange &c) {
-    RecolourWords(EditMulti, m.DxccWords(), m.DxccWordsOf(c));
+    RecolourWords(EditMulti, m.DxccWords(), c.dxccWords);
 }
 
 } // namespace tarvik
