@@ -36,13 +36,13 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     const QStringList headings = QStringList{QStringLiteral("DXCC"), QStringLiteral("QSOs")} + BandWords() +
                                  QStringList{QStringLiteral("Calls")};
     for (int t = 0; t < 6; ++t) {
-        // The page lies at the panel's place; the list keeps the layout's place in the window.
-        auto *l = new fw::ListBox(TabPanel1->Page(t), 10, 42, 620, 370, 13);
+        auto *l = new fw::ListBox(TabPanel1->Page(t), 20, 65, 620, 370, 13);
         l->SetName(QStringLiteral("ListDX"));
         l->SetTextSize(12);
         l->SetHasHeading(true);
         l->SetHeadings(headings);
-        l->SetColumnWidths(QStringLiteral("60"));
+        // The first two columns 50 pixels, Calls 47: every heading fits at the layout size.
+        l->SetColumnWidths(QStringLiteral("50,50,*,*,*,*,*,*,*,*,*,*,47"));
         l->SetColumnsResizable(false);
         l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (int c = 1; c <= 12; ++c) {
