@@ -55,6 +55,7 @@ int GroupOf(const QString &mode) {
 
 std::optional<Rows> ReadRows(fw::Database &db, const Cancelled &cancelled, QString *error) {
     Rows rows;
+    rows.reserve(4096);
     if (!DBModul::EachMultisRow(
             db, [&rows](const DBModul::MultisRow &r) { rows.push_back(r); }, cancelled, error))
         return std::nullopt;
@@ -354,8 +355,13 @@ int OverviewBandColumn(int b) {
     return b >= 0 && b <= 10 ? kCol[b] : 0;
 }
 
-QString Word(const QStringList &words, int i) {
-    return words.value(i);
+// The second word of a text split at single blanks (empty without one).
+QString SecondWord(const QString &t) {
+    const qsizetype a = t.indexOf(QLatin1Char(' '));
+    if (a < 0)
+        return QString();
+    const qsizetype b = t.indexOf(QLatin1Char(' '), a + 1);
+    return t.mid(a + 1, b < 0 ? -1 : b - a - 1);
 }
 
 // A cut of the received exchange, and whether it is compared without regard to letter case.
@@ -393,15 +399,17 @@ QString Apply(const Cut &c, const QString &numrx) {
     case 4:
         return numrx.right(2);
     case 10:
-        return numrx.split(QLatin1Char(' ')).last();
-    case 11:
-        return numrx.split(QLatin1Char(' ')).first();
+        return numrx.mid(numrx.lastIndexOf(QLatin1Char(' ')) + 1);
+    case 11: {
+        const qsizetype a = numrx.indexOf(QLatin1Char(' '));
+        return a < 0 ? numrx : numrx.left(a);
+    }
     case 12:
-        return Word(numrx.split(QLatin1Char(' ')), 1);
+        return SecondWord(numrx);
     case 13:
-        return Word(numrx.split(QLatin1Char(' ')), 1).left(1);
+        return SecondWord(numrx).left(1);
     case 14:
-        return Word(numrx.split(QLatin1Char(' ')), 1).left(2);
+        return SecondWord(numrx).left(2);
     default:
         return numrx;
     }
