@@ -40,6 +40,7 @@ void WriteWords(fw::TextArea *area, const std::vector<stats::RtWord> &words) {
         cur.insertText(w.text + QLatin1Char(' '), f);
     }
     cur.endEditBlock();
+    area->moveCursor(QTextCursor::Start); // the words are read from the first on
 }
 
 // Recolours the words at the indices; offsets are worked out from the words before them.
