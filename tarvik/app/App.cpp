@@ -21,6 +21,7 @@
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMulti.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinQTCs.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
 
@@ -239,6 +240,8 @@ void App::Close(const QString &name) {
         CloseIfOpen<WinMultiEditRT>();
     else if (is("WinDXCCRT"))
         CloseIfOpen<WinDXCCRT>();
+    else if (is("WinQTCs"))
+        CloseIfOpen<WinQTCs>();
 }
 
 void App::Show(const QString &name) {
@@ -267,6 +270,8 @@ void App::Show(const QString &name) {
         WinMultiEditRT::Open();
     else if (is("WinDXCCRT"))
         WinDXCCRT::Open();
+    else if (is("WinQTCs"))
+        _WindowQTCs_Action();
 }
 
 bool App::FitsLog(const QString &name) const {
