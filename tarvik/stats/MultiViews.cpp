@@ -81,54 +81,74 @@ int CompareNumbers(const QString &a, const QString &b) {
 
 // ---- the statistics grid ----------------------------------------------------------------------
 
+namespace {} // namespace
+
+// Counts with their multiplicity, so that a row can be taken out again.
+struct DefinitionTally::Counts {
+    std::array<int, 11> cw{}, digi{}, ssb{}, valid{}, m1{}, m2{}, points{}, dupes{}, all{}, w{}, ve{};
+    struct Distinct {
+        QHash<QString, int> all, wve, other;
+        int Whole() const { return int(all.size()); }
+        int Split() const { return int(wve.size() + other.size()); }
+    } d1, d2;
+    QHash<QString, std::array<int, 11>> entityBands; // QSOs per entity and band (0: no band)
+};
+
 namespace {
 
-struct BandCounts {
-    std::array<int, 11> cw{}, digi{}, ssb{}, valid{}, m1{}, m2{}, points{}, dupes{}, all{}, w{}, ve{};
-};
+void Bump(QHash<QString, int> &h, const QString &k, int delta) {
+    int &n = h[k];
+    n += delta;
+    if (n <= 0)
+        h.remove(k);
+}
 
-struct Distinct {
-    QSet<QString> all, wve, other;
-    int Whole() const { return int(all.size()); }
-    int Split() const { return int(wve.size() + other.size()); }
-};
+void CountRow(DefinitionTally::Counts &c, const DBModul::MultisRow &q, int d) {
+    const int b = BandOf(q.band);
+    const bool valid = Valid(q.doub);
+    if (b > 0) {
+        c.all[size_t(b)] += d;
+        c.points[size_t(b)] += d * int(q.points);
+        if (valid) {
+            c.valid[size_t(b)] += d;
+            const int grp = GroupOf(q.mode);
+            if (grp > 0)
+                (grp == 1 ? c.cw : grp == 2 ? c.digi : c.ssb)[size_t(b)] += d;
+        }
+        if (Is(q.doub, "double"))
+            c.dupes[size_t(b)] += d;
+        if (NonEmpty(q.m1))
+            c.m1[size_t(b)] += d;
+        if (NonEmpty(q.m2))
+            c.m2[size_t(b)] += d;
+        if (Is(q.dxcc, "W"))
+            c.w[size_t(b)] += d;
+        if (Is(q.dxcc, "VE"))
+            c.ve[size_t(b)] += d;
+    }
+    if (!q.dxcc.isNull()) {
+        std::array<int, 11> &e = c.entityBands[q.dxcc];
+        e[size_t(b)] += d;
+        if (std::all_of(e.begin(), e.end(), [](int n) { return n <= 0; }))
+            c.entityBands.remove(q.dxcc);
+    }
+    for (auto [value, dist] : {std::pair{&q.m1, &c.d1}, std::pair{&q.m2, &c.d2}}) {
+        if (!NonEmpty(*value))
+            continue;
+        Bump(dist->all, *value, d);
+        if (IsWVE(q.dxcc))
+            Bump(dist->wve, *value, d);
+        else if (IsOther(q.dxcc))
+            Bump(dist->other, *value, d);
+    }
+}
 
 class GridBuilder {
 public:
-    GridBuilder(const Rows &rows, const Plugin::Rules &r) : r_(r) {
+    GridBuilder(const DefinitionTally::Counts &c, const Plugin::Rules &r)
+        : r_(r), c_(c), d1_(c.d1), d2_(c.d2) {
         for (auto &row : g_)
             row.fill(0);
-        for (const QString &e : r.UsedCallAreas)
-            entityBands_[e]; // listed entities, worked or not
-        for (const DBModul::MultisRow &q : rows) {
-            const int b = BandOf(q.band);
-            const bool valid = Valid(q.doub);
-            if (b > 0) {
-                ++c_.all[size_t(b)];
-                c_.points[size_t(b)] += int(q.points);
-                if (valid) {
-                    ++c_.valid[size_t(b)];
-                    const int grp = GroupOf(q.mode);
-                    (grp == 1 ? c_.cw : grp == 2 ? c_.digi : c_.ssb)[size_t(b)] += grp > 0 ? 1 : 0;
-                }
-                if (Is(q.doub, "double"))
-                    ++c_.dupes[size_t(b)];
-                if (NonEmpty(q.m1))
-                    ++c_.m1[size_t(b)];
-                if (NonEmpty(q.m2))
-                    ++c_.m2[size_t(b)];
-                if (Is(q.dxcc, "W"))
-                    ++c_.w[size_t(b)];
-                if (Is(q.dxcc, "VE"))
-                    ++c_.ve[size_t(b)];
-            }
-            if (auto it = entityBands_.find(q.dxcc); it != entityBands_.end() && !q.dxcc.isNull()) {
-                it->second.anywhere = true;
-                it->second.bands[size_t(b)] = true;
-            }
-            Add(d1_, q.m1, q.dxcc);
-            Add(d2_, q.m2, q.dxcc);
-        }
     }
 
     Grid Build() {
@@ -173,20 +193,11 @@ public:
     }
 
 private:
-    struct Entity {
-        bool anywhere = false;
-        std::array<bool, 11> bands{};
-    };
-
-    static void Add(Distinct &d, const QString &value, const QString &dxcc) {
-        if (!NonEmpty(value))
-            return;
-        d.all.insert(value);
-        if (IsWVE(dxcc))
-            d.wve.insert(value);
-        else if (IsOther(dxcc))
-            d.other.insert(value);
+    bool EntityOn(const QString &e, int b) const {
+        const auto it = c_.entityBands.constFind(e);
+        return it != c_.entityBands.cend() && (*it)[size_t(b)] > 0;
     }
+    bool EntityAnywhere(const QString &e) const { return c_.entityBands.contains(e); }
     bool Allowed(int b) const { return r_.AllowedBands[size_t(b)]; }
     int Factor(int b) const { return r_.MultiMultiplier[size_t(b)]; }
     void Empty(int row, std::initializer_list<int> cols) {
@@ -234,7 +245,7 @@ private:
                 int extra = 0;
                 if (Allowed(b))
                     for (const QString &e : r_.UsedCallAreas)
-                        if (entityBands_.at(e).bands[size_t(b)])
+                        if (EntityOn(e, b))
                             ++extra, running += Factor(b);
                 if (extra > 0)
                     ++counter;
@@ -243,7 +254,7 @@ private:
             }
         } else {
             for (const QString &e : r_.UsedCallAreas)
-                if (entityBands_.at(e).anywhere)
+                if (EntityAnywhere(e))
                     ++counter, running += onceShare;
         }
         return counter;
@@ -334,15 +345,40 @@ private:
 
     const Plugin::Rules &r_;
     Grid g_{};
-    BandCounts c_;
-    Distinct d1_, d2_;
-    std::map<QString, Entity> entityBands_;
+    const DefinitionTally::Counts &c_;
+    const DefinitionTally::Counts::Distinct &d1_, &d2_;
 };
 
 } // namespace
 
+DefinitionTally::DefinitionTally() : c_(std::make_unique<Counts>()) {}
+DefinitionTally::~DefinitionTally() = default;
+DefinitionTally::DefinitionTally(DefinitionTally &&) noexcept = default;
+DefinitionTally &DefinitionTally::operator=(DefinitionTally &&) noexcept = default;
+
+void DefinitionTally::Put(const DBModul::MultisRow &row) {
+    Drop(row.id);
+    rows_.insert(row.id, row);
+    CountRow(*c_, row, 1);
+}
+
+void DefinitionTally::Drop(std::int64_t id) {
+    const auto it = rows_.find(id);
+    if (it == rows_.end())
+        return;
+    CountRow(*c_, *it, -1);
+    rows_.erase(it);
+}
+
+Grid DefinitionTally::GridOf(const Plugin::Rules &rules) const {
+    return GridBuilder(*c_, rules).Build();
+}
+
 Grid DefinitionGridOf(const Rows &rows, const Plugin::Rules &rules) {
-    return GridBuilder(rows, rules).Build();
+    DefinitionTally t;
+    for (const DBModul::MultisRow &r : rows)
+        t.Put(r);
+    return t.GridOf(rules);
 }
 
 // ---- the multiplier overview of a definition-file contest ---------------------------------------

@@ -10,10 +10,12 @@
 #include "tarvik/logdb/MultisQueries.h"
 #include "tarvik/stats/StatsJob.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,28 @@ std::optional<Rows> ReadRows(fw::Database &db, const Cancelled &cancelled, QStri
 
 // Rows 0 to 12, columns 0 to 5; -1 a cell shown empty.
 using Grid = std::array<std::array<int, 6>, 13>;
+
+// The counts the grid is worked out from, kept per row: a logged, edited or deleted QSO
+// changes them by its own row (Put replaces the row of the same id), and the grid from them
+// always equals the grid of a walk over the log.
+class DefinitionTally {
+public:
+    DefinitionTally();
+    ~DefinitionTally();
+    DefinitionTally(DefinitionTally &&) noexcept;
+    DefinitionTally &operator=(DefinitionTally &&) noexcept;
+
+    void Put(const DBModul::MultisRow &row);
+    void Drop(std::int64_t id);
+    Grid GridOf(const Plugin::Rules &rules) const;
+    int Size() const { return int(rows_.size()); }
+
+    struct Counts;
+
+private:
+    QHash<std::int64_t, DBModul::MultisRow> rows_;
+    std::unique_ptr<Counts> c_;
+};
 // The grid of the list mode (rules.QSOListMode, 1 to 8) over the rows. Only disallowed-band
 // marks for any other list mode.
 Grid DefinitionGridOf(const Rows &rows, const Plugin::Rules &rules);
