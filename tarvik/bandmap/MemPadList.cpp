@@ -118,4 +118,21 @@ MemPadRecall PlanMemPadRecall(const MemPadRow &row, const std::function<qint32(d
     return r;
 }
 
+namespace {
+MemPadHost *&HostSlot() {
+    static MemPadHost *slot = nullptr;
+    return slot;
+}
+} // namespace
+
+MemPadHost &CurrentMemPadHost() {
+    static MemPadHost none;
+    MemPadHost *h = HostSlot();
+    return h ? *h : none;
+}
+
+void SetMemPadHost(MemPadHost *host) {
+    HostSlot() = host;
+}
+
 } // namespace tarvik::bandmap

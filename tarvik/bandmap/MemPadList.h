@@ -65,4 +65,15 @@ struct MemPadRecall {
 };
 MemPadRecall PlanMemPadRecall(const MemPadRow &row, const std::function<qint32(double kHz)> &bandOf);
 
+// What the pad's recall does on the main window, installed by it: the call into the entry
+// line, the radio tuned and set to the mode, the main window in front with the focus in the
+// call field. The base does nothing.
+class MemPadHost {
+public:
+    virtual ~MemPadHost() = default;
+    virtual void Recall(const MemPadRecall &recall) { (void)recall; }
+};
+MemPadHost &CurrentMemPadHost();
+void SetMemPadHost(MemPadHost *host);
+
 } // namespace tarvik::bandmap

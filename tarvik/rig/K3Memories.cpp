@@ -76,7 +76,7 @@ int K3Memories::AddFixed(const K3Cmd::Memory &m, int row) {
 }
 
 void K3Memories::Remove(List l, int row) {
-    std::vector<Row> &rows = Rows(l);
+    std::vector<Row> &rows = MutableRows(l);
     if (row >= 0 && row < static_cast<int>(rows.size()))
         rows.erase(rows.begin() + row);
 }
@@ -104,7 +104,7 @@ void K3Memories::SortBy(List l, int column) {
     const bool numeric = NumericColumn(l, column);
     const bool asc = ascending_[li];
     const size_t c = static_cast<size_t>(column);
-    std::stable_sort(Rows(l).begin(), Rows(l).end(), [&](const Row &a, const Row &b) {
+    std::stable_sort(MutableRows(l).begin(), MutableRows(l).end(), [&](const Row &a, const Row &b) {
         int cmp = 0;
         if (numeric) {
             const double x = K3Cmd::LeadingNumber(a[c]), y = K3Cmd::LeadingNumber(b[c]);

@@ -47,7 +47,7 @@ public:
     static QString FileName() { return QStringLiteral("K3Memories.plist"); }
 
 private:
-    std::vector<Row> &Rows(List l) { return l == List::Quick ? quick_ : fixed_; }
+    std::vector<Row> &MutableRows(List l) { return l == List::Quick ? quick_ : fixed_; }
     std::vector<Row> quick_, fixed_;
     int sortColumn_[2] = {-1, -1};
     bool ascending_[2] = {true, true};
