@@ -157,7 +157,7 @@ TEST_F(K3StandInSession, OpenPollChangeBandModeFilterPlayMemoryRunMacro) {
     using testsupport::PumpUntil;
 
     // Opening: the start-up queries, answered into the labels.
-    ASSERT_TRUE(PumpUntil([&] { return panel.StaticTuningPwr->Text() != "No Info"; }));
+    ASSERT_TRUE(PumpUntil([&] { return panel.StaticSpeed->Text() != "No Info"; }));
     EXPECT_EQ(panel.StaticPower->Text(), "100 W");
     EXPECT_EQ(panel.StaticVFOB->Text(), "14030.000");
     EXPECT_EQ(panel.StaticLineOut->Text(), "10");
@@ -168,7 +168,8 @@ TEST_F(K3StandInSession, OpenPollChangeBandModeFilterPlayMemoryRunMacro) {
 
     // The poll.
     panel.TimerK3->Fire();
-    ASSERT_TRUE(PumpUntil([&] { return panel.StaticFilterCenterA->Text() == "600 Hz"; }));
+    ASSERT_TRUE(PumpUntil([&] { return panel.StaticRXIT->Text() == "+0.000"; })); // "RO;" ends the poll
+    EXPECT_EQ(panel.StaticFilterCenterA->Text(), "600 Hz");
     EXPECT_EQ(panel.StaticVFOA->Text(), "14025.000");
     EXPECT_EQ(panel.StaticModeA->Text(), "CW");
     EXPECT_EQ(panel.StaticFilterwidthA->Text(), "2,400 Hz");
@@ -190,8 +191,8 @@ TEST_F(K3StandInSession, OpenPollChangeBandModeFilterPlayMemoryRunMacro) {
     panel.BevelModeSSB->PressFor(5);
     ASSERT_TRUE(PumpUntil([&] { return panel.StaticModeA->Text() == "LSB"; }));
     panel.BevelModeFSK->PressFor(5);
-    ASSERT_TRUE(PumpUntil([&] { return panel.StaticModeA->Text() == "Data"; }));
-    EXPECT_EQ(panel.StaticSubDataA->Text(), "FSK D");
+    ASSERT_TRUE(PumpUntil([&] { return panel.StaticSubDataA->Text() == "FSK D"; }));
+    EXPECT_EQ(panel.StaticModeA->Text(), "Data");
 
     // Filter, by a macro: it is sent as it stands.
     panel.Control().macros[0].command = "BW0050;";
