@@ -43,9 +43,10 @@ WinK3::WinK3()
     : fw::Window(Frame::Document), control_(std::make_unique<TRCVR::K3Control>(TRCVR::CurrentK3Host())) {
     SetTitle(QStringLiteral("K3 Control"));
     SetBackColor(kBack);
-    resize(881, 462);
+    SetWidth(881);
+    SetHeight(462); // below the menu bar
     SetMinSize(440, 185);
-    setMaximumSize(890, 475);
+    setMaximumSize(890, 475 + ClientTop());
     SetResizable(true);
     BuildSettings();
     BuildVfos();

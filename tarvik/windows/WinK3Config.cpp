@@ -23,7 +23,8 @@ void WinK3Config::Edit(WinK3 &panel) {
 WinK3Config::WinK3Config(WinK3 &panel) : fw::Window(Frame::Modal), panel_(panel) {
     SetTitle(QStringLiteral("K3 Macro Config"));
     SetBackColor(kBack);
-    resize(660, 430);
+    SetWidth(660);
+    SetHeight(430);
     SetMinSize(64, 64);
     setMaximumSize(32000, 32000);
     SetResizable(true);

@@ -64,7 +64,8 @@ void WinMemPad::InstallSink() {
 WinMemPad::WinMemPad() : fw::Window(Frame::Document) {
     SetTitle(QStringLiteral("Memory Pad"));
     SetBackColor(kBack);
-    resize(380, 180);
+    SetWidth(380);
+    SetHeight(180); // below the menu bar
     SetMinSize(250, 64);
     setMaximumSize(32000, 32000);
     SetResizable(true);

@@ -80,6 +80,7 @@ TEST_F(K3Windows, PanelOpensPollsAndShowsReplies) {
     WinK3 &w = WinK3::Open();
     EXPECT_TRUE(tarvik::AppState::Instance().WinK3IsOpen);
     EXPECT_EQ(w.Width(), 881);
+    EXPECT_EQ(w.Height(), 462); // below the menu bar
     EXPECT_EQ(w.BevelTXMcr[12]->Caption(), "Mcr 12");
     host.clock.RunAll();
     EXPECT_TRUE(host.written.startsWith("MN032;MP;MN255;OM;FB;"));
