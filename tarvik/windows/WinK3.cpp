@@ -300,9 +300,8 @@ void WinK3::PushAdd_Action() {
 }
 
 void WinK3::PushAdd2_Action() {
-    const int row = control_->AddFixed(ListMemFixed->ListIndex());
+    control_->AddFixed(ListMemFixed->ListIndex());
     FillList(true);
-    (void)row;
 }
 
 void WinK3::PushDelete_Action(bool fixed) {
