@@ -650,6 +650,8 @@ private:
     void RemoveK3Hooks();
     void ShowK3Effects(const TRCVR::ReplyEffects &e);
     void ShowK3Speed(const QByteArray &reply);
+    // The K3 message bank the open panel last saw reported, else `guess`.
+    int K3ReportedBank(int guess) const;
     friend class MainK3Host;
     friend class MainMemPadHost;
     void StartLogWatch();

@@ -106,6 +106,13 @@ void WinMain::ShowK3Speed(const QByteArray &reply) {
             panel->ShowSpeed(TRCVR::KeyerSpeedOf(reply));
 }
 
+int WinMain::K3ReportedBank(int guess) const {
+    WinK3 *panel = WinK3::IfOpen();
+    if (!panel || !panel->Control().model.bank2)
+        return guess;
+    return *panel->Control().model.bank2 ? 2 : 1;
+}
+
 // ---- what logging hands the memory pad
 
 void MainLogLinks::MemPadRemoveCall(const QString &call, const QString &band, const QString &mode) {
