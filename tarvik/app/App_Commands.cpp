@@ -21,11 +21,13 @@
 #include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
+#include "tarvik/windows/WinK3.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 #include "tarvik/windows/WinLocator.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
+#include "tarvik/windows/WinMemPad.h"
 #include "tarvik/windows/WinMulti.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinRate.h"
@@ -241,9 +243,11 @@ bool App::_WindowSolarTerrestrialData_Action() {
     return true;
 }
 bool App::_TRCVRShowK3Controls_Action() {
+    WinK3::Open();
     return true;
 }
 bool App::_WindowMemoryPad_Action() {
+    WinMemPad::Open();
     return true;
 }
 

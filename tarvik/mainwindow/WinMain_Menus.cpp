@@ -189,6 +189,7 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.logSelected = ListLog->ListIndex();
     s.logTop = state_.lists.LogTop;
     s.nextQsoNumber = state_.lists.qsoCount + 1;
+    s.trxType = rig_ ? rig_->state.TRXType : 0; // "Show K3 Controls" for a K3 only
     return s;
 }
 
