@@ -241,6 +241,25 @@ INSTANTIATE_TEST_SUITE_P(Contests, StfGolden,
                                            ExportCase{"waedc", 5}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ExportRules, StfCommentLinesNameTheProgramAndItsVersion) {
+    Open(4, "wag.sql");
+    StfJob job;
+    job.header = Header(4);
+    job.contestIdx = 4;
+    job.logTitle = "/logs/wag.rsd [WAG]";
+    job.written = QDateTime(QDate(2014, 10, 18), QTime(15, 0), Qt::UTC);
+    job.version = {4, 0, 17};
+    const TextResult r = StfText(db, job);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList lines = r.text.split("\r\n");
+    ASSERT_GT(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, 7),
+              QStringList({"STF1", "# Data written by  'Tarvik' at 2014-10-18 15:00:00z",
+                           "# Program: Tarvik Ver. 4.0.17", "# Logdatabase: /logs/wag.rsd [WAG]",
+                           "# Format: STF1", "", "Header"}));
+    EXPECT_FALSE(r.text.contains("http"));
+}
+
 TEST(StfSoapbox, PiecesOfSixty) {
     EXPECT_TRUE(StfSoapboxLines("").isEmpty());
     const QStringList two = StfSoapboxLines(QString(60, 'a') + "b");
