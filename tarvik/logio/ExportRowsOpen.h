@@ -17,8 +17,8 @@ inline QString MissingColumnText(const QString &name) {
 }
 
 // Opens the job's QSOs; false with out.error set.
-inline bool OpenJobRows(fw::Database &db, const ExportJob &job, DBModul::LogRowReader &rows,
-                        TextResult &out) {
+template <class Result>
+bool OpenJobRows(fw::Database &db, const ExportJob &job, DBModul::LogRowReader &rows, Result &out) {
     const bool opened = job.rows ? rows.OpenQuery(db, DBModul::FilteredQsos(*job.rows)) : rows.OpenAll(db);
     if (!opened)
         out.error = ReadFailure(rows.Error());
@@ -31,6 +31,13 @@ inline bool Finished(const DBModul::LogRowReader &rows, TextResult &out) {
         return true;
     out.error = ReadFailure(rows.Error());
     out.text.clear();
+    return false;
+}
+inline bool Finished(const DBModul::LogRowReader &rows, BytesResult &out) {
+    if (!rows.Failed())
+        return true;
+    out.error = ReadFailure(rows.Error());
+    out.bytes.clear();
     return false;
 }
 

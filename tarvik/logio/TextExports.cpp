@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <charconv>
+
 #include <vector>
 
 namespace tarvik::logio {
@@ -206,8 +208,33 @@ QString CsvField(const QString &value) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-TextResult CsvText(fw::Database &db, const ExportJob &job) {
-    TextResult r;
+namespace {
+
+// CsvField on UTF-8 bytes, appended.
+void AppendCsvField(QByteArray &out, QByteArrayView value) {
+    bool quote = false;
+    for (char c : value)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out.append(value);
+        return;
+    }
+    out.append('"');
+    for (char c : value) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+} // namespace
+
+BytesResult CsvText(fw::Database &db, const ExportJob &job) {
+    BytesResult r;
     DBModul::LogRowReader rows;
     if (!OpenJobRows(db, job, rows, r))
         return r;
@@ -217,17 +244,24 @@ TextResult CsvText(fw::Database &db, const ExportJob &job) {
         members.push_back(DBModul::LogColumnIndex(name));
         header << CsvField(name);
     }
-    r.text.reserve(1 << 20);
-    r.text += header.join(QLatin1Char(','));
-    r.text += kExportLineEnd;
-    LogRow row;
+    r.bytes.reserve(1 << 23);
+    r.bytes.append(header.join(QLatin1Char(',')).toUtf8());
+    r.bytes.append("\r\n");
+    DBModul::LogRowUtf8 row;
+    char digits[24];
     while (rows.Next(row)) {
         for (size_t i = 0; i < members.size(); ++i) {
             if (i > 0)
-                r.text += QLatin1Char(',');
-            r.text += CsvField(DBModul::LogColumnText(row, members[i]));
+                r.bytes.append(',');
+            const DBModul::LogColumnValue v = DBModul::LogColumnUtf8(row, members[i]);
+            if (v.isNumber) {
+                const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
+                r.bytes.append(digits, end - digits);
+            } else {
+                AppendCsvField(r.bytes, v.text);
+            }
         }
-        r.text += kExportLineEnd;
+        r.bytes.append("\r\n");
     }
     Finished(rows, r);
     return r;

@@ -31,9 +31,10 @@ protected:
         job.myCall = "QX1AA";
         return job;
     }
-    void Expect(const TextResult &r, const char *format) {
+    void Expect(const TextResult &r, const char *format) { Expect(AsBytes(r), format); }
+    void Expect(const BytesResult &r, const char *format) {
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
-        ExpectGolden(r.text, QStringLiteral("export/%1.%2").arg(GetParam().name, format));
+        ExpectGolden(r.bytes, QStringLiteral("export/%1.%2").arg(GetParam().name, format));
     }
 };
 
@@ -198,10 +199,10 @@ TEST_F(ExportRules, EmptyLogs) {
     Open(1, QString());
     EXPECT_EQ(TextFileText(db, ExportJob{1, "", std::nullopt}).text, "");
     EXPECT_EQ(LogSearchText(db, ExportJob{1, "", std::nullopt}).text, "");
-    EXPECT_EQ(AdifText(db, ExportJob{1, "", std::nullopt}).text, AdifHeader());
+    EXPECT_EQ(AdifText(db, ExportJob{1, "", std::nullopt}).bytes, AdifHeader().toUtf8());
     EXPECT_EQ(QslListText(db, ExportJob{1, "", std::nullopt}).text, "\r\n");
     EXPECT_TRUE(
-        CsvText(db, ExportJob{1, "", std::nullopt}).text.startsWith("id,datetime,callsign,band,mode,"));
+        CsvText(db, ExportJob{1, "", std::nullopt}).bytes.startsWith("id,datetime,callsign,band,mode,"));
 }
 
 StfHeader Header(int contest) {

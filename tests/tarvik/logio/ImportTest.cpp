@@ -260,12 +260,12 @@ TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
              i % 4 ? QStringLiteral("a <call:3>X: <eor> ünd") : QString()}));
     }
     ASSERT_TRUE(tx.Commit());
-    const TextResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
     ASSERT_TRUE(adif.ok());
     const QString first = db.DatabaseFile;
     db.Close();
     Open(1, QString());
-    const ImportOutcome o = Run(adif.text.toUtf8());
+    const ImportOutcome o = Run(adif.bytes);
     ASSERT_EQ(o.stored, 3000) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
     fw::Database a;
     a.DatabaseFile = first;
