@@ -1,0 +1,108 @@
+// The exports' row reader: both row types see the same values, columns found by name in any
+// case and order, NULLs and missing columns empty, failures reported.
+#include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/LogSchema.h"
+
+#include "framework/core/Database.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using DBModul::LogRow;
+using DBModul::LogRowReader;
+using DBModul::LogRowUtf8;
+
+class LogRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        db.DatabaseFile = dir.filePath("log.rsd");
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(6))
+            ASSERT_TRUE(db.SQLExecute(sql));
+        ASSERT_TRUE(db.SQLExecute(
+            "INSERT INTO logbook (id, datetime, callsign, band, mode, rsttx, numtx, rstrx, numrx, points, "
+            "m1, m2, qrgtx, qrgrx, doub, dxcc, cq, cnt, trcvr, op, note, prefix, callarea) VALUES "
+            "(2, '2016-05-28 00:00:03', 'QA1AA', '20m', 'CW', 599, '002', 579, '014', 3, 'QA1', NULL, "
+            "'14025.0', 14021.5, '', 'QA', 14, 'Eu', 'Run', 'Jörg', 'a, \"b\"\r\nc', 'QA1', NULL),"
+            "(1, '2016-05-28 00:00:03', 'QB2BB', '40m', 'SSB', NULL, NULL, 59, '', 0, '', '', "
+            "'', '', 'double', '', 0, '', '', '', '', '', '')"));
+    }
+    QTemporaryDir dir;
+    fw::Database db;
+};
+
+TEST_F(LogRows, BothRowTypesSeeTheSameValuesInTimeOrder) {
+    LogRowReader a, b;
+    ASSERT_TRUE(a.OpenAll(db));
+    ASSERT_TRUE(b.OpenAll(db));
+    LogRow r;
+    LogRowUtf8 u;
+    QList<std::int64_t> ids;
+    while (a.Next(r)) {
+        ASSERT_TRUE(b.Next(u));
+        ids << r.id;
+        for (const QString &name : a.Columns()) {
+            const int m = DBModul::LogColumnIndex(name);
+            ASSERT_GE(m, 0) << name.toStdString();
+            const DBModul::LogColumnValue v = DBModul::LogColumnUtf8(u, m);
+            const QString text = v.isNumber ? QString::number(v.number) : QString::fromUtf8(v.text);
+            EXPECT_EQ(text, DBModul::LogColumnText(r, m)) << name.toStdString();
+        }
+    }
+    EXPECT_FALSE(b.Next(u));
+    EXPECT_FALSE(a.Failed());
+    EXPECT_EQ(ids, QList<std::int64_t>({1, 2})) << "same time: by id";
+    ASSERT_TRUE(a.OpenBand(db, "20m"));
+    ASSERT_TRUE(a.Next(r));
+    EXPECT_EQ(r.op, "Jörg");
+    EXPECT_EQ(r.note, "a, \"b\"\r\nc");
+    EXPECT_EQ(r.qrgrx, "14021.5") << "a number in a text column reads as its text";
+    EXPECT_EQ(r.rstrx, 579);
+    EXPECT_TRUE(r.m2.isEmpty());
+    EXPECT_FALSE(a.Next(r));
+}
+
+TEST_F(LogRows, ColumnsByNameInAnyCaseAndOrder) {
+    LogRowReader rows;
+    ASSERT_TRUE(rows.OpenQuery(
+        db, {"SELECT note AS NOTE, callsign AS Callsign, rstrx AS rstRX, 7 AS extra FROM logbook "
+             "WHERE id = ?1",
+             {fw::SqlValue(2)}}));
+    EXPECT_EQ(rows.Columns(), QStringList({"NOTE", "Callsign", "rstRX", "extra"}));
+    EXPECT_TRUE(rows.Has("callsign"));
+    EXPECT_FALSE(rows.Has("band"));
+    LogRowUtf8 u;
+    ASSERT_TRUE(rows.Next(u));
+    EXPECT_EQ(u.callsign, "QA1AA");
+    EXPECT_EQ(u.rstrx, 579);
+    EXPECT_TRUE(u.band.isEmpty());
+    EXPECT_EQ(u.id, 0);
+    EXPECT_EQ(DBModul::LogColumnIndex("extra"), -1);
+    EXPECT_TRUE(DBModul::LogColumnUtf8(u, -1).text.isEmpty());
+    EXPECT_FALSE(rows.Next(u));
+}
+
+TEST_F(LogRows, FailuresAreReported) {
+    LogRowReader rows;
+    EXPECT_FALSE(rows.OpenQuery(db, {"SELECT * FROM nowhere", {}}));
+    EXPECT_TRUE(rows.Failed());
+    EXPECT_TRUE(rows.Error().contains("nowhere")) << rows.Error().toStdString();
+    LogRow r;
+    EXPECT_FALSE(rows.Next(r));
+    // An error while stepping (a function that fails on the second row).
+    ASSERT_TRUE(rows.OpenQuery(db, {"SELECT *, json(CASE WHEN id = 2 THEN '{' ELSE '1' END) FROM logbook "
+                                    "ORDER BY id",
+                                    {}}));
+    EXPECT_TRUE(rows.Next(r));
+    EXPECT_FALSE(rows.Next(r));
+    EXPECT_TRUE(rows.Failed());
+    EXPECT_FALSE(rows.Error().isEmpty());
+    db.Close();
+    EXPECT_FALSE(rows.OpenAll(db));
+    EXPECT_EQ(rows.Error(), "No database");
+}
+
+} // namespace
