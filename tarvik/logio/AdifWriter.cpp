@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <charconv>
+#include <string>
 
 namespace tarvik::logio {
 
@@ -41,35 +42,39 @@ bool Ascii(QByteArrayView s) {
     return true;
 }
 
-void AppendNumber(QByteArray &out, std::int64_t v) {
+void Put(std::string &out, QByteArrayView s) {
+    out.append(s.data(), static_cast<size_t>(s.size()));
+}
+
+void AppendNumber(std::string &out, std::int64_t v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr - buf);
+    out.append(buf, r.ptr);
 }
 
 // "<name:N>value" with N the value's byte count.
-void Append(QByteArray &out, QByteArrayView name, QByteArrayView value) {
-    out.append('<');
-    out.append(name);
-    out.append(':');
+void Append(std::string &out, QByteArrayView name, QByteArrayView value) {
+    out += '<';
+    Put(out, name);
+    out += ':';
     AppendNumber(out, value.size());
-    out.append('>');
-    out.append(value);
+    out += '>';
+    Put(out, value);
 }
 
-void AppendSp(QByteArray &out, QByteArrayView name, QByteArrayView value) {
+void AppendSp(std::string &out, QByteArrayView name, QByteArrayView value) {
     Append(out, name, value);
-    out.append(' ');
+    out += ' ';
 }
 
-void AppendNumberSp(QByteArray &out, QByteArrayView name, std::int64_t v) {
+void AppendNumberSp(std::string &out, QByteArrayView name, std::int64_t v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     AppendSp(out, name, QByteArrayView(buf, r.ptr - buf));
 }
 
 // The exchange as srx/stx when it is a number, else as the string field.
-void AppendExchange(QByteArray &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
+void AppendExchange(std::string &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
     if (!value.isEmpty())
         AppendSp(out, AllDigits(value) ? number : string, value);
 }
@@ -81,28 +86,32 @@ QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
     return s.sliced(from, std::min(n, s.size() - from));
 }
 
-void AppendRecord(QByteArray &r, const AdifFields &q) {
+void AppendRecord(std::string &r, const AdifFields &q) {
     AppendSp(r, "call", q.call);
-    r.append("<qso_date:8:d>");
+    r += "<qso_date:8:d>";
     if (Ascii(q.datetime)) {
-        r.append(Mid(q.datetime, 0, 4)).append(Mid(q.datetime, 5, 2)).append(Mid(q.datetime, 8, 2));
-        r.append(" <time_on:6>");
-        r.append(Mid(q.datetime, 11, 2)).append(Mid(q.datetime, 14, 2)).append(Mid(q.datetime, 17, 2));
+        Put(r, Mid(q.datetime, 0, 4));
+        Put(r, Mid(q.datetime, 5, 2));
+        Put(r, Mid(q.datetime, 8, 2));
+        r += " <time_on:6>";
+        Put(r, Mid(q.datetime, 11, 2));
+        Put(r, Mid(q.datetime, 14, 2));
+        Put(r, Mid(q.datetime, 17, 2));
     } else { // characters, not bytes, of a damaged date-time
         const QString t = QString::fromUtf8(q.datetime);
-        r.append((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
-        r.append(" <time_on:6>");
-        r.append((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
+        Put(r, (t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
+        r += " <time_on:6>";
+        Put(r, (t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
     }
-    r.append(' ');
+    r += ' ';
     AppendSp(r, "band", q.band);
     if (!q.freq.isEmpty())
         AppendSp(r, "freq", q.freq);
     if (q.psk)
-        r.append("<mode:3>PSK <submode:5>PSK31");
+        r += "<mode:3>PSK <submode:5>PSK31";
     else
         Append(r, "mode", q.mode);
-    r.append(kLineEnd);
+    Put(r, kLineEnd);
     AppendNumberSp(r, "rst_sent", q.rsttx);
     AppendNumberSp(r, "rst_rcvd", q.rstrx);
     if (q.cq > 0)
@@ -118,7 +127,7 @@ void AppendRecord(QByteArray &r, const AdifFields &q) {
     if (!q.note.isEmpty())
         AppendSp(r, "notes", q.note);
     AppendNumberSp(r, "dxcc", q.adifNumber);
-    r.append("  <eor>");
+    r += "  <eor>";
 }
 
 bool IsPsk(const QString &mode) {
@@ -142,9 +151,9 @@ bool IsPsk(QByteArrayView mode) {
 } // namespace
 
 QString AdifField(const char *name, const QString &value) {
-    QByteArray out;
+    std::string out;
     Append(out, name, value.toUtf8());
-    return QString::fromUtf8(out);
+    return QString::fromStdString(out);
 }
 
 QString AdifFrequency(const QString &kHz) {
@@ -190,10 +199,10 @@ QString AdifRecord(const QSO &q, int adifNumber) {
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
-    QByteArray r;
+    std::string r;
     r.reserve(256);
     AppendRecord(r, f);
-    return QString::fromUtf8(r);
+    return QString::fromStdString(r);
 }
 
 BytesResult AdifText(fw::Database &db, const ExportJob &job) {
@@ -201,8 +210,9 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     DBModul::LogRowReader rows;
     if (!OpenJobRows(db, job, rows, r))
         return r;
-    r.bytes.reserve(1 << 23);
-    r.bytes.append(AdifHeader().toUtf8());
+    std::string out;
+    out.reserve(1 << 23);
+    Put(out, AdifHeader().toUtf8());
     // Worked out once per distinct value: country key -> ADIF number, kHz text -> MHz.
     QHash<QByteArray, int> numbers;
     QHash<QByteArray, QByteArray> frequencies;
@@ -249,9 +259,10 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
             it = numbers.insert(QByteArray(row.dxcc.data(), row.dxcc.size()),
                                 DXCC::GetAdifNumber(QString::fromUtf8(row.dxcc)));
         f.adifNumber = *it;
-        AppendRecord(r.bytes, f);
-        r.bytes.append(kLineEnd);
+        AppendRecord(out, f);
+        Put(out, kLineEnd);
     }
+    r.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
     Finished(rows, r);
     return r;
 }

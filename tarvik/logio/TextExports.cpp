@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include <charconv>
+#include <string>
 
 #include <vector>
 
@@ -211,7 +212,7 @@ QString CsvField(const QString &value) {
 namespace {
 
 // CsvField on UTF-8 bytes, appended.
-void AppendCsvField(QByteArray &out, QByteArrayView value) {
+void AppendCsvField(std::string &out, QByteArrayView value) {
     bool quote = false;
     for (char c : value)
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
@@ -219,16 +220,16 @@ void AppendCsvField(QByteArray &out, QByteArrayView value) {
             break;
         }
     if (!quote) {
-        out.append(value);
+        out.append(value.data(), static_cast<size_t>(value.size()));
         return;
     }
-    out.append('"');
+    out += '"';
     for (char c : value) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            out += '"';
+        out += c;
     }
-    out.append('"');
+    out += '"';
 }
 
 } // namespace
@@ -244,25 +245,27 @@ BytesResult CsvText(fw::Database &db, const ExportJob &job) {
         members.push_back(DBModul::LogColumnIndex(name));
         header << CsvField(name);
     }
-    r.bytes.reserve(1 << 23);
-    r.bytes.append(header.join(QLatin1Char(',')).toUtf8());
-    r.bytes.append("\r\n");
+    std::string out;
+    out.reserve(1 << 23);
+    out += header.join(QLatin1Char(',')).toStdString();
+    out += "\r\n";
     DBModul::LogRowUtf8 row;
     char digits[24];
     while (rows.Next(row)) {
         for (size_t i = 0; i < members.size(); ++i) {
             if (i > 0)
-                r.bytes.append(',');
+                out += ',';
             const DBModul::LogColumnValue v = DBModul::LogColumnUtf8(row, members[i]);
             if (v.isNumber) {
                 const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
-                r.bytes.append(digits, end - digits);
+                out.append(digits, end);
             } else {
-                AppendCsvField(r.bytes, v.text);
+                AppendCsvField(out, v.text);
             }
         }
-        r.bytes.append("\r\n");
+        out += "\r\n";
     }
+    r.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
     Finished(rows, r);
     return r;
 }
