@@ -196,6 +196,54 @@ TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
     EXPECT_EQ(Count(), before);
 }
 
+TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
+    Open(1, QString());
+    ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign = 'QA2BB' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    const QByteArray file =
+        kBase + "<eor><call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>" +
+        "<call:5>QA3CC<qso_date:8>20150114<time_on:4>0900<band:3>80m<mode:2>CW<eor>";
+    const ImportOutcome o = Run(file);
+    EXPECT_EQ(o.records, 3);
+    EXPECT_EQ(o.stored, 2);
+    EXPECT_EQ(o.failed, 1);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(o.Summary(), "2 QSOs imported, 1 could not be stored");
+    ASSERT_EQ(o.problems.size(), 1);
+    EXPECT_TRUE(o.problems[0].startsWith("QA2BB 2015-01-14 08:00:00: ")) << o.problems[0].toStdString();
+    EXPECT_TRUE(o.problems[0].contains("refused here"));
+}
+
+TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(MakeLog(other, otherDir.filePath("other.rsd"), 1, QString()));
+    ASSERT_TRUE(
+        other.SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx) "
+                         "SELECT '2015-01-14 08:00:00', 'QA' || i, '40m', 'CW', 599, 599, '14' FROM n"));
+    Open(1, "wwdx.sql");
+    const int before = Count();
+    ImportSettings s;
+    s.contestIdx = 1;
+    s.batchSize = 100;
+    int calls = 0;
+    const ImportOutcome o = ImportOtherLog(
+        db, other, s, [&](std::int64_t, std::int64_t total) { return total == 300 && ++calls < 4; });
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(o.stored, 0);
+    EXPECT_EQ(Count(), before);
+    // A cancel at the very end counts too.
+    const ImportOutcome late =
+        ImportOtherLog(db, other, s, [](std::int64_t done, std::int64_t total) { return done < total; });
+    EXPECT_TRUE(late.cancelled);
+    EXPECT_EQ(Count(), before);
+    EXPECT_EQ(ImportOtherLog(db, other, s).stored, 300);
+    EXPECT_EQ(Count(), before + 300);
+    other.Close();
+}
+
 TEST_F(Import, StoredColumnsPerContest) {
     const struct {
         int contest;
