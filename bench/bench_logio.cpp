@@ -147,6 +147,10 @@ int main(int argc, char **argv) {
         scoring.Close();
         target.Close();
     }
+    for (const auto &[label, runs] : {std::pair{"adif export", &adif}, {"csv export", &csv}}) {
+        const auto [low, high] = std::minmax_element(runs->begin(), runs->end());
+        std::fprintf(stderr, "%s runs: best %.3f, worst %.3f\n", label, *low, *high);
+    }
     std::printf("adif_export_50k_s: %.3f\n", Median(adif));
     std::printf("csv_export_50k_s: %.3f\n", Median(csv));
     std::printf("adif_import_50k_s: %.3f\n", Median(import));

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace DBModul {
 
 namespace {
@@ -19,6 +21,18 @@ bool IsInteger(const QString &name) {
 }
 
 } // namespace
+
+// The insert statement, bound and stepped directly: each text is bound as UTF-8 held here
+// until the row is stored, without further copies.
+struct ImportWriter::Insertion {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    std::vector<QByteArray> texts; // per bound column
+    ~Insertion() { sqlite3_finalize(st); }
+};
+
+ImportWriter::ImportWriter() = default;
+ImportWriter::~ImportWriter() = default;
 
 bool ImportWriter::Fail(const fw::Statement &st) {
     error_ = st.ErrorMessage();
@@ -49,10 +63,19 @@ bool ImportWriter::Open(fw::Database &db) {
         names << fw::SafeIdentifier(name);
         marks << QStringLiteral("?%1").arg(members_.size());
     }
-    if (!insert_.Prepare(db, QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                 QLatin1Char(')')))
-        return Fail(insert_);
+    insert_ = std::make_unique<Insertion>();
+    insert_->db = db.Handle();
+    insert_->texts.resize(members_.size());
+    const QByteArray sql =
+        (QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
+         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
+            .toUtf8();
+    if (!insert_->db || sqlite3_prepare_v2(insert_->db, sql.constData(), static_cast<int>(sql.size()),
+                                           &insert_->st, nullptr) != SQLITE_OK) {
+        error_ = insert_->db ? QString::fromUtf8(sqlite3_errmsg(insert_->db)) : QStringLiteral("No database");
+        insert_.reset();
+        return false;
+    }
     if (!holds_.Prepare(db,
                         QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
                                        "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1")))
@@ -89,24 +112,35 @@ std::optional<bool> ImportWriter::Holds(const LogRow &row) {
 }
 
 std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
-    insert_.Reset();
-    insert_.ClearBindings();
+    if (!insert_) {
+        error_ = QStringLiteral("No database");
+        return std::nullopt;
+    }
+    sqlite3_stmt *st = insert_->st;
+    sqlite3_reset(st);
     for (size_t i = 0; i < members_.size(); ++i) {
-        const QString text = LogColumnText(row, members_[i]);
+        const LogColumnRef v = LogColumnOf(row, members_[i]);
         const int pos = static_cast<int>(i) + 1;
-        const bool ok = integer_[i] ? insert_.Bind(pos, static_cast<long long>(text.toLongLong()))
-                                    : insert_.Bind(pos, text);
-        if (!ok) {
-            Fail(insert_);
+        int rc;
+        if (integer_[i]) {
+            rc = sqlite3_bind_int64(st, pos, v.isNumber ? v.number : v.text->toLongLong());
+        } else {
+            QByteArray &text = insert_->texts[i];
+            text = v.isNumber ? QByteArray::number(static_cast<qlonglong>(v.number)) : v.text->toUtf8();
+            rc = sqlite3_bind_text(st, pos, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        if (rc != SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
             return std::nullopt;
         }
     }
-    if (!insert_.Execute()) {
-        Fail(insert_);
-        insert_.Reset();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
+        sqlite3_reset(st);
         return std::nullopt;
     }
-    insert_.Reset();
+    sqlite3_reset(st);
     return db_->LastRowID();
 }
 

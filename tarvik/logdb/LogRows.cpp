@@ -179,6 +179,20 @@ QString LogColumnText(const LogRow &r, int index) {
     return k.number ? QString::number(r.*(k.number)) : r.*(k.text);
 }
 
+LogColumnRef LogColumnOf(const LogRow &r, int index) {
+    LogColumnRef v;
+    if (index < 0 || index >= kMemberCount)
+        return v;
+    const Member &k = kMembers[index];
+    if (k.number) {
+        v.number = r.*(k.number);
+        v.isNumber = true;
+    } else {
+        v.text = &(r.*(k.text));
+    }
+    return v;
+}
+
 LogColumnValue LogColumnUtf8(const LogRowUtf8 &r, int index) {
     LogColumnValue v;
     if (index < 0 || index >= kMemberCount)

@@ -79,6 +79,14 @@ private:
 int LogColumnIndex(const QString &name);
 // The text of member index of the row (integers in decimal digits); empty for -1.
 QString LogColumnText(const LogRow &row, int index);
+// A member of a LogRow: a text member's text, or for an integer member its number (text
+// null); text null and 0 for -1.
+struct LogColumnRef {
+    const QString *text = nullptr;
+    std::int64_t number = 0;
+    bool isNumber = false;
+};
+LogColumnRef LogColumnOf(const LogRow &row, int index);
 // A member of a LogRowUtf8: a text member's view, or for an integer member its number
 // (isNumber set); an empty view for -1.
 struct LogColumnValue {
