@@ -26,9 +26,6 @@ public:
     virtual void SetMode(int mode, int band) { (void)mode, (void)band; }
     virtual void SplitOnn() {}
     virtual void SplitOff() {}
-    // The program itself moves the pop-up: its change handler sends nothing to the radio.
-    virtual void SetModeChangeFromTX(bool on) { (void)on; }
-    virtual void SetBandChangeFromTX(bool on) { (void)on; }
 
     // Keying on the rig port's lines: its queue is emptied.
     virtual void ClearRigCwQueue() {}

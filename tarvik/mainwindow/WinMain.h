@@ -167,7 +167,7 @@ public:
     // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
     entry::EntryChecks &Checks();
     // What the entry line asks of the radio, speech, the world map and the LAN; nullptr:
-    // nothing (the default).
+    // this window's own (its radio link, voice and LAN link).
     void SetEntryLinks(entry::EntryLinks *links);
     // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
     // similar calls.
@@ -667,6 +667,9 @@ private:
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;
     EntrySide &Side();
+    // What the entry line asks of the radio, speech and the LAN, answered by this window.
+    struct OwnEntryLinks;
+    static std::unique_ptr<entry::EntryLinks> MakeOwnEntryLinks(WinMain &w);
     std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
     logging::LogLinks *logLinks_ = nullptr;

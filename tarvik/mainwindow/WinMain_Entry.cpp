@@ -57,8 +57,11 @@ void SendExchange(WinMain &w) {
 using namespace entryui;
 
 WinMain::EntrySide &WinMain::Side() {
-    if (!entry_)
+    if (!entry_) {
         entry_ = std::make_unique<EntrySide>(state_, LogScoring());
+        entry_->ownLinks = MakeOwnEntryLinks(*this);
+        entry_->checks.SetLinks(entry_->ownLinks.get());
+    }
     return *entry_;
 }
 
@@ -67,7 +70,8 @@ entry::EntryChecks &WinMain::Checks() {
 }
 
 void WinMain::SetEntryLinks(entry::EntryLinks *links) {
-    Side().checks.SetLinks(links);
+    EntrySide &side = Side();
+    side.checks.SetLinks(links ? links : side.ownLinks.get());
 }
 
 void WinMain::Event_Activate() {
@@ -204,10 +208,10 @@ void WinMain::QRGInput(double kHz) {
                      {Step::Do([this, kHz] { Checks().Links().SetVFOA(kHz); }), Step::Pause(800)});
     if (p.mode > 0)
         steps.insert(steps.end(), {Step::Do([this, p] {
-                                       if (p.selectMode) {
-                                           Checks().Links().SetModeChangeFromTX(true);
-                                           SelectMode(p.mode);
-                                       }
+                                       // The pop-up moves as if the radio had moved it: the
+                                       // next step sends the mode itself.
+                                       if (p.selectMode)
+                                           SelectMode(p.mode, true);
                                    }),
                                    Step::Pause(20), Step::Do([this, p] {
                                        Checks().Links().SetMode(p.mode, p.band);
@@ -215,10 +219,8 @@ void WinMain::QRGInput(double kHz) {
                                            Checks().Links().SplitOnn();
                                    })});
     steps.push_back(Step::Do([this, p] {
-        if (p.selectBand) {
-            Checks().Links().SetBandChangeFromTX(true);
-            SelectBand(p.band);
-        }
+        if (p.selectBand)
+            SelectBand(p.band, true);
     }));
     steps.insert(steps.end(), {Step::Pause(60), Step::Do([this, p, kHz] {
                                    if (!p.k3)

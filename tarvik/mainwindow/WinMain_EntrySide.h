@@ -12,6 +12,7 @@ namespace tarvik {
 struct WinMain::EntrySide {
     EntrySide(MainState &state, Scoring &scoring) : checks(state, scoring) {}
     entry::EntryChecks checks;
+    std::unique_ptr<entry::EntryLinks> ownLinks; // the links the checks use unless a caller sets others
     entry::PartialSearch partial;
 };
 

@@ -336,4 +336,21 @@ TEST_F(RigPort, PortThatDoesNotOpenIsNamedWithTheReason) {
     EXPECT_EQ(w->Rig().state.TRXType, 0);
 }
 
+// A frequency typed into the call field tunes the radio (a mode change with it goes out
+// once, as the RTTY mode of the segment), and "-" turns the radio's split on.
+TEST_F(RigPort, TypedFrequencyAndSplitReachTheRadio) {
+    StartRadio();
+    w->EditCall->SetText("14080");
+    EXPECT_FALSE(w->CheckCall(w->EditCall->Text()));
+    ASSERT_TRUE(far.WaitFor("FA00014080000;")) << far.received.toStdString();
+    SettleSteps();
+    far.Settle();
+    EXPECT_EQ(far.received, "MD6;FS1;FA00014080000;");
+    far.received.clear();
+    EXPECT_FALSE(w->CheckCall("-"));
+    SettleSteps();
+    far.Settle();
+    EXPECT_TRUE(far.received.endsWith("FR0;FT1;FB;")) << far.received.toStdString();
+}
+
 } // namespace
