@@ -113,6 +113,20 @@ bool LogRowReader::OpenAll(fw::Database &db) {
     return Start(db, QStringLiteral("SELECT * FROM logbook ORDER BY datetime, id"), {});
 }
 
+bool LogRowReader::OpenAll(fw::Database &db, const QStringList &columns) {
+    const QStringList have = db.IsConnected() ? db.ColumnNamesOf(QStringLiteral("logbook")) : QStringList();
+    QStringList select;
+    for (const QString &name : columns)
+        if (have.contains(name, Qt::CaseInsensitive))
+            select << fw::SafeIdentifier(name);
+    if (select.isEmpty()) // no such table, or none of the columns: the full read says why
+        return OpenAll(db);
+    return Start(db,
+                 QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM logbook ORDER BY datetime, id"),
+                 {});
+}
+
 bool LogRowReader::OpenBand(fw::Database &db, const QString &band) {
     return Start(db, QStringLiteral("SELECT * FROM logbook WHERE band = ?1 ORDER BY datetime, id"), {band});
 }

@@ -44,6 +44,8 @@ public:
 
     // Every QSO of the log, every column, in time order (datetime, then id).
     bool OpenAll(fw::Database &db);
+    // The same with only those of these columns that the log has (a smaller read and sort).
+    bool OpenAll(fw::Database &db, const QStringList &columns);
     // The QSOs of one band (the band word as stored), in time order.
     bool OpenBand(fw::Database &db, const QString &band);
     // The rows of a query of this layer that selects every column of `logbook`, in its order.

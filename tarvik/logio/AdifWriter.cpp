@@ -1,5 +1,6 @@
 #include "tarvik/logio/AdifWriter.h"
 
+#include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
 #include "common/country/DXCC.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 
 #include <charconv>
-#include <string>
 
 namespace tarvik::logio {
 
@@ -42,39 +42,35 @@ bool Ascii(QByteArrayView s) {
     return true;
 }
 
-void Put(std::string &out, QByteArrayView s) {
-    out.append(s.data(), static_cast<size_t>(s.size()));
-}
-
-void AppendNumber(std::string &out, std::int64_t v) {
+void AppendNumber(ByteSink &out, std::int64_t v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
+    out.Put(buf, r.ptr - buf);
 }
 
 // "<name:N>value" with N the value's byte count.
-void Append(std::string &out, QByteArrayView name, QByteArrayView value) {
-    out += '<';
-    Put(out, name);
-    out += ':';
+void Append(ByteSink &out, QByteArrayView name, QByteArrayView value) {
+    out.Put('<');
+    out.Put(name);
+    out.Put(':');
     AppendNumber(out, value.size());
-    out += '>';
-    Put(out, value);
+    out.Put('>');
+    out.Put(value);
 }
 
-void AppendSp(std::string &out, QByteArrayView name, QByteArrayView value) {
+void AppendSp(ByteSink &out, QByteArrayView name, QByteArrayView value) {
     Append(out, name, value);
-    out += ' ';
+    out.Put(' ');
 }
 
-void AppendNumberSp(std::string &out, QByteArrayView name, std::int64_t v) {
+void AppendNumberSp(ByteSink &out, QByteArrayView name, std::int64_t v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     AppendSp(out, name, QByteArrayView(buf, r.ptr - buf));
 }
 
 // The exchange as srx/stx when it is a number, else as the string field.
-void AppendExchange(std::string &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
+void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
     if (!value.isEmpty())
         AppendSp(out, AllDigits(value) ? number : string, value);
 }
@@ -86,32 +82,32 @@ QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
     return s.sliced(from, std::min(n, s.size() - from));
 }
 
-void AppendRecord(std::string &r, const AdifFields &q) {
+void AppendRecord(ByteSink &r, const AdifFields &q) {
     AppendSp(r, "call", q.call);
-    r += "<qso_date:8:d>";
+    r.Put("<qso_date:8:d>");
     if (Ascii(q.datetime)) {
-        Put(r, Mid(q.datetime, 0, 4));
-        Put(r, Mid(q.datetime, 5, 2));
-        Put(r, Mid(q.datetime, 8, 2));
-        r += " <time_on:6>";
-        Put(r, Mid(q.datetime, 11, 2));
-        Put(r, Mid(q.datetime, 14, 2));
-        Put(r, Mid(q.datetime, 17, 2));
+        r.Put(Mid(q.datetime, 0, 4));
+        r.Put(Mid(q.datetime, 5, 2));
+        r.Put(Mid(q.datetime, 8, 2));
+        r.Put(" <time_on:6>");
+        r.Put(Mid(q.datetime, 11, 2));
+        r.Put(Mid(q.datetime, 14, 2));
+        r.Put(Mid(q.datetime, 17, 2));
     } else { // characters, not bytes, of a damaged date-time
         const QString t = QString::fromUtf8(q.datetime);
-        Put(r, (t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
-        r += " <time_on:6>";
-        Put(r, (t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
+        r.Put((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
+        r.Put(" <time_on:6>");
+        r.Put((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
     }
-    r += ' ';
+    r.Put(' ');
     AppendSp(r, "band", q.band);
     if (!q.freq.isEmpty())
         AppendSp(r, "freq", q.freq);
     if (q.psk)
-        r += "<mode:3>PSK <submode:5>PSK31";
+        r.Put("<mode:3>PSK <submode:5>PSK31");
     else
         Append(r, "mode", q.mode);
-    Put(r, kLineEnd);
+    r.Put(kLineEnd);
     AppendNumberSp(r, "rst_sent", q.rsttx);
     AppendNumberSp(r, "rst_rcvd", q.rstrx);
     if (q.cq > 0)
@@ -127,7 +123,7 @@ void AppendRecord(std::string &r, const AdifFields &q) {
     if (!q.note.isEmpty())
         AppendSp(r, "notes", q.note);
     AppendNumberSp(r, "dxcc", q.adifNumber);
-    r += "  <eor>";
+    r.Put("  <eor>");
 }
 
 bool IsPsk(const QString &mode) {
@@ -151,9 +147,9 @@ bool IsPsk(QByteArrayView mode) {
 } // namespace
 
 QString AdifField(const char *name, const QString &value) {
-    std::string out;
+    ByteSink out(64);
     Append(out, name, value.toUtf8());
-    return QString::fromStdString(out);
+    return QString::fromUtf8(out.Take());
 }
 
 QString AdifFrequency(const QString &kHz) {
@@ -199,20 +195,21 @@ QString AdifRecord(const QSO &q, int adifNumber) {
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
-    std::string r;
-    r.reserve(256);
+    ByteSink r(256);
     AppendRecord(r, f);
-    return QString::fromStdString(r);
+    return QString::fromUtf8(r.Take());
 }
 
 BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     BytesResult r;
     DBModul::LogRowReader rows;
-    if (!OpenJobRows(db, job, rows, r))
+    // The columns a record reads.
+    static const QStringList kColumns{"datetime", "callsign", "band",  "mode", "rsttx", "rstrx", "cq",
+                                      "numrx",    "numtx",    "qrgrx", "dxcc", "op",    "note"};
+    if (!OpenJobRows(db, job, rows, r, kColumns))
         return r;
-    std::string out;
-    out.reserve(1 << 23);
-    Put(out, AdifHeader().toUtf8());
+    ByteSink out(1 << 24);
+    out.Put(AdifHeader().toUtf8());
     // Worked out once per distinct value: country key -> ADIF number, kHz text -> MHz.
     QHash<QByteArray, int> numbers;
     QHash<QByteArray, QByteArray> frequencies;
@@ -260,9 +257,9 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
                                 DXCC::GetAdifNumber(QString::fromUtf8(row.dxcc)));
         f.adifNumber = *it;
         AppendRecord(out, f);
-        Put(out, kLineEnd);
+        out.Put(kLineEnd);
     }
-    r.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    r.bytes = out.Take();
     Finished(rows, r);
     return r;
 }

@@ -1,6 +1,7 @@
 #include "tarvik/logio/TextExports.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
 #include "common/country/Stringfunktionen.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 
 #include <charconv>
-#include <string>
 
 #include <vector>
 
@@ -212,7 +212,7 @@ QString CsvField(const QString &value) {
 namespace {
 
 // CsvField on UTF-8 bytes, appended.
-void AppendCsvField(std::string &out, QByteArrayView value) {
+void AppendCsvField(ByteSink &out, QByteArrayView value) {
     bool quote = false;
     for (char c : value)
         if (c == ',' || c == '"' || c == '\r' || c == '\n') {
@@ -220,16 +220,16 @@ void AppendCsvField(std::string &out, QByteArrayView value) {
             break;
         }
     if (!quote) {
-        out.append(value.data(), static_cast<size_t>(value.size()));
+        out.Put(value);
         return;
     }
-    out += '"';
+    out.Put('"');
     for (char c : value) {
         if (c == '"')
-            out += '"';
-        out += c;
+            out.Put('"');
+        out.Put(c);
     }
-    out += '"';
+    out.Put('"');
 }
 
 } // namespace
@@ -245,27 +245,26 @@ BytesResult CsvText(fw::Database &db, const ExportJob &job) {
         members.push_back(DBModul::LogColumnIndex(name));
         header << CsvField(name);
     }
-    std::string out;
-    out.reserve(1 << 23);
-    out += header.join(QLatin1Char(',')).toStdString();
-    out += "\r\n";
+    ByteSink out(1 << 24);
+    out.Put(header.join(QLatin1Char(',')).toUtf8());
+    out.Put("\r\n");
     DBModul::LogRowUtf8 row;
     char digits[24];
     while (rows.Next(row)) {
         for (size_t i = 0; i < members.size(); ++i) {
             if (i > 0)
-                out += ',';
+                out.Put(',');
             const DBModul::LogColumnValue v = DBModul::LogColumnUtf8(row, members[i]);
             if (v.isNumber) {
                 const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
-                out.append(digits, end);
+                out.Put(digits, end - digits);
             } else {
                 AppendCsvField(out, v.text);
             }
         }
-        out += "\r\n";
+        out.Put("\r\n");
     }
-    r.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    r.bytes = out.Take();
     Finished(rows, r);
     return r;
 }
