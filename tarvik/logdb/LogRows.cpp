@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <string>
+
 namespace DBModul {
 
 namespace {
@@ -47,6 +50,37 @@ struct LogRowReader::Statement {
     ~Statement() { sqlite3_finalize(st); }
 };
 
+// The rows of the whole log, read in storage order and put in time order here: sorting whole
+// rows in the database costs more than reading them.
+struct LogRowReader::Sorted {
+    // A matched column of a row: an integer member's number, or a text member's bytes.
+    union Cell {
+        std::int64_t number;
+        struct {
+            std::uint32_t offset, size; // in bytes
+        } text;
+    };
+    // The date-time of a row as the database orders it: NULL first, then numbers, then texts
+    // (bytes compared), then blobs.
+    struct Key {
+        int kind = 0; // 0 NULL, 1 number, 2 text, 3 blob
+        bool integer = false;
+        std::int64_t i = 0;
+        double d = 0;
+    };
+    std::string bytes;
+    std::vector<Cell> cells; // rows x matches
+    std::vector<Key> keys;
+    std::vector<std::uint32_t> order;
+    size_t width = 0; // matches per row
+    size_t next = 0;  // in order
+    size_t row = 0;   // the current row
+    QByteArrayView Text(size_t row, size_t match) const {
+        const Cell &c = cells[row * width + match];
+        return QByteArrayView(bytes.data() + c.text.offset, c.text.size);
+    }
+};
+
 LogRowReader::LogRowReader() = default;
 LogRowReader::~LogRowReader() = default;
 
@@ -78,6 +112,7 @@ int Bind(sqlite3_stmt *st, int index, const fw::SqlValue &v) {
 
 bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
     st_.reset();
+    sorted_.reset();
     matches_.clear();
     columns_.clear();
     failed_ = false;
@@ -110,7 +145,85 @@ bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlPara
 }
 
 bool LogRowReader::OpenAll(fw::Database &db) {
-    return Start(db, QStringLiteral("SELECT * FROM logbook ORDER BY datetime, id"), {});
+    return InTimeOrder(db, QStringLiteral("*"));
+}
+
+bool LogRowReader::InTimeOrder(fw::Database &db, const QString &select) {
+    // Storage order is id order; a stable sort by date-time then keeps equal times by id.
+    if (!Start(db, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM logbook ORDER BY id"), {}))
+        return false;
+    size_t date = 0;
+    while (date < matches_.size() && kMembers[matches_[date].member].utf8 != &LogRowUtf8::datetime)
+        ++date;
+    if (date == matches_.size()) // nothing to sort by here: the database sorts
+        return Start(
+            db, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM logbook ORDER BY datetime, id"),
+            {});
+    auto sorted = std::make_unique<Sorted>();
+    Sorted &s = *sorted;
+    s.width = matches_.size();
+    while (Step()) {
+        for (size_t i = 0; i < matches_.size(); ++i) {
+            const int column = matches_[i].column;
+            const Member &k = kMembers[matches_[i].member];
+            if (i == date) {
+                Sorted::Key key;
+                switch (sqlite3_column_type(st_->st, column)) { // before the text is read
+                case SQLITE_INTEGER:
+                    key.kind = 1;
+                    key.integer = true;
+                    key.i = sqlite3_column_int64(st_->st, column);
+                    key.d = static_cast<double>(key.i);
+                    break;
+                case SQLITE_FLOAT:
+                    key.kind = 1;
+                    key.d = sqlite3_column_double(st_->st, column);
+                    break;
+                case SQLITE_TEXT:
+                    key.kind = 2;
+                    break;
+                case SQLITE_BLOB:
+                    key.kind = 3;
+                    break;
+                default:
+                    break;
+                }
+                s.keys.push_back(key);
+            }
+            Sorted::Cell cell;
+            if (k.number8) {
+                cell.number = sqlite3_column_int64(st_->st, column);
+            } else {
+                const QByteArrayView v = ColumnView(st_->st, column);
+                cell.text.offset = static_cast<std::uint32_t>(s.bytes.size());
+                cell.text.size = static_cast<std::uint32_t>(v.size());
+                s.bytes.append(v.data(), static_cast<size_t>(v.size()));
+            }
+            s.cells.push_back(cell);
+        }
+        if (s.bytes.size() > 0xFFFFFFFFu) {
+            failed_ = true;
+            error_ = QStringLiteral("The log is too large to read at once");
+            st_.reset();
+            return false;
+        }
+    }
+    if (failed_)
+        return false;
+    s.order.resize(s.keys.size());
+    for (size_t r = 0; r < s.order.size(); ++r)
+        s.order[r] = static_cast<std::uint32_t>(r);
+    std::stable_sort(s.order.begin(), s.order.end(), [&s, date](std::uint32_t x, std::uint32_t y) {
+        const Sorted::Key &a = s.keys[x];
+        const Sorted::Key &b = s.keys[y];
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.kind == 1)
+            return a.integer && b.integer ? a.i < b.i : a.d < b.d;
+        return s.Text(x, date).compare(s.Text(y, date)) < 0;
+    });
+    sorted_ = std::move(sorted);
+    return true;
 }
 
 bool LogRowReader::OpenAll(fw::Database &db, const QStringList &columns) {
@@ -121,10 +234,7 @@ bool LogRowReader::OpenAll(fw::Database &db, const QStringList &columns) {
             select << fw::SafeIdentifier(name);
     if (select.isEmpty()) // no such table, or none of the columns: the full read says why
         return OpenAll(db);
-    return Start(db,
-                 QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM logbook ORDER BY datetime, id"),
-                 {});
+    return InTimeOrder(db, select.join(QStringLiteral(", ")));
 }
 
 bool LogRowReader::OpenBand(fw::Database &db, const QString &band) {
@@ -149,32 +259,53 @@ bool LogRowReader::Step() {
     return false;
 }
 
+bool LogRowReader::Advance() {
+    if (!sorted_)
+        return Step();
+    if (sorted_->next >= sorted_->order.size()) {
+        sorted_.reset();
+        return false;
+    }
+    sorted_->row = sorted_->order[sorted_->next++];
+    return true;
+}
+
+std::int64_t LogRowReader::NumberAt(size_t match) const {
+    if (sorted_)
+        return sorted_->cells[sorted_->row * sorted_->width + match].number;
+    return sqlite3_column_int64(st_->st, matches_[match].column);
+}
+
+QByteArrayView LogRowReader::TextAt(size_t match) const {
+    if (sorted_)
+        return sorted_->Text(sorted_->row, match);
+    return ColumnView(st_->st, matches_[match].column);
+}
+
 bool LogRowReader::Next(LogRow &row) {
-    if (!Step())
+    if (!Advance())
         return false;
     row = LogRow();
-    for (const Match &m : matches_) {
-        const Member &k = kMembers[m.member];
-        if (k.number) {
-            row.*(k.number) = sqlite3_column_int64(st_->st, m.column);
-        } else {
-            const QByteArrayView v = ColumnView(st_->st, m.column);
-            row.*(k.text) = QString::fromUtf8(v);
-        }
+    for (size_t i = 0; i < matches_.size(); ++i) {
+        const Member &k = kMembers[matches_[i].member];
+        if (k.number)
+            row.*(k.number) = NumberAt(i);
+        else
+            row.*(k.text) = QString::fromUtf8(TextAt(i));
     }
     return true;
 }
 
 bool LogRowReader::Next(LogRowUtf8 &row) {
-    if (!Step())
+    if (!Advance())
         return false;
     row = LogRowUtf8();
-    for (const Match &m : matches_) {
-        const Member &k = kMembers[m.member];
+    for (size_t i = 0; i < matches_.size(); ++i) {
+        const Member &k = kMembers[matches_[i].member];
         if (k.number8)
-            row.*(k.number8) = sqlite3_column_int64(st_->st, m.column);
+            row.*(k.number8) = NumberAt(i);
         else
-            row.*(k.utf8) = ColumnView(st_->st, m.column);
+            row.*(k.utf8) = TextAt(i);
     }
     return true;
 }

@@ -64,13 +64,19 @@ public:
 
 private:
     struct Statement;
+    struct Sorted;
     struct Match {
         int column; // of the result
         int member; // LogColumnIndex
     };
     bool Start(fw::Database &db, const QString &sql, const fw::SqlParams &params);
+    bool InTimeOrder(fw::Database &db, const QString &select);
     bool Step();
+    bool Advance();
+    std::int64_t NumberAt(size_t match) const;
+    QByteArrayView TextAt(size_t match) const;
     std::unique_ptr<Statement> st_;
+    std::unique_ptr<Sorted> sorted_;
     std::vector<Match> matches_;
     QStringList columns_;
     bool failed_ = false;

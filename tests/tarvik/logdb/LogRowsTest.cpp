@@ -85,6 +85,46 @@ TEST_F(LogRows, ColumnsByNameInAnyCaseAndOrder) {
     EXPECT_FALSE(rows.Next(u));
 }
 
+// The whole log comes in the database's order of datetime then id, whatever order the rows
+// were stored in and whatever the stored values are.
+TEST_F(LogRows, WholeLogInTheDatabasesTimeOrder) {
+    ASSERT_TRUE(db.SQLExecute(
+        "INSERT INTO logbook (id, datetime, callsign) VALUES (10, '2016-05-27 23:59:59', 'QC1'), "
+        "(11, NULL, 'QC2'), (5, '2016-05-28 00:00:03', 'QC3'), (12, 20160101, 'QC4'), "
+        "(13, 2015.5, 'QC5'), (14, '2016-05-28 00:00:02', 'QC6'), (15, '', 'QC7'), "
+        "(16, X'00', 'QC8'), (3, '2016-05-27 23:59:59', 'QC9'), (17, '2016-05-28 00:00:03 ', 'QCA')"));
+    QList<std::int64_t> want;
+    fw::Statement st(db, "SELECT id FROM logbook ORDER BY datetime, id");
+    while (st.Step())
+        want << st.ColumnInt(0);
+    ASSERT_EQ(want.size(), 12);
+    for (const QStringList &columns :
+         {QStringList(), QStringList({"callsign", "nosuch", "datetime", "id"})}) {
+        LogRowReader rows;
+        ASSERT_TRUE(columns.isEmpty() ? rows.OpenAll(db) : rows.OpenAll(db, columns));
+        QList<std::int64_t> got;
+        LogRowUtf8 u;
+        while (rows.Next(u))
+            got << u.id;
+        EXPECT_FALSE(rows.Failed());
+        EXPECT_EQ(got, want) << columns.join(',').toStdString();
+    }
+    LogRowReader some;
+    ASSERT_TRUE(some.OpenAll(db, {"callsign", "nosuch", "datetime"}));
+    EXPECT_EQ(some.Columns(), QStringList({"callsign", "datetime"}));
+    LogRow r;
+    ASSERT_TRUE(some.Next(r));
+    EXPECT_EQ(r.callsign, "QC2");
+    EXPECT_EQ(r.id, 0) << "not read";
+    // Without the date-time column the database sorts.
+    ASSERT_TRUE(some.OpenAll(db, {"callsign"}));
+    QStringList calls;
+    while (some.Next(r))
+        calls << r.callsign;
+    EXPECT_EQ(calls.size(), 12);
+    EXPECT_EQ(calls.first(), "QC2");
+}
+
 TEST_F(LogRows, FailuresAreReported) {
     LogRowReader rows;
     EXPECT_FALSE(rows.OpenQuery(db, {"SELECT * FROM nowhere", {}}));
