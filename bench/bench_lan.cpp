@@ -1,12 +1,15 @@
 // Log replication between two stations in one process, each on its own group socket on a
 // loopback address (127.0.0.2 and 127.0.0.3), logs on the disk with every commit synced.
 // Station A holds 1,000 QSOs and pairs with B, sending all of them; the time runs from the
-// pairing request until B holds all of them and A's queue is empty. Prints:
+// pairing request until B holds all of them and A's queue is empty (asked every 5 ms); then
+// the two logs are compared whole. Prints:
 //   lan_sync_qso_per_s         QSOs replicated per second without loss
 //   lan_converge_20pct_loss_s  seconds until 1,000 QSOs converge when each station loses a
 //                              fifth of the messages it sends
 
 #include "tarvik/lan/station/LanStation.h"
+
+#include "tarvik/logdb/SetupQueries.h"
 
 #include "framework/core/UdpGroupSocket.h"
 
@@ -25,12 +28,21 @@ namespace {
 
 constexpr int kQsos = 1000;
 
+// Runs the event loop until pred holds, asking it every 5 ms (the stations' work is timed,
+// not the asking).
 bool Pump(const std::function<bool()> &pred, int ms) {
-    QElapsedTimer t;
+    QElapsedTimer t, asked;
     t.start();
-    while (!pred() && t.elapsed() < ms)
+    asked.start();
+    bool held = pred();
+    while (!held && t.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
+        if (asked.elapsed() >= 5) {
+            held = pred();
+            asked.restart();
+        }
+    }
+    return held || pred();
 }
 
 struct Side {
@@ -87,9 +99,16 @@ double Run(double loss, int port) {
     }
     if (a.station->Link().Partners().empty())
         return -1;
-    if (!Pump([&] { return a.station->Queued() == 0 && LogRows(b.station->Db()).size() == kQsos; }, 120000))
+    if (!Pump(
+            [&] { return a.station->Queued() == 0 && SetupQueries::QsoCount(b.station->Db(), {}) == kQsos; },
+            120000))
         return -1;
-    return t.elapsed() / 1000.0;
+    const double seconds = t.elapsed() / 1000.0;
+    if (LogRows(a.station->Db()) != LogRows(b.station->Db())) {
+        std::fprintf(stderr, "the two logs differ\n");
+        return -1;
+    }
+    return seconds;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinNote2.h"
+#include "tarvik/windows/WinQTCs.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
 
@@ -221,6 +222,8 @@ void App::Close(const QString &name) {
         CloseIfOpen<WinDXList>();
     else if (is("WinLog"))
         CloseIfOpen<WinLog>();
+    else if (is("WinQTCs"))
+        CloseIfOpen<WinQTCs>();
 }
 
 void App::Show(const QString &name) {
@@ -239,6 +242,8 @@ void App::Show(const QString &name) {
         WinDXList::Open();
     else if (is("WinLog"))
         _WindowFullLog_Action();
+    else if (is("WinQTCs"))
+        _WindowQTCs_Action();
 }
 
 bool App::FitsLog(const QString &name) const {

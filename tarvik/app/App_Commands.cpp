@@ -6,6 +6,7 @@
 #include "tarvik/app/WinAbout.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_Qtc.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinAddBandMap.h"
@@ -186,7 +187,8 @@ bool App::_WindowNotes_Action() {
     return true;
 }
 bool App::_WindowQTCs_Action() {
-    return true;
+    OpenQtcList(WinMain::Instance());
+    return false;
 }
 bool App::_WindowRate_Action() {
     WinMain &main = WinMain::Instance();

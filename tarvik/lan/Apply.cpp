@@ -57,6 +57,36 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
     return Outcome(Applied::Failed, u.error);
 }
 
+// Tells the log's followers that the changes they heard of (in that order) were rolled back:
+// each is undone by the event of its opposite, latest first.
+void Undo(fw::Database &db, LogEvents &events, const std::vector<LogEvent> &heard) {
+    DBModul::LogWriter writer(db, events);
+    for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
+        LogEvent e = *it;
+        switch (e.kind) {
+        case LogEvent::Kind::QsoLogged:
+            e.kind = LogEvent::Kind::QsoDeleted;
+            events.Publish(e);
+            break;
+        case LogEvent::Kind::QsoDeleted:
+            writer.Announce({e.qso.id}, LogEvent::Origin::Lan); // the row is back as it was
+            break;
+        case LogEvent::Kind::QsoEdited:
+            std::swap(e.qso, e.before);
+            std::swap(e.row, e.beforeRow);
+            events.Publish(e);
+            break;
+        case LogEvent::Kind::NoteAdded:
+        case LogEvent::Kind::QsoRescored:
+            writer.Rescored({e.qso.id}); // the row as it is stored again
+            break;
+        case LogEvent::Kind::LogOpened:
+        case LogEvent::Kind::LogReloaded:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
@@ -137,6 +167,61 @@ std::vector<ApplyOutcome> Applier::AddQsos(const QStringList &records) {
     const auto written = DBModul::LogWriter(db_, events_).InsertMany(rows, LogEvent::Origin::Lan);
     for (size_t r = 0; r < written.size(); ++r)
         out[rowOf[r]] = written[r].ok ? Outcome(Applied::Done) : Outcome(Applied::Failed, written[r].error);
+    return out;
+}
+
+std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
+    std::vector<ApplyOutcome> out(entries.size());
+    if (entries.empty())
+        return out;
+    db_.ClearError();
+    std::vector<LogEvent> heard;
+    LogEvents::Subscription recording =
+        events_.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
+    fw::Transaction tx(db_);
+    if (!tx.IsActive()) {
+        const QString error = db_.ErrorMessage();
+        for (ApplyOutcome &o : out)
+            o = Outcome(Applied::Failed, error);
+        return out;
+    }
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].kind != EntryKind::AddQSO) {
+            const QString &v = entries[i].value;
+            switch (entries[i].kind) {
+            case EntryKind::DeleteQSO:
+                out[i] = Delete(v);
+                break;
+            case EntryKind::EditQSO:
+                out[i] = Edit(v);
+                break;
+            case EntryKind::AddNote:
+                out[i] = Note(v);
+                break;
+            case EntryKind::AddQSO:
+                break;
+            }
+            ++i;
+            continue;
+        }
+        // A run of QSOs goes in together.
+        size_t end = i;
+        QStringList records;
+        while (end < entries.size() && entries[end].kind == EntryKind::AddQSO)
+            records << entries[end++].value;
+        const std::vector<ApplyOutcome> added = AddQsos(records);
+        std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
+        i = end;
+    }
+    if (tx.Commit())
+        return out;
+    const QString error =
+        db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written") : db_.ErrorMessage();
+    tx.Rollback();
+    recording.Cancel();
+    Undo(db_, events_, heard);
+    for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
+        o = Outcome(Applied::Failed, error);
     return out;
 }
 

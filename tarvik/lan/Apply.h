@@ -7,8 +7,12 @@
 // its work done and changes nothing. A QSO is the same QSO when date-time, call, band, mode
 // and logging station agree; a deletion names date-time, call, band and mode; an edit is done
 // when the QSO stands under its new key; a note when the QSO holds that note.
+//
+// A burst of entries (what arrived together) is applied in one transaction, with the
+// scoring's rewrites that follow it: one commit to the disk for all of them.
 
 #include "tarvik/core/LogEvents.h"
+#include "tarvik/lan/Protocol.h"
 
 #include "framework/core/Database.h"
 
@@ -41,6 +45,17 @@ struct ApplyOutcome {
 class Applier {
 public:
     Applier(fw::Database &db, LogEvents &events, ApplyContext ctx);
+
+    // One received entry: its kind and value.
+    struct Received {
+        EntryKind kind = EntryKind::AddQSO;
+        QString value;
+    };
+    // The entries in order, in one transaction; one outcome per entry. An entry the log
+    // refuses is left out and the others are kept. When the transaction cannot be committed
+    // nothing of it stays: every entry is Failed, and the log's followers hear what they were
+    // told of it undone.
+    std::vector<ApplyOutcome> Burst(const std::vector<Received> &entries);
 
     // The QSOs of AddQSO entries, stored in one commit; one outcome per record, in order.
     std::vector<ApplyOutcome> AddQsos(const QStringList &records);

@@ -77,7 +77,8 @@ void LanLink::StopLink() {
     SendContext c = Context();
     for (Partner &p : partners_)
         p.queue->Flush(c);
-    pendingAdds_.clear();
+    pending_.clear(); // not answered: the partners send them again
+    pendingKeys_.clear();
     transport_.Stop();
     partners_.clear();
     members_.clear();
@@ -127,7 +128,7 @@ void LanLink::Rearm() {
             due = t;
     };
     const qint64 now = Now();
-    if (errorPending_ || !pendingAdds_.empty())
+    if (errorPending_ || !pending_.empty())
         earlier(now);
     earlier(restartAt_);
     if (on_) {
@@ -154,7 +155,7 @@ void LanLink::Tick() {
         restartAt_ = -1;
         StartLink();
     }
-    FlushAdds();
+    ApplyPending();
     if (!on_)
         return;
     if (announceAt_ >= 0 && now >= announceAt_) {

@@ -5,8 +5,9 @@
 //
 // The link follows the log's events: what this station logs, edits, deletes or notes is
 // queued for every partner log in the same transaction as the change, and goes out once it
-// is committed. What partners send is applied through the log layer's writer (origin Lan) and
-// acknowledged only after its commit; a repeat is recognised and only acknowledged again.
+// is committed. What partners send is applied through the log layer's writer (origin Lan),
+// what arrives together in one transaction, and acknowledged only after its commit; a repeat
+// is recognised and only acknowledged again.
 //
 // All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
 // each partner's repeats, the paced start after a pairing, the station's announcements, the
@@ -131,8 +132,10 @@ private:
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
     };
-    struct PendingAdd {
+    // A received entry waiting for the rest of its burst.
+    struct PendingEntry {
         QString ip;
+        EntryKind kind;
         QueueMessage message;
     };
     // Every entry point re-arms the clock at the next deadline when it is done.
@@ -180,7 +183,7 @@ private:
     // received entries
     void Entry(Member &m, int command, const QString &text);
     void NotPartner(Member &m);
-    void FlushAdds();
+    void ApplyPending();
     void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
     QString MemoryKey(const QueueMessage &q) const;
     bool Repeat(const QString &ip, const QueueMessage &q);
@@ -198,7 +201,9 @@ private:
     bool on_ = false;
     std::vector<Member> members_;
     std::vector<Partner> partners_;
-    std::vector<PendingAdd> pendingAdds_;
+    std::vector<PendingEntry> pending_;
+    QSet<QString> pendingKeys_; // ip and memory key of each pending entry
+    bool applying_ = false;     // a burst is being applied
     // entries applied or refused lately, by sender: key -> (when, refused)
     QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
     qint64 sweepAt_ = -1;

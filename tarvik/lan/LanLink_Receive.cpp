@@ -5,6 +5,8 @@
 
 #include "framework/core/Database.h"
 
+#include <QScopeGuard>
+
 namespace tarvik::lan {
 
 namespace {
@@ -209,25 +211,12 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
         return;
     if (Repeat(m.ip, q))
         return;
-    if (*kind == EntryKind::AddQSO) {
-        pendingAdds_.push_back({m.ip, q}); // stored together with the others of this burst
-        return;
-    }
-    FlushAdds(); // what came before it is stored first
-    fw::Database *db = host_.Log();
-    if (!db) {
-        Report(QStringLiteral("A LAN partner's change waits: no log is open."));
-        return;
-    }
-    Applier applier(*db, host_.Events(), ApplyCtx());
-    ApplyOutcome o;
-    if (*kind == EntryKind::DeleteQSO)
-        o = applier.Delete(q.value);
-    else if (*kind == EntryKind::EditQSO)
-        o = applier.Edit(q.value);
-    else
-        o = applier.Note(q.value);
-    Answer(m.ip, q, *kind, o);
+    // Applied with the rest of what arrives now, in one transaction, on the next tick.
+    const QString key = m.ip + QLatin1Char('|') + MemoryKey(q);
+    if (pendingKeys_.contains(key))
+        return; // a double of an entry waiting: the answer to that one serves
+    pendingKeys_.insert(key);
+    pending_.push_back({m.ip, *kind, q});
 }
 
 // Entries from a member that is not registered as a partner: when its station and log are
@@ -248,22 +237,30 @@ void LanLink::NotPartner(Member &m) {
     transport_.SendTo(m.ip, kReject, QString());
 }
 
-void LanLink::FlushAdds() {
-    if (pendingAdds_.empty())
+// The entries received since the last tick, in the order they came, in one transaction; each
+// is answered once it is committed (a failed one is not, and comes again).
+void LanLink::ApplyPending() {
+    // Entries that come while a follower's message box runs the event loop wait for the end
+    // of the burst being applied.
+    if (pending_.empty() || applying_)
         return;
-    const std::vector<PendingAdd> adds = std::move(pendingAdds_);
-    pendingAdds_.clear();
+    applying_ = true;
+    const auto done = qScopeGuard([this] { applying_ = false; });
+    const std::vector<PendingEntry> entries = std::move(pending_);
+    pending_.clear();
+    pendingKeys_.clear();
     fw::Database *db = host_.Log();
     if (!db) {
-        Report(QStringLiteral("A LAN partner's QSOs wait: no log is open."));
+        Report(QStringLiteral("A LAN partner's changes wait: no log is open."));
         return;
     }
-    QStringList records;
-    for (const PendingAdd &a : adds)
-        records << a.message.value;
-    const std::vector<ApplyOutcome> outcomes = Applier(*db, host_.Events(), ApplyCtx()).AddQsos(records);
-    for (size_t i = 0; i < adds.size(); ++i)
-        Answer(adds[i].ip, adds[i].message, EntryKind::AddQSO, outcomes[i]);
+    std::vector<Applier::Received> burst;
+    burst.reserve(entries.size());
+    for (const PendingEntry &e : entries)
+        burst.push_back({e.kind, e.message.value});
+    const std::vector<ApplyOutcome> outcomes = Applier(*db, host_.Events(), ApplyCtx()).Burst(burst);
+    for (size_t i = 0; i < entries.size(); ++i)
+        Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
 }
 
 void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {

@@ -106,6 +106,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
             srtt_ = 0.875 * srtt_ + 0.125 * sample;
         }
     }
+    heardAt_ = c.now;
     done_.push_back(it->id);
     if (pending_ > 0)
         --pending_;
@@ -117,6 +118,7 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     const auto it = Find(id);
     if (it == inflight_.end())
         return std::nullopt;
+    heardAt_ = c.now;
     SyncQueries::Entry e{it->id, KindText(it->kind), it->value};
     const QString text = DescribeEntry(it->kind, it->value);
     inflight_.erase(it);
@@ -128,10 +130,12 @@ void SendQueue::Retransmit(SendContext &c) {
     for (InFlightEntry &f : inflight_) {
         if (f.lastSent + f.rto > c.now)
             continue;
+        // A partner that answered since the entry went is there, and the entry was lost: it
+        // goes again at the base wait. A silent partner gets twice the wait before.
+        f.rto = heardAt_ > f.lastSent ? BaseRto() : std::min(f.rto * 2, settings_.maxRtoMs);
         Send(c, f);
         f.lastSent = c.now;
         ++f.attempts;
-        f.rto = std::min(f.rto * 2, settings_.maxRtoMs);
     }
 }
 

@@ -3,8 +3,9 @@
 //
 // Entries go out oldest first. Several AddQSO entries may be on their way at once (up to the
 // window); a deletion, edit or note goes alone, once everything before it is acknowledged,
-// so that it never overtakes the QSO it names. An entry not acknowledged in time goes again,
-// each time after twice the wait before (from the measured round trip up to a limit). An
+// so that it never overtakes the QSO it names. An entry not acknowledged in time goes again:
+// at the wait from the measured round trip while the partner answers other entries (the
+// datagram was lost), after twice the wait before while it is silent (up to a limit). An
 // acknowledged entry leaves the table in the next Flush. When nothing is left the end mark
 // goes once. Entries that cannot be sent (a kind the queue does not know, a text too long for
 // a datagram) and entries the partner cannot apply are dropped and reported.
@@ -92,6 +93,7 @@ private:
     int pending_ = -1;                     // entries in the table not acknowledged; -1 unknown
     bool endMarkSent_ = false;
     double srtt_ = -1, rttvar_ = 0;
+    qint64 heardAt_ = -1; // the partner's last acknowledgement or refusal
 };
 
 } // namespace tarvik::lan

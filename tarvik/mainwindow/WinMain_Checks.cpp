@@ -40,7 +40,6 @@ void WinMain::WAGM1Double(const QSO &q) {
 void WinMain::WAEDCM1double(const QSO &q) {
     LogScoring().WAEDCM1double(q);
 }
-void WinMain::MakeQTCPoints() {}
 QString WinMain::MakePrefix(const QString &call) {
     return tarvik::MakePrefix(call);
 }

@@ -7,9 +7,11 @@
 #include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
+#include "tarvik/lan/Drain.h"
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
+#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
@@ -69,9 +71,10 @@ public:
         WinMergeLogViaLan::Ensure().AddLog(ip, station, log, synced);
     }
     void PartnerDrained(const QString &) override {
-        if (w_.State().LAN.RefreshLog)
-            w_.ReloadListLog();
+        if (drained)
+            drained();
     }
+    std::function<void()> drained; // the batch's refreshes (the window's own)
 
 private:
     WinMain &w_;
@@ -94,6 +97,23 @@ struct WinMain::LanSide {
         : host(w), transport(socket, false), link(host, transport, clock), relay(link) {
         lan::SetCurrentLink(&link);
         cluster::SetLan(&relay);
+        host.drained = [&w] { Drained(w); };
+    }
+    // A partner has nothing more queued here: what the settings ask is refreshed once for the
+    // batch (each received QSO already went into the list, the counter and the statistics).
+    static void Drained(WinMain &w) {
+        const ListState &ls = w.state_.lists;
+        const bool newestOfAll = w.MenuMark(QStringLiteral("LogShowallop")) &&
+                                 ls.view == ListState::View::Recent && ls.LogTop == 0;
+        const lan::DrainRefresh r = lan::RefreshOnDrain(w.state_.LAN, newestOfAll, w.ListLog->SelCount() > 0);
+        if (r.statistics)
+            w.RestartStatistics();
+        if (r.realTime)
+            w.LogLinksNow().RealTimeReCalc();
+        if (r.counter)
+            w.RecountQSOs();
+        if (r.list)
+            w.ReloadListLog();
     }
     ~LanSide() {
         if (lan::CurrentLink() == &link)

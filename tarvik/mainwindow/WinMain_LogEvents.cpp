@@ -63,9 +63,6 @@ void WinMain::FollowLog() {
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
-        // The WAEDC score line also counts the QTCs: it is worked out where they change.
-        if (e.kind == EventKind::QsoLogged && state_.contest.ContestIdx == kWAEDC)
-            return;
         if (ChangesQsos(e.kind))
             TotalPoints();
     }));

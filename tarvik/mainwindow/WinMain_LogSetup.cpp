@@ -151,8 +151,7 @@ void WinMain::WinInit() {
     }
     if (state_.contest.ContestIdx == 5)
         MakeQTCPoints();
-    else
-        TotalPoints();
+    TotalPoints();
     ReloadCountryTables();
     AppState::Instance().VHFContest = state_.contest.ContestIdx == 10;
     // The tool windows that show the log rebuild themselves from this one.
@@ -176,8 +175,7 @@ void WinMain::RecountLog() {
     RestartStatistics();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
-    if (state_.contest.ContestIdx != 5)
-        TotalPoints();
+    TotalPoints(); // WAEDC: with the QTC points counted above
     TakeNextSerialFromLog();
     AppState::Instance().ReOpenWindows();
 }

@@ -120,8 +120,7 @@ void WinMain::LogChangedElsewhere() {
     events_.Publish(reloaded);
     if (state_.contest.ContestIdx == kWAEDC)
         MakeQTCPoints();
-    else
-        TotalPoints();
+    TotalPoints();
     RestartStatistics();
 }
 

@@ -310,15 +310,6 @@ bool WinMain::_LogImport_Action() {
 bool WinMain::_WindowMulti_Action() {
     return false;
 }
-bool WinMain::_LogRXQTC_Action() {
-    return false;
-}
-bool WinMain::_WindowQTCs_Action() {
-    return false;
-}
-bool WinMain::_LogTXQTC_Action() {
-    return false;
-}
 bool WinMain::_WindowUSStates_Action() {
     return false;
 }

@@ -5,6 +5,8 @@
 
 #include "tarvik/logdb/SyncQueries.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using namespace lantest;
@@ -179,6 +181,37 @@ TEST_F(FakeLan, AQueueWaitsForItsPartner) {
     EXPECT_LT(net.Sent(), 2000);
     net.Cut(Ip(1), false);
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000));
+}
+
+// B's log refuses to commit for a while: nothing of A's QSOs stays at B, B's scoring hears
+// them undone, nothing is acknowledged and A keeps them queued. Once B's log takes commits
+// again, the repeats store each QSO once.
+TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_GT(b.LogQso("DL1AA", Time(0), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
+    const int scoreBefore = b.Score().TotalPoints().score;
+
+    bool refuse = true;
+    sqlite3_commit_hook(
+        b.Db().Handle(), [](void *refusing) { return *static_cast<bool *>(refusing) ? 1 : 0; }, &refuse);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_GT(a.LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5"), 0);
+    time.Advance(3000);
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook"), 1);
+    EXPECT_EQ(b.Score().TotalPoints().score, scoreBefore);
+    EXPECT_EQ(a.Queued(), 5);
+    ASSERT_FALSE(b.told.isEmpty());
+    EXPECT_TRUE(b.told.front().startsWith("The change AddQSO K")) << b.told.front().toStdString();
+
+    refuse = false;
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << Dump().toStdString();
+    sqlite3_commit_hook(b.Db().Handle(), nullptr, nullptr);
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook"), 6);
+    EXPECT_EQ(b.Score().TotalPoints().score, a.Score().TotalPoints().score);
+    EXPECT_EQ(b.Score().Rebuild(), 0);
 }
 
 } // namespace

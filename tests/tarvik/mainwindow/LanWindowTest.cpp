@@ -157,4 +157,63 @@ TEST_F(LanWindow, TheSyncDialogsListAndDropThePartnersLog) {
     unsync.Close();
 }
 
+// The partner's end mark ("x": it holds nothing more for this station) runs the refreshes the
+// settings ask for, once: the statistics counted anew and the real-time windows recalculated
+// ("Refresh statistic after changes"); the counter counted anew and the list of the newest
+// QSOs of all stations read anew, unless a row of it is selected or the LAN mode is off
+// ("Refresh log after changes"). A QSO written to the file behind the window's back shows
+// what was read anew.
+TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    w->SetMenuMark("LogShowallop", true);
+    w->ReloadListLog();
+
+    struct Case {
+        bool refreshLog, refreshStat;
+        int lanMode;
+        bool selected;
+        bool counted, listed, recalculated;
+    };
+    const Case cases[] = {
+        {false, false, 1, false, false, false, false}, {true, false, 1, false, true, true, false},
+        {true, false, 1, true, true, false, false}, // a selected row: the list stays
+        {true, false, 0, false, true, false, false},   {false, true, 1, false, false, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        const QString call = QString("K%1XYZ").arg(++n);
+        ASSERT_TRUE(DBModul::DBase->SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, trcvr) "
+                                               "VALUES (?1, ?2, '20m', 'CW', 'Partner')",
+                                               {QString("2024-01-0%1 10:00:00").arg(n), call}));
+        const qint64 rows = DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue();
+        const QString counter = w->StaticId->Text();
+        const std::vector<QStringList> stats = w->State().contest.Statistics.rows;
+        w->State().LAN.RefreshLog = c.refreshLog;
+        w->State().LAN.RefreshStat = c.refreshStat;
+        w->State().LAN.LanMode = c.lanMode;
+        w->ListLog->SetListIndex(c.selected && w->ListLog->ListCount() > 0 ? 0 : -1);
+        logLinks.calls.clear();
+
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso, "x");
+        heard.clear(); // the answer to a request sent after it says the end mark was handled
+        peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kBand, "");
+        ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kBand, true) != nullptr; }));
+
+        EXPECT_EQ(w->StaticId->Text(), c.counted ? QString::number(rows + 1) : counter);
+        EXPECT_EQ(RowOf(call) >= 0, c.listed);
+        EXPECT_EQ(logLinks.calls.contains("ReCalc"), c.recalculated);
+        if (c.refreshStat)
+            EXPECT_TRUE(Pump([&] { return w->State().contest.Statistics.rows != stats; }));
+        else
+            EXPECT_EQ(w->State().contest.Statistics.rows, stats);
+    }
+    EXPECT_EQ(tarvik::WinLAN::IfOpen()->ListLAN->Cell(0, 5), "X");
+}
+
 } // namespace

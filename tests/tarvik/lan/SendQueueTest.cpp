@@ -1,0 +1,87 @@
+// One partner's send queue on its own: what goes out when, against a transport that only
+// records, with time set by the test.
+#include "tarvik/lan/SendQueue.h"
+
+#include "tarvik/logdb/SyncQueries.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarvik::lan;
+
+class Recorder : public Transport {
+public:
+    bool Start(int) override { return true; }
+    void Stop() override {}
+    bool IsStarted() const override { return true; }
+    bool SendToGroup(int, const QString &) override { return true; }
+    bool SendTo(const QString &, int command, const QString &text) override {
+        sent.push_back({command, ParseQueueMessage(text).id});
+        return true;
+    }
+    void Announce() override {}
+    QStringList OwnAddresses() const override { return {}; }
+    int Times(const QString &id) const {
+        return int(std::count_if(sent.begin(), sent.end(), [&](const auto &s) { return s.second == id; }));
+    }
+    std::vector<std::pair<int, QString>> sent;
+};
+
+// Entries whose datagrams were lost go again at the wait the round trips give while the
+// partner answers other entries; once it is silent, each wait is twice the one before.
+TEST(SendQueue, ALostEntryGoesAgainAtTheBaseWaitWhileThePartnerAnswers) {
+    QTemporaryDir dir;
+    fw::Database db;
+    db.DatabaseFile = dir.filePath("log.rsd");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(SyncQueries::CreateSyncTable(db, "xB_b_rsd", "b.rsd", "B"));
+    ASSERT_TRUE(SyncQueries::EnqueueMany(db, "xB_b_rsd", "AddQSO", {"q1", "q2", "q3", "q4"}));
+    const auto entries = SyncQueries::EntriesAfter(db, "xB_b_rsd", 0, 10);
+    ASSERT_TRUE(entries && entries->size() == 4);
+    QStringList id;
+    for (const SyncQueries::Entry &e : *entries)
+        id << QString::number(e.id);
+
+    Recorder net;
+    SendSettings settings; // first wait 300 ms, shortest 60 ms
+    SendQueue queue("10.0.0.2", "xB_b_rsd", settings);
+    SendContext c{&db, net, 0, {}};
+    queue.StartAt(0);
+    queue.Pump(c);
+    ASSERT_EQ(net.sent.size(), 4u); // all four at once (the window)
+
+    // step: time, the entry acknowledged then (none: -1), the repeats of the first entry
+    // after the step, the next moment something is due
+    struct Step {
+        qint64 now;
+        int acked;
+        int firstSent;
+        qint64 nextDue;
+    };
+    const Step steps[] = {
+        {50, 1, 1, 300},                       // round trip 50 ms: the base wait becomes 150 ms
+        {300, -1, 2, 450},                     // no answer for 1, 3, 4: the partner answered since, so 150 ms
+        {320, 2, 2, 450},   {450, -1, 3, 600}, // answered again since the last repeat: 150 ms again
+        {600, -1, 4, 900},                     // silent since: twice the wait
+        {900, -1, 5, 1500},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.now);
+        c.now = s.now;
+        if (s.acked >= 0) {
+            ASSERT_TRUE(queue.Acknowledge(c, id[s.acked]));
+            queue.Pump(c);
+        }
+        queue.Retransmit(c);
+        queue.Flush(c);
+        EXPECT_EQ(net.Times(id[0]), s.firstSent);
+        EXPECT_EQ(queue.NextDue(), s.nextDue);
+    }
+    EXPECT_EQ(net.Times(id[3]), net.Times(id[0])); // entry 4 went along with it
+    EXPECT_EQ(SyncQueries::PendingCount(db, "xB_b_rsd"), 2);
+}
+
+} // namespace
