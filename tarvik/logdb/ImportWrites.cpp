@@ -22,13 +22,13 @@ bool IsInteger(const QString &name) {
 
 } // namespace
 
-// The insert statement, bound and stepped directly: each text is bound as UTF-8 held here
-// until the row is stored, without further copies.
-struct ImportWriter::Insertion {
+// A statement of the writer, bound and stepped directly: each text is bound as UTF-8 held
+// here until the statement has run, without further copies.
+struct ImportWriter::Prepared {
     sqlite3 *db = nullptr;
     sqlite3_stmt *st = nullptr;
     std::vector<QByteArray> texts; // per bound column
-    ~Insertion() { sqlite3_finalize(st); }
+    ~Prepared() { sqlite3_finalize(st); }
 };
 
 ImportWriter::ImportWriter() = default;
@@ -63,23 +63,29 @@ bool ImportWriter::Open(fw::Database &db) {
         names << fw::SafeIdentifier(name);
         marks << QStringLiteral("?%1").arg(members_.size());
     }
-    insert_ = std::make_unique<Insertion>();
-    insert_->db = db.Handle();
-    insert_->texts.resize(members_.size());
-    const QByteArray sql =
-        (QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
-         QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
-            .toUtf8();
-    if (!insert_->db || sqlite3_prepare_v2(insert_->db, sql.constData(), static_cast<int>(sql.size()),
-                                           &insert_->st, nullptr) != SQLITE_OK) {
-        error_ = insert_->db ? QString::fromUtf8(sqlite3_errmsg(insert_->db)) : QStringLiteral("No database");
+    auto prepare = [&](const QString &sql, size_t texts) -> std::unique_ptr<Prepared> {
+        auto st = std::make_unique<Prepared>();
+        st->db = db.Handle();
+        st->texts.resize(texts);
+        const QByteArray u = sql.toUtf8();
+        if (!st->db || sqlite3_prepare_v2(st->db, u.constData(), static_cast<int>(u.size()), &st->st,
+                                          nullptr) != SQLITE_OK) {
+            error_ = st->db ? QString::fromUtf8(sqlite3_errmsg(st->db)) : QStringLiteral("No database");
+            return nullptr;
+        }
+        return st;
+    };
+    insert_ = prepare(QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
+                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      members_.size());
+    holds_ = prepare(QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
+                                    "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1"),
+                     4);
+    if (!insert_ || !holds_) {
         insert_.reset();
+        holds_.reset();
         return false;
     }
-    if (!holds_.Prepare(db,
-                        QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
-                                       "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1")))
-        return Fail(holds_);
     return true;
 }
 
@@ -96,19 +102,31 @@ void ImportWriter::Rollback() {
 }
 
 std::optional<bool> ImportWriter::Holds(const LogRow &row) {
-    holds_.Reset();
-    holds_.ClearBindings();
-    if (!holds_.BindAll({row.callsign.toUpper(), row.datetime, row.band, row.mode})) {
-        Fail(holds_);
+    if (!holds_) {
+        error_ = QStringLiteral("No database");
         return std::nullopt;
     }
-    const bool found = holds_.Step();
-    if (!found && holds_.Error()) {
-        Fail(holds_);
+    sqlite3_stmt *st = holds_->st;
+    sqlite3_reset(st);
+    const QString *values[] = {nullptr, &row.datetime, &row.band, &row.mode};
+    holds_->texts[0] = row.callsign.toUpper().toUtf8();
+    for (int i = 0; i < 4; ++i) {
+        QByteArray &text = holds_->texts[static_cast<size_t>(i)];
+        if (values[i])
+            text = values[i]->toUtf8();
+        if (sqlite3_bind_text(st, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
+            return std::nullopt;
+        }
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
         return std::nullopt;
     }
-    holds_.Reset();
-    return found;
+    return rc == SQLITE_ROW;
 }
 
 std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {

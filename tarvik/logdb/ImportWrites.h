@@ -43,10 +43,9 @@ public:
 private:
     bool Fail(const fw::Statement &st);
     bool Fail(const fw::Database &db);
-    struct Insertion;
+    struct Prepared;
     fw::Database *db_ = nullptr;
-    std::unique_ptr<Insertion> insert_;
-    fw::Statement holds_;
+    std::unique_ptr<Prepared> insert_, holds_;
     std::vector<int> members_;  // LogColumnIndex of each bound column
     std::vector<bool> integer_; // the column holds integers
     QString error_;
