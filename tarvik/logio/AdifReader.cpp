@@ -30,7 +30,15 @@ QString Text(const QByteArray *v) {
 }
 
 int Number(const QByteArray *v) {
-    return v ? static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed())) : 0;
+    if (!v)
+        return 0;
+    if (!v->isEmpty() && v->size() <= 9 && Digits(*v, v->size())) { // the usual plain number
+        int n = 0;
+        for (char c : *v)
+            n = n * 10 + (c - '0');
+        return n;
+    }
+    return static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed()));
 }
 
 bool CallText(const QString &call) {

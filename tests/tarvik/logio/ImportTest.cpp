@@ -101,6 +101,15 @@ TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
              EXPECT_EQ(q.cq, 14);
              EXPECT_EQ(q.ITU, 28);
          }},
+        {"numbers with blanks and letters",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<rst_sent:3>5nn"
+         "<rst_rcvd:4> 579<cqz:3>14 <eor>",
+         AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.rstTX, 5);
+             EXPECT_EQ(q.rstRX, 579);
+             EXPECT_EQ(q.cq, 14);
+         }},
         {"impossible date", "<call:4>QA1A<qso_date:8>20150230<time_on:4>0705<band:3>20m<mode:2>CW<eor>",
          AdifRefusal::NoDate, nullptr},
         {"impossible time", "<call:4>QA1A<qso_date:8>20150114<time_on:4>2561<band:3>20m<mode:2>CW<eor>",
