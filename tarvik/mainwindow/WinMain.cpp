@@ -15,6 +15,7 @@
 #include "tarvik/settings/SettingsHost.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
+#include "tarvik/rig/MicroHamDriver.h"
 
 #include <QWheelEvent>
 

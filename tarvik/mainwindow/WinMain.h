@@ -32,6 +32,9 @@ class Speaker;
 class UdpGroupSocket;
 } // namespace fw
 
+namespace microHAM {
+class Driver;
+} // namespace microHAM
 namespace DBModul {
 class LogHost;
 class LogWriter;
@@ -580,6 +583,11 @@ private:
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
+    // The microHAM driver on the router port, and what it hands the window
+    // (WinMain_Router.cpp).
+    void CreateRouterDriver();
+    void HandleKeyerBytes(const QByteArray &bytes);
+    void RouterModeChanged();
     void RunRig(const TRCVR::Sequence &seq);
     void SendModeToRadio();
     void StartBandAndMode();
@@ -651,6 +659,7 @@ private:
     MainState state_;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
+    std::unique_ptr<microHAM::Driver> router_;
     std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
     std::unique_ptr<TRCVR::LostPorts> lostPorts_;
 

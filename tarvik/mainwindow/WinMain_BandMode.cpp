@@ -90,6 +90,7 @@ void WinMain::PopMode_Change() {
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
     const qint32 mode = state_.entry.mode;
     ApplyModeLayout(mode);
+    RouterModeChanged();
 
     // A change the radio reported goes no further. The operator's change goes
     // to the radio after a pause, so that replies already on their way move

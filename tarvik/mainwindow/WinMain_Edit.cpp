@@ -149,8 +149,9 @@ void WinMain::PushCancel_Action() {
     EditCall->SetFocus();
     RestartStatistics();
     RecountQSOs();
-    if (state_.contest.ContestIdx != kWAEDC)
-        TotalPoints();
+    if (state_.contest.ContestIdx == kWAEDC)
+        MakeQTCPoints();
+    TotalPoints();
     CalcAllOnOff(0);
     CalcOpOnOff(0);
 }

@@ -9,6 +9,7 @@
 #include "common/country/Calculations.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
+#include "tarvik/rig/MicroHam.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -157,6 +158,7 @@ void RunEscape(WinMain &w) {
         case K::MicroHamRttyEnd:
             st.digital.RTTYtoSend.clear();
             st.digital.RXtoGo = true;
+            microHAM::FSKAbort();
             break;
         case K::TncWrite:
             if (w.RTTY && w.RTTY->IsOpen())

@@ -6,6 +6,7 @@
 #include "framework/core/Paths.h"
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/rig/Router.h"
 #include "tarvik/rig/WinKeyer.h"
@@ -13,9 +14,6 @@
 namespace tarvik {
 
 namespace {
-const QColor kKeyerBusy(220, 0, 0);
-const QColor kKeyerIdle(0, 220, 0);
-
 TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
     return {u.UseCW, u.UseRTTY, u.UseTRX, u.UseAFSK, u.UsePSK, u.UseVoice};
 }
@@ -100,46 +98,7 @@ void WinMain::InitCWPort() {
 }
 
 void WinMain::Keyer_DataAvailable() {
-    const QByteArray bytes = Keyer->ReadAll();
-    TRCVR::WinKeyer::Status st{state_.keyer.KeyerJustReseted, state_.keyer.MinPoti, state_.keyer.WinKeyBusy,
-                               state_.keyer.WinKeyBufferIsFull};
-    const auto events = TRCVR::WinKeyer::Decode(bytes, st);
-    state_.keyer.KeyerJustReseted = st.justReset;
-    state_.keyer.WinKeyBusy = st.busy;
-    state_.keyer.WinKeyBufferIsFull = st.bufferFull;
-    const bool lamp = TRCVR::Caps(Rig().state.TRXType).keyer.busyLamp;
-    using K = TRCVR::WinKeyer::Event::Kind;
-    for (const TRCVR::WinKeyer::Event &ev : events) {
-        switch (ev.kind) {
-        case K::Version:
-            StaticCWEcho->SetText(TRCVR::WinKeyer::VersionLine(ev.value));
-            break;
-        case K::Busy:
-            if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
-                TimerAutoCQ->Reset();
-                state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
-            }
-            if (lamp)
-                RoundBusy->SetFillColor(kKeyerBusy);
-            break;
-        case K::Idle:
-            if (lamp)
-                RoundBusy->SetFillColor(kKeyerIdle);
-            StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QLatin1Char(' ')));
-            break;
-        case K::Pot:
-            ShowCWSpeed(ev.value);
-            QueueKeyerBytes(QByteArray(1, '\x02') +
-                            static_cast<char>(static_cast<quint8>(qBound(0, ev.value, 255))));
-            break;
-        case K::Echo:
-            HandleKeyerEcho(static_cast<quint8>(ev.value));
-            break;
-        case K::BufferFull:
-        case K::BufferFree:
-            break;
-        }
-    }
+    HandleKeyerBytes(Keyer->ReadAll());
 }
 
 void WinMain::HandleKeyerEcho(quint8 byte) {
@@ -199,6 +158,8 @@ void WinMain::SetCWBufferedSpeed(int wpm) {
 void WinMain::InitMicoHamPort() {
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));
     Steps(Lane::Router).Clear(); // a set-up under way ends here
+    if (router_)
+        router_->Reset(); // the transmitter is unkeyed before the port closes
     microKeyer->Close();
     state_.microHAM = MicroHamUse{};
     const TRCVR::RouterSettings r = TRCVR::ReadRouterSettings(*prefs.root);

@@ -5,6 +5,7 @@
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
+#include "tarvik/rig/MicroHam.h"
 
 #include <cmath>
 
@@ -119,6 +120,8 @@ void WinMain::ToggleKeyboardMode() {
         }
         state_.keyer.CWKBMode.clear();
         SetMenuMark("ControlKeyboardMode", true);
+        if (mode == ModeKind::RTTY && state_.microHAM.UseRTTY)
+            microHAM::SetFSKKeyboardMode(true); // the router's FSK idles instead of unkeying
         ShowLabel(*this, keying::IdleLabel(true));
         if (!s.tnc.isEmpty() && RTTY->IsOpen())
             RTTY->Write(s.tnc);
@@ -135,6 +138,7 @@ void WinMain::ToggleKeyboardMode() {
     StaticLogMode->SetVisible(true);
     if (s.microHamRxToGo)
         state_.digital.RXtoGo = true;
+    microHAM::SetFSKKeyboardMode(false); // back to receive once the typed text has gone
     if (!s.tnc.isEmpty() && RTTY->IsOpen())
         RTTY->Write(s.tnc);
     // The modem's receive command (s.modemReceive) belongs to the modem bridge, not built yet.
@@ -153,6 +157,10 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
         SendCW(*t.cw);
     if (!t.tnc.isEmpty() && RTTY->IsOpen())
         RTTY->Write(t.tnc);
+    if (ModeNow(*this) == ModeKind::RTTY && state_.microHAM.UseRTTY && !t.rttyQueue.isEmpty()) {
+        microHAM::SendFSK(t.rttyQueue.toLatin1()); // typed text keys the router's FSK
+        return;
+    }
     state_.digital.RTTYtoSend += t.rttyQueue;
 }
 

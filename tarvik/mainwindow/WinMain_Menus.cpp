@@ -5,6 +5,7 @@
 // window is not part of the program yet does nothing.
 // The entry line's commands (Clear masks, Log QSO, Search and Pounce, Enter sends
 // Messages) live with the entry line.
+#include "tarvik/windows/WinMK.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
@@ -399,7 +400,8 @@ bool WinMain::_TRCVRResetmicroKeyer_Action() {
     return false;
 }
 bool WinMain::_TRCVRmicroKeyerPrefs_Action() {
-    return false;
+    WinMK::Open();
+    return true;
 }
 bool WinMain::_CWAutoCQ_Action() {
     return ToggleOption(*this, "CWAutoCQ");

@@ -7,6 +7,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/media/MediaSoundPlayer.h"
 #include "tarvik/rig/LostPorts.h"
+#include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/rig/protocol/TRCVR.h"
 
@@ -39,7 +40,11 @@ TRCVR::LostPorts &WinMain::LostDevices() {
     if (!lostPorts_)
         lostPorts_ = std::make_unique<TRCVR::LostPorts>(
             [this]() -> TRCVR::Clock & { return Rig().clock(); },
-            [this](const QString &text) { ShowStatus(text, kLostColour); });
+            [this](const QString &text) { ShowStatus(text, kLostColour); },
+            [this](const QString &text) { // unless something else is shown by now
+                if (state_.entry.status == text)
+                    ShowStatus({});
+            });
     return *lostPorts_;
 }
 
@@ -62,6 +67,8 @@ void WinMain::PortLost(int id, fw::SerialPort *port, const QString &reason) {
         rig_->keyer.Abort();
         rig_->keyer.Release();
     }
+    if (port == microKeyer && router_)
+        router_->Reset(); // set-ups and FSK through the router end; nothing keeps writing
     LostDevices().Lost(id, port->PortName(), reason);
 }
 
@@ -110,6 +117,7 @@ void WinMain::CreateDevices() {
     Register("AutoLAN", Kind::GroupSocket);
 
     makePort(kSerialPorts[3]);
+    CreateRouterDriver();
 
     CWThread1 = std::make_unique<CWThread>();
     Register("CWThread1", Kind::Thread);
@@ -128,6 +136,8 @@ void WinMain::CreateDevices() {
 // pauses slept through: no event loop turns any more.
 void WinMain::ClosePorts() {
     ReleaseTune();
+    if (router_ && microKeyer && microKeyer->IsOpen())
+        router_->Reset(); // no transmitter stays keyed through the router
     for (auto &[lane, runner] : lanes_)
         runner->Clear();
     if (rig_) {

@@ -8,6 +8,7 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/KeyerFeed.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/rig/WheelTuning.h"
 #include "tarvik/rig/protocol/Frequency.h"
@@ -248,6 +249,8 @@ void WinMain::TimerTXInit_Action() {
 }
 
 void WinMain::TimerYaesu_Action() {
+    if (state_.microHAM.UseTRX && router_)
+        router_->ResetRadio(); // each answer through the router is framed afresh too
     Rig().StatusPoll();
 }
 

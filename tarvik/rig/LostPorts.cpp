@@ -2,8 +2,9 @@
 
 namespace TRCVR {
 
-LostPorts::LostPorts(std::function<Clock &()> clock, std::function<void(const QString &)> tell)
-    : clock_(std::move(clock)), tell_(std::move(tell)) {}
+LostPorts::LostPorts(std::function<Clock &()> clock, std::function<void(const QString &)> tell,
+                     std::function<void(const QString &)> withdraw)
+    : clock_(std::move(clock)), tell_(std::move(tell)), withdraw_(std::move(withdraw)) {}
 
 QString LostPorts::Message(const QString &word, const QString &port, const QString &reason) {
     return QStringLiteral("%1 port lost: %2: %3").arg(word, port, reason);
@@ -21,8 +22,9 @@ void LostPorts::Lost(int id, const QString &port, const QString &reason) {
     if (it == devices_.end())
         return;
     Entry &e = it->second;
+    e.told = Message(e.device.word, port, reason);
     if (tell_)
-        tell_(Message(e.device.word, port, reason));
+        tell_(e.told);
     if (e.waiting)
         return;
     e.waiting = true;
@@ -40,16 +42,23 @@ void LostPorts::Retry(int id) {
         return;
     // A port set up anew by the operator meanwhile needs nothing more.
     if (e.device.isOpen && e.device.isOpen()) {
-        e.waiting = false;
+        Back(e);
         return;
     }
     if (e.device.reopen && e.device.reopen()) {
-        e.waiting = false;
+        Back(e);
         if (e.device.restart)
             e.device.restart();
         return;
     }
     e.steps->Run({StepRunner::Pause(kRetryMs), StepRunner::Do([this, id] { Retry(id); })});
+}
+
+void LostPorts::Back(Entry &e) {
+    e.waiting = false;
+    if (withdraw_ && !e.told.isEmpty())
+        withdraw_(e.told);
+    e.told.clear();
 }
 
 } // namespace TRCVR

@@ -3,7 +3,8 @@
 // A lost port (closed by the port itself) is reported to the operator once,
 // "TRCVR port lost: <port>: <reason>" with the device's own word, and tried
 // again every few seconds on the clock's timers; once it opens again the
-// device's start-up runs. Nothing waits and nothing spins meanwhile.
+// device's start-up runs and the report is withdrawn. Nothing waits and
+// nothing spins meanwhile.
 
 #include "tarvik/rig/StepRunner.h"
 
@@ -25,7 +26,10 @@ public:
         std::function<void()> restart; // the device's start-up once its port is back
     };
 
-    LostPorts(std::function<Clock &()> clock, std::function<void(const QString &)> tell);
+    // `tell` shows a report; `withdraw` takes back the report it was given once the
+    // device is back.
+    LostPorts(std::function<Clock &()> clock, std::function<void(const QString &)> tell,
+              std::function<void(const QString &)> withdraw = {});
 
     // The text the operator is told.
     static QString Message(const QString &word, const QString &port, const QString &reason);
@@ -43,9 +47,12 @@ private:
         Device device;
         std::unique_ptr<StepRunner> steps;
         bool waiting = false;
+        QString told; // the report shown while it is away
     };
+    void Back(Entry &e);
     std::function<Clock &()> clock_;
     std::function<void(const QString &)> tell_;
+    std::function<void(const QString &)> withdraw_;
     std::map<int, Entry> devices_;
 };
 

@@ -1,22 +1,19 @@
 #include "tarvik/rig/Router.h"
 
+#include "tarvik/rig/protocol/RouterControl.h"
+
 namespace TRCVR::Router {
 
 QByteArray ControlFrame(quint8 c, bool d) {
-    QByteArray f("\x00\x80\x80\x80", 4);
-    f += static_cast<char>(0x40 + (d ? 0x08 : 0) + (c >= 0x80 ? 0x01 : 0));
-    f += static_cast<char>(0x80);
-    f += static_cast<char>(0x80);
-    f += static_cast<char>(0x80 + (c % 0x80));
-    return f;
+    return RouterFrames::ControlByte(c, d);
 }
 
 std::vector<QByteArray> ProductRequest() {
-    return {ControlFrame(0x05, false), ControlFrame(0x85, false)};
+    return RouterControl::ProductRequest();
 }
 
 std::vector<QByteArray> KeepAlive() {
-    return {ControlFrame(0x7E, false), ControlFrame(0xFE, false)};
+    return RouterControl::KeepAlive();
 }
 
 bool NoRouter(const QString &portName) {

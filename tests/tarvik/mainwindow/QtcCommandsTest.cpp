@@ -78,6 +78,13 @@ TEST_F(QtcCommandsTest, ReceivingAndDeletingKeepTheQtcPointsAndScore) {
     EXPECT_EQ(w.ListStatistc->Cell(11, 2), "3");
     EXPECT_EQ(w.ListStatistc->Cell(10, 2), "3");
     EXPECT_EQ(w.StaticTotal->Text(), w.LogScoring().TotalPoints().text);
+
+    // Leaving the edit panel recounts everything, the QTC points and the score with them.
+    const QString afterDelete = w.StaticTotal->Text();
+    w.StaticTotal->SetText({});
+    w.PushCancel_Action();
+    EXPECT_EQ(w.ListStatistc->Cell(11, 2), "3");
+    EXPECT_EQ(w.StaticTotal->Text(), afterDelete);
 }
 
 TEST_F(QtcCommandsTest, SendingMarksTheQsosAndTheAvailableCountFollows) {

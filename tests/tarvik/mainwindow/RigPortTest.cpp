@@ -286,6 +286,7 @@ TEST_F(RigPort, LostRadioIsToldOnceAndStartedAgain) {
     EXPECT_EQ(far.received, "IF;AI2;FR0;FT0;");
     EXPECT_TRUE(w->TX->IsOpen());
     EXPECT_EQ(w->Rig().state.TRXType, 16);
+    EXPECT_EQ(w->State().entry.status, ""); // the report is taken back
 }
 
 // Every serial port of the logger notices its device going away and says so

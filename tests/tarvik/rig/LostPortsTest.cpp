@@ -23,7 +23,9 @@ protected:
     }
     FakeClock clock;
     QStringList told;
-    LostPorts ports{[this]() -> Clock & { return clock; }, [this](const QString &t) { told << t; }};
+    QStringList withdrawn;
+    LostPorts ports{[this]() -> Clock & { return clock; }, [this](const QString &t) { told << t; },
+                    [this](const QString &t) { withdrawn << t; }};
     bool open = false, deviceBack = false;
     int tries = 0, restarts = 0;
 };
@@ -39,9 +41,11 @@ TEST_F(Lost, ToldOnceRetriedAndRestartedWhenBack) {
     clock.Advance(5 * LostPorts::kRetryMs);
     EXPECT_EQ(tries, 6);
     EXPECT_EQ(told.size(), 1); // nothing more while it is away
+    EXPECT_TRUE(withdrawn.isEmpty());
     deviceBack = true;
     clock.Advance(LostPorts::kRetryMs);
     EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(withdrawn, told); // the report goes once the device is back
     EXPECT_FALSE(ports.Waiting(1));
     EXPECT_TRUE(clock.Idle());
     // Lost again later: a new report.
@@ -58,6 +62,7 @@ TEST_F(Lost, APortSetUpAnewStopsTheRetries) {
     EXPECT_EQ(tries, 0);
     EXPECT_EQ(restarts, 0);
     EXPECT_FALSE(ports.Waiting(1));
+    EXPECT_EQ(withdrawn, told);
     ports.Lost(7, "ttyS1", "gone"); // a device nobody added
     EXPECT_EQ(told.size(), 1);
 }
