@@ -76,16 +76,15 @@ double Median(std::vector<double> runs) {
 }
 
 // Seconds of one export of the log to path.
-double Export(fw::Database &db, const QString &path, const std::function<TextResult()> &build) {
+double Export(const QString &path, const std::function<BytesResult()> &build) {
     QElapsedTimer timer;
     timer.start();
-    const TextResult text = build();
-    const QString problem = text.ok() ? WriteTextFile(path, text.text) : text.error;
+    const BytesResult file = build();
+    const QString problem = file.ok() ? WriteBytesFile(path, file.bytes) : file.error;
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return -1;
     }
-    (void)db;
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -108,8 +107,14 @@ int main(int argc, char **argv) {
     const QString adifPath = dir.filePath("QX1AA.ADIF");
     std::vector<double> adif, csv, import;
     for (int run = 0; run < kRuns; ++run) {
-        adif.push_back(Export(db, adifPath, [&] { return AdifText(db, job); }));
-        csv.push_back(Export(db, dir.filePath("QX1AA.csv"), [&] { return CsvText(db, job); }));
+        adif.push_back(Export(adifPath, [&] { return AdifText(db, job); }));
+        csv.push_back(Export(dir.filePath("QX1AA.csv"), [&] { return CsvText(db, job); }));
+    }
+    // TARVIK_BENCH_KEEP=folder keeps a copy of both files there.
+    const QString keep = qEnvironmentVariable("TARVIK_BENCH_KEEP");
+    if (!keep.isEmpty()) {
+        QFile::copy(adifPath, keep + "/QX1AA.ADIF");
+        QFile::copy(dir.filePath("QX1AA.csv"), keep + "/QX1AA.csv");
     }
     QFile f(adifPath);
     if (!f.open(QIODevice::ReadOnly))
@@ -141,6 +146,10 @@ int main(int argc, char **argv) {
                      import.back());
         scoring.Close();
         target.Close();
+    }
+    for (const auto &[label, runs] : {std::pair{"adif export", &adif}, {"csv export", &csv}}) {
+        const auto [low, high] = std::minmax_element(runs->begin(), runs->end());
+        std::fprintf(stderr, "%s runs: best %.3f, worst %.3f\n", label, *low, *high);
     }
     std::printf("adif_export_50k_s: %.3f\n", Median(adif));
     std::printf("csv_export_50k_s: %.3f\n", Median(csv));

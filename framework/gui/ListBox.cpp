@@ -357,18 +357,24 @@ void ListBox::ApplyWidths() {
             s = "*";
         if (s.endsWith('*')) {
             QString f = s.left(s.size() - 1).trimmed();
-            double share = f.isEmpty() ? 1.0 : f.toDouble();
+            double share = f.isEmpty() ? 1.0 : std::max(0.0, f.toDouble());
             star[size_t(i)] = share;
             stars += share;
         } else if (s.endsWith('%')) {
             px[size_t(i)] = avail * s.left(s.size() - 1).toDouble() / 100.0;
             used += px[size_t(i)];
         } else {
-            px[size_t(i)] = s.toDouble();
+            px[size_t(i)] = std::max(0.0, s.toDouble());
             used += px[size_t(i)];
         }
     }
     double rest = std::max(0.0, avail - used);
+    // A share of 0 ("*0") or a width of 0 hides its column; a list whose widths would hide
+    // every column shows them all in equal shares instead.
+    if (n > 0 && stars <= 0 && used <= 0) {
+        std::fill(star.begin(), star.end(), 1.0);
+        stars = n;
+    }
     // Column edges are rounded, not the widths, so the columns add up to the
     // width they share and never call for a horizontal scroll bar.
     double edge = 0;

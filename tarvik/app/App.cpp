@@ -2,6 +2,9 @@
 // and the registry's window operations.
 #include "tarvik/app/App.h"
 
+#include "common/country/DXCC.h"
+#include "tarvik/contest/Plugin.h"
+
 #include "framework/core/Notifications.h"
 #include "tarvik/app/MainClusterHost.h"
 #include "tarvik/cluster/ClusterHost.h"
@@ -9,10 +12,14 @@
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/MultiContext.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXCC.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinLog.h"
+#include "tarvik/windows/WinMulti.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinQTCs.h"
 #include "tarvik/windows/WinRate.h"
@@ -53,6 +60,7 @@ void App::Event_Open() {
                                 s.times.DistancesIn};
     });
     cluster::SetHost(&MainClusterHost());
+    InstallMultiContext();
     SetFullLogFilters(&AppFullLogFilters());
     ProbeNotifications();
     WinMain::Instance().Show();
@@ -222,6 +230,16 @@ void App::Close(const QString &name) {
         CloseIfOpen<WinDXList>();
     else if (is("WinLog"))
         CloseIfOpen<WinLog>();
+    else if (is("WinMulti"))
+        CloseIfOpen<WinMulti>();
+    else if (is("WinDXCC"))
+        CloseIfOpen<WinDXCC>();
+    else if (is("WinMultiRT"))
+        CloseIfOpen<WinMultiRT>();
+    else if (is("WinMulti2RT"))
+        CloseIfOpen<WinMultiEditRT>();
+    else if (is("WinDXCCRT"))
+        CloseIfOpen<WinDXCCRT>();
     else if (is("WinQTCs"))
         CloseIfOpen<WinQTCs>();
 }
@@ -242,6 +260,16 @@ void App::Show(const QString &name) {
         WinDXList::Open();
     else if (is("WinLog"))
         _WindowFullLog_Action();
+    else if (is("WinMulti"))
+        _WindowMulti_Action();
+    else if (is("WinDXCC"))
+        _WindowDXCC_Action();
+    else if (is("WinMultiRT"))
+        WinMultiRT::Open();
+    else if (is("WinMulti2RT"))
+        WinMultiEditRT::Open();
+    else if (is("WinDXCCRT"))
+        WinDXCCRT::Open();
     else if (is("WinQTCs"))
         _WindowQTCs_Action();
 }
@@ -252,6 +280,30 @@ bool App::FitsLog(const QString &name) const {
         return false;
     const menus::MenuState s = w->MenuStateNow();
     return ReopenFitsContest(name, s.contestIdx, s.pluginContest, s.pluginNumberOfMultis);
+}
+
+// The multiplier windows read the open log's contest, the band and mode and the log's events
+// from the main window.
+void App::InstallMultiContext() {
+    SetMultiContextSource([] {
+        MultiContext c;
+        WinMain *w = WinMain::InstanceIfOpen();
+        if (!w)
+            return c;
+        const MainState &s = w->State();
+        static const char *const kModes[] = {"CW", "RTTY", "SSB", "BPSK", "FM", "HELL"};
+        c.contestIdx = s.contest.ContestIdx;
+        c.pluginContest = s.contest.PluginContest;
+        c.dl = s.own.DL;
+        c.myCnt = s.own.MyCnt;
+        c.band = DXCC::XtoMband(s.entry.band);
+        c.mode = s.entry.mode >= 1 && s.entry.mode <= 6 ? QString::fromLatin1(kModes[s.entry.mode - 1])
+                                                        : QString();
+        if (s.contest.PluginContest && Plugin::Loaded())
+            c.rules = std::make_shared<const Plugin::Rules>(Plugin::Model());
+        c.events = &w->Events();
+        return c;
+    });
 }
 
 void App::ShowMainWindow() {

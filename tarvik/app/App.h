@@ -37,6 +37,8 @@ public:
     void AddMenuHandlers();
     // Asks the notification service whether it runs; sets UseGrowl.
     void ProbeNotifications();
+    // Points the multiplier windows at the main window's state and log events.
+    static void InstallMultiContext();
 
     // An item of the shared menu bar by name (and index, for the band map entries).
     static fw::MenuItem *MenuEntry(const QString &name, int index = -1);

@@ -9,21 +9,26 @@
 #include "tarvik/mainwindow/WinMain_Qtc.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/settings/ui/WinConfig.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinAddBandMap.h"
 #include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinCallStat.h"
+#include "tarvik/windows/WinDXCC.h"
 #include "tarvik/windows/WinDXList.h"
 #include "tarvik/windows/WinDirection.h"
 #include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinGrayLineSlot.h"
 #include "tarvik/windows/WinGrayline.h"
+#include "tarvik/windows/WinK3.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 #include "tarvik/windows/WinLocator.h"
 #include "tarvik/windows/WinLog.h"
 #include "tarvik/windows/WinMap.h"
+#include "tarvik/windows/WinMemPad.h"
+#include "tarvik/windows/WinMulti.h"
 #include "tarvik/windows/WinNote2.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
@@ -172,9 +177,11 @@ bool App::_WindowFullLog_Action() {
     return false;
 }
 bool App::_WindowDXCC_Action() {
+    WinDXCC::Open();
     return true;
 }
 bool App::_WindowMulti_Action() {
+    WinMulti::Open();
     return true;
 }
 bool App::_WindowNotes_Action() {
@@ -212,6 +219,7 @@ bool App::_WindowBestTimes_Action() {
     return true;
 }
 bool App::_WindowMultisRT_Action() {
+    WinMultiRT::Open();
     return true;
 }
 bool App::_WindowBandMap_Action() {
@@ -219,9 +227,11 @@ bool App::_WindowBandMap_Action() {
     return true;
 }
 bool App::_WindowMultis2RT_Action() {
+    WinMultiEditRT::Open();
     return true;
 }
 bool App::_WindowDXCCsRT_Action() {
+    WinDXCCRT::Open();
     return true;
 }
 bool App::_WindowGraylineMap_Action() {
@@ -233,9 +243,11 @@ bool App::_WindowSolarTerrestrialData_Action() {
     return true;
 }
 bool App::_TRCVRShowK3Controls_Action() {
+    WinK3::Open();
     return true;
 }
 bool App::_WindowMemoryPad_Action() {
+    WinMemPad::Open();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace DBModul {
 
 namespace {
@@ -19,6 +21,18 @@ bool IsInteger(const QString &name) {
 }
 
 } // namespace
+
+// A statement of the writer, bound and stepped directly: each text is bound as UTF-8 held
+// here until the statement has run, without further copies.
+struct ImportWriter::Prepared {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    std::vector<QByteArray> texts; // per bound column
+    ~Prepared() { sqlite3_finalize(st); }
+};
+
+ImportWriter::ImportWriter() = default;
+ImportWriter::~ImportWriter() = default;
 
 bool ImportWriter::Fail(const fw::Statement &st) {
     error_ = st.ErrorMessage();
@@ -49,14 +63,29 @@ bool ImportWriter::Open(fw::Database &db) {
         names << fw::SafeIdentifier(name);
         marks << QStringLiteral("?%1").arg(members_.size());
     }
-    if (!insert_.Prepare(db, QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
-                                 QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
-                                 QLatin1Char(')')))
-        return Fail(insert_);
-    if (!holds_.Prepare(db,
-                        QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
-                                       "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1")))
-        return Fail(holds_);
+    auto prepare = [&](const QString &sql, size_t texts) -> std::unique_ptr<Prepared> {
+        auto st = std::make_unique<Prepared>();
+        st->db = db.Handle();
+        st->texts.resize(texts);
+        const QByteArray u = sql.toUtf8();
+        if (!st->db || sqlite3_prepare_v2(st->db, u.constData(), static_cast<int>(u.size()), &st->st,
+                                          nullptr) != SQLITE_OK) {
+            error_ = st->db ? QString::fromUtf8(sqlite3_errmsg(st->db)) : QStringLiteral("No database");
+            return nullptr;
+        }
+        return st;
+    };
+    insert_ = prepare(QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
+                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                      members_.size());
+    holds_ = prepare(QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
+                                    "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1"),
+                     4);
+    if (!insert_ || !holds_) {
+        insert_.reset();
+        holds_.reset();
+        return false;
+    }
     return true;
 }
 
@@ -73,40 +102,63 @@ void ImportWriter::Rollback() {
 }
 
 std::optional<bool> ImportWriter::Holds(const LogRow &row) {
-    holds_.Reset();
-    holds_.ClearBindings();
-    if (!holds_.BindAll({row.callsign.toUpper(), row.datetime, row.band, row.mode})) {
-        Fail(holds_);
+    if (!holds_) {
+        error_ = QStringLiteral("No database");
         return std::nullopt;
     }
-    const bool found = holds_.Step();
-    if (!found && holds_.Error()) {
-        Fail(holds_);
-        return std::nullopt;
-    }
-    holds_.Reset();
-    return found;
-}
-
-std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
-    insert_.Reset();
-    insert_.ClearBindings();
-    for (size_t i = 0; i < members_.size(); ++i) {
-        const QString text = LogColumnText(row, members_[i]);
-        const int pos = static_cast<int>(i) + 1;
-        const bool ok = integer_[i] ? insert_.Bind(pos, static_cast<long long>(text.toLongLong()))
-                                    : insert_.Bind(pos, text);
-        if (!ok) {
-            Fail(insert_);
+    sqlite3_stmt *st = holds_->st;
+    sqlite3_reset(st);
+    const QString *values[] = {nullptr, &row.datetime, &row.band, &row.mode};
+    holds_->texts[0] = row.callsign.toUpper().toUtf8();
+    for (int i = 0; i < 4; ++i) {
+        QByteArray &text = holds_->texts[static_cast<size_t>(i)];
+        if (values[i])
+            text = values[i]->toUtf8();
+        if (sqlite3_bind_text(st, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
             return std::nullopt;
         }
     }
-    if (!insert_.Execute()) {
-        Fail(insert_);
-        insert_.Reset();
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
         return std::nullopt;
     }
-    insert_.Reset();
+    return rc == SQLITE_ROW;
+}
+
+std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
+    if (!insert_) {
+        error_ = QStringLiteral("No database");
+        return std::nullopt;
+    }
+    sqlite3_stmt *st = insert_->st;
+    sqlite3_reset(st);
+    for (size_t i = 0; i < members_.size(); ++i) {
+        const LogColumnRef v = LogColumnOf(row, members_[i]);
+        const int pos = static_cast<int>(i) + 1;
+        int rc;
+        if (integer_[i]) {
+            rc = sqlite3_bind_int64(st, pos, v.isNumber ? v.number : v.text->toLongLong());
+        } else {
+            QByteArray &text = insert_->texts[i];
+            text = v.isNumber ? QByteArray::number(static_cast<qlonglong>(v.number)) : v.text->toUtf8();
+            rc = sqlite3_bind_text(st, pos, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        if (rc != SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
+            return std::nullopt;
+        }
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
+        sqlite3_reset(st);
+        return std::nullopt;
+    }
+    sqlite3_reset(st);
     return db_->LastRowID();
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace DBModul {
 
 class ImportWriter {
 public:
+    ImportWriter();
+    ~ImportWriter();
+    ImportWriter(const ImportWriter &) = delete;
+    ImportWriter &operator=(const ImportWriter &) = delete;
+
     // Prepares the statements for the log's `logbook` layout. false with LastError().
     bool Open(fw::Database &db);
     // A transaction for the next batch.
@@ -37,8 +43,9 @@ public:
 private:
     bool Fail(const fw::Statement &st);
     bool Fail(const fw::Database &db);
+    struct Prepared;
     fw::Database *db_ = nullptr;
-    fw::Statement insert_, holds_;
+    std::unique_ptr<Prepared> insert_, holds_;
     std::vector<int> members_;  // LogColumnIndex of each bound column
     std::vector<bool> integer_; // the column holds integers
     QString error_;

@@ -30,7 +30,15 @@ QString Text(const QByteArray *v) {
 }
 
 int Number(const QByteArray *v) {
-    return v ? static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed())) : 0;
+    if (!v)
+        return 0;
+    if (!v->isEmpty() && v->size() <= 9 && Digits(*v, v->size())) { // the usual plain number
+        int n = 0;
+        for (char c : *v)
+            n = n * 10 + (c - '0');
+        return n;
+    }
+    return static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed()));
 }
 
 bool CallText(const QString &call) {
@@ -40,6 +48,25 @@ bool CallText(const QString &call) {
         if (!c.isLetterOrNumber() && c != QLatin1Char('/'))
             return false;
     return true;
+}
+
+// A tag name in lower case; not copied when it is lower case already.
+QByteArray LowerName(const char *name, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (name[i] >= 'A' && name[i] <= 'Z')
+            return QByteArray(name, size).toLower();
+    return QByteArray::fromRawData(name, size);
+}
+
+// Where "<eor>" (letter case ignored) begins in a value; -1 when it holds none.
+qsizetype EndMarker(QByteArrayView value) {
+    for (qsizetype at = value.indexOf('<'); at >= 0 && at + 5 <= value.size();
+         at = value.indexOf('<', at + 1)) {
+        const char *p = value.data() + at;
+        if ((p[1] | 0x20) == 'e' && (p[2] | 0x20) == 'o' && (p[3] | 0x20) == 'r' && p[4] == '>')
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -52,7 +79,9 @@ const QByteArray *AdifRecordFields::Find(const char *name) const {
 }
 
 bool AdifScanner::Next(AdifRecordFields &rec) {
-    rec = AdifRecordFields();
+    rec.fields.clear();
+    rec.resume = -1;
+    rec.truncated = false;
     const qsizetype n = bytes_.size();
     const char *b = bytes_.constData();
     while (pos_ < n) {
@@ -69,7 +98,7 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             pos_ = lt + 1; // a "<" that starts no tag (free header text)
             continue;
         }
-        const QByteArray name = bytes_.mid(lt + 1, p - lt - 1).toLower();
+        const QByteArray name = LowerName(b + lt + 1, p - lt - 1);
         qint64 length = 0;
         if (b[p] == ':') {
             ++p;
@@ -102,9 +131,10 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             pos_ = n;
             return true;
         }
-        const QByteArray value = bytes_.mid(valueStart, static_cast<qsizetype>(length));
+        // The value as it stands in the file (not copied).
+        const QByteArray value = QByteArray::fromRawData(b + valueStart, static_cast<qsizetype>(length));
         if (rec.resume < 0) {
-            const qsizetype eor = value.toLower().indexOf("<eor>");
+            const qsizetype eor = EndMarker(value);
             if (eor >= 0)
                 rec.resume = valueStart + eor + 5;
         }
@@ -178,7 +208,7 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     const int second = time->size() == 6 ? number(*time, 4, 2) : 0;
     if (!QTime::isValid(hour, minute, second))
         return refuse(AdifRefusal::NoTime);
-    char text[20];
+    char text[64]; // room for any int the compiler cannot rule out
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
                   hour, minute, second);
     q.DateTime = QString::fromLatin1(text, 19);

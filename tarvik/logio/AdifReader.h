@@ -14,7 +14,8 @@
 
 namespace tarvik::logio {
 
-// One record: its fields (names in lower case, values as written), and what went wrong.
+// One record: its fields (names in lower case, values as written), and what went wrong. The
+// names and values point into the scanner's bytes: they are valid while the scanner lives.
 struct AdifRecordFields {
     std::vector<std::pair<QByteArray, QByteArray>> fields;
     // Where the file goes on when the record turns out broken: after the first end marker

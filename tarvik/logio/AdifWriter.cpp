@@ -1,5 +1,6 @@
 #include "tarvik/logio/AdifWriter.h"
 
+#include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
 #include "common/country/DXCC.h"
@@ -7,64 +8,148 @@
 
 #include <QHash>
 
+#include <charconv>
+
 namespace tarvik::logio {
 
 using namespace detail;
 
 namespace {
 
-bool AllDigits(const QString &s) {
+constexpr QByteArrayView kLineEnd("\r\n");
+
+// The UTF-8 texts of one record and the values worked out for it.
+struct AdifFields {
+    QByteArrayView call, datetime, band, freq, mode, numrx, numtx, locator, op, note;
+    bool psk = false; // BPSK, written as mode PSK with submode PSK31
+    std::int64_t rsttx = 0, rstrx = 0, cq = 0, itu = 0;
+    int adifNumber = 0;
+};
+
+bool AllDigits(QByteArrayView s) {
     if (s.isEmpty())
         return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (char c : s)
+        if (c < '0' || c > '9')
             return false;
     return true;
 }
 
-// The number of bytes of the text in UTF-8, counted without converting it.
-qsizetype Utf8Length(const QString &s) {
-    qsizetype n = 0;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            n += 1;
-        else if (u < 0x800)
-            n += 2;
-        else if (c.isSurrogate())
-            n += 2; // each half of a pair: four bytes for the pair
-        else
-            n += 3;
-    }
-    return n;
+bool Ascii(QByteArrayView s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
-void Append(QString &out, QLatin1StringView name, const QString &value) {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char(':');
-    out += QString::number(Utf8Length(value));
-    out += QLatin1Char('>');
-    out += value;
+void AppendNumber(ByteSink &out, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.Put(buf, r.ptr - buf);
 }
 
-void AppendSp(QString &out, QLatin1StringView name, const QString &value) {
+// "<name:N>value" with N the value's byte count.
+void Append(ByteSink &out, QByteArrayView name, QByteArrayView value) {
+    out.Put('<');
+    out.Put(name);
+    out.Put(':');
+    AppendNumber(out, value.size());
+    out.Put('>');
+    out.Put(value);
+}
+
+void AppendSp(ByteSink &out, QByteArrayView name, QByteArrayView value) {
     Append(out, name, value);
-    out += QLatin1Char(' ');
+    out.Put(' ');
+}
+
+void AppendNumberSp(ByteSink &out, QByteArrayView name, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    AppendSp(out, name, QByteArrayView(buf, r.ptr - buf));
 }
 
 // The exchange as srx/stx when it is a number, else as the string field.
-void AppendExchange(QString &out, QLatin1StringView number, QLatin1StringView string, const QString &value) {
+void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
     if (!value.isEmpty())
         AppendSp(out, AllDigits(value) ? number : string, value);
+}
+
+// Characters from..from+n of a date-time (fewer at its end).
+QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
+    if (from >= s.size())
+        return {};
+    return s.sliced(from, std::min(n, s.size() - from));
+}
+
+void AppendRecord(ByteSink &r, const AdifFields &q) {
+    AppendSp(r, "call", q.call);
+    r.Put("<qso_date:8:d>");
+    if (Ascii(q.datetime)) {
+        r.Put(Mid(q.datetime, 0, 4));
+        r.Put(Mid(q.datetime, 5, 2));
+        r.Put(Mid(q.datetime, 8, 2));
+        r.Put(" <time_on:6>");
+        r.Put(Mid(q.datetime, 11, 2));
+        r.Put(Mid(q.datetime, 14, 2));
+        r.Put(Mid(q.datetime, 17, 2));
+    } else { // characters, not bytes, of a damaged date-time
+        const QString t = QString::fromUtf8(q.datetime);
+        r.Put((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
+        r.Put(" <time_on:6>");
+        r.Put((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
+    }
+    r.Put(' ');
+    AppendSp(r, "band", q.band);
+    if (!q.freq.isEmpty())
+        AppendSp(r, "freq", q.freq);
+    if (q.psk)
+        r.Put("<mode:3>PSK <submode:5>PSK31");
+    else
+        Append(r, "mode", q.mode);
+    r.Put(kLineEnd);
+    AppendNumberSp(r, "rst_sent", q.rsttx);
+    AppendNumberSp(r, "rst_rcvd", q.rstrx);
+    if (q.cq > 0)
+        AppendNumberSp(r, "cqz", q.cq);
+    if (q.itu > 0)
+        AppendNumberSp(r, "ituz", q.itu);
+    AppendExchange(r, "srx", "srx_string", q.numrx);
+    AppendExchange(r, "stx", "stx_string", q.numtx);
+    if (!q.locator.isEmpty())
+        AppendSp(r, "gridsquare", q.locator);
+    if (!q.op.isEmpty())
+        AppendSp(r, "operator", q.op);
+    if (!q.note.isEmpty())
+        AppendSp(r, "notes", q.note);
+    AppendNumberSp(r, "dxcc", q.adifNumber);
+    r.Put("  <eor>");
+}
+
+bool IsPsk(const QString &mode) {
+    return mode.contains(QLatin1String("BPSK"), Qt::CaseInsensitive);
+}
+
+bool IsPsk(QByteArrayView mode) {
+    if (!Ascii(mode))
+        return IsPsk(QString::fromUtf8(mode));
+    const char *w = "BPSK";
+    for (qsizetype i = 0; i + 4 <= mode.size(); ++i) {
+        qsizetype k = 0;
+        while (k < 4 && (mode[i + k] & ~0x20) == w[k])
+            ++k;
+        if (k == 4)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 QString AdifField(const char *name, const QString &value) {
-    QString out;
-    Append(out, QLatin1StringView(name), value);
-    return out;
+    ByteSink out(64);
+    Append(out, name, value.toUtf8());
+    return QString::fromUtf8(out.Take());
 }
 
 QString AdifFrequency(const QString &kHz) {
@@ -88,76 +173,93 @@ QString AdifHeader() {
            QStringLiteral("<eoh>") + kExportLineEnd + kExportLineEnd;
 }
 
-namespace {
-
-void AppendRecord(QString &r, const QSO &q, int adifNumber) {
-    using L = QLatin1StringView;
-    AppendSp(r, L("call"), q.Callsign);
-    r += L("<qso_date:8:d>");
-    r += QStringView(q.DateTime).left(4);
-    r += QStringView(q.DateTime).mid(5, 2);
-    r += QStringView(q.DateTime).mid(8, 2);
-    r += L(" <time_on:6>");
-    r += QStringView(q.DateTime).mid(11, 2);
-    r += QStringView(q.DateTime).mid(14, 2);
-    r += QStringView(q.DateTime).mid(17, 2);
-    r += QLatin1Char(' ');
-    AppendSp(r, L("band"), q.Band);
-    if (!q.QRGRX.isEmpty())
-        AppendSp(r, L("freq"), AdifFrequency(q.QRGRX));
-    if (q.Mode.contains(L("BPSK"), Qt::CaseInsensitive))
-        r += L("<mode:3>PSK <submode:5>PSK31");
-    else
-        Append(r, L("mode"), q.Mode);
-    r += kExportLineEnd;
-    AppendSp(r, L("rst_sent"), QString::number(q.rstTX));
-    AppendSp(r, L("rst_rcvd"), QString::number(q.rstRX));
-    if (q.cq > 0)
-        AppendSp(r, L("cqz"), QString::number(q.cq));
-    if (q.ITU > 0)
-        AppendSp(r, L("ituz"), QString::number(q.ITU));
-    AppendExchange(r, L("srx"), L("srx_string"), q.NumRX);
-    AppendExchange(r, L("stx"), L("stx_string"), q.NumTX);
-    if (!q.Locator.isEmpty())
-        AppendSp(r, L("gridsquare"), q.Locator);
-    if (!q.op.isEmpty())
-        AppendSp(r, L("operator"), q.op);
-    if (!q.note.isEmpty())
-        AppendSp(r, L("notes"), q.note);
-    AppendSp(r, L("dxcc"), QString::number(adifNumber));
-    r += L("  <eor>");
-}
-
-} // namespace
-
 QString AdifRecord(const QSO &q, int adifNumber) {
-    QString r;
-    r.reserve(256);
-    AppendRecord(r, q, adifNumber);
-    return r;
+    const QByteArray call = q.Callsign.toUtf8(), datetime = q.DateTime.toUtf8(), band = q.Band.toUtf8(),
+                     mode = q.Mode.toUtf8(), numrx = q.NumRX.toUtf8(), numtx = q.NumTX.toUtf8(),
+                     locator = q.Locator.toUtf8(), op = q.op.toUtf8(), note = q.note.toUtf8(),
+                     freq = AdifFrequency(q.QRGRX).toUtf8();
+    AdifFields f;
+    f.call = call;
+    f.datetime = datetime;
+    f.band = band;
+    f.freq = freq;
+    f.mode = mode;
+    f.psk = IsPsk(q.Mode);
+    f.numrx = numrx;
+    f.numtx = numtx;
+    f.locator = locator;
+    f.op = op;
+    f.note = note;
+    f.rsttx = q.rstTX;
+    f.rstrx = q.rstRX;
+    f.cq = q.cq;
+    f.itu = q.ITU;
+    f.adifNumber = adifNumber;
+    ByteSink r(256);
+    AppendRecord(r, f);
+    return QString::fromUtf8(r.Take());
 }
 
-TextResult AdifText(fw::Database &db, const ExportJob &job) {
-    TextResult r;
+BytesResult AdifText(fw::Database &db, const ExportJob &job) {
+    BytesResult r;
     DBModul::LogRowReader rows;
-    if (!OpenJobRows(db, job, rows, r))
+    // The columns a record reads.
+    static const QStringList kColumns{"datetime", "callsign", "band",  "mode", "rsttx", "rstrx", "cq",
+                                      "numrx",    "numtx",    "qrgrx", "dxcc", "op",    "note"};
+    if (!OpenJobRows(db, job, rows, r, kColumns))
         return r;
-    r.text.reserve(1 << 23);
-    r.text += AdifHeader();
-    QHash<QString, int> numbers; // country key -> ADIF number
-    DBModul::LogRow row;
+    ByteSink out(1 << 24);
+    out.Put(AdifHeader().toUtf8());
+    // Worked out once per distinct value: country key -> ADIF number, kHz text -> MHz.
+    QHash<QByteArray, int> numbers;
+    QHash<QByteArray, QByteArray> frequencies;
+    const bool exchange = job.contestIdx > 0; // the DX pedition's log has none
+    QByteArray locator;
+    DBModul::LogRowUtf8 row;
     while (rows.Next(row)) {
-        QSO q = DBModul::QsoFromRow(row, job.contestIdx);
-        if (job.contestIdx <= 0) { // the DX pedition's log has no exchange
-            q.NumRX.clear();
-            q.NumTX.clear();
+        AdifFields f;
+        f.call = row.callsign;
+        f.datetime = row.datetime;
+        f.band = row.band;
+        f.mode = row.mode;
+        f.psk = IsPsk(row.mode);
+        // Numbers as the QSO record holds them.
+        f.rsttx = static_cast<qint32>(row.rsttx);
+        f.rstrx = static_cast<qint32>(row.rstrx);
+        f.cq = static_cast<qint32>(row.cq);
+        if (exchange) {
+            f.numrx = row.numrx;
+            f.numtx = row.numtx;
         }
-        auto it = numbers.constFind(q.DXCC);
+        f.op = row.op;
+        f.note = row.note;
+        // The ITU zone (IARU) and the locator (VHF) the log keeps in the received exchange.
+        if (job.contestIdx == 3 || job.contestIdx == 10) {
+            DBModul::LogRow exchangeOnly;
+            exchangeOnly.numrx = QString::fromUtf8(row.numrx);
+            const QSO q = DBModul::QsoFromRow(exchangeOnly, job.contestIdx);
+            f.itu = q.ITU;
+            locator = q.Locator.toUtf8();
+            f.locator = locator;
+        }
+        if (!row.qrgrx.isEmpty()) {
+            const QByteArray key = QByteArray::fromRawData(row.qrgrx.data(), row.qrgrx.size());
+            auto it = frequencies.constFind(key);
+            if (it == frequencies.constEnd())
+                it = frequencies.insert(QByteArray(row.qrgrx.data(), row.qrgrx.size()),
+                                        AdifFrequency(QString::fromUtf8(row.qrgrx)).toUtf8());
+            f.freq = *it;
+        }
+        const QByteArray key = QByteArray::fromRawData(row.dxcc.data(), row.dxcc.size());
+        auto it = numbers.constFind(key);
         if (it == numbers.constEnd())
-            it = numbers.insert(q.DXCC, DXCC::GetAdifNumber(q.DXCC));
-        AppendRecord(r.text, q, *it);
-        r.text += kExportLineEnd;
+            it = numbers.insert(QByteArray(row.dxcc.data(), row.dxcc.size()),
+                                DXCC::GetAdifNumber(QString::fromUtf8(row.dxcc)));
+        f.adifNumber = *it;
+        AppendRecord(out, f);
+        out.Put(kLineEnd);
     }
+    r.bytes = out.Take();
     Finished(rows, r);
     return r;
 }

@@ -23,6 +23,6 @@ QString AdifField(const char *name, const QString &value);
 // A kHz text ("14025,5", "3505") as ADIF MHz ("14.0255", "3.505"); empty for an empty text.
 QString AdifFrequency(const QString &kHz);
 // The whole file. Country numbers come from the loaded country table.
-TextResult AdifText(fw::Database &db, const ExportJob &job);
+BytesResult AdifText(fw::Database &db, const ExportJob &job);
 
 } // namespace tarvik::logio

@@ -20,6 +20,9 @@ class Database;
 
 namespace tarvik::logio {
 
+// The program's major, minor and third version.
+inline constexpr std::array<int, 3> kProgramVersion{3, 2, 13};
+
 struct ExportSource {
     int contestIdx = 0;
     QString myCall;
@@ -38,7 +41,7 @@ struct ExportSource {
     std::optional<contestdef::ContestDefinition> definition;
     // Only the QSOs the full-log window shows, in its order; none: the whole log.
     std::optional<RowQuery> shownQsos;
-    std::array<int, 3> version{3, 2, 13}; // the program's major, minor and third version
+    std::array<int, 3> version = kProgramVersion;
 };
 
 // The claimed score and score line of a log, worked out from the log: a built-in contest by

@@ -176,8 +176,11 @@ TextResult CabrilloText(fw::Database &db, const CabrilloJob &job) {
 }
 
 QString WriteTextFile(const QString &path, const QString &text) {
+    return WriteBytesFile(path, text.toUtf8());
+}
+
+QString WriteBytesFile(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -57,6 +57,8 @@ TextResult CabrilloText(fw::Database &db, const CabrilloJob &job);
 // Writes text (UTF-8) to path through a temporary file beside it that replaces the file only
 // when complete. Returns the operator's message on failure, empty on success.
 QString WriteTextFile(const QString &path, const QString &text);
+// The same for bytes as they stand.
+QString WriteBytesFile(const QString &path, const QByteArray &bytes);
 
 // A file name made from outside text (an own call): no folder separators in it.
 QString SafeFileName(const QString &name);

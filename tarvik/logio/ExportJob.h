@@ -4,6 +4,7 @@
 
 #include "tarvik/logio/CabrilloWriter.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,19 @@ namespace tarvik::logio {
 
 // Line end of the export files (CSV and STF need CR LF; the others take the same).
 inline const QString kExportLineEnd = QStringLiteral("\r\n");
+
+// A file built as its UTF-8 bytes, by the exports that copy the log's texts as stored; the
+// caller writes it with WriteBytesFile.
+struct BytesResult {
+    QByteArray bytes;
+    QString error; // for the operator; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// A text file as its bytes.
+inline BytesResult AsBytes(const TextResult &text) {
+    return BytesResult{text.text.toUtf8(), text.error};
+}
 
 struct ExportJob {
     int contestIdx = 0; // 0..10 built-in; any other a contest from a definition file

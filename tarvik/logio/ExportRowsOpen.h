@@ -16,10 +16,14 @@ inline QString MissingColumnText(const QString &name) {
     return QStringLiteral("The log has no column \"%1\" for this export.").arg(name);
 }
 
-// Opens the job's QSOs; false with out.error set.
-inline bool OpenJobRows(fw::Database &db, const ExportJob &job, DBModul::LogRowReader &rows,
-                        TextResult &out) {
-    const bool opened = job.rows ? rows.OpenQuery(db, DBModul::FilteredQsos(*job.rows)) : rows.OpenAll(db);
+// Opens the job's QSOs (the whole log: only the columns named, when any); false with
+// out.error set.
+template <class Result>
+bool OpenJobRows(fw::Database &db, const ExportJob &job, DBModul::LogRowReader &rows, Result &out,
+                 const QStringList &columns = {}) {
+    const bool opened = job.rows            ? rows.OpenQuery(db, DBModul::FilteredQsos(*job.rows))
+                        : columns.isEmpty() ? rows.OpenAll(db)
+                                            : rows.OpenAll(db, columns);
     if (!opened)
         out.error = ReadFailure(rows.Error());
     return opened;
@@ -31,6 +35,13 @@ inline bool Finished(const DBModul::LogRowReader &rows, TextResult &out) {
         return true;
     out.error = ReadFailure(rows.Error());
     out.text.clear();
+    return false;
+}
+inline bool Finished(const DBModul::LogRowReader &rows, BytesResult &out) {
+    if (!rows.Failed())
+        return true;
+    out.error = ReadFailure(rows.Error());
+    out.bytes.clear();
     return false;
 }
 

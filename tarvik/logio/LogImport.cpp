@@ -257,6 +257,8 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
             break;
         }
     }
+    if (!cancelled && !rows.Failed() && progress && !progress(out.records, total))
+        cancelled = true;
     if (rows.Failed() && !cancelled) {
         store.Problem(rows.Error());
         out.error = rows.Error();

@@ -45,9 +45,13 @@ void Opening(QString &out, const StfJob &job) {
     out += QStringLiteral("STF1") + LE;
     out += QStringLiteral("# Data written by  'Tarvik' at ") +
            job.written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("z") + LE;
-    out += QStringLiteral("# For further info about  'Tarvik' see https://tarvik.example.org/") + LE;
+    out += QStringLiteral("# Program: Tarvik Ver. %1.%2.%3")
+               .arg(job.version[0])
+               .arg(job.version[1])
+               .arg(job.version[2]) +
+           LE;
     out += QStringLiteral("# Logdatabase: ") + job.logTitle + LE;
-    out += QStringLiteral("# STF specs at https://www.darc.de/der-club/referate/conteste/") + LE;
+    out += QStringLiteral("# Format: STF1") + LE;
     out += LE;
     out += QStringLiteral("Header") + LE;
 }

@@ -32,10 +32,11 @@ struct StfHeader {
 
 struct StfJob {
     StfHeader header;
-    int contestIdx = 0;           // 0, 4 and 5 (HF), 10 (VHF)
-    QString logTitle;             // the main window's title: the log's path and contest
-    QDateTime written;            // UTC time of writing, for the comment line
-    std::optional<RowQuery> rows; // HF: the full log's query; none: the whole log
+    int contestIdx = 0;                           // 0, 4 and 5 (HF), 10 (VHF)
+    QString logTitle;                             // the main window's title: the log's path and contest
+    QDateTime written;                            // UTC time of writing, for the comment line
+    std::optional<RowQuery> rows;                 // HF: the full log's query; none: the whole log
+    std::array<int, 3> version = kProgramVersion; // named in the comment lines
 };
 
 // "Soapbox" lines: line breaks become blanks, pieces of 60 characters.

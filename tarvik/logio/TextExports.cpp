@@ -1,12 +1,15 @@
 #include "tarvik/logio/TextExports.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
 #include "common/country/Stringfunktionen.h"
 #include "framework/core/Format.h"
 
 #include <QDateTime>
+
+#include <charconv>
 
 #include <vector>
 
@@ -206,8 +209,33 @@ QString CsvField(const QString &value) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-TextResult CsvText(fw::Database &db, const ExportJob &job) {
-    TextResult r;
+namespace {
+
+// CsvField on UTF-8 bytes, appended.
+void AppendCsvField(ByteSink &out, QByteArrayView value) {
+    bool quote = false;
+    for (char c : value)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out.Put(value);
+        return;
+    }
+    out.Put('"');
+    for (char c : value) {
+        if (c == '"')
+            out.Put('"');
+        out.Put(c);
+    }
+    out.Put('"');
+}
+
+} // namespace
+
+BytesResult CsvText(fw::Database &db, const ExportJob &job) {
+    BytesResult r;
     DBModul::LogRowReader rows;
     if (!OpenJobRows(db, job, rows, r))
         return r;
@@ -217,18 +245,26 @@ TextResult CsvText(fw::Database &db, const ExportJob &job) {
         members.push_back(DBModul::LogColumnIndex(name));
         header << CsvField(name);
     }
-    r.text.reserve(1 << 20);
-    r.text += header.join(QLatin1Char(','));
-    r.text += kExportLineEnd;
-    LogRow row;
+    ByteSink out(1 << 24);
+    out.Put(header.join(QLatin1Char(',')).toUtf8());
+    out.Put("\r\n");
+    DBModul::LogRowUtf8 row;
+    char digits[24];
     while (rows.Next(row)) {
         for (size_t i = 0; i < members.size(); ++i) {
             if (i > 0)
-                r.text += QLatin1Char(',');
-            r.text += CsvField(DBModul::LogColumnText(row, members[i]));
+                out.Put(',');
+            const DBModul::LogColumnValue v = DBModul::LogColumnUtf8(row, members[i]);
+            if (v.isNumber) {
+                const auto end = std::to_chars(digits, digits + sizeof digits, v.number).ptr;
+                out.Put(digits, end - digits);
+            } else {
+                AppendCsvField(out, v.text);
+            }
         }
-        r.text += kExportLineEnd;
+        out.Put("\r\n");
     }
+    r.bytes = out.Take();
     Finished(rows, r);
     return r;
 }

@@ -26,7 +26,7 @@ TextResult TextFileText(fw::Database &db, const ExportJob &job);
 TextResult QtcTextFileText(fw::Database &db);
 // CSV (RFC 4180): the column names, then every QSO with every column; a value holding a
 // comma, a quote or a line end is quoted, its quotes doubled.
-TextResult CsvText(fw::Database &db, const ExportJob &job);
+BytesResult CsvText(fw::Database &db, const ExportJob &job);
 QString CsvField(const QString &value);
 // The QSL-program list: the own call, then a numbered line per QSO.
 TextResult QslListText(fw::Database &db, const ExportJob &job);

@@ -81,6 +81,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     FollowLog();
     InstallSettingsHost();
     InstallBandMapHooks();
+    InstallK3Hooks();
 }
 
 WinMain::~WinMain() {
@@ -91,6 +92,7 @@ WinMain::~WinMain() {
     }
     ClosePorts();
     RemoveBandMapHooks();
+    RemoveK3Hooks();
     // The country library reads this window's state: not after it is gone.
     if (countryEnv_ && &CountryEnv::Env() == countryEnv_.get())
         CountryEnv::SetEnvironment(nullptr);

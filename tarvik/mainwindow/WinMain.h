@@ -667,6 +667,15 @@ private:
     // The band map's and the cluster's hooks into this window (WinMain_BandMap.cpp).
     void InstallBandMapHooks();
     void RemoveBandMapHooks();
+    // The K3 panel's and the memory pad's hooks into this window (WinMain_K3.cpp).
+    void InstallK3Hooks();
+    void RemoveK3Hooks();
+    void ShowK3Effects(const TRCVR::ReplyEffects &e);
+    void ShowK3Speed(const QByteArray &reply);
+    // The K3 message bank the open panel last saw reported, else `guess`.
+    int K3ReportedBank(int guess) const;
+    friend class MainK3Host;
+    friend class MainMemPadHost;
     void StartLogWatch();
     void TakeNextSerialFromLog();
 

@@ -8,6 +8,7 @@
 #include "framework/core/SerialPort.h"
 #include "tarvik/rig/BandMode.h"
 #include "tarvik/rig/MicroHam.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinTerminal.h"
 
@@ -78,6 +79,7 @@ void WinMain::PopBand_Change() {
     if (state_.contest.ContestIdx == 10)
         EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);
+    RealTimeHub::Instance().BandModeChanged();
 }
 
 void WinMain::PopMode_Change() {
@@ -109,6 +111,7 @@ void WinMain::PopMode_Change() {
     if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
         ShowStatisticView(*view);
     ChangeESM();
+    RealTimeHub::Instance().BandModeChanged();
 }
 
 void WinMain::SendModeToRadio() {

@@ -154,6 +154,7 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
 void WinMain::SendVoiceMessage(int n) {
     if (state_.keyer.VoiceKeyerMode == 1) {
         KeyingSide &k = Keying();
+        k.k3Bank = K3ReportedBank(k.k3Bank);
         for (const QByteArray &command : keying::VoiceMemoryCommands(Rig().state.TRXType, n, k.k3Bank)) {
             if (command == "SWH37;")
                 k.k3Bank = keying::K3BankFor(n);

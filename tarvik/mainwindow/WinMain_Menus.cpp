@@ -177,11 +177,19 @@ menus::MenuState WinMain::MenuStateNow() const {
     s.pluginContest = state_.contest.PluginContest;
     s.pluginNumberOfMultis =
         state_.contest.PluginContest && Plugin::Loaded() ? Plugin::Model().NumberOfMultis : 0;
+    if (Plugin::Loaded()) { // the real-time multiplier windows' items
+        const Plugin::Rules &p = Plugin::Model();
+        s.pluginMulti1 = p.Multi1;
+        s.statesExtraM1 = p.StatesExtraM1;
+        s.statesExtraM2 = p.StatesExtraM2;
+        s.useCallAreas = p.UseCallAreas;
+    }
     s.callLength = int(EditCall->Text().size());
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();
     s.logTop = state_.lists.LogTop;
     s.nextQsoNumber = state_.lists.qsoCount + 1;
+    s.trxType = rig_ ? rig_->state.TRXType : 0; // "Show K3 Controls" for a K3 only
     return s;
 }
 

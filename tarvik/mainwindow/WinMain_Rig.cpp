@@ -6,6 +6,7 @@
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SerialPort.h"
+#include "tarvik/core/AppState.h"
 #include "tarvik/rig/KeyerFeed.h"
 #include "tarvik/rig/MicroHam.h"
 #include "tarvik/rig/MicroHamDriver.h"
@@ -89,6 +90,7 @@ TRCVR::ReplyContext WinMain::RigReplyContext() {
     ctx.RTTYInterface = state_.digital.RTTYInterface;
     ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.nowMs = Rig().clock().NowMs();
+    ctx.k3PanelOpen = AppState::Instance().WinK3IsOpen;
     return ctx;
 }
 
@@ -163,6 +165,7 @@ void WinMain::HandleRigReply(const TRCVR::Reply &reply) {
     case TRCVR::Route::KeyerSpeed:
         if (state_.keyer.CWInterface == 2)
             ShowCWSpeed(TRCVR::KeyerSpeedOf(reply.bytes));
+        ShowK3Speed(reply.bytes);
         break;
     case TRCVR::Route::FeedKenwood:
         FeedRadioKeyer(false, false);
@@ -203,6 +206,7 @@ void WinMain::ApplyRigEffects(const TRCVR::ReplyEffects &e) {
             state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
         }
     }
+    ShowK3Effects(e);
 }
 
 // The radio's own keyer has room: the next word of the queue goes out.

@@ -15,6 +15,7 @@
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
 #include "tarvik/windows/WinBandMap.h"
+#include "tarvik/windows/WinK3.h"
 #include "tarvik/windows/WinMap.h"
 #include "tarvik/windows/WinNewFile.h"
 #include "tarvik/windows/WinTerminal.h"
@@ -265,6 +266,8 @@ void WinMain::StartupSequence() {
         WinTerminal::Open();
     if (p.winBandMapIsOpen)
         WinBandMap::Open();
+    if (p.winK3IsOpen)
+        WinK3::Open();
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.

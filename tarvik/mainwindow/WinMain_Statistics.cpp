@@ -3,6 +3,8 @@
 // open log on a worker and then follows the log's events.
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/mainwindow/WinMain.h"
+
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
 
@@ -41,6 +43,8 @@ WinMain::TimeSide &WinMain::Times() {
         set.contestIdx = state_.contest.ContestIdx;
         set.pluginContest = state_.contest.PluginContest;
         set.statistic = state_.contest.statistic;
+        if (state_.contest.PluginContest && Plugin::Loaded()) // the definition's band statistics
+            set.definition = std::make_shared<const Plugin::Rules>(Plugin::Model());
         return set;
     };
     s.Shown = [this](const std::vector<stats::CellText> &cells) {

@@ -3,6 +3,7 @@
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/stats/DefinitionStats.h"
+#include "tarvik/stats/MultiViews.h"
 
 #include "framework/core/Thread.h"
 
@@ -14,8 +15,8 @@ struct ContestStatistics::Outcome {
     bool ok = false;
     QString error;
     bool plugin = false;
-    TableCells grid;                 // a definition-file contest's cells
-    std::shared_ptr<LogTally> tally; // the counts of a built-in contest
+    std::shared_ptr<DefinitionTally> definition; // the counts of a definition-file contest
+    std::shared_ptr<LogTally> tally;             // the counts of a built-in contest
 };
 
 namespace {
@@ -30,10 +31,12 @@ Outcome Count(fw::Database &db, const StatsSettings &s, const Cancelled &cancell
         return o;
     }
     if (s.pluginContest) {
+        auto tally = std::make_shared<DefinitionTally>();
+        if (!DBModul::EachMultisRow(
+                db, [&tally](const DBModul::MultisRow &row) { tally->Put(row); }, cancelled, &o.error))
+            return o;
         o.ok = o.plugin = true;
-        if (s.definition)
-            if (const std::optional<DefinitionGrid> grid = StatisticAllBands(db, *s.definition, cancelled))
-                o.grid = DefinitionCells(*grid, *s.definition);
+        o.definition = std::move(tally);
         return o;
     }
     auto tally = std::make_shared<LogTally>(s.contestIdx == kVHF);
@@ -71,6 +74,30 @@ bool IsQsoChange(LogEvent::Kind k) {
 
 } // namespace
 
+DBModul::MultisRow MultisRowOf(const RowTexts &row) {
+    auto column = [&row](const char *name) {
+        const QString v = row.Value(QString::fromLatin1(name));
+        // A column the row carries reads as its text (an empty text stays empty, not NULL).
+        return row.names.contains(QString::fromLatin1(name), Qt::CaseInsensitive) && v.isNull()
+                   ? QString(QLatin1String(""))
+                   : v;
+    };
+    DBModul::MultisRow r;
+    r.id = row.Value(QStringLiteral("id")).toLongLong();
+    r.callsign = column("callsign");
+    r.band = column("band");
+    r.mode = column("mode");
+    r.doub = column("doub");
+    r.dxcc = column("dxcc");
+    r.cq = column("cq");
+    r.m1 = column("m1");
+    r.m2 = column("m2");
+    r.numrx = column("numrx");
+    r.callarea = column("callarea");
+    r.points = row.Value(QStringLiteral("points")).toLongLong();
+    return r;
+}
+
 DBModul::ContestStatsRow StatsRowOf(const RowTexts &row, std::vector<QByteArray> *keep) {
     keep->reserve(keep->size() + 9); // the texts must not move while the row points at them
     auto column = [&row](const char *name) { return row.Value(QString::fromLatin1(name)); };
@@ -103,7 +130,9 @@ void ContestStatistics::Recount() {
 
 void ContestStatistics::Show() {
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    if (!tally_ || Counting() || s.pluginContest || tally_->Vhf() != (s.contestIdx == kVHF)) {
+    const bool held = s.pluginContest ? definition_ != nullptr
+                                      : tally_ != nullptr && tally_->Vhf() == (s.contestIdx == kVHF);
+    if (!held || Counting()) {
         Recount();
         return;
     }
@@ -114,15 +143,16 @@ void ContestStatistics::Follow(const LogEvent &e) {
     if (e.kind == LogEvent::Kind::NoteAdded)
         return;
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    const bool counts =
-        IsQsoChange(e.kind) && !s.pluginContest && (e.kind == LogEvent::Kind::QsoDeleted || !e.row.Empty());
+    const bool counts = IsQsoChange(e.kind) && (e.kind == LogEvent::Kind::QsoDeleted || !e.row.Empty());
     if (counts && Counting() && walking_) {
         // The walk may have read the log before or after this change: the change is taken
         // again on its result (taking a row or dropping an id twice changes nothing).
         queued_.push_back(e);
         return;
     }
-    if (!counts || !tally_ || Counting() || tally_->Vhf() != (s.contestIdx == kVHF)) {
+    const bool held = s.pluginContest ? definition_ != nullptr
+                                      : tally_ != nullptr && tally_->Vhf() == (s.contestIdx == kVHF);
+    if (!counts || !held || Counting()) {
         Recount();
         return;
     }
@@ -131,6 +161,15 @@ void ContestStatistics::Follow(const LogEvent &e) {
 }
 
 void ContestStatistics::Take(const LogEvent &e) {
+    if (definition_) {
+        if (e.kind == LogEvent::Kind::QsoDeleted)
+            definition_->Drop(e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong());
+        else
+            definition_->Put(MultisRowOf(e.row));
+        return;
+    }
+    if (!tally_)
+        return;
     if (e.kind == LogEvent::Kind::QsoDeleted) {
         tally_->Drop(e.row.Empty() ? e.qso.id : e.row.Value(QStringLiteral("id")).toLongLong());
         return;
@@ -145,6 +184,7 @@ void ContestStatistics::Cancel() {
     walking_ = false;
     queued_.clear();
     tally_.reset();
+    definition_.reset();
     NotifyCounting();
 }
 
@@ -173,8 +213,9 @@ void ContestStatistics::Start() {
     }
     pending_ = false;
     tally_.reset();
+    definition_.reset();
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    walking_ = !s.pluginContest;
+    walking_ = true;
     job_.Start<Outcome>(
         path, [s](fw::Database &db, const Cancelled &c) { return Count(db, s, c); },
         [this](Outcome o) { Deliver(std::move(o)); });
@@ -190,14 +231,10 @@ void ContestStatistics::Deliver(Outcome o) {
         NotifyCounting();
         return;
     }
-    if (o.plugin) {
-        Apply(o.grid.cells);
-        NotifyCounting();
-        if (Counted)
-            Counted();
-        return;
-    }
-    tally_ = std::make_unique<LogTally>(std::move(*o.tally));
+    if (o.plugin)
+        definition_ = std::make_unique<DefinitionTally>(std::move(*o.definition));
+    else
+        tally_ = std::make_unique<LogTally>(std::move(*o.tally));
     for (const LogEvent &e : queued)
         Take(e);
     NotifyCounting();
@@ -206,6 +243,16 @@ void ContestStatistics::Deliver(Outcome o) {
 
 void ContestStatistics::Render() {
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
+    if (definition_) {
+        // A definition-file contest: its grid from the counts held (no cells without its rules).
+        if (s.definition)
+            Apply(DefinitionCells(definition_->GridOf(*s.definition), *s.definition).cells);
+        if (Counted)
+            Counted();
+        return;
+    }
+    if (!tally_)
+        return;
     const TableCells t = BuiltInTable(*tally_, s.contestIdx, s.statistic);
     Apply(t.cells);
     if (t.qtcAvailable && QtcAvailable)

@@ -10,8 +10,8 @@
 // change that arrives while a walk is under way is kept and taken again on the walk's counts
 // (the walk may have read the log before or after it; taking a row or dropping an id twice
 // changes nothing), so a stream of QSOs never starves the walk. A view change only shows the
-// counts held in another table. A contest from a definition file has its grid counted on the worker after
-// every change.
+// counts held in another table. A contest from a definition file keeps the counts of its grid
+// the same way (DefinitionTally) and shows the grid its rules give.
 //
 //   stats::ContestStatistics model(state.contest.Statistics);
 //   model.LogPath = [] { return path; };
@@ -35,6 +35,8 @@ struct Rules;
 }
 
 namespace tarvik::stats {
+
+class DefinitionTally;
 
 // What decides the table, asked when a table is worked out.
 struct StatsSettings {
@@ -76,7 +78,7 @@ public:
     // A walk is asked for or under way.
     bool Counting() const;
     // The counts of the log are held (a walk finished since the last Recount or Cancel).
-    bool HasCounts() const { return tally_ != nullptr; }
+    bool HasCounts() const { return tally_ != nullptr || definition_ != nullptr; }
 
     const StatisticsTable &Table() const { return table_; }
 
@@ -94,6 +96,7 @@ private:
     StatisticsTable &table_;
     StatsJob job_;
     std::unique_ptr<LogTally> tally_;
+    std::unique_ptr<DefinitionTally> definition_; // a definition-file contest's counts
     bool pending_ = false;
     bool scheduled_ = false;
     bool counting_ = false;        // as last told

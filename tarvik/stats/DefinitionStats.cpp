@@ -1,11 +1,17 @@
 #include "tarvik/stats/DefinitionStats.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/stats/MultiViews.h"
 
 namespace tarvik::stats {
 
-std::optional<DefinitionGrid> StatisticAllBands(fw::Database &, const Plugin::Rules &, const Cancelled &) {
-    return std::nullopt; // the definition's band statistics count nothing yet
+std::optional<DefinitionGrid> StatisticAllBands(fw::Database &db, const Plugin::Rules &rules,
+                                                const Cancelled &cancelled) {
+    QString error;
+    const std::optional<Rows> rows = ReadRows(db, cancelled, &error);
+    if (!rows)
+        return std::nullopt;
+    return DefinitionGridOf(*rows, rules);
 }
 
 TableCells DefinitionCells(const DefinitionGrid &grid, const Plugin::Rules &rules) {

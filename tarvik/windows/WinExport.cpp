@@ -106,14 +106,14 @@ bool WinExport::Refused() {
 }
 
 bool WinExport::Write(const QString &suggested, const QString &filter,
-                      const std::function<logio::TextResult()> &build) {
+                      const std::function<logio::BytesResult()> &build) {
     const QString path = fw::GetSaveFile(QStringLiteral("Save as:"), suggested, filter);
     if (path.isEmpty())
         return true;
     ProgressBar1->SetVisible(true);
     ProgressBar1->repaint();
-    const logio::TextResult text = build();
-    const QString problem = text.ok() ? logio::WriteTextFile(path, text.text) : text.error;
+    const logio::BytesResult file = build();
+    const QString problem = file.ok() ? logio::WriteBytesFile(path, file.bytes) : file.error;
     ProgressBar1->SetVisible(false);
     if (problem.isEmpty())
         return true;
@@ -132,9 +132,10 @@ void WinExport::PushSave_Action() {
     const logio::ExportJob job = Job();
     switch (PopSaveAs->ListIndex()) {
     case Textfile:
-        Write(base + ".text", kTextFiles, [&] { return logio::TextFileText(db, job); });
+        Write(base + ".text", kTextFiles, [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
         if (source_.contestIdx == 5)
-            Write(base + "-QTCs.text", kTextFiles, [&] { return logio::QtcTextFileText(db); });
+            Write(base + "-QTCs.text", kTextFiles,
+                  [&] { return logio::AsBytes(logio::QtcTextFileText(db)); });
         break;
     case Csv:
         Write(base + ".csv", kTextFiles, [&] { return logio::CsvText(db, job); });
@@ -145,7 +146,7 @@ void WinExport::PushSave_Action() {
     case Qsl:
         if (Refused())
             return;
-        Write(base + ".logs", kLogsFiles, [&] { return logio::QslListText(db, job); });
+        Write(base + ".logs", kLogsFiles, [&] { return logio::AsBytes(logio::QslListText(db, job)); });
         break;
     case Cabrillo:
         if (Refused())
@@ -155,7 +156,7 @@ void WinExport::PushSave_Action() {
     case LogSearch:
         if (Refused())
             return;
-        Write(base + ".log", kTextFiles, [&] { return logio::LogSearchText(db, job); });
+        Write(base + ".log", kTextFiles, [&] { return logio::AsBytes(logio::LogSearchText(db, job)); });
         break;
     case Stf:
         WinSTF::Instance(SourceForForms()).ShowModal();

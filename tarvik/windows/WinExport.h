@@ -41,7 +41,7 @@ private:
     logio::ExportJob Job() const;
     // Asks for the file and writes what build gives; false when a failure was shown.
     bool Write(const QString &suggested, const QString &filter,
-               const std::function<logio::TextResult()> &build);
+               const std::function<logio::BytesResult()> &build);
     bool Refused();
 
     logio::ExportSource source_;

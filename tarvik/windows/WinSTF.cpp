@@ -189,6 +189,7 @@ logio::StfJob WinSTF::Job() const {
     const QDateTime now = QDateTime::currentDateTime();
     job.written = QDateTime(now.date(), now.time(), Qt::UTC).addSecs(-60LL * source_.utcOffset);
     job.rows = source_.shownQsos;
+    job.version = source_.version;
     return job;
 }
 

@@ -31,9 +31,10 @@ protected:
         job.myCall = "QX1AA";
         return job;
     }
-    void Expect(const TextResult &r, const char *format) {
+    void Expect(const TextResult &r, const char *format) { Expect(AsBytes(r), format); }
+    void Expect(const BytesResult &r, const char *format) {
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
-        ExpectGolden(r.text, QStringLiteral("export/%1.%2").arg(GetParam().name, format));
+        ExpectGolden(r.bytes, QStringLiteral("export/%1.%2").arg(GetParam().name, format));
     }
 };
 
@@ -198,10 +199,10 @@ TEST_F(ExportRules, EmptyLogs) {
     Open(1, QString());
     EXPECT_EQ(TextFileText(db, ExportJob{1, "", std::nullopt}).text, "");
     EXPECT_EQ(LogSearchText(db, ExportJob{1, "", std::nullopt}).text, "");
-    EXPECT_EQ(AdifText(db, ExportJob{1, "", std::nullopt}).text, AdifHeader());
+    EXPECT_EQ(AdifText(db, ExportJob{1, "", std::nullopt}).bytes, AdifHeader().toUtf8());
     EXPECT_EQ(QslListText(db, ExportJob{1, "", std::nullopt}).text, "\r\n");
     EXPECT_TRUE(
-        CsvText(db, ExportJob{1, "", std::nullopt}).text.startsWith("id,datetime,callsign,band,mode,"));
+        CsvText(db, ExportJob{1, "", std::nullopt}).bytes.startsWith("id,datetime,callsign,band,mode,"));
 }
 
 StfHeader Header(int contest) {
@@ -240,6 +241,25 @@ INSTANTIATE_TEST_SUITE_P(Contests, StfGolden,
                          ::testing::Values(ExportCase{"dxpedition", 0}, ExportCase{"wag", 4},
                                            ExportCase{"waedc", 5}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExportRules, StfCommentLinesNameTheProgramAndItsVersion) {
+    Open(4, "wag.sql");
+    StfJob job;
+    job.header = Header(4);
+    job.contestIdx = 4;
+    job.logTitle = "/logs/wag.rsd [WAG]";
+    job.written = QDateTime(QDate(2014, 10, 18), QTime(15, 0), Qt::UTC);
+    job.version = {4, 0, 17};
+    const TextResult r = StfText(db, job);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList lines = r.text.split("\r\n");
+    ASSERT_GT(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, 7),
+              QStringList({"STF1", "# Data written by  'Tarvik' at 2014-10-18 15:00:00z",
+                           "# Program: Tarvik Ver. 4.0.17", "# Logdatabase: /logs/wag.rsd [WAG]",
+                           "# Format: STF1", "", "Header"}));
+    EXPECT_FALSE(r.text.contains("http"));
+}
 
 TEST(StfSoapbox, PiecesOfSixty) {
     EXPECT_TRUE(StfSoapboxLines("").isEmpty());

@@ -101,6 +101,15 @@ TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
              EXPECT_EQ(q.cq, 14);
              EXPECT_EQ(q.ITU, 28);
          }},
+        {"numbers with blanks and letters",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<rst_sent:3>5nn"
+         "<rst_rcvd:4> 579<cqz:3>14 <eor>",
+         AdifRefusal::None,
+         [](const QSO &q) {
+             EXPECT_EQ(q.rstTX, 5);
+             EXPECT_EQ(q.rstRX, 579);
+             EXPECT_EQ(q.cq, 14);
+         }},
         {"impossible date", "<call:4>QA1A<qso_date:8>20150230<time_on:4>0705<band:3>20m<mode:2>CW<eor>",
          AdifRefusal::NoDate, nullptr},
         {"impossible time", "<call:4>QA1A<qso_date:8>20150114<time_on:4>2561<band:3>20m<mode:2>CW<eor>",
@@ -196,6 +205,54 @@ TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
     EXPECT_EQ(Count(), before);
 }
 
+TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
+    Open(1, QString());
+    ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign = 'QA2BB' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    const QByteArray file =
+        kBase + "<eor><call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>" +
+        "<call:5>QA3CC<qso_date:8>20150114<time_on:4>0900<band:3>80m<mode:2>CW<eor>";
+    const ImportOutcome o = Run(file);
+    EXPECT_EQ(o.records, 3);
+    EXPECT_EQ(o.stored, 2);
+    EXPECT_EQ(o.failed, 1);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(o.Summary(), "2 QSOs imported, 1 could not be stored");
+    ASSERT_EQ(o.problems.size(), 1);
+    EXPECT_TRUE(o.problems[0].startsWith("QA2BB 2015-01-14 08:00:00: ")) << o.problems[0].toStdString();
+    EXPECT_TRUE(o.problems[0].contains("refused here"));
+}
+
+TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(MakeLog(other, otherDir.filePath("other.rsd"), 1, QString()));
+    ASSERT_TRUE(
+        other.SQLExecute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                         "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx) "
+                         "SELECT '2015-01-14 08:00:00', 'QA' || i, '40m', 'CW', 599, 599, '14' FROM n"));
+    Open(1, "wwdx.sql");
+    const int before = Count();
+    ImportSettings s;
+    s.contestIdx = 1;
+    s.batchSize = 100;
+    int calls = 0;
+    const ImportOutcome o = ImportOtherLog(
+        db, other, s, [&](std::int64_t, std::int64_t total) { return total == 300 && ++calls < 4; });
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(o.stored, 0);
+    EXPECT_EQ(Count(), before);
+    // A cancel at the very end counts too.
+    const ImportOutcome late =
+        ImportOtherLog(db, other, s, [](std::int64_t done, std::int64_t total) { return done < total; });
+    EXPECT_TRUE(late.cancelled);
+    EXPECT_EQ(Count(), before);
+    EXPECT_EQ(ImportOtherLog(db, other, s).stored, 300);
+    EXPECT_EQ(Count(), before + 300);
+    other.Close();
+}
+
 TEST_F(Import, StoredColumnsPerContest) {
     const struct {
         int contest;
@@ -260,12 +317,12 @@ TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
              i % 4 ? QStringLiteral("a <call:3>X: <eor> ünd") : QString()}));
     }
     ASSERT_TRUE(tx.Commit());
-    const TextResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
     ASSERT_TRUE(adif.ok());
     const QString first = db.DatabaseFile;
     db.Close();
     Open(1, QString());
-    const ImportOutcome o = Run(adif.text.toUtf8());
+    const ImportOutcome o = Run(adif.bytes);
     ASSERT_EQ(o.stored, 3000) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
     fw::Database a;
     a.DatabaseFile = first;

@@ -60,8 +60,7 @@ inline QByteArray CrOnly(QByteArray bytes) {
 }
 
 // Compares text with the golden file; TARVIK_UPDATE_GOLDEN=1 writes the file instead.
-inline void ExpectGolden(const QString &text, const QString &golden) {
-    const QByteArray bytes = text.toUtf8();
+inline void ExpectGolden(const QByteArray &bytes, const QString &golden) {
     if (qEnvironmentVariableIntValue("TARVIK_UPDATE_GOLDEN") == 1) {
         QFile f(Fixture(golden));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -71,6 +70,10 @@ inline void ExpectGolden(const QString &text, const QString &golden) {
     const QByteArray want = ReadFile(Fixture(golden));
     ASSERT_FALSE(want.isEmpty()) << "missing golden file " << golden.toStdString();
     EXPECT_EQ(bytes, want) << golden.toStdString();
+}
+
+inline void ExpectGolden(const QString &text, const QString &golden) {
+    ExpectGolden(text.toUtf8(), golden);
 }
 
 class LogTest : public ::testing::Test {

@@ -111,9 +111,10 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
         child.waitForFinished(10000);
         take();
         // A run that ends by itself has logged the rest, or failed: then it says why.
-        if (child.exitStatus() != QProcess::NormalExit)
+        if (child.exitStatus() != QProcess::NormalExit) {
             ASSERT_GT(shown.size(), shownBefore)
                 << "a run died without logging: " << child.readAllStandardError().toStdString();
+        }
         if (child.exitStatus() == QProcess::NormalExit) {
             finished = true;
             EXPECT_EQ(child.exitCode(), 0)

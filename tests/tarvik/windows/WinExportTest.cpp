@@ -93,9 +93,11 @@ TEST_F(DialogTest, ShownQsosOnlyWhenTicked) {
     d.PushSave->Push();
     const QByteArray shown = ReadFile(File("shown.log"));
     EXPECT_FALSE(shown.isEmpty());
-    for (const QByteArray &line : shown.split('\n'))
-        if (!line.isEmpty())
+    for (const QByteArray &line : shown.split('\n')) {
+        if (!line.isEmpty()) {
             EXPECT_TRUE(line.contains(" 40 ")) << line.toStdString();
+        }
+    }
 }
 
 TEST_F(DialogTest, AWriteFailureIsReported) {
@@ -117,6 +119,7 @@ TEST_F(DialogTest, StfFormDefaultsKeptFieldsAndSave) {
     source.claimedMultipliers = 1000;
     source.statistics.SetCell(11, 5, "3");
     source.statistics.SetCell(10, 2, "5");
+    source.version = {3, 4, 5};
     {
         WinSTF &f = WinSTF::Instance(source);
         EXPECT_EQ(f.PopContest->Text(), "WAE-SSB");
@@ -142,6 +145,7 @@ TEST_F(DialogTest, StfFormDefaultsKeptFieldsAndSave) {
     const QByteArray stf = ReadFile(File("log.stf"));
     EXPECT_TRUE(stf.startsWith("STF1\r\n"));
     EXPECT_TRUE(stf.contains("Club           Made-up Club\r\n"));
+    EXPECT_TRUE(stf.contains("\r\n# Program: Tarvik Ver. 3.4.5\r\n"));
     EXPECT_TRUE(stf.contains("QtcSent\r\n"));
     WinSTF &again = WinSTF::Instance(source);
     EXPECT_EQ(again.EditText(13)->Text(), "Made-up Club");
