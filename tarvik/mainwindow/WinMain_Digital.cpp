@@ -11,6 +11,7 @@
 #include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
 #include "tarvik/rig/PortSettings.h"
+#include "tarvik/windows/WinK3.h"
 
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
@@ -252,6 +253,12 @@ void WinMain::HellInit() {
     TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
 }
 
+// The K3 panel's own poll rests while the K3 sends from its text buffer.
+void K3PanelPoll(bool on) {
+    if (WinK3 *k3 = WinK3::IfOpen())
+        k3->TimerK3->SetMode(on ? fw::Timer::ModeMultiple : fw::Timer::ModeOff);
+}
+
 void DigitalKeyed(WinMain &w) {
     WinMain::DigitalSide &side = w.Digital();
     side.guard.Keyed(side.clock.elapsed());
@@ -295,6 +302,7 @@ void WinMain::SendRTTY(const QString &text) {
         if (TimerK3RTTY->Mode() == fw::Timer::ModeOff)
             LineBreak(*this);
         DigitalKeyed(*this);
+        K3PanelPoll(false);
         dg::K3Queue(d, text);
         Modem().SetRxTones(dg::SetMark(d.Tones), dg::SetSpace(d.Tones));
         TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
@@ -360,6 +368,7 @@ static void K3Apply(WinMain &w, const dg::K3Step &s) {
         w.Modem().FlushRxBuffer("WIDERTTY");
         w.FlushSpectrum("WIDERTTY");
         w.TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
+        K3PanelPoll(true);
         w.Digital().guard.Released();
     }
 }

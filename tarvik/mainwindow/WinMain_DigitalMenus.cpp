@@ -47,6 +47,7 @@ bool WinMain::_RTTYTransmit_Action() {
     case 5:
         if (TimerK3RTTY->Mode() == fw::Timer::ModeOff)
             EditRTTY->AppendStyled("\n", dg::tnc::ReceivedColour());
+        K3PanelPoll(false);
         if (d.RTTYtoSend.isEmpty())
             d.RTTYtoSend = QStringLiteral(".");
         TimerCocoaPoll->SetMode(fw::Timer::ModeOff);

@@ -29,5 +29,7 @@ struct WinMain::DigitalSide {
 
 // A route keyed the transmitter: the guard starts counting and its watchdog runs.
 void DigitalKeyed(WinMain &w);
+// The K3 panel's poll on or off (when the panel is open).
+void K3PanelPoll(bool on);
 
 } // namespace tarvik
