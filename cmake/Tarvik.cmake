@@ -139,6 +139,12 @@ function(tarvik_tests name dir)
   if(TARVIK_PCH)
     target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
   endif()
+  # Most of a test file's compile time is spent reading Qt and GoogleTest headers: compiled
+  # in batches, they read them once per batch. A file whose file-local helpers share a name
+  # with another file's is kept out of the batches (tests/CMakeLists.txt).
+  if(TARVIK_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # The test main supplies TARVIK_RESOURCES, TARVIK_TEST_DATA and TARVIK_BUILD.
   # One ctest test per executable: its cases run in one process in a new random order each
   # time (the test main prints the seed; --gtest_random_seed=N repeats an order), and only
