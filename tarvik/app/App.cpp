@@ -204,8 +204,8 @@ void App::Event_EnableMenuItems() {
 // ---- the registry's windows
 //
 // The log-dependent tool windows register under these names when they open. A
-// name whose window class is not part of the program yet is only dropped from
-// the registry by the close loop.
+// name the program has no window for is only dropped from the registry by the
+// close loop.
 
 namespace {
 template <class W> void CloseIfOpen() {

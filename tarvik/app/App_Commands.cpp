@@ -1,6 +1,5 @@
 // The application's window and log commands. A command opens its tool window
-// (the one instance, or a new one) or runs its dialog modally. Commands whose
-// window or link is not part of the program yet do nothing.
+// (the one instance, or a new one) or runs its dialog modally.
 #include "tarvik/app/App.h"
 
 #include "tarvik/app/WinAbout.h"

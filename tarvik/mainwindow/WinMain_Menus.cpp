@@ -1,12 +1,11 @@
 // The main window's menu commands: the binding of its 78 item names, the menu
 // enabling while it is in front, the option toggles, the window commands and
 // the key help. Commands of the names the application binds as well return
-// false, so that the application's handler runs after them. A command whose
-// window is not part of the program yet does nothing.
+// false, so that the application's handler runs after them.
 // The entry line's commands (Clear masks, Log QSO, Search and Pounce, Enter sends
 // Messages) live with the entry line.
-#include "tarvik/windows/WinMK.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/windows/WinMK.h"
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/logdb/DBModul.h"
