@@ -9,18 +9,13 @@
 // Details (the worker's processor time, every contest's table from the counts) go to the
 // error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/stats/ContestStatistics.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -33,7 +28,6 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kRuns = 25;
 
 double Median(std::vector<double> v) {
@@ -52,28 +46,10 @@ bool Settle(const stats::ContestStatistics &s) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    bench::GuiApp app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWAEDC);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWAEDC;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -81,21 +57,15 @@ int main(int argc, char **argv) {
         return 1;
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
-    ContestContext ctx;
-    ctx.ContestIdx = kWAEDC;
+    ContestContext ctx = bench::Station(kWAEDC);
     ctx.MyDXCC = "W";
     ctx.MyCnt = "NA";
-    ctx.BandIndex = 5;
     Scoring scoring;
-    if (!scoring.Open(db, ctx))
-        return 1;
     MultiTable multi{};
     Traffic traffic(kWAEDC, calls, 4711u, 20000);
-    db.BeginTransaction();
-    for (int i = 0; i < kLogSize; ++i)
-        if (LogContact(db, scoring, traffic.Next(), multi).id <= 0)
-            return 1;
-    db.Commit();
+    if (!scoring.Open(db, ctx) ||
+        !bench::FillLog(db, scoring, multi, bench::kLogSize, [&] { return traffic.Next(); }))
+        return 1;
     db.SQLExecute("UPDATE logbook SET qtc = '1/10' WHERE id % 4 = 0");
 
     StatisticsTable table;

@@ -10,9 +10,8 @@
 // opening to their counts shown; the main thread's drawing of the charts) go to the error
 // output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/stats/BestTime.h"
@@ -23,10 +22,6 @@
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinRate.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -41,7 +36,6 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kRuns = 25;
 
 double Median(std::vector<double> v) {
@@ -105,33 +99,10 @@ double DrawMs(charts::ChartCanvas &c) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    bench::GuiApp app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWWDX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWWDX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -140,21 +111,9 @@ int main(int argc, char **argv) {
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
     {
-        ContestContext ctx;
-        ctx.ContestIdx = kWWDX;
-        ctx.MyDXCC = "DL";
-        ctx.MyCnt = "Eu";
-        ctx.BandIndex = 5;
         Scoring filler;
-        if (!filler.Open(db, ctx))
+        if (!filler.Open(db, bench::Station(kWWDX)) || !bench::FillLog(db, filler, calls))
             return 1;
-        MultiTable multi{};
-        Traffic traffic(kWWDX, calls, 4711u, 20000);
-        db.BeginTransaction();
-        for (int i = 0; i < kLogSize; ++i)
-            if (LogContact(db, filler, traffic.Next(), multi).id <= 0)
-                return 1;
-        db.Commit();
         db.SQLExecute("UPDATE logbook SET op = CASE id % 3 WHEN 0 THEN 'DL1ABC' WHEN 1 THEN 'DL2XYZ' "
                       "ELSE 'DK9ZZ' END, trcvr = CASE id % 2 WHEN 0 THEN 'Run' ELSE 'Mult' END");
     }
