@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -28,6 +30,19 @@ inline QString ResourceFolder(const QStringList &names) {
                         [&c](const QString &n) { return QFileInfo::exists(c + '/' + n); }))
             return c;
     return QString();
+}
+
+// The value at fraction p of the sorted values (0.5 the median, 1 the largest); 0 for none.
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The median (the upper middle one of an even count); 0 for none.
+inline double Median(std::vector<double> v) {
+    return Percentile(std::move(v), 0.5);
 }
 
 // The built country database (see ResourceFolder); empty when not found.

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kSpots = 20000;
 
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -100,7 +95,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fprintf(stderr, "log of %d QSOs, %d spots (%d flagged); per spot: median %.2f us, p99 %.2f us\n",
-                 bench::kLogSize, accepted, flagged, Percentile(us, 0.5), Percentile(us, 0.99));
+                 bench::kLogSize, accepted, flagged, bench::Percentile(us, 0.5), bench::Percentile(us, 0.99));
     std::printf("cluster_spot_us: %.2f\n", mean);
     scoring.Close();
     db.Close();

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int kRuns = 25;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 bool Settle(const stats::ContestStatistics &s) {
     QElapsedTimer t;
     t.start();
@@ -96,9 +91,9 @@ int main(int argc, char **argv) {
                 continue;
             }
             std::fprintf(stderr, "table of contest %d, view %d from the counts: %.3f ms\n", contest, view,
-                         Median(ms));
-            if (Median(ms) > slowestMs) {
-                slowestMs = Median(ms);
+                         bench::Median(ms));
+            if (bench::Median(ms) > slowestMs) {
+                slowestMs = bench::Median(ms);
                 slowest = contest;
                 slowestView = view;
             }
@@ -120,8 +115,8 @@ int main(int argc, char **argv) {
                 db, [&](const DBModul::ContestStatsRow &r) { tally.Put(r); }, {}, nullptr);
             count.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::fprintf(stderr, "walk: reading the rows %.2f ms, reading and counting %.2f ms\n", Median(read),
-                     Median(count));
+        std::fprintf(stderr, "walk: reading the rows %.2f ms, reading and counting %.2f ms\n",
+                     bench::Median(read), bench::Median(count));
     }
 
     // The full recount, from the request to the table shown.
@@ -135,7 +130,7 @@ int main(int argc, char **argv) {
         full.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "full recount of contest %d, view %d: median %.2f ms, fastest %.2f ms\n", slowest,
-                 slowestView, Median(full), *std::min_element(full.begin(), full.end()));
+                 slowestView, bench::Median(full), *std::min_element(full.begin(), full.end()));
 
     // One logged QSO: the event as the log layer publishes it, then the model follows.
     LogEvents events;
@@ -166,11 +161,11 @@ int main(int argc, char **argv) {
         if (model.Counting())
             return 1; // a logged QSO must not walk the log
     }
-    std::fprintf(stderr, "after one QSO: median %.4f ms, slowest %.4f ms\n", Median(after),
+    std::fprintf(stderr, "after one QSO: median %.4f ms, slowest %.4f ms\n", bench::Median(after),
                  *std::max_element(after.begin(), after.end()));
 
-    std::printf("stats_full_ms: %.2f\n", Median(full));
-    std::printf("stats_after_qso_ms: %.4f\n", Median(after));
+    std::printf("stats_full_ms: %.2f\n", bench::Median(full));
+    std::printf("stats_after_qso_ms: %.4f\n", bench::Median(after));
     CountryEnv::SetEnvironment(nullptr);
     return 0;
 }

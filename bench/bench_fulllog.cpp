@@ -24,11 +24,6 @@ using namespace tarvik;
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double Ms(const QElapsedTimer &t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
@@ -103,11 +98,11 @@ int main(int argc, char **argv) {
         stderr,
         "log of %d QSOs; open: median %.1f ms, fastest %.1f ms, first %.1f ms (makes the indexes); country "
         "filter: median %.1f ms, fastest %.1f ms, max %.1f ms\n",
-        bench::kLogSize, Median(open), *std::min_element(open.begin(), open.end()), open.front(),
-        Median(filter), *std::min_element(filter.begin(), filter.end()),
+        bench::kLogSize, bench::Median(open), *std::min_element(open.begin(), open.end()), open.front(),
+        bench::Median(filter), *std::min_element(filter.begin(), filter.end()),
         *std::max_element(filter.begin(), filter.end()));
-    std::printf("fulllog_open_ms: %.1f\n", Median(open));
-    std::printf("fulllog_filter_ms: %.1f\n", Median(filter));
+    std::printf("fulllog_open_ms: %.1f\n", bench::Median(open));
+    std::printf("fulllog_filter_ms: %.1f\n", bench::Median(filter));
     DBModul::Close();
     return 0;
 }

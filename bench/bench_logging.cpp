@@ -31,13 +31,6 @@ namespace {
 
 constexpr int kRuns = 300;
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -97,7 +90,7 @@ int main(int argc, char **argv) {
     const double mean = sum / static_cast<double>(ms.size());
     std::fprintf(stderr, "log of %lld QSOs; per QSO: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                  static_cast<long long>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()),
-                 Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+                 bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0));
     // The durable commit alone, for comparison: what the disk costs of each QSO.
     std::vector<double> commits;
     for (int i = 0; i < 100; ++i) {
@@ -111,7 +104,7 @@ int main(int argc, char **argv) {
         commits.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "an insert with its durable commit alone: median %.3f ms\n",
-                 Percentile(commits, 0.5));
+                 bench::Percentile(commits, 0.5));
     std::printf("log_qso_ms: %.3f\n", mean);
 
     // Another logger on the same log stores a QSO; the watch's next tick follows it.
@@ -133,7 +126,7 @@ int main(int argc, char **argv) {
         reloads.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     other.Close();
-    std::printf("log_watch_ms: %.3f\n", Percentile(reloads, 0.5));
+    std::printf("log_watch_ms: %.3f\n", bench::Percentile(reloads, 0.5));
     w.LogScoring().Close();
     WinMain::ReleaseInstance();
     DBModul::Close();

@@ -38,11 +38,6 @@ namespace {
 
 constexpr int kRuns = 25;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -73,8 +68,8 @@ double OnJob(const char *what, const QString &log,
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "%s: median %.2f ms, fastest %.2f ms, worker's processor time %.2f ms\n", what,
-                 Median(ms), *std::min_element(ms.begin(), ms.end()), Median(cpu));
-    return Median(ms);
+                 bench::Median(ms), *std::min_element(ms.begin(), ms.end()), bench::Median(cpu));
+    return bench::Median(ms);
 }
 
 template <class W> bool Settle(W &w) {
@@ -93,7 +88,7 @@ double DrawMs(charts::ChartCanvas &c) {
         c.Render();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    return Median(ms);
+    return bench::Median(ms);
 }
 
 } // namespace
