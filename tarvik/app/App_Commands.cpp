@@ -267,28 +267,28 @@ bool App::_LogDonotsyncLog_Action() {
 
 // The external modem program and the tuning aid.
 bool App::_RTTYShowcMWindow_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("RTTYShowcMWindow");
 }
 bool App::_RTTYShowcMControls_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("RTTYShowcMControls");
 }
 bool App::_RTTYShowcMConfigpanel_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("RTTYShowcMConfigpanel");
 }
 bool App::_RTTYShowcMSpectrum_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("RTTYShowcMSpectrum");
 }
 bool App::_RTTYShowSpectrum_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("RTTYShowSpectrum");
 }
 bool App::_BPSKShowSpectrum_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("BPSKShowSpectrum");
 }
 bool App::_BPSKShowcMConfigPanel_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("BPSKShowcMConfigPanel");
 }
 bool App::_BPSKShowcMMainWindow_Action() {
-    return true;
+    return WinMain::Instance().DigitalViewCommand("BPSKShowcMMainWindow");
 }
 
 } // namespace tarvik

@@ -63,6 +63,7 @@ void App::PrepareQuit() {
     if (w) {
         w->TimerClock->SetMode(fw::Timer::ModeOff);
         w->TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
+        w->StopDigitalTransmit();
         if (w->AutoLAN)
             w->AutoLAN->Unregister(); // the group "Tarvik" it joined
     }

@@ -41,6 +41,8 @@ public:
 
     // Calls each entry that contains text, in table order, until each returns false.
     void ForEachContaining(const QString &text, const std::function<bool(int index)> &each) const;
+    // The entry of exactly that call, -1 for none.
+    int Find(const QString &call) const { return index_.value(call, -1); }
     // The entry was worked on band in mode (log tables).
     bool Worked(int index, const QString &band, const QString &mode) const;
     // The entry's call as folded for matching (see Folded()).

@@ -66,6 +66,9 @@ namespace keying {
 enum class ModeKind;
 enum class CwRoute;
 } // namespace keying
+namespace digital {
+class ModemBridge;
+}
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -215,6 +218,17 @@ public:
     void SetSpeaker(std::unique_ptr<fw::Speaker> speaker);
     struct KeyingSide;
     KeyingSide &Keying();
+    // ---- digital modes (WinMain_Digital*.cpp)
+    struct DigitalSide;
+    DigitalSide &Digital();
+    // The external modem program: fldigi over XML-RPC unless replaced (a test's stand-in).
+    digital::ModemBridge &Modem();
+    void SetModemBridge(std::unique_ptr<digital::ModemBridge> bridge);
+    // Every keyed digital route back to receive: Escape, a band or mode change, quitting,
+    // the transmit time limit.
+    void StopDigitalTransmit();
+    // The view commands of the RTTY and BPSK menus (the application's handlers call them).
+    bool DigitalViewCommand(const QString &item);
 
     // Window events
     void Event_Open() override;
@@ -556,6 +570,8 @@ public:
     // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
     void RadioMovedForBandMap();
     void MakeSpectrum(const QByteArray &spectrum);
+    void DrawTones();
+    void FlushSpectrum(const QString &mode);
     void TB(const QString &reply);
     bool CallWkdBefore(const QSO &spot);
 
@@ -568,12 +584,10 @@ private:
     void LayoutInit(int contest);
     QString GetLocFromMaster(const QString &call);
     void AnalyseCmd(const QString &command);
-    void DrawTones();
     void MakeColorsTable(int dbRange);
     void GetRGB(const QColor &c, int &r, int &g, int &b);
     void AdjustRxFrequency(const fw::Key &key);
     void ChangeESM();
-    void FlushSpectrum(const QString &mode);
     void ClearMasks();
     // Empties the entry line and what it shows of the last checked call (grid, country, distance).
     void ClearCallDisplay();
@@ -699,6 +713,10 @@ private:
         void operator()(LanSide *side) const;
     };
     std::unique_ptr<LanSide, LanSideDeleter> lan_;
+    struct DigitalSideDeleter {
+        void operator()(DigitalSide *side) const;
+    };
+    std::unique_ptr<DigitalSide, DigitalSideDeleter> digital_;
     void FollowLog();
     void ListFollows(const LogEvent &e);
     void CounterFollows(const LogEvent &e);

@@ -1,7 +1,7 @@
 // Band and mode: the change handlers of the band and mode popups, which carry
 // a change to the radio, the automatic CQ, the layout and keying paths of the
 // mode and the statistics.
-#include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -25,6 +25,7 @@ void WinMain::StopAutomaticSending() {
     TimerAutoCQ_CW(false);
     TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
     TimerK3askPTT->SetMode(fw::Timer::ModeOff);
+    StopDigitalTransmit();
 }
 
 bool WinMain::MacroRowShown() const {
@@ -90,6 +91,8 @@ void WinMain::PopMode_Change() {
     StaticLogMode->SetText("Logging Mode");
     SetMenuMark("ControlKeyboardMode", false);
     TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
+    if (digital_ && digital_->spectrum)
+        digital_->spectrum->Stop(); // the sound input is taken again while a tuning aid shows
     const qint32 mode = state_.entry.mode;
     ApplyModeLayout(mode);
     RouterModeChanged();

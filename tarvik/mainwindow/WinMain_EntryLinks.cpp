@@ -1,5 +1,6 @@
 // The entry line's links as the running logger answers them: the radio link's state and
 // commands, the spoken results and the LAN link. The world map is the base class's.
+#include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/EntryLinks.h"
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/mainwindow/WinMain.h"
@@ -21,6 +22,7 @@ struct WinMain::OwnEntryLinks final : entry::EntryLinks {
     void SplitOnn() override { w.RunRig(TRCVR::SplitOnn(w.Rig().state, w.RigCommandContext())); }
     void SplitOff() override { w.RunRig(TRCVR::SplitOff(w.Rig().state)); }
     void Speak(const QString &text) override { w.Speak(text); }
+    void FlushCocoa(const QString &modem) override { w.Modem().FlushCocoa(modem); }
     void NewOp(const QString &) override {
         if (lan::LanLink *link = w.Lan())
             link->NewOp();

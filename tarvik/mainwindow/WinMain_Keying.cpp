@@ -7,6 +7,7 @@
 #include "framework/core/SoundPlayer.h"
 #include "framework/gui/media/TextSpeaker.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
@@ -139,11 +140,14 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
     const QString echo = StaticCWEcho->Text().right(40) + q + QLatin1Char(' ');
     if (mode == ModeKind::RTTY) {
         ShowEcho(*this, echo);
-        // Interfaces 3 and 4 take the text through the modem bridge, which is not built yet.
-        if (state_.digital.RTTYInterface != 3 && state_.digital.RTTYInterface != 4 && RTTY->IsOpen())
+        const int iface = state_.digital.RTTYInterface;
+        if (iface == 3 || iface == 4)
+            Modem().SendTextCocoaWithoutTX(iface == 3 ? "RTTY" : "WIDERTTY", q + QLatin1Char(' '));
+        else if (RTTY->IsOpen())
             RTTY->Write((q + QLatin1Char(' ')).toLatin1());
     } else if (mode == ModeKind::BPSK && state_.digital.BPSKInterface == 1) {
         ShowEcho(*this, echo);
+        Modem().SendTextCocoaWithoutTX("BPSK", q + QLatin1Char(' '));
     }
 }
 

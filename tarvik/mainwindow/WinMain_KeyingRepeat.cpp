@@ -2,6 +2,7 @@
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
 
 #include "framework/core/SerialPort.h"
+#include "tarvik/digital/ModemBridge.h"
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
@@ -141,7 +142,8 @@ void WinMain::ToggleKeyboardMode() {
     microHAM::SetFSKKeyboardMode(false); // back to receive once the typed text has gone
     if (!s.tnc.isEmpty() && RTTY->IsOpen())
         RTTY->Write(s.tnc);
-    // The modem's receive command (s.modemReceive) belongs to the modem bridge, not built yet.
+    if (!s.modemReceive.isEmpty())
+        Modem().RXCocoa(s.modemReceive);
 }
 
 void WinMain::TypeKeyboardKey(const fw::Key &key) {
@@ -162,6 +164,8 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
         return;
     }
     state_.digital.RTTYtoSend += t.rttyQueue;
+    if (!t.modem.isEmpty())
+        Modem().SendTextCocoaWithoutTX(t.modem, QString(c));
 }
 
 // Exchange key ----------------------------------------------------------------------

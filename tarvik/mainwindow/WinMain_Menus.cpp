@@ -239,15 +239,6 @@ bool WinMain::_LogExport_Action() {
     WinExport::Instance(source).ShowModal();
     return true;
 }
-bool WinMain::_RTTYResetTNC_Action() {
-    return false;
-}
-bool WinMain::_RTTYTransmit_Action() {
-    return false;
-}
-bool WinMain::_RTTYReceive_Action() {
-    return false;
-}
 bool WinMain::_HelpHelp_Action() {
     fw::MenuItem *item = MenuEntry("HelpHelp");
     if (!item)
@@ -261,12 +252,6 @@ bool WinMain::_HelpHelp_Action() {
     for (int i = 0; i <= 5; ++i)
         BevelStat(i)->SetHelpTag(on ? keyhelp::BevelStat() : QString());
     return true;
-}
-bool WinMain::_RTTYTXReverse_Action() {
-    return false;
-}
-bool WinMain::_RTTYRXReverse_Action() {
-    return false;
 }
 bool WinMain::_LogShowprev_Action() {
     return ToggleOption(*this, "LogShowprev");
@@ -344,15 +329,6 @@ bool WinMain::_WindowRate_Action() {
     return false;
 }
 bool WinMain::_WindowCalls_Action() {
-    return false;
-}
-bool WinMain::_BPSKReceive_Action() {
-    return false;
-}
-bool WinMain::_BPSKTransmit_Action() {
-    return false;
-}
-bool WinMain::_BPSKResetModem_Action() {
     return false;
 }
 bool WinMain::_TRCVRResetTRCVR_Action() {

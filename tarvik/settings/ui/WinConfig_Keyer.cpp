@@ -2,6 +2,7 @@
 // keyer with its eight sound files.
 #include "tarvik/settings/ui/WinConfig.h"
 
+#include "framework/core/ScriptRunner.h"
 #include "framework/gui/Dialogs.h"
 
 #include "tarvik/settings/SettingsRules.h"
@@ -99,6 +100,9 @@ void WinConfig::AddKeyerHandlers() {
             TakeSound(c.Index(), a.file);
         return false;
     });
+    // The movie player: a replaceable script that starts one and returns at once.
+    On("PushStartPlayer_Action",
+       [](fw::Control &) { fw::ScriptRunner::Run(QStringLiteral("StartQuickTime"), {}, 5000); });
     On("PushNone_Action", [this](fw::Control &c) {
         StaticAudioFile(c.Index())->SetText(QStringLiteral("None"));
         VoiceMemory[c.Index()].clear();

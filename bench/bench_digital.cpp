@@ -1,0 +1,110 @@
+// Digital modes. Prints:
+//   digital_pickup_ms         call pick-up over a 50,000-character received text against a
+//                             50,000-QSO log (median of 20 full scans)
+//   digital_spectrum_line_us  one FFT line from 4096 samples plus one waterfall row (mean)
+// Details go to the error output.
+
+#include "tarvik/digital/Pickup.h"
+#include "tarvik/digital/Spectrum.h"
+#include "tarvik/digital/SpectrumFft.h"
+#include "tarvik/entry/CallTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace tarvik;
+
+namespace {
+
+QString Call(int i) {
+    static const char *prefixes[] = {"DL", "OK", "G", "F", "SM", "K", "W", "JA", "UA", "EA"};
+    return QString("%1%2%3%4%5")
+        .arg(prefixes[i % 10])
+        .arg(i % 10)
+        .arg(QChar('A' + (i / 10) % 26))
+        .arg(QChar('A' + (i / 260) % 26))
+        .arg(QChar('A' + (i / 6760) % 26));
+}
+
+double PickupMs() {
+    entry::CallTableBuilder builder;
+    const char *bands[] = {"20", "40", "80", "15", "10"};
+    for (int i = 0; i < 50000; ++i)
+        builder.AddQso(Call(i % 20000), bands[i % 5], i % 3 ? "RTTY" : "CW");
+    const auto log = builder.Build();
+    QString text;
+    for (int i = 0; text.size() < digital::kMaxReceivedChars - 40; ++i) {
+        const QString c = Call((i * 7919) % 40000);
+        switch (i % 3) {
+        case 0:
+            text += "CQ TEST " + c + " " + c + " K\n";
+            break;
+        case 1:
+            text += "TU 5NN 14 " + c + "\n";
+            break;
+        default:
+            text += "#E$ RYRY DE " + c + " \n";
+        }
+    }
+    digital::PickupLookups lk;
+    lk.inLog = [&](const QString &c) {
+        const int idx = log->Find(c);
+        return idx < 0 ? 0 : (log->Worked(idx, "20", "RTTY") ? 2 : 1);
+    };
+    lk.inMaster = [](const QString &) { return false; };
+    lk.myCall = "SM5ZZZ";
+    std::vector<double> ms;
+    size_t sink = 0;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const digital::PickupResult r = digital::Scan(text, 0, lk);
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        sink += r.colours.size() + static_cast<size_t>(r.listed.size());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::fprintf(stderr, "text %lld characters, %zu coloured per scan\n", static_cast<long long>(text.size()),
+                 sink / 20);
+    return ms[ms.size() / 2];
+}
+
+double SpectrumLineUs() {
+    std::vector<float> s(digital::kFftSize);
+    for (int i = 0; i < digital::kFftSize; ++i)
+        s[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 2125.0 * i / digital::kSampleRate) +
+                                                       0.01 * std::sin(i * 0.37));
+    digital::SpectrumFft fft;
+    const auto table = digital::ColourTable(60);
+    QImage pic(digital::kColumns, digital::kRows, QImage::Format_ARGB32);
+    pic.fill(Qt::black);
+    const digital::ReceiveWindow w = digital::WindowFor(0, 1);
+    constexpr int kLines = 2000;
+    QElapsedTimer t;
+    t.start();
+    for (int n = 0; n < kLines; ++n) {
+        const QByteArray line = fft.Line(s.data());
+        const qsizetype bpl = pic.bytesPerLine();
+        std::memmove(pic.bits(), pic.bits() + bpl, static_cast<size_t>(bpl * (digital::kRows - 1)));
+        const auto levels = digital::ColumnLevels(line, w);
+        auto *row = reinterpret_cast<QRgb *>(pic.scanLine(digital::kRows - 1));
+        for (int i = 0; i < digital::kColumns; ++i)
+            row[i] = table[static_cast<size_t>(levels[static_cast<size_t>(i)])].rgb();
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1000.0 / kLines;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    std::printf("digital_pickup_ms: %.3f\n", PickupMs());
+    std::printf("digital_spectrum_line_us: %.1f\n", SpectrumLineUs());
+    return 0;
+}

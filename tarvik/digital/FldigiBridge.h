@@ -1,0 +1,98 @@
+#pragma once
+// The modem bridge for fldigi over its XML-RPC interface (HTTP on 127.0.0.1, port
+// 7362 by default). Calls go out one at a time in the order made, each with a
+// time-out; a modem that does not answer is said once through `Status`, and again
+// once it answers. Operations fldigi has no counterpart for do nothing (results:
+// empty text). Spectrum lines come from a SpectrumSource when one is set.
+
+#include "tarvik/digital/ModemBridge.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <deque>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace tarvik::digital {
+
+class FldigiBridge : public QObject, public ModemBridge {
+    Q_OBJECT
+public:
+    explicit FldigiBridge(QString host = QStringLiteral("127.0.0.1"), int port = 7362,
+                          QObject *parent = nullptr);
+    ~FldigiBridge() override;
+
+    void SetEndpoint(const QString &host, int port);
+    void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
+    void SetSpectrumSource(SpectrumSource *source) { spectrum_ = source; }
+    // "the modem does not answer" / "the modem answers again"
+    std::function<void(const QString &message)> Status;
+    bool Answering() const { return answering_; }
+
+    void InitCocoaModem(const QString &mode) override;
+    void GetScriptVersion(TextDone done) override;
+    void GetcMVersion(TextDone done) override;
+    void PollTextCocoa(const QString &mode, TextDone done) override;
+    void ReadEcho(const QString &mode, TextDone done) override;
+    void SendTextCocoa(const QString &mode, const QString &text) override;
+    void SendTextCocoaWithoutTX(const QString &mode, const QString &text) override;
+    void FlushCocoa(const QString &mode) override;
+    void FlushRxBuffer(const QString &mode = {}) override;
+    void TXCocoa(const QString &mode) override;
+    void RXCocoa(const QString &mode) override;
+    void SetReversCocoa(const QString &mode, bool rxReverse, bool txReverse) override;
+    void SetTonesCocoModem(const QString &pair) override;
+    void SetRxTones(double mark, double space) override;
+    void SetTxTones(double mark, double space) override;
+    void SetBPSKRxTones(double hz) override;
+    void SetBPSKTxTones(double hz) override;
+    void SetPSKMode(const QString &submode) override;
+    void ReadRxMark(TextDone done) override;
+    void ReadRxSpace(TextDone done) override;
+    void ReadTxMark(TextDone done) override;
+    void ReadTxSpace(TextDone done) override;
+    void GetSpectrum(const QString &mode, LineDone done) override;
+    void GetNextSpectrum(const QString &mode, TextDone done) override;
+    void SetReplayTime(const QString &mode, double seconds) override;
+    void ShowMainWindow(bool on) override;
+    void ShowControlWindow(const QString &mode, bool on) override;
+    void ShowConfigPanel(const QString &mode) override;
+    void ShowSpectrum() override;
+    int Pending() const override { return static_cast<int>(queue_.size()) + (current_ ? 1 : 0); }
+
+    // fldigi's name of a logger mode ("RTTY", "WIDERTTY", "BPSK", "HELL"); empty for others.
+    static QString FldigiMode(const QString &mode);
+    // fldigi's RTTY carrier (centre) for a mark/space pair.
+    static int Carrier(double mark, double space);
+
+private:
+    struct Pending_ {
+        QString method;
+        QVariantList params;
+        std::function<void(const QVariant &value, bool ok)> done;
+    };
+    void Enqueue(const QString &method, QVariantList params = {},
+                 std::function<void(const QVariant &, bool)> done = nullptr);
+    void SendNext();
+    void Finish(QNetworkReply *reply, bool timedOut);
+    void Answered(bool ok);
+    void ReadCarrier(int offset, TextDone done);
+
+    QString host_;
+    int port_;
+    int timeoutMs_ = 1500;
+    bool answering_ = true;
+    SpectrumSource *spectrum_ = nullptr;
+    QNetworkAccessManager *net_;
+    QTimer *timer_;
+    std::deque<Pending_> queue_;
+    std::unique_ptr<Pending_> current_;
+    QNetworkReply *reply_ = nullptr;
+};
+
+} // namespace tarvik::digital

@@ -1,0 +1,119 @@
+#include "tarvik/digital/Pickup.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+using namespace tarvik::digital;
+
+namespace {
+// Fixture log: DL1ABC worked on this band and mode, OK1XYZ elsewhere; the callsign
+// database knows G4AAA; the own call is SM5ZZZ.
+PickupLookups Lookups() {
+    PickupLookups lk;
+    lk.inLog = [](const QString &c) {
+        static const QMap<QString, int> log{{"DL1ABC", 2}, {"OK1XYZ", 1}, {"SM5ZZZ", 1}};
+        return log.value(c, 0);
+    };
+    lk.inMaster = [](const QString &c) { return c == "G4AAA"; };
+    lk.myCall = "SM5ZZZ";
+    return lk;
+}
+QString ColourName(const QColor &c) {
+    if (c == QColor(220, 0, 0))
+        return "red";
+    if (c == QColor(0, 220, 0))
+        return "green";
+    if (c == QColor(250, 250, 250))
+        return "white";
+    if (c == QColor(128, 128, 128))
+        return "grey";
+    return "?";
+}
+} // namespace
+
+TEST(Pickup, CallShape) {
+    struct C {
+        const char *w;
+        bool call;
+    } cases[] = {{"DL1ABC", true},       {"5NN", true},    {"TEST", true},  {"AB", false},
+                 {"ABCDEFGHIJK", false}, {"K1-X", false},  {"DL1?", false}, {"DL1ABC.", false},
+                 {"VP2/DL1ABC", true},   {"dl1abc", false}};
+    for (const C &c : cases)
+        EXPECT_EQ(CheckIfCall(c.w), c.call) << c.w;
+}
+
+// Received lines with the calls picked, their colours and the list.
+TEST(Pickup, ReceivedLines) {
+    struct Case {
+        QString text;
+        QStringList coloured; // "WORD:colour" in text order
+        QStringList listed;
+    } cases[] = {
+        {"CQ TEST DL1ABC DL1ABC K ", {"DL1ABC:red", "DL1ABC:red"}, {}},
+        {"TU 5NN 14 OK1XYZ ", {"OK1XYZ:green"}, {"OK1XYZ"}},
+        {"CQ CQ DE F5QQQ F5QQQ K ", {"F5QQQ:grey"}, {"F5QQQ"}},
+        {"G4AAA DE SM5ZZZ KN ", {"G4AAA:white"}, {"G4AAA"}},
+        {"#$%E TTT5 ?? DL1 ", {}, {}},
+        {"CQ\nDE F5QQQ\nK ", {"F5QQQ:grey"}, {"F5QQQ"}},
+        {"cq test ok1xyz pse ", {"OK1XYZ:green"}, {"OK1XYZ"}},
+    };
+    for (const Case &c : cases) {
+        const PickupResult r = Scan(c.text, 0, Lookups());
+        QStringList coloured;
+        for (const Colouring &k : r.colours)
+            coloured << c.text.mid(k.start, k.length).trimmed().toUpper() + ":" + ColourName(k.color);
+        EXPECT_EQ(coloured, c.coloured) << c.text.toStdString();
+        EXPECT_EQ(r.listed, c.listed) << c.text.toStdString();
+    }
+}
+
+TEST(Pickup, LastWordWaitsForMoreText) {
+    const PickupLookups lk = Lookups();
+    PickupResult r = Scan("CQ DE OK1XYZ", 0, lk);
+    EXPECT_TRUE(r.colours.empty());
+    EXPECT_EQ(r.words, 3);
+    r = Scan("CQ DE OK1XYZ K", r.words, lk);
+    ASSERT_EQ(r.colours.size(), 1u);
+    EXPECT_EQ(r.colours[0].start, 5); // the blank before the call
+    EXPECT_EQ(r.colours[0].length, 8);
+}
+
+TEST(Pickup, FirstWordIsColouredFromTheStart) {
+    const PickupResult r = Scan("OK1XYZ DE", 0, Lookups());
+    ASSERT_EQ(r.colours.size(), 1u);
+    EXPECT_EQ(r.colours[0].start, 0);
+}
+
+TEST(Pickup, ListKeepsTenNewestWithoutRepeats) {
+    QStringList rows;
+    for (int i = 0; i < 11; ++i)
+        rows = WithCall(rows, QString("DL%1AAA").arg(i));
+    EXPECT_EQ(rows.size(), 10);
+    EXPECT_EQ(rows.first(), "DL10AAA");
+    EXPECT_FALSE(rows.contains("DL0AAA"));
+    rows = WithCall(rows, "dl5aaa");
+    EXPECT_EQ(rows.first(), "DL10AAA");
+}
+
+TEST(Pickup, LongTextIsCutAfterALineBreak) {
+    QString text = QString(49990, 'x') + "\nAB CD\nEF ";
+    text += QString(100, 'y');
+    const int cut = CutBack(text);
+    ASSERT_GT(cut, 0);
+    EXPECT_EQ(text.mid(cut).left(3), "AB ");
+    EXPECT_LE(text.size() - cut, kKeptTailChars);
+    EXPECT_EQ(CutBack(QString(kMaxReceivedChars, 'x')), 0);
+    EXPECT_EQ(CutBack(QString(kMaxReceivedChars + 1, 'x')), kMaxReceivedChars + 1 - kKeptTailChars);
+    const PickupResult r = Scan(text, 0, Lookups());
+    EXPECT_EQ(r.cutChars, cut);
+    EXPECT_EQ(r.words, FieldCount(text.mid(cut)));
+}
+
+TEST(Pickup, ClickedWord) {
+    const QString t = "CQ DE dl1'abc\nK";
+    EXPECT_EQ(WordAt(t, 8), "DL1ABC");
+    EXPECT_EQ(WordAt(t, 0), "");  // "CQ": two characters
+    EXPECT_EQ(WordAt(t, 2), "");  // on a blank
+    EXPECT_EQ(WordAt(t, 99), ""); // outside
+}

@@ -1,0 +1,90 @@
+// A stand-in XML-RPC server on 127.0.0.1: records each method call with its
+// parameters and answers with canned values; it can stay silent, answer with an
+// HTML error page or with a fault.
+#pragma once
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class XmlRpcStandIn : public QObject {
+public:
+    enum class Mode { Answer, Silent, Html, Fault };
+    struct Call {
+        QString method;
+        QStringList params; // "type:value"
+    };
+
+    XmlRpcStandIn() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    int Port() const { return server_.serverPort(); }
+
+    Mode mode = Mode::Answer;
+    // method -> the <value> body of the answer ("<string>x</string>"); default empty string
+    QMap<QString, QString> answers;
+    QList<Call> calls;
+
+    QStringList Methods() const {
+        QStringList m;
+        for (const Call &c : calls)
+            m << c.method;
+        return m;
+    }
+
+private:
+    void Read(QTcpSocket *s) {
+        QByteArray &buf = buffers_[s];
+        buf += s->readAll();
+        const int headerEnd = buf.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        static const QRegularExpression lenRe("Content-Length:\\s*(\\d+)",
+                                              QRegularExpression::CaseInsensitiveOption);
+        const auto m = lenRe.match(QString::fromLatin1(buf.left(headerEnd)));
+        const int len = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (buf.size() < headerEnd + 4 + len)
+            return;
+        const QString body = QString::fromUtf8(buf.mid(headerEnd + 4, len));
+        buf.remove(0, headerEnd + 4 + len);
+        Call call;
+        static const QRegularExpression nameRe("<methodName>([^<]*)</methodName>");
+        call.method = nameRe.match(body).captured(1);
+        static const QRegularExpression paramRe("<param>\\s*<value>\\s*<(\\w+)>([^<]*)</\\1>");
+        for (auto it = paramRe.globalMatch(body); it.hasNext();) {
+            const auto pm = it.next();
+            call.params << pm.captured(1) + ":" + pm.captured(2);
+        }
+        calls << call;
+        if (mode == Mode::Silent)
+            return;
+        QByteArray reply;
+        QByteArray status = "200 OK";
+        if (mode == Mode::Html) {
+            status = "500 Internal Server Error";
+            reply = "<html><body><h1>Oops</h1></body></html>";
+        } else if (mode == Mode::Fault) {
+            reply =
+                "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
+                "<value><i4>-1</i4></value></member><member><name>faultString</name><value><string>unknown "
+                "method</string></value></member></struct></value></fault></methodResponse>";
+        } else {
+            const QString v = answers.value(call.method, "<string></string>");
+            reply = "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + v.toUtf8() +
+                    "</value></param></params></methodResponse>";
+        }
+        s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: " +
+                 QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+    }
+
+    QTcpServer server_;
+    QMap<QTcpSocket *, QByteArray> buffers_;
+};
