@@ -5,14 +5,11 @@
 //   cluster_spot_us   the mean time of one spot
 // Details (median, 99th percentile) go to the error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/cluster/SpotCheck.h"
 #include "tarvik/contest/Scoring.h"
 
-#include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 
 #include <QCoreApplication>
@@ -29,53 +26,23 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kSpots = 20000;
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication qapp(argc, argv);
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    const QStringList calls = bench::LoadCountriesAndCalls(kWWDX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWWDX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     fw::Database db;
     if (!CreateLog(db, dir.filePath("bench.rsd"), kWWDX))
         return 1;
-    ContestContext ctx;
-    ctx.ContestIdx = kWWDX;
-    ctx.MyDXCC = "DL";
-    ctx.MyCnt = "Eu";
-    ctx.BandIndex = 5;
     Scoring scoring;
-    if (!scoring.Open(db, ctx))
+    if (!scoring.Open(db, bench::Station(kWWDX)) || !bench::FillLog(db, scoring, calls))
         return 1;
-    {
-        MultiTable multi{};
-        Traffic traffic(kWWDX, calls, 4711u, 20000);
-        db.BeginTransaction();
-        for (int i = 0; i < kLogSize; ++i)
-            if (LogContact(db, scoring, traffic.Next(), multi).id <= 0)
-                return 1;
-        db.Commit();
-    }
 
     // Spots of the log's stations and of others, on every band, CW and phone, with comments
     // and time stamps as the nodes and skimmers send them.
@@ -128,7 +95,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::fprintf(stderr, "log of %d QSOs, %d spots (%d flagged); per spot: median %.2f us, p99 %.2f us\n",
-                 kLogSize, accepted, flagged, Percentile(us, 0.5), Percentile(us, 0.99));
+                 bench::kLogSize, accepted, flagged, bench::Percentile(us, 0.5), bench::Percentile(us, 0.99));
     std::printf("cluster_spot_us: %.2f\n", mean);
     scoring.Close();
     db.Close();

@@ -9,18 +9,13 @@
 // Details (the worker's processor time, every contest's table from the counts) go to the
 // error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/stats/ContestStatistics.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -33,13 +28,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kRuns = 25;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool Settle(const stats::ContestStatistics &s) {
     QElapsedTimer t;
@@ -52,28 +41,10 @@ bool Settle(const stats::ContestStatistics &s) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    bench::GuiApp app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWAEDC);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWAEDC;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -81,21 +52,15 @@ int main(int argc, char **argv) {
         return 1;
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
-    ContestContext ctx;
-    ctx.ContestIdx = kWAEDC;
+    ContestContext ctx = bench::Station(kWAEDC);
     ctx.MyDXCC = "W";
     ctx.MyCnt = "NA";
-    ctx.BandIndex = 5;
     Scoring scoring;
-    if (!scoring.Open(db, ctx))
-        return 1;
     MultiTable multi{};
     Traffic traffic(kWAEDC, calls, 4711u, 20000);
-    db.BeginTransaction();
-    for (int i = 0; i < kLogSize; ++i)
-        if (LogContact(db, scoring, traffic.Next(), multi).id <= 0)
-            return 1;
-    db.Commit();
+    if (!scoring.Open(db, ctx) ||
+        !bench::FillLog(db, scoring, multi, bench::kLogSize, [&] { return traffic.Next(); }))
+        return 1;
     db.SQLExecute("UPDATE logbook SET qtc = '1/10' WHERE id % 4 = 0");
 
     StatisticsTable table;
@@ -126,9 +91,9 @@ int main(int argc, char **argv) {
                 continue;
             }
             std::fprintf(stderr, "table of contest %d, view %d from the counts: %.3f ms\n", contest, view,
-                         Median(ms));
-            if (Median(ms) > slowestMs) {
-                slowestMs = Median(ms);
+                         bench::Median(ms));
+            if (bench::Median(ms) > slowestMs) {
+                slowestMs = bench::Median(ms);
                 slowest = contest;
                 slowestView = view;
             }
@@ -150,8 +115,8 @@ int main(int argc, char **argv) {
                 db, [&](const DBModul::ContestStatsRow &r) { tally.Put(r); }, {}, nullptr);
             count.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::fprintf(stderr, "walk: reading the rows %.2f ms, reading and counting %.2f ms\n", Median(read),
-                     Median(count));
+        std::fprintf(stderr, "walk: reading the rows %.2f ms, reading and counting %.2f ms\n",
+                     bench::Median(read), bench::Median(count));
     }
 
     // The full recount, from the request to the table shown.
@@ -165,7 +130,7 @@ int main(int argc, char **argv) {
         full.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "full recount of contest %d, view %d: median %.2f ms, fastest %.2f ms\n", slowest,
-                 slowestView, Median(full), *std::min_element(full.begin(), full.end()));
+                 slowestView, bench::Median(full), *std::min_element(full.begin(), full.end()));
 
     // One logged QSO: the event as the log layer publishes it, then the model follows.
     LogEvents events;
@@ -196,11 +161,11 @@ int main(int argc, char **argv) {
         if (model.Counting())
             return 1; // a logged QSO must not walk the log
     }
-    std::fprintf(stderr, "after one QSO: median %.4f ms, slowest %.4f ms\n", Median(after),
+    std::fprintf(stderr, "after one QSO: median %.4f ms, slowest %.4f ms\n", bench::Median(after),
                  *std::max_element(after.begin(), after.end()));
 
-    std::printf("stats_full_ms: %.2f\n", Median(full));
-    std::printf("stats_after_qso_ms: %.4f\n", Median(after));
+    std::printf("stats_full_ms: %.2f\n", bench::Median(full));
+    std::printf("stats_after_qso_ms: %.4f\n", bench::Median(after));
     CountryEnv::SetEnvironment(nullptr);
     return 0;
 }

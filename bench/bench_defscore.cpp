@@ -5,13 +5,11 @@
 //   defscore_rebuild_s  full re-evaluation of the whole log, every row to be rewritten
 // An optional argument names another definition file of the shipped Plugins folder.
 
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/contest/PluginEngine.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -24,22 +22,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kSamples = 1000;
-
-QString ResourceFolder() {
-    QStringList candidates;
-    const QByteArray res = qgetenv("TARVIK_RESOURCES");
-    if (!res.isEmpty())
-        candidates << QString::fromLocal8Bit(res);
-    candidates << QFileInfo("/proc/self/exe").canonicalPath() + "/../resources"
-               << "resources"
-               << "../resources";
-    for (const QString &c : candidates)
-        if (QFileInfo::exists(c + "/DXCC.rsd") && QFileInfo::exists(c + "/Plugins"))
-            return c;
-    return QString();
-}
 
 // Swiss stations send their canton after the serial number, everyone else the number.
 class Exchanges {
@@ -61,7 +44,7 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
-    const QString resources = ResourceFolder();
+    const QString resources = bench::ResourceFolder({"DXCC.rsd", "Plugins"});
     if (resources.isEmpty() || !DXCC::LoadTables(resources + "/DXCC.rsd").ok()) {
         std::fprintf(stderr, "DXCC.rsd and Plugins not found (set TARVIK_RESOURCES)\n");
         return 1;
@@ -83,14 +66,9 @@ int main(int argc, char **argv) {
     fw::Database db;
     if (!CreateLog(db, dir.filePath("bench.rsd"), kDefinitionFile))
         return 1;
-    ContestContext ctx;
-    ctx.ContestIdx = kDefinitionFile;
-    ctx.MyDXCC = "DL";
-    ctx.MyCnt = "Eu";
-    ctx.BandIndex = 5;
     Scoring scoring;
     scoring.SetDefinitionRules(engine);
-    if (!scoring.Open(db, ctx))
+    if (!scoring.Open(db, bench::Station(kDefinitionFile)))
         return 1;
     MultiTable multi{};
     Traffic traffic(kDefinitionFile, calls, 4799u, 20000);
@@ -101,12 +79,8 @@ int main(int argc, char **argv) {
         return c;
     };
 
-    // The 50,000-QSO log, logged one by one (in one transaction to build it quickly).
-    db.BeginTransaction();
-    for (int i = 0; i < kLogSize; ++i)
-        if (LogContact(db, scoring, next(), multi).id <= 0)
-            return 1;
-    db.Commit();
+    if (!bench::FillLog(db, scoring, multi, bench::kLogSize, next))
+        return 1;
 
     // Checks of new QSOs, as the saving asks them.
     std::vector<Contact> fresh;

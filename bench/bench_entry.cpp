@@ -9,9 +9,7 @@
 //                            similar calls (99th percentile)
 // Details (means, the worker's round trip) go to the error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchLog.h"
 
 #include "callimport/core/CallDatabase.h"
 #include "tarvik/core/MainState.h"
@@ -21,7 +19,6 @@
 #include "tarvik/entry/PrevQso.h"
 #include "tarvik/logdb/DBModul.h"
 
-#include "common/country/CountryEnvironment.h"
 #include "framework/core/Thread.h"
 
 #include <QCoreApplication>
@@ -40,8 +37,6 @@ using namespace contesttest;
 using namespace tarvik;
 
 namespace {
-
-constexpr int kLogSize = 50000;
 
 struct Stats {
     std::vector<double> ms;
@@ -71,17 +66,11 @@ template <class F> double TimeMs(F &&f) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    const QStringList calls = bench::LoadCountriesAndCalls(kWWDX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWWDX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
     QFile scp(MasterScpPath());
-    if (calls.size() < 10000 || !scp.open(QIODevice::ReadOnly)) {
+    if (!scp.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
         return 1;
     }
@@ -93,24 +82,13 @@ int main(int argc, char **argv) {
         return 1;
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
-    ContestContext ctx;
-    ctx.ContestIdx = kWWDX;
-    ctx.MyDXCC = "DL";
-    ctx.MyCnt = "Eu";
+    ContestContext ctx = bench::Station(kWWDX);
     ctx.MyITU = 28;
     ctx.MyLocator = "JO31AB";
-    ctx.BandIndex = 5;
     ctx.FullMultiCheck = true;
     Scoring scoring;
-    if (!scoring.Open(db, ctx))
+    if (!scoring.Open(db, ctx) || !bench::FillLog(db, scoring, calls))
         return 1;
-    MultiTable multi{};
-    Traffic traffic(kWWDX, calls, 4711u, 20000);
-    db.BeginTransaction();
-    for (int i = 0; i < kLogSize; ++i)
-        if (LogContact(db, scoring, traffic.Next(), multi).id <= 0)
-            return 1;
-    db.Commit();
 
     // The callsign database, as Callimport builds it from the contest list.
     const QString vaultPath = dir.filePath("Callvault.rsd");

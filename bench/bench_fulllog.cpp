@@ -4,19 +4,14 @@
 //   fulllog_filter_ms  median time from choosing a country (DXCC filter) to the list drawn
 // Details go to the error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/FullLogRows.h"
 #include "tarvik/windows/WinLog.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -29,13 +24,6 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double Ms(const QElapsedTimer &t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
@@ -43,34 +31,11 @@ double Ms(const QElapsedTimer &t) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
+    bench::GuiApp app(argc, argv);
     fw::Application::SetApplicationFont();
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    const QStringList calls = bench::LoadCountriesAndCalls(kWPX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWPX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -79,22 +44,10 @@ int main(int argc, char **argv) {
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
     {
-        ContestContext ctx;
-        ctx.ContestIdx = kWPX;
-        ctx.MyDXCC = "DL";
-        ctx.MyCnt = "Eu";
-        ctx.BandIndex = 5;
         Scoring filler;
-        if (!filler.Open(db, ctx))
+        if (!filler.Open(db, bench::Station(kWPX)) || !bench::FillLog(db, filler, calls))
             return 1;
-        MultiTable multi{};
-        Traffic traffic(kWPX, calls, 4711u, 20000);
-        db.BeginTransaction();
-        for (int i = 0; i < kLogSize; ++i)
-            if (LogContact(db, filler, traffic.Next(), multi).id <= 0)
-                return 1;
         db.SQLExecute("UPDATE logbook SET trcvr = 'Station ' || (id % 3), op = 'OP' || (id % 5)");
-        db.Commit();
     }
 
     LogEvents hub;
@@ -125,7 +78,7 @@ int main(int argc, char **argv) {
                          "open %.1f ms (window filled %.1f, drawn %.1f); of it filter items %.1f, ids %.1f\n",
                          open.back(), made, open.back() - made, values, Ms(p));
         }
-        if (w.ListLog->ListCount() != kLogSize || shown.isNull()) {
+        if (w.ListLog->ListCount() != bench::kLogSize || shown.isNull()) {
             std::fprintf(stderr, "the window lists %d QSOs\n", w.ListLog->ListCount());
             return 1;
         }
@@ -145,10 +98,11 @@ int main(int argc, char **argv) {
         stderr,
         "log of %d QSOs; open: median %.1f ms, fastest %.1f ms, first %.1f ms (makes the indexes); country "
         "filter: median %.1f ms, fastest %.1f ms, max %.1f ms\n",
-        kLogSize, Median(open), *std::min_element(open.begin(), open.end()), open.front(), Median(filter),
-        *std::min_element(filter.begin(), filter.end()), *std::max_element(filter.begin(), filter.end()));
-    std::printf("fulllog_open_ms: %.1f\n", Median(open));
-    std::printf("fulllog_filter_ms: %.1f\n", Median(filter));
+        bench::kLogSize, bench::Median(open), *std::min_element(open.begin(), open.end()), open.front(),
+        bench::Median(filter), *std::min_element(filter.begin(), filter.end()),
+        *std::max_element(filter.begin(), filter.end()));
+    std::printf("fulllog_open_ms: %.1f\n", bench::Median(open));
+    std::printf("fulllog_filter_ms: %.1f\n", bench::Median(filter));
     DBModul::Close();
     return 0;
 }

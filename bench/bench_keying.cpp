@@ -6,6 +6,7 @@
 //   keying_expand_us        one expansion of that message (mean)
 // Details go to the error output.
 
+#include "bench/BenchSupport.h"
 #include "tests/framework/PtyPair.h"
 
 #include "framework/core/SerialPort.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr int kPresses = 1000;
 constexpr int kExpansions = 100000;
 const char *const kMessage = "%HISCALL TU 5NN %TXNUM DE %MYCALL TEST QRZ? CQ%S+P"; // 40 characters out
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 double ExpandMicros() {
     keying::MacroInputs in;
@@ -120,10 +114,11 @@ int main(int argc, char **argv) {
     }
     QCoreApplication::processEvents();
     received += far.ReadAll().size();
-    std::fprintf(
-        stderr, "F-key to port: median %.4f ms, p99 %.4f ms, max %.4f ms; %lld bytes at the far end\n",
-        Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), static_cast<long long>(received));
-    std::printf("keying_fkey_to_port_ms: %.4f\n", Percentile(ms, 0.99));
+    std::fprintf(stderr,
+                 "F-key to port: median %.4f ms, p99 %.4f ms, max %.4f ms; %lld bytes at the far end\n",
+                 bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0),
+                 static_cast<long long>(received));
+    std::printf("keying_fkey_to_port_ms: %.4f\n", bench::Percentile(ms, 0.99));
     std::printf("keying_expand_us: %.3f\n", expandUs);
     WinMain::ReleaseInstance();
     return 0;

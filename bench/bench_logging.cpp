@@ -8,9 +8,8 @@
 //                       the watch's check and everything that hears of the QSO
 // Details (median, 99th percentile, the log layer alone) go to the error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
@@ -18,10 +17,6 @@
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/mainwindow/WinMain.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -34,47 +29,15 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kRuns = 300;
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
-    // A dialog would wait for the operator: any dialog ends the run.
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    bench::GuiApp app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWPX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWPX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -82,24 +45,11 @@ int main(int argc, char **argv) {
         return 1;
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
-    ContestContext ctx;
-    ctx.ContestIdx = kWPX;
-    ctx.MyDXCC = "DL";
-    ctx.MyCnt = "Eu";
-    ctx.BandIndex = 5;
+    const ContestContext ctx = bench::Station(kWPX);
     {
         Scoring filler;
-        if (!filler.Open(db, ctx))
+        if (!filler.Open(db, ctx) || !bench::FillLog(db, filler, calls))
             return 1;
-        MultiTable multi{};
-        Traffic traffic(kWPX, calls, 4711u, 20000);
-        db.BeginTransaction();
-        for (int i = 0; i < kLogSize; ++i) {
-            Contact c = traffic.Next();
-            if (LogContact(db, filler, c, multi).id <= 0)
-                return 1;
-        }
-        db.Commit();
         db.SQLExecute("UPDATE logbook SET trcvr = 'Station 1'");
     }
 
@@ -140,7 +90,7 @@ int main(int argc, char **argv) {
     const double mean = sum / static_cast<double>(ms.size());
     std::fprintf(stderr, "log of %lld QSOs; per QSO: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                  static_cast<long long>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()),
-                 Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+                 bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0));
     // The durable commit alone, for comparison: what the disk costs of each QSO.
     std::vector<double> commits;
     for (int i = 0; i < 100; ++i) {
@@ -154,7 +104,7 @@ int main(int argc, char **argv) {
         commits.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "an insert with its durable commit alone: median %.3f ms\n",
-                 Percentile(commits, 0.5));
+                 bench::Percentile(commits, 0.5));
     std::printf("log_qso_ms: %.3f\n", mean);
 
     // Another logger on the same log stores a QSO; the watch's next tick follows it.
@@ -176,7 +126,7 @@ int main(int argc, char **argv) {
         reloads.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     other.Close();
-    std::printf("log_watch_ms: %.3f\n", Percentile(reloads, 0.5));
+    std::printf("log_watch_ms: %.3f\n", bench::Percentile(reloads, 0.5));
     w.LogScoring().Close();
     WinMain::ReleaseInstance();
     DBModul::Close();

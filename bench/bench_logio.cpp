@@ -70,11 +70,6 @@ bool FillLog(fw::Database &db) {
     return tx.Commit();
 }
 
-double Median(std::vector<double> runs) {
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 // Seconds of one export of the log to path.
 double Export(const QString &path, const std::function<BytesResult()> &build) {
     QElapsedTimer timer;
@@ -151,8 +146,8 @@ int main(int argc, char **argv) {
         const auto [low, high] = std::minmax_element(runs->begin(), runs->end());
         std::fprintf(stderr, "%s runs: best %.3f, worst %.3f\n", label, *low, *high);
     }
-    std::printf("adif_export_50k_s: %.3f\n", Median(adif));
-    std::printf("csv_export_50k_s: %.3f\n", Median(csv));
-    std::printf("adif_import_50k_s: %.3f\n", Median(import));
+    std::printf("adif_export_50k_s: %.3f\n", bench::Median(adif));
+    std::printf("csv_export_50k_s: %.3f\n", bench::Median(csv));
+    std::printf("adif_import_50k_s: %.3f\n", bench::Median(import));
     return 0;
 }

@@ -34,11 +34,6 @@ namespace {
 constexpr int kLogSize = 50000;
 constexpr int kRuns = 15;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 const char *const kBands[] = {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "30m"};
 const char *const kModes[] = {"CW", "CW", "SSB", "RTTY", "BPSK", "FM"};
 
@@ -103,9 +98,9 @@ double OnJob(const char *what, const QString &log,
         loop.exec();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    std::fprintf(stderr, "%s: median %.2f ms, fastest %.2f ms\n", what, Median(ms),
+    std::fprintf(stderr, "%s: median %.2f ms, fastest %.2f ms\n", what, bench::Median(ms),
                  *std::min_element(ms.begin(), ms.end()));
-    return Median(ms);
+    return bench::Median(ms);
 }
 
 DBModul::MultisRow RowOf(const Made &m, std::int64_t id) {
@@ -241,13 +236,13 @@ int main(int argc, char **argv) {
         us.push_back(static_cast<double>(t.nsecsElapsed()) / 1e3);
         (void)c;
     }
-    std::fprintf(stderr, "live update: median %.1f us, 99th percentile %.1f us\n", Median(us), [&] {
+    std::fprintf(stderr, "live update: median %.1f us, 99th percentile %.1f us\n", bench::Median(us), [&] {
         std::vector<double> v = us;
         std::sort(v.begin(), v.end());
         return v[v.size() * 99 / 100];
     }());
 
     std::printf("multis_overview_ms: %.1f\n", slowest);
-    std::printf("multis_live_update_us: %.1f\n", Median(us));
+    std::printf("multis_live_update_us: %.1f\n", bench::Median(us));
     return 0;
 }

@@ -22,11 +22,6 @@ namespace {
 constexpr int kLogSize = 50000;
 constexpr int kReported = 48000; // the oldest QSOs are in series already
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
@@ -88,6 +83,6 @@ int main() {
             std::fprintf(stderr, "%s: %d stored, series %s, %zu lines\n", qPrintable(station), stored,
                          qPrintable(series), lines.size());
     }
-    std::printf("qtc_candidates_ms: %.3f\n", Median(times));
+    std::printf("qtc_candidates_ms: %.3f\n", bench::Median(times));
     return 0;
 }

@@ -5,9 +5,7 @@
 //   score_rebuild_s  full re-evaluation of the whole log, every row to be rewritten
 // Per-contest figures go to the error output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchLog.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,7 +21,6 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kSamples = 1000;
 
 ContestContext ContextOf(int contest) {
@@ -69,13 +66,8 @@ bool Measure(int contest, const QStringList &calls, Figures &out) {
         return false;
     MultiTable multi{};
     Traffic traffic(contest, calls, 4711u + static_cast<unsigned>(contest), 20000);
-
-    // The 50,000-QSO log, logged one by one (in one transaction to build it quickly).
-    db.BeginTransaction();
-    for (int i = 0; i < kLogSize; ++i)
-        if (LogContact(db, scoring, traffic.Next(), multi).id <= 0)
-            return false;
-    db.Commit();
+    if (!bench::FillLog(db, scoring, multi, bench::kLogSize, [&] { return traffic.Next(); }))
+        return false;
 
     // Checks of new QSOs, as the saving and the entry line ask them.
     std::vector<Contact> next;

@@ -10,9 +10,8 @@
 // opening to their counts shown; the main thread's drawing of the charts) go to the error
 // output.
 
-#include "bench/BenchSupport.h"
-#include "tests/tarvik/contest/ContestLog.h"
-#include "tests/tarvik/contest/ContestTraffic.h"
+#include "bench/BenchGui.h"
+#include "bench/BenchLog.h"
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/stats/BestTime.h"
@@ -23,10 +22,6 @@
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinRate.h"
 
-#include "common/country/CountryEnvironment.h"
-#include "framework/gui/Framework.h"
-
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -41,13 +36,7 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int kLogSize = 50000;
 constexpr int kRuns = 25;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -79,8 +68,8 @@ double OnJob(const char *what, const QString &log,
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     std::fprintf(stderr, "%s: median %.2f ms, fastest %.2f ms, worker's processor time %.2f ms\n", what,
-                 Median(ms), *std::min_element(ms.begin(), ms.end()), Median(cpu));
-    return Median(ms);
+                 bench::Median(ms), *std::min_element(ms.begin(), ms.end()), bench::Median(cpu));
+    return bench::Median(ms);
 }
 
 template <class W> bool Settle(W &w) {
@@ -99,39 +88,16 @@ double DrawMs(charts::ChartCanvas &c) {
         c.Render();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    return Median(ms);
+    return bench::Median(ms);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("TARVIK_HOME"))
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    fw::Application app;
-    app.SetQuitOnLastWindowClose(false);
-    fw::DialogScript::SetScripted(true);
-    fw::DialogScript::SetFailureHook([](const QString &msg) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(msg));
-        std::exit(1);
-    });
-
-    const QString countries = bench::CountryFile();
-    if (countries.isEmpty() || !DXCC::LoadTables(countries).ok()) {
-        std::fprintf(stderr, "DXCC.rsd not found (set TARVIK_RESOURCES)\n");
+    bench::GuiApp app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWWDX);
+    if (calls.isEmpty())
         return 1;
-    }
-    auto env = std::make_shared<CountryEnv::FixedEnvironment>();
-    env->contestIdx = kWWDX;
-    CountryEnv::SetEnvironment(env);
-    const QStringList calls = MasterScpCalls();
-    if (calls.size() < 10000) {
-        std::fprintf(stderr, "MASTER.SCP not found at %s\n", qPrintable(MasterScpPath()));
-        return 1;
-    }
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
@@ -140,21 +106,9 @@ int main(int argc, char **argv) {
     DBModul::DBInit(logPath);
     fw::Database &db = *DBModul::DBase;
     {
-        ContestContext ctx;
-        ctx.ContestIdx = kWWDX;
-        ctx.MyDXCC = "DL";
-        ctx.MyCnt = "Eu";
-        ctx.BandIndex = 5;
         Scoring filler;
-        if (!filler.Open(db, ctx))
+        if (!filler.Open(db, bench::Station(kWWDX)) || !bench::FillLog(db, filler, calls))
             return 1;
-        MultiTable multi{};
-        Traffic traffic(kWWDX, calls, 4711u, 20000);
-        db.BeginTransaction();
-        for (int i = 0; i < kLogSize; ++i)
-            if (LogContact(db, filler, traffic.Next(), multi).id <= 0)
-                return 1;
-        db.Commit();
         db.SQLExecute("UPDATE logbook SET op = CASE id % 3 WHEN 0 THEN 'DL1ABC' WHEN 1 THEN 'DL2XYZ' "
                       "ELSE 'DK9ZZ' END, trcvr = CASE id % 2 WHEN 0 THEN 'Run' ELSE 'Mult' END");
     }

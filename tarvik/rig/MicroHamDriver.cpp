@@ -231,14 +231,7 @@ void Driver::SendFSK(const QByteArray &text) {
                 return;
             state_.fsk = DriverState::Fsk::Sending;
             int period = TRCVR::Baudot::kMsPerCode;
-            if (!state_.RTTYtoSend.isEmpty()) {
-                const char c = state_.RTTYtoSend.at(0);
-                state_.RTTYtoSend.remove(0, 1);
-                if (const auto p = SendRTTY(c))
-                    period = *p;
-                if (hooks.fskSent)
-                    hooks.fskSent(c);
-            }
+            SendQueued(period);
             ScheduleFsk(period);
         });
         break;
@@ -255,15 +248,21 @@ void Driver::SendFSK(const QByteArray &text) {
     }
 }
 
+bool Driver::SendQueued(int &period) {
+    if (state_.RTTYtoSend.isEmpty())
+        return false;
+    const char c = state_.RTTYtoSend.at(0);
+    state_.RTTYtoSend.remove(0, 1);
+    if (const auto p = SendRTTY(c))
+        period = *p;
+    if (hooks.fskSent)
+        hooks.fskSent(c);
+    return true;
+}
+
 void Driver::FskTick() {
     int period = kFskStepMs;
-    if (!state_.RTTYtoSend.isEmpty()) {
-        const char c = state_.RTTYtoSend.at(0);
-        state_.RTTYtoSend.remove(0, 1);
-        if (const auto p = SendRTTY(c))
-            period = *p;
-        if (hooks.fskSent)
-            hooks.fskSent(c);
+    if (SendQueued(period)) {
         ScheduleFsk(period);
         return;
     }

@@ -140,6 +140,9 @@ private:
     TRCVR::Router::Flags Flags() const;
     void ScheduleFsk(int ms);
     void FskTick();
+    // The first queued character to the router (fskSent told), period set to its wait when it
+    // has codes; false with nothing queued.
+    bool SendQueued(int &period);
     void EndFsk();
 
     std::unique_ptr<TRCVR::Port> port_;

@@ -62,6 +62,19 @@ std::optional<Rows> ReadRows(fw::Database &db, const Cancelled &cancelled, QStri
     return rows;
 }
 
+ViewTable CountView(fw::Database &db, const Cancelled &cancelled,
+                    const std::function<ViewTable(const Rows &)> &view) {
+    QString error;
+    const std::optional<Rows> rows = ReadRows(db, cancelled, &error);
+    if (!rows) {
+        ViewTable t;
+        t.ok = false;
+        t.error = error;
+        return t;
+    }
+    return view(*rows);
+}
+
 int CellNumber(const QString &text) {
     const QString t = text.trimmed();
     int n = 0;
@@ -262,38 +275,55 @@ private:
     bool M1Dxcc() const { return SameText(r_.Multi1, "DXCC"); }
     bool M2Dxcc() const { return SameText(r_.Multi2, "DXCC"); }
 
-    void Mode1() {
-        Empty(10, {1, 2, 3, 5});
-        Loop(1, c_.cw), Loop(2, c_.digi), Loop(3, c_.ssb);
-        int running = Loop(4, c_.m1, true, false);
-        if (r_.NumberOfMultis == 2)
+    // One multiplier column col: the first multiplier per band (with the second added when
+    // withM2 and the contest has two), the W/VE and entity extras, the weighted sum and the
+    // whole count.
+    void MultiColumn(int col, bool withM2) {
+        int running = Loop(col, c_.m1, true, false);
+        const bool two = withM2 && r_.NumberOfMultis == 2;
+        if (two)
             for (int b = 1; b <= 10; ++b)
                 if (Allowed(b)) {
-                    g_[size_t(b - 1)][4] += c_.m2[size_t(b)];
+                    g_[size_t(b - 1)][size_t(col)] += c_.m2[size_t(b)];
                     running += Factor(b) * c_.m2[size_t(b)];
                 }
-        WveExtras(4, running);
-        const int counter = EntityExtras(4, running, 0);
-        g_[11][4] = running;
-        g_[10][4] = M1Wide() + (r_.NumberOfMultis == 2 ? M2Wide() : 0) + counter;
-        Loop(5, c_.all);
+        WveExtras(col, running);
+        const int counter = EntityExtras(col, running, 0);
+        g_[11][size_t(col)] = running;
+        g_[10][size_t(col)] = M1Wide() + (two ? M2Wide() : 0) + counter;
     }
-    void Mode3() {
-        Empty(10, {1, 2, 5});
-        Loop(1, c_.cw), Loop(2, c_.ssb), Loop(3, c_.m1, true), Loop(4, c_.m2, true);
+    // Two multiplier columns, m1Col and the one after it: each multiplier per band, the W/VE
+    // extras in the states' column and the entity extras in the DXCC column, added to their
+    // sums; returns the entity counter.
+    int MultiColumns(int m1Col) {
+        const int m2Col = m1Col + 1;
+        Loop(m1Col, c_.m1, true), Loop(m2Col, c_.m2, true);
         int running = 0;
-        const int wveCol = r_.StatesExtraM1 ? 3 : (r_.StatesExtraM2 ? 4 : 0);
+        const int wveCol = r_.StatesExtraM1 ? m1Col : (r_.StatesExtraM2 ? m2Col : 0);
         WveExtras(wveCol, running);
         if (wveCol > 0)
             g_[11][size_t(wveCol)] += running;
         int counter = 0;
         if (r_.DXCCextraMultiArea) {
             running = 0;
-            const int col = M1Dxcc() ? 3 : (M2Dxcc() ? 4 : 0);
+            const int col = M1Dxcc() ? m1Col : (M2Dxcc() ? m2Col : 0);
             counter = EntityExtras(col, running, 1);
             if (col > 0)
                 g_[11][size_t(col)] += running;
         }
+        return counter;
+    }
+
+    void Mode1() {
+        Empty(10, {1, 2, 3, 5});
+        Loop(1, c_.cw), Loop(2, c_.digi), Loop(3, c_.ssb);
+        MultiColumn(4, true);
+        Loop(5, c_.all);
+    }
+    void Mode3() {
+        Empty(10, {1, 2, 5});
+        Loop(1, c_.cw), Loop(2, c_.ssb);
+        const int counter = MultiColumns(3);
         g_[10][3] = M1Wide() + (M1Dxcc() ? counter : 0);
         g_[10][4] = M2Wide() + (M2Dxcc() ? counter : 0);
         Loop(5, c_.all);
@@ -301,29 +331,13 @@ private:
     void Mode4() {
         Empty(10, {1, 2, 4, 5});
         Loop(1, c_.cw), Loop(2, c_.ssb);
-        int running = Loop(3, c_.m1, true, false);
-        WveExtras(3, running);
-        const int counter = EntityExtras(3, running, 0);
-        g_[11][3] = running;
-        g_[10][3] = M1Wide() + counter;
+        MultiColumn(3, false);
         Loop(4, c_.points), Loop(5, c_.all);
     }
     void Mode6() {
         Empty(10, {1, 4, 5});
-        Loop(1, c_.valid), Loop(2, c_.m1, true), Loop(3, c_.m2, true);
-        int running = 0;
-        const int wveCol = r_.StatesExtraM1 ? 2 : (r_.StatesExtraM2 ? 3 : 0);
-        WveExtras(wveCol, running);
-        if (wveCol > 0)
-            g_[11][size_t(wveCol)] += running;
-        int counter = 0;
-        if (r_.DXCCextraMultiArea) {
-            running = 0;
-            const int col = M1Dxcc() ? 2 : (M2Dxcc() ? 3 : 0);
-            counter = EntityExtras(col, running, 1);
-            if (col > 0)
-                g_[11][size_t(col)] += running;
-        }
+        Loop(1, c_.valid);
+        const int counter = MultiColumns(2);
         g_[10][2] = M1Wide();
         g_[10][3] = M2Wide();
         if (M1Dxcc())
@@ -335,11 +349,7 @@ private:
     void Mode7() {
         Empty(10, {1, 3, 4, 5});
         Loop(1, c_.valid);
-        int running = Loop(2, c_.m1, true, false);
-        WveExtras(2, running);
-        const int counter = EntityExtras(2, running, 0);
-        g_[11][2] = running;
-        g_[10][2] = M1Wide() + counter;
+        MultiColumn(2, false);
         Loop(3, c_.points), Loop(4, c_.dupes), Loop(5, c_.all);
     }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,6 +75,11 @@ struct ViewTable {
     bool ok = true;
     QString error;
 };
+
+// A view counted on the worker's connection: the log's rows read, then view of them; a table
+// with ok false and the reason when the rows cannot be read.
+ViewTable CountView(fw::Database &db, const Cancelled &cancelled,
+                    const std::function<ViewTable(const Rows &)> &view);
 
 // Plugin.ShowMulti: the multiplier overview of a definition-file contest. currentMode: the
 // main window's mode (the band-and-mode layout counts only QSOs in it).

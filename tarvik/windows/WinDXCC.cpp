@@ -117,15 +117,8 @@ void WinDXCC::Run(int tab) {
     jobs_[size_t(tab)].Start<stats::ViewTable>(
         path,
         [bands, mode](fw::Database &db, const stats::Cancelled &c) {
-            stats::ViewTable t;
-            QString error;
-            const std::optional<stats::Rows> rows = stats::ReadRows(db, c, &error);
-            if (!rows) {
-                t.ok = false;
-                t.error = error;
-                return t;
-            }
-            return stats::WorkedDxcc(*rows, mode, bands);
+            return stats::CountView(
+                db, c, [&](const stats::Rows &rows) { return stats::WorkedDxcc(rows, mode, bands); });
         },
         [this, tab](stats::ViewTable t) { Fill(tab, t); });
 }

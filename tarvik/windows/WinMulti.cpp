@@ -152,15 +152,10 @@ void WinMulti::Opened() {
     job_.Start<stats::ViewTable>(
         path,
         [plugin, rules, s, mode](fw::Database &db, const stats::Cancelled &c) {
-            stats::ViewTable t;
-            QString error;
-            const std::optional<stats::Rows> rows = stats::ReadRows(db, c, &error);
-            if (!rows) {
-                t.ok = false;
-                t.error = error;
-                return t;
-            }
-            return plugin ? stats::DefinitionOverview(*rows, *rules, mode) : stats::BuiltInOverview(*rows, s);
+            return stats::CountView(db, c, [&](const stats::Rows &rows) {
+                return plugin ? stats::DefinitionOverview(rows, *rules, mode)
+                              : stats::BuiltInOverview(rows, s);
+            });
         },
         [this](stats::ViewTable t) { Fill(t); });
 }

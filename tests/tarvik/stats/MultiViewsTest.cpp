@@ -382,4 +382,29 @@ TEST(ReadingTheLog, ColumnsALayoutLacksReadAsNull) {
     EXPECT_EQ((*rows)[0].dxcc, "DL");
 }
 
+TEST(ReadingTheLog, CountViewHandsTheRowsOnOrSaysWhyNot) {
+    statstest::StatsLog log(0);
+    ASSERT_TRUE(log.db.SQLExecute(
+        "INSERT INTO logbook (callsign, band, mode, dxcc) VALUES ('DL1AA','20m','CW','DL')"));
+    auto countRows = [](const Rows &rows) {
+        ViewTable t;
+        t.rows.push_back({QString::number(rows.size())});
+        return t;
+    };
+    const ViewTable counted = CountView(*log.Reader(), {}, countRows);
+    ASSERT_TRUE(counted.ok) << counted.error.toStdString();
+    ASSERT_EQ(counted.rows.size(), 1u);
+    EXPECT_EQ(counted.rows[0][0], "1");
+
+    ASSERT_TRUE(log.db.SQLExecute("DROP TABLE logbook"));
+    bool asked = false;
+    const ViewTable failed = CountView(*log.Reader(), {}, [&](const Rows &) {
+        asked = true;
+        return ViewTable{};
+    });
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_FALSE(asked) << "no view of a log that cannot be read";
+}
+
 } // namespace
