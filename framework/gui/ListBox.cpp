@@ -171,6 +171,9 @@ public:
         int row = idx.row(), col = idx.column();
         QStyleOptionViewItem o = option;
         initStyleOption(&o, idx);
+        // Only a selected row is marked; the current row alone shows nothing.
+        if (!(o.state & QStyle::State_Selected))
+            o.state &= ~QStyle::State_HasFocus;
         QWidget *view = lb_;
         QStyle *style = view->style();
 

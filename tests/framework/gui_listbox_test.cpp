@@ -1,6 +1,8 @@
 #include "framework/gui/Framework.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +195,30 @@ TEST(GuiListBox, CellBackgroundPaintIsAskedWhenDrawn) {
     QImage img = list.viewport()->grab().toImage();
     EXPECT_GT(asked, 0);
     EXPECT_EQ(QColor(img.pixel(list.ColumnPixelWidth(0) / 2, 2)).red(), 255);
+    w.Close();
+}
+
+// A list with the keyboard focus marks only a selected row: its current row, with nothing
+// selected, is painted as it is without the focus.
+TEST(GuiListBox, FocusAloneMarksNoRow) {
+    fw::Window w;
+    fw::ListBox list(&w, 0, 0, 200, 100, 1);
+    list.AddRow("DL1ABC");
+    w.Show();
+    const QModelIndex idx = list.model()->index(0, 0);
+    const auto paint = [&](QStyle::State extra) {
+        QStyleOptionViewItem o;
+        o.initFrom(list.viewport());
+        o.rect = QRect(0, 0, 200, 20);
+        o.state |= extra;
+        QImage img(200, 20, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        list.itemDelegate()->paint(&p, o, idx);
+        return img;
+    };
+    EXPECT_EQ(paint(QStyle::State_HasFocus), paint({}));
+    EXPECT_NE(paint(QStyle::State_Selected), paint({})); // a selected row is marked
     w.Close();
 }
 
