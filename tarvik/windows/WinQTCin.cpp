@@ -4,6 +4,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/QtcRows.h"
 #include "tarvik/windows/QtcHost.h"
+#include "tarvik/windows/QtcWindowParts.h"
 
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
@@ -14,40 +15,9 @@
 
 namespace tarvik {
 
+using namespace qtcui;
+
 namespace {
-
-const QColor kBack(243, 255, 231), kField(247, 255, 236);
-const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
-
-QString PrefsPath() {
-    return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
-}
-
-fw::Database *Log() {
-    return DBModul::DBfile.IsValid() && DBModul::DBisConnected && DBModul::DBase ? DBModul::DBase.get()
-                                                                                 : nullptr;
-}
-
-template <class C> C *Named(C *c, const QString &name) {
-    c->SetName(name);
-    c->SetTextSize(12);
-    return c;
-}
-
-fw::TextField *Field(fw::Window *w, const char *name, int l, int t, int wd, const QString &mask) {
-    auto *f = Named(new fw::TextField(w, l, t, wd, 22), QLatin1String(name));
-    f->SetBackColor(kField);
-    f->SetTextColor(Qt::black);
-    if (!mask.isEmpty())
-        f->SetMask(mask);
-    return f;
-}
-
-fw::Label *Caption(fw::Window *w, const char *name, int l, int t, int wd, const QString &text) {
-    auto *c = Named(new fw::Label(w, l, t, wd, 20, text), QLatin1String(name));
-    c->SetAlignment(fw::AlignCenter);
-    return c;
-}
 
 int FKey(const fw::Key &key) {
     return key.code >= Qt::Key_F1 && key.code <= Qt::Key_F6 ? key.code - Qt::Key_F1 + 1 : 0;
@@ -56,16 +26,7 @@ int FKey(const fw::Key &key) {
 } // namespace
 
 WinQTCin &WinQTCin::Open(const QString &call) {
-    if (WinQTCin *old = IfOpen())
-        old->Close();
-    WinQTCin &w = fw::Instance<WinQTCin>();
-    if (!call.isEmpty())
-        w.EditCall->SetText(call.toUpper()); // as the field's mask gives typed text
-    if (w.EditCall->Text().isEmpty())
-        w.EditCall->SetFocus();
-    else if (w.EditSer->Text().isEmpty())
-        w.EditSer->SetFocus();
-    return w;
+    return qtcui::OpenSeriesWindow<WinQTCin>(call);
 }
 
 WinQTCin *WinQTCin::IfOpen() {

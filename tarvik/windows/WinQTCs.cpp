@@ -4,6 +4,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/QtcRows.h"
 #include "tarvik/windows/QtcHost.h"
+#include "tarvik/windows/QtcWindowParts.h"
 
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
@@ -14,25 +15,9 @@
 
 namespace tarvik {
 
+using namespace qtcui;
+
 namespace {
-
-const QColor kBack(243, 255, 231), kField(247, 255, 236);
-const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
-
-QString PrefsPath() {
-    return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
-}
-
-fw::Database *Log() {
-    return DBModul::DBfile.IsValid() && DBModul::DBisConnected && DBModul::DBase ? DBModul::DBase.get()
-                                                                                 : nullptr;
-}
-
-template <class C> C *Named(C *c, const QString &name) {
-    c->SetName(name);
-    c->SetTextSize(12);
-    return c;
-}
 
 const QString kUpper19 = QStringLiteral(">") + QString(19, QLatin1Char('&'));
 
