@@ -1,5 +1,5 @@
 #pragma once
-// Spectrum lines from the sound card the modem program listens to: the default input
+// Spectrum lines from the sound card fldigi listens to: the default input
 // (or the one named) captured at 11025 samples/s, one line every 200 ms computed on a
 // worker thread. Without an input device it gives no lines and says so once.
 

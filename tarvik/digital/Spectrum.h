@@ -1,6 +1,7 @@
 #pragma once
-// The tuning aid's maths: receive windows, spectrum line to pixel columns, the trace,
-// the waterfall colour table and the tone markers. Pure; the window paints.
+// The tuning aid without a window: which audio range each filter shows, a spectrum line
+// cut into the picture's pixel columns, the trace, the waterfall colours and the tone
+// markers. The main window only paints what these give.
 
 #include <QByteArray>
 #include <QColor>
@@ -22,23 +23,26 @@ struct ReceiveWindow {
     int binsPerColumn = 4;
     double High() const { return low + width; }
 };
-// PopFilter index 0 "Wide", 1 "Narrow Low", 2 "Narrow High", 3 "FSK" (by the tone set).
+// The audio range of the filter pop-up's item: 0 "Wide", 1 "Narrow Low", 2 "Narrow High",
+// 3 "FSK" (around the RTTY pair of the tone set).
 ReceiveWindow WindowFor(int filterIndex, int tones);
-// 1-based position in the line of column 0's first bin.
+// Where column 0's first bin stands in the line, counting the line's first byte as 1.
 int FirstPosition(const ReceiveWindow &w);
-// Level of each column: the rounded mean of its bins (halves away from zero).
+// Level of each column: the mean of its bins, rounded (halves away from zero).
 std::array<int, kColumns> ColumnLevels(const QByteArray &line, const ReceiveWindow &w);
-// The trace's value of each column: 1.3 x mean of (sqrt(code) x 14.14 x 0.25 - 4).
+// Height of the trace over each column, growing with the square root of its bins' levels.
 std::array<double, kColumns> TraceValues(const QByteArray &line, const ReceiveWindow &w);
-// The row of a trace value on the 54-row picture (may lie outside it).
+// The row of a trace height on the 54-row picture (may lie outside it).
 int TraceRow(double value);
 
+// The waterfall's colour of each level, from dark blue to red; the dB range chosen sets
+// how fast the colours climb.
 double ColourExponent(int dB);
 std::array<QColor, 256> ColourTable(int dB);
 
 // Pixel column of an audio tone in the window.
 int ToneColumn(double hz, const ReceiveWindow &w);
-// The click's tone: low edge + x * width / 186.
+// The audio tone under a click at pixel column x.
 double ClickTone(int x, const ReceiveWindow &w);
 // Replay seconds for a click at row y on a canvas `height` rows high.
 double ReplaySeconds(int y, int height);
@@ -60,10 +64,8 @@ struct Tones {
 // The markers for the mode ("RTTY" or "BPSK"; none for other modes), in drawing order.
 std::vector<ToneMark> ToneMarks(const QString &mode, const Tones &t, const ReceiveWindow &w);
 
-// Key tuning: the new tones after a left (down) or right step.
-struct KeyTuning {
-    double step = 5; // 150 with the Command key
-};
+// Key tuning: the tones after a step down (left arrow) or up (right arrow) of `step` Hz;
+// with the transmit lock the transmit tones stay.
 void StepRtty(Tones &t, bool up, double step, const ReceiveWindow &w, bool txLock);
 void StepPsk(Tones &t, bool up, double step, const ReceiveWindow &w, bool txLock);
 // The RTTY pair of a tone set: mark 1275/space 1445 for 0, else 2125/2295.

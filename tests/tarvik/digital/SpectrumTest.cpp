@@ -71,7 +71,8 @@ TEST(Spectrum, WindowsAndPositions) {
     EXPECT_EQ(FirstPosition(WindowFor(2, 0)), 557);
     EXPECT_EQ(FirstPosition(WindowFor(3, 0)), 412);
     EXPECT_EQ(FirstPosition(WindowFor(3, 1)), 728);
-    // "Narrow High": column 0 averages positions 557 and 558; halves round away from zero.
+    // "Narrow High": column 0 is the mean of the line's bytes 557 and 558 (counted from 1);
+    // halves round away from zero.
     QByteArray line(kSpectrumBins, '\0');
     line[556] = 10;
     line[557] = 11;
