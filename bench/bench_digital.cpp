@@ -78,8 +78,8 @@ double PickupMs() {
 double SpectrumLineUs() {
     std::vector<float> s(digital::kFftSize);
     for (int i = 0; i < digital::kFftSize; ++i)
-        s[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 2125.0 * i / digital::kSampleRate) +
-                                                       0.01 * std::sin(i * 0.37));
+        s[static_cast<size_t>(i)] = static_cast<float>(
+            0.3 * std::sin(2 * M_PI * 2125.0 * i / digital::kSampleRate) + 0.01 * std::sin(i * 0.37));
     digital::SpectrumFft fft;
     const auto table = digital::ColourTable(60);
     QImage pic(digital::kColumns, digital::kRows, QImage::Format_ARGB32);

@@ -12,10 +12,10 @@
 #include "tarvik/core/AppState.h"
 #include "tarvik/core/PanelLayout.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/rig/MicroHamDriver.h"
 #include "tarvik/settings/SettingsHost.h"
 #include "tarvik/startup/CountryEditorLink.h"
 #include "tarvik/startup/StartupPrefs.h"
-#include "tarvik/rig/MicroHamDriver.h"
 
 #include <QWheelEvent>
 

@@ -61,8 +61,9 @@ RadioBevel *Radio(QWidget *parent, const QString &name, const QString &caption, 
     b->SetBackColor(kButtonBlue);
     b->SetButtonType(fw::BevelButton::TypeToggle);
     // Lit (the band of VFO A) or held: darker, so the state shows on the coloured button.
-    b->setStyleSheet(QStringLiteral("QToolButton{background:#AFCDE0;color:black;border:1px solid #888;}"
-                                    "QToolButton:checked{background:#4F7FA8;color:white;border:1px solid #234;}"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton{background:#AFCDE0;color:black;border:1px solid #888;}"
+                       "QToolButton:checked{background:#4F7FA8;color:white;border:1px solid #234;}"));
     return b;
 }
 
