@@ -162,6 +162,8 @@ menus::MenuState WinMain::MenuStateNow() const {
     menus::MenuState s;
     s.winMainIsOpen = app.WinMainIsOpen;
     s.winTermIsOpen = app.WinTermIsOpen;
+    s.lanOn = state_.LAN.LANOn;
+    s.microHamUseCW = state_.microHAM.UseCW;
     const WinTerminal *terminal = app.WinTermIsOpen ? WinTerminal::IfOpen() : nullptr;
     s.terminalConnected = terminal && terminal->Connected();
     s.mode = EntryModeText();
