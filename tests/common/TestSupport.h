@@ -17,6 +17,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A test that needs a real peer (fldigi, Xvfb, a database server, root for network
+// namespaces) skips with its reason when the peer is missing. Under CI the peers are
+// installed, so a missing one fails the test instead of skipping it silently.
+#define TARVIK_SKIP_WITHOUT_PEER(reason)                                                                     \
+    do {                                                                                                     \
+        if (!qEnvironmentVariableIsEmpty("CI"))                                                              \
+            GTEST_FAIL() << "real peer missing under CI: " << (reason);                                      \
+        GTEST_SKIP() << (reason);                                                                            \
+    } while (false)
+
 namespace testsupport {
 
 // A fresh empty folder for one test.
