@@ -137,16 +137,29 @@ int main(int argc, char **argv) {
     double partial = 0;
     for (int length = 2; length <= 4; ++length) {
         Stats s;
+        QString slowest;
+        double slowestMs = 0;
+        int longest = 0;
         for (int i = 0; i < 300; ++i) {
             QString call = someCall();
             while (call.size() < length)
                 call = someCall();
             const QString text = call.mid(pick(call.size() - length + 1), length);
-            s.Add(
-                TimeMs([&] { entry::SearchPartial(text, "20m", "CW", kWWDX, logCalls.get(), vault.get()); }));
+            entry::PartialRuns runs;
+            const double ms = TimeMs(
+                [&] { runs = entry::SearchPartial(text, "20m", "CW", kWWDX, logCalls.get(), vault.get()); });
+            s.Add(ms);
+            longest = std::max<int>(longest, int(runs.black.count(' ')));
+            if (ms > slowestMs) {
+                slowestMs = ms;
+                slowest = text;
+            }
         }
-        std::fprintf(stderr, "partial search, %d characters: mean %.3f ms, p99 %.3f ms\n", length, s.Mean(),
-                     s.P99());
+        std::fprintf(
+            stderr,
+            "partial search, %d characters: mean %.3f ms, p99 %.3f ms, slowest \"%s\" %.3f ms, up to %d "
+            "calls of the callsign database\n",
+            length, s.Mean(), s.P99(), qPrintable(slowest), slowestMs, longest);
         partial = std::max(partial, s.P99());
     }
     // The same on the worker, as the window runs it: from the start to the result on the main thread.

@@ -1,0 +1,131 @@
+// QSOs through the logger as the operator works them, on a 50,000-QSO CQ WW log of made-up
+// traffic (calls from MASTER.SCP) with the shipped callsign database, the main window shown
+// (offscreen) with previous QSOs, similar calls and the multiplier check on. Prints:
+//   qso_cycle_cpu_ms   the logger's CPU time (all its threads) for one QSO: a 6-character
+//                      call typed key by key, each key's live check and partial-call search
+//                      done before the next, Space (previous QSOs, similar calls), the exchange
+//                      key by key, Return and everything that follows the logged QSO; less what
+//                      the idle logger uses in the same time (mean of 100 QSOs)
+//   log_qso_p999_ms    Return to the stored QSO: the key's handler with the insert (committed
+//                      to the disk) and everything that hears of the QSO, 99.9th percentile
+//                      of 5,000 QSOs (the call and exchange put into the fields, the event
+//                      loop run between QSOs)
+// Details (gross and idle CPU, the slowest stores) go to the error output. For a profiler:
+// "--make-log <file> [QSOs]" makes the log; "--logger <file> <calls>" runs the logger's part on
+// it with the calls of a file WriteFreshCalls wrote.
+
+#include "bench/BenchApp.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kWarmUp = 5;
+constexpr int kCycles = 100;
+constexpr int kStores = 5000;
+
+QString ZoneOf(const QString &call) {
+    const int zone = DXCC::GetDXCC(call, QDateTime::currentDateTimeUtc()).Zone;
+    return QString::number(zone > 0 ? zone : 14);
+}
+
+int Logger(int argc, char **argv, const QString &logPath, const QString &callsFile) {
+    const QStringList calls = bench::ReadCalls(callsFile);
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok() || !logger.OnBandAndMode() || calls.size() < kWarmUp + kCycles + kStores) {
+        std::fprintf(stderr, "the logger did not open %s\n", qPrintable(logPath));
+        return 1;
+    }
+    WinMain &w = logger.Window();
+    int next = 0;
+
+    for (int i = 0; i < kWarmUp; ++i) {
+        const QString call = calls.at(next++);
+        if (!logger.TypeQso(call, ZoneOf(call))) {
+            std::fprintf(stderr, "the QSO with %s was not logged\n", qPrintable(call));
+            return 1;
+        }
+    }
+    double cpu = 0, wall = 0;
+    for (int i = 0; i < kCycles; ++i) {
+        const QString call = calls.at(next++);
+        const QString zone = ZoneOf(call);
+        QElapsedTimer t;
+        t.start();
+        const double c0 = bench::ProcessCpuMs();
+        const bool logged = logger.TypeQso(call, zone);
+        cpu += bench::ProcessCpuMs() - c0;
+        wall += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        if (!logged) {
+            std::fprintf(stderr, "the QSO with %s was not logged\n", qPrintable(call));
+            return 1;
+        }
+    }
+    // What the logger uses when nobody types, over as long a time.
+    const double i0 = bench::ProcessCpuMs();
+    QElapsedTimer idleTime;
+    idleTime.start();
+    bench::Logger::Idle(static_cast<int>(wall));
+    const double idle = (bench::ProcessCpuMs() - i0) / std::max<double>(1, double(idleTime.elapsed())) * wall;
+    std::fprintf(stderr, "per QSO: CPU %.2f ms gross, %.2f ms of it idle, %.1f ms wall\n", cpu / kCycles,
+                 idle / kCycles, wall / kCycles);
+    std::printf("qso_cycle_cpu_ms: %.2f\n", (cpu - idle) / kCycles);
+    std::fflush(stdout);
+
+    // Storing: Return with the fields filled in, the event loop run between QSOs.
+    std::vector<double> ms;
+    ms.reserve(kStores);
+    for (int i = 0; i < kStores; ++i) {
+        const QString call = calls.at(next++);
+        w.EditCall->SetFocus();
+        w.EditCall->SetText(call);
+        w.EditNumRX->SetText(ZoneOf(call));
+        w.EditNumRX->SetFocus();
+        const qint64 before = w.State().lists.qsoCount;
+        QElapsedTimer t;
+        t.start();
+        w.EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (w.State().lists.qsoCount != before + 1) {
+            std::fprintf(stderr, "the QSO with %s was not logged\n", qPrintable(call));
+            return 1;
+        }
+        QCoreApplication::processEvents();
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr,
+                 "storing %d QSOs: median %.2f ms, p99 %.2f ms, slowest %.1f %.1f %.1f %.1f %.1f ms\n",
+                 kStores, bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), sorted[0], sorted[1],
+                 sorted[2], sorted[3], sorted[4]);
+    std::printf("log_qso_p999_ms: %.2f\n", bench::Percentile(ms, 0.999));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--logger")
+        return Logger(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    // For a profiler: makes the log alone, to run "--logger <log>" on it.
+    if ((argc == 3 || argc == 4) && QByteArray(argv[1]) == "--make-log")
+        return bench::MakeContestLog(QString::fromLocal8Bit(argv[2]), kWWDX,
+                                     argc == 4 ? QByteArray(argv[3]).toInt() : bench::kLogSize)
+                   ? 0
+                   : 1;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("cqww.rsd"), calls = dir.filePath("calls.txt");
+    if (!bench::MakeContestLog(log, kWWDX, bench::kLogSize) ||
+        !bench::WriteFreshCalls(log, calls, 6, kWarmUp + kCycles, 99u) ||
+        !bench::WriteFreshCalls(log, calls, 0, kStores, 7u))
+        return 1;
+    const std::map<QString, double> got = bench::RunSelf({"--logger", log, calls});
+    if (got.empty())
+        return 1;
+    for (const auto &[label, value] : got)
+        std::printf("%s: %.2f\n", qPrintable(label), value);
+    return 0;
+}
