@@ -1,9 +1,18 @@
 #pragma once
-// Calls in memory, for the partial-call search and the similar-call check: the distinct
-// calls of the log with the bands and modes each was worked on, and the calls of the
-// callsign database with their flags. A table a worker holds is not changed, so it can
-// search it while the main thread makes the next one (With() copies); one that nobody
-// else holds takes a new QSO in place (Add()).
+// Calls in memory, for the partial-call search, the similar-call check and the call pick-up:
+// the distinct calls of the log with the bands and modes each was worked on, or the calls
+// of the callsign database with their flags.
+//
+// A log table holds its calls in the order the log reads them (by call, as SQLite's BINARY
+// collation sorts text) and follows the log: a logged QSO joins it (Add), an edited or
+// deleted one sets what the log holds of its call now (Set). A callsign-database table holds
+// its calls in the order its rows came.
+//
+// Each call is indexed twice, so that neither check reads the whole table: by the pairs of
+// adjacent characters it holds (the calls containing a text are found among those holding
+// the text's rarest pair), and by its length, its characters packed into words (the calls
+// one character off are found by comparing words). A table a worker holds is not changed:
+// the main thread changes a copy of it then.
 //
 // Matching is that of SQLite's LIKE: ASCII letters without regard to case, every other
 // character exactly; "%" and "_" in a typed text are ordinary characters.
@@ -11,10 +20,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarvik::entry {
@@ -33,44 +45,108 @@ public:
         quint64 combos = 0; // log: band/mode pairs worked (ids below 64)
         unsigned flags = 0; // callsign database: VaultFlag bits
     };
+    // A QSO's band and mode.
+    using BandMode = std::pair<QString, QString>;
 
-    int Size() const { return static_cast<int>(entries_.size()); }
-    const Entry &At(int i) const { return entries_[static_cast<size_t>(i)]; }
-    // The table's QSO count (log tables) as given when it was built.
+    // Entries in table order.
+    int Size() const { return static_cast<int>(log_ ? order_.size() : slots_.size()); }
+    Entry At(int i) const;
+    QString CallAt(int i) const;
+    unsigned FlagsAt(int i) const { return SlotAt(i).flags; }
+    // The call is ASCII without a line break: its folded text compares as Qt compares texts
+    // without regard to case.
+    bool PlainAt(int i) const { return SlotAt(i).bits & kPlain; }
+    // The table's QSO count (log tables), or its row count (callsign database).
     qint64 Rows() const { return rows_; }
 
-    // Calls each entry that contains text, in table order, until each returns false.
-    void ForEachContaining(const QString &text, const std::function<bool(int index)> &each) const;
+    // The entries that contain text, in table order.
+    std::vector<int> Containing(const QString &text) const;
+    // The entries of the call's length that differ from it in exactly one position, by that
+    // position (0-based): each list in table order. kind: only entries with one of these
+    // flags (0: every entry).
+    std::vector<std::vector<int>> OneOff(const QString &call, unsigned kind) const;
     // The entry of exactly that call, -1 for none.
-    int Find(const QString &call) const { return index_.value(call, -1); }
+    int Find(const QString &call) const;
     // The entry was worked on band in mode (log tables).
     bool Worked(int index, const QString &band, const QString &mode) const;
+    // The same for the id of a band and mode (-1: none of the table's QSOs has them).
+    int ComboId(const QString &band, const QString &mode) const;
+    bool Worked(int index, int combo) const;
     // The entry's call as folded for matching (see Folded()).
-    QByteArrayView FoldedCall(int index) const;
+    QByteArrayView FoldedCall(int index) const { return Fold(SlotAt(index)); }
+    // Appends the entry's call to text.
+    void AppendCall(int index, QString &text) const;
 
-    // A copy with one more QSO of call on band in mode (log tables).
-    std::shared_ptr<const CallTable> With(const QString &call, const QString &band,
-                                          const QString &mode) const;
-    // The same QSO added to this table (one nobody else holds).
+    // One more QSO of call on band in mode (log tables).
     void Add(const QString &call, const QString &band, const QString &mode);
+    // The QSOs the log holds of call now (log tables): none takes the call out.
+    void Set(const QString &call, const std::vector<BandMode> &qsos);
 
 private:
     friend class CallTableBuilder;
-    void Append(const QString &call);
-    void Mark(int index, const QString &band, const QString &mode);
-    int ComboId(const QString &band, const QString &mode) const;
+    // A call: its text at pool_[start] (UTF-8), folded right after it unless it folds to itself.
+    struct Slot {
+        quint32 start = 0;
+        quint16 length = 0; // bytes
+        quint8 flags = 0;   // VaultFlag bits
+        quint8 bits = 0;    // Bit
+    };
+    enum Bit : quint8 {
+        kAscii = 1,  // every character is ASCII
+        kPlain = 2,  // ASCII without a line break
+        kListed = 4, // in the table (a log call whose QSOs are all gone is not)
+        kApart = 8,  // the folded text is stored apart
+    };
+    // What the log holds of a call (log tables).
+    struct Qsos {
+        quint64 combos = 0; // band/mode pairs (ids below 64)
+        quint32 count = 0;
+    };
+    static constexpr int kPacked = 16; // longest call packed by length
+    struct Packed {
+        std::vector<quint64> words; // the folded calls, (length + 7) / 8 words each
+        std::vector<int> owners;    // the slot of each call
+    };
 
-    std::vector<Entry> entries_;
-    QByteArray folded_;       // every call, folded, each followed by "\n"
-    std::vector<int> starts_; // offset of each entry in folded_
-    QHash<QString, int> index_;
+    int SlotOf(int i) const { return log_ ? order_[static_cast<size_t>(i)] : i; }
+    int PlaceOf(int slot) const { return log_ ? rank_[static_cast<size_t>(slot)] : slot; }
+    const Slot &SlotAt(int i) const { return slots_[static_cast<size_t>(SlotOf(i))]; }
+    QByteArrayView Raw(const Slot &s) const { return {pool_.constData() + s.start, s.length}; }
+    QByteArrayView Fold(const Slot &s) const {
+        return {pool_.constData() + s.start + ((s.bits & kApart) ? s.length : 0), s.length};
+    }
+    QString CallOf(const Slot &s) const;
+    int FindSlot(QByteArrayView raw) const;
+    int NewSlot(QByteArrayView raw);
+    void Index(int slot);
+    void IndexAll();
+    void List(int slot);
+    void Unlist(int slot);
+    void Renumber(size_t from);
+    void Mark(int slot, const QString &band, const QString &mode);
+    void OneOffPacked(const QByteArray &folded, unsigned kind, std::vector<std::vector<int>> &out) const;
+    void OneOffScan(const QString &call, unsigned kind, const std::vector<int> &candidates,
+                    std::vector<std::vector<int>> &out) const;
+
+    bool log_ = false;        // a log table: calls by call, their QSOs, calls come and go
+    std::vector<Slot> slots_; // a log's slot of a call that went stays unused
+    QByteArray pool_;
+    std::vector<Qsos> qsos_;              // log tables: by slot
+    std::vector<int> order_;              // log tables: listed slots by call
+    std::vector<int> rank_;               // log tables: slot -> place in order_ (-1: not listed)
+    std::vector<int> byCall_;             // callsign database: slots by call, for Find()
+    std::vector<std::vector<int>> pairs_; // character pair -> slots holding it, ascending
+    std::array<Packed, kPacked + 1> byLength_;
+    std::vector<int> unpacked_;    // slots of calls longer than kPacked or not plain ASCII
     QHash<QString, int> comboIds_; // band + "\x1f" + mode -> id
-    QHash<int, QList<int>> spill_; // combos with ids of 64 and more, by entry
+    QHash<int, QList<int>> spill_; // combos with ids of 64 and more, by slot
     qint64 rows_ = 0;
 };
 
 class CallTableBuilder {
 public:
+    // Room for this many calls (the rows expected).
+    void Reserve(int calls);
     // A log QSO: the call is added once; its band and mode are noted.
     void AddQso(const QString &call, const QString &band, const QString &mode);
     // A callsign-database row (the first row of a call wins).
@@ -79,6 +155,7 @@ public:
 
 private:
     std::shared_ptr<CallTable> table_ = std::make_shared<CallTable>();
+    int last_ = -1; // the slot of the call added last
 };
 
 // ASCII letters upper-cased, as UTF-8.

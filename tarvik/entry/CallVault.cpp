@@ -54,6 +54,8 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
     if (!st.Prepare(db, QString::fromLatin1(kAllCalls)))
         return nullptr;
     CallTableBuilder builder;
+    builder.Reserve(
+        static_cast<int>(db.SQLScalar(QStringLiteral("SELECT count(*) FROM data")).IntegerValue()));
     int rows = 0;
     while (st.Step()) {
         unsigned flags = 0;

@@ -3,6 +3,7 @@
 #include "tarvik/entry/EntryTexts.h"
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/logdb/DBModul.h"
 
@@ -154,20 +155,71 @@ void EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 
         logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
 }
 
+CallTable *EntryChecks::OwnLogCalls() {
+    // A search worker may still hold the table: it keeps its own, the log's is a copy.
+    if (logCalls_ && logCalls_.use_count() > 1)
+        logCalls_ = std::make_shared<CallTable>(*logCalls_);
+    return logCalls_.get();
+}
+
 void EntryChecks::QsoLogged(const QString &call, const QString &band, const QString &mode) {
     Follow();
-    // A search worker may still hold the table: it keeps its own, the log's gets a copy.
-    if (logCalls_ && logCalls_.use_count() == 1)
-        logCalls_->Add(call, band, mode);
-    else if (logCalls_)
-        logCalls_ = std::const_pointer_cast<CallTable>(logCalls_->With(call, band, mode));
+    if (CallTable *calls = OwnLogCalls())
+        calls->Add(call, band, mode);
     ++generation_;
+}
+
+void EntryChecks::CallsChanged(const QStringList &calls) {
+    Follow();
+    ++generation_;
+    CallTable *table = OwnLogCalls();
+    if (!table)
+        return;
+    QStringList done;
+    for (const QString &call : calls) {
+        if (done.contains(call))
+            continue;
+        done << call;
+        const auto qsos = queries_.BandsAndModes(call);
+        if (!qsos) {
+            Report(queries_.LastError());
+            logCalls_.reset();
+            return;
+        }
+        table->Set(call, *qsos);
+    }
 }
 
 void EntryChecks::LogChanged() {
     Follow();
     logCalls_.reset();
     ++generation_;
+}
+
+void EntryChecks::FollowLog(const LogEvent &e) {
+    using Kind = LogEvent::Kind;
+    switch (e.kind) {
+    case Kind::QsoLogged:
+        QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
+        break;
+    case Kind::QsoEdited:
+        if (e.beforeRow.Empty())
+            LogChanged();
+        else if (e.before.Callsign != e.qso.Callsign || e.before.Band != e.qso.Band ||
+                 e.before.Mode != e.qso.Mode)
+            CallsChanged({e.before.Callsign, e.qso.Callsign});
+        break;
+    case Kind::QsoDeleted:
+        CallsChanged({e.qso.Callsign});
+        break;
+    case Kind::LogOpened:
+    case Kind::LogReloaded:
+        LogChanged();
+        break;
+    case Kind::QsoRescored:
+    case Kind::NoteAdded:
+        break;
+    }
 }
 
 } // namespace tarvik::entry

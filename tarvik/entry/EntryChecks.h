@@ -6,8 +6,9 @@
 // search worker shares.
 //
 // The calls of the log are kept in memory: built from the log on first need and then kept
-// current by the writers of the log, who report each stored QSO (QsoLogged) and every other
-// change (LogChanged). A change of the open log drops them.
+// current by the log's events (FollowLog): a logged QSO joins them, an edited or deleted one
+// sets its calls as the log holds them now; a reloaded log, another log and a change of the
+// open log drop them.
 
 #include "tarvik/entry/CallTable.h"
 #include "tarvik/entry/CallVault.h"
@@ -30,6 +31,7 @@ class Database;
 }
 
 namespace tarvik {
+struct LogEvent;
 struct MainState;
 class Scoring;
 } // namespace tarvik
@@ -81,14 +83,20 @@ public:
     quint64 LogGeneration() const { return generation_; }
     // Calls the worker loaded for a generation; kept when nothing changed since.
     void AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation);
-    // A QSO was stored; any other change of the log (edit, deletion, import).
+    // What a change of the log means for the calls in memory.
+    void FollowLog(const LogEvent &e);
+    // A QSO was stored.
     void QsoLogged(const QString &call, const QString &band, const QString &mode);
+    // The QSOs of these calls changed (edited, deleted): they are read again.
+    void CallsChanged(const QStringList &calls);
+    // Many rows changed at once (import, another log): the calls are read again on the next need.
     void LogChanged();
 
     const std::shared_ptr<CallVault> &Vault() const { return vault_; }
 
 private:
-    void Follow(); // follows the log layer's connection
+    void Follow();            // follows the log layer's connection
+    CallTable *OwnLogCalls(); // the calls in memory, copied first when a search holds them
     void SyncScoring();
 
     MainState &state_;

@@ -79,10 +79,14 @@ quint64 PartialSearch::Start(fw::Thread &job, PartialRequest req, Deliver delive
     job.DatabasePath = req.logCalls ? QString() : req.logPath;
     job.ReadOnlyDatabase = true;
     job.Finished = nullptr;
-    job.Body = [req = std::move(req), serial, deliver = std::move(deliver)](fw::Thread &th) {
+    job.Body = [req = std::move(req), serial, deliver = std::move(deliver)](fw::Thread &th) mutable {
         fw::Database *db = th.DB().IsConnected() ? &th.DB() : nullptr;
         PartialResult r = RunPartialSearch(
             req, [&th] { return th.Cancelled(); }, db);
+        // The job keeps its body until the next search: it lets go of the tables now, so that
+        // the log's calls are changed in place, not copied, when the next QSO is logged.
+        req.logCalls.reset();
+        req.vault.reset();
         if (th.Cancelled())
             return;
         r.serial = serial;

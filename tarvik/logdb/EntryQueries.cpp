@@ -9,7 +9,11 @@ const char *const kCountMode =
 const char *const kCountBand = "SELECT count(*) FROM logbook WHERE callsign IN (?1, ?2) AND band = ?3";
 const char *const kHistory = "SELECT * FROM logbook WHERE callsign IN (?1, ?2) ORDER BY datetime DESC";
 const char *const kQtc = "SELECT count(*) FROM qtc WHERE callsign IN (?1, ?2)";
-const char *const kEach = "SELECT callsign, band, mode FROM logbook";
+// By call, as the log's index on the call reads them.
+const char *const kEach = "SELECT callsign, band, mode FROM logbook ORDER BY callsign";
+const char *const kBandsAndModes =
+    "SELECT band, mode FROM logbook WHERE callsign = ?1 "
+    "UNION ALL SELECT band, mode FROM logbook WHERE ?1 = '' AND callsign IS NULL";
 
 // True when some index of table has column as its first column.
 bool LeadingIndex(fw::Database &db, const QString &table, const QString &column) {
@@ -58,6 +62,7 @@ void EntryQueries::Use(fw::Database *db) {
     history_ = fw::Statement();
     qtc_ = fw::Statement();
     each_ = fw::Statement();
+    bandsAndModes_ = fw::Statement();
 }
 
 bool EntryQueries::Ready(fw::Statement &st, const char *sql) {
@@ -146,6 +151,22 @@ bool EntryQueries::EachQso(
         Fail(each_);
     each_.Reset();
     return !failed;
+}
+
+std::optional<std::vector<std::pair<QString, QString>>> EntryQueries::BandsAndModes(const QString &call) {
+    if (!Ready(bandsAndModes_, kBandsAndModes))
+        return std::nullopt;
+    bandsAndModes_.Bind(1, call);
+    std::vector<std::pair<QString, QString>> rows;
+    while (bandsAndModes_.Step())
+        rows.emplace_back(bandsAndModes_.ColumnText(0), bandsAndModes_.ColumnText(1));
+    const bool failed = bandsAndModes_.Error();
+    if (failed)
+        Fail(bandsAndModes_);
+    bandsAndModes_.Reset();
+    if (failed)
+        return std::nullopt;
+    return rows;
 }
 
 } // namespace DBModul

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -48,10 +49,13 @@ public:
     std::optional<std::vector<QStringList>> History(const QString &call);
     // QTC rows exchanged with the call; nullopt on failure (no qtc table).
     std::optional<int> QtcCount(const QString &call);
-    // Each QSO's call, band and mode in the table's order, until each returns false; false on a
-    // read error.
+    // Each QSO's call, band and mode, by call (as the BINARY collation sorts them), until each
+    // returns false; false on a read error.
     bool
     EachQso(const std::function<bool(const QString &call, const QString &band, const QString &mode)> &each);
+    // The band and mode of every QSO of exactly that call (the empty call: also those without
+    // one); nullopt on failure.
+    std::optional<std::vector<std::pair<QString, QString>>> BandsAndModes(const QString &call);
 
     // The database's text of the last failure.
     QString LastError() const { return error_; }
@@ -61,7 +65,7 @@ private:
     bool Fail(const fw::Statement &st);
     fw::Database *db_ = nullptr;
     sqlite3 *handle_ = nullptr;
-    fw::Statement countMode_, countBand_, history_, qtc_, each_;
+    fw::Statement countMode_, countBand_, history_, qtc_, each_, bandsAndModes_;
     QString error_;
 };
 

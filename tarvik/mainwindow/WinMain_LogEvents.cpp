@@ -53,12 +53,7 @@ void WinMain::FollowLog() {
         if (ChangesQsos(e.kind))
             LogScoring().Refresh(e.qso.id);
     }));
-    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
-        if (e.kind == EventKind::QsoLogged)
-            Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
-        else if (e.kind == EventKind::QsoEdited || e.kind == EventKind::QsoDeleted || ChangesMany(e.kind))
-            Checks().LogChanged();
-    }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { Checks().FollowLog(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
