@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
+#include "tarvik/logdb/LogCheckpoint.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/SyncQueries.h"
 
@@ -26,6 +27,9 @@ fw::FolderItem DBfile;
 bool DBisConnected = false;
 
 namespace {
+
+// The open log's checkpoints, made and dropped with DBase's connection.
+std::unique_ptr<LogCheckpoints> checkpoints;
 
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
@@ -99,8 +103,13 @@ void RemoveJournals(const QString &path) {
 
 } // namespace
 
+LogCheckpoints *Checkpoints() {
+    return checkpoints.get();
+}
+
 void DBInit(const QString &path) {
     DBisConnected = false;
+    checkpoints.reset();
     if (DBase)
         DBase->Close();
     DBase = std::make_unique<fw::Database>();
@@ -120,6 +129,7 @@ void DBInit(const QString &path) {
     }
     DBase = std::move(db);
     DBisConnected = true;
+    checkpoints = std::make_unique<LogCheckpoints>(*DBase);
 }
 
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
@@ -224,11 +234,14 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
+    checkpoints.reset();
     if (DBase)
         DBase->Close();
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
+    if (DBase)
+        checkpoints = std::make_unique<LogCheckpoints>(*DBase);
 }
 
 bool CreateSyncTable(const QString &logname, const QString &station) {
@@ -242,6 +255,7 @@ bool CreateSyncTable(const QString &logname, const QString &station) {
 }
 
 void Close() {
+    checkpoints.reset();
     if (DBase)
         DBase->Close();
     DBase.reset();

@@ -53,6 +53,9 @@ QString FolderProblem(const QString &path);
 bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
+// The checkpoints of the open log's connection (LogCheckpoint.h); null without a log.
+class LogCheckpoints;
+LogCheckpoints *Checkpoints();
 
 struct BoundQuery;
 
