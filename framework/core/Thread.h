@@ -1,4 +1,5 @@
-// A background job on its own OS thread.
+// A background job on its own OS thread: the thread is made by the first Run() and waits
+// for the next one between runs, until the Thread goes.
 //
 // The body never touches a control: it hands results to the main thread with
 // PostToMain(). When DatabasePath is set the worker opens its own connection
@@ -71,9 +72,15 @@ public:
     QString LastFailure() const;
 
 private:
+    void Serve(); // the worker: one run per Run(), until quit_
+    void RunOnce();
+
     std::thread thread_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{false};
+    bool due_ = false;  // a run was asked for (guarded by mutex_)
+    bool busy_ = false; // a run is due or under way, Finished not yet posted (guarded by mutex_)
+    bool quit_ = false; // the worker ends (guarded by mutex_)
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::unique_ptr<Database> db_ = std::make_unique<Database>();

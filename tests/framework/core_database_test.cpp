@@ -12,6 +12,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -366,6 +368,35 @@ TEST(CoreThread, KillStopsAtYieldPoint) {
     ASSERT_TRUE(t.Run());
     EXPECT_TRUE(t.Wait());
     EXPECT_TRUE(ran);
+}
+
+// One worker thread serves every run of a job; Wait() returns once the run's Finished step is
+// on its way to the main thread.
+TEST(CoreThread, OneWorkerServesEveryRun) {
+    fw::Thread t;
+    std::vector<std::thread::id> workers;
+    int finished = 0;
+    t.Body = [&](fw::Thread &) { workers.push_back(std::this_thread::get_id()); };
+    t.Finished = [&] { ++finished; };
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_TRUE(t.Run());
+        ASSERT_TRUE(t.Wait(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished, run);
+    }
+    ASSERT_EQ(workers.size(), 3u);
+    EXPECT_NE(workers[0], std::this_thread::get_id());
+    EXPECT_EQ(workers[1], workers[0]);
+    EXPECT_EQ(workers[2], workers[0]);
+    // A run started from Finished (the job already ended) is run too.
+    t.Finished = [&] {
+        ++finished;
+        if (finished == 4)
+            t.Run();
+    };
+    ASSERT_TRUE(t.Run());
+    ASSERT_TRUE(PumpUntil([&] { return finished == 5; }));
+    EXPECT_EQ(workers.size(), 5u);
 }
 
 TEST_F(CoreDatabase, RecordSetEditUpdateWritesTheRow) {
