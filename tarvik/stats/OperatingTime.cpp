@@ -3,6 +3,8 @@
 #include "framework/core/Format.h"
 #include "framework/core/Thread.h"
 
+#include <algorithm>
+
 namespace tarvik::stats {
 
 namespace {
@@ -38,6 +40,19 @@ QString SqlDateTime(const QDateTime &t) {
 }
 
 QDateTime ParseSqlDateTime(const QString &text) {
+    // The usual text is read by position: the general parser takes the local time zone's
+    // rules (and the time-zone file) for every time, which a whole log cannot afford.
+    const QStringView v = QStringView(text).trimmed();
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    const bool usual = v.size() == 19 && std::equal(v.begin(), v.end(), kShape, [](QChar c, char s) {
+                           return s == 'd' ? (c >= u'0' && c <= u'9') : c == QLatin1Char(s);
+                       });
+    if (usual) {
+        const auto n = [&v](int from, int length) { return v.mid(from, length).toInt(); };
+        const QDate date(n(0, 4), n(5, 2), n(8, 2));
+        const QTime time(n(11, 2), n(14, 2), n(17, 2));
+        return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+    }
     QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
         return QDateTime();
@@ -70,14 +85,17 @@ Rates RatesOf(const QStringList &times, int startRow) {
 }
 
 void AddQsos(OnOffSums &sums, const std::vector<DBModul::TimedQso> &qsos) {
+    double last = sums.lastTime.isEmpty() ? 0 : HoursOf(ParseSqlDateTime(sums.lastTime));
     for (const DBModul::TimedQso &q : qsos) {
         const QDateTime t = ParseSqlDateTime(q.datetime);
         if (!t.isValid())
             continue; // a time that cannot be read adds no gap
+        const double hours = HoursOf(t);
         if (!sums.lastTime.isEmpty()) {
-            const double gap = HoursOf(t) - HoursOf(ParseSqlDateTime(sums.lastTime));
+            const double gap = hours - last;
             (gap > kOnGapHours ? sums.off : sums.on) += gap;
         }
+        last = hours;
         sums.lastTime = q.datetime;
         sums.lastId = q.id;
     }

@@ -28,6 +28,38 @@ QStringList Times(const char *newest, int n, int span) {
     return out;
 }
 
+// Times of the log read by position give what the general parser gives, as UTC; any other
+// text is left to the general parser.
+TEST(LogTime, TimesOfTheLogAreReadAsUtc) {
+    struct Case {
+        const char *text;
+        const char *utc; // "" for an invalid time
+    } cases[] = {{"2024-03-16 10:00:00", "2024-03-16T10:00:00Z"},
+                 {" 2024-03-31 02:30:00 ", "2024-03-31T02:30:00Z"}, // no local summer-time gap
+                 {"1999-12-31 23:59:59", "1999-12-31T23:59:59Z"},
+                 {"2024-02-29 00:00:00", "2024-02-29T00:00:00Z"},
+                 {"2023-02-29 00:00:00", ""},
+                 {"2024-13-01 00:00:00", ""},
+                 {"2024-03-16 24:00:00", ""},
+                 {"2024-03-16 10:60:00", ""},
+                 {"2024-03-16T10:00:00", ""},
+                 {"2024-03-16 10:00", ""},
+                 {"", ""},
+                 {"2024-03-16 1a:00:00", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QDateTime t = ParseSqlDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(t.isValid() ? t.toString(Qt::ISODate) : QString(), QString::fromLatin1(c.utc));
+        if (t.isValid())
+            EXPECT_EQ(t.timeSpec(), Qt::UTC);
+        // What the general parser makes of it, read as UTC.
+        QDateTime general =
+            QDateTime::fromString(QString::fromLatin1(c.text).trimmed(), "yyyy-MM-dd HH:mm:ss");
+        if (general.isValid())
+            EXPECT_EQ(QDateTime(general.date(), general.time(), Qt::UTC), t);
+    }
+}
+
 TEST(LogTime, OffsetsCarryOverTheDate) {
     EXPECT_EQ(SqlDateTime(LogTime(Local("2015-01-01 00:30:00"), 60, 0)), "2014-12-31 23:30:00");
     EXPECT_EQ(SqlDateTime(LogTime(Local("2015-01-01 00:30:00"), -330, 90)), "2015-01-01 06:01:30");
