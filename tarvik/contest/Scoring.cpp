@@ -136,7 +136,7 @@ bool Scoring::CheckDouble(const QString &call, const QString &band, const QStrin
     const QString key = d->Definition() ? d->RowRulesOf(row).dupeKey : DupeKey(d->ctx, call, band, mode);
     if (const auto g = d->dupeGroups.constFind(key); g != d->dupeGroups.cend())
         for (const ScoredQSO *q : *g)
-            ids.push_back(q->row.id);
+            ids.push_back(q->id);
     if (d->Sync(ids) < 0)
         return false;
     const auto g = d->dupeGroups.constFind(key);
@@ -156,7 +156,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
         forced[c].insert(key);
         if (const auto g = d->markGroups[c].constFind(key); g != d->markGroups[c].cend())
             for (const ScoredQSO *m : g->members)
-                ids.push_back(m->row.id);
+                ids.push_back(m->id);
     }
     if (!q.Callsign.trimmed().isEmpty()) {
         bool ok = false;
@@ -168,7 +168,7 @@ void Scoring::RecheckMultipliers(const QSO &q) {
         ids.insert(ids.end(), ofCall.begin(), ofCall.end());
         if (const auto g = d->dupeGroups.constFind(rules.dupeKey); g != d->dupeGroups.cend())
             for (const ScoredQSO *m : *g)
-                ids.push_back(m->row.id);
+                ids.push_back(m->id);
     }
     d->Sync(ids, forced);
 }

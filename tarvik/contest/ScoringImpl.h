@@ -10,41 +10,87 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
 namespace tarvik {
 
-// One logged QSO.
+// A text the scoring keeps once for every QSO that holds it (Impl::Keep), by its number;
+// 0 is the empty text. Two numbers are equal when their texts are.
+struct TextRef {
+    quint32 n = 0;
+    bool IsEmpty() const { return n == 0; }
+    bool operator==(const TextRef &o) const { return n == o.n; }
+    bool operator!=(const TextRef &o) const { return n != o.n; }
+};
+
+// One logged QSO as the scoring keeps it: what places it (id, time), what the counts read of
+// it (band, mode, entity, continent), what it contributes (its groups and values, and the
+// points its row scores as a valid QSO and as a dupe, worked out when it is read), the marks
+// it wants and those the row holds. The row itself is not kept.
 struct ScoredQSO {
-    LogRow row;
-    RowRules rules;
+    std::int64_t id = 0;
+    QString datetime;
+    TextRef band, mode, dxcc, cnt;
+    // Its RowRules.
+    QString dupeKey, workedKey;
+    std::array<TextRef, 2> markKey, markValue;
+    TextRef value2;
     bool dupe = false;
-    std::array<bool, 2> inMark{false, false}; // sits in the group rules.mark[c].key
-    // What the scoring wants in the row.
-    QString doub;
+    std::array<bool, 2> inMark{false, false}; // sits in the group markKey[c]
+    std::int64_t validPoints = 0, dupePoints = 0;
+    // What the scoring wants in the row (its dupe mark follows from dupe).
     std::int64_t points = 0;
-    std::array<QString, 2> m;
+    std::array<TextRef, 2> m;
     // What the row holds, as last read or written.
-    QString dbDoub;
+    TextRef dbDoub;
     std::int64_t dbPoints = 0;
-    std::array<QString, 2> dbM;
+    std::array<TextRef, 2> dbM;
 };
 
 // Earliest first; ties in time by id.
 struct ByTime {
     bool operator()(const ScoredQSO *a, const ScoredQSO *b) const {
-        const int c = a->row.datetime.compare(b->row.datetime);
-        return c != 0 ? c < 0 : a->row.id < b->row.id;
+        const int c = a->datetime.compare(b->datetime);
+        return c != 0 ? c < 0 : a->id < b->id;
     }
 };
-using Group = std::set<ScoredQSO *, ByTime>;
+
+// QSOs, each once, earliest first (ByTime). Most groups hold one QSO or a few: they are kept
+// in an array, with room for one inside, rather than in a tree of their own.
+class Group {
+public:
+    // false when q is in the group already.
+    bool insert(ScoredQSO *q) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), q, ByTime());
+        if (at != items_.end() && *at == q)
+            return false;
+        items_.insert(at, q);
+        return true;
+    }
+    // The number of QSOs taken out (0 or 1).
+    size_t erase(ScoredQSO *q) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), q, ByTime());
+        if (at == items_.end() || *at != q)
+            return 0;
+        items_.erase(at);
+        return 1;
+    }
+    bool empty() const { return items_.isEmpty(); }
+    size_t size() const { return static_cast<size_t>(items_.size()); }
+    ScoredQSO *const *begin() const { return items_.cbegin(); }
+    ScoredQSO *const *end() const { return items_.cend(); }
+
+private:
+    QVarLengthArray<ScoredQSO *, 1> items_;
+};
 
 // A multiplier group: its QSOs (no dupes), and the one whose column holds the mark; every
 // other member's column is empty.
@@ -78,7 +124,7 @@ public:
     std::vector<std::int64_t> IdsOfCall(const QString &call, bool &ok) { return rows_.IdsOfCall(call, ok); }
     // Writes doub and the managed columns of the rows, in one transaction (or inside the
     // caller's). false when the database refused (nothing is written then).
-    bool Write(const std::vector<const ScoredQSO *> &rows);
+    bool Write(const std::vector<const ScoredQSO *> &rows, const std::vector<QString> &texts);
     QtcFigures Qtc();
     QString LastError() const { return rows_.LastError(); }
 
@@ -104,6 +150,9 @@ struct Scoring::Impl {
     // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
     std::array<QHash<QString, int>, 2> markOnBand;
     ScoreTotals totals;
+    // The texts kept once (Keep): by number, and the number of each.
+    std::vector<QString> texts{QString()};
+    QHash<QString, quint32> textNumbers;
 
     // What one change touched.
     struct Touched {
@@ -116,12 +165,17 @@ struct Scoring::Impl {
 
     bool Reload();
     void Clear();
+    // text as kept once for every QSO that holds it.
+    TextRef Keep(const QString &text);
+    const QString &Text(TextRef t) const { return texts[t.n]; }
+    // The dupe mark the scoring wants in q's row.
+    TextRef Doub(const ScoredQSO &q) { return q.dupe ? Keep(QStringLiteral("double")) : TextRef(); }
     void AddQSO(const StoredRow &stored, Touched &t);
     void RemoveQSO(std::int64_t id, Touched &t);
     void LeaveMarkGroup(ScoredQSO *q, int column, Touched &t);
     void Settle(Touched &t);
     void Recompute(ScoredQSO *q, Touched &t);
-    bool Differs(const ScoredQSO &q) const;
+    bool Differs(const ScoredQSO &q);
     // Writes the QSOs of t.check that differ from the file; rows written or -1.
     int WriteChanged(const Touched &t);
     int Sync(const std::vector<std::int64_t> &ids, const std::array<QSet<QString>, 2> &forced = {});

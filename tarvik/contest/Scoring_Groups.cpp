@@ -27,6 +27,8 @@ void Scoring::Impl::Clear() {
     worked.clear();
     for (auto &m : markOnBand)
         m.clear();
+    texts.assign(1, QString());
+    textNumbers.clear();
     const std::int64_t qtc = totals.qtcPoints;
     totals = ScoreTotals();
     totals.qtcPoints = qtc;
@@ -35,16 +37,17 @@ void Scoring::Impl::Clear() {
 // Adds (sign 1) or removes (sign -1) what the file holds of q to the running totals.
 void Scoring::Impl::CountStored(const ScoredQSO &q, int sign) {
     totals.points += sign * q.dbPoints;
-    if (!q.dbM[0].isEmpty()) {
+    const QString &band = Text(q.band);
+    if (!q.dbM[0].IsEmpty()) {
         totals.m1Count += sign;
-        totals.m1PerBand[BandKey(q.row.band)] += sign;
-        markOnBand[0][BandValueKey(q.dbM[0], q.row.band)] += sign;
+        totals.m1PerBand[BandKey(band)] += sign;
+        markOnBand[0][BandValueKey(Text(q.dbM[0]), band)] += sign;
     }
-    if (!q.dbM[1].isEmpty()) {
+    if (!q.dbM[1].IsEmpty()) {
         totals.m2Count += sign;
-        markOnBand[1][BandValueKey(q.dbM[1], q.row.band)] += sign;
+        markOnBand[1][BandValueKey(Text(q.dbM[1]), band)] += sign;
         if (Definition())
-            totals.m2PerBand[BandKey(q.row.band)] += sign;
+            totals.m2PerBand[BandKey(band)] += sign;
     }
 }
 
@@ -66,37 +69,66 @@ void Count(std::map<QString, std::int64_t> &m, const QString &key, int sign) {
 
 void Scoring::Impl::CountRow(const ScoredQSO &q, int sign) {
     if (KeepsWorkedEntities())
-        Count(workedDxcc, WorkedKey(q.row.dxcc, q.row.band, q.row.mode), sign);
+        Count(workedDxcc, WorkedKey(Text(q.dxcc), Text(q.band), Text(q.mode)), sign);
     if (!Definition())
         return;
-    Count(worked, q.rules.workedKey, sign);
-    const QString entity = KeyText(q.row.dxcc);
+    Count(worked, q.workedKey, sign);
+    const QString entity = KeyText(Text(q.dxcc));
     if (!entity.isEmpty()) {
         Count(totals.entityRows, entity, sign);
-        Count(totals.entityOnBand, BandValueKey(entity, q.row.band), sign);
+        Count(totals.entityOnBand, BandValueKey(entity, Text(q.band)), sign);
     }
-    const QString cnt = KeyText(q.row.cnt);
+    const QString cnt = KeyText(Text(q.cnt));
     if (!cnt.isEmpty())
         Count(totals.continentRows, cnt, sign);
+}
+
+TextRef Scoring::Impl::Keep(const QString &text) {
+    if (text.isEmpty())
+        return TextRef();
+    const auto kept = textNumbers.constFind(text);
+    if (kept != textNumbers.cend())
+        return TextRef{*kept};
+    const quint32 n = static_cast<quint32>(texts.size());
+    texts.push_back(text);
+    textNumbers.insert(text, n);
+    return TextRef{n};
 }
 
 void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     auto owned = std::make_unique<ScoredQSO>();
     ScoredQSO *q = owned.get();
-    q->row = stored.row;
-    q->rules = RowRulesOf(q->row);
-    q->dbDoub = stored.doub;
+    const LogRow &row = stored.row;
+    q->id = row.id;
+    q->datetime = row.datetime;
+    q->band = Keep(row.band);
+    q->mode = Keep(row.mode);
+    q->dxcc = Keep(row.dxcc);
+    q->cnt = Keep(row.cnt);
+    const RowRules rules = RowRulesOf(row);
+    q->dupeKey = rules.dupeKey;
+    q->workedKey = rules.workedKey;
+    for (int c = 0; c < 2; ++c) {
+        q->markKey[c] = Keep(rules.mark[c].key);
+        q->markValue[c] = Keep(rules.mark[c].value);
+    }
+    q->value2 = Keep(rules.value2);
+    if (roles.points) { // the points follow from the row and the dupe state alone
+        q->validPoints = RowPoints(row, false);
+        q->dupePoints = RowPoints(row, true);
+    }
+    q->dbDoub = Keep(stored.doub);
     q->dbPoints = store.HasPoints() ? stored.points : 0;
-    q->dbM = {stored.m1, stored.m2};
+    q->dbM = {Keep(stored.m1), Keep(stored.m2)};
     q->dupe = Same(stored.doub, kDouble);
-    qsos[q->row.id] = std::move(owned);
+    qsos[q->id] = std::move(owned);
 
     CountStored(*q, 1);
     CountRow(*q, 1);
-    dupeGroups[q->rules.dupeKey].insert(q);
+    dupeGroups[q->dupeKey].insert(q);
     if (t.all)
         return;
-    t.dupeKeys.insert(q->rules.dupeKey);
+    t.dupeKeys.insert(q->dupeKey);
     t.recompute.insert(q);
 }
 
@@ -107,13 +139,13 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
     ScoredQSO *q = it->second.get();
     CountStored(*q, -1);
     CountRow(*q, -1);
-    auto dupe = dupeGroups.find(q->rules.dupeKey);
+    auto dupe = dupeGroups.find(q->dupeKey);
     if (dupe != dupeGroups.end()) {
         dupe->erase(q);
         if (dupe->empty())
             dupeGroups.erase(dupe);
     }
-    t.dupeKeys.insert(q->rules.dupeKey);
+    t.dupeKeys.insert(q->dupeKey);
     for (int c = 0; c < 2; ++c)
         LeaveMarkGroup(q, c, t);
     t.recompute.remove(q);
@@ -124,7 +156,7 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
 void Scoring::Impl::LeaveMarkGroup(ScoredQSO *q, int c, Touched &t) {
     if (!q->inMark[c])
         return;
-    const QString &key = q->rules.mark[c].key;
+    const QString &key = Text(q->markKey[c]);
     auto g = markGroups[c].find(key);
     if (g != markGroups[c].end()) {
         g->members.erase(q);
@@ -176,13 +208,13 @@ void Scoring::Impl::Settle(Touched &t) {
     auto settleMark = [&](int c, MarkGroupState &g) {
         ScoredQSO *first = *g.members.begin();
         if (g.holder && g.holder != first) {
-            g.holder->m[c].clear();
+            g.holder->m[c] = TextRef();
             if (!t.all)
                 t.check.insert(g.holder);
         }
         g.holder = first;
-        if (first->m[c] != first->rules.mark[c].value) {
-            first->m[c] = first->rules.mark[c].value;
+        if (first->m[c] != first->markValue[c]) {
+            first->m[c] = first->markValue[c];
             if (!t.all)
                 t.check.insert(first);
         }
@@ -203,15 +235,14 @@ void Scoring::Impl::Settle(Touched &t) {
 
 // The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
 void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
-    q->doub = q->dupe ? kDouble : QString();
-    q->points = roles.points ? RowPoints(q->row, q->dupe) : q->dbPoints;
+    q->points = roles.points ? (q->dupe ? q->dupePoints : q->validPoints) : q->dbPoints;
     const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
     for (int c = 0; c < 2; ++c) {
         LeaveMarkGroup(q, c, t);
-        const QString &key = q->rules.mark[c].key;
+        const QString &key = Text(q->markKey[c]);
         switch (role[c]) {
         case ColumnRole::Mark:
-            q->m[c].clear(); // the group gives its earliest QSO the value
+            q->m[c] = TextRef(); // the group gives its earliest QSO the value
             if (!q->dupe && !key.isEmpty()) {
                 markGroups[c][key].members.insert(q);
                 q->inMark[c] = true;
@@ -220,10 +251,10 @@ void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
             }
             break;
         case ColumnRole::Value:
-            q->m[c] = q->rules.value2;
+            q->m[c] = q->value2;
             break;
         case ColumnRole::Empty:
-            q->m[c].clear();
+            q->m[c] = TextRef();
             break;
         case ColumnRole::Untouched:
             q->m[c] = q->dbM[c];
@@ -234,8 +265,8 @@ void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
         t.check.insert(q);
 }
 
-bool Scoring::Impl::Differs(const ScoredQSO &q) const {
-    if (q.doub != q.dbDoub)
+bool Scoring::Impl::Differs(const ScoredQSO &q) {
+    if (Doub(q) != q.dbDoub)
         return true;
     if (roles.points && store.HasPoints() && q.points != q.dbPoints)
         return true;
@@ -259,7 +290,7 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
     }
     if (rows.empty())
         return 0;
-    if (!store.Write(rows)) {
+    if (!store.Write(rows, texts)) {
         ReportDbError();
         Reload(); // follow the file again
         return -1;
@@ -267,7 +298,7 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
     for (const ScoredQSO *c : rows) {
         auto *q = const_cast<ScoredQSO *>(c);
         CountStored(*q, -1);
-        q->dbDoub = q->doub;
+        q->dbDoub = Doub(*q);
         if (roles.points && store.HasPoints())
             q->dbPoints = q->points;
         if (roles.m1 != ColumnRole::Untouched)
@@ -280,7 +311,7 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
         std::vector<std::int64_t> ids;
         ids.reserve(rows.size());
         for (const ScoredQSO *q : rows)
-            ids.push_back(q->row.id);
+            ids.push_back(q->id);
         rowsWritten(ids);
     }
     return static_cast<int>(rows.size());
@@ -336,7 +367,7 @@ bool Scoring::Impl::IsDupeAt(const QString &dupeKey, const QString &datetime) co
     const auto g = dupeGroups.constFind(dupeKey);
     if (g == dupeGroups.cend() || g->empty())
         return false;
-    return datetime.isEmpty() || (*g->begin())->row.datetime <= datetime;
+    return datetime.isEmpty() || (*g->begin())->datetime <= datetime;
 }
 
 bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetime) const {
@@ -345,7 +376,7 @@ bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetim
     const auto g = markGroups[column].constFind(key);
     if (g == markGroups[column].cend() || g->members.empty())
         return true;
-    return !datetime.isEmpty() && datetime < (*g->members.begin())->row.datetime;
+    return !datetime.isEmpty() && datetime < (*g->members.begin())->datetime;
 }
 
 } // namespace tarvik

@@ -20,11 +20,12 @@ std::optional<StoredRow> LogStore::Read(std::int64_t id, bool &ok) {
     return Stored(*row);
 }
 
-bool LogStore::Write(const std::vector<const ScoredQSO *> &rows) {
+bool LogStore::Write(const std::vector<const ScoredQSO *> &rows, const std::vector<QString> &texts) {
     std::vector<DBModul::ScoringRows::Marks> marks;
     marks.reserve(rows.size());
     for (const ScoredQSO *q : rows)
-        marks.push_back({q->row.id, q->doub, q->points, q->m[0], q->m[1]});
+        marks.push_back({q->id, q->dupe ? QStringLiteral("double") : QString(), q->points, texts[q->m[0].n],
+                         texts[q->m[1].n]});
     return rows_.Write(marks);
 }
 
