@@ -8,6 +8,7 @@
 #include "framework/core/Database.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -145,13 +146,16 @@ void ReadRows(fw::Database &db, const QString &table, std::vector<Prefixtype> &o
     // Columns by name, looked up once; a missing column reads as empty text.
     auto col = [&](const char *name) { return int(t.columns.indexOf(QLatin1String(name), 0)); };
     const int cPre = col("prefix"), cDxcc = col("dxcc"), cFrom = col("fromdate"), cTo = col("todate");
+    // The entity keys and dates that many rows hold are kept once for all of them.
+    QSet<QString> shared;
+    auto keep = [&shared](const QString &text) { return *shared.insert(text); };
     out.reserve(out.size() + t.rows.size());
     for (const QStringList &r : t.rows) {
         Prefixtype p;
         p.Pre = r.value(cPre);
-        p.DXCC = r.value(cDxcc);
-        p.fromdate = r.value(cFrom);
-        p.todate = r.value(cTo);
+        p.DXCC = keep(r.value(cDxcc));
+        p.fromdate = keep(r.value(cFrom));
+        p.todate = keep(r.value(cTo));
         out.push_back(std::move(p));
     }
 }
