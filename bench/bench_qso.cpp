@@ -77,6 +77,7 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
 
     // Storing: Return with the fields filled in, the event loop run between QSOs.
     std::vector<double> ms;
+    std::vector<std::pair<double, double>> wallAndCpu; // of each store, for the slowest
     ms.reserve(kStores);
     for (int i = 0; i < kStores; ++i) {
         const QString call = calls.at(next++);
@@ -87,20 +88,27 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
         const qint64 before = w.State().lists.qsoCount;
         QElapsedTimer t;
         t.start();
+        const double cpu0 = bench::ThreadCpuMs();
         w.EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        wallAndCpu.emplace_back(ms.back(), bench::ThreadCpuMs() - cpu0);
         if (w.State().lists.qsoCount != before + 1) {
             std::fprintf(stderr, "the QSO with %s was not logged\n", qPrintable(call));
             return 1;
         }
         QCoreApplication::processEvents();
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.rbegin(), sorted.rend());
-    std::fprintf(stderr,
-                 "storing %d QSOs: median %.2f ms, p99 %.2f ms, slowest %.1f %.1f %.1f %.1f %.1f ms\n",
-                 kStores, bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), sorted[0], sorted[1],
-                 sorted[2], sorted[3], sorted[4]);
+    std::sort(wallAndCpu.rbegin(), wallAndCpu.rend());
+    std::vector<double> storeCpu;
+    for (const auto &[wallMs, cpuMs] : wallAndCpu)
+        storeCpu.push_back(cpuMs);
+    std::fprintf(stderr, "storing %d QSOs: median %.2f ms (CPU %.2f ms), p99 %.2f ms; CPU p99.9 %.2f ms\n",
+                 kStores, bench::Percentile(ms, 0.5), bench::Percentile(storeCpu, 0.5),
+                 bench::Percentile(ms, 0.99), bench::Percentile(storeCpu, 0.999));
+    std::fprintf(stderr, "the slowest (ms, CPU of it):");
+    for (size_t i = 0; i < 8 && i < wallAndCpu.size(); ++i)
+        std::fprintf(stderr, " %.1f (%.1f)", wallAndCpu[i].first, wallAndCpu[i].second);
+    std::fprintf(stderr, "\n");
     std::printf("log_qso_p999_ms: %.2f\n", bench::Percentile(ms, 0.999));
     return 0;
 }

@@ -328,15 +328,38 @@ void TextArea::AppendText(const QString &t) {
     c.insertText(Normalise(t));
 }
 
-void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, double size) {
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
+namespace {
+QTextCharFormat RunFormat(const QColor &color, bool bold, double size) {
     QTextCharFormat f;
     f.setForeground(color.isValid() ? color : QColor(Qt::black));
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     if (size > 0)
         f.setProperty(QTextFormat::FontPixelSize, int(size + 0.5));
-    c.insertText(Normalise(t), f);
+    return f;
+}
+} // namespace
+
+void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, double size) {
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(Normalise(t), RunFormat(color, bold, size));
+}
+
+void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
+    // As SetText does, the new text starts a new undo history and the cursor at its start.
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(QTextBlockFormat());
+    c.setCharFormat(QTextCharFormat());
+    for (const Run &r : runs)
+        c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
+    c.endEditBlock();
+    document()->setUndoRedoEnabled(undo);
+    setTextCursor(QTextCursor(document()));
 }
 
 std::vector<TextArea::Run> TextArea::StyledRuns() const {

@@ -141,6 +141,8 @@ public:
     void AppendText(const QString &t);
     // Appends a run with its own colour, weight and size.
     void AppendStyled(const QString &t, const QColor &color, bool bold = false, double size = 0);
+    // Replaces the text with the runs in one change: laid out once, one TextChange.
+    void SetStyledRuns(const std::vector<Run> &runs);
     std::vector<Run> StyledRuns() const;
     QString Mask() const { return mask_; }
     void SetMask(const QString &m) { mask_ = m; }

@@ -310,6 +310,14 @@ bool CallTable::Worked(int index, int combo) const {
     return spill_.value(slot).contains(combo);
 }
 
+bool CallTable::WorkedOnBand(int index, const QString &band) const {
+    const QString prefix = ComboKey(band, QString());
+    for (auto it = comboIds_.cbegin(); it != comboIds_.cend(); ++it)
+        if (it.key().startsWith(prefix) && Worked(index, it.value()))
+            return true;
+    return false;
+}
+
 int CallTable::Find(const QString &call) const {
     const int slot = FindSlot(call.toUtf8());
     return slot < 0 ? -1 : PlaceOf(slot);

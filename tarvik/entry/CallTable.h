@@ -72,6 +72,8 @@ public:
     // The same for the id of a band and mode (-1: none of the table's QSOs has them).
     int ComboId(const QString &band, const QString &mode) const;
     bool Worked(int index, int combo) const;
+    // The entry was worked on band in any mode (log tables).
+    bool WorkedOnBand(int index, const QString &band) const;
     // The entry's call as folded for matching (see Folded()).
     QByteArrayView FoldedCall(int index) const { return Fold(SlotAt(index)); }
     // Appends the entry's call to text.

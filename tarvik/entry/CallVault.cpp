@@ -5,7 +5,10 @@
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace tarvik::entry {
 
@@ -17,7 +20,7 @@ const char *const kLocator = "SELECT locator FROM data WHERE callsign = ?1";
 
 } // namespace
 
-CallVault::CallVault(QString path) : path_(std::move(path)) {}
+CallVault::CallVault(QString path) : path_(std::move(path)), encodedPath_(QFile::encodeName(path_)) {}
 
 QString CallVault::DefaultPath() {
     return fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
@@ -33,20 +36,40 @@ void CallVault::SetPath(const QString &path) {
     if (path == path_)
         return;
     path_ = path;
+    encodedPath_ = QFile::encodeName(path);
     calls_.reset();
-    size_ = -1;
+}
+
+bool CallVault::Current() {
+    struct stat st {};
+    if (encodedPath_.isEmpty() || ::stat(encodedPath_.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        calls_.reset();
+        return false;
+    }
+    const Stamp now{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    quint64(st.st_ino), quint64(st.st_dev)};
+    if (!(now == stamp_)) {
+        calls_.reset();
+        stamp_ = now;
+    }
+    return true;
+}
+
+std::optional<std::shared_ptr<const CallTable>> CallVault::CallsInMemory() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Current())
+        return std::shared_ptr<const CallTable>();
+    if (calls_)
+        return calls_;
+    return std::nullopt;
 }
 
 std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &cancelled) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const QFileInfo file(path_);
-    if (!file.isFile()) {
-        calls_.reset();
+    if (!Current())
         return nullptr;
-    }
-    if (calls_ && file.size() == size_ && file.lastModified() == modified_)
+    if (calls_)
         return calls_;
-    calls_.reset();
     fw::Database db(path_);
     if (!db.ConnectReadOnly())
         return nullptr;
@@ -72,8 +95,6 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
     if (st.Error())
         return nullptr;
     calls_ = builder.Build();
-    size_ = file.size();
-    modified_ = file.lastModified();
     return calls_;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 
+#include <atomic>
+
 namespace tarvik::entry {
 
 namespace {
@@ -42,6 +44,7 @@ void EntryChecks::Follow() {
     handle_ = handle;
     queries_.Use(db);
     logCalls_.reset();
+    changes_.clear();
     ++generation_;
     if (db)
         DBModul::EnsureEntryIndexes(*db);
@@ -104,13 +107,21 @@ void EntryChecks::CheckForAllBandMulti(const QString &x, const QString &y) {
     scoring_.CheckForAllBandMulti(x, y, state_.contest.Multi);
 }
 
-int EntryChecks::CountQsos(const QString &call, const QString &band, const QString &mode, bool anyMode) {
+bool EntryChecks::HasQso(const QString &call, const QString &band, const QString &mode, bool anyMode) {
     if (!LogOpen())
-        return 0;
+        return false;
+    if (const std::shared_ptr<const CallTable> calls = LogCallsInMemory()) {
+        for (const QString &c : {call, call.toUpper()}) {
+            const int i = calls->Find(c);
+            if (i >= 0 && (anyMode ? calls->WorkedOnBand(i, band) : calls->Worked(i, band, mode)))
+                return true;
+        }
+        return false;
+    }
     const int n = queries_.CountQsos(call, band, mode, anyMode);
     if (n < 0)
         Report(queries_.LastError());
-    return n;
+    return n > 0;
 }
 
 std::optional<std::vector<QStringList>> EntryChecks::History(const QString &call) {
@@ -134,8 +145,10 @@ std::optional<int> EntryChecks::QtcCount(const QString &call) {
 std::shared_ptr<const CallTable> EntryChecks::LogCalls() {
     if (!LogOpen())
         return nullptr;
-    if (logCalls_)
+    if (logCalls_) {
+        ApplyChanges(true);
         return logCalls_;
+    }
     CallTableBuilder builder;
     const bool ok = queries_.EachQso([&](const QString &call, const QString &band, const QString &mode) {
         builder.AddQso(call, band, mode);
@@ -149,50 +162,71 @@ std::shared_ptr<const CallTable> EntryChecks::LogCalls() {
     return logCalls_;
 }
 
+std::shared_ptr<const CallTable> EntryChecks::LogCallsInMemory() {
+    ApplyChanges(true);
+    return logCalls_;
+}
+
 void EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation) {
     Follow();
     if (calls && !logCalls_ && generation == generation_)
         logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
 }
 
-CallTable *EntryChecks::OwnLogCalls() {
-    // A search worker may still hold the table: it keeps its own, the log's is a copy.
-    if (logCalls_ && logCalls_.use_count() > 1)
+void EntryChecks::ApplyChanges(bool now) {
+    if (!logCalls_ || changes_.empty())
+        return;
+    if (logCalls_.use_count() > 1) {
+        if (!now)
+            return;
         logCalls_ = std::make_shared<CallTable>(*logCalls_);
-    return logCalls_.get();
+    }
+    // The worker's reads of the table happen before its release of it: seen here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (const Change &c : changes_) {
+        if (c.qsos)
+            logCalls_->Set(c.call, *c.qsos);
+        else
+            logCalls_->Add(c.call, c.band, c.mode);
+    }
+    changes_.clear();
 }
 
 void EntryChecks::QsoLogged(const QString &call, const QString &band, const QString &mode) {
     Follow();
-    if (CallTable *calls = OwnLogCalls())
-        calls->Add(call, band, mode);
     ++generation_;
+    if (!logCalls_)
+        return;
+    changes_.push_back({call, band, mode, std::nullopt});
+    ApplyChanges(false);
 }
 
 void EntryChecks::CallsChanged(const QStringList &calls) {
     Follow();
     ++generation_;
-    CallTable *table = OwnLogCalls();
-    if (!table)
+    if (!logCalls_)
         return;
     QStringList done;
     for (const QString &call : calls) {
         if (done.contains(call))
             continue;
         done << call;
-        const auto qsos = queries_.BandsAndModes(call);
+        auto qsos = queries_.BandsAndModes(call);
         if (!qsos) {
             Report(queries_.LastError());
             logCalls_.reset();
+            changes_.clear();
             return;
         }
-        table->Set(call, *qsos);
+        changes_.push_back({call, {}, {}, std::move(qsos)});
     }
+    ApplyChanges(false);
 }
 
 void EntryChecks::LogChanged() {
     Follow();
     logCalls_.reset();
+    changes_.clear();
     ++generation_;
 }
 

@@ -8,7 +8,8 @@
 // The calls of the log are kept in memory: built from the log on first need and then kept
 // current by the log's events (FollowLog): a logged QSO joins them, an edited or deleted one
 // sets its calls as the log holds them now; a reloaded log, another log and a change of the
-// open log drop them.
+// open log drop them. While a search on the worker holds them, a change waits until it is
+// done with them, unless the main thread reads them meanwhile.
 
 #include "tarvik/entry/CallTable.h"
 #include "tarvik/entry/CallVault.h"
@@ -65,9 +66,10 @@ public:
     void CheckForMulti(QSO &q);
     // WinMain.CheckForAllBandMulti.
     void CheckForAllBandMulti(const QString &x, const QString &y);
-    // QSOs of the call on the band (in the mode unless anyMode); 0 without a log, -1 on a
-    // failure (reported).
-    int CountQsos(const QString &call, const QString &band, const QString &mode, bool anyMode);
+    // The log holds a QSO of the call (as typed or upper-cased) on the band, in the mode unless
+    // anyMode: read from the calls in memory when they are there, else from the log. False
+    // without a log or on a failure (reported).
+    bool HasQso(const QString &call, const QString &band, const QString &mode, bool anyMode);
     // Every earlier QSO of the call, all columns as text, newest first; nullopt without a log
     // or on a failure (reported).
     std::optional<std::vector<QStringList>> History(const QString &call);
@@ -79,7 +81,7 @@ public:
     std::shared_ptr<const CallTable> LogCalls();
     // What the search worker starts from: the calls in memory (may be null) and their
     // generation, which every change of the log moves on.
-    std::shared_ptr<const CallTable> LogCallsInMemory() const { return logCalls_; }
+    std::shared_ptr<const CallTable> LogCallsInMemory();
     quint64 LogGeneration() const { return generation_; }
     // Calls the worker loaded for a generation; kept when nothing changed since.
     void AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation);
@@ -95,8 +97,10 @@ public:
     const std::shared_ptr<CallVault> &Vault() const { return vault_; }
 
 private:
-    void Follow();            // follows the log layer's connection
-    CallTable *OwnLogCalls(); // the calls in memory, copied first when a search holds them
+    void Follow(); // follows the log layer's connection
+    // Works the changes waiting into the calls in memory: in place when no search holds them;
+    // when one does, they wait for it unless now (a copy takes them then).
+    void ApplyChanges(bool now);
     void SyncScoring();
 
     MainState &state_;
@@ -108,6 +112,13 @@ private:
     int bandIndex_ = 0;
     bool fullMultiCheck_ = false;
     std::shared_ptr<CallTable> logCalls_; // changed in place while nobody else holds it
+    // Changes of the log not yet in logCalls_: a QSO of a call (band, mode), or the QSOs of a
+    // call as the log holds them (qsos).
+    struct Change {
+        QString call, band, mode;
+        std::optional<std::vector<CallTable::BandMode>> qsos;
+    };
+    std::vector<Change> changes_;
     quint64 generation_ = 0;
     std::shared_ptr<CallVault> vault_ = std::make_shared<CallVault>();
 };

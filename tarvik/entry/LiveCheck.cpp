@@ -145,7 +145,7 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
             if (st.contest.PluginContest)
                 r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
             else if (checks.LogOpen())
-                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.contest.ContestIdx == 10) > 0;
+                r.dupe = checks.HasQso(q.Callsign, q.Band, q.Mode, st.contest.ContestIdx == 10);
             if (r.dupe)
                 r.status = {DupeText(in.call), kRed};
         }

@@ -44,6 +44,19 @@ std::shared_ptr<const CallTable> ReadLogCalls(fw::Database &db, const std::funct
     return builder.Build();
 }
 
+// A text that is searched for: longer than two characters and more than a portable mark,
+// with a log open.
+bool Searched(const PartialRequest &req) {
+    return req.text.size() > 2 && !req.logPath.isEmpty() && !WithoutPortable(req.text, true).isEmpty();
+}
+
+// What the search for a searched text finds in the tables (either may be null).
+PartialRuns Search(const PartialRequest &req, const CallTable *log, const CallTable *vault,
+                   const std::function<bool()> &cancelled) {
+    return SearchPartial(WithoutPortable(req.text, true), req.band, req.mode, req.contestIdx, log, vault,
+                         cancelled);
+}
+
 } // namespace
 
 PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bool()> &cancelled,
@@ -51,10 +64,7 @@ PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bo
     PartialResult out;
     out.text = req.text;
     out.logGeneration = req.logGeneration;
-    if (req.text.size() <= 2 || req.logPath.isEmpty())
-        return out;
-    const QString search = WithoutPortable(req.text, true);
-    if (search.isEmpty())
+    if (!Searched(req))
         return out;
     std::shared_ptr<const CallTable> log = req.logCalls;
     if (!log) {
@@ -68,7 +78,27 @@ PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bo
     if (cancelled && cancelled())
         return out;
     const std::shared_ptr<const CallTable> vault = req.vault ? req.vault->Calls(cancelled) : nullptr;
-    out.runs = SearchPartial(search, req.band, req.mode, req.contestIdx, log.get(), vault.get(), cancelled);
+    out.runs = Search(req, log.get(), vault.get(), cancelled);
+    return out;
+}
+
+std::optional<PartialResult> PartialSearch::SearchNow(const PartialRequest &req) {
+    PartialResult out;
+    out.text = req.text;
+    out.logGeneration = req.logGeneration;
+    if (Searched(req)) {
+        if (!req.logCalls)
+            return std::nullopt;
+        std::shared_ptr<const CallTable> vault;
+        if (req.vault) {
+            auto inMemory = req.vault->CallsInMemory();
+            if (!inMemory)
+                return std::nullopt;
+            vault = std::move(*inMemory);
+        }
+        out.runs = Search(req, req.logCalls.get(), vault.get(), {});
+    }
+    out.serial = ++serial_; // a search under way is stale now
     return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The partial-call search as a background job: one search at a time on the main window's
 // job, a newer text cancels the search under way, and the result reaches the main thread,
-// which shows it only while it is the newest search's.
+// which shows it only while it is the newest search's. When the log's calls and the
+// callsign database are both in memory, the search reads nothing and takes microseconds:
+// it is done at once on the main thread then (SearchNow), without the round trip.
 //
 // The worker never touches a control or the main thread's log connection: it searches the
 // calls in memory it was given and, when the log's calls are not in memory yet, reads them
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fw {
 class Database;
@@ -63,6 +66,10 @@ public:
     // on the main thread when the search completes (not when it was cancelled). Returns the
     // search's serial number.
     quint64 Start(fw::Thread &job, PartialRequest req, Deliver deliver);
+    // The search done at once when it reads nothing (see RunPartialSearch for what it finds):
+    // the result, which is the newest search's, or nullopt when the log's calls or the
+    // callsign database must be read first (Start does that).
+    std::optional<PartialResult> SearchNow(const PartialRequest &req);
     // The result of serial belongs to the newest search.
     bool IsCurrent(quint64 serial) const { return serial == serial_; }
     // Makes every search under way stale (the list was emptied meanwhile).

@@ -277,7 +277,7 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     if (st.contest.PluginContest)
         r.dupe = pluginDupe;
     else
-        r.dupe = checks.CountQsos(in.call, in.band, in.mode, st.contest.ContestIdx == 10) > 0;
+        r.dupe = checks.HasQso(in.call, in.band, in.mode, st.contest.ContestIdx == 10);
     return r;
 }
 

@@ -162,7 +162,7 @@ void WinMain::TimerCheckPartitial_Action() {
     entry::PartialRequest req =
         entry::MakePartialRequest(ChecksFor(*this), EditCall->Text(), EntryBandText(), EntryModeText());
     QPointer<WinMain> self(this);
-    Side().partial.Start(*CheckPartitial1, std::move(req), [self](const entry::PartialResult &r) {
+    auto show = [self](const entry::PartialResult &r) {
         if (!self)
             return;
         WinMain &w = *self;
@@ -170,12 +170,16 @@ void WinMain::TimerCheckPartitial_Action() {
         // A result for an older text is never shown.
         if (!w.Side().partial.IsCurrent(r.serial) || r.text != w.EditCall->Text())
             return;
-        w.EditMaster->SetText({});
-        w.EditMaster->AppendStyled(r.runs.red, QColor(230, 0, 0));
-        w.EditMaster->AppendStyled(r.runs.green, QColor(0, 210, 0));
-        w.EditMaster->AppendStyled(r.runs.black, QColor(0, 0, 0));
+        w.EditMaster->SetStyledRuns({{r.runs.red, QColor(230, 0, 0)},
+                                     {r.runs.green, QColor(0, 210, 0)},
+                                     {r.runs.black, QColor(0, 0, 0)}});
         w.EditMaster->SetScrollPosition(0);
-    });
+    };
+    if (const std::optional<entry::PartialResult> now = Side().partial.SearchNow(req)) {
+        show(*now);
+        return;
+    }
+    Side().partial.Start(*CheckPartitial1, std::move(req), std::move(show));
 }
 
 void WinMain::EditMaster_SelChange() {
@@ -208,8 +212,7 @@ void WinMain::ShowSimilarlyCalls(const QString &call) {
     const QString text = entry::SimilarCalls(entry::WithoutPortable(call, false), state_.contest.ContestIdx,
                                              checks.LogCalls().get(), vault.get());
     Side().partial.Invalidate(); // a search under way does not overwrite the similar calls
-    EditMaster->SetText({});
-    EditMaster->AppendStyled(text, QColor(20, 20, 200));
+    EditMaster->SetStyledRuns({{text, QColor(20, 20, 200)}});
 }
 
 QString WinMain::GetLocFromMaster(const QString &call) {

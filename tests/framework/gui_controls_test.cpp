@@ -277,6 +277,33 @@ TEST(GuiTextArea, StyledRunsKeepColourWeightAndSize) {
     EXPECT_EQ(t.SelText(), "CQ");
 }
 
+// Setting runs replaces the text as clearing it and appending each would, in one change.
+TEST(GuiTextArea, StyledRunsSetAtOnce) {
+    fw::Window w;
+    fw::TextArea t(&w, 0, 0, 200, 100);
+    t.SetText("old text\nof two lines");
+    t.SetSelStart(5);
+    t.SetSelTextColor(Qt::green);
+    int changes = 0;
+    t.TextChange = [&] { ++changes; };
+    t.SetStyledRuns({{"K1AB ", Qt::red}, {"", Qt::green}, {"DL1ABC ", Qt::black, true, 14}});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(t.Text(), "K1AB DL1ABC ");
+    fw::TextArea appended(&w, 0, 0, 200, 100);
+    appended.AppendStyled("K1AB ", Qt::red);
+    appended.AppendStyled("DL1ABC ", Qt::black, true, 14);
+    const auto runs = t.StyledRuns(), want = appended.StyledRuns();
+    ASSERT_EQ(runs.size(), want.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].text, want[i].text);
+        EXPECT_EQ(runs[i].color, want[i].color);
+        EXPECT_EQ(runs[i].bold, want[i].bold);
+        EXPECT_EQ(runs[i].size, want[i].size);
+    }
+    EXPECT_EQ(t.SelStart(), 0);
+    EXPECT_FALSE(t.document()->isUndoAvailable());
+}
+
 TEST(GuiTextArea, MaskUpperCasesAndLimitsTyping) {
     fw::Window w;
     fw::TextArea t(&w, 0, 0, 200, 100);

@@ -330,6 +330,30 @@ protected:
         for (int i = 0; i < log->Size(); ++i)
             ASSERT_EQ(log->CallAt(i), logScan.entries[size_t(i)].call) << i;
         ExpectSameAsScan(*log, *vault, logScan, vaultScan, calls, false);
+        ExpectDupesAsTheLogCountsThem();
+    }
+
+    // The dupe check reads the calls in memory and answers as a count of the log's QSOs
+    // does: the call as typed or upper-cased, on the band, in the mode or in any.
+    void ExpectDupesAsTheLogCountsThem() {
+        ASSERT_TRUE(checks.LogCallsInMemory());
+        QStringList asked = calls;
+        for (int i = 0; i < calls.size(); i += 4)
+            asked << calls[i].toLower() << calls[i].left(calls[i].size() - 1);
+        for (const QString &call : asked)
+            for (const char *band : kBands)
+                for (const char *mode : kModes)
+                    for (const bool anyMode : {false, true}) {
+                        const QString sql = QStringLiteral("SELECT count(*) FROM logbook WHERE callsign IN "
+                                                           "(?1, ?2) AND band = ?3") +
+                                            (anyMode ? QString() : QStringLiteral(" AND mode = ?4"));
+                        fw::SqlParams args{call, call.toUpper(), QString(band)};
+                        if (!anyMode)
+                            args.push_back(QString(mode));
+                        const bool counted = DBModul::DBase->SQLScalar(sql, args).IntegerValue() > 0;
+                        ASSERT_EQ(checks.HasQso(call, band, mode, anyMode), counted)
+                            << call.toStdString() << " " << band << " " << mode << " " << anyMode;
+                    }
     }
 
     tarvik::LogEvents events;
@@ -420,6 +444,20 @@ TEST_F(CallIndex, NewCallsTakeTheirPlaceByCall) {
         order << now->CallAt(i);
     EXPECT_EQ(order, QStringList({"AA1ABC", "DL1ABC", "DL5XYZ", "ZZ1ABC", "dl1abc"}));
     EXPECT_EQ(SearchPartial("1ABC", "40m", "CW", 1, now.get(), nullptr).red, "AA1ABC DL1ABC ZZ1ABC dl1abc ");
+}
+
+// A QSO logged while a search holds the calls waits for it; once the search let go, it joins
+// the calls in place, and the calls read next hold it.
+TEST_F(CallIndex, AChangeWaitsForTheSearchThatHoldsTheCalls) {
+    Insert({"DL5XYZ", "20m", "CW"});
+    std::shared_ptr<const CallTable> search = checks.LogCalls();
+    const CallTable *table = search.get();
+    Insert({"DL1ABC", "40m", "CW"});
+    EXPECT_EQ(search->Size(), 1); // the search's calls stay as they were
+    search.reset();
+    const auto now = checks.LogCallsInMemory();
+    EXPECT_EQ(now.get(), table);
+    EXPECT_EQ(SearchPartial("1ABC", "40m", "CW", 1, now.get(), nullptr).red, "DL1ABC ");
 }
 
 TEST(CallTableIndex, SameAsTheScanOfTheCallsByCall) {

@@ -164,6 +164,57 @@ TEST_F(PartialSearchLog, LoggedQsosJoinTheCallsInMemory) {
     EXPECT_EQ(copy->Rows(), 3);
 }
 
+// With the log's calls and the callsign database in memory the search is done at once and
+// finds what the worker finds; while either must be read first it is the worker's.
+TEST_F(PartialSearchLog, SearchedAtOnceWhenTheCallsAreInMemory) {
+    OpenLog(1);
+    Log("DL1ABC");
+    Log("DK1ABC", "40m");
+    const QString vaultPath = dir.filePath("Callvault.rsd");
+    entrytest::MakeVault(vaultPath, {{"DL1ABX", "", 0, 1}});
+    PartialSearch search;
+    const auto now = [&](const QString &text) {
+        return search.SearchNow(MakePartialRequest(checks, text, "20m", "CW"));
+    };
+    checks.LogChanged();
+    EXPECT_FALSE(now("1AB")) << "the log's calls are not in memory";
+    ASSERT_TRUE(checks.LogCalls());
+    EXPECT_FALSE(now("1AB")) << "the callsign database is not in memory";
+    ASSERT_TRUE(checks.Vault()->Calls());
+    std::optional<PartialResult> got = now("1AB");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->runs, (PartialRuns{"DL1ABC ", "DK1ABC ", "DL1ABX "}));
+    EXPECT_EQ(got->runs, RunPartialSearch(MakePartialRequest(checks, "1AB", "20m", "CW")).runs);
+    EXPECT_EQ(got->text, "1AB");
+    EXPECT_TRUE(search.IsCurrent(got->serial));
+
+    // A search under way on the worker is stale once a search was done at once.
+    checks.LogChanged();
+    fw::Thread job;
+    std::vector<PartialResult> delivered;
+    const quint64 onWorker = search.Start(job, MakePartialRequest(checks, "DL1", "20m", "CW"),
+                                          [&](const PartialResult &r) { delivered.push_back(r); });
+    got = now("DL"); // nothing searched for two characters: at once, whatever is in memory
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->runs, PartialRuns{});
+    EXPECT_FALSE(search.IsCurrent(onWorker));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !delivered.empty(); }));
+
+    // A callsign database changed on disk is read again first; one that is gone gives none.
+    ASSERT_TRUE(checks.LogCalls());
+    ASSERT_TRUE(QFile::remove(vaultPath));
+    entrytest::MakeVault(vaultPath, {{"DL1ABX", "", 0, 1}, {"DL1ABY", "", 0, 1}});
+    EXPECT_FALSE(now("1AB"));
+    ASSERT_TRUE(checks.Vault()->Calls());
+    got = now("1AB");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->runs.black, "DL1ABX DL1ABY ");
+    ASSERT_TRUE(QFile::remove(vaultPath));
+    got = now("1AB");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->runs, (PartialRuns{"DL1ABC ", "DK1ABC ", ""}));
+}
+
 TEST_F(PartialSearchLog, OnlyTheNewestSearchIsCurrent) {
     OpenLog(1);
     Log("DL1ABC");

@@ -70,7 +70,7 @@ TEST_F(LogWatchWindow, TheOtherLoggersQsoShowsUpHere) {
     EXPECT_EQ(ListColumn(2), (QStringList{"W1AW", "K2DEF", "K1ABC"}));
     EXPECT_EQ(w->StaticId->Text(), "4");
     EXPECT_EQ(w->EditNumTX->Text(), "004") << "the other logger sent 002 and 003";
-    EXPECT_EQ(w->Checks().CountQsos("K1ABC", "20m", "CW", false), 1);
+    EXPECT_TRUE(w->Checks().HasQso("K1ABC", "20m", "CW", false));
     EXPECT_GT(w->State().contest.TotalPoints, before);
     EXPECT_EQ(Lan().lanQsos.size(), sent) << "the other logger tells its own partners";
 
@@ -93,8 +93,8 @@ TEST_F(LogWatchWindow, TheOtherLoggersDeletionsAndEditsReloadTheLog) {
     w->LogWatch_Action();
     EXPECT_EQ(heard, std::vector<Kind>{Kind::LogReloaded});
     EXPECT_EQ(ListColumn(2), (QStringList{"K2DEF", "K3GHI"}));
-    EXPECT_EQ(w->Checks().CountQsos("K1ABC", "20m", "CW", false), 0);
-    EXPECT_EQ(w->Checks().CountQsos("K3GHI", "20m", "CW", false), 1);
+    EXPECT_FALSE(w->Checks().HasQso("K1ABC", "20m", "CW", false));
+    EXPECT_TRUE(w->Checks().HasQso("K3GHI", "20m", "CW", false));
 
     // A deletion there and a QSO here: the QSO above the highest id does not stand for the change.
     ASSERT_TRUE(other.SQLExecute("DELETE FROM logbook WHERE id = ?1", {qint64(a)}));
