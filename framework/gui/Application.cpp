@@ -2,6 +2,7 @@
 
 #include "framework/core/Report.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/ScrollBarStyle.h"
 
 #include <QFile>
 #include <QFont>
@@ -34,6 +35,7 @@ Application::Application(int &argc, char **argv) {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    ScrollBarStyle::Install();
     WatchForFirstWindow();
 }
 
@@ -44,6 +46,7 @@ Application::Application() {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    ScrollBarStyle::Install();
     WatchForFirstWindow();
 }
 

@@ -187,6 +187,10 @@ public:
             p->restore();
         }
         QString text = o.text;
+        // A row-selecting view gives the text the whole cell less the margins: laid out without
+        // the text, which the style would measure for nothing.
+        if (o.showDecorationSelected)
+            o.text.clear();
         QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view);
         o.text.clear();
         if (custom) {
@@ -207,6 +211,8 @@ public:
             if (done)
                 return;
         }
+        if (text.isEmpty())
+            return;
         const LbCell *c = m->CellAt(row, col);
         QFont f = o.font;
         const LbRow *lr = m->RowAt(row);

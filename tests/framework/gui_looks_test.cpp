@@ -1,7 +1,8 @@
 // How the framework draws: the application font, check marks in menus, list
-// columns beside the scroll bar, window position and size, disabled labels and
-// line widths.
+// columns beside the scroll bar, window position and size, disabled labels,
+// line widths and scroll bars drawn from the cache.
 #include "framework/gui/Framework.h"
+#include "framework/gui/ScrollBarStyle.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
@@ -10,8 +11,13 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -222,6 +228,79 @@ TEST(GuiLooks, LineIsDrawnWithItsBorderWidth) {
     down.SetBorderWidth(4);
     EXPECT_EQ(down.Left(), 48);
     EXPECT_EQ(down.Width(), 4);
+}
+
+// ---- scroll bars drawn from the cache
+
+// Fusion, counting the scroll bars it draws.
+class CountingStyle : public QProxyStyle {
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    void drawComplexControl(ComplexControl c, const QStyleOptionComplex *o, QPainter *p,
+                            const QWidget *w) const override {
+        if (c == CC_ScrollBar)
+            ++drawn;
+        QProxyStyle::drawComplexControl(c, o, p, w);
+    }
+    mutable int drawn = 0;
+};
+
+class Bar : public QScrollBar {
+public:
+    using QScrollBar::initStyleOption;
+};
+
+// A scroll bar drawn through the cache looks, in every state it passes through, as the style
+// draws it; a state seen before is copied, not drawn again, and a changed one is drawn anew.
+TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
+    auto *counting = new CountingStyle; // owned by the cache
+    fw::ScrollBarStyle cached(counting);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    Bar bar;
+    bar.resize(14, 105);
+    bar.setRange(0, 40);
+    bar.setPageStep(10);
+    auto draw = [&](const QStyle &style) {
+        QImage img(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QStyleOptionSlider o;
+        bar.initStyleOption(&o);
+        style.drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
+        p.end();
+        return img;
+    };
+    auto expectSame = [](const QImage &got, const QImage &want) {
+        ASSERT_EQ(got.size(), want.size());
+        int worst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1);
+    };
+    struct State {
+        Qt::Orientation orientation;
+        int value;
+        bool enabled;
+        int drawnBefore; // bars the style drew before this one
+    };
+    const State states[] = {
+        {Qt::Vertical, 0, true, 0},  {Qt::Vertical, 20, true, 1},  {Qt::Vertical, 40, true, 2},
+        {Qt::Vertical, 0, true, 3},  {Qt::Vertical, 0, false, 3},  {Qt::Horizontal, 0, true, 4},
+        {Qt::Vertical, 20, true, 5}, {Qt::Horizontal, 0, true, 5},
+    };
+    for (const State &s : states) {
+        SCOPED_TRACE(testing::Message() << s.orientation << " " << s.value << " " << s.enabled);
+        bar.setOrientation(s.orientation);
+        bar.resize(s.orientation == Qt::Vertical ? QSize(14, 105) : QSize(105, 14));
+        bar.setValue(s.value);
+        bar.setEnabled(s.enabled);
+        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        expectSame(draw(cached), draw(*fusion));
+    }
 }
 
 } // namespace

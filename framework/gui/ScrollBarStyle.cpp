@@ -1,0 +1,73 @@
+#include "framework/gui/ScrollBarStyle.h"
+
+#include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+
+#include <atomic>
+
+namespace fw {
+
+namespace {
+std::atomic<int> styles{0};
+}
+
+ScrollBarStyle::ScrollBarStyle(QStyle *base) : QProxyStyle(base), serial_(++styles) {}
+
+void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                        QPainter *painter, const QWidget *widget) const {
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    // Only plain raster painting is copied: a scaled or rotated painter or another engine
+    // draws the scroll bar itself, and so does a style whose scroll bars fade in and out.
+    if (control != CC_ScrollBar || !bar || !painter || !painter->paintEngine() ||
+        painter->paintEngine()->type() != QPaintEngine::Raster ||
+        painter->transform().type() > QTransform::TxTranslate || bar->rect.isEmpty() ||
+        styleHint(SH_ScrollBar_Transient, option, widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    // Everything the drawing reads of the option.
+    const QString key = QStringLiteral("fw-scrollbar-%1-%2x%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14-%15-%16")
+                            .arg(serial_)
+                            .arg(bar->rect.width())
+                            .arg(bar->rect.height())
+                            .arg(ratio)
+                            .arg(int(bar->orientation))
+                            .arg(bar->minimum)
+                            .arg(bar->maximum)
+                            .arg(bar->sliderPosition)
+                            .arg(bar->sliderValue)
+                            .arg(bar->pageStep)
+                            .arg(bar->singleStep)
+                            .arg(int(bar->upsideDown) | int(bar->direction) << 1)
+                            .arg(int(bar->state))
+                            .arg(int(bar->subControls))
+                            .arg(int(bar->activeSubControls))
+                            .arg(bar->palette.cacheKey());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((QSizeF(bar->rect.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QStyleOptionSlider at = *bar;
+        at.rect.moveTo(0, 0);
+        QPainter p(&pixmap);
+        p.setFont(painter->font());
+        QProxyStyle::drawComplexControl(control, &at, &p, widget);
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(bar->rect.topLeft(), pixmap);
+}
+
+void ScrollBarStyle::Install() {
+    if (!qobject_cast<ScrollBarStyle *>(QApplication::style()))
+        QApplication::setStyle(new ScrollBarStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+} // namespace fw
