@@ -1,6 +1,7 @@
 #include "framework/gui/ScrollBarStyle.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -13,8 +14,20 @@
 namespace fw {
 
 namespace {
+
 std::atomic<int> styles{0};
+
+bool Opaque(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
+
+} // namespace
 
 ScrollBarStyle::ScrollBarStyle(QStyle *base) : QProxyStyle(base), serial_(++styles) {}
 
@@ -60,6 +73,10 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         p.setFont(painter->font());
         QProxyStyle::drawComplexControl(control, &at, &p, widget);
         p.end();
+        // A scroll bar that covers its whole rectangle is kept without alpha: copied, not blended.
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (Opaque(image))
+            pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
         QPixmapCache::insert(key, pixmap);
     }
     painter->drawPixmap(bar->rect.topLeft(), pixmap);
