@@ -1,5 +1,6 @@
 #include "framework/gui/Application.h"
 
+#include "framework/core/Memory.h"
 #include "framework/core/Report.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/ScrollBarStyle.h"
@@ -28,6 +29,7 @@ void OnUnixSignal(int) {
 } // namespace
 
 Application::Application(int &argc, char **argv) {
+    UseOneHeap(); // before Qt's threads and ours (done before main already where this links)
     if (!qApp)
         ownedApp_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

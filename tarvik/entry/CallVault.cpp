@@ -3,6 +3,7 @@
 #include "tarvik/entry/EntryTexts.h"
 
 #include "framework/core/Database.h"
+#include "framework/core/Memory.h"
 #include "framework/core/Paths.h"
 
 #include <QFile>
@@ -95,6 +96,7 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
     if (st.Error())
         return nullptr;
     calls_ = builder.Build();
+    fw::ReleaseFreedMemory(); // the rows read and the building's room
     return calls_;
 }
 

@@ -8,6 +8,7 @@
 #include "tarvik/logdb/DBModul.h"
 
 #include "common/country/DXCC.h"
+#include "framework/core/Memory.h"
 #include "framework/core/Report.h"
 
 #include <QDateTime>
@@ -159,6 +160,7 @@ std::shared_ptr<const CallTable> EntryChecks::LogCalls() {
         return nullptr;
     }
     logCalls_ = std::const_pointer_cast<CallTable>(builder.Build());
+    fw::ReleaseFreedMemory(); // the rows read and the building's room
     return logCalls_;
 }
 
@@ -169,8 +171,10 @@ std::shared_ptr<const CallTable> EntryChecks::LogCallsInMemory() {
 
 void EntryChecks::AdoptLogCalls(std::shared_ptr<const CallTable> calls, quint64 generation) {
     Follow();
-    if (calls && !logCalls_ && generation == generation_)
+    if (calls && !logCalls_ && generation == generation_) {
         logCalls_ = std::const_pointer_cast<CallTable>(std::move(calls));
+        fw::ReleaseFreedMemory(); // what the worker took to read them
+    }
 }
 
 void EntryChecks::ApplyChanges(bool now) {

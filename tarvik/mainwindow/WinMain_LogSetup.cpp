@@ -16,6 +16,7 @@
 #include "tarvik/startup/StartupPrefs.h"
 
 #include "common/country/DXCC.h"
+#include "framework/core/Memory.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -158,6 +159,7 @@ void WinMain::WinInit() {
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
     SetESM();
+    fw::ReleaseFreedMemory(); // what reading the log took for a while
 }
 
 void WinMain::LogReInit() {
