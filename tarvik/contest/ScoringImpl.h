@@ -31,13 +31,36 @@ struct TextRef {
     bool operator!=(const TextRef &o) const { return n != o.n; }
 };
 
+// A QSO's date and time as the scoring orders QSOs by it. The log's own form,
+// "yyyy-MM-dd hh:mm:ss", is kept as its fourteen digits in one number, any other text as it
+// is: either compares as its text does, without a string of its own for every QSO.
+class TimeKey {
+public:
+    TimeKey() = default;
+    explicit TimeKey(const QString &text) : digits_(Digits(text)) {
+        if (digits_ < 0)
+            text_ = text;
+    }
+    QString Text() const;
+    // As QString::compare of the texts.
+    int Compare(const TimeKey &o) const;
+    int Compare(const QString &text) const;
+
+private:
+    // The digits of the log's form as one number; -1 for any other text.
+    static std::int64_t Digits(const QString &text);
+
+    std::int64_t digits_ = -1;
+    QString text_; // when digits_ < 0
+};
+
 // One logged QSO as the scoring keeps it: what places it (id, time), what the counts read of
 // it (band, mode, entity, continent), what it contributes (its groups and values, and the
 // points its row scores as a valid QSO and as a dupe, worked out when it is read), the marks
 // it wants and those the row holds. The row itself is not kept.
 struct ScoredQSO {
     std::int64_t id = 0;
-    QString datetime;
+    TimeKey time;
     TextRef band, mode, dxcc, cnt;
     // Its RowRules.
     QString dupeKey, workedKey;
@@ -58,7 +81,7 @@ struct ScoredQSO {
 // Earliest first; ties in time by id.
 struct ByTime {
     bool operator()(const ScoredQSO *a, const ScoredQSO *b) const {
-        const int c = a->datetime.compare(b->datetime);
+        const int c = a->time.Compare(b->time);
         return c != 0 ? c < 0 : a->id < b->id;
     }
 };

@@ -100,7 +100,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     ScoredQSO *q = owned.get();
     const LogRow &row = stored.row;
     q->id = row.id;
-    q->datetime = row.datetime;
+    q->time = TimeKey(row.datetime);
     q->band = Keep(row.band);
     q->mode = Keep(row.mode);
     q->dxcc = Keep(row.dxcc);
@@ -367,7 +367,7 @@ bool Scoring::Impl::IsDupeAt(const QString &dupeKey, const QString &datetime) co
     const auto g = dupeGroups.constFind(dupeKey);
     if (g == dupeGroups.cend() || g->empty())
         return false;
-    return datetime.isEmpty() || (*g->begin())->datetime <= datetime;
+    return datetime.isEmpty() || (*g->begin())->time.Compare(datetime) <= 0;
 }
 
 bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetime) const {
@@ -376,7 +376,44 @@ bool Scoring::Impl::Opens(int column, const QString &key, const QString &datetim
     const auto g = markGroups[column].constFind(key);
     if (g == markGroups[column].cend() || g->members.empty())
         return true;
-    return !datetime.isEmpty() && datetime < (*g->members.begin())->datetime;
+    return !datetime.isEmpty() && (*g->members.begin())->time.Compare(datetime) > 0;
+}
+
+std::int64_t TimeKey::Digits(const QString &text) {
+    static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != qsizetype(sizeof(kForm) - 1))
+        return -1;
+    std::int64_t n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (kForm[i] != 'd') {
+            if (c != char16_t(kForm[i]))
+                return -1;
+        } else if (c < u'0' || c > u'9') {
+            return -1;
+        } else {
+            n = n * 10 + (c - u'0');
+        }
+    }
+    return n;
+}
+
+QString TimeKey::Text() const {
+    if (digits_ < 0)
+        return text_;
+    const QString d = QStringLiteral("%1").arg(digits_, 14, 10, QLatin1Char('0'));
+    return d.left(4) + u'-' + d.mid(4, 2) + u'-' + d.mid(6, 2) + u' ' + d.mid(8, 2) + u':' + d.mid(10, 2) +
+           u':' + d.mid(12, 2);
+}
+
+int TimeKey::Compare(const TimeKey &o) const {
+    if (digits_ >= 0 && o.digits_ >= 0)
+        return digits_ < o.digits_ ? -1 : digits_ > o.digits_ ? 1 : 0;
+    return Text().compare(o.Text());
+}
+
+int TimeKey::Compare(const QString &text) const {
+    return Compare(TimeKey(text));
 }
 
 } // namespace tarvik
