@@ -4,6 +4,8 @@
 
 #include "framework/core/Format.h"
 
+#include <QHash>
+
 #include <charconv>
 #include <map>
 #include <string>
@@ -94,9 +96,8 @@ std::int64_t PointsOf(const DBModul::StatsValue &v) {
 // out again.
 struct Counted {
     std::int8_t band = 0, mode = 0;
-    bool dupe = false, valid = false, qtcOpen = false, w = false, ve = false;
+    bool dupe = false, valid = false, qtcOpen = false, w = false, ve = false, hasPoints = false;
     int dxcc = -1, cq = -1, m1 = -1, m2 = -1; // value ids, -1: none
-    bool hasPoints = false;
     std::int64_t points = 0;
 };
 
@@ -116,7 +117,7 @@ struct LogTally::Data {
     // Distinct values by band slot (0..10, 11 whole log) and mode slot (0 all, 1..5 one mode).
     Distinct dxcc{kSlots * kModes}, cq{kSlots * kModes};
     Distinct m1{kSlots}, m2{1}, wM1{1}, veM1{1};
-    std::unordered_map<std::int64_t, Counted> rows;
+    QHash<std::int64_t, Counted> rows; // by id; kept in the hash's own arrays, not a node a QSO
 
     int Band(std::string_view word) const {
         const char *const *table = vhf ? kVhfBands : kHfBands;
@@ -274,13 +275,12 @@ void LogTally::Add(const DBModul::ContestStatsRow &r) {
 
 void LogTally::Put(const DBModul::ContestStatsRow &r) {
     Data &d = *d_;
-    if (d.rows.empty())
-        d.rows.reserve(4096);
     const Counted c = d.Read(r);
-    auto [it, fresh] = d.rows.try_emplace(r.id, c);
-    if (!fresh) {
-        d.Count(it->second, -1);
-        it->second = c;
+    if (const auto it = d.rows.find(r.id); it != d.rows.end()) {
+        d.Count(*it, -1);
+        *it = c;
+    } else {
+        d.rows.insert(r.id, c);
     }
     d.Count(c, 1);
 }
@@ -290,7 +290,7 @@ bool LogTally::Drop(std::int64_t id) {
     const auto it = d.rows.find(id);
     if (it == d.rows.end())
         return false;
-    d.Count(it->second, -1);
+    d.Count(*it, -1);
     d.rows.erase(it);
     return true;
 }
