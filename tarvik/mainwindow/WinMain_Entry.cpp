@@ -11,6 +11,7 @@
 #include "tarvik/mainwindow/WinMain_EntryUi.h"
 
 #include <QPolygon>
+#include <QTextDocument>
 
 namespace tarvik {
 
@@ -127,7 +128,7 @@ void WinMain::EditCall_TextChange() {
         StaticCntry->SetText(r.cntry);
         StaticDXCC->SetText(r.dxcc);
         StaticZone->SetText(r.zone);
-        if (r.numRx)
+        if (r.numRx && EditNumRX->Text() != *r.numRx)
             EditNumRX->SetText(*r.numRx);
         ShowStatus(r.status.text, r.status.color, r.dupe);
     }
@@ -136,7 +137,8 @@ void WinMain::EditCall_TextChange() {
         TimerCheckPartitial->Reset();
     } else {
         Side().partial.Invalidate();
-        EditMaster->SetText({});
+        if (!EditMaster->document()->isEmpty())
+            EditMaster->SetText({});
     }
     SetESM();
 }
