@@ -6,6 +6,7 @@
 #include "tarvik/cluster/TcpLink.h"
 #include "tarvik/cluster/TerminalPrefs.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/settings/Preferences.h"
 #include "tarvik/windows/WinDXList.h"
 
 #include "common/plist/gui/plistUI.h"
@@ -42,7 +43,8 @@ WinTerminal *WinTerminal::IfOpen() {
 WinTerminal::WinTerminal()
     : fw::Window(Frame::Document), link_(std::make_unique<cluster::TcpLink>()),
       keepAlive_(std::make_unique<cluster::TimerTicker>()), pause_(std::make_unique<cluster::TimerTicker>()),
-      session_(std::make_unique<cluster::ClusterSession>(*link_, *keepAlive_, *pause_)) {
+      connectWait_(std::make_unique<cluster::TimerTicker>()),
+      session_(std::make_unique<cluster::ClusterSession>(*link_, *keepAlive_, *pause_, *connectWait_)) {
     SetTitle(QStringLiteral("Terminal"));
     SetBackColor(QColor(0xEA, 0xFF, 0xCB));
     SetBounds(Left(), Top(), 600, 130);
@@ -98,6 +100,7 @@ WinTerminal::WinTerminal()
     s.LookChanged = [this] { ShowLook(); };
     s.LineReceived = [this](const QString &line) { CheckForDX(line); };
     s.Arrived = [this](const QString &text) { Arrived(text); };
+    s.LineCut = [this] { EditIn->AppendText(QStringLiteral("\r")); };
     s.FocusCommandLine = [this] { EditCmd->SetFocus(); };
     s.AskLan = [](const QByteArray &line) { cluster::Lan().AskCluster(line); };
     s.MyCall = [] { return cluster::CurrentHost().MyCall(); };
@@ -117,9 +120,8 @@ void WinTerminal::Event_Open() {
     }
     Filters = t.filters;
     session_->SetNodes(t.nodes);
-    for (size_t i = 1; i < t.nodes.size(); ++i)
-        PopCluster->AddRow(t.nodes[i].name);
-    PopCluster->SetListIndex(cluster::NodeToSelect(t.clusterIndex, PopCluster->ListCount()));
+    session_->Select(cluster::NodeToSelect(t.clusterIndex, int(t.nodes.size())));
+    FillNodeChoice();
     PopCluster_Change();
     AppState::Instance().WinTermIsOpen = true;
     session_->Open(t.autoConnect, cluster::CurrentHost().LanUseDX());
@@ -198,10 +200,22 @@ void WinTerminal::SendLine(const QString &text) {
 
 void WinTerminal::ApplySettings(const Preferences &prefs, bool clusterChanged, bool networkChanged,
                                 bool viaLan) {
-    if (clusterChanged)
+    if (clusterChanged) {
         cluster::ApplyFilters(prefs, Filters);
+        session_->UpdateNodes(cluster::NodeList(prefs.Cluster));
+        FillNodeChoice();
+    }
     if (networkChanged)
         session_->SetViaLan(viaLan);
+}
+
+// The popup's rows: one per node of the session, its chosen node selected.
+void WinTerminal::FillNodeChoice() {
+    const int chosen = session_->Selected();
+    PopCluster->DeleteAllRows();
+    for (const Cluster &node : session_->Nodes())
+        PopCluster->AddRow(node.name);
+    PopCluster->SetListIndex(chosen);
 }
 
 void WinTerminal::ShowLook() {

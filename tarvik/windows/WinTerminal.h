@@ -66,16 +66,17 @@ public:
     void SendLine(const QString &text);
     cluster::ClusterSession &Session() { return *session_; }
 
-    // Saved settings while the terminal is open: the DX Cluster page's filters, and the
-    // Network page's choice of spots via the LAN.
+    // Saved settings while the terminal is open: the DX Cluster page's filters and cluster
+    // list, and the Network page's choice of spots via the LAN.
     void ApplySettings(const Preferences &prefs, bool clusterChanged, bool networkChanged, bool viaLan);
 
 private:
     void ShowLook();
+    void FillNodeChoice();
     void Arrived(const QString &text);
 
     std::unique_ptr<cluster::Link> link_;
-    std::unique_ptr<cluster::Ticker> keepAlive_, pause_;
+    std::unique_ptr<cluster::Ticker> keepAlive_, pause_, connectWait_;
     std::unique_ptr<cluster::ClusterSession> session_;
 };
 

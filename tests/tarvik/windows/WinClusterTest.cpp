@@ -1,7 +1,9 @@
 // The cluster terminal and the spot list as the operator sees them: the terminal connected to
 // the node stand-in on 127.0.0.1, spots arriving as rows with their multiplier colours, flags
 // that follow a band change and a logged QSO, the double-click, the notice, the band-map
-// entry, the menu commands and what both windows keep in the preferences.
+// entry, the menu commands and what both windows keep in the preferences; a link dropped in
+// the middle of a line, an address that swallows the request and a cluster list saved while
+// the terminal is open.
 #include "tests/common/CaptionFit.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/cluster/NodeStandIn.h"
@@ -22,6 +24,7 @@
 #include <QItemSelectionModel>
 
 using namespace tarvik;
+using clustertest::BlackHole;
 using clustertest::NodeStandIn;
 using testsupport::PumpUntil;
 
@@ -108,9 +111,12 @@ protected:
     static QString Prefs() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
     // Settings with the node stand-in as the operator's one entry, chosen, auto-connect on.
     void NodeSettings(const NodeStandIn &node, bool autoConnect = true) {
+        NodeSettings(node.Port(), autoConnect);
+    }
+    void NodeSettings(quint16 port, bool autoConnect) {
         Preferences p;
         p.AutoConnect = autoConnect;
-        p.Cluster = QStringList{QString("Local#127.0.0.1#%1").arg(node.Port())};
+        p.Cluster = QStringList{QString("Local#127.0.0.1#%1").arg(port)};
         ChangedTabs all;
         all.fill(true);
         ASSERT_TRUE(p.Save(Prefs(), all));
@@ -334,6 +340,77 @@ TEST_F(ClusterWindows, SavedSettingsReachTheOpenTerminal) {
     t.EditCmd->SetText("sh/dx");
     t.EditCmd_KeyDown(fw::Key{Qt::Key_Enter, "\x03"});
     EXPECT_EQ(lan.asked, QList<QByteArray>{"sh/dx\r\n"});
+}
+
+TEST_F(ClusterWindows, ALineCutByADroppedLinkNeverBecomesASpot) {
+    NodeStandIn node;
+    WinTerminal &t = Connected(node);
+    node.Send("DX de QQ1MID:    14025.0  QQ2MI");
+    ASSERT_TRUE(PumpUntil([&] { return t.EditIn->Text().endsWith("QQ2MI"); }));
+    node.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connection Error"; }));
+    EXPECT_TRUE(t.EditIn->Text().endsWith("QQ2MI\n")); // the cut line ends where it was cut
+    EXPECT_EQ(t.PushConnect->Caption(), "Connect");
+
+    t.PushConnect->Push();
+    EXPECT_EQ(t.Title(), "Connecting\u2026");
+    EXPECT_EQ(t.PushConnect->Caption(), "Disconnect");
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connected to Local"; }));
+    t.EditCmd->SetText("DL1ABC");
+    t.EditCmd_KeyDown(fw::Key{Qt::Key_Return, "\r"});
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
+    node.Send("DX de QQ3FED:    14030.0  QQ4FED       CW                 1200Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return Column(1).size() == 1; }));
+    EXPECT_EQ(Column(1), QStringList{"QQ4FED"});
+    EXPECT_EQ(bandMap.spots.size(), 1u);
+}
+
+TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDisconnected) {
+    BlackHole hole;
+    ASSERT_TRUE(hole.ok());
+    NodeSettings(hole.Port(), false);
+    WinTerminal &t = WinTerminal::Open();
+    EXPECT_EQ(t.Title(), "Terminal");
+    t.PushConnect->Push();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(t.Title(), "Connecting\u2026");
+    EXPECT_EQ(t.PushConnect->Caption(), "Disconnect");
+    EXPECT_FALSE(t.PopCluster->isVisible());
+    EXPECT_FALSE(t.Connected());
+    testsupport::ExpectCaptionsFit(t, "tarvik-WinTerminal-connecting");
+    t.PushConnect->Push();
+    EXPECT_EQ(t.Title(), "Disconnected");
+    EXPECT_EQ(t.PushConnect->Caption(), "Connect");
+    EXPECT_TRUE(t.PopCluster->isVisible());
+}
+
+TEST_F(ClusterWindows, AClusterListSavedWhileTheTerminalIsOpenIsUsedAtOnce) {
+    NodeStandIn first, second;
+    NodeSettings(first.Port(), false);
+    WinTerminal &t = WinTerminal::Open();
+    ASSERT_EQ(t.PopCluster->ListCount(), 2);
+    EXPECT_EQ(t.PopCluster->Text(), "Local");
+    // The operator adds a node above and points "Local" at another port.
+    Preferences p = Preferences::Load(Prefs());
+    p.Cluster = QStringList{QString("New#127.0.0.1#%1").arg(first.Port()),
+                            QString("Local#127.0.0.1#%1").arg(second.Port())};
+    t.ApplySettings(p, true, false, false);
+    ASSERT_EQ(t.PopCluster->ListCount(), 3);
+    EXPECT_EQ(t.PopCluster->List(1), "New");
+    EXPECT_EQ(t.PopCluster->ListIndex(), 2);
+    t.PushConnect->Push();
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connected to Local"; }));
+    EXPECT_EQ(second.connections, 1);
+    EXPECT_EQ(first.connections, 0);
+    // The chosen node deleted: the built-in entry is chosen for the next request.
+    p.Cluster = QStringList{QString("New#127.0.0.1#%1").arg(first.Port())};
+    t.ApplySettings(p, true, false, false);
+    EXPECT_EQ(t.PopCluster->ListCount(), 2);
+    EXPECT_EQ(t.PopCluster->ListIndex(), 0);
+    EXPECT_TRUE(t.Connected()); // the link that is up stays up
+    t.Close();
+    plist prefs(Prefs());
+    EXPECT_EQ(prefs.root->GetInteger("ClusterIndex", -5), 0);
 }
 
 TEST_F(ClusterWindows, ALoggedStationLosesItsFlagsOnEveryBandWhenItCountsOnce) {
