@@ -44,6 +44,7 @@ const RowColumn kColumns[] = {
     {"note", &LogRow::note, nullptr},
     {"prefix", &LogRow::prefix, nullptr},
     {"callarea", &LogRow::callarea, nullptr},
+    {"submode", &LogRow::submode, nullptr},
 };
 
 constexpr int kIARU = 3;

@@ -79,6 +79,16 @@ QStringList QtcColumns() {
             "time", "dxcall",   "num",      "points", "trx"};
 }
 
+bool AddSubmodeColumn(fw::Database &db, QString *error) {
+    if (db.ColumnNamesOf(QStringLiteral("logbook")).contains(QStringLiteral("submode"), Qt::CaseInsensitive))
+        return true;
+    if (db.SQLExecute(QStringLiteral("ALTER TABLE logbook ADD COLUMN submode varchar")))
+        return true;
+    if (error)
+        *error = db.ErrorMessage();
+    return false;
+}
+
 QString SafeTableName(const QString &text) {
     return fw::SafeIdentifierBare(text);
 }

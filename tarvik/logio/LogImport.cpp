@@ -4,6 +4,7 @@
 #include "tarvik/contest/WPXPrefix.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logio/AdifReader.h"
 
@@ -20,22 +21,25 @@ bool Definition(int idx) {
     return idx < 0 || idx > 10;
 }
 
-// Stores QSOs in batches and keeps the counts.
+// Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
 class Store {
 public:
-    Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out) : s_(s), out_(out) {
+    Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out, bool submodes) : s_(s), out_(out) {
+        if (submodes && !DBModul::AddSubmodeColumn(db))
+            db.ClearError(); // a log that can't take it refuses the QSOs too, and says why
         if (!writer_.Open(db))
             out_.error = writer_.LastError();
     }
     bool Ready() const { return out_.error.isEmpty(); }
 
-    void Add(QSO &q) {
+    void Add(QSO &q, const QString &submode) {
         if (inBatch_ == 0 && !writer_.Begin()) {
             Problem(writer_.LastError());
             ++out_.failed;
             return;
         }
-        const DBModul::LogRow row = ImportRow(q, s_);
+        DBModul::LogRow row = ImportRow(q, s_);
+        row.submode = submode;
         const std::optional<bool> held = writer_.Holds(row);
         if (held && *held) {
             ++out_.duplicates;
@@ -164,7 +168,7 @@ DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
 ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,
                          const ImportProgress &progress) {
     ImportOutcome out;
-    Store store(db, s, out);
+    Store store(db, s, out, true);
     if (!store.Ready())
         return out;
     AdifScanner scanner(file);
@@ -188,7 +192,7 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
                     q.cq = c.Zone;
                 q.Cnt = c.Cnt;
             }
-            store.Add(q);
+            store.Add(q, read.submode);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
             cancelled = true;
@@ -217,7 +221,7 @@ OtherLogCheck CheckOtherLog(fw::Database &other, int contestIdx) {
 ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const ImportSettings &s,
                              const ImportProgress &progress) {
     ImportOutcome out;
-    Store store(db, s, out);
+    Store store(db, s, out, DBModul::LogHasColumn(other, QStringLiteral("submode")));
     if (!store.Ready())
         return out;
     DBModul::LogRowReader rows;
@@ -251,7 +255,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         }
         if (s.contestIdx == 5)
             q.QTC = row.qtc;
-        store.Add(q);
+        store.Add(q, row.submode);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;
