@@ -100,7 +100,7 @@ WinTerminal::WinTerminal()
     s.LookChanged = [this] { ShowLook(); };
     s.LineReceived = [this](const QString &line) { CheckForDX(line); };
     s.Arrived = [this](const QString &text) { Arrived(text); };
-    s.LineCut = [this] { EditIn->AppendText(QStringLiteral("\r")); };
+    s.LineCut = [this] { ShowText(QStringLiteral("\r")); }; // for the display only
     s.FocusCommandLine = [this] { EditCmd->SetFocus(); };
     s.AskLan = [](const QByteArray &line) { cluster::Lan().AskCluster(line); };
     s.MyCall = [] { return cluster::CurrentHost().MyCall(); };
@@ -229,12 +229,16 @@ void WinTerminal::ShowLook() {
 // Spots of the arrival are handled first; then its text is shown at the end of the terminal
 // (following it there when the view was at the end) and relayed to the LAN.
 void WinTerminal::Arrived(const QString &text) {
+    ShowText(text);
+    cluster::Lan().SendCluster(text);
+}
+
+void WinTerminal::ShowText(const QString &text) {
     QScrollBar *bar = EditIn->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     EditIn->AppendText(text);
     if (atEnd)
         EditIn->ScrollToEnd();
-    cluster::Lan().SendCluster(text);
 }
 
 void WinTerminal::CheckForDX(const QString &line) {

@@ -74,6 +74,7 @@ private:
     void ShowLook();
     void FillNodeChoice();
     void Arrived(const QString &text);
+    void ShowText(const QString &text);
 
     std::unique_ptr<cluster::Link> link_;
     std::unique_ptr<cluster::Ticker> keepAlive_, pause_, connectWait_;

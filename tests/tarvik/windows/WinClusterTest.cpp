@@ -350,6 +350,7 @@ TEST_F(ClusterWindows, ALineCutByADroppedLinkNeverBecomesASpot) {
     node.Drop();
     ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connection Error"; }));
     EXPECT_TRUE(t.EditIn->Text().endsWith("QQ2MI\n")); // the cut line ends where it was cut
+    EXPECT_TRUE(lan.relayed.endsWith("QQ2MI"));        // but is never completed for the LAN
     EXPECT_EQ(t.PushConnect->Caption(), "Connect");
 
     t.PushConnect->Push();
