@@ -123,16 +123,12 @@ void FldigiBridge::Read() {
     const xmlrpc::HttpReply http = xmlrpc::ReadHttp(in_, closed);
     switch (http.state) {
     case xmlrpc::HttpReply::Incomplete:
-        if (in_.size() > xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
-            Finish(false, {}, false);
-        else if (closed)
-            Finish(true, {}, false);
+        if (closed || in_.size() > xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
+            Finish(false, {}, false); // cut off
         return;
     case xmlrpc::HttpReply::TooLong:
-        Finish(false, {}, false);
-        return;
     case xmlrpc::HttpReply::Malformed:
-        Finish(true, {}, false);
+        Finish(false, {}, false); // no modem speaks like that
         return;
     case xmlrpc::HttpReply::Done:
         break;
@@ -181,9 +177,11 @@ void FldigiBridge::Answered(bool ok) {
         return;
     answering_ = ok;
     if (!ok) {
-        if (Status)
-            Status(
-                QStringLiteral("The modem program does not answer (fldigi on %1:%2)").arg(host_).arg(port_));
+        if (Status) {
+            const bool local = host_ == QLatin1String("127.0.0.1") || host_ == QLatin1String("localhost");
+            Status(local ? QStringLiteral("Modem does not answer (port %1)").arg(port_)
+                         : QStringLiteral("Modem does not answer (%1:%2)").arg(host_).arg(port_));
+        }
         DropWaiting();
     } else if (Status) {
         Status(QStringLiteral("The modem program answers again"));

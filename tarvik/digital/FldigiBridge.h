@@ -88,7 +88,8 @@ private:
     void Enqueue(const std::vector<RpcCall> &calls);
     void SendNext();
     void Read();
-    // reached: something answered (a fault or garbage included); value/ok: the result.
+    // reached: an HTTP reply within the limits came (an error page or a fault included);
+    // value/ok: the result.
     void Finish(bool reached, const QVariant &value, bool ok);
     void Answered(bool ok);
     void DropWaiting();

@@ -277,7 +277,8 @@ TEST_F(BridgeTest, RestartedModemIsSetUpAgainBeforeText) {
 }
 
 // A hostile server on the modem's port: replies past the size or nesting limits, an
-// endless header, are refused like a silent modem; the logger goes on and says it once.
+// endless header, something that is not HTTP, are refused like a silent modem; the
+// logger goes on and says it once.
 TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
     const auto ok = [](const QByteArray &body) {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
@@ -291,6 +292,7 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
         {"200 MB announced", "HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\n" + QByteArray(4096, 'x')},
         {"3 MB without a length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, 'x')},
         {"endless header", "HTTP/1.1 200 OK\r\n" + QByteArray(64 * 1024, 'h')},
+        {"not HTTP", QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n\x01\x02\x03")},
     };
     for (const auto &c : cases) {
         FldigiBridge b("127.0.0.1", server.Port());

@@ -69,7 +69,9 @@ protected:
             << "Xvfb gave no display";
         display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
         port = FreeTcpPort();
-        arqPort = FreeTcpPort();
+        do
+            arqPort = FreeTcpPort();
+        while (arqPort == port);
         // A configuration of our own: no first-start wizard, no quit question.
         QFile def(config.filePath("fldigi_def.xml"));
         ASSERT_TRUE(def.open(QIODevice::WriteOnly));

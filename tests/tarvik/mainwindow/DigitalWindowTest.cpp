@@ -10,7 +10,9 @@
 #include "tarvik/digital/Tnc.h"
 #include "tarvik/mainwindow/WinMain_DigitalSide.h"
 
+#include <QFontMetrics>
 #include <QMap>
+#include <QTcpServer>
 #include <cmath>
 
 using namespace wintest;
@@ -571,4 +573,41 @@ TEST_F(DigitalWindowTest, TxLockTellsTheModem) {
     modem->calls.clear();
     ChooseMode(4);
     EXPECT_TRUE(modem->calls.contains("SetTxLock(true)"));
+}
+
+// fldigi is looked for where the preferences say; what the status line says of it fits
+// the line, and it is said once when fldigi is missing.
+class ModemStatusTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        RemovePrefs();
+    }
+};
+
+TEST_F(ModemStatusTest, MissingFldigiIsSaidOnceOnTheStatusLine) {
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    WritePrefs([&](plistDict &p) {
+        p.SetString("FldigiHost", "127.0.0.1");
+        p.SetInteger("FldigiPort", port);
+    });
+    w->State().digital.RTTYSavedInterface = 3;
+    w->SelectMode(2);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text().contains("does not answer"); }));
+    const QString said = w->StaticStatus->Text();
+    EXPECT_TRUE(said.contains(QString::number(port))) << said.toStdString();
+    const QFontMetrics fm(w->StaticStatus->font());
+    for (const QString &text : {said, QString("The modem program answers again")})
+        EXPECT_LE(fm.horizontalAdvance(text), w->StaticStatus->Width()) << text.toStdString();
+    // The poll goes on against nobody: nothing more is said.
+    w->StaticStatus->SetText({});
+    for (int i = 0; i < 5; ++i)
+        w->TimerCocoaPoll_Action();
+    testsupport::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(w->StaticStatus->Text(), "");
 }
