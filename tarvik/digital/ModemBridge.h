@@ -40,6 +40,8 @@ public:
     virtual void SetBPSKRxTones(double hz) = 0;
     virtual void SetBPSKTxTones(double hz) = 0;
     virtual void SetPSKMode(const QString &submode) = 0;
+    // Tx Lock: the transmit tones stay where they are while the receive tones move.
+    virtual void SetTxLock(bool on) = 0;
     virtual void ReadRxMark(TextDone done) = 0;
     virtual void ReadRxSpace(TextDone done) = 0;
     virtual void ReadTxMark(TextDone done) = 0;

@@ -13,6 +13,7 @@
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
 #include "tarvik/keying/Macros.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
 
 namespace tarvik {
@@ -137,6 +138,7 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
             SendHell(q);
         return;
     }
+    DigitalActivity(*this);
     const QString echo = StaticCWEcho->Text().right(40) + q + QLatin1Char(' ');
     if (mode == ModeKind::RTTY) {
         ShowEcho(*this, echo);

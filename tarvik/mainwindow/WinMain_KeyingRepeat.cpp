@@ -6,6 +6,7 @@
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
 
 #include <cmath>
@@ -155,6 +156,8 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
                                             state_.digital.RTTYInterface, state_.digital.BPSKInterface);
     if (t.echoChanged)
         StaticCWEcho->SetText(t.echoLine);
+    if (!t.tnc.isEmpty() || !t.rttyQueue.isEmpty() || !t.modem.isEmpty())
+        DigitalActivity(*this); // typing keeps a keyed digital transmission on
     if (t.cw)
         SendCW(*t.cw);
     if (!t.tnc.isEmpty() && RTTY->IsOpen())
