@@ -2,5 +2,6 @@
 // A call in a comment is no call:
 // fw::DoEvents(100);
 void Save() {
-    status->SetText("Saving ..."); fw::DoEvents(0);
+    status->SetText("Saving ...");
+    fw::DoEvents(0);
 }
