@@ -32,6 +32,11 @@ Check Examine(const QString &path) {
         c.reason = QStringLiteral("not a file");
         return c;
     }
+    if (info.size() == 0) {
+        c.damaged = true;
+        c.reason = QStringLiteral("the file is empty");
+        return c;
+    }
     const plist doc(path);
     if (doc.error) {
         c.damaged = true;

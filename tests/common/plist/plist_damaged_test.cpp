@@ -50,7 +50,7 @@ TEST_F(PrefsDamage, DamagedFileIsSetAsideAndAFreshOneWritten) {
         QByteArray bytes;
         QString reason;
     } cases[] = {
-        {"empty", QByteArray(), "Not a plist file"},
+        {"empty", QByteArray(), "the file is empty"},
         {"cut in a line", good.left(good.indexOf("CQ TEST") + 3), "the file ends too early"},
         {"cut at a line end", good.left(good.indexOf("\t<key>WinMain")), "the file ends too early"},
         {"only the header", good.left(good.indexOf("<dict>") + 7), "the file ends too early"},
