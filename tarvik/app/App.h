@@ -42,7 +42,7 @@ public:
 
     // The application's spot feed.
     cluster::SpotFeed &Feed() { return *feed_; }
-    // Starts the feed from the settings (connecting with auto-connect) unless it runs.
+    // Starts the feed from the settings (connecting with auto-connect) unless a link is up.
     void StartSpotFeed();
 
     void Event_Open() override;

@@ -63,9 +63,8 @@ void SpotFeed::Wire() {
 // ---- the link
 
 void SpotFeed::Start(const TerminalPrefs &prefs, bool viaLan) {
-    if (started_)
+    if (session_->Active())
         return;
-    started_ = true;
     filters_ = prefs.filters;
     session_->SetNodes(prefs.nodes);
     session_->Select(NodeToSelect(prefs.clusterIndex, int(session_->Nodes().size())));
@@ -74,7 +73,6 @@ void SpotFeed::Start(const TerminalPrefs &prefs, bool viaLan) {
 }
 
 void SpotFeed::Stop() {
-    started_ = false;
     session_->Close();
     ClearTranscript();
 }

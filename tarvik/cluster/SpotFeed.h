@@ -6,9 +6,9 @@
 // LAN relay subscribe to the text; the terminal also shows the link and drives it.
 //
 // The application makes the feed and starts it (with auto-connect set the link comes up then,
-// terminal window or not). A terminal that opens while the feed is stopped starts it from the
-// settings; closing the terminal stops it, which ends the link. Cluster text from the LAN
-// comes in whether the feed is started or not.
+// terminal window or not). A terminal that opens while no link is up (or coming up) starts it
+// again from the settings; closing the terminal stops it, which ends the link. Cluster text
+// from the LAN comes in whether a link is up or not.
 #pragma once
 
 #include "tarvik/cluster/ClusterHost.h"
@@ -61,12 +61,11 @@ public:
     const Host &Logger() const { return host_; }
 
     // ---- the link
-    // Starts the feed from the settings when it is stopped: the node list and the node chosen
-    // last time, the filters, then the session (connecting with auto-connect). A started
-    // feed is left as it is.
+    // Starts the link from the settings unless one is up or coming up (Session().Active()):
+    // the node list and the node chosen last time, the filters, then the session (connecting
+    // with auto-connect). A link that is up is left as it is.
     void Start(const TerminalPrefs &prefs, bool viaLan);
-    bool Started() const { return started_; }
-    // Ends the link and forgets the kept text; the feed is stopped.
+    // Ends the link (nothing reconnects) and forgets the kept text.
     void Stop();
     const ClusterSession &Session() const { return *session_; }
     bool Connected() const { return session_->Connected(); }
@@ -86,7 +85,7 @@ public:
     void CheckForDX(const QString &line);
     // Cluster text that another station of the LAN relayed: read as the node's text is.
     void FromLan(const QString &text);
-    // The text received since the feed started (or the terminal was cleared), at most
+    // The text received since the feed was last stopped (or the terminal cleared), at most
     // kKeptLines lines, CR ending each line.
     QString Transcript() const;
     void ClearTranscript();
@@ -118,7 +117,6 @@ private:
     std::unique_ptr<ClusterSession> session_;
     SpotFilters filters_;
     LineReceiver fromLan_;
-    bool started_ = false;
     std::deque<QString> kept_; // finished lines of the transcript
     QString open_;             // the unfinished one
 

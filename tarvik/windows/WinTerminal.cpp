@@ -101,8 +101,8 @@ WinTerminal::WinTerminal(cluster::SpotFeed &feed)
 
 WinTerminal::~WinTerminal() = default;
 
-// A stopped feed starts from the settings (and connects with auto-connect); a running one is
-// shown as it is, with the text it kept.
+// The feed starts from the settings (connecting with auto-connect) unless its link is up or
+// coming up; such a link is shown as it is, with the text the feed kept.
 void WinTerminal::Event_Open() {
     {
         plist prefs(PrefsPath());

@@ -5,10 +5,10 @@
 // and the reading of spots belong to the feed (cluster::SpotFeed); the window shows the
 // feed's text and look and passes the operator's actions on.
 //
-// One window at a time (Open); opening it starts a stopped feed from the settings, closing it
-// stops the feed (the link ends) and closes the spot list. It keeps its position and the
-// chosen node in the preferences ("WinTerminal", "ClusterIndex") and sets
-// AppState::WinTermIsOpen while open.
+// One window at a time (Open); opening it starts the feed from the settings unless a link is
+// up or coming up, closing it stops the feed (the link ends) and closes the spot list. It keeps its position
+// and the chosen node in the preferences ("WinTerminal", "ClusterIndex") and sets AppState::WinTermIsOpen
+// while open.
 
 #include "tarvik/cluster/SpotFilters.h"
 #include "tarvik/cluster/Topic.h"

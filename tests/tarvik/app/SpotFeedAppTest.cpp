@@ -150,7 +150,7 @@ TEST_F(SpotFeedApp, SpotsReachTheListAndTheBandMapWithNoTerminalOpen) {
     t->Close();
     EXPECT_TRUE(PumpUntil([&] { return !node.Connected(); }));
     EXPECT_EQ(WinDXList::IfOpen(), nullptr);
-    EXPECT_FALSE(app->Feed().Started());
+    EXPECT_FALSE(app->Feed().Session().Active());
 }
 
 TEST_F(SpotFeedApp, WithoutAutoConnectTheApplicationStartsNoLink) {

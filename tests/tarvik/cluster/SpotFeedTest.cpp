@@ -132,32 +132,38 @@ TEST_F(Feed, ClusterTextFromTheLanIsReadTheSameWayAndNotRelayedAgain) {
     EXPECT_EQ(Calls(), (QStringList{"F5AA", "K1AA"}));
 }
 
-TEST_F(Feed, AStartedFeedIsLeftAsItIsAndStoppingEndsTheLink) {
+TEST_F(Feed, ALinkThatIsUpIsLeftAsItIsAndStoppingEndsIt) {
     feed.Start(Prefs(false), false);
-    EXPECT_TRUE(feed.Started());
+    EXPECT_FALSE(feed.Session().Active());
     EXPECT_TRUE(link.requests.isEmpty());
     EXPECT_EQ(feed.Session().Selected(), 2);
     EXPECT_EQ(feed.Session().Look().title, "Terminal");
+    // Without a link the settings are read again: auto-connect set meanwhile connects.
+    TerminalPrefs later = Prefs(true);
+    later.clusterIndex = 1;
+    feed.Start(later, false);
+    EXPECT_EQ(link.requests, QStringList{"127.0.0.1:7300"});
+    link.Refuse(); // a first request that fails is not retried
+    feed.Start(Prefs(false), false);
     feed.PushConnect();
     link.Accept();
     feed.FromLan("kept\r");
     // A terminal that opens now finds the link as it is.
     feed.Start(Prefs(true), true);
-    EXPECT_EQ(link.requests.size(), 1);
+    EXPECT_EQ(link.requests.size(), 2);
     EXPECT_EQ(feed.Session().Look().title, "Connected to Other");
     EXPECT_EQ(feed.Transcript(), "kept\r");
 
     feed.Stop();
-    EXPECT_FALSE(feed.Started());
     EXPECT_FALSE(feed.Connected());
     EXPECT_FALSE(feed.Session().Active());
     EXPECT_EQ(feed.Transcript(), "");
     clock.Advance(10 * 60000); // nothing reconnects
-    EXPECT_EQ(link.requests.size(), 1);
+    EXPECT_EQ(link.requests.size(), 2);
 
     // Started again, with auto-connect: connects and logs in.
     feed.Start(Prefs(true), false);
-    EXPECT_EQ(link.requests.size(), 2);
+    EXPECT_EQ(link.requests.size(), 3);
     link.Accept();
     EXPECT_EQ(link.written, "DL1ABC\r\n");
 }
