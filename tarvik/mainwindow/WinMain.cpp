@@ -77,6 +77,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindEntryLine();
     BindEditPanel();
     BindDigitalPanel();
+    KeepKeyboardOnClicks();
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();

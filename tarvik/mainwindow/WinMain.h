@@ -240,8 +240,13 @@ public:
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
     // After a menu command (and a dialog it showed): unless one of this window's text fields
-    // has the keyboard or the command brought up another window, the call field gets it.
+    // has the keyboard or the command brought up another window, the call field gets it (the
+    // edit page's call field while that page shows).
     void ReturnKeyboardToCall();
+    // The call field of the page in view: the entry line's, or the edit page's.
+    fw::TextField *CallFieldInView() const;
+    // A read-only field takes no keyboard from a click; a writable one does.
+    void FollowReadOnly(fw::TextField *field);
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a
@@ -652,6 +657,8 @@ private:
     void BindDigitalPanel();
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
+    // Clicks on controls that take no text leave the keyboard where it is (WinMain_Focus.cpp).
+    void KeepKeyboardOnClicks();
 
     // Start-up and log set-up
     void StartupSequence();

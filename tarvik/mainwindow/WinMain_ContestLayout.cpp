@@ -119,8 +119,10 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         break;
     }
     }
-    if (x.txReadOnly)
+    if (x.txReadOnly) {
         EditNumTX->SetReadOnly(*x.txReadOnly);
+        FollowReadOnly(EditNumTX);
+    }
     EditNumTX->SetVisible(x.txVisible);
 
     ApplyColumns(*ListLog, l.lists);
@@ -141,6 +143,7 @@ void WinMain::PluginWinMainLayoutInit() {
         r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     EditNumRX->SetMask(m.rxMask);
     EditNumTX->SetReadOnly(m.txReadOnly);
+    FollowReadOnly(EditNumTX);
     for (int col = 1; col <= 5; ++col)
         if (m.statHeadings[size_t(col)])
             SetStatisticsHeading(col, *m.statHeadings[size_t(col)]);

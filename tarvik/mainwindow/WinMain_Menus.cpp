@@ -145,7 +145,7 @@ void WinMain::ReturnKeyboardToCall() {
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
     if (!TakesText(focusWidget()))
-        EditCall->SetFocus();
+        CallFieldInView()->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
