@@ -63,6 +63,7 @@ void WinMain::ReleaseInstance() {
 WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     SetTitle("Tarvik");
+    SetMainWindow(this);
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));
     SetWindowHeight(526);
     CreateLogLists();

@@ -237,6 +237,8 @@ public:
     void Event_Activate() override;
     bool Event_KeyDown(const fw::Key &key) override;
     void Event_EnableMenuItems() override;
+    // The entry line and the edit page, with the menu bar above them: no other window covers them.
+    QRect KeepClearArea() const override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
     // After a menu command (and a dialog it showed): unless one of this window's text fields

@@ -52,6 +52,12 @@ void WinMain::KeepKeyboardOnClicks() {
         connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
 }
 
+QRect WinMain::KeepClearArea() const {
+    const int right = PagePanel1->Left() + PagePanel1->Width();
+    const int bottom = PagePanel1->Top() + PagePanel1->Height();
+    return QRect(QPoint(0, -ClientTop()), QPoint(right, bottom));
+}
+
 void WinMain::FollowReadOnly(fw::TextField *field) {
     if (field->ReadOnly())
         NoClickFocus(field);

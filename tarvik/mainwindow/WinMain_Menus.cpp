@@ -342,7 +342,7 @@ bool WinMain::_TRCVRRTTY_Action() {
     return false;
 }
 bool WinMain::_WindowHide_Action() {
-    Hide();
+    MinimizeAll(); // every window to the task bar: none is lost
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {

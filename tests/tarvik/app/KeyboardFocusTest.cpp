@@ -3,57 +3,15 @@
 // Cancel; a band or mode chosen in the entry line's popups (with the mouse or with keys) and a
 // click on any control that takes no text leave the keyboard in the call field, so the next
 // call and Return are logged.
-#include "tests/tarvik/mainwindow/EntryWindowSupport.h"
-
-#include "tarvik/app/App.h"
+#include "OperatorSupport.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QtTest/QTest>
 
 namespace {
 
-class KeyboardFocus : public wintest::EntryWindow {
+class KeyboardFocus : public apptest::OperatorTest {
 protected:
-    void SetUp() override {
-        fw::MenuBar::Instance().Clear();
-        app = std::make_unique<tarvik::App>();
-        tarvik::App::BuildMenuBar();
-        app->AddMenuHandlers();
-        EntryWindow::SetUp();
-        OpenLog(6); // WPX
-        w->Show();
-        Activate();
-    }
-    void TearDown() override {
-        EntryWindow::TearDown();
-        app.reset();
-        fw::MenuBar::Instance().Clear();
-    }
-    static QWidget *Focus() { return QApplication::focusWidget(); }
-    // Typed into whatever has the keyboard, as the keyboard does.
-    static void Type(const QString &text) {
-        ASSERT_NE(Focus(), nullptr);
-        QTest::keyClicks(Focus(), text);
-    }
-    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(Focus(), nullptr);
-        QTest::keyClick(Focus(), key, mods);
-    }
-    // A QSO typed into the entry line: the call, Space on to the exchange, the exchange, Return.
-    void LogByKeys(const QString &call, const QString &exchange) {
-        Type(call);
-        Press(Qt::Key_Space);
-        Type(exchange);
-        Press(Qt::Key_Return);
-    }
-    int Rows() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
-    QString NewestCall() {
-        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT callsign, band FROM logbook ORDER BY id DESC");
-        return rs.RecordCount() == 0 ? QString()
-                                     : rs.Field(0).StringValue() + " " + rs.Field(1).StringValue();
-    }
     // Opens a popup with a click and picks the item with another click in its list.
     static void ChooseWithMouse(fw::PopupMenu *popup, const QString &item) {
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
@@ -77,7 +35,6 @@ protected:
         QTest::keyClick(view, Qt::Key_Return);
         ASSERT_FALSE(view->isVisible());
     }
-    std::unique_ptr<tarvik::App> app;
 };
 
 TEST_F(KeyboardFocus, CtrlEGivesTheEditPageTheKeyboardAndSaveOrCancelGiveItBack) {
