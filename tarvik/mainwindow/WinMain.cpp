@@ -71,6 +71,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     CreateEntryLine();
     CreateEditPanel();
     CreateDigitalPanel();
+    CreateTuningNote();
     CreateDevices();
     CreateTimers();
     BindLogLists();
@@ -179,6 +180,7 @@ void WinMain::SetContestLayout(int contestIdx) {
     StaticStatus2->SetVisible(waedc);
     if (waedc)
         ShowStatus2({});
+    LayOutStatus();
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});

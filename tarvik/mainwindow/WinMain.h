@@ -247,6 +247,9 @@ public:
     void ReturnKeyboardToCall();
     // The call field of the page in view: the entry line's, or the edit page's.
     fw::TextField *CallFieldInView() const;
+    // A character typed while a list has the keyboard goes to the call field in view, and the
+    // keyboard with it (true); other keys stay with the list.
+    bool PassTypingToCall(const fw::Key &key);
     // A read-only field takes no keyboard from a click; a writable one does.
     void FollowReadOnly(fw::TextField *field);
 
@@ -341,6 +344,7 @@ public:
     fw::Label *StaticESM = nullptr;
     fw::Timer *TimerTXStatus = nullptr;
     fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
+    fw::Label *StaticTuningNote = nullptr; // over CanSpectrum: why the tuning aid stays empty
     fw::GroupBox *GroupLED = nullptr;
     fw::BevelButton *BevelRestore = nullptr, *BevelTxLock = nullptr;
     fw::PopupMenu *PopSpectrum = nullptr, *PopDB = nullptr, *PopPSKMode = nullptr, *PopFilter = nullptr;
@@ -443,6 +447,9 @@ public:
     void ListRTTYCall_MouseExit();
     bool ListRTTYCall_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void TimerCocoaPoll_Action();
+    // The poll, then the tuning aid's note (WinMain_TuningNote.cpp).
+    void TimerCocoaPoll_Tick();
+    void ShowTuningNote();
     void TimerMHRTTY_Action();
     void CanSpectrum_Paint(fw::Graphics &g);
     bool CanSpectrum_MouseDown(int x, int y);
@@ -601,6 +608,7 @@ private:
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
+    void LayOutStatus();
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -650,6 +658,7 @@ private:
     void CreateEntryLine();
     void CreateEditPanel();
     void CreateDigitalPanel();
+    void CreateTuningNote();
     void CreateDevices();
     void CreateTimers();
     void BindLogLists();

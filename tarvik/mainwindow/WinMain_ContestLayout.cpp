@@ -86,6 +86,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     if (l.status2Emptied)
         ShowStatus2({});
     StaticStatus2->SetVisible(l.status2Visible);
+    LayOutStatus();
     for (int col = 1; col <= 5; ++col)
         SetStatisticsHeading(col, l.statHeadings[size_t(col)]);
     for (int col : l.statColumnsEmptied)
@@ -134,6 +135,7 @@ void WinMain::PluginWinMainLayoutInit() {
     const Plugin::MainLayout m = Plugin::ComputeMainLayout(r);
     RoundStatus->SetHeight(24);
     StaticStatus2->SetVisible(false);
+    LayOutStatus();
     StaticQTC->SetVisible(false);
     StaticQTCsavail->SetVisible(false);
     StaticTotal->SetVisible(true);

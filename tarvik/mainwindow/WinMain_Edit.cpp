@@ -95,7 +95,7 @@ bool WinMain::ListLog_CellClick(int, int, int, int) {
 }
 
 bool WinMain::ListLog_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 void WinMain::ListLog_DoubleClick() {

@@ -52,6 +52,16 @@ void WinMain::KeepKeyboardOnClicks() {
         connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
 }
 
+bool WinMain::PassTypingToCall(const fw::Key &key) {
+    const QChar c = key.Char();
+    if (c.isNull() || !c.isPrint() || c == QLatin1Char(' ') || key.Ctrl() || key.Alt() || key.Meta())
+        return false;
+    fw::TextField *call = CallFieldInView();
+    call->SetFocus();
+    call->SimulateKey(key);
+    return true;
+}
+
 QRect WinMain::KeepClearArea() const {
     const int right = PagePanel1->Left() + PagePanel1->Width();
     const int bottom = PagePanel1->Top() + PagePanel1->Height();

@@ -138,6 +138,13 @@ TEST_F(KeyboardFocus, ClicksOnControlsThatTakeNoTextLeaveTheKeyboardWhereItWas) 
     QTest::mouseClick(w->EditNumTX, Qt::LeftButton);
     EXPECT_EQ(Focus(), w->EditCall);
 
+    // A list that has the keyboard (the recent-QSO list after an edit is saved) hands what is
+    // typed to the call field.
+    w->ListLog->SetFocus();
+    Type("DL");
+    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_TRUE(w->EditCall->Text().endsWith("DL")) << w->EditCall->Text().toStdString();
+
     // In the middle of an exchange the exchange field keeps the keyboard.
     w->EditNumRX->SetFocus();
     QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {}, w->ListLog->viewport()->rect().center());

@@ -405,4 +405,24 @@ TEST_F(KeyingWindow, VoiceAutoCqOnAK3PollsAfterF1ButNotAfterReturn) {
     EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "F1 polls the transmitter";
 }
 
+// Voice messages from sound files where the system has no sound output: F1 says so once in the
+// status line; nothing waits to be played.
+TEST_F(KeyingWindow, NoSoundOutputIsToldOnce) {
+    w->MovieVoiceKeyer = std::make_unique<fw::SilentSoundPlayer>();
+    tarvik::MainState &s = w->State();
+    w->PopMode->SetListIndex(2); // SSB
+    s.keyer.VoiceKeyerMode = 2;
+    s.keyer.Voicememory[1] = "/sounds/cq.wav";
+    w->Show();
+    w->EditCall->SetFocus();
+    w->EditCall->SimulateKey(Qt::Key_F1);
+    EXPECT_EQ(w->StaticStatus->Text(), "No sound output available");
+    EXPECT_EQ(s.entry.status, "No sound output available");
+    w->EditCall->TypeText("DL1ABC");
+    w->EditCall->SetText({});
+    const QString after = s.entry.status;
+    w->EditCall->SimulateKey(Qt::Key_F1);
+    EXPECT_EQ(s.entry.status, after) << "told once";
+}
+
 } // namespace
