@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -35,6 +36,7 @@ Application::Application(int &argc, char **argv) {
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
     WatchForFirstWindow();
+    WatchScreens();
 }
 
 Application::Application() {
@@ -45,6 +47,24 @@ Application::Application() {
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter([](const QString &text) { MsgBox(text); });
     WatchForFirstWindow();
+    WatchScreens();
+}
+
+// A screen that shrinks or goes away leaves no window out of view.
+void Application::WatchScreens() {
+    const auto keepAll = [] {
+        for (Window *w : Window::OpenWindows())
+            if (w->isVisible())
+                w->KeepOnScreen();
+    };
+    const auto watch = [this, keepAll](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, keepAll);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    // After Qt has moved the windows of the screen that went.
+    connect(qApp, &QGuiApplication::screenRemoved, this, keepAll, Qt::QueuedConnection);
 }
 
 Application::~Application() {

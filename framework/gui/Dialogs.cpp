@@ -4,7 +4,9 @@
 #include "framework/gui/Window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -268,37 +270,61 @@ MessageDialog::Result MessageDialog::ShowModal() {
 // ---- file dialogs
 
 namespace {
-QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter) {
+std::function<QString()> &FolderSource() {
+    static std::function<QString()> source;
+    return source;
+}
+
+QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter,
+                     const QString &folder) {
     DialogRecord rec;
     rec.kind = kind;
     rec.title = title;
     rec.text = text;
     rec.explanation = filter;
+    rec.folder = folder;
     DialogScript::Answer a;
     if (!DialogScript::Take(rec, a) || a.cancel)
         return {};
     return a.text;
 }
+
+QString StartFolder(const QString &startDir) {
+    return startDir.isEmpty() ? FileDialogFolder() : startDir;
+}
 } // namespace
 
+void SetFileDialogFolder(std::function<QString()> folder) {
+    FolderSource() = std::move(folder);
+}
+
+QString FileDialogFolder() {
+    const QString folder = FolderSource() ? FolderSource()() : QString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir) {
+    const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("OpenFile", title, {}, filter);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startDir, filter);
+        return ScriptedFile("OpenFile", title, {}, filter, folder);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter,
                     const QString &startDir) {
+    const bool named = QFileInfo(suggestedName).isAbsolute();
+    const QString folder = named ? QFileInfo(suggestedName).absolutePath() : StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("SaveFile", title, suggestedName, filter);
-    QString start = startDir.isEmpty() ? suggestedName : startDir + "/" + suggestedName;
+        return ScriptedFile("SaveFile", title, suggestedName, filter, folder);
+    const QString start = named ? suggestedName : QDir(folder).filePath(suggestedName);
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
 }
 
 QString SelectFolder(const QString &title, const QString &startDir) {
+    const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("SelectFolder", title, {}, {});
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+        return ScriptedFile("SelectFolder", title, {}, {}, folder);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
 }
 
 } // namespace fw

@@ -30,6 +30,7 @@ struct DialogRecord {
     QString explanation; // second line of a message dialog, or the type filter of a file dialog
     QStringList buttons;
     QString answer; // what it returned: caption or path; "" for Cancel
+    QString folder; // the folder a file dialog opened in
 };
 
 class DialogScript {
@@ -118,10 +119,15 @@ private:
 };
 
 // File dialogs. `filter` in Qt notation ("Country files (*.rsd);;All files (*)").
-// Return the chosen path, or an empty string on Cancel.
+// Return the chosen path, or an empty string on Cancel. Without a start folder of its own (and
+// for a suggested name without a folder) a dialog opens in the program's file folder.
 QString GetOpenFile(const QString &title, const QString &filter = {}, const QString &startDir = {});
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter = {},
                     const QString &startDir = {});
 QString SelectFolder(const QString &title, const QString &startDir = {});
+// The program's file folder: what `folder` returns (the logger: the open log's folder), the
+// home folder when it returns nothing or a folder that does not exist.
+void SetFileDialogFolder(std::function<QString()> folder);
+QString FileDialogFolder();
 
 } // namespace fw

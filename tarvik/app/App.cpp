@@ -29,21 +29,36 @@
 #include "tarvik/windows/WinStatistic.h"
 #include "tarvik/windows/WinTerminal.h"
 
+#include "framework/gui/Dialogs.h"
+#include "tarvik/logdb/DBModul.h"
+
+#include <QFileInfo>
+
 namespace tarvik {
+
+namespace {
+// File dialogs open in the open log's folder (else the home folder).
+QString LogFolder() {
+    return DBModul::DBfile.IsValid() ? QFileInfo(DBModul::DBfile.Path()).absolutePath() : QString();
+}
+} // namespace
 
 App::App(int &argc, char **argv) : fw::Application(argc, argv) {
     AppState::Instance().Reset();
     AppState::Instance().SetWindows(this);
     MakeSpotFeed();
+    fw::SetFileDialogFolder(LogFolder);
 }
 
 App::App() {
     AppState::Instance().Reset();
     AppState::Instance().SetWindows(this);
     MakeSpotFeed();
+    fw::SetFileDialogFolder(LogFolder);
 }
 
 App::~App() {
+    fw::SetFileDialogFolder({});
     geo::SetStationSource({});
     SetFullLogFilters(nullptr);
     // The windows on the feed go before it.

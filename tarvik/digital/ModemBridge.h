@@ -69,6 +69,8 @@ public:
     // The oldest line not yet taken (1024 levels), or empty when none waits.
     virtual QByteArray TakeLine() = 0;
     virtual int Waiting() const = 0;
+    // Why no lines come (the sound input's problem), empty while they can.
+    virtual QString Problem() const { return {}; }
 };
 
 // Leading decimal number of a text, 0 when it starts with none.

@@ -106,11 +106,14 @@ QString ImportOutcome::Summary() const {
         return QStringLiteral("The import failed: ") + error;
     if (cancelled)
         return QStringLiteral("The import was cancelled; the log is as it was.");
-    QString s = QString::number(stored) + QStringLiteral(" QSOs imported");
+    QString s = QString::number(stored) +
+                (stored == 1 ? QStringLiteral(" QSO imported") : QStringLiteral(" QSOs imported"));
     if (duplicates > 0)
         s += QStringLiteral(", %1 already in the log").arg(duplicates);
     if (refused > 0)
-        s += QStringLiteral(", %1 unreadable records skipped").arg(refused);
+        s += (refused == 1 ? QStringLiteral(", %1 unreadable record skipped")
+                           : QStringLiteral(", %1 unreadable records skipped"))
+                 .arg(refused);
     if (failed > 0)
         s += QStringLiteral(", %1 could not be stored").arg(failed);
     return s;

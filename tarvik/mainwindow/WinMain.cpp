@@ -63,6 +63,7 @@ void WinMain::ReleaseInstance() {
 WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Document), feed_(feed) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     SetTitle("Tarvik");
+    SetMainWindow(this);
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));
     SetWindowHeight(526);
     CreateLogLists();
@@ -70,6 +71,7 @@ WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Docume
     CreateEntryLine();
     CreateEditPanel();
     CreateDigitalPanel();
+    CreateTuningNote();
     CreateDevices();
     CreateTimers();
     BindLogLists();
@@ -77,6 +79,7 @@ WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Docume
     BindEntryLine();
     BindEditPanel();
     BindDigitalPanel();
+    KeepKeyboardOnClicks();
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
@@ -177,6 +180,7 @@ void WinMain::SetContestLayout(int contestIdx) {
     StaticStatus2->SetVisible(waedc);
     if (waedc)
         ShowStatus2({});
+    LayOutStatus();
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});

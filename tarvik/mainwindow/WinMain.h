@@ -244,11 +244,21 @@ public:
     void Event_Activate() override;
     bool Event_KeyDown(const fw::Key &key) override;
     void Event_EnableMenuItems() override;
+    // The entry line and the edit page, with the menu bar above them: no other window covers them.
+    QRect KeepClearArea() const override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
     // After a menu command (and a dialog it showed): unless one of this window's text fields
-    // has the keyboard or the command brought up another window, the call field gets it.
+    // has the keyboard or the command brought up another window, the call field gets it (the
+    // edit page's call field while that page shows).
     void ReturnKeyboardToCall();
+    // The call field of the page in view: the entry line's, or the edit page's.
+    fw::TextField *CallFieldInView() const;
+    // A character typed while a list has the keyboard goes to the call field in view, and the
+    // keyboard with it (true); other keys stay with the list.
+    bool PassTypingToCall(const fw::Key &key);
+    // A read-only field takes no keyboard from a click; a writable one does.
+    void FollowReadOnly(fw::TextField *field);
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a
@@ -341,6 +351,7 @@ public:
     fw::Label *StaticESM = nullptr;
     fw::Timer *TimerTXStatus = nullptr;
     fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
+    fw::Label *StaticTuningNote = nullptr; // over CanSpectrum: why the tuning aid stays empty
     fw::GroupBox *GroupLED = nullptr;
     fw::BevelButton *BevelRestore = nullptr, *BevelTxLock = nullptr;
     fw::PopupMenu *PopSpectrum = nullptr, *PopDB = nullptr, *PopPSKMode = nullptr, *PopFilter = nullptr;
@@ -443,6 +454,9 @@ public:
     void ListRTTYCall_MouseExit();
     bool ListRTTYCall_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void TimerCocoaPoll_Action();
+    // The poll, then the tuning aid's note (WinMain_TuningNote.cpp).
+    void TimerCocoaPoll_Tick();
+    void ShowTuningNote();
     void TimerMHRTTY_Action();
     void CanSpectrum_Paint(fw::Graphics &g);
     bool CanSpectrum_MouseDown(int x, int y);
@@ -601,6 +615,7 @@ private:
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
+    void LayOutStatus();
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -650,6 +665,7 @@ private:
     void CreateEntryLine();
     void CreateEditPanel();
     void CreateDigitalPanel();
+    void CreateTuningNote();
     void CreateDevices();
     void CreateTimers();
     void BindLogLists();
@@ -659,6 +675,8 @@ private:
     void BindDigitalPanel();
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
+    // Clicks on controls that take no text leave the keyboard where it is (WinMain_Focus.cpp).
+    void KeepKeyboardOnClicks();
 
     // Start-up and log set-up
     void StartupSequence();

@@ -86,6 +86,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     if (l.status2Emptied)
         ShowStatus2({});
     StaticStatus2->SetVisible(l.status2Visible);
+    LayOutStatus();
     for (int col = 1; col <= 5; ++col)
         SetStatisticsHeading(col, l.statHeadings[size_t(col)]);
     for (int col : l.statColumnsEmptied)
@@ -119,8 +120,10 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         break;
     }
     }
-    if (x.txReadOnly)
+    if (x.txReadOnly) {
         EditNumTX->SetReadOnly(*x.txReadOnly);
+        FollowReadOnly(EditNumTX);
+    }
     EditNumTX->SetVisible(x.txVisible);
 
     ApplyColumns(*ListLog, l.lists);
@@ -132,6 +135,7 @@ void WinMain::PluginWinMainLayoutInit() {
     const Plugin::MainLayout m = Plugin::ComputeMainLayout(r);
     RoundStatus->SetHeight(24);
     StaticStatus2->SetVisible(false);
+    LayOutStatus();
     StaticQTC->SetVisible(false);
     StaticQTCsavail->SetVisible(false);
     StaticTotal->SetVisible(true);
@@ -141,6 +145,7 @@ void WinMain::PluginWinMainLayoutInit() {
         r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     EditNumRX->SetMask(m.rxMask);
     EditNumTX->SetReadOnly(m.txReadOnly);
+    FollowReadOnly(EditNumTX);
     for (int col = 1; col <= 5; ++col)
         if (m.statHeadings[size_t(col)])
             SetStatisticsHeading(col, *m.statHeadings[size_t(col)]);

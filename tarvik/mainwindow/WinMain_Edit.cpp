@@ -95,7 +95,7 @@ bool WinMain::ListLog_CellClick(int, int, int, int) {
 }
 
 bool WinMain::ListLog_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 void WinMain::ListLog_DoubleClick() {
@@ -127,9 +127,9 @@ void WinMain::PagePanel1_Change() {
         if (src->ListCount() == 0) {
             EmptyEditFields(*this, true);
             PushSave->SetEnabled(false);
-            return;
+        } else {
+            FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
         }
-        FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
         EditEditCall->SetFocus();
         return;
     }

@@ -142,7 +142,7 @@ bool WinMain::ListPrevQSO_CellClick(int row, int, int, int) {
 }
 
 bool WinMain::ListPrevQSO_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListPrevQSO_SortColumn(int) {
@@ -150,7 +150,7 @@ bool WinMain::ListPrevQSO_SortColumn(int) {
 }
 
 bool WinMain::ListHistory_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {

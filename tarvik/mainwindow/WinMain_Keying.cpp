@@ -6,6 +6,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/gui/media/TextSpeaker.h"
+
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/EntryTexts.h"
@@ -15,6 +16,7 @@
 #include "tarvik/keying/Macros.h"
 #include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
+#include <utility>
 
 namespace tarvik {
 
@@ -166,6 +168,11 @@ void WinMain::SendVoiceMessage(int n) {
         const QString file = state_.keyer.Voicememory[static_cast<size_t>(n)];
         if (file.isEmpty())
             return;
+        if (!MovieVoiceKeyer->CanPlay()) { // said once; the message goes nowhere
+            if (!std::exchange(Keying().noSoundTold, true))
+                ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
+            return;
+        }
         MovieVoiceKeyer->Stop();
         if (MovieVoiceKeyer->SetSound(file))
             MovieVoiceKeyer->Play();

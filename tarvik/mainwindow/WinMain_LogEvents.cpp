@@ -67,9 +67,11 @@ void WinMain::FollowLog() {
             TotalPoints();
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        // The rates of the list as it is now: a new log shows none of the log before.
+        if (ChangesQsos(e.kind) || ChangesMany(e.kind))
+            Rate(0);
         if (e.kind != EventKind::QsoLogged)
             return;
-        Rate(0);
         // The station's and the operator's on/off times take the QSO's gap.
         if (saveui::LogOpen())
             Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);

@@ -78,7 +78,7 @@ bool WinMain::_QSOEdit_Action() {
     if (ListLog->ListIndex() < 0 && ListLog->ListCount() > 0)
         ListLog->SetListIndex(0);
     PagePanel1->SetValue(1);
-    EditCall->SetFocus();
+    CallFieldInView()->SetFocus();
     return false;
 }
 

@@ -89,6 +89,7 @@ void WinMain::SetupLogView() {
 
 // The layout chose 20 m: the log goes on on the band of this station's last QSO unless a radio
 // reports its own, and always in a mode the logger knows, whether a radio answers or not.
+// Without a radio, a definition contest's log starts on a band and in a mode its rules allow.
 // Nothing goes to the radio for them.
 void WinMain::StartBandAndMode() {
     const bool radio = Startup().radioType != 0;
@@ -99,6 +100,15 @@ void WinMain::StartBandAndMode() {
     const qint32 lastMode = last ? DXCC::Modetox(last->mode) : 0;
     const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.ContestIdx == 10);
     SelectMode(TRCVR::StartMode(radio, EntryMode(), lastMode, DXCC::QRGtoxMode(bandStart)), true);
+    if (radio || !state_.contest.PluginContest || !Plugin::Loaded())
+        return;
+    const Plugin::Rules &rules = Plugin::Model();
+    const BandModeStart start =
+        AllowedStart(EntryBand(), EntryMode(), rules.AllowedBands, rules.NumberOfModes);
+    if (start.band != EntryBand())
+        SelectBand(start.band, true);
+    if (start.mode != EntryMode())
+        SelectMode(start.mode, true);
 }
 
 void WinMain::WinInit() {

@@ -145,7 +145,7 @@ void WinMain::ReturnKeyboardToCall() {
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
     if (!TakesText(focusWidget()))
-        EditCall->SetFocus();
+        CallFieldInView()->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
@@ -344,7 +344,7 @@ bool WinMain::_TRCVRRTTY_Action() {
     return false;
 }
 bool WinMain::_WindowHide_Action() {
-    Hide();
+    MinimizeAll(); // every window to the task bar: none is lost
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {

@@ -23,8 +23,10 @@ void ShowEffects(WinMain &m, const settings::ApplyEffects &fx) {
         m.EditNumRX->SetMask(*fx.numRXMask);
     if (fx.numTXMask)
         m.EditNumTX->SetMask(*fx.numTXMask);
-    if (fx.numTXReadOnly)
+    if (fx.numTXReadOnly) {
         m.EditNumTX->SetReadOnly(*fx.numTXReadOnly);
+        m.FollowReadOnly(m.EditNumTX);
+    }
     if (fx.numTXText)
         m.EditNumTX->SetText(*fx.numTXText);
     if (fx.myLocatorLabel)

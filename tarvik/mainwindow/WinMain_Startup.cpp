@@ -247,7 +247,7 @@ void WinMain::StartupSequence() {
             CalcAllOnOff(0);
             CalcOpOnOff(0);
         }
-    } else if (fw::MsgBox("Log not found!\nDo you  want to create a new log file?",
+    } else if (fw::MsgBox("Log not found!\nDo you want to create a new log file?",
                           fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
         ReloadCountryTables();
         // Creating a log there records it and sets the logger up for it.

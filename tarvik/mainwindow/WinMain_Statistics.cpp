@@ -93,7 +93,7 @@ void WinMain::ListStatistc_Change() {
 }
 
 bool WinMain::ListStatistc_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListStatistc_SortColumn(int) {

@@ -152,6 +152,21 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
     return result;
 }
 
+BandModeStart AllowedStart(qint32 band, qint32 mode, const std::array<bool, 11> &allowedBands, int modes) {
+    BandModeStart start{band, mode};
+    const auto allowed = [&](qint32 b) { return b >= 1 && b <= 10 && allowedBands[size_t(b)]; };
+    if (!allowed(band))
+        for (qint32 away = 1; away < 10; ++away)
+            if (allowed(band - away) || allowed(band + away)) {
+                start.band = allowed(band - away) ? band - away : band + away;
+                break;
+            }
+    constexpr qint32 kCW = 1, kSSB = 3, kFM = 5;
+    if (modes == 2 && mode != kCW && mode != kSSB && mode != kFM)
+        start.mode = kCW;
+    return start;
+}
+
 QString TarvikDate(const QString &date) {
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -190,7 +190,7 @@ void WinBandMap::AddMenuHandlers() {
 }
 
 bool WinBandMap::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -177,21 +177,23 @@ void WinCabrillo::PushSave_Action() {
 
     const QString cabrillo =
         fw::GetSaveFile(QStringLiteral("Save Cabrillo log as:"), base + ".cbr", kTextFiles);
-    if (!cabrillo.isEmpty()) {
-        logio::CabrilloJob job;
-        job.form = form;
-        job.contestIdx = source_.contestIdx;
-        job.myCall = source_.myCall;
-        if (source_.definition)
-            job.definition = logio::LayoutOf(*source_.definition);
-        if (source_.shownQsos)
-            job.rows = *source_.shownQsos;
-        const logio::TextResult text = logio::CabrilloText(*DBModul::DBase, job);
-        const QString problem = text.ok() ? logio::WriteTextFile(cabrillo, text.text) : text.error;
-        if (!problem.isEmpty()) {
-            Refuse(problem);
-            return;
-        }
+    if (cabrillo.isEmpty()) {
+        Close(); // Cancel ends the export
+        return;
+    }
+    logio::CabrilloJob job;
+    job.form = form;
+    job.contestIdx = source_.contestIdx;
+    job.myCall = source_.myCall;
+    if (source_.definition)
+        job.definition = logio::LayoutOf(*source_.definition);
+    if (source_.shownQsos)
+        job.rows = *source_.shownQsos;
+    const logio::TextResult text = logio::CabrilloText(*DBModul::DBase, job);
+    const QString problem = text.ok() ? logio::WriteTextFile(cabrillo, text.text) : text.error;
+    if (!problem.isEmpty()) {
+        Refuse(problem);
+        return;
     }
 
     const QString summary =

@@ -16,6 +16,7 @@ namespace {
 const QColor kBack(0xF3, 0xFF, 0xE7);
 const QString kTextFiles = QStringLiteral("Text files (*)");
 const QString kLogsFiles = QStringLiteral("Morvel logs (*.logs);;All files (*)");
+const QString kSaveAs = QStringLiteral("Save as:");
 
 enum Entry { Textfile, Csv, Adif, Qsl, Cabrillo, LogSearch, Stf };
 
@@ -105,9 +106,9 @@ bool WinExport::Refused() {
     return true;
 }
 
-bool WinExport::Write(const QString &suggested, const QString &filter,
+bool WinExport::Write(const QString &title, const QString &suggested, const QString &filter,
                       const std::function<logio::BytesResult()> &build) {
-    const QString path = fw::GetSaveFile(QStringLiteral("Save as:"), suggested, filter);
+    const QString path = fw::GetSaveFile(title, suggested, filter);
     if (path.isEmpty())
         return true;
     ProgressBar1->SetVisible(true);
@@ -132,21 +133,23 @@ void WinExport::PushSave_Action() {
     const logio::ExportJob job = Job();
     switch (PopSaveAs->ListIndex()) {
     case Textfile:
-        Write(base + ".text", kTextFiles, [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
+        Write(kSaveAs, base + ".text", kTextFiles,
+              [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
         if (source_.contestIdx == 5)
-            Write(base + "-QTCs.text", kTextFiles,
+            Write(QStringLiteral("Save the QTCs as:"), base + "-QTCs.text", kTextFiles,
                   [&] { return logio::AsBytes(logio::QtcTextFileText(db)); });
         break;
     case Csv:
-        Write(base + ".csv", kTextFiles, [&] { return logio::CsvText(db, job); });
+        Write(kSaveAs, base + ".csv", kTextFiles, [&] { return logio::CsvText(db, job); });
         break;
     case Adif:
-        Write(base + ".ADIF", kTextFiles, [&] { return logio::AdifText(db, job); });
+        Write(kSaveAs, base + ".ADIF", kTextFiles, [&] { return logio::AdifText(db, job); });
         break;
     case Qsl:
         if (Refused())
             return;
-        Write(base + ".logs", kLogsFiles, [&] { return logio::AsBytes(logio::QslListText(db, job)); });
+        Write(kSaveAs, base + ".logs", kLogsFiles,
+              [&] { return logio::AsBytes(logio::QslListText(db, job)); });
         break;
     case Cabrillo:
         if (Refused())
@@ -156,7 +159,8 @@ void WinExport::PushSave_Action() {
     case LogSearch:
         if (Refused())
             return;
-        Write(base + ".log", kTextFiles, [&] { return logio::AsBytes(logio::LogSearchText(db, job)); });
+        Write(kSaveAs, base + ".log", kTextFiles,
+              [&] { return logio::AsBytes(logio::LogSearchText(db, job)); });
         break;
     case Stf:
         WinSTF::Instance(SourceForForms()).ShowModal();

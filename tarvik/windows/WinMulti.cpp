@@ -62,7 +62,10 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     setMaximumSize(32000, 32000);
     SetResizable(true);
     // Window > "Hide" does nothing while this window is in front.
-    AddMenuHandler(QStringLiteral("WindowHide"), [] { return false; });
+    AddMenuHandler(QStringLiteral("WindowHide"), [] {
+        MinimizeAll();
+        return true;
+    });
 
     PushClose = new fw::PushButton(this, 354, 465, 72, 20, QStringLiteral("Close "));
     PushClose->SetName(QStringLiteral("PushClose"));

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "tarvik/app/App.h"
-#include "tarvik/mainwindow/WinMain.h"
+#include "tests/tarvik/mainwindow/WinMainTestSupport.h" // PrintTo of QString
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace apptest {
 

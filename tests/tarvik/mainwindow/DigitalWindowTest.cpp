@@ -611,3 +611,39 @@ TEST_F(ModemStatusTest, MissingFldigiIsSaidOnceOnTheStatusLine) {
     testsupport::PumpUntil([] { return false; }, 300);
     EXPECT_EQ(w->StaticStatus->Text(), "");
 }
+
+// A sound input that gives no lines, and says why.
+class SilentInput : public tarvik::digital::SpectrumSource {
+public:
+    explicit SilentInput(QString why) : why_(std::move(why)) {}
+    void Start() override { started = true; }
+    void Stop() override { started = false; }
+    QByteArray TakeLine() override { return {}; }
+    int Waiting() const override { return 0; }
+    QString Problem() const override { return started ? why_ : QString(); }
+    bool started = false;
+
+private:
+    QString why_;
+};
+
+// The tuning aid stays empty without a usable sound input: its place says why, for as long as
+// the aid is shown.
+TEST_F(DigitalWindowTest, TheTuningAidSaysWhyItStaysEmpty) {
+    for (const QString why : {"no sound input", "the sound input cannot do 11025 samples per second"}) {
+        w->Digital().spectrum = std::make_unique<SilentInput>(why);
+        auto &d = w->State().digital;
+        d.RTTYSavedInterface = 4;
+        w->SetMenuMark("RTTYShowSpectrum", true);
+        ChooseMode(2); // RTTY
+        ASSERT_TRUE(w->CanSpectrum->Visible());
+        w->TimerCocoaPoll->Fire();
+        EXPECT_TRUE(w->StaticTuningNote->Visible());
+        EXPECT_EQ(w->StaticTuningNote->Text(), why);
+        EXPECT_TRUE(w->StaticTuningNote->geometry() == w->CanSpectrum->rect()) << "in the aid's place";
+        w->DigitalViewCommand("RTTYShowSpectrum"); // the aid hidden: the input is let go
+        w->TimerCocoaPoll->Fire();
+        EXPECT_FALSE(w->StaticTuningNote->Visible());
+        ChooseMode(1);
+    }
+}
