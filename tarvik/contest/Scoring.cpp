@@ -37,7 +37,7 @@ bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
         Close();
         return false;
     }
-    if (ctx.ContestIdx == kWAEDC)
+    if (ctx.Caps().qtcs)
         MakeQTCPoints();
     return true;
 }

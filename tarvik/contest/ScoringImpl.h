@@ -134,9 +134,9 @@ struct Scoring::Impl {
     bool Opens(int column, const QString &key, const QString &datetime) const;
     // The DX pedition check looks up entities worked per band and mode.
     bool KeepsWorkedEntities() const {
-        return ctx.ContestIdx == kDXpedition || ctx.ContestIdx == kUnsupported;
+        return ctx.Caps().rules == ContestRules::DXpedition || ctx.Caps().rules == ContestRules::Unsupported;
     }
-    bool Builtin() const { return ctx.ContestIdx >= kDXpedition && ctx.ContestIdx <= kVHF; }
+    bool Builtin() const { return ctx.Caps().builtin; }
     // A definition-file log with its rules registered.
     bool Definition() const { return !Builtin() && definition != nullptr; }
     // The log is kept in memory: a built-in contest, or a definition file with its rules.

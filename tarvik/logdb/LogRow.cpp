@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/RowFill.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
 #include "framework/core/Format.h"
 
@@ -46,9 +47,6 @@ const RowColumn kColumns[] = {
     {"callarea", &LogRow::callarea, nullptr},
     {"submode", &LogRow::submode, nullptr},
 };
-
-constexpr int kIARU = 3;
-constexpr int kVHF = 10;
 
 // The word after the serial number of a VHF exchange ("001 JO31AB" -> "JO31AB").
 QString VhfLocator(const QString &numrx) {
@@ -104,9 +102,10 @@ QSO QsoFromRow(const LogRow &row, int contestIdx) {
     q.note = row.note;
     q.WPXPrefix = row.prefix;
     q.CallArea = row.callarea;
-    if (contestIdx == kIARU)
+    const tarvik::ContestType &contest = tarvik::ContestCaps(contestIdx);
+    if (contest.zone == tarvik::ZoneKind::ITU)
         q.ITU = static_cast<qint32>(fw::ValInt(row.numrx));
-    if (contestIdx == kVHF)
+    if (contest.locator)
         q.Locator = VhfLocator(row.numrx);
     return q;
 }

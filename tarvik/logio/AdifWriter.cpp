@@ -4,6 +4,7 @@
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -210,7 +211,8 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     QHash<QByteArray, QByteArray> frequencies;
     QHash<QByteArray, WrittenMode> modes;
     QByteArray modeKey;
-    const bool exchange = job.contestIdx > 0; // the DX pedition's log has none
+    const ContestType &contest = ContestCaps(job.contestIdx);
+    const bool exchange = contest.exchange; // the DX pedition's log has none
     QByteArray locator;
     DBModul::LogRowUtf8 row;
     while (rows.Next(row)) {
@@ -239,7 +241,7 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         f.op = row.op;
         f.note = row.note;
         // The ITU zone (IARU) and the locator (VHF) the log keeps in the received exchange.
-        if (job.contestIdx == 3 || job.contestIdx == 10) {
+        if (contest.zone == ZoneKind::ITU || contest.locator) {
             DBModul::LogRow exchangeOnly;
             exchangeOnly.numrx = QString::fromUtf8(row.numrx);
             const QSO q = DBModul::QsoFromRow(exchangeOnly, job.contestIdx);

@@ -137,8 +137,9 @@ void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
 }
 
 void WinMain::SetContestLayout(int contestIdx) {
-    const bool vhf = contestIdx == 10;
-    const bool dxPedition = contestIdx == 0;
+    const ContestType &contest = ContestCaps(contestIdx);
+    const bool vhf = contest.entryLine == EntryLine::TwoRows;
+    const bool dxPedition = contest.entryLine == EntryLine::Note;
     // Entry line: the VHF contest has two rows (sent above, received below);
     // the others put sent and received side by side under "TX" and "RX".
     EditCall->SetWidth(vhf ? 116 : 86);
@@ -170,12 +171,12 @@ void WinMain::SetContestLayout(int contestIdx) {
     EditRxLocator->SetVisible(vhf);
 
     // Statistics buttons (DX pedition, unsupported contest) or the score line.
-    const bool buttons = contestIdx == 0 || contestIdx == 9;
+    const bool buttons = !contest.scoreLine;
     for (fw::BevelButton *b : BevelStat.Members())
         b->SetVisible(buttons);
     StaticTotal->SetVisible(!buttons);
     // WAEDC: a second status line in place of the own sun times.
-    const bool waedc = contestIdx == 5;
+    const bool waedc = contest.qtcs;
     RoundStatus->SetHeight(waedc ? 48 : 24);
     StaticStatus2->SetVisible(waedc);
     if (waedc)

@@ -55,7 +55,7 @@ static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bo
     SetCellText(w.EditEditCall, list, r, 2);
     SetCellText(w.EditEditrstTX, list, r, 5);
     w.PushSave->SetEnabled(true);
-    const bool exchange = s.contest.ContestIdx != kDXpedition;
+    const bool exchange = s.contest.Caps().exchange;
     if (exchange)
         SetCellText(w.EditEditNumTX, list, r, cells.numTX);
     SetCellText(w.EditEditrstRX, list, r, cells.rstRX);
@@ -149,7 +149,7 @@ void WinMain::PushCancel_Action() {
     EditCall->SetFocus();
     RestartStatistics();
     RecountQSOs();
-    if (state_.contest.ContestIdx == kWAEDC)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     CalcAllOnOff(0);

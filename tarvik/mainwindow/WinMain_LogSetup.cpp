@@ -98,7 +98,7 @@ void WinMain::StartBandAndMode() {
     if (const int band = last ? DXCC::mBandtox(last->band) : 0; !radio && band >= 1)
         SelectBand(band, true);
     const qint32 lastMode = last ? DXCC::Modetox(last->mode) : 0;
-    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.ContestIdx == 10);
+    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.Caps().vhfBands);
     SelectMode(TRCVR::StartMode(radio, EntryMode(), lastMode, DXCC::QRGtoxMode(bandStart)), true);
     if (radio || !state_.contest.PluginContest || !Plugin::Loaded())
         return;
@@ -159,11 +159,11 @@ void WinMain::WinInit() {
     if (state_.contest.PluginContest) {
         RestartStatistics();
     }
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     ReloadCountryTables();
-    AppState::Instance().VHFContest = state_.contest.ContestIdx == 10;
+    AppState::Instance().VHFContest = state_.contest.Caps().vhfBands;
     // The tool windows that show the log rebuild themselves from this one.
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
@@ -180,7 +180,7 @@ void WinMain::LogReInit() {
 }
 
 void WinMain::RecountLog() {
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     RestartStatistics();
     CalcAllOnOff(0);

@@ -118,7 +118,7 @@ void WinMain::LogChangedElsewhere() {
     reloaded.kind = LogEvent::Kind::LogReloaded;
     reloaded.origin = Origin::OtherProgram;
     events_.Publish(reloaded);
-    if (state_.contest.ContestIdx == kWAEDC)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     RestartStatistics();

@@ -76,7 +76,7 @@ TRCVR::RigContext WinMain::RigCommandContext() const {
     TRCVR::RigContext ctx;
     ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.CWInterface = state_.keyer.CWInterface;
-    ctx.VHFContest = state_.contest.ContestIdx == 10;
+    ctx.VHFContest = state_.contest.Caps().vhfBands;
     ctx.popMode = EntryMode();
     ctx.popBand = EntryBand();
     return ctx;

@@ -176,8 +176,8 @@ int WinMain::GetNextTxNumber() {
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return 1;
     // Per band in the VHF contest and in a definition contest that numbers each band.
-    const bool perBand =
-        state_.contest.ContestIdx == 10 || (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
+    const bool perBand = state_.contest.Caps().serialPerBand ||
+                         (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
     return SetupQueries::NextTxSerial(*DBModul::DBase,
                                       perBand ? std::optional<QString>(EntryBandText()) : std::nullopt);
 }

@@ -99,7 +99,7 @@ public:
     int ContestIdx() const override { return s_.contest.ContestIdx; }
     bool UseWAE() const override { return Plugin::Loaded() && Plugin::Model().UseWAE; }
     int DistancesIn() const override { return s_.times.DistancesIn; }
-    bool VHFContest() const override { return s_.contest.ContestIdx == 10; }
+    bool VHFContest() const override { return s_.contest.Caps().vhfBands; }
 
 private:
     const MainState &s_;

@@ -5,6 +5,7 @@
 #include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/ScoreSummary.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -46,7 +47,7 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     ctx.MyLocator = state.own.MyLocator;
     ctx.DistancesIn = state.times.DistancesIn;
     ctx.FDMulti = state.own.FDMulti;
-    if (state.contest.ContestIdx < kDXpedition || state.contest.ContestIdx > kVHF)
+    if (!ContestCaps(state.contest.ContestIdx).builtin)
         s.definition =
             logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
     // A definition contest is scored by the rules of its definition file.

@@ -6,6 +6,7 @@
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinSTF.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -78,8 +79,7 @@ WinExport::WinExport(logio::ExportSource source) : fw::Window(Frame::Modal), sou
 }
 
 void WinExport::PopSaveAs_Open() {
-    const int c = source_.contestIdx;
-    if (c == 0 || c == 4 || c == 5 || c == 10)
+    if (!ContestCaps(source_.contestIdx).stf.contests.empty())
         PopSaveAs->AddRow(QStringLiteral("STützerbach"));
 }
 
@@ -135,7 +135,7 @@ void WinExport::PushSave_Action() {
     case Textfile:
         Write(kSaveAs, base + ".text", kTextFiles,
               [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
-        if (source_.contestIdx == 5)
+        if (ContestCaps(source_.contestIdx).qtcs)
             Write(QStringLiteral("Save the QTCs as:"), base + "-QTCs.text", kTextFiles,
                   [&] { return logio::AsBytes(logio::QtcTextFileText(db)); });
         break;
