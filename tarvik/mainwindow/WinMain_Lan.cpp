@@ -11,8 +11,8 @@
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -109,7 +109,7 @@ struct WinMain::LanSide {
         if (r.statistics)
             w.RestartStatistics();
         if (r.realTime)
-            w.LogLinksNow().RealTimeReCalc();
+            RealTimeHub::Instance().Reload();
         if (r.counter)
             w.RecountQSOs();
         if (r.list)

@@ -8,9 +8,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
-#include "tarvik/mainwindow/MainLogLinks.h"
 #include "tarvik/mainwindow/WinMain_EntryUi.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
@@ -59,14 +57,6 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
 } // namespace saveui
 
 using namespace saveui;
-
-void WinMain::SetLogLinks(logging::LogLinks *links) {
-    logLinks_ = links;
-}
-
-logging::LogLinks &WinMain::LogLinksNow() {
-    return logLinks_ ? *logLinks_ : MainLogLinks::Instance();
-}
 
 void WinMain::ReloadListLog() {
     if (LogOpen() && listIndexed_ != DBModul::DBase->Handle()) {

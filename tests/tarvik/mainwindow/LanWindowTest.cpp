@@ -6,6 +6,7 @@
 #include "SaveWindowSupport.h"
 
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -172,6 +173,14 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
     ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
     w->SetMenuMark("LogShowallop", true);
     w->ReloadListLog();
+    // A real-time window counts the log's QSOs once it has walked the log.
+    tarvik::RealTimeHub &realTime = tarvik::RealTimeHub::Instance();
+    tarvik::WinMultiRT &multis = tarvik::WinMultiRT::Open();
+    ASSERT_TRUE(Pump([&] { return realTime.Model() != nullptr; }));
+    struct CloseAtEnd {
+        tarvik::WinMultiRT &w;
+        ~CloseAtEnd() { w.Close(); }
+    } closeAtEnd{multis};
 
     struct Case {
         bool refreshLog, refreshStat;
@@ -198,7 +207,8 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
         w->State().LAN.RefreshStat = c.refreshStat;
         w->State().LAN.LanMode = c.lanMode;
         w->ListLog->SetListIndex(c.selected && w->ListLog->ListCount() > 0 ? 0 : -1);
-        logLinks.calls.clear();
+        ASSERT_NE(realTime.Model(), nullptr);
+        const int realTimeCount = realTime.Model()->QsoCount();
 
         peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso, "x");
         heard.clear(); // the answer to a request sent after it says the end mark was handled
@@ -207,7 +217,10 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
 
         EXPECT_EQ(w->StaticId->Text(), c.counted ? QString::number(rows + 1) : counter);
         EXPECT_EQ(RowOf(call) >= 0, c.listed);
-        EXPECT_EQ(logLinks.calls.contains("ReCalc"), c.recalculated);
+        if (c.recalculated)
+            EXPECT_TRUE(Pump([&] { return realTime.Model() && realTime.Model()->QsoCount() == rows; }));
+        else
+            EXPECT_EQ(realTime.Model() ? realTime.Model()->QsoCount() : -1, realTimeCount);
         if (c.refreshStat)
             EXPECT_TRUE(Pump([&] { return w->State().contest.Statistics.rows != stats; }));
         else
