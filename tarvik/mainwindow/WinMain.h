@@ -697,6 +697,7 @@ private:
     std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
     LogEvents events_;
+    bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;

@@ -58,10 +58,13 @@ public:
                                      s.times.ServerTimeOffset)
             .mid(11, 5);
     }
+    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        answer(fw::MsgBox(text, fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK);
+        fw::MsgBoxAsync(
+            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
+            &w_);
     }
-    void Tell(const QString &text) override { fw::MsgBox(text); }
+    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();

@@ -6,6 +6,7 @@
 
 #include "EntryWindowSupport.h"
 
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -13,7 +14,9 @@
 #include "tarvik/windows/WinBandMap.h"
 #include "tarvik/windows/WinMemPad.h"
 
+#include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Dialogs.h"
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 namespace wintest {
 
@@ -56,6 +59,28 @@ protected:
     void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
         EntryWindow::OpenLog(contest, myCnt, myDxcc);
         ASSERT_TRUE(SyncQueries::CreateSyncTable(*DBModul::DBase, PartnerTable(), "partner.rsd", "Partner"));
+    }
+    // A definition contest whose multiplier is the received state, from a list (the test's
+    // TearDown calls Plugin::DeInit).
+    static Plugin::Rules StateRules() {
+        Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+            d.RXNumber = 1;
+            d.Multi_1 = 2;
+            d.MultiPerBand = true;
+            contesttest::WeighAllBands(d, 1);
+            d.MultiTableName = "States";
+            d.MultiTableTwoName = "Not used";
+        });
+        r.ShortMultiList = {"MA", "NY", "CT"};
+        r.List1Max = 2;
+        r.loaded = true;
+        return r;
+    }
+    void OpenDefinitionLog() {
+        Plugin::Model() = StateRules();
+        w->State().contest.PluginContest = true;
+        OpenLog(99);
+        w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
     }
     static QString PartnerTable() { return DBModul::SyncTableName("Partner", "partner.rsd"); }
     LanQueue Lan() {

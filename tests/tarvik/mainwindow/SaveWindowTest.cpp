@@ -2,12 +2,8 @@
 // recent-QSO list, the counter, the sent number, the score and what the LAN is handed.
 #include "SaveWindowSupport.h"
 
-#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
-
-#include "common/contestdef/ContestDefinition.h"
-#include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 namespace {
 
@@ -391,30 +387,8 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
     EXPECT_EQ(Lan().notes.size(), 1);
 }
 
-// A definition contest whose multiplier is the received state, from a list.
-Plugin::Rules StateRules() {
-    Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
-        d.RXNumber = 1;
-        d.Multi_1 = 2;
-        d.MultiPerBand = true;
-        contesttest::WeighAllBands(d, 1);
-        d.MultiTableName = "States";
-        d.MultiTableTwoName = "Not used";
-    });
-    r.ShortMultiList = {"MA", "NY", "CT"};
-    r.List1Max = 2;
-    r.loaded = true;
-    return r;
-}
-
 class DefinitionSaveWindow : public SaveWindow {
 protected:
-    void OpenDefinitionLog() {
-        Plugin::Model() = StateRules();
-        w->State().contest.PluginContest = true;
-        OpenLog(99);
-        w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
-    }
     void TearDown() override {
         Plugin::DeInit();
         SaveWindow::TearDown();
