@@ -128,12 +128,10 @@ void ClusterSession::SetViaLan(bool viaLan) {
 }
 
 void ClusterSession::Close() {
+    autoConnect_ = orgAutoConnect_ = false;
     keepAlive_.Stop();
     pause_.Stop();
     connectWait_.Stop();
-    link_.Connected = nullptr;
-    link_.DataAvailable = nullptr;
-    link_.Error = nullptr;
     if (link_.IsBusy())
         link_.Disconnect();
 }

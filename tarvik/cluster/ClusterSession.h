@@ -1,7 +1,7 @@
-// The terminal's link to a cluster node as a state machine without a window: connecting and
+// The link to a cluster node as a state machine without a window: connecting and
 // disconnecting, the login with the own call, the command line, the keep-alive line to a
-// silent node and the automatic reconnection. The window shows Look() and the text handed to
-// Arrived; received lines go to LineReceived.
+// silent node and the automatic reconnection. The spot feed owns it: received lines go to
+// LineReceived, and the terminal shows Look() and the text handed to Arrived.
 //
 // A connection request has its own time-out (kConnectWaitMs): a node whose address swallows
 // the request counts as failed then, as a refusal does. While a request runs the terminal
@@ -76,8 +76,11 @@ public:
     // Saving the settings switched the LAN presentation: via the LAN the link is ended
     // (the keep-alive ticker goes on) and the node choice and button hidden.
     void SetViaLan(bool viaLan);
-    // The window closes: the link ends, the tickers stop.
+    // The terminal closes: the link ends, the tickers stop, nothing reconnects; Open starts
+    // the session again.
     void Close();
+    // A link or a request is up, or the keep-alive ticker runs (probing, or reconnecting).
+    bool Active() const { return link_.IsBusy() || keepAlive_.Running() || pause_.Running(); }
 
     const TerminalLook &Look() const { return look_; }
     bool Connected() const { return link_.IsConnected(); }
@@ -86,7 +89,7 @@ public:
     bool AutoConnectPending() const { return autoConnect_; }
     int Failures() const { return failures_; }
 
-    // To the window.
+    // To the owner (the spot feed).
     std::function<void()> LookChanged;
     std::function<void(const QString &line)> LineReceived; // each completed line
     std::function<void(const QString &text)> Arrived;      // what to show and relay, per arrival

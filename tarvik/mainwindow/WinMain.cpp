@@ -37,14 +37,14 @@ bool Quitting() {
 }
 } // namespace
 
-WinMain &WinMain::Instance() {
+WinMain &WinMain::Instance(cluster::SpotFeed *feed) {
     QPointer<WinMain> &slot = InstanceSlot();
     const bool quitting = Quitting();
     if (slot && (quitting || !slot->IsClosed()))
         return *slot;
     if (slot)
         slot->deleteLater();
-    slot = new WinMain; // a top-level window: deleted when replaced or released
+    slot = new WinMain(feed); // a top-level window: deleted when replaced or released
     // While quitting nothing is opened: no start-up, no ports.
     if (!quitting)
         slot->Show();
@@ -60,7 +60,7 @@ void WinMain::ReleaseInstance() {
     delete InstanceSlot().data();
 }
 
-WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
+WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Document), feed_(feed) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     SetTitle("Tarvik");
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));

@@ -56,6 +56,9 @@ class EntryLinks;
 namespace lan {
 class LanLink;
 }
+namespace cluster {
+class SpotFeed;
+}
 namespace settings {
 class SettingsHost;
 }
@@ -83,16 +86,20 @@ public:
         fw::Control *control = nullptr; // null for the controls without a look
     };
 
-    // The main window: the open one, or a new one, made and opened. While the
-    // program quits it is never made again: the last one is returned, closed,
-    // and an instance made then is never opened.
-    static WinMain &Instance();
+    // The main window: the open one, or a new one, made (on the application's spot feed,
+    // when one is given) and opened. While the program quits it is never made again: the last
+    // one is returned, closed, and an instance made then is never opened.
+    static WinMain &Instance(cluster::SpotFeed *feed = nullptr);
     static WinMain *InstanceIfOpen();
     // Destroys the kept instance (the application does this when it ends).
     static void ReleaseInstance();
 
-    WinMain();
+    explicit WinMain(cluster::SpotFeed *feed = nullptr);
     ~WinMain() override;
+
+    // The application's spot feed (the cluster terminal's link, the LAN's cluster text, the
+    // settings' filters); null for a window made without one (tests of the window alone).
+    cluster::SpotFeed *Feed() const { return feed_; }
 
     MainState &State() { return state_; }
     const MainState &State() const { return state_; }
@@ -657,7 +664,7 @@ private:
     void ReloadCountryTables();
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
-    // The band map's and the cluster's hooks into this window (WinMain_BandMap.cpp).
+    // The band map's hooks into this window (WinMain_BandMap.cpp).
     void InstallBandMapHooks();
     void RemoveBandMapHooks();
     // The K3 panel's and the memory pad's hooks into this window (WinMain_K3.cpp).
@@ -673,6 +680,7 @@ private:
     void TakeNextSerialFromLog();
 
     MainState state_;
+    cluster::SpotFeed *feed_ = nullptr;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
     std::unique_ptr<microHAM::Driver> router_;

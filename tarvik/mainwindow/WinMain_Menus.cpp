@@ -313,8 +313,10 @@ bool WinMain::_LogFullMultiCheck_Action() {
 }
 bool WinMain::_WindowTerminal_Action() {
     // The spot list and the cluster terminal are shown in turn; the focus comes back here.
-    WinDXList::Open().Show();
-    WinTerminal::Open();
+    if (feed_) {
+        WinDXList::Open(*feed_).Show();
+        WinTerminal::Open(*feed_);
+    }
     activateWindow();
     return false;
 }

@@ -262,8 +262,8 @@ void WinMain::StartupSequence() {
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();
-    if (p.winTermIsOpen)
-        WinTerminal::Open();
+    if (p.winTermIsOpen && feed_)
+        WinTerminal::Open(*feed_);
     if (p.winBandMapIsOpen)
         WinBandMap::Open();
     if (p.winK3IsOpen)

@@ -22,7 +22,7 @@ protected:
         app = std::make_unique<tarvik::App>();
         tarvik::App::BuildMenuBar();
         app->AddMenuHandlers();
-        w = &tarvik::WinMain::Instance();
+        w = &tarvik::WinMain::Instance(&app->Feed());
     }
     void TearDown() override {
         app.reset(); // releases the main window

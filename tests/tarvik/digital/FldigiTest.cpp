@@ -50,10 +50,18 @@ QString Ask(int port, const QString &method, const QVariantList &params = {}) {
     QNetworkRequest req(QUrl(QString("http://127.0.0.1:%1/RPC2").arg(port)));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml");
     QNetworkReply *r = net.post(req, xmlrpc::Call(method, params));
-    testsupport::PumpUntil([&] { return r->isFinished(); }, 3000);
+    testsupport::PumpUntil([&] { return r->isFinished(); }, 10000);
     const QString text = xmlrpc::Text(xmlrpc::Parse(r->readAll()).value);
     r->deleteLater();
     return text;
+}
+
+// fldigi applies some settings on its own main thread after answering: asks again until
+// the answer is `want` or the time is up, and returns the last answer.
+QString AskUntil(int port, const QString &method, const QString &want, int ms = 10000) {
+    QString got;
+    testsupport::PumpUntil([&] { return (got = Ask(port, method)) == want; }, ms);
+    return got;
 }
 
 class FldigiTest : public ::testing::Test {
@@ -140,12 +148,12 @@ TEST_F(FldigiTest, RttyTextGoesOutAndReceiveFollows) {
     bridge.InitCocoaModem("RTTY");
     ASSERT_TRUE(Drain(bridge));
     EXPECT_GE(LeadingNumber(version), 4.0) << version.toStdString();
-    EXPECT_EQ(Ask(port, "modem.get_name"), "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
 
     bridge.SetRxTones(2125, 2295);
     const QString echo = SendAndEcho(bridge, "CQ TEST DL1ABC");
     EXPECT_TRUE(echo.contains("CQ TEST DL1ABC")) << "echo: " << echo.toStdString();
-    EXPECT_EQ(Ask(port, "modem.get_carrier"), "2210");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
     // The text's end returns fldigi to receive.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Ask(port, "main.get_trx_state") == "RX"; }, 10000));
 
@@ -165,17 +173,17 @@ TEST_F(FldigiTest, TxLockIsFldigisLock) {
     bridge.SetRxTones(2125, 2295);
     bridge.SetTxLock(true);
     ASSERT_TRUE(Drain(bridge));
-    EXPECT_EQ(Ask(port, "main.get_lock"), "1");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
     bridge.SetRxTones(1275, 1445);
     bridge.SetTxTones(2125, 2295);
     ASSERT_TRUE(Drain(bridge));
-    EXPECT_EQ(Ask(port, "modem.get_carrier"), "1360");
-    EXPECT_EQ(Ask(port, "main.get_lock"), "1");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "1360"), "1360");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
     bridge.SetTxTones(1275, 1445);
     bridge.SetTxLock(false);
     ASSERT_TRUE(Drain(bridge));
-    EXPECT_EQ(Ask(port, "main.get_lock"), "0");
-    EXPECT_EQ(Ask(port, "modem.get_carrier"), "1360");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "0"), "0");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "1360"), "1360");
 }
 
 // fldigi killed in the middle of an RTTY contest and started again comes back in its own
@@ -190,8 +198,8 @@ TEST_F(FldigiTest, RestartedFldigiIsSetUpAgainBeforeTheNextMessage) {
     bridge.SetTxLock(true);
     bridge.SetReversCocoa("WIDERTTY", false, false);
     ASSERT_TRUE(Drain(bridge));
-    ASSERT_EQ(Ask(port, "modem.get_name"), "RTTY");
-    ASSERT_EQ(Ask(port, "modem.get_carrier"), "2210");
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    ASSERT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
 
     fldigi.kill();
     fldigi.waitForFinished(5000);
@@ -211,16 +219,16 @@ TEST_F(FldigiTest, RestartedFldigiIsSetUpAgainBeforeTheNextMessage) {
     // Whatever it saved, it comes back the way a fresh fldigi starts: PSK at 1500 Hz.
     Ask(port, "modem.set_by_name", {QString("BPSK31")});
     Ask(port, "modem.set_carrier", {1500});
-    ASSERT_EQ(Ask(port, "modem.get_name"), "BPSK31");
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "BPSK31"), "BPSK31");
 
     // F1: the first thing the logger sends after the restart.
     QString modeOnAir;
     const QString echo = SendAndEcho(bridge, "CQ TEST SM5ZZZ", &modeOnAir);
     EXPECT_TRUE(echo.contains("CQ TEST SM5ZZZ")) << "echo: " << echo.toStdString();
     EXPECT_EQ(modeOnAir, "RTTY");
-    EXPECT_EQ(Ask(port, "modem.get_name"), "RTTY");
-    EXPECT_EQ(Ask(port, "modem.get_carrier"), "2210");
-    EXPECT_EQ(Ask(port, "main.get_lock"), "1");
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
     ASSERT_EQ(status.size(), 2);
     EXPECT_EQ(status[1], "The modem program answers again");
 }

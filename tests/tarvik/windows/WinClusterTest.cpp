@@ -9,7 +9,7 @@
 #include "tests/tarvik/cluster/NodeStandIn.h"
 #include "tests/tarvik/contest/ContestTestSupport.h"
 
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/settings/Preferences.h"
 #include "tarvik/windows/WinDXList.h"
@@ -34,11 +34,13 @@ namespace {
 class FakeHost : public cluster::Host {
 public:
     QString MyCall() const override { return "DL1ABC"; }
+    int UtcOffset() const override { return 0; }
     QString Band() const override { return band; }
     QString Mode() const override { return mode; }
     const Scoring *LogScoring() const override { return scoring; }
     bool PluginContest() const override { return plugin; }
     int PluginQSOsPerModeOrBand() const override { return perModeOrBand; }
+    bool LanUseDX() const override { return false; }
     LogEvents *Events() override { return &events; }
     void QRGInput(double kHz) override { calls << "QRGInput " + fw::Str(kHz); }
     void TakeCall(const QString &call) override { calls << "TakeCall " + call; }
@@ -53,16 +55,36 @@ public:
     QStringList calls;
 };
 
-struct FakeBandMap : cluster::BandMapEntry {
-    void Enter(const DxSpot &s) override { spots.push_back(s); }
+// The band map's side of the feed: the spots on a band, as the band map gets them.
+struct FakeBandMap {
+    explicit FakeBandMap(cluster::SpotFeed &feed)
+        : following(feed.OnSpot([this](const cluster::CheckedSpot &s) {
+              if (!s.ForBandMap())
+                  return;
+              DxSpot d;
+              d.callsign = s.line.call;
+              d.qrg = s.line.kHz;
+              d.xband = s.cls.band;
+              d.spotcolor = s.colour;
+              d.fullspot = s.line.fullLine;
+              spots.push_back(d);
+          })) {}
     std::vector<DxSpot> spots;
+    cluster::Subscription following;
 };
 
-struct FakeLan : cluster::LanRelay {
-    void SendCluster(const QString &text) override { relayed += text; }
-    void AskCluster(const QByteArray &line) override { asked << line; }
+// The LAN's side of the feed: the node's text for the other stations, the commands for a
+// station that has the link.
+struct FakeLan {
+    explicit FakeLan(cluster::SpotFeed &feed)
+        : sent(feed.OnText([this](const cluster::TerminalText &t) {
+              if (t.relay)
+                  relayed += t.text;
+          })),
+          commands(feed.OnLanCommand([this](const QByteArray &line) { asked << line; })) {}
     QString relayed;
     QList<QByteArray> asked;
+    cluster::Subscription sent, commands;
 };
 
 contesttest::Contact Qso(const QString &call, const QString &band, const QString &mode, const QString &dxcc) {
@@ -89,9 +111,6 @@ protected:
     void SetUp() override {
         DXCC::ResetQrgToDefaults();
         QFile::remove(Prefs());
-        cluster::SetHost(&host);
-        cluster::SetBandMap(&bandMap);
-        cluster::SetLan(&lan);
         fw::Notifications::SetBackend([this](const QString &t, const QString &b) { notices << t + "|" + b; });
         AppState::Instance().UseGrowl = true;
     }
@@ -100,9 +119,6 @@ protected:
             t->Close();
         if (WinDXList *l = WinDXList::IfOpen())
             l->Close();
-        cluster::SetHost(nullptr);
-        cluster::SetBandMap(nullptr);
-        cluster::SetLan(nullptr);
         fw::Notifications::SetBackend({});
         AppState::Instance().UseGrowl = false;
         AppState::Instance().OpenWindows.clear();
@@ -128,7 +144,7 @@ protected:
     // The terminal connected to the node and logged in.
     WinTerminal &Connected(NodeStandIn &node) {
         NodeSettings(node);
-        WinTerminal &t = WinTerminal::Open();
+        WinTerminal &t = WinTerminal::Open(feed);
         EXPECT_TRUE(PumpUntil([&] { return node.lines == QStringList{"DL1ABC"}; }));
         return t;
     }
@@ -149,14 +165,18 @@ protected:
         return img.pixelColor(cell.right() - 2, cell.center().y());
     }
 
+    // The application's feed and what follows it, in the application's order.
     FakeHost host;
-    FakeBandMap bandMap;
-    FakeLan lan;
+    cluster::SpotFeed feed{host};
+    cluster::Subscription list = WinDXList::Follow(feed);
+    cluster::Subscription notice = cluster::PostNewMultiplierNotices(feed);
+    FakeBandMap bandMap{feed};
+    FakeLan lan{feed};
     QStringList notices;
 };
 
 TEST_F(ClusterWindows, AFreshTerminalWithoutSettings) {
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(feed);
     EXPECT_EQ(t.Title(), "Terminal");
     EXPECT_EQ(t.Width(), 600);
     EXPECT_EQ(t.Height(), 130);
@@ -318,7 +338,7 @@ TEST_F(ClusterWindows, MenuCommandsAndClosing) {
     EXPECT_EQ(prefs.root->GetInteger("ClusterIndex", -5), 1);
     EXPECT_EQ(prefs.root->child("WinDXList")->child("WindowPos")->GetInteger("width", 0), 300);
     EXPECT_TRUE(prefs.root->child("WinTerminal")->child("WindowPos")->count() > 0);
-    WinDXList &again = WinDXList::Open();
+    WinDXList &again = WinDXList::Open(feed);
     EXPECT_EQ(again.Width(), 300);
     EXPECT_EQ(again.Rows().Count(), 0);
 }
@@ -370,7 +390,7 @@ TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDiscon
     BlackHole hole;
     ASSERT_TRUE(hole.ok());
     NodeSettings(hole.Port(), false);
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(feed);
     EXPECT_EQ(t.Title(), "Terminal");
     t.PushConnect->Push();
     PumpUntil([] { return false; }, 300);
@@ -388,7 +408,7 @@ TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDiscon
 TEST_F(ClusterWindows, AClusterListSavedWhileTheTerminalIsOpenIsUsedAtOnce) {
     NodeStandIn first, second;
     NodeSettings(first.Port(), false);
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(feed);
     ASSERT_EQ(t.PopCluster->ListCount(), 2);
     EXPECT_EQ(t.PopCluster->Text(), "Local");
     // The operator adds a node above and points "Local" at another port.
@@ -417,7 +437,7 @@ TEST_F(ClusterWindows, AClusterListSavedWhileTheTerminalIsOpenIsUsedAtOnce) {
 TEST_F(ClusterWindows, ALoggedStationLosesItsFlagsOnEveryBandWhenItCountsOnce) {
     NodeStandIn node;
     Connected(node);
-    WinDXList &l = WinDXList::Open();
+    WinDXList &l = WinDXList::Open(feed);
     l.AddSpot({"1200", "K1ABC", "CW", "14025.0", "y", "20m"});
     l.AddSpot({"1201", "K1ABC", "CW", "7025.0", "r", "40m"});
     LogEvent e;
