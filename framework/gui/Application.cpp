@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,16 @@ namespace fw {
 namespace {
 Application *instance = nullptr;
 int sigFds[2] = {-1, -1};
+
+// A failure told while the event loop runs is a window-modal box: what reported it (a handler
+// of received data, a write in its transaction) goes on at once. Before the loop runs nothing
+// else is handled, and a modal box keeps the text in front until it is read.
+void Present(const QString &text) {
+    if (QThread::currentThread()->loopLevel() > 0)
+        MsgBoxAsync(text);
+    else
+        MsgBox(text);
+}
 
 void OnUnixSignal(int) {
     char c = 1;
@@ -34,7 +45,7 @@ Application::Application(int &argc, char **argv) {
     previous_ = instance;
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
-    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    SetErrorPresenter(Present);
     WatchForFirstWindow();
     WatchScreens();
 }
@@ -45,7 +56,7 @@ Application::Application() {
     previous_ = instance;
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
-    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    SetErrorPresenter(Present);
     WatchForFirstWindow();
     WatchScreens();
 }

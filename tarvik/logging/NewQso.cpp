@@ -111,9 +111,9 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
     }
 }
 
-// The contest columns of a definition contest; false when the operator declined a question.
-bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
-                       const Plugin::Rules &r, const AskFn &ask, NewQso &out) {
+// The contest columns of a definition contest, and its questions on a doubtful exchange.
+void DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
+                       const Plugin::Rules &r, NewQso &out) {
     QSO &q = out.q;
     fw::DatabaseRecord &row = out.row;
     const QString &rx = e.numRX;
@@ -128,12 +128,12 @@ bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &sc
             value = Plugin::AfterSerial(value);
         if (r.StatesExtraM1 || r.StatesExtraM2) {
             q.note = Plugin::WhichPartIsState(r, rx);
-            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC) && !(ask && ask(Question::State)))
-                return false;
+            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC))
+                out.questions.push_back(Question::State);
         }
         value = Plugin::GetMulti(r, value);
-        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC) && !(ask && ask(Question::Multiplier)))
-            return false;
+        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC))
+            out.questions.push_back(Question::Multiplier);
     }
     // The scoring cuts the parts it needs out of the exchange as typed.
     q.NumRX = rx;
@@ -145,7 +145,6 @@ bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &sc
     row.Column("numrx", rx);
     q.points = static_cast<qint32>(scoring.MakePoints(q));
     row.IntegerColumn("points", q.points);
-    return true;
 }
 
 } // namespace
@@ -169,7 +168,7 @@ QString QuestionText(Question q) {
 
 NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
-                  const Plugin::Rules &rules, const AskFn &ask) {
+                  const Plugin::Rules &rules) {
     NewQso out;
     Country country = looked;
     if (country.DXCC == QLatin1String("??"))
@@ -216,10 +215,7 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
     row.Column("op", owner.op);
 
     if (definition) {
-        if (!DefinitionColumns(e, country, scoring, multi, rules, ask, out)) {
-            out.declined = true;
-            return out;
-        }
+        DefinitionColumns(e, country, scoring, multi, rules, out);
     } else {
         BuiltInColumns(e, owner, country, scoring, multi, out);
     }

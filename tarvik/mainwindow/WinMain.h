@@ -53,9 +53,6 @@ namespace entry {
 class EntryChecks;
 class EntryLinks;
 } // namespace entry
-namespace logging {
-class LogLinks;
-}
 namespace lan {
 class LanLink;
 }
@@ -201,10 +198,6 @@ public:
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
     void SetStatisticsHeading(int column, const QString &text);
-    // What logging and editing ask of the memory pad, band map, spot list, real-time windows
-    // and the LAN; nullptr: nothing (the default).
-    void SetLogLinks(logging::LogLinks *links);
-    logging::LogLinks &LogLinksNow();
 
     // ---- the LAN (WinMain_Lan.cpp)
     // The link over AutoLAN, made on first use; nullptr before the socket exists.
@@ -720,7 +713,6 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
-    bool bulkRescore_ = false; // the scoring's rewrites are told as one reload
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;
@@ -730,8 +722,8 @@ private:
     static std::unique_ptr<entry::EntryLinks> MakeOwnEntryLinks(WinMain &w);
     std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
-    logging::LogLinks *logLinks_ = nullptr;
     LogEvents events_;
+    bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;
@@ -747,7 +739,6 @@ private:
     void ListFollows(const LogEvent &e);
     void CounterFollows(const LogEvent &e);
     void StatisticsFollow(const LogEvent &e);
-    void LinksFollow(const LogEvent &e);
     // The statistics list's model, the operating times and the own sun line
     // (WinMain_Statistics.cpp, WinMain_Time.cpp).
     struct TimeSide;

@@ -139,14 +139,14 @@ static void TncSetup(WinMain &w) {
     const int index = w.CheckForPort(d.RTTYSavedPort);
     if (index < 0) {
         fw::Beep();
-        fw::MsgBox("Can't find port for RTTY: " + d.RTTYSavedPort);
+        fw::MsgBoxAsync("Can't find port for RTTY: " + d.RTTYSavedPort, &w);
         d.RTTYInterface = 0;
         return;
     }
     w.RTTY->SetRateIndex(d.RTTYBaud);
     if (!w.RTTY->Open(TRCVR::SerialDevices().value(index))) {
         fw::Beep();
-        fw::MsgBox("Can't open RTTY Port !");
+        fw::MsgBoxAsync("Can't open RTTY Port !", &w);
         d.RTTYInterface = 0;
         return;
     }

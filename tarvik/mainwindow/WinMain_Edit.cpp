@@ -8,7 +8,6 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "common/country/DXCC.h"
@@ -197,11 +196,9 @@ void WinMain::PushSave_Action() {
     const QString call = EditEditCall->Text().trimmed();
     const Country country = DXCC::GetDXCC(call, EditEditDateTime->Text().left(10));
     const QString id = src->Cell(index, 0);
-    logging::LogLinks &links = LogLinksNow();
     if (!LogOpen()) {
         if (state_.contest.PluginContest) {
             ReloadListLog();
-            links.RealTimeReCalc();
             TotalPoints();
         }
         return;

@@ -11,8 +11,8 @@
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -60,10 +60,13 @@ public:
                                      s.times.ServerTimeOffset)
             .mid(11, 5);
     }
+    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        answer(fw::MsgBox(text, fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK);
+        fw::MsgBoxAsync(
+            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
+            &w_);
     }
-    void Tell(const QString &text) override { fw::MsgBox(text); }
+    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();
@@ -123,7 +126,7 @@ struct WinMain::LanSide {
         if (r.statistics)
             w.RestartStatistics();
         if (r.realTime)
-            w.LogLinksNow().RealTimeReCalc();
+            RealTimeHub::Instance().Reload();
         if (r.counter)
             w.RecountQSOs();
         if (r.list)

@@ -9,7 +9,6 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/windows/WinNote.h"

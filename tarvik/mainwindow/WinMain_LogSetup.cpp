@@ -41,18 +41,7 @@ Scoring &WinMain::LogScoring() {
     if (!scoring_) {
         scoring_ = std::make_unique<Scoring>();
         // The rows the scoring rewrites are changes of the log like any other.
-        scoring_->SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            if (!saveui::LogOpen() || bulkRescore_)
-                return;
-            constexpr size_t kMany = 50; // more: one reload rather than a row at a time
-            if (ids.size() > kMany) {
-                LogEvent e;
-                e.kind = LogEvent::Kind::LogReloaded;
-                events_.Publish(e);
-            } else {
-                LogWrites().Rescored(ids);
-            }
-        });
+        scoring_->SetEvents(&events_);
     }
     return *scoring_;
 }

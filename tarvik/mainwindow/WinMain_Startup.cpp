@@ -172,8 +172,8 @@ void WinMain::EnsureLogHost() {
 
 void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
-    for (const QString &m : report.messages)
-        fw::MsgBox(m);
+    for (const QString &m : report.messages) // also when the country editor says so: the link goes on
+        fw::MsgBoxAsync(m, this);
 }
 
 void WinMain::Event_Open() {

@@ -169,7 +169,7 @@ void WinMulti::Fill(const stats::ViewTable &t) {
     ProgBar->SetVisible(false);
     ProgBar->SetMaximum(100);
     if (!t.ok) {
-        fw::MsgBox(t.error);
+        fw::MsgBoxAsync(t.error, this);
         return;
     }
     fw::ListBox *l = ContestCaps(contestIdx_).statesList ? ListStates : ListMulti;
@@ -185,7 +185,7 @@ void WinMulti::Fill(const stats::ViewTable &t) {
     if (t.sortColumn)
         l->SetSortedColumn(*t.sortColumn);
     if (!t.message.isEmpty())
-        fw::MsgBox(t.message);
+        fw::MsgBoxAsync(t.message, this);
 }
 
 } // namespace tarvik

@@ -207,7 +207,7 @@ void WinRate::Querry() {
 void WinRate::ShowCounts(const stats::RateCounts &counts) {
     SetBusy(false);
     if (!counts.ok) {
-        fw::MsgBox(counts.error);
+        fw::MsgBoxAsync(counts.error, this);
         return;
     }
     if (counts.hasLists && !listsRead_) {

@@ -158,7 +158,7 @@ void WinStatistic::Fill(int tab, const stats::ContinentTable &t) {
         Progress->SetVisible(false);
     }
     if (!t.ok) {
-        fw::MsgBox(t.error);
+        fw::MsgBoxAsync(t.error, this);
         return;
     }
     fw::ListBox *l = lists_[size_t(tab)];

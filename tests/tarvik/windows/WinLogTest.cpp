@@ -85,9 +85,7 @@ protected:
         db.SQLExecute("UPDATE logbook SET op = CASE id % 3 WHEN 0 THEN 'DL1ABC' WHEN 1 THEN 'O''B' END, "
                       "trcvr = CASE id % 2 WHEN 0 THEN 'Station 1' ELSE 'Station 2' END");
         db.Commit();
-        scoring.SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            DBModul::LogWriter(*DBModul::DBase, hub).Rescored(ids);
-        });
+        scoring.SetEvents(&hub);
         following = hub.Subscribe([this](const LogEvent &e) {
             if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                 e.kind == LogEvent::Kind::QsoDeleted)
