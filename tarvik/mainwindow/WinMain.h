@@ -141,7 +141,6 @@ public:
     // Event_Open runs the start-up sequence unless it is switched off (tests of the window
     // alone). On by default.
     static void SetStartupEnabled(bool on);
-    static bool StartupEnabled();
     // The scoring of the open log (built-in contests; a definition contest's rules score it).
     Scoring &LogScoring();
     // What the start-up read that the shared state does not hold (radio settings, windows
@@ -489,7 +488,7 @@ public:
     bool _BandUp_Action(), _BandDown_Action(), _SSB_Action(), _CW_Action(), _LogNew_Action();
     bool _LogOpen_Action(), _AblagePreferences_Action(), _ControlKeyboardMode_Action();
     bool _CWCWSpeedPlus_Action(), _CWCWSpeedMinus_Action(), _ControlTune_Action(), _LogShowallop_Action();
-    bool _LogEdit_Action(), _LogExport_Action(), _RTTYResetTNC_Action(), _RTTYTransmit_Action();
+    bool _LogExport_Action(), _RTTYResetTNC_Action(), _RTTYTransmit_Action();
     bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
     bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
     bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
@@ -516,8 +515,6 @@ public:
     void WinInit();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
-    bool CheckDouble(const QString &call, const QString &band, const QString &mode);
-    int bin2x(const QString &bits);
     void SendCW(const QString &text);
     void SendFText(int n);
     void SendCWExchange();
@@ -527,7 +524,6 @@ public:
     void CheckForRTTYCall();
     bool CheckInMaster(const QString &call);
     int CheckInLog(const QString &call, const QString &band, const QString &mode);
-    bool CheckIfCall(const QString &word);
     void CalcAllOnOff(int fromId);
     void CalcOpOnOff(int fromId);
     void LogReInit();
@@ -543,21 +539,9 @@ public:
     void BulkImportStarts();
     void BulkImportEnded(bool changed, bool qtcs);
     void DeleteQSO(int row);
-    QSO CheckForMulti(const QSO &qso);
-    int MakePoints(const QSO &qso);
-    void WWDXM1double(const QSO &qso);
-    void WWDXM2double(const QSO &qso);
     void TotalPoints();
-    void IARUM1double(const QSO &qso);
     int GetNextTxNumber();
-    void WAGM1Double(const QSO &qso);
-    void WAEDCM1double(const QSO &qso);
     void MakeQTCPoints();
-    QString MakePrefix(const QString &call);
-    void WPXM1double(const QSO &qso);
-    void ARRLDXM1double(const QSO &qso);
-    void CheckForAllBandMulti(const QString &call, const QString &mode);
-    void ARRLWM1double(const QSO &qso);
     void BPSKInit();
     void SendBPSK(const QString &text);
     void SendBPSKExchange();
@@ -596,10 +580,8 @@ private:
     void ClearListPrevQSO();
     void Rate(int start);
     void LayoutInit(int contest);
-    QString GetLocFromMaster(const QString &call);
     void AnalyseCmd(const QString &command);
     void MakeColorsTable(int dbRange);
-    void GetRGB(const QColor &c, int &r, int &g, int &b);
     void AdjustRxFrequency(const fw::Key &key);
     void ChangeESM();
     void ClearMasks();
@@ -676,7 +658,6 @@ private:
     void OpenLogScoring();
     void ApplyBuiltInLayout(int contest);
     void SetupLogView();
-    void ShowLogFileMessage(const QString &text);
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();

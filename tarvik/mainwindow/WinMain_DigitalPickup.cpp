@@ -12,10 +12,6 @@ namespace tarvik {
 
 namespace dg = digital;
 
-bool WinMain::CheckIfCall(const QString &word) {
-    return dg::CheckIfCall(word);
-}
-
 // 0 not in the log (or no log), 1 worked on another band or mode, 2 on this one.
 int WinMain::CheckInLog(const QString &call, const QString &band, const QString &mode) {
     const auto table = Checks().LogCalls();

@@ -212,8 +212,4 @@ void WinMain::ShowSimilarlyCalls(const QString &call) {
     EditMaster->AppendStyled(text, QColor(20, 20, 200));
 }
 
-QString WinMain::GetLocFromMaster(const QString &call) {
-    return Checks().LocatorFromVault(call);
-}
-
 } // namespace tarvik

@@ -19,10 +19,6 @@ TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
 }
 } // namespace
 
-int WinMain::bin2x(const QString &bits) {
-    return TRCVR::WinKeyer::bin2x(bits);
-}
-
 void WinMain::InitCWPort() {
     RoundBusy->SetVisible(false);
     if (state_.microHAM.UseCW) {

@@ -81,13 +81,6 @@ bool WinMain::_QSOEdit_Action() {
     return false;
 }
 
-bool WinMain::_LogEdit_Action() {
-    if (ListLog->ListIndex() < 0 && ListLog->ListCount() > 0)
-        ListLog->SetListIndex(0);
-    PagePanel1->SetValue(1);
-    return true;
-}
-
 bool WinMain::_QSODelete_Action() {
     if (const int r = ListLog->ListIndex(); r >= 0)
         DeleteQSO(r);

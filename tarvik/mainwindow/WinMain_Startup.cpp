@@ -135,10 +135,6 @@ void WinMain::SetStartupEnabled(bool on) {
     g_startupEnabled = on;
 }
 
-bool WinMain::StartupEnabled() {
-    return g_startupEnabled;
-}
-
 const StartupPreferences &WinMain::Startup() const {
     static const StartupPreferences none;
     return startup_ ? *startup_ : none;
