@@ -16,6 +16,8 @@
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/mainwindow/ControlSpec.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/RigLink.h"
 
@@ -73,12 +75,7 @@ class ModemBridge;
 class WinMain : public fw::Window {
     Q_OBJECT
 public:
-    // clang-format off
-    enum class Kind {
-        Label, TextField, TextArea, ListBox, PopupMenu, PushButton, BevelButton, RoundRectangle, GroupBox,
-        PagePanel, Canvas, MoviePlayer, Timer, Serial, Thread, GroupSocket, IpcSocket
-    };
-    // clang-format on
+    using Kind = ControlKind;
     struct ControlEntry {
         QString name;
         int index = -1; // element of a control array, else -1
@@ -171,16 +168,10 @@ public:
     // The CW speed as the keyer or the radio has it now: kept and shown.
     void ShowCWSpeed(int wpm);
 
-    // ---- the entry line (WinMain_Entry*.cpp)
-    // The entry line's checks over the log and the callsign database. Writers of the log
-    // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
-    entry::EntryChecks &Checks();
-    // What the entry line asks of the radio, speech, the world map and the LAN; nullptr:
-    // this window's own (its radio link, voice and LAN link).
-    void SetEntryLinks(entry::EntryLinks *links);
-    // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
-    // similar calls.
-    void CallCheckAnnouncement(const QString &call);
+    // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
+    // Its controls, checks, keys and Enter-sends-message.
+    EntryPanel &Entry() { return *entry_; }
+    const EntryPanel &Entry() const { return *entry_; }
 
     // ---- the open log's changes (WinMain_LogEvents.cpp)
     // The hub the log layer's writes publish on. The window's scoring, entry checks, lists,
@@ -260,10 +251,7 @@ public:
     menus::MenuState MenuStateNow() const;
 
     // Controls
-    fw::WheelListBox *ListHistory = nullptr;
     fw::Label *StaticMyCall = nullptr;
-    fw::RoundRectangle *RoundStatus = nullptr;
-    fw::Label *StaticStatus = nullptr, *StaticStatus2 = nullptr;
     fw::RoundRectangle *RoundRectangle3 = nullptr;
     fw::Label *StaticSplit = nullptr;
     fw::RoundRectangle *RoundRectangle1 = nullptr;
@@ -271,19 +259,10 @@ public:
               *StaticLogMode = nullptr;
     fw::Label *Static10 = nullptr, *Static100 = nullptr, *StaticWPM = nullptr, *StaticQTCsavail = nullptr;
     fw::Label *StaticQTC = nullptr;
-    fw::WheelTextArea *EditMaster = nullptr;
     fw::Timer *TimerClock = nullptr;
     fw::WheelListBox *ListLog = nullptr;
     std::unique_ptr<fw::SoundPlayer> MovieVoiceKeyer;
     fw::PagePanel *PagePanel1 = nullptr;
-    fw::PopupMenu *PopBand = nullptr, *PopMode = nullptr;
-    fw::Label *StaticText2 = nullptr, *StaticText1 = nullptr, *StaticId = nullptr;
-    fw::WheelListBox *ListPrevQSO = nullptr;
-    fw::TextField *EditCall = nullptr, *EditNumRX = nullptr, *EditrstRX = nullptr, *EditrstTX = nullptr;
-    fw::RoundRectangle *RoundRectangle2 = nullptr;
-    fw::Label *StaticDate = nullptr, *StaticTime = nullptr, *StaticDXCC = nullptr, *StaticCnt = nullptr;
-    fw::Label *StaticZone = nullptr, *StaticCntry = nullptr;
-    fw::TextField *EditNumTX = nullptr;
     fw::GroupBox *GroupBox1 = nullptr;
     fw::TextField *EditEditId = nullptr;
     fw::Label *StaticText5 = nullptr, *StaticText6 = nullptr, *StaticText7 = nullptr, *StaticText9 = nullptr;
@@ -297,15 +276,9 @@ public:
     fw::Label *StaticText18 = nullptr;
     fw::TextField *EditEditStation = nullptr;
     fw::Label *StaticText8 = nullptr;
-    fw::RoundRectangle *RoundRectangle6 = nullptr;
-    fw::Label *StaticDist = nullptr;
-    fw::Canvas *CanDir = nullptr;
-    fw::Label *StaticMyLocator = nullptr;
     fw::PopupMenu *PopEditBand = nullptr, *PopEditMode = nullptr;
-    fw::TextField *EditRxLocator = nullptr;
     fw::WheelListBox *ListStatistc = nullptr;
     fw::ControlArray<fw::BevelButton> BevelStat; // 0 to 6
-    std::unique_ptr<CheckPartitial> CheckPartitial1;
     std::unique_ptr<StatThread> StatThread1;
     fw::SerialPort *TX = nullptr;
     fw::Timer *TimerKeepAlive = nullptr;
@@ -325,9 +298,8 @@ public:
     fw::Label *StaticText17 = nullptr, *StaticBandHour = nullptr;
     fw::Timer *TimerBand = nullptr;
     fw::Label *StaticStation = nullptr, *StaticLog = nullptr;
-    fw::Timer *TimerCheckPartitial = nullptr;
     fw::UdpGroupSocket *AutoLAN = nullptr;
-    fw::Timer *TimerServerTime = nullptr, *TimerCocoaPoll = nullptr, *TimerFocus = nullptr;
+    fw::Timer *TimerServerTime = nullptr, *TimerCocoaPoll = nullptr;
     fw::Timer *TimerKenwood = nullptr;
     fw::SerialPort *microKeyer = nullptr;
     fw::Timer *TimerMicroHam = nullptr, *TimerMHRTTY = nullptr;
@@ -336,11 +308,6 @@ public:
     std::unique_ptr<CWThread> CWThread1;
     fw::Timer *TimerYaesu = nullptr;
     fw::IpcSocket *IPCLandlist = nullptr;
-    fw::RoundRectangle *RoundOpsMode = nullptr;
-    fw::Label *StaticOpsMode = nullptr;
-    fw::BevelButton *BevelLogQSO = nullptr;
-    fw::RoundRectangle *RoundESM = nullptr;
-    fw::Label *StaticESM = nullptr;
     fw::Timer *TimerTXStatus = nullptr;
     fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
     fw::Label *StaticTuningNote = nullptr; // over CanSpectrum: why the tuning aid stays empty
@@ -355,42 +322,6 @@ public:
     // Control handlers: start-up
     void IPCLandlist_Error();
     void IPCLandlist_DataAvailable();
-    // Control handlers: entry and call checking
-    bool ListHistory_KeyDown(const fw::Key &key);
-    bool ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int column);
-    void EditMaster_SelChange();
-    bool EditMaster_KeyDown(const fw::Key &key);
-    bool ListPrevQSO_CellClick(int row, int column, int x, int y);
-    bool ListPrevQSO_KeyDown(const fw::Key &key);
-    bool ListPrevQSO_SortColumn(int column);
-    void ListPrevQSO_Open();
-    bool ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column);
-    void EditCall_Open();
-    void EditCall_TextChange();
-    bool EditCall_KeyDown(const fw::Key &key);
-    void EditCall_GotFocus();
-    void EditCall_LostFocus();
-    bool EditNumRX_KeyDown(const fw::Key &key);
-    void EditNumRX_GotFocus();
-    void EditNumRX_TextChange();
-    bool EditrstRX_KeyDown(const fw::Key &key);
-    void EditrstRX_LostFocus();
-    void EditrstRX_Open();
-    bool EditrstTX_KeyDown(const fw::Key &key);
-    void EditrstTX_LostFocus();
-    void EditrstTX_Open();
-    bool EditNumTX_KeyDown(const fw::Key &key);
-    void CanDir_Paint(fw::Graphics &g);
-    void EditRxLocator_GotFocus();
-    bool EditRxLocator_KeyDown(const fw::Key &key);
-    void EditRxLocator_TextChange();
-    void TimerCheckPartitial_Action();
-    void TimerFocus_Action();
-    bool RoundOpsMode_MouseDown(int x, int y);
-    bool StaticOpsMode_MouseDown(int x, int y);
-    void BevelLogQSO_Open();
-    void BevelLogQSO_Action();
-    bool RoundESM_MouseDown(int x, int y);
     // Control handlers: saving, editing and the log list
     bool ListLog_CellClick(int row, int column, int x, int y);
     bool ListLog_KeyDown(const fw::Key &key);
@@ -510,8 +441,6 @@ public:
 
     // Methods
     void SavetoLog();
-    bool CheckCall(const QString &call);
-    bool CheckPrevQSO(const QString &call);
     void WinInit();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
@@ -549,7 +478,6 @@ public:
     void HellInit();
     void SendHell(const QString &text);
     void SendHellExchange();
-    void ShowSimilarlyCalls(const QString &call);
     void InitTXPort();
     void InitCWPort();
     void InitMicoHamPort();
@@ -561,9 +489,6 @@ public:
     void CheckMySun();
     void SendCWnext10();
     void TimerAutoCQ_CW(bool on);
-    void ToggleOpsMode();
-    void SetESM();
-    void SendESM();
     void AutoFillBandMap();
     // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
     void RadioMovedForBandMap();
@@ -577,20 +502,11 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
 
 private:
-    void ClearListPrevQSO();
     void Rate(int start);
     void LayoutInit(int contest);
     void AnalyseCmd(const QString &command);
     void MakeColorsTable(int dbRange);
     void AdjustRxFrequency(const fw::Key &key);
-    void ChangeESM();
-    void ClearMasks();
-    // Empties the entry line and what it shows of the last checked call (grid, country, distance).
-    void ClearCallDisplay();
-    // The status lines: shown and kept in the entry state (a dupe status says so).
-    void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
-    void ShowStatus2(const QString &text, std::optional<QColor> color = {});
-    void LayOutStatus();
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -679,6 +595,12 @@ private:
     void TakeNextSerialFromLog();
 
     MainState state_;
+    // The entry line, and the window's answers to what it asks (WinMain_Entry.cpp): the
+    // radio, speech and the LAN for its checks, keying, menu marks and the log lists.
+    struct EntryHost;
+    struct OwnEntryLinks;
+    std::unique_ptr<EntryHost> entryHost_;
+    std::unique_ptr<EntryPanel> entry_;
     cluster::SpotFeed *feed_ = nullptr;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
@@ -695,13 +617,6 @@ private:
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
     std::map<QString, bool> marks_;
-    // The entry line's own parts (WinMain_Entry*.cpp).
-    struct EntrySide;
-    EntrySide &Side();
-    // What the entry line asks of the radio, speech and the LAN, answered by this window.
-    struct OwnEntryLinks;
-    static std::unique_ptr<entry::EntryLinks> MakeOwnEntryLinks(WinMain &w);
-    std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
     LogEvents events_;
     bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO

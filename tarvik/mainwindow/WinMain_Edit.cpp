@@ -23,8 +23,8 @@ const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
 
 // The source of the edit page: the worked-before list while it is shown, else the recent-QSO list.
 fw::ListBox *SourceList(WinMain &w) {
-    return w.ListHistory->Visible() ? static_cast<fw::ListBox *>(w.ListHistory)
-                                    : static_cast<fw::ListBox *>(w.ListLog);
+    return w.Entry().ListHistory->Visible() ? static_cast<fw::ListBox *>(w.Entry().ListHistory)
+                                            : static_cast<fw::ListBox *>(w.ListLog);
 }
 
 void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cell) {
@@ -134,7 +134,7 @@ void WinMain::PagePanel1_Change() {
     }
     src->SetListIndex(-1);
     PagePanel1->SetEnabled(true);
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
 }
 
 void WinMain::PagePanel1_Open() {
@@ -145,7 +145,7 @@ void WinMain::PushCancel_Action() {
     if (!DBModul::DBfile.IsValid())
         return;
     PagePanel1->SetValue(0);
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
     RestartStatistics();
     RecountQSOs();
     if (state_.contest.Caps().qtcs)

@@ -72,9 +72,9 @@ keying::MacroInputs MacroInputsFor(WinMain &w, ModeKind mode, int n, const QStri
     in.mode = mode;
     in.n = n;
     in.text = text;
-    in.callField = w.EditCall->Text();
-    in.rstField = w.EditrstTX->Text();
-    in.numField = w.EditNumTX->Text();
+    in.callField = w.Entry().EditCall->Text();
+    in.rstField = w.Entry().EditrstTX->Text();
+    in.numField = w.Entry().EditNumTX->Text();
     if (w.ListLog->ListCount() > 0)
         in.last = keying::LastQso{w.ListLog->Cell(0, 2), w.ListLog->Cell(0, 5), w.ListLog->Cell(0, 6)};
     in.contestIdx = s.contest.ContestIdx;
@@ -101,7 +101,7 @@ void ApplyMacroEffects(WinMain &w, const keying::MacroResult &r) {
     if (r.runToGo)
         s.entry.RunToGo = true;
     if (r.numField)
-        w.EditNumTX->SetText(*r.numField);
+        w.Entry().EditNumTX->SetText(*r.numField);
 }
 
 void WinMain::SendFText(int n) {
@@ -170,7 +170,7 @@ void WinMain::SendVoiceMessage(int n) {
             return;
         if (!MovieVoiceKeyer->CanPlay()) { // said once; the message goes nowhere
             if (!std::exchange(Keying().noSoundTold, true))
-                ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
+                entry_->ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
             return;
         }
         MovieVoiceKeyer->Stop();

@@ -88,9 +88,9 @@ void WinMain::FollowLog() {
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
         if (e.kind == EventKind::QsoLogged)
-            Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
+            entry_->Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
         else if (e.kind == EventKind::QsoEdited || e.kind == EventKind::QsoDeleted || ChangesMany(e.kind))
-            Checks().LogChanged();
+            entry_->Checks().LogChanged();
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
@@ -183,7 +183,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
         return;
     }
     n = std::max<std::int64_t>(n, 0);
-    StaticId->SetText(QString::number(n + 1));
+    entry_->StaticId->SetText(QString::number(n + 1));
 }
 
 } // namespace tarvik

@@ -249,7 +249,7 @@ void WinMain::TimerKenwood_Action() {
 void WinMain::TimerTXInit_Action() {
     TimerTXInit->SetMode(fw::Timer::ModeOff);
     RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
 }
 
 void WinMain::TimerYaesu_Action() {

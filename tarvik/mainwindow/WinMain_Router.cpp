@@ -60,7 +60,7 @@ void WinMain::CreateRouterDriver() {
             EditRTTY->AppendText(c == '\r' ? QStringLiteral("\n") : QString(QChar::fromLatin1(c)));
     };
     h.txReverse = [this] { return state_.digital.TXRev; };
-    h.notice = [this](const QString &text) { ShowStatus(text, kRouterNotice); };
+    h.notice = [this](const QString &text) { entry_->ShowStatus(text, kRouterNotice); };
     microHAM::Attach(router_.get());
 }
 

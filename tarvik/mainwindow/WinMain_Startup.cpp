@@ -216,9 +216,9 @@ void WinMain::StartupSequence() {
     PopDB->SetListIndex(p.spectrumDB);
     PopSpectrum->SetListIndex(p.tuningAidType);
     if (MenuMark("LogSearchandPounce"))
-        ToggleOpsMode();
+        entry_->ToggleOpsMode();
     SetMacroRow(MenuMark("LogShowMacroButtons"));
-    ListHistory->SetVisible(false);
+    entry_->ListHistory->SetVisible(false);
 
     // The callsign database: only checked here; the partial-call search opens it itself.
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));

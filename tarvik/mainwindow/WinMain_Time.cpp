@@ -31,8 +31,8 @@ void WinMain::TimerClock_Action() {
     if (state_.times.AutoUTC)
         state_.times.utcOffset = local.offsetFromUtc() / 60;
     const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
-    StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
-    StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+    entry_->StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
+    entry_->StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
     if (EntryMode() == TRCVR::Mode::CW && state_.contest.Caps().idTimer)
         StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }
@@ -133,7 +133,7 @@ void WinMain::CheckMySun() {
     const geo::OwnSunLine &sun = Times().sun;
     const QColor c = !sun.text.isEmpty() && geo::InOwnGrayLine(sun, text) ? kSunRed : kSunBlack;
     StaticMySun->SetTextColor(c);
-    StaticTime->SetTextColor(c);
+    entry_->StaticTime->SetTextColor(c);
 }
 
 } // namespace tarvik
