@@ -125,6 +125,7 @@ void EntryPanel::Bind() {
     EditRxLocator->KeyDown = [this](const fw::Key &k) { return EditRxLocator_KeyDown(k); };
     EditRxLocator->TextChange = [this] { EditRxLocator_TextChange(); };
     ListHistory->KeyDown = [this](const fw::Key &k) { return ListHistory_KeyDown(k); };
+    ListHistory->HeaderPressed = [this](int column) { return ListHistory_SortColumn(column); };
     ListHistory->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
         return ListHistory_CellBackgroundPaint(g, r, c);
     };
@@ -289,10 +290,7 @@ void EntryPanel::EditCall_TextChange() {
                 links.DrawPath(state_.own.MyLocator, r.q.Locator);
             }
         }
-        StaticCnt->SetText(r.cnt);
-        StaticCntry->SetText(r.cntry);
-        StaticDXCC->SetText(r.dxcc);
-        StaticZone->SetText(r.zone);
+        ShowCountry(r.dxcc, r.cnt, r.zone, r.cntry);
         if (r.numRx)
             EditNumRX->SetText(*r.numRx);
         ShowStatus(r.status.text, r.status.color, r.dupe);
@@ -305,6 +303,15 @@ void EntryPanel::EditCall_TextChange() {
         EditMaster->SetText({});
     }
     SetESM();
+}
+
+void EntryPanel::ShowCountry(const QString &dxcc, const QString &cnt, const QString &zone,
+                             const QString &cntry) {
+    state_.entry.country = {dxcc, cnt, zone, cntry};
+    StaticCnt->SetText(cnt);
+    StaticCntry->SetText(cntry);
+    StaticDXCC->SetText(dxcc);
+    StaticZone->SetText(zone);
 }
 
 void EntryPanel::CanDir_Paint(fw::Graphics &g) {
@@ -383,8 +390,8 @@ void EntryPanel::ClearCallDisplay() {
     for (fw::Label *l : {StaticStatus, StaticStatus2})
         l->SetText({});
     host_.ClearCwEcho();
-    for (fw::Label *l : {StaticDist, StaticCnt, StaticCntry, StaticDXCC, StaticZone})
-        l->SetText({});
+    StaticDist->SetText({});
+    ShowCountry({}, {}, {}, {});
     ClearListPrevQSO();
     ListPrevQSO->SetHeading(0, QStringLiteral(" "));
     EditMaster->SetText({});

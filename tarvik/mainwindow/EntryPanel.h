@@ -12,11 +12,13 @@
 
 #include "framework/gui/Framework.h"
 #include "framework/gui/WheelControls.h"
+#include "tarvik/core/ListRows.h"
 #include "tarvik/mainwindow/ControlSpec.h"
 
 #include <QColor>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarvik {
 
@@ -103,6 +105,8 @@ public:
     // What the entry line asks of the radio, speech, the world map and the LAN; nullptr: the
     // window's own.
     void SetEntryLinks(entry::EntryLinks *links);
+    // The history list's rows as it shows them (the edit page reads them).
+    const ListRows &HistoryRows() const { return history_; }
     // The fields as the operator filled them, with the band and mode of the entry line.
     logging::EntryValues Values() const;
 
@@ -115,6 +119,8 @@ public:
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
     void LayOutStatus();
+    // The country of the checked or logged call: kept in the entry state and shown.
+    void ShowCountry(const QString &dxcc, const QString &cnt, const QString &zone, const QString &cntry);
     // Carries out a call-field command (pause, QSY, split, operator): false. A call: true.
     bool CheckCall(const QString &text);
     bool CheckPrevQSO(const QString &call);
@@ -162,6 +168,7 @@ public:
     // Control handlers
     bool ListHistory_KeyDown(const fw::Key &key);
     bool ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    bool ListHistory_SortColumn(int column);
     void EditMaster_SelChange();
     bool EditMaster_KeyDown(const fw::Key &key);
     bool ListPrevQSO_CellClick(int row, int column, int x, int y);
@@ -210,6 +217,7 @@ private:
     void ShowHighlight(unsigned highlight);
     void ShowEsm(bool on);
     void ClearListPrevQSO();
+    void FillHistory(const std::vector<QStringList> &rows);
 
     MainState &state_;
     Host &host_;
@@ -217,6 +225,7 @@ private:
     struct Checking;
     Checking &Parts();
     std::unique_ptr<Checking> checking_;
+    ListRows history_; // the rows the history list shows
 };
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 // call-check announcement, the partial-call list and the similar calls.
 #include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/EntryPanel_Checking.h"
+#include "tarvik/mainwindow/ListSort.h"
 
 #include "tarvik/core/Jobs.h"
 #include "tarvik/core/MainState.h"
@@ -25,23 +26,6 @@ void Fill(fw::Graphics &g, const QColor &c) {
     g.FillRect(0, 0, g.Width(), g.Height());
 }
 
-std::vector<QStringList> RowsOf(const fw::ListBox *list) {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->ColumnCount(); ++c)
-            row << list->Cell(r, c);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void FillList(fw::ListBox *list, const std::vector<QStringList> &rows) {
-    list->DeleteAllRows();
-    for (const QStringList &row : rows)
-        list->AddRow(row);
-}
-
 } // namespace
 
 bool EntryPanel::CheckPrevQSO(const QString &call) {
@@ -50,17 +34,17 @@ bool EntryPanel::CheckPrevQSO(const QString &call) {
     in.band = BandText();
     in.mode = ModeText();
     in.bandIndex = Band();
-    in.labelDxcc = StaticDXCC->Text();
-    in.labelCnt = StaticCnt->Text();
-    in.labelZone = StaticZone->Text();
+    in.labelDxcc = state_.entry.country.dxcc;
+    in.labelCnt = state_.entry.country.cnt;
+    in.labelZone = state_.entry.country.zone;
     in.numRx = EditNumRX->Text();
     in.rxLocator = EditRxLocator->Text();
-    in.listRows = RowsOf(ListHistory);
+    in.listRows = history_.Rows();
     const entry::PrevQsoResult r = entry::CheckPrevQso(in, ChecksNow());
     if (!r.ran)
         return false;
     if (r.history)
-        FillList(ListHistory, *r.history);
+        FillHistory(*r.history);
     if (r.numRx)
         EditNumRX->SetText(*r.numRx);
     if (r.rxLocator)
@@ -86,6 +70,13 @@ bool EntryPanel::CheckPrevQSO(const QString &call) {
         host_.SetListCaption("All QSOs with " + call);
     }
     return r.dupe;
+}
+
+void EntryPanel::FillHistory(const std::vector<QStringList> &rows) {
+    history_.Reset(rows);
+    ListHistory->DeleteAllRows();
+    for (const QStringList &row : rows)
+        ListHistory->AddRow(row);
 }
 
 void EntryPanel::ClearListPrevQSO() {
@@ -153,6 +144,12 @@ bool EntryPanel::ListPrevQSO_SortColumn(int) {
 
 bool EntryPanel::ListHistory_KeyDown(const fw::Key &key) {
     return host_.CheckFKey(key) || host_.PassTypingToCall(key);
+}
+
+// The list sorts itself after this; its rows take the same order.
+bool EntryPanel::ListHistory_SortColumn(int column) {
+    history_.Sort(column, SortsDescending(*ListHistory, column));
+    return false;
 }
 
 bool EntryPanel::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {

@@ -13,6 +13,7 @@
 #include "framework/gui/Framework.h"
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
+#include "tarvik/core/ListRows.h"
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
@@ -184,6 +185,10 @@ public:
     // The standard reload of the recent-QSO list (newest page of all stations or of this one)
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
+    // The recent-QSO list's rows as it shows them (ids, calls, times are read here), and a
+    // page of rows shown in it.
+    const ListRows &RecentRows() const { return recent_; }
+    void ShowListLogRows(std::vector<QStringList> rows);
     void RecountQSOs();
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
@@ -328,6 +333,7 @@ public:
     void ListLog_DoubleClick();
     void ListLog_Change();
     bool ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    bool ListLog_SortColumn(int column);
     void PagePanel1_Change();
     void PagePanel1_Open();
     void PushCancel_Action();
@@ -537,6 +543,8 @@ private:
     void HandleKeyerEcho(quint8 byte);
     bool MacroRowShown() const;
     // Message keying (WinMain_Keying*.cpp)
+    // The echo line: kept in the keyer state and shown.
+    void ShowCWEcho(const QString &text);
     void SendVoiceMessage(int n);
     void SendDigitalMessage(keying::ModeKind mode, const QString &text);
     keying::CwRoute CwRouteNow();
@@ -619,6 +627,7 @@ private:
     std::map<QString, bool> marks_;
     std::unique_ptr<KeyingSide> keying_;
     LogEvents events_;
+    ListRows recent_;         // the recent-QSO list's rows
     bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.

@@ -104,10 +104,10 @@ bool WinMain::_QSOAddtoBandMap_Action() {
     in.callField = entry_->EditCall->Text();
     in.numField = entry_->EditNumRX->Text();
     in.radioKHz = RadioKHzOf(*this);
-    in.hasLatest = ListLog->ListCount() > 0;
+    in.hasLatest = recent_.Count() > 0;
     if (in.hasLatest) {
-        in.latestCall = ListLog->Cell(0, 2);
-        in.latestQrgrx = ListLog->Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
+        in.latestCall = recent_.Cell(0, 2);
+        in.latestQrgrx = recent_.Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
     }
     std::optional<bandmap::AddPlan> plan = bandmap::PlanAddToBandMap(in);
     if (!plan)

@@ -168,7 +168,7 @@ void WinMain::ApplyModeLayout(qint32 mode) {
     if (p.routerCW)
         microHAM::InitCW();
     if (!p.cwLabels)
-        StaticCWEcho->SetText({});
+        ShowCWEcho({});
     for (fw::Label *l : {StaticSpeed1, StaticWPM, StaticCWEcho})
         l->SetVisible(p.cwLabels);
 

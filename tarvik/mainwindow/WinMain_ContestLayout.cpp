@@ -116,8 +116,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         break;
     case TxStart::LastListRow: {
         const int row = ListLog->LastIndex();
-        entry_->EditNumTX->SetText(row >= 0 && row < ListLog->ListCount() ? ListLog->Cell(row, 6)
-                                                                          : QString());
+        entry_->EditNumTX->SetText(recent_.Cell(row, 6));
         break;
     }
     }

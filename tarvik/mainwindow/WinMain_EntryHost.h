@@ -25,7 +25,7 @@ struct WinMain::EntryHost final : EntryPanel::Host {
     void SendExchange() override;
     bool CheckFKey(const fw::Key &key) override { return w.CheckFKey(key); }
     void HighlightMacroButtons(unsigned highlight) override;
-    void ClearCwEcho() override { w.StaticCWEcho->SetText({}); }
+    void ClearCwEcho() override { w.ShowCWEcho({}); }
     void SavetoLog() override { w.SavetoLog(); }
     bool TuneWithKey(const fw::Key &key) override;
     void FocusCallList() override { w.ListRTTYCall->SetFocus(); }

@@ -44,11 +44,12 @@ const MessageTexts *TextsOf(const MainState &s, ModeKind mode) {
     }
 }
 
-void ShowEcho(WinMain &w, const QString &text) {
-    w.StaticCWEcho->SetText(text);
-}
-
 } // namespace
+
+void WinMain::ShowCWEcho(const QString &text) {
+    state_.keyer.CWEcho = text;
+    StaticCWEcho->SetText(text);
+}
 
 WinMain::KeyingSide &WinMain::Keying() {
     if (!keying_) {
@@ -75,8 +76,8 @@ keying::MacroInputs MacroInputsFor(WinMain &w, ModeKind mode, int n, const QStri
     in.callField = w.Entry().EditCall->Text();
     in.rstField = w.Entry().EditrstTX->Text();
     in.numField = w.Entry().EditNumTX->Text();
-    if (w.ListLog->ListCount() > 0)
-        in.last = keying::LastQso{w.ListLog->Cell(0, 2), w.ListLog->Cell(0, 5), w.ListLog->Cell(0, 6)};
+    if (const ListRows &rows = w.RecentRows(); rows.Count() > 0)
+        in.last = keying::LastQso{rows.Cell(0, 2), rows.Cell(0, 5), rows.Cell(0, 6)};
     in.contestIdx = s.contest.ContestIdx;
     in.cwAbk = s.keyer.CWAbk;
     in.dl = s.own.DL;
@@ -141,16 +142,16 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
         return;
     }
     DigitalActivity(*this);
-    const QString echo = StaticCWEcho->Text().right(40) + q + QLatin1Char(' ');
+    const QString echo = state_.keyer.CWEcho.right(40) + q + QLatin1Char(' ');
     if (mode == ModeKind::RTTY) {
-        ShowEcho(*this, echo);
+        ShowCWEcho(echo);
         const int iface = state_.digital.RTTYInterface;
         if (iface == 3 || iface == 4)
             Modem().SendTextCocoaWithoutTX(iface == 3 ? "RTTY" : "WIDERTTY", q + QLatin1Char(' '));
         else if (RTTY->IsOpen())
             RTTY->Write((q + QLatin1Char(' ')).toLatin1());
     } else if (mode == ModeKind::BPSK && state_.digital.BPSKInterface == 1) {
-        ShowEcho(*this, echo);
+        ShowCWEcho(echo);
         Modem().SendTextCocoaWithoutTX("BPSK", q + QLatin1Char(' '));
     }
 }
@@ -232,7 +233,7 @@ void WinMain::SendRigKeyer(const QString &text) {
     if (s.startTransmitPoll && TimerK3askPTT->Mode() == fw::Timer::ModeOff)
         TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
     if (!s.echo.isEmpty())
-        ShowEcho(*this, StaticCWEcho->Text() + QLatin1Char(' ') + s.echo);
+        ShowCWEcho(state_.keyer.CWEcho + QLatin1Char(' ') + s.echo);
     if (s.command)
         TxWrite(*s.command);
 }

@@ -31,10 +31,11 @@ void ShowLabel(WinMain &w, const keying::LabelLook &look) {
     w.TimerBlinker->SetMode(look.blink ? fw::Timer::ModeMultiple : fw::Timer::ModeOff);
 }
 
+// The call of the recent-QSO list's top row.
 std::optional<QString> TopCall(const WinMain &w) {
-    if (w.ListLog->ListCount() == 0)
+    if (w.RecentRows().Count() == 0)
         return std::nullopt;
-    return w.ListLog->Cell(0, 2);
+    return w.RecentRows().Cell(0, 2);
 }
 
 } // namespace
@@ -117,7 +118,7 @@ void WinMain::ToggleKeyboardMode() {
         if (!s.allowed)
             return;
         if (s.echoShown) {
-            StaticCWEcho->SetText({});
+            ShowCWEcho({});
             StaticCWEcho->SetVisible(true);
         }
         state_.keyer.CWKBMode.clear();
@@ -151,11 +152,11 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
     const QChar c = key.Char();
     if (c.isNull())
         return;
-    const keying::Typed t = keying::TypeKey(ModeNow(*this), c, StaticCWEcho->Text(), state_.keyer.CWKBMode,
+    const keying::Typed t = keying::TypeKey(ModeNow(*this), c, state_.keyer.CWEcho, state_.keyer.CWKBMode,
                                             state_.keyer.CWInterface, state_.microHAM.UseRTTY,
                                             state_.digital.RTTYInterface, state_.digital.BPSKInterface);
     if (t.echoChanged)
-        StaticCWEcho->SetText(t.echoLine);
+        ShowCWEcho(t.echoLine);
     if (!t.tnc.isEmpty() || !t.rttyQueue.isEmpty() || !t.modem.isEmpty())
         DigitalActivity(*this); // typing keeps a keyed digital transmission on
     if (t.cw)

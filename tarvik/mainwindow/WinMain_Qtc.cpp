@@ -50,9 +50,7 @@ void RunAbortStep(WinMain &w, const qtc::AbortStep &step) {
 QString StationCall(WinMain &w) {
     if (!w.Entry().EditCall->Text().isEmpty())
         return w.Entry().EditCall->Text();
-    if (w.ListLog->ListCount() > 0)
-        return w.ListLog->Cell(0, 2);
-    return {};
+    return w.RecentRows().Cell(0, 2);
 }
 
 } // namespace

@@ -120,9 +120,7 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     const std::optional<std::vector<QStringList>> rows = DBModul::ListRows(query);
     if (!rows)
         return; // reported; the rows stay as they were
-    w.ListLog->DeleteAllRows();
-    for (const QStringList &cells : *rows)
-        w.ListLog->AddRow(cells);
+    w.ShowListLogRows(*rows);
 }
 
 } // namespace saveui
@@ -140,6 +138,13 @@ void WinMain::ReloadListLog() {
     state_.lists.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
     ShowQuery(*this, q);
+}
+
+void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
+    ListLog->DeleteAllRows();
+    for (const QStringList &cells : rows)
+        ListLog->AddRow(cells);
+    recent_.Reset(std::move(rows));
 }
 
 void WinMain::RecountQSOs() {
@@ -178,10 +183,7 @@ void WinMain::SavetoLog() {
     const QString call = e.call.toUpper();
 
     const Country country = DXCC::GetDXCC(call, now);
-    entry_->StaticCnt->SetText(country.Cnt);
-    entry_->StaticCntry->SetText(country.Cntry);
-    entry_->StaticDXCC->SetText(country.DXCC);
-    entry_->StaticZone->SetText(QString::number(country.Zone));
+    entry_->ShowCountry(country.DXCC, country.Cnt, QString::number(country.Zone), country.Cntry);
     TimerBand->SetMode(fw::Timer::ModeMultiple);
 
     const TRCVR::RigState &rig = Rig().state;

@@ -84,8 +84,8 @@ void WinMain::TimerBand_Action() {
 
 void WinMain::Rate(int start) {
     QStringList times;
-    for (int r = 0; r < ListLog->ListCount(); ++r)
-        times << ListLog->Cell(r, 1);
+    for (int r = 0; r < recent_.Count(); ++r)
+        times << recent_.Cell(r, 1);
     const stats::Rates rates = stats::RatesOf(times, start);
     Static10->SetText(rates.last10);
     Static100->SetText(rates.last100);
