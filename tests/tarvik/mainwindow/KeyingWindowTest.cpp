@@ -167,6 +167,30 @@ TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
     ASSERT_TRUE(far.WaitFor("KY0;"));
 }
 
+// The echo line is kept in the state: cleared masks start the next message on an empty line.
+TEST_F(KeyingWindow, EchoLineStartsAgainAfterClearMasks) {
+    OpenRadio(16);
+    w->State().keyer.CWInterface = 2;
+    w->State().keyer.CWText[1] = "CQ TEST";
+    const auto sendCq = [&] {
+        far.received.clear();
+        w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
+        ASSERT_TRUE(far.WaitFor(";"));
+        w->TimerKenwoodCW->Fire();
+        ASSERT_TRUE(far.WaitFor("KY;"));
+        far.Send("KY0;");
+        ASSERT_TRUE(far.WaitFor("KY TEST                    ;"));
+    };
+    sendCq();
+    EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");
+    w->_LogClearmasks_Action();
+    EXPECT_EQ(w->StaticCWEcho->Text(), "");
+    EXPECT_EQ(w->State().keyer.CWEcho, "");
+    sendCq();
+    EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");
+    EXPECT_EQ(w->State().keyer.CWEcho, w->StaticCWEcho->Text());
+}
+
 TEST_F(KeyingWindow, RadioKeyerK3DrainsSixtyCharactersWithoutAutoCq) {
     OpenRadio(12);
     w->State().keyer.CWInterface = 2;
