@@ -171,15 +171,7 @@ void WinMain::SavetoLog() {
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    logging::EntryValues e;
-    e.call = entry_->EditCall->Text();
-    e.band = EntryBandText();
-    e.mode = EntryModeText();
-    e.rstRX = entry_->EditrstRX->Text();
-    e.rstTX = entry_->EditrstTX->Text();
-    e.numRX = entry_->EditNumRX->Text();
-    e.numTX = entry_->EditNumTX->Text();
-    e.rxLocator = entry_->EditRxLocator->Text();
+    const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();
 
     const Country country = DXCC::GetDXCC(call, now);

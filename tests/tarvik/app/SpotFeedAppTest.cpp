@@ -215,8 +215,8 @@ TEST_F(SpotFeedApp, TheListOpenedByASpotLeavesTheKeyboardInTheCallField) {
     NodeStandIn node;
     NodeSettings(node.Port(), true);
     w->Show();
-    w->EditCall->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == w->EditCall; }));
+    w->Entry().EditCall->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == w->Entry().EditCall; }));
     app->StartSpotFeed();
     ASSERT_TRUE(PumpUntil([&] { return node.lines == QStringList{"DL1ABC"}; }));
 
@@ -224,7 +224,7 @@ TEST_F(SpotFeedApp, TheListOpenedByASpotLeavesTheKeyboardInTheCallField) {
     ASSERT_TRUE(PumpUntil([] { return Calls().size() == 1; }));
     ASSERT_TRUE(WinDXList::IfOpen()->isVisible());
     testsupport::PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(QApplication::focusWidget(), w->EditCall);
+    EXPECT_EQ(QApplication::focusWidget(), w->Entry().EditCall);
     EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(w));
 }
 
