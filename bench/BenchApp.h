@@ -9,7 +9,9 @@
 #include "bench/BenchLog.h"
 
 #include "tarvik/app/App.h"
+#include "tarvik/core/Jobs.h"
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "common/country/DXCC.h"
@@ -138,8 +140,8 @@ public:
     // The entry line on kBand in kMode; false when the pop-ups do not offer them there.
     bool OnBandAndMode() {
         tarvik::WinMain &w = Window();
-        w.PopBand->SetListIndex(4);
-        w.PopMode->SetListIndex(0);
+        w.Entry().PopBand->SetListIndex(4);
+        w.Entry().PopMode->SetListIndex(0);
         return w.EntryBandText() == kBand && w.EntryModeText() == kMode;
     }
     tarvik::WinMain &Window() { return tarvik::WinMain::Instance(); }
@@ -159,8 +161,8 @@ public:
         t.start();
         while (t.elapsed() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            const bool pending =
-                w.TimerCheckPartitial->Mode() != fw::Timer::ModeOff || !w.CheckPartitial1->Wait(0);
+            const bool pending = w.Entry().TimerCheckPartitial->Mode() != fw::Timer::ModeOff ||
+                                 !w.Entry().CheckPartitial1->Wait(0);
             if (!pending) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents); // the result it posted
                 return;
@@ -174,21 +176,21 @@ public:
     // key, Return. False when it was not logged.
     bool TypeQso(const QString &call, const QString &exchange) {
         tarvik::WinMain &w = Window();
-        w.EditCall->SetFocus();
+        w.Entry().EditCall->SetFocus();
         for (QChar c : call) {
-            w.EditCall->SimulateKey(fw::Key::FromText(QString(c)));
+            w.Entry().EditCall->SimulateKey(fw::Key::FromText(QString(c)));
             Settle();
         }
-        w.EditCall->SimulateKey(Qt::Key_Space, QStringLiteral(" "));
+        w.Entry().EditCall->SimulateKey(Qt::Key_Space, QStringLiteral(" "));
         Settle();
         for (QChar c : exchange) {
-            w.EditNumRX->SimulateKey(fw::Key::FromText(QString(c)));
+            w.Entry().EditNumRX->SimulateKey(fw::Key::FromText(QString(c)));
             Settle();
         }
         const qint64 before = w.State().lists.qsoCount;
-        w.EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
+        w.Entry().EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
         Settle();
-        return w.EditCall->Text().isEmpty() && w.State().lists.qsoCount == before + 1;
+        return w.Entry().EditCall->Text().isEmpty() && w.State().lists.qsoCount == before + 1;
     }
 
 private:

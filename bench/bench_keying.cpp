@@ -12,6 +12,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/gui/Framework.h"
 #include "tarvik/keying/Macros.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 #include <QApplication>
@@ -91,10 +92,10 @@ int main(int argc, char **argv) {
     s.own.MyCall = "DL1ABC";
     s.contest.ContestIdx = 6;
     s.keyer.CWText[1] = kMessage;
-    w.PopMode->SetListIndex(0);
-    w.EditCall->SetText("OK1ABC");
-    w.EditrstTX->SetText("599");
-    w.EditNumTX->SetText("042");
+    w.Entry().PopMode->SetListIndex(0);
+    w.Entry().EditCall->SetText("OK1ABC");
+    w.Entry().EditrstTX->SetText("599");
+    w.Entry().EditNumTX->SetText("042");
 
     std::vector<double> ms;
     ms.reserve(kPresses);
@@ -103,7 +104,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < kPresses; ++i) {
         QElapsedTimer t;
         t.start();
-        w.EditCall_KeyDown(f1);
+        w.Entry().EditCall_KeyDown(f1);
         const qsizetype queued = s.keyer.CWtoSend.size();
         // The first piece leaves the queue and is written in the same step.
         while (s.keyer.CWtoSend.size() >= queued && t.elapsed() < 1000)

@@ -15,6 +15,7 @@
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/WinMain.h"
 
 #include <QElapsedTimer>
@@ -62,24 +63,24 @@ int main(int argc, char **argv) {
     st.own.station = "Station 1";
     if (!w.LogScoring().Open(db, ctx))
         return 1;
-    w.PopBand->SetListIndex(4);
-    w.PopMode->SetListIndex(0);
-    w.EditNumTX->SetText("001");
-    w.ListHistory->SetVisible(false);
-    w.ReloadListLog();     // as the log's set-up does (the list's indexes are made once)
-    w.Checks().LogCalls(); // the log's calls in memory, as after the first partial-call search
+    w.Entry().PopBand->SetListIndex(4);
+    w.Entry().PopMode->SetListIndex(0);
+    w.Entry().EditNumTX->SetText("001");
+    w.Entry().ListHistory->SetVisible(false);
+    w.ReloadListLog();             // as the log's set-up does (the list's indexes are made once)
+    w.Entry().Checks().LogCalls(); // the log's calls in memory, as after the first partial-call search
 
     std::vector<double> ms;
     Traffic fresh(kWPX, calls, 99u, 20000);
     for (int i = 0; i < kRuns; ++i) {
         const Contact c = fresh.Next();
-        w.EditCall->SetText(c.call); // the live check of the typed call is not timed
-        w.EditNumRX->SetText(c.rx);
+        w.Entry().EditCall->SetText(c.call); // the live check of the typed call is not timed
+        w.Entry().EditNumRX->SetText(c.rx);
         QElapsedTimer t;
         t.start();
         w.SavetoLog();
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        if (!w.EditCall->Text().isEmpty()) {
+        if (!w.Entry().EditCall->Text().isEmpty()) {
             std::fprintf(stderr, "QSO %d was not logged\n", i);
             return 1;
         }

@@ -81,15 +81,15 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
     ms.reserve(kStores);
     for (int i = 0; i < kStores; ++i) {
         const QString call = calls.at(next++);
-        w.EditCall->SetFocus();
-        w.EditCall->SetText(call);
-        w.EditNumRX->SetText(ZoneOf(call));
-        w.EditNumRX->SetFocus();
+        w.Entry().EditCall->SetFocus();
+        w.Entry().EditCall->SetText(call);
+        w.Entry().EditNumRX->SetText(ZoneOf(call));
+        w.Entry().EditNumRX->SetFocus();
         const qint64 before = w.State().lists.qsoCount;
         QElapsedTimer t;
         t.start();
         const double cpu0 = bench::ThreadCpuMs();
-        w.EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
+        w.Entry().EditNumRX->SimulateKey(Qt::Key_Return, QStringLiteral("\r"));
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         wallAndCpu.emplace_back(ms.back(), bench::ThreadCpuMs() - cpu0);
         if (w.State().lists.qsoCount != before + 1) {

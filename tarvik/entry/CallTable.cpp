@@ -2,6 +2,8 @@
 
 #include "tarvik/entry/EntryTexts.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -141,9 +143,10 @@ QByteArray FoldBytes(QByteArrayView bytes) {
 } // namespace
 
 unsigned VaultKindFor(int contestIdx) {
-    if (contestIdx == 0)
+    const ContestType &contest = ContestCaps(contestIdx);
+    if (!contest.exchange)
         return kVaultDx;
-    if (contestIdx == 10)
+    if (contest.locator)
         return kVaultLocator;
     return kVaultContest;
 }

@@ -1,14 +1,13 @@
 // The main window's band-map and spot hooks: what the band map windows ask of it (band,
-// radio, take-over into the entry line), the cluster's spots into the band map, the worked
-// marking that follows the log, the QSO menu's "Add to Band Map", "Spot last QSO" and
-// "Add to Memory Pad", the automatic fill on a move of the radio and the worked-before check.
-#include "tarvik/mainwindow/MainLogLinks.h"
+// radio, take-over into the entry line), the QSO menu's "Add to Band Map", "Spot last QSO"
+// and "Add to Memory Pad", the automatic fill on a move of the radio and the worked-before
+// check. (Cluster spots reach the band map from the application's spot feed; the worked
+// marking follows the log's events: WinMain_LogEvents.cpp.)
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/MainHooks.h"
-#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/cluster/MultiCheck.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
@@ -43,8 +42,8 @@ bool OncePerContest(WinMain &w) {
 // A spot's call (and its number, when it has one) into the entry line, as taken from the map.
 void FillEntry(WinMain &w, const QString &call, const QString &rxnum) {
     if (!rxnum.isEmpty())
-        w.EditNumRX->SetText(rxnum);
-    w.EditCall->SetText(call);
+        w.Entry().EditNumRX->SetText(rxnum);
+    w.Entry().EditCall->SetText(call);
     w.State().entry.CallAutoAdded = true;
 }
 
@@ -67,7 +66,7 @@ public:
         if (!w)
             return;
         FillEntry(*w, call, rxnum);
-        w->EditCall->SetFocus();
+        w->Entry().EditCall->SetFocus();
         w->Show();
     }
     void FillFromMap(const QString &call, const QString &rxnum) override {
@@ -76,62 +75,22 @@ public:
     }
 };
 
-// Accepted cluster spots go into the band map (made, hidden, on the first spot).
-class MainSpotEntry : public cluster::BandMapEntry {
-public:
-    void Enter(const DxSpot &spot) override { WinBandMap::Instance().Enter(spot); }
-};
-
 MainBandMapHost &HostObject() {
     static MainBandMapHost host;
     return host;
 }
 
-MainSpotEntry &EntryObject() {
-    static MainSpotEntry entry;
-    return entry;
-}
-
 } // namespace
-
-// ---- what logging hands the band map
-
-void MainLogLinks::BandMapMakeGreen(const QString &call, int bandIndex) {
-    // Spots live only in the band map: none was made, none can turn green.
-    if (WinBandMap *map = WinBandMap::IfExists())
-        map->MakeGreen(call, bandIndex);
-}
-
-void MainLogLinks::BandMapWorkedSpot(const QString &call, double kHz, int bandIndex,
-                                     const QString &datetime) {
-    (void)datetime; // the band map stamps its spots with its own clock
-    bandmap::Placement p;
-    p.call = call.trimmed();
-    p.kHz = kHz;
-    p.band = bandIndex;
-    p.colour = bandmap::ColourWorked();
-    p.fullspot = QString();
-    if (!p.call.isEmpty() && kHz > 0)
-        WinBandMap::Instance().Place(p);
-}
-
-logging::LogLinks &MainLogLinks::Instance() {
-    static MainLogLinks links;
-    return links;
-}
 
 // ---- the main window
 
 void WinMain::InstallBandMapHooks() {
     bandmap::SetHost(&HostObject());
-    cluster::SetBandMap(&EntryObject());
 }
 
 void WinMain::RemoveBandMapHooks() {
     if (&bandmap::CurrentHost() == &HostObject())
         bandmap::SetHost(nullptr);
-    if (&cluster::BandMap() == &EntryObject())
-        cluster::SetBandMap(nullptr);
 }
 
 bool WinMain::CallWkdBefore(const QSO &spot) {
@@ -142,13 +101,13 @@ bool WinMain::CallWkdBefore(const QSO &spot) {
 // recent-QSO list where it was logged. The entry line keeps its call and number.
 bool WinMain::_QSOAddtoBandMap_Action() {
     bandmap::AddInputs in;
-    in.callField = EditCall->Text();
-    in.numField = EditNumRX->Text();
+    in.callField = entry_->EditCall->Text();
+    in.numField = entry_->EditNumRX->Text();
     in.radioKHz = RadioKHzOf(*this);
-    in.hasLatest = ListLog->ListCount() > 0;
+    in.hasLatest = recent_.Count() > 0;
     if (in.hasLatest) {
-        in.latestCall = ListLog->Cell(0, 2);
-        in.latestQrgrx = ListLog->Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
+        in.latestCall = recent_.Cell(0, 2);
+        in.latestQrgrx = recent_.Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
     }
     std::optional<bandmap::AddPlan> plan = bandmap::PlanAddToBandMap(in);
     if (!plan)
@@ -172,8 +131,8 @@ void WinMain::AutoFillBandMap() {
     in.takeOver = MenuMark(QStringLiteral("QSOTakeOverBandMap"));
     in.searchAndPounce = state_.entry.SandP;
     in.callAutoAdded = state_.entry.CallAutoAdded;
-    in.callField = EditCall->Text();
-    in.numField = EditNumRX->Text();
+    in.callField = entry_->EditCall->Text();
+    in.numField = entry_->EditNumRX->Text();
     in.mode = EntryModeText();
     in.status = state_.entry.status;
     in.radioKHz = RadioKHzOf(*this);
@@ -181,13 +140,13 @@ void WinMain::AutoFillBandMap() {
     const bandmap::AutoFillPlan plan = bandmap::PlanAutoFill(in);
     if (plan.fill) {
         WinBandMap::Instance().Place(*plan.fill);
-        EditNumRX->SetText({});
-        EditCall->SetText({});
-        EditCall->SetFocus();
+        entry_->EditNumRX->SetText({});
+        entry_->EditCall->SetText({});
+        entry_->EditCall->SetFocus();
     } else if (plan.release) {
         state_.entry.CallAutoAdded = false;
-        EditCall->SetText({});
-        EditNumRX->SetText({});
+        entry_->EditCall->SetText({});
+        entry_->EditNumRX->SetText({});
     }
 }
 
@@ -215,10 +174,10 @@ bool WinMain::_QSOSpotlastQSO_Action() {
 // the entry line cleared for the next call.
 bool WinMain::_QSOQSOtoMemoryPad_Action() {
     const QDateTime utc = QDateTime::currentDateTime().addSecs(-60 * qint64(state_.times.utcOffset));
-    if (!EditCall->Text().isEmpty()) {
-        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(EditCall->Text(), EntryBandText(), EntryModeText(),
-                                                          Rig().state.AVFOQRG, utc));
-        ClearMasks();
+    if (!entry_->EditCall->Text().isEmpty()) {
+        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(entry_->EditCall->Text(), EntryBandText(),
+                                                          EntryModeText(), Rig().state.AVFOQRG, utc));
+        entry_->ClearMasks();
     }
     bandmap::MemPad().RefreshSoon();
     return true;

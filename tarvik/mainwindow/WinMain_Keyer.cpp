@@ -19,10 +19,6 @@ TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
 }
 } // namespace
 
-int WinMain::bin2x(const QString &bits) {
-    return TRCVR::WinKeyer::bin2x(bits);
-}
-
 void WinMain::InitCWPort() {
     RoundBusy->SetVisible(false);
     if (state_.microHAM.UseCW) {
@@ -39,7 +35,7 @@ void WinMain::InitCWPort() {
         const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), k.portName);
         if (device.isEmpty()) {
             fw::Beep();
-            fw::MsgBox("Can't find port for CW: " + k.portName);
+            fw::MsgBoxAsync("Can't find port for CW: " + k.portName, this);
             state_.keyer.CWInterface = 0;
             return;
         }
@@ -48,7 +44,7 @@ void WinMain::InitCWPort() {
         Keyer->SetDTRFlow(k.useDTR);
         if (!Keyer->Open(device)) {
             fw::Beep();
-            fw::MsgBox("Can't open WinKey Port !!!");
+            fw::MsgBoxAsync("Can't open WinKey Port !!!", this);
             state_.keyer.CWInterface = 0;
             return;
         }
@@ -106,12 +102,12 @@ void WinMain::HandleKeyerEcho(quint8 byte) {
         SendCWExchange();
     if (byte < 0x20)
         return;
-    StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
+    ShowCWEcho(TRCVR::WinKeyer::EchoLine(state_.keyer.CWEcho, QChar::fromLatin1(char(byte))));
     if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
         TimerAutoCQ->Reset();
         state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     }
-    if (TRCVR::WinKeyer::EndsWithCall(StaticCWEcho->Text(), state_.own.MyCall))
+    if (TRCVR::WinKeyer::EndsWithCall(state_.keyer.CWEcho, state_.own.MyCall))
         state_.keyer.LastCwId = static_cast<double>(fw::Ticks());
 }
 
@@ -168,13 +164,13 @@ void WinMain::InitMicoHamPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), r.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBox("Can't find port for microHAM: " + r.portName);
+        fw::MsgBoxAsync("Can't find port for microHAM: " + r.portName, this);
         return;
     }
     microKeyer->SetRateIndex(TRCVR::Router::kRateIndex);
     microKeyer->SetDTR(false);
     if (!microKeyer->Open(device)) {
-        fw::MsgBox("Can't open port for microHAM !");
+        fw::MsgBoxAsync("Can't open port for microHAM !", this);
         return;
     }
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())

@@ -4,15 +4,15 @@
 // LAN windows.
 #include "tarvik/mainwindow/WinMain.h"
 
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
 #include "tarvik/lan/Drain.h"
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -20,6 +20,8 @@
 #include "framework/gui/Dialogs.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 namespace tarvik {
 
@@ -58,10 +60,13 @@ public:
                                      s.times.ServerTimeOffset)
             .mid(11, 5);
     }
+    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        answer(fw::MsgBox(text, fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK);
+        fw::MsgBoxAsync(
+            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
+            &w_);
     }
-    void Tell(const QString &text) override { fw::MsgBox(text); }
+    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();
@@ -80,23 +85,35 @@ private:
     WinMain &w_;
 };
 
-// Received cluster text goes to the other stations while the settings say so.
-class MainLanRelay final : public cluster::LanRelay {
+// Cluster text between the spot feed and the other stations, while the settings say so: what
+// the node sends goes out, what another station relays comes into the feed. (Commands typed
+// via the LAN are not carried: no station takes them.)
+class MainLanRelay final {
 public:
-    explicit MainLanRelay(lan::LanLink &link) : link_(link) {}
-    void SendCluster(const QString &text) override { link_.SendCluster(text); }
+    MainLanRelay(lan::LanLink &link, cluster::SpotFeed &feed)
+        : link_(link), sent_(feed.OnText([&link](const cluster::TerminalText &t) {
+              if (t.relay)
+                  link.SendCluster(t.text);
+          })) {
+        link_.ClusterText = [&feed](const QString &text) { feed.FromLan(text); };
+    }
+    ~MainLanRelay() { link_.ClusterText = nullptr; }
+    MainLanRelay(const MainLanRelay &) = delete;
+    MainLanRelay &operator=(const MainLanRelay &) = delete;
 
 private:
     lan::LanLink &link_;
+    cluster::Subscription sent_;
 };
 
 } // namespace
 
 struct WinMain::LanSide {
     LanSide(WinMain &w, fw::UdpGroupSocket &socket)
-        : host(w), transport(socket, false), link(host, transport, clock), relay(link) {
+        : host(w), transport(socket, false), link(host, transport, clock) {
         lan::SetCurrentLink(&link);
-        cluster::SetLan(&relay);
+        if (w.Feed())
+            relay.emplace(link, *w.Feed());
         host.drained = [&w] { Drained(w); };
     }
     // A partner has nothing more queued here: what the settings ask is refreshed once for the
@@ -109,23 +126,22 @@ struct WinMain::LanSide {
         if (r.statistics)
             w.RestartStatistics();
         if (r.realTime)
-            w.LogLinksNow().RealTimeReCalc();
+            RealTimeHub::Instance().Reload();
         if (r.counter)
             w.RecountQSOs();
         if (r.list)
             w.ReloadListLog();
     }
     ~LanSide() {
+        relay.reset();
         if (lan::CurrentLink() == &link)
             lan::SetCurrentLink(nullptr);
-        if (&cluster::Lan() == &relay)
-            cluster::SetLan(nullptr);
     }
     MainLanHost host;
     lan::GroupSocketTransport transport;
     lan::EventLoopClock clock;
     lan::LanLink link;
-    MainLanRelay relay;
+    std::optional<MainLanRelay> relay; // with the application's spot feed
 };
 
 void WinMain::LanSideDeleter::operator()(LanSide *side) const {

@@ -1,18 +1,21 @@
 // What the main window does when the open log changes: every part of it that shows or
 // keeps something of the log follows the log layer's events, in this order: the scoring,
 // the entry line's checks, the recent-QSO list and the counter, the statistics, the score
-// line, the operating times and the links to the other windows; the LAN link follows too.
+// line, the operating times, the memory pad and the band map; the LAN link follows too (the
+// spot list, the full log and the real-time windows follow the events themselves).
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/bandmap/SpotStore.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
+#include "tarvik/windows/WinBandMap.h"
+#include "tarvik/windows/WinMemPad.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -24,8 +27,6 @@ using Origin = LogEvent::Origin;
 
 namespace {
 
-constexpr int kListRows = 151; // rows of a page of the recent-QSO list
-
 bool ChangesQsos(EventKind k) {
     return k == EventKind::QsoLogged || k == EventKind::QsoEdited || k == EventKind::QsoDeleted;
 }
@@ -34,12 +35,34 @@ bool ChangesMany(EventKind k) {
     return k == EventKind::LogOpened || k == EventKind::LogReloaded;
 }
 
-// The row of id in the list, -1 when the list does not show it.
-int RowOfId(const fw::ListBox &list, const QString &id) {
-    for (int r = 0; r < list.ListCount(); ++r)
-        if (list.Cell(r, 0) == id)
-            return r;
-    return -1;
+// The memory pad drops the rows of a logged call on its band in its mode.
+void MemPadFollows(const LogEvent &e) {
+    if (e.kind == EventKind::QsoLogged)
+        if (WinMemPad *pad = WinMemPad::IfOpen())
+            pad->RemoveCall(e.qso.Callsign.trimmed(), e.qso.Band, e.qso.Mode);
+}
+
+// The band map colours a logged or edited call as worked (spots live only in the band map:
+// without one none can turn green); a QSO logged here in search-and-pounce with "Auto Fill
+// Band Map" leaves its worked spot on the radio's frequency.
+void BandMapFollows(WinMain &w, const LogEvent &e) {
+    if (e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoEdited)
+        return;
+    const QSO &q = e.qso;
+    const int band = DXCC::mBandtox(q.Band);
+    if (WinBandMap *map = WinBandMap::IfExists())
+        map->MakeGreen(q.Callsign.toUpper(), band);
+    if (e.kind != EventKind::QsoLogged || e.origin != Origin::Local || !w.State().entry.SandP ||
+        !w.MenuMark(QStringLiteral("QSOAutoFillBandMap")))
+        return;
+    bandmap::Placement p;
+    p.call = q.Callsign.trimmed();
+    p.kHz = fw::Val(w.Rig().state.AVFOQRG);
+    p.band = band;
+    p.colour = bandmap::ColourWorked(); // the band map stamps its spots with its own clock
+    p.fullspot = QString();
+    if (!p.call.isEmpty() && p.kHz > 0)
+        WinBandMap::Instance().Place(p);
 }
 
 } // namespace
@@ -53,7 +76,7 @@ void WinMain::FollowLog() {
         if (ChangesQsos(e.kind))
             LogScoring().Refresh(e.qso.id);
     }));
-    following_.push_back(events_.Subscribe([this](const LogEvent &e) { Checks().FollowLog(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { entry_->Checks().FollowLog(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));
@@ -62,62 +85,51 @@ void WinMain::FollowLog() {
             TotalPoints();
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        // The rates of the list as it is now: a new log shows none of the log before.
+        if (ChangesQsos(e.kind) || ChangesMany(e.kind))
+            Rate(0);
         if (e.kind != EventKind::QsoLogged)
             return;
-        Rate(0);
         // The station's and the operator's on/off times take the QSO's gap.
         if (saveui::LogOpen())
             Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);
     }));
-    following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
+    following_.push_back(events_.Subscribe([](const LogEvent &e) { MemPadFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { BandMapFollows(*this, e); }));
     Lan(); // the LAN link queues the changes for the partners from now on
 }
 
 // The list is changed in place when it shows the newest QSOs; another view stays as it is
-// until it is asked for again.
+// until it is asked for again. The rows change first, the list follows.
 void WinMain::ListFollows(const LogEvent &e) {
-    if (ChangesMany(e.kind)) {
+    RecentListView view;
+    view.shownStation = MenuMark(QStringLiteral("LogShowallop")) || e.qso.trcvr == state_.own.station;
+    view.recentView = state_.lists.view == ListState::View::Recent;
+    view.newestPage = state_.lists.LogTop == 0;
+    const ListFollow f = RecentListFollows(recent_, e, view);
+    switch (f.kind) {
+    case ListFollow::Kind::None:
+        return;
+    case ListFollow::Kind::Reload:
         ReloadListLog();
         return;
-    }
-    const QString id = QString::number(e.qso.id);
-    const int at = RowOfId(*ListLog, id);
-    if (e.kind == EventKind::QsoDeleted) {
-        if (at >= 0)
-            ListLog->RemoveRow(at);
+    case ListFollow::Kind::Remove:
+        ListLog->RemoveRow(f.row);
         return;
-    }
-    const ListState &ls = state_.lists;
-    const bool shownStation = MenuMark(QStringLiteral("LogShowallop")) || e.qso.trcvr == state_.own.station;
-    if (at >= 0) {
-        if (!shownStation && ls.view == ListState::View::Recent) {
-            ListLog->RemoveRow(at);
-            return;
-        }
+    case ListFollow::Kind::Change:
         for (int c = 0; c < e.row.values.size(); ++c)
-            ListLog->SetCell(at, c, e.row.values[c]);
+            ListLog->SetCell(f.row, c, e.row.values[c]);
+        return;
+    case ListFollow::Kind::Insert: {
+        const int selected = ListLog->ListIndex();
+        ListLog->InsertRow(f.row, e.row.values);
+        if (selected >= f.row)
+            ListLog->SetListIndex(selected + 1);
+        while (ListLog->ListCount() > recent_.Count())
+            ListLog->RemoveRow(ListLog->ListCount() - 1);
         return;
     }
-    if ((e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoEdited) ||
-        ls.view != ListState::View::Recent || ls.LogTop != 0 || !shownStation)
-        return;
-    // Newest first (the log's order: time, then id, both descending): before the first row
-    // that comes after it.
-    const auto before = [&](int r) {
-        const QString t = ListLog->Cell(r, 1);
-        return t < e.qso.DateTime || (t == e.qso.DateTime && ListLog->Cell(r, 0).toLongLong() < e.qso.id);
-    };
-    int r = 0;
-    while (r < ListLog->ListCount() && !before(r))
-        ++r;
-    if (r >= kListRows)
-        return;
-    const int selected = ListLog->ListIndex();
-    ListLog->InsertRow(r, e.row.values);
-    if (selected >= r)
-        ListLog->SetListIndex(selected + 1);
-    while (ListLog->ListCount() > kListRows)
-        ListLog->RemoveRow(ListLog->ListCount() - 1);
+    }
 }
 
 void WinMain::CounterFollows(const LogEvent &e) {
@@ -142,43 +154,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
         return;
     }
     n = std::max<std::int64_t>(n, 0);
-    StaticId->SetText(QString::number(n + 1));
-}
-
-// The LAN link follows the log itself: it queues every local change for the partners in the
-// change's own transaction (LanLink).
-void WinMain::LinksFollow(const LogEvent &e) {
-    logging::LogLinks &links = LogLinksNow();
-    const QSO &q = e.qso;
-    const bool local = e.origin == Origin::Local;
-    switch (e.kind) {
-    case EventKind::QsoLogged: {
-        const int band = DXCC::mBandtox(q.Band);
-        links.MemPadRemoveCall(q.Callsign.trimmed(), q.Band, q.Mode);
-        links.BandMapMakeGreen(q.Callsign.toUpper(), band);
-        links.SpotListRemoveMulti(q.Callsign.toUpper(), q.Band);
-        links.RealTimeLogged(q);
-        if (!local)
-            return;
-        const TRCVR::RigState &rig = Rig().state;
-        if (state_.entry.SandP && MenuMark(QStringLiteral("QSOAutoFillBandMap")))
-            links.BandMapWorkedSpot(q.Callsign, fw::Val(rig.AVFOQRG), band, q.DateTime);
-        return;
-    }
-    case EventKind::QsoEdited:
-        // An edited call (or band) is worked from now on.
-        links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
-        break;
-    case EventKind::QsoDeleted:
-    case EventKind::LogReloaded:
-        break;
-    case EventKind::NoteAdded:
-    case EventKind::QsoRescored:
-    case EventKind::LogOpened: // the log's windows open anew with the log
-        return;
-    }
-    if (state_.contest.PluginContest || e.kind == EventKind::LogReloaded)
-        links.RealTimeReCalc();
+    entry_->StaticId->SetText(QString::number(n + 1));
 }
 
 } // namespace tarvik

@@ -42,18 +42,7 @@ Scoring &WinMain::LogScoring() {
     if (!scoring_) {
         scoring_ = std::make_unique<Scoring>();
         // The rows the scoring rewrites are changes of the log like any other.
-        scoring_->SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            if (!saveui::LogOpen() || bulkRescore_)
-                return;
-            constexpr size_t kMany = 50; // more: one reload rather than a row at a time
-            if (ids.size() > kMany) {
-                LogEvent e;
-                e.kind = LogEvent::Kind::LogReloaded;
-                events_.Publish(e);
-            } else {
-                LogWrites().Rescored(ids);
-            }
-        });
+        scoring_->SetEvents(&events_);
     }
     return *scoring_;
 }
@@ -90,6 +79,7 @@ void WinMain::SetupLogView() {
 
 // The layout chose 20 m: the log goes on on the band of this station's last QSO unless a radio
 // reports its own, and always in a mode the logger knows, whether a radio answers or not.
+// Without a radio, a definition contest's log starts on a band and in a mode its rules allow.
 // Nothing goes to the radio for them.
 void WinMain::StartBandAndMode() {
     const bool radio = Startup().radioType != 0;
@@ -98,8 +88,17 @@ void WinMain::StartBandAndMode() {
     if (const int band = last ? DXCC::mBandtox(last->band) : 0; !radio && band >= 1)
         SelectBand(band, true);
     const qint32 lastMode = last ? DXCC::Modetox(last->mode) : 0;
-    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.ContestIdx == 10);
+    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.Caps().vhfBands);
     SelectMode(TRCVR::StartMode(radio, EntryMode(), lastMode, DXCC::QRGtoxMode(bandStart)), true);
+    if (radio || !state_.contest.PluginContest || !Plugin::Loaded())
+        return;
+    const Plugin::Rules &rules = Plugin::Model();
+    const BandModeStart start =
+        AllowedStart(EntryBand(), EntryMode(), rules.AllowedBands, rules.NumberOfModes);
+    if (start.band != EntryBand())
+        SelectBand(start.band, true);
+    if (start.mode != EntryMode())
+        SelectMode(start.mode, true);
 }
 
 void WinMain::WinInit() {
@@ -109,7 +108,7 @@ void WinMain::WinInit() {
     LogScoring().Close();
     const bool hasLog = LogOpen();
     if (hasLog) {
-        ClearCallDisplay(); // nothing of the previous log's last checked call stays
+        entry_->ClearCallDisplay(); // nothing of the previous log's last checked call stays
         if (PagePanel1->Value() == 1)
             PushCancel->Push();
         for (int col = 1; col <= 5; ++col)
@@ -150,21 +149,21 @@ void WinMain::WinInit() {
     if (state_.contest.PluginContest) {
         RestartStatistics();
     }
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     ReloadCountryTables();
-    AppState::Instance().VHFContest = state_.contest.ContestIdx == 10;
+    AppState::Instance().VHFContest = state_.contest.Caps().vhfBands;
     // The tool windows that show the log rebuild themselves from this one.
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
-    SetESM();
+    entry_->SetESM();
     fw::ReleaseFreedMemory(); // what reading the log took for a while
 }
 
 void WinMain::LogReInit() {
-    ShowStatus({});
-    ShowStatus2({});
+    entry_->ShowStatus({});
+    entry_->ShowStatus2({});
     if (!LogOpen())
         return;
     SetupLogView();
@@ -172,7 +171,7 @@ void WinMain::LogReInit() {
 }
 
 void WinMain::RecountLog() {
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     RestartStatistics();
     CalcAllOnOff(0);
@@ -185,10 +184,10 @@ void WinMain::RecountLog() {
 // The sent exchange that follows the log's highest sent serial, in the contests that count it.
 void WinMain::TakeNextSerialFromLog() {
     if (state_.contest.PluginContest)
-        EditNumTX->SetText(Plugin::GetNextTxNumber(
+        entry_->EditNumTX->SetText(Plugin::GetNextTxNumber(
             Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     else if (SendsSerial(state_.contest.ContestIdx, state_.own.DL, state_.own.AutoInc))
-        EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+        entry_->EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
 }
 
 } // namespace tarvik

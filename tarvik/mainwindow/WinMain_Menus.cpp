@@ -145,7 +145,7 @@ void WinMain::ReturnKeyboardToCall() {
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
     if (!TakesText(focusWidget()))
-        EditCall->SetFocus();
+        CallFieldInView()->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
@@ -185,7 +185,7 @@ menus::MenuState WinMain::MenuStateNow() const {
         s.statesExtraM2 = p.StatesExtraM2;
         s.useCallAreas = p.UseCallAreas;
     }
-    s.callLength = int(EditCall->Text().size());
+    s.callLength = int(entry_->EditCall->Text().size());
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();
     s.logTop = state_.lists.LogTop;
@@ -246,7 +246,7 @@ bool WinMain::_HelpHelp_Action() {
         return true;
     const bool on = !item->Checked();
     item->SetChecked(on);
-    EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
+    entry_->EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
     EditRTTY->SetHelpTag(on ? keyhelp::EditRTTY() : QString());
     ListRTTYCall->SetHelpTag(on ? keyhelp::ListRTTYCall() : QString());
     ListLog->SetHelpTag(on ? keyhelp::ListLog() : QString());
@@ -313,8 +313,10 @@ bool WinMain::_LogFullMultiCheck_Action() {
 }
 bool WinMain::_WindowTerminal_Action() {
     // The spot list and the cluster terminal are shown in turn; the focus comes back here.
-    WinDXList::Open().Show();
-    WinTerminal::Open();
+    if (feed_) {
+        WinDXList::Open(*feed_).Show();
+        WinTerminal::Open(*feed_);
+    }
     activateWindow();
     return false;
 }
@@ -342,7 +344,7 @@ bool WinMain::_TRCVRRTTY_Action() {
     return false;
 }
 bool WinMain::_WindowHide_Action() {
-    Hide();
+    MinimizeAll(); // every window to the task bar: none is lost
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {

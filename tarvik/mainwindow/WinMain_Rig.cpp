@@ -76,7 +76,7 @@ TRCVR::RigContext WinMain::RigCommandContext() const {
     TRCVR::RigContext ctx;
     ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.CWInterface = state_.keyer.CWInterface;
-    ctx.VHFContest = state_.contest.ContestIdx == 10;
+    ctx.VHFContest = state_.contest.Caps().vhfBands;
     ctx.popMode = EntryMode();
     ctx.popBand = EntryBand();
     return ctx;
@@ -113,7 +113,7 @@ void WinMain::InitTXPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), s.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBox("Can't find port for TRCVR: " + s.portName);
+        fw::MsgBoxAsync("Can't find port for TRCVR: " + s.portName, this);
         rig.state.TRXType = 0;
         return;
     }
@@ -133,7 +133,7 @@ void WinMain::InitTXPort() {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;
-        fw::MsgBox("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString());
+        fw::MsgBoxAsync("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString(), this);
     }
 }
 
@@ -216,7 +216,7 @@ void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
     const TRCVR::KeyerFeed feed =
         TRCVR::TakeKeyerWord(state_.keyer.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
     if (!feed.echo.isEmpty())
-        StaticCWEcho->SetText(StaticCWEcho->Text().right(90) + ' ' + feed.echo);
+        ShowCWEcho(state_.keyer.CWEcho.right(90) + ' ' + feed.echo);
     if (feed.write)
         TxWrite(*feed.write);
     if (!k3) {
@@ -249,7 +249,7 @@ void WinMain::TimerKenwood_Action() {
 void WinMain::TimerTXInit_Action() {
     TimerTXInit->SetMode(fw::Timer::ModeOff);
     RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
 }
 
 void WinMain::TimerYaesu_Action() {

@@ -5,6 +5,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
 
@@ -15,7 +16,7 @@ namespace tarvik {
 namespace {
 
 bool GenericContest(int contestIdx) {
-    return contestIdx == kDXpedition || contestIdx == kUnsupported;
+    return !ContestCaps(contestIdx).scoreLine;
 }
 
 } // namespace
@@ -28,6 +29,15 @@ void WinMain::SetStatisticsCell(int row, int column, const QString &text) {
 void WinMain::SetStatisticsHeading(int column, const QString &text) {
     state_.contest.Statistics.SetHeading(column, text);
     ListStatistc->SetHeading(column, text);
+}
+
+// The score line: the log's score as the scoring adds it up, where the contest shows one.
+void WinMain::TotalPoints() {
+    const ScoreLine line = LogScoring().TotalPoints();
+    if (!line.shown)
+        return;
+    StaticTotal->SetText(line.text);
+    state_.contest.TotalPoints = static_cast<int>(line.score);
 }
 
 WinMain::TimeSide &WinMain::Times() {
@@ -53,7 +63,7 @@ WinMain::TimeSide &WinMain::Times() {
                 ListStatistc->SetCell(c.row, c.column, c.text);
     };
     s.QtcAvailable = [this](const QString &n) {
-        if (state_.contest.ContestIdx == kWAEDC)
+        if (state_.contest.Caps().qtcs)
             StaticQTC->SetText(n);
     };
     // While a view of the DX pedition or the unsupported contest is counted, its buttons wait.
@@ -93,7 +103,7 @@ void WinMain::ListStatistc_Change() {
 }
 
 bool WinMain::ListStatistc_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListStatistc_SortColumn(int) {

@@ -2,6 +2,7 @@
 
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/SpotTable.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/windows/WinAddBandMap.h"
 
 #include "common/country/DXCC.h"
@@ -23,7 +24,7 @@ QString PrefsPath() {
 
 // UTC now: the computer's clock less the main window's offset.
 QDateTime HostUtc() {
-    return QDateTime::currentDateTime().addSecs(-60 * qint64(CurrentHost().UtcOffset()));
+    return cluster::LoggerUtc(QDateTime::currentDateTime(), CurrentHost().UtcOffset());
 }
 
 fw::Label *MakeLabel(QWidget *parent, int left, int top, const QString &text) {
@@ -87,6 +88,7 @@ WinBandMap::WinBandMap() : fw::Window(Frame::Document), store_(HostUtc) {
     PopTime->SetTextSize(12);
     PopTime->AddRows(AgeItems());
     PopTime->SetListIndex(0);
+    PopTime->Change = [this] { PopTime_Change(); };
     Anchor(PopTime, false, false, true, true);
     StaticText2 = MakeLabel(map, 14, 450, QStringLiteral("Remove after"));
     StaticText2->SetName(QStringLiteral("StaticText2"));
@@ -155,6 +157,7 @@ void WinBandMap::Event_Open() {
     plistDict &root = *prefs.root;
     plistUI::GetWindow(root, QStringLiteral("WinBandMap"), *this);
     PopTime->SetListIndex(ValidAgeItem(root.GetInteger(QStringLiteral("BM_Time"), kDefaultAgeItem)));
+    ageMinutes = AgeMinutesOfItem(PopTime->ListIndex());
     PopPpK->SetListIndex(ValidZoomItem(root.GetInteger(QStringLiteral("BM_PPK"), kDefaultZoomItem)));
     ppk = ZoomOfItem(PopPpK->ListIndex());
     DrawScale();
@@ -189,7 +192,7 @@ void WinBandMap::AddMenuHandlers() {
 }
 
 bool WinBandMap::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 
@@ -204,6 +207,10 @@ bool WinBandMap::_WindowResetPosition_Action() {
     return true;
 }
 
+void WinBandMap::PopTime_Change() {
+    ageMinutes = AgeMinutesOfItem(PopTime->ListIndex());
+}
+
 void WinBandMap::PopPpK_Change() {
     ppk = ZoomOfItem(PopPpK->ListIndex());
     DrawScale();
@@ -211,24 +218,25 @@ void WinBandMap::PopPpK_Change() {
 
 // ---- the spots
 
+cluster::Subscription WinBandMap::Follow(cluster::SpotFeed &feed) {
+    return feed.OnSpot([](const cluster::CheckedSpot &spot) {
+        if (spot.ForBandMap())
+            Instance().Enter(spot);
+    });
+}
+
 Placed WinBandMap::Place(const Placement &p) {
     const Placed placed = store_.Place(p);
     if (placed.id == 0)
         return placed;
     DrawSpots();
     if (TableOnScreen())
-        PushUpdate->Push();
+        RefreshTable();
     return placed;
 }
 
-Placed WinBandMap::Enter(const DxSpot &spot) {
-    Placement p;
-    p.call = spot.callsign;
-    p.kHz = spot.qrg;
-    p.band = spot.xband;
-    p.colour = spot.spotcolor;
-    p.fullspot = spot.fullspot;
-    return Place(p);
+Placed WinBandMap::Enter(const cluster::CheckedSpot &spot) {
+    return Place(ClusterPlacement(spot));
 }
 
 void WinBandMap::MakeGreen(const QString &call, int band) {
@@ -237,12 +245,11 @@ void WinBandMap::MakeGreen(const QString &call, int band) {
 }
 
 void WinBandMap::TimerRemove_Action() {
-    const int minutes = AgeMinutesOfItem(PopTime->ListIndex());
-    if (minutes <= 0)
+    if (ageMinutes <= 0)
         return;
-    store_.AgeOut(minutes);
+    store_.AgeOut(ageMinutes);
     if (TableOnScreen())
-        PushUpdate->Push();
+        RefreshTable();
     DrawSpots();
 }
 
@@ -345,6 +352,10 @@ void WinBandMap::PushTable_Action() {
 }
 
 void WinBandMap::PushUpdate_Action() {
+    RefreshTable();
+}
+
+void WinBandMap::RefreshTable() {
     PagePan->SetValue(1);
     const int position = ListTable->ScrollPosition();
     FillTable();

@@ -32,7 +32,7 @@ TEST(AboutBox, LayoutAndTexts) {
     EXPECT_EQ(QSize(about.Width(), about.Height()), QSize(394, 254));
     EXPECT_EQ(about.BackColor(), QColor(243, 255, 231));
     EXPECT_EQ(about.StaticText1->Text(), "Tarvik Ver. 3.2.13");
-    EXPECT_EQ(about.StaticText2->Text(), "For further information  see:");
+    EXPECT_EQ(about.StaticText2->Text(), "For further information see:");
     EXPECT_EQ(about.StaticText4->Text(), "14-January-2015");
     EXPECT_TRUE(about.StaticText3->Text().startsWith("Author: "));
     EXPECT_EQ(about.StaticText5->Text(), "e-mail: " + WinAbout::kMailAddress);
@@ -118,8 +118,8 @@ TEST_F(Looks, MenusAndKeyHelpPictures) {
     w->EditRTTY->SetVisible(true);
     ASSERT_TRUE(fw::MenuBar::Instance().Choose("HelpHelp"));
     ASSERT_TRUE(fw::MenuBar::Instance().Choose("HelpHelp"));
-    for (fw::Control *c : std::initializer_list<fw::Control *>{w->EditCall, w->EditRTTY, w->ListRTTYCall,
-                                                               w->ListLog, w->BevelStat(0)}) {
+    for (fw::Control *c : std::initializer_list<fw::Control *>{
+             w->Entry().EditCall, w->EditRTTY, w->ListRTTYCall, w->ListLog, w->BevelStat(0)}) {
         QToolTip::showText(w->mapToGlobal(QPoint(100, 100)), c->HelpTag(), w);
         QApplication::processEvents();
         QWidget *tip = nullptr;

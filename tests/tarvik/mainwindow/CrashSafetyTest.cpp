@@ -40,19 +40,19 @@ TEST_F(SaveWindow, LogsUntilKilled) {
     ctx.MyCnt = "Eu";
     ctx.BandIndex = 5;
     ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
-    w->PopBand->SetListIndex(4);
-    w->PopMode->SetListIndex(0);
-    w->EditNumTX->SetText("001");
+    w->Entry().PopBand->SetListIndex(4);
+    w->Entry().PopMode->SetListIndex(0);
+    w->Entry().EditNumTX->SetText("001");
     const int start = int(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
     for (int i = start; i < kQsos; ++i) {
         const QString call = QString("W%1AA").arg(i);
-        w->EditCall->SetText(call);
-        w->EditNumRX->SetText(QString::number(i));
+        w->Entry().EditCall->SetText(call);
+        w->Entry().EditNumRX->SetText(QString::number(i));
         w->SavetoLog();
         // Shown as logged: the entry line was cleared and the partners were handed the QSO.
-        if (w->EditCall->Text().isEmpty() && !logLinks.logged.isEmpty() &&
-            logLinks.logged.last().Callsign == call) {
-            std::printf("LOGGED %s %d\n", qPrintable(call), logLinks.logged.last().id);
+        if (w->Entry().EditCall->Text().isEmpty() && !logEvents->logged.isEmpty() &&
+            logEvents->logged.last().Callsign == call) {
+            std::printf("LOGGED %s %d\n", qPrintable(call), logEvents->logged.last().id);
             std::fflush(stdout);
         }
     }

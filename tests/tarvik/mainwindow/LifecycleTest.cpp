@@ -21,7 +21,7 @@ void ExpectNothingOpen(WinMain &w) {
     EXPECT_FALSE(w.AutoLAN->IsBound());
     EXPECT_FALSE(w.IPCLandlist->IsListening());
     EXPECT_FALSE(w.IPCLandlist->IsConnected());
-    EXPECT_NE(w.CheckPartitial1->State(), fw::Thread::Running);
+    EXPECT_NE(w.Entry().CheckPartitial1->State(), fw::Thread::Running);
     EXPECT_NE(w.StatThread1->State(), fw::Thread::Running);
     EXPECT_NE(w.CWThread1->State(), fw::Thread::Running);
     EXPECT_FALSE(w.MovieVoiceKeyer->Playing());
