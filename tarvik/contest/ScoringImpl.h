@@ -149,8 +149,8 @@ public:
     // Writes doub and the managed columns of the rows (their marks' texts in texts) through
     // the log writer on db, in one transaction (or inside the caller's), told on events. false
     // when the database refused (nothing is written then).
-    bool Write(const std::vector<const ScoredQSO *> &rows, const std::vector<QString> &texts, fw::Database &db,
-               LogEvents &events);
+    bool Write(const std::vector<const ScoredQSO *> &rows, const std::vector<QString> &texts,
+               fw::Database &db, LogEvents &events);
     QtcFigures Qtc();
     QString LastError() const { return rows_.LastError(); }
 
