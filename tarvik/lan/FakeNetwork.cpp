@@ -180,10 +180,33 @@ void FakeNetwork::Cut(const QString &address, bool cut) {
         cut_.remove(address);
 }
 
+namespace {
+QString LinkName(const QString &a, const QString &b) {
+    return a < b ? a + QLatin1Char('|') + b : b + QLatin1Char('|') + a;
+}
+} // namespace
+
+void FakeNetwork::CutLink(const QString &a, const QString &b, bool cut) {
+    if (cut)
+        cutLinks_.insert(LinkName(a, b));
+    else
+        cutLinks_.remove(LinkName(a, b));
+}
+
+void FakeNetwork::Inject(const QString &from, const QString &to, const QByteArray &bytes) {
+    time_.At(time_.Now() + rates.latencyMs, [this, from, to, bytes] {
+        if (Station *s = stations_.value(to))
+            s->Deliver(from, bytes);
+    });
+}
+
 void FakeNetwork::Send(const QString &from, const QString &to, const QByteArray &bytes) {
     ++sent_;
+    if (Tap)
+        Tap(from, to, bytes);
     std::uniform_real_distribution<double> chance(0, 1);
-    if (cut_.contains(from) || cut_.contains(to) || chance(random_) < rates.loss) {
+    if (cut_.contains(from) || cut_.contains(to) || cutLinks_.contains(LinkName(from, to)) ||
+        chance(random_) < rates.loss) {
         ++lost_;
         return;
     }
@@ -193,7 +216,7 @@ void FakeNetwork::Send(const QString &from, const QString &to, const QByteArray 
         if (chance(random_) < rates.reorder)
             at += std::uniform_int_distribution<int>(1, std::max(1, rates.maxExtraMs))(random_);
         time_.At(at, [this, from, to, bytes] {
-            if (cut_.contains(to))
+            if (cut_.contains(to) || cutLinks_.contains(LinkName(from, to)))
                 return;
             if (Station *s = stations_.value(to))
                 s->Deliver(from, bytes);

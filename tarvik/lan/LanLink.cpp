@@ -2,6 +2,7 @@
 // queues of the partners and the following of the log's events.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
@@ -422,11 +423,30 @@ void LanLink::QueueLocal(const LogEvent &e) {
         Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());
         return;
     }
+    if (!tables->isEmpty() && !MarkLocal(*db, e))
+        Report(QStringLiteral("The LAN cannot note the change of %1: %2")
+                   .arg(DescribeEntry(*KindOfText(kind), value), db->ErrorMessage()));
     QStringList failed;
     QString error;
     if (!SyncQueries::Enqueue(*db, *tables, kind, value, &failed, &error))
         Report(QStringLiteral("The change could not be queued for %1: %2")
                    .arg(failed.join(QStringLiteral(", ")), error));
+}
+
+// A key this station deleted, or moved away from by an edit, is marked: a partner that sends
+// the QSO again under it, late or replayed, does not bring it back.
+bool LanLink::MarkLocal(fw::Database &db, const LogEvent &e) {
+    const QSO &q = e.qso;
+    const LanMarks::Key now{q.DateTime, q.Callsign, q.Band, q.Mode};
+    if (e.kind == LogEvent::Kind::QsoDeleted)
+        return LanMarks::SetDeleted(db, now, QString());
+    if (e.kind != LogEvent::Kind::QsoEdited)
+        return true;
+    const LanMarks::Key was{e.before.DateTime, e.before.Callsign, e.before.Band, e.before.Mode};
+    if (was == now)
+        return true;
+    const logging::LanEdit edit = logging::EditOf(e.before, q, host_.ContestIdx());
+    return LanMarks::SetMoved(db, was, now, edit.newValues, QString()) && LanMarks::ClearKey(db, now);
 }
 
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.

@@ -137,6 +137,7 @@ private:
         QString ip;
         EntryKind kind;
         QueueMessage message;
+        QString source; // the sender's sync table here
     };
     // Every entry point re-arms the clock at the next deadline when it is done.
     class Turn {
@@ -179,6 +180,7 @@ private:
     void ShowUl(const Partner &p);
     void FollowLog();
     void QueueLocal(const LogEvent &e);
+    bool MarkLocal(fw::Database &db, const LogEvent &e);
     void AfterLocal(const LogEvent &e);
     // received entries
     void Entry(Member &m, int command, const QString &text);
