@@ -80,6 +80,7 @@ void LanLink::StopLink() {
         p.queue->Flush(c);
     pending_.clear(); // not answered: the partners send them again
     pendingKeys_.clear();
+    syncAsked_.clear(); // an answer to a request of before the restart is not taken
     transport_.Stop();
     partners_.clear();
     members_.clear();

@@ -69,6 +69,7 @@ public:
         int errorRestarts = 5;         // restarts after errors in a row before the link stays down
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
+        int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
     };
 
     LanLink(LanHost &host, Transport &transport, Clock &clock);
@@ -98,8 +99,11 @@ public:
     // ---- pairing
     // The log-merge dialog asks the group which logs are open (request 10).
     void AskForLogs();
-    // Asks the station at ip to sync with this log (11); false without an open log.
+    // Asks the station at ip to sync with this log (11); false without an open log. Only
+    // the station asked, and only once, can answer it (12): an answer nobody asked for is
+    // ignored and counted.
     bool RequestSync(const QString &ip);
+    int UnaskedAnswers() const { return unaskedAnswers_; }
     // A partner with this station and log name is registered.
     bool IsSynced(const QString &station, const QString &log) const;
     // First pairing with the station at ip from its station/log payload; done runs once the
@@ -217,7 +221,9 @@ private:
     qint64 lastErrorAt_ = -1;
     qint64 lastReportAt_ = -1;
     int reportsHeld_ = 0;
-    QSet<QString> asking_; // re-pairing questions open (ip + table)
+    QSet<QString> asking_;             // re-pairing questions open (ip + table)
+    QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
+    int unaskedAnswers_ = 0;
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     LogEvents::Subscription within_, after_;

@@ -19,6 +19,7 @@ bool LanLink::RequestSync(const QString &ip) {
     if (!host_.Log())
         return false;
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+    syncAsked_.insert(ip, Now());
     return true;
 }
 

@@ -125,12 +125,21 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kSyncRequest:
         SyncRequest(ip, text);
         return;
-    case kSyncAnswer:
+    case kSyncAnswer: {
+        // Only the answer to this station's own request pairs, and only once.
+        const auto asked = syncAsked_.constFind(ip);
+        if (asked == syncAsked_.constEnd() || Now() - *asked > settings_.syncAnswerMs) {
+            ++unaskedAnswers_;
+            Changed();
+            return;
+        }
+        syncAsked_.erase(asked);
         if (IsRefusal(text))
             host_.Tell(QStringLiteral("Sync not possible!"));
         else
             InitSync(text, ip);
         return;
+    }
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);

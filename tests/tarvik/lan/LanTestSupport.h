@@ -36,7 +36,8 @@ protected:
     }
 
     // A station at 10.0.0.<n+1> with the log <name>.rsd, link started.
-    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {}) {
+    // answers: what its operator answers to every question.
+    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {}, bool answers = true) {
         Node n;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
         n.transport = net.Join(n.ip);
@@ -45,6 +46,7 @@ protected:
         c.name = name;
         c.logPath = dir.filePath(name + ".rsd");
         c.contestIdx = contest;
+        c.answer = answers;
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         EXPECT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();
         n.station->Link().Init();
