@@ -11,7 +11,7 @@
 
 #include "tarvik/logdb/SetupQueries.h"
 
-#include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/LanSocket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,7 +50,7 @@ struct Side {
         const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
         socket.BindAddress = QHostAddress(ip);
         socket.GroupTargets = targets;
-        group = std::make_unique<GroupSocketTransport>(socket);
+        group = std::make_unique<LanSocketTransport>(socket);
         Transport *t = group.get();
         if (loss > 0) {
             LossyTransport::Rates r;
@@ -67,8 +67,8 @@ struct Side {
         station = std::make_unique<LanStation>(c, *t, clock, settings);
         station->Link().Init();
     }
-    fw::UdpGroupSocket socket;
-    std::unique_ptr<GroupSocketTransport> group;
+    LanSocket socket;
+    std::unique_ptr<LanSocketTransport> group;
     std::unique_ptr<LossyTransport> lossy;
     EventLoopClock clock;
     std::unique_ptr<LanStation> station;

@@ -1,8 +1,10 @@
 #pragma once
 // A LAN in memory for tests and benchmarks: time that moves only when told (FakeTime), and
-// stations whose messages travel as the group socket's bytes, with a set latency, loss,
-// duplication and reordering, in a repeatable order (seeded).
+// stations whose messages travel as the group socket's bytes (with the code of a LAN key when
+// one is set), with a set latency, loss, duplication and reordering, in a repeatable order
+// (seeded).
 
+#include "tarvik/lan/Reassembler.h"
 #include "tarvik/lan/Transport.h"
 
 #include "framework/core/UdpGroupSocket.h"

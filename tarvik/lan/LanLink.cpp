@@ -2,6 +2,8 @@
 // queues of the partners and the following of the log's events.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/lan/LanKey.h"
+
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -68,6 +70,7 @@ void LanLink::Init() {
 void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
+    transport_.SetKey(KeyBytes(options_.Key));
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
     on_ = true;
@@ -121,6 +124,33 @@ void LanLink::HandleError() {
     restartAt_ = now + qint64(settings_.errorRestartMs) * (1 << std::min(errorStreak_ - 1, 10));
 }
 
+void LanLink::RefusedMore() {
+    if (refusedDirty_)
+        return; // the views hear of it with the next showing
+    Turn t(*this);
+    refusedDirty_ = true;
+}
+
+Refusals LanLink::Refused() const {
+    Refusals r = transport_.Refused();
+    r.unasked = unaskedAnswers_;
+    return r;
+}
+
+QString RefusedText(const Refusals &r) {
+    QStringList parts;
+    const auto add = [&parts](qint64 n, const char *what) {
+        if (n > 0)
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
+    };
+    add(r.unkeyed, "without the key");
+    add(r.wrongPort, "from a wrong port");
+    add(r.malformed + r.partials, "broken");
+    add(r.strangers, "from too many stations");
+    add(r.unasked, "unasked answers");
+    return parts.isEmpty() ? QString() : QStringLiteral("Dropped: ") + parts.join(QStringLiteral(", "));
+}
+
 // ---- time ----------------------------------------------------------------------------------
 
 void LanLink::Rearm() {
@@ -145,6 +175,8 @@ void LanLink::Rearm() {
                 earlier(p.queue->NextDue());
     }
     earlier(sweepAt_);
+    if (refusedDirty_)
+        earlier(refusedShownAt_ < 0 ? now : refusedShownAt_ + 1000);
     clock_.Arm(due < 0 ? -1 : std::max(due, now));
 }
 
@@ -158,6 +190,11 @@ void LanLink::Tick() {
         StartLink();
     }
     ApplyPending();
+    if (refusedDirty_ && (refusedShownAt_ < 0 || now >= refusedShownAt_ + 1000)) {
+        refusedDirty_ = false;
+        refusedShownAt_ = now;
+        Changed();
+    }
     if (!on_)
         return;
     if (announceAt_ >= 0 && now >= announceAt_) {

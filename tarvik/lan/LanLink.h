@@ -127,6 +127,9 @@ public:
     void MemberLeft(const QString &member) override;
     void Received(const QString &sender, int command, const QString &text) override;
     void Error(int code) override;
+    void RefusedMore() override;
+    // What the transport and the link did not take (the LAN status window shows it).
+    Refusals Refused() const;
 
     // The clock's wake-up: repeats, paced starts, announcements, restarts.
     void Tick();
@@ -224,10 +227,16 @@ private:
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
     int unaskedAnswers_ = 0;
+    bool refusedDirty_ = false;  // the views have not seen the latest refusals
+    qint64 refusedShownAt_ = -1; // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     LogEvents::Subscription within_, after_;
 };
+
+// The refusals for the operator: "Dropped: " and the counts that are not 0 ("12 without the
+// key, 3 from a wrong port, ..."); empty when nothing was dropped.
+QString RefusedText(const Refusals &r);
 
 // The program's link (the main window's), for the LAN windows; nullptr when there is none.
 LanLink *CurrentLink();

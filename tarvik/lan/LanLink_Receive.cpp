@@ -130,7 +130,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         const auto asked = syncAsked_.constFind(ip);
         if (asked == syncAsked_.constEnd() || Now() - *asked > settings_.syncAnswerMs) {
             ++unaskedAnswers_;
-            Changed();
+            RefusedMore();
             return;
         }
         syncAsked_.erase(asked);

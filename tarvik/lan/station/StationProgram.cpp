@@ -1,8 +1,7 @@
 #include "tarvik/lan/station/StationProgram.h"
 
+#include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/SyncQueries.h"
-
-#include "framework/core/UdpGroupSocket.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -57,6 +56,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.targets = v.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a == QLatin1String("--loss"))
             out.sendLoss = v.toDouble(&ok);
+        else if (a == QLatin1String("--key"))
+            out.key = v;
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -88,13 +89,17 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         return {s.Link().RequestSync(w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};
     if (cmd == QLatin1String("state")) {
         const QStringList rows = LogRows(s.Db());
-        return {QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6")
-                    .arg(s.Link().Members().size())
-                    .arg(s.Link().Partners().size())
-                    .arg(s.Queued())
-                    .arg(rows.size())
-                    .arg(s.Score().TotalPoints().score)
-                    .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))};
+        return {
+            QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
+                           "wrongport=%8")
+                .arg(s.Link().Members().size())
+                .arg(s.Link().Partners().size())
+                .arg(s.Queued())
+                .arg(rows.size())
+                .arg(s.Score().TotalPoints().score)
+                .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
+                .arg(s.Link().Refused().unkeyed)
+                .arg(s.Link().Refused().wrongPort)};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;
@@ -107,12 +112,12 @@ QStringList StationCommand(LanStation &s, const QString &line) {
 }
 
 int RunStation(const StationOptions &options) {
-    fw::UdpGroupSocket socket;
+    LanSocket socket;
     if (!options.bindAddress.isEmpty())
         socket.BindAddress = QHostAddress(options.bindAddress);
     for (const QString &t : options.targets)
         socket.GroupTargets << QHostAddress(t);
-    GroupSocketTransport group(socket);
+    LanSocketTransport group(socket);
     std::unique_ptr<LossyTransport> lossy;
     Transport *transport = &group;
     if (options.sendLoss > 0) {
@@ -123,6 +128,7 @@ int RunStation(const StationOptions &options) {
     }
     EventLoopClock clock;
     LanStation station(options.config, *transport, clock);
+    station.SetKey(options.key);
     if (!station.Problem().isEmpty()) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
         return 2;

@@ -6,7 +6,8 @@
 //   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
 //   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
 //   pair <address>                                  -> "ok" or "fail"
-//   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>"
+//   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
+//             unkeyed=<n> wrongport=<n>" (the last two: datagrams refused)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
 //   quit  -> the station leaves the group and the program ends
 // A <datetime> is written with a "T" between date and time. What the station is told goes to
@@ -26,9 +27,11 @@ struct StationOptions {
     QString bindAddress; // the address the socket binds (names the station); empty: any
     QStringList targets; // group messages go to these addresses instead of the multicast group
     double sendLoss = 0; // share of the station's own messages lost (a bad network)
+    QString key;         // the LAN key (empty: none)
 };
 
-// Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x);
+// Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x,
+// --key text);
 // an empty error when they are good.
 QString ParseStationArguments(const QStringList &args, StationOptions &out);
 
