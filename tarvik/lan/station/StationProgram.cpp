@@ -1,6 +1,7 @@
 #include "tarvik/lan/station/StationProgram.h"
 
 #include "tarvik/lan/LanSocket.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/SyncQueries.h"
 
 #include <QCoreApplication>
@@ -85,21 +86,26 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         cols.Column(QStringLiteral("callsign"), w[5]);
         return {id > 0 && s.EditQso(id, cols) ? QStringLiteral("ok") : QStringLiteral("fail")};
     }
+    if (cmd == QLatin1String("has") && w.size() == 5)
+        return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
+    if (cmd == QLatin1String("has") && w.size() == 5)
+        return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
     if (cmd == QLatin1String("pair") && w.size() == 2)
         return {s.Link().RequestSync(w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};
     if (cmd == QLatin1String("state")) {
-        const QStringList rows = LogRows(s.Db());
+        const Refusals r = s.Link().Refused();
         return {
             QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
-                           "wrongport=%8")
+                           "wrongport=%8 pending=%9")
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
-                .arg(rows.size())
+                .arg(s.Db().SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue())
                 .arg(s.Score().TotalPoints().score)
                 .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
-                .arg(s.Link().Refused().unkeyed)
-                .arg(s.Link().Refused().wrongPort)};
+                .arg(r.unkeyed)
+                .arg(r.wrongPort)
+                .arg(LanMarks::PendingCount(s.Db()))};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;

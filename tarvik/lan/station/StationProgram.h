@@ -5,9 +5,11 @@
 //   log <datetime> <call> <band> <mode> <exchange>  -> "id <n>" or "fail"
 //   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
 //   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
+//   has <datetime> <call> <band> <mode>             -> "yes" or "no"
 //   pair <address>                                  -> "ok" or "fail"
 //   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
-//             unkeyed=<n> wrongport=<n>" (the last two: datagrams refused)
+//             unkeyed=<n> wrongport=<n> pending=<n>" (datagrams refused, changes kept for
+//             QSOs that have not come yet)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
 //   quit  -> the station leaves the group and the program ends
 // A <datetime> is written with a "T" between date and time. What the station is told goes to
