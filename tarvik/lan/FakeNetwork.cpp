@@ -162,7 +162,9 @@ private:
     bool Group(const QByteArray &bytes) {
         if (!net_)
             return false;
-        for (const QString &to : net_->stations_.keys())
+        QStringList all = net_->stations_.keys();
+        all.sort(); // the same order in every run
+        for (const QString &to : std::as_const(all))
             if (to != address_)
                 net_->Send(address_, to, Seal(bytes, key_));
         return true;

@@ -7,7 +7,9 @@
 // queued for every partner log in the same transaction as the change, and goes out once it
 // is committed. What partners send is applied through the log layer's writer (origin Lan),
 // what arrives together in one transaction, and acknowledged only after its commit; a repeat
-// is recognised and only acknowledged again.
+// is recognised and only acknowledged again, and a change whose QSO has not come yet is kept
+// in the log until it comes (Apply.h). A partner is registered only by the answer to this
+// station's own sync request, or by its pairing check when this log holds its sync table.
 //
 // All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
 // each partner's repeats, the paced start after a pairing, the station's announcements, the

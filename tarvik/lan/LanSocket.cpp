@@ -61,7 +61,7 @@ bool LanSocket::Open(int port) {
     socket_ = new QUdpSocket(this);
     if (!socket_->bind(BindAddress, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         const int code = int(socket_->error());
-        delete socket_;
+        socket_->deleteLater();
         socket_ = nullptr;
         Fail(code);
         return false;

@@ -69,6 +69,21 @@ protected:
                 EXPECT_FALSE(t.contains("dropped")) << t.toStdString();
             }
     }
+    // The rows that not every log holds.
+    QString Differences() {
+        QString out;
+        const QStringList first = LogRows(At(0).Db());
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const QStringList other = LogRows(nodes[i].station->Db());
+            for (const QString &r : first)
+                if (!other.contains(r))
+                    out += QString("\nonly at 0, not at %1: %2").arg(i).arg(r.left(120));
+            for (const QString &r : other)
+                if (!first.contains(r))
+                    out += QString("\nat %1, not at 0: %2").arg(i).arg(r.left(120));
+        }
+        return out;
+    }
     void ExpectSameScores() {
         for (size_t i = 0; i < nodes.size(); ++i) {
             SCOPED_TRACE(i);
@@ -227,7 +242,8 @@ TEST_F(Converge, ChangesOfOneQsoMadeApartEndAlike) {
 // of the datagrams, doubles and delays others by up to two seconds, splits now and then, and
 // sees stations die and come back. Every QSO logged and not deleted is in every log once.
 TEST_F(Converge, ManyStationsMeetThroughABadNetwork) {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    const unsigned first = qEnvironmentVariableIntValue("LAN_SEED");
+    for (unsigned seed = first ? first : 1; seed < (first ? first + 1 : 4); ++seed) {
         SCOPED_TRACE(seed);
         Fresh();
         for (const char *name : {"A", "B", "C", "D"})
@@ -247,9 +263,11 @@ TEST_F(Converge, ManyStationsMeetThroughABadNetwork) {
             const int s = pick(4);
             LanStation &st = At(s);
             const int what = pick(20);
-            fw::RecordSet rows = st.Db().SQLSelect(
-                "SELECT id, datetime, callsign, trcvr FROM logbook ORDER BY random() LIMIT 1");
-            const bool any = !rows.AtEOF();
+            fw::RecordSet rows =
+                st.Db().SQLSelect("SELECT id, datetime, callsign, trcvr FROM logbook ORDER BY id");
+            const bool any = rows.RecordCount() > 0;
+            for (int skip = any ? pick(rows.RecordCount()) : 0; skip > 0; --skip)
+                rows.MoveNext();
             if (what < 9 || !any) {
                 const QString t = Time(++second);
                 ASSERT_GT(st.LogQso(QString("K%1Q%2").arg(s).arg(second), t, second % 2 ? "20m" : "40m", "CW",
@@ -282,7 +300,8 @@ TEST_F(Converge, ManyStationsMeetThroughABadNetwork) {
         }
         Split(false);
         net.rates.loss = 0.1;
-        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 600000)) << Dump().toStdString();
+        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 600000))
+            << Dump().toStdString() << Differences().toStdString();
         QStringList expected = (logged - deleted).values();
         expected.sort();
         for (int s = 0; s < 4; ++s) {
