@@ -91,8 +91,10 @@ bool WinLAN::ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int) {
 void WinLAN::Refresh() {
     const lan::LanLink *link = lan::CurrentLink();
     const QString dropped = link ? lan::RefusedText(link->Refused()) : QString();
-    if (StaticDropped->Text() != dropped)
+    if (StaticDropped->Text() != dropped) {
         StaticDropped->SetText(dropped);
+        StaticDropped->SetHelpTag(dropped); // the whole text where the window is too narrow
+    }
     const int rows = link ? int(link->Members().size()) : 0;
     while (ListLAN->ListCount() > rows)
         ListLAN->RemoveRow(ListLAN->ListCount() - 1);

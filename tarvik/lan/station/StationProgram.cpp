@@ -88,15 +88,13 @@ QStringList StationCommand(LanStation &s, const QString &line) {
     }
     if (cmd == QLatin1String("has") && w.size() == 5)
         return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
-    if (cmd == QLatin1String("has") && w.size() == 5)
-        return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
     if (cmd == QLatin1String("pair") && w.size() == 2)
         return {s.Link().RequestSync(w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};
     if (cmd == QLatin1String("state")) {
         const Refusals r = s.Link().Refused();
         return {
             QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
-                           "wrongport=%8 pending=%9")
+                           "wrongport=%8 pending=%9 broken=%10 unasked=%11")
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
@@ -105,7 +103,9 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
                 .arg(r.unkeyed)
                 .arg(r.wrongPort)
-                .arg(LanMarks::PendingCount(s.Db()))};
+                .arg(LanMarks::PendingCount(s.Db()))
+                .arg(r.malformed + r.partials)
+                .arg(r.unasked)};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;
