@@ -2,11 +2,15 @@
 //   digital_pickup_ms         call pick-up over a 50,000-character received text against a
 //                             50,000-QSO log (median of 20 full scans)
 //   digital_spectrum_line_us  one FFT line from 4096 samples plus one waterfall row (mean)
+//   xmlrpc_reply_parse_us     one poll reply as fldigi sends it (HTTP header, rx.get_data with
+//                             40 decoded characters in base64) read, parsed and turned into text
+//                             (median of 50 batches of 200)
 // Details go to the error output.
 
 #include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/Spectrum.h"
 #include "tarvik/digital/SpectrumFft.h"
+#include "tarvik/digital/XmlRpc.h"
 #include "tarvik/entry/CallTable.h"
 
 #include <QCoreApplication>
@@ -100,11 +104,39 @@ double SpectrumLineUs() {
     return static_cast<double>(t.nsecsElapsed()) / 1000.0 / kLines;
 }
 
+double XmlRpcReplyParseUs() {
+    const QByteArray text = "CQ CQ TEST DE SM5ZZZ SM5ZZZ K\nTU 599 14 ";
+    const QByteArray body =
+        "<?xml version=\"1.0\"?>\r\n<methodResponse><params><param>\r\n\t<value><base64>" + text.toBase64() +
+        "</base64></value>\r\n</param></params></methodResponse>\r\n";
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nServer: XMLRPC++ 0.8\r\nContent-Type: text/xml\r\n"
+                             "Content-length: " +
+                             QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    constexpr int kBatch = 200;
+    std::vector<double> us;
+    size_t sink = 0;
+    for (int run = 0; run < 50; ++run) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kBatch; ++i) {
+            const digital::xmlrpc::HttpReply http = digital::xmlrpc::ReadHttp(reply, false);
+            const digital::xmlrpc::Response r = digital::xmlrpc::Parse(http.body);
+            sink += static_cast<size_t>(digital::xmlrpc::Text(r.value).size());
+        }
+        us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0 / kBatch);
+    }
+    std::sort(us.begin(), us.end());
+    std::fprintf(stderr, "reply %lld bytes, %zu characters decoded per reply\n",
+                 static_cast<long long>(reply.size()), sink / (50 * kBatch));
+    return us[us.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     std::printf("digital_pickup_ms: %.3f\n", PickupMs());
     std::printf("digital_spectrum_line_us: %.1f\n", SpectrumLineUs());
+    std::printf("xmlrpc_reply_parse_us: %.2f\n", XmlRpcReplyParseUs());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "landlist/WinTarvik.h"
 
 #include "common/country/DXCC.h"
+#include "common/plist/plistPreferences.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -75,6 +76,7 @@ void App::QuitSoon() {
 
 void App::Event_Open() {
     fw::Paths::SeedDataFolder();
+    plistPreferences::SetAsideIfDamaged(fw::Paths::PreferencesFile(WinMain::kPrefsFile));
     BuildMenuBar1(fw::MenuBar::Instance());
     AddMenuHandlers(*this);
     // The window's lists load first: they report a missing, unreadable or damaged file.

@@ -4,14 +4,17 @@
 #include "landlist/WinMain.h"
 #include "landlist/core/AdifCheck.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace landlist {
 
 namespace {
 constexpr int kBaseWidth = 550;
 constexpr int kBaseHeight = 335;
+constexpr int kStepMs = 20; // the longest a step of the read holds the event loop
 } // namespace
 
 WinADIFImport &WinADIFImport::Instance() {
@@ -71,8 +74,15 @@ WinADIFImport::WinADIFImport() : fw::Window(fw::Window::Frame::Document) {
     PushOkay->Action = [this] { PushOkay_Action(); };
 }
 
+// The file is asked for as the next step, once the window has opened.
 void WinADIFImport::Event_Open() {
-    fw::DoEvents(100);
+    PushOkay->SetEnabled(false);
+    QTimer::singleShot(0, this, [this] { AskForFile(); });
+}
+
+void WinADIFImport::AskForFile() {
+    if (IsClosed())
+        return;
     App::ReloadCountryTables(); // checked against the file as last saved
     const QString path = fw::GetOpenFile("Import from ADIF", FileTypes::pAdif);
     if (!path.isEmpty()) {
@@ -95,21 +105,27 @@ void WinADIFImport::Event_Open() {
     }
     if (fw::ValInt(StaticCount->Text()) == 0)
         PushOkay->SetCaption("Close");
+    PushOkay->SetEnabled(true);
+    asked_ = true;
 }
 
+// The records are checked in steps of a few milliseconds on a timer: the progress shows and
+// Cancel, a download reply or a reload message are taken between two steps, never inside one.
 void WinADIFImport::DoIt() {
     ProgressBar1->SetVisible(true);
-    fw::DoEvents(1);
-    AdifCheck::Counts counts;
-    for (int n = 1; n <= int(records_.size()) && !UserCancel; ++n) {
-        if (n % 5 == 0) {
-            ProgressBar1->SetValue(n);
-            fw::DoEvents(0);
-            if (UserCancel)
-                break;
-        }
-        const AdifCheck::Outcome o = AdifCheck::CheckRecord(records_[size_t(n - 1)]);
-        counts.Add(o);
+    counts_ = AdifCheck::Counts();
+    next_ = 1;
+    QTimer::singleShot(0, this, [this] { ReadStep(); });
+}
+
+void WinADIFImport::ReadStep() {
+    QElapsedTimer slice;
+    slice.start();
+    const int last = int(records_.size());
+    while (next_ <= last && !UserCancel && slice.elapsed() < kStepMs) {
+        const AdifCheck::Outcome o = AdifCheck::CheckRecord(records_[size_t(next_ - 1)]);
+        ++next_;
+        counts_.Add(o);
         if (!o.missingEntity.isEmpty()) {
             fw::Beep();
             fw::MsgBox("Can't find DXCC " + o.missingEntity + "!");
@@ -120,43 +136,55 @@ void WinADIFImport::DoIt() {
             ListOut->SetCellCheck(ListOut->LastIndex(), 3, true);
         }
     }
+    ProgressBar1->SetValue(next_ - 1);
+    if (next_ <= last && !UserCancel) {
+        QTimer::singleShot(0, this, [this] { ReadStep(); });
+        return;
+    }
+    ReadDone();
+}
+
+void WinADIFImport::ReadDone() {
     ProgressBar1->SetVisible(false);
-    fw::DoEvents(0);
-    StaticCount->SetText(QString::number(counts.read) + " QSOs read");
-    const QString note = AdifCheck::SkipNote(counts);
+    StaticCount->SetText(QString::number(counts_.read) + " QSOs read");
+    const QString note = AdifCheck::SkipNote(counts_);
     StaticSkipped->SetText(note);
     StaticSkipped->SetVisible(!note.isEmpty());
+    reading_ = false;
+    ProgressBar1->SetMaximum(0);
+    ProgressBar1->SetValue(0);
+    update();
+    PushOkay->SetCaption("Write");
+    PushOkay->SetVisible(true);
+    StaticCancel->SetVisible(false);
+    Running = false;
+    if (closeAfterRun_)
+        Close();
 }
 
 void WinADIFImport::PushOkay_Action() {
-    Running = true;
+    if (!asked_ || reading_)
+        return;
     const QString caption = PushOkay->Caption();
     if (caption.compare("Close", Qt::CaseInsensitive) == 0) {
         Close();
-        Running = false;
         return;
     }
     if (caption.compare("Read", Qt::CaseInsensitive) == 0) {
+        // Running until the last step of the read (ReadDone).
+        Running = true;
         PushOkay->SetVisible(false);
         PushCancel->SetVisible(true);
         StaticCancel->SetVisible(true);
         reading_ = true;
         DoIt();
-        reading_ = false;
-        ProgressBar1->SetMaximum(0);
-        ProgressBar1->SetValue(0);
-        update();
-        PushOkay->SetCaption("Write");
-        PushOkay->SetVisible(true);
-        StaticCancel->SetVisible(false);
-        Running = false;
-        if (closeAfterRun_)
-            Close();
         return;
     }
-    if (caption.compare("Write", Qt::CaseInsensitive) == 0)
+    if (caption.compare("Write", Qt::CaseInsensitive) == 0) {
+        Running = true;
         Write();
-    Running = false;
+        Running = false;
+    }
 }
 
 void WinADIFImport::Write() {

@@ -4,6 +4,7 @@
 
 #include "framework/gui/Framework.h"
 #include "landlist/core/Adif.h"
+#include "landlist/core/AdifCheck.h"
 
 #include <vector>
 
@@ -37,15 +38,24 @@ public:
     bool ListOut_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
+    // Starts the read of the records: steps on a timer until the last record or Cancel.
     void DoIt();
+    // The read is under way.
+    bool Reading() const { return reading_; }
 
 private:
+    void AskForFile();
+    void ReadStep();
+    void ReadDone();
     void Write();
 
     std::vector<ADIF::Record> records_;
+    AdifCheck::Counts counts_; // of the read under way
+    int next_ = 1;             // number of the next record to check
+    bool asked_ = false;       // the file has been asked for
     bool UserCancel = false;
     bool Running = false;
-    bool reading_ = false;       // DoIt is running
+    bool reading_ = false;       // a read is under way
     bool closeAfterRun_ = false; // the window was closed during a read
 };
 

@@ -118,7 +118,7 @@ void WinMain::CreateControls() {
     Anchor(PushShowInGE1, n, n, R, B);
     PushSetFromGE1 = button(tabDXCC, "PushSetFromGE1", 511, 368, 90, 20, "Set from GE");
     Anchor(PushSetFromGE1, n, n, R, B);
-    const QString geHint = "Google Earth must be installed to show or set the location";
+    const QString geHint = "Opens the place in your desktop's map viewer (see README)";
     StaticText1 = label(tabDXCC, "StaticText1", 322, 397, 309, 20, geHint, fw::AlignLeft);
     StaticText1->SetTextSize(10);
     Anchor(StaticText1, n, n, R, B);

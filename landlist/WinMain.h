@@ -31,6 +31,9 @@ public:
     static WinMain &Instance();
     static WinMain *InstanceIfOpen();
 
+    // The editor's preferences file in the user's preferences folder.
+    static constexpr const char *kPrefsFile = "LandlistOwn.plist";
+
     // Properties
     QString filename = "DXCC.rsd"; // resolved in the user data folder
     QStringList template_;         // rows of table `template`

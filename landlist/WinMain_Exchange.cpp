@@ -115,7 +115,7 @@ void WinMain::StartDownload(bool atStart) {
     HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    // Parsed line by line as the pieces arrive; the window stays responsive.
+    // Checked line by line as the pieces arrive; the window stays responsive.
     auto parser = std::make_shared<DxCallList::Parser>();
     request.received = [parser](const QByteArray &piece) { parser->Feed(piece); };
     Http().Send(request, {}, [this, atStart, parser](const HttpReply &reply) {

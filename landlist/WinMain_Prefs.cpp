@@ -14,10 +14,6 @@
 
 namespace landlist {
 
-namespace {
-const char *kPrefsFile = "LandlistOwn.plist";
-}
-
 void WinMain::Event_Open() {
     plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
     prefs.windowRules = plistWindowRules::Landlist;

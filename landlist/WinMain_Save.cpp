@@ -51,6 +51,14 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The status line is painted at once, without running the event loop: the checks and the
+// write go in one run, so nothing (a download reply, an import, a reload message) changes the
+// lists between the checks and the write.
+void ShowStatus(fw::Label *status, const QString &text) {
+    status->SetText(text);
+    status->repaint();
+}
+
 } // namespace
 
 void WinMain::PushSave_Action() {
@@ -59,9 +67,8 @@ void WinMain::PushSave_Action() {
                    "' could not be read completely, and saving would replace it by the shortened lists.");
         return;
     }
-    StaticStatus->SetText("Checking ...");
     BusyCursor busy;
-    fw::DoEvents(0);
+    ShowStatus(StaticStatus, "Checking ...");
     if (!RunChecks()) {
         StaticStatus->SetText("");
         return;
@@ -79,8 +86,7 @@ bool WinMain::RunChecks() {
     auto fail = [&](const Failure &f, int lastMarked) {
         f.list->SetScrollPosition(std::max(0, lastMarked - 1));
         TabPanel1->SetValue(f.tab);
-        f.list->Refresh();
-        fw::DoEvents(0);
+        f.list->Refresh(); // drawn while the message shows
         fw::MsgBox(f.message);
         return false;
     };
@@ -132,8 +138,7 @@ bool WinMain::RunChecks() {
 }
 
 void WinMain::WriteDatabase() {
-    StaticStatus->SetText("Saving ...");
-    fw::DoEvents(0);
+    ShowStatus(StaticStatus, "Saving ...");
 
     CountryDbFile::Tables t;
     t.dxcc = rows(ListDXCC, 7);

@@ -1,6 +1,7 @@
 #include "ruleforge/App.h"
 
 #include "common/plist/plist.h"
+#include "common/plist/plistPreferences.h"
 #include "ruleforge/WinAbout.h"
 #include "ruleforge/WinMain.h"
 
@@ -36,6 +37,7 @@ void BuildMenuBar(fw::MenuBar &bar) {
 void App::Event_Open() {
     plist::SetDefaultWindowRules(plistWindowRules::Ruleforge);
     fw::Paths::SeedDataFolder();
+    plistPreferences::SetAsideIfDamaged(fw::Paths::PreferencesFile(WinMain::kPrefsFile));
     RuleforgeApp::BuildMenuBar(fw::MenuBar::Instance());
     AddMenuHandler(QStringLiteral("FileAbout"), [this] { return _FileAbout_Action(); });
     fw::Instance<WinMain>().Show();

@@ -42,13 +42,13 @@ void WinDXList::Event_Resized() {
 }
 
 void WinDXList::Event_Open() {
-    plist prefs(fw::Paths::PreferencesFile(QStringLiteral("RuleforgeOwn.plist")));
+    plist prefs(fw::Paths::PreferencesFile(WinMain::kPrefsFile));
     prefs.windowRules = plistWindowRules::Ruleforge;
     plistUI::GetWindow(*prefs.root, QStringLiteral("WinDXList"), *this);
 }
 
 void WinDXList::Event_Close() {
-    plist prefs(fw::Paths::PreferencesFile(QStringLiteral("RuleforgeOwn.plist")));
+    plist prefs(fw::Paths::PreferencesFile(WinMain::kPrefsFile));
     prefs.windowRules = plistWindowRules::Ruleforge;
     plistUI::SetWindow(*prefs.root, QStringLiteral("WinDXList"), *this);
     prefs.Save();

@@ -28,6 +28,9 @@ public:
     WinMain();
     ~WinMain() override;
 
+    // The program's preferences file in the user's preferences folder.
+    static constexpr const char *kPrefsFile = "RuleforgeOwn.plist";
+
     // --- window properties ----------------------------------------------------
     QString filename;                 // the definition file being edited; empty: none
     std::unique_ptr<fw::Database> db; // multipliers.rsd, connected per operation

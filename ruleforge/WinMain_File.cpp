@@ -14,7 +14,6 @@ namespace ruleforge {
 
 namespace {
 
-const QString kPrefsFile = QStringLiteral("RuleforgeOwn.plist");
 const QString kFilter = QStringLiteral("Contest definitions (*.plist);;All files (*)");
 
 } // namespace

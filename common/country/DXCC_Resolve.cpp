@@ -1,5 +1,6 @@
 // Call sign + date -> country, zones, continent and locator.
 
+#include "common/country/ContestTypes.h"
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 #include "common/country/Stringfunktionen.h"
@@ -57,8 +58,7 @@ bool MaritimeMobile(const QString &call) {
 void RefineByCallArea(Country &r, const QString &call) {
     if (Is(r.DXCC, "TA") && GetNumber(call) == 1) {
         r.Cnt = QStringLiteral("Eu");
-        const int idx = CountryEnv::Env().ContestIdx();
-        if (idx == 4 || idx == 5)
+        if (tarvik::ContestCaps(CountryEnv::Env().ContestIdx()).europeanTurkey)
             r.DXCC = QStringLiteral("TA1");
     }
     if (Is(r.DXCC, "VE")) {

@@ -1,6 +1,7 @@
 // The in-memory country tables: loading from DXCC.rsd / WAE.rsd, the indexes
 // that keep look-ups fast at full size, and the table searches.
 
+#include "common/country/ContestTypes.h"
 #include "common/country/CountryDbRead.h"
 #include "common/country/CountryDbSchema.h"
 #include "common/country/CountryEnvironment.h"
@@ -294,8 +295,7 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
 
 LoadReport DXCCInit() {
     const auto &env = CountryEnv::Env();
-    const int idx = env.ContestIdx();
-    const bool wae = !Editor() && (idx == 1 || idx == 4 || idx == 5 || env.UseWAE());
+    const bool wae = !Editor() && (tarvik::ContestCaps(env.ContestIdx()).waeList || env.UseWAE());
     const QString waePath = wae ? env.CountryFilePath(QStringLiteral("WAE.rsd")) : QString();
     return LoadTables(env.CountryFilePath(QStringLiteral("DXCC.rsd")), waePath);
 }

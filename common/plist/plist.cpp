@@ -83,6 +83,7 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
     savePath = targetPath;
     saveRefused = false;
     tooDeep = false;
+    complete = false;
 
     const QString file = QFileInfo::exists(targetPath) ? targetPath : templatePath;
     QFile in(file);
@@ -131,7 +132,7 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
     }
     if (found) {
         root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
-        found = root->ReadBody(reader, &tooDeep);
+        found = root->ReadBody(reader, &tooDeep, &complete);
         if (!found)
             root = std::make_unique<plistDict>();
     }

@@ -191,8 +191,9 @@ protected:
 
     // Reads the body up to the node's closing tag; false when the input could not be
     // followed without losing entries (the tree then holds only part of it). *tooDeep
-    // (when given) tells whether the refusal was for nesting deeper than kMaxDepth.
-    bool ReadBody(plistLineReader &in, bool *tooDeep = nullptr);
+    // (when given) tells whether the refusal was for nesting deeper than kMaxDepth; *closed
+    // whether the node's closing tag came (input that ends before it keeps what was read).
+    bool ReadBody(plistLineReader &in, bool *tooDeep = nullptr, bool *closed = nullptr);
     bool TypeOK(const QString &key);
     int CheckType(const QString &key, const QString &type);
     static bool IsContainerType(const QString &type);
@@ -246,8 +247,9 @@ public:
     bool error = false;
     QString errorMessage;
     bool isBinary = false;
-    bool tooDeep = false; // the file was refused for nesting deeper than plistDict::kMaxDepth
-    QString org;          // binary file read and replaced on Save (empty when not binary)
+    bool tooDeep = false;  // the file was refused for nesting deeper than plistDict::kMaxDepth
+    bool complete = false; // the root dictionary's closing tag was read (false: cut off or not read)
+    QString org;           // binary file read and replaced on Save (empty when not binary)
     bool debug = false;
 
     plistDict *foundDict = nullptr;

@@ -68,6 +68,8 @@ class plistReader {
 public:
     explicit plistReader(plistDict &top) { frames_.push_back({&top, QString()}); }
     bool TooDeep() const { return tooDeep_; }
+    // The top container's closing tag was read (false for input cut off before it).
+    bool Closed() const { return frames_.empty(); }
 
     bool Run(plistLineReader &in) {
         QString line, eol;
@@ -266,10 +268,12 @@ void plistDict::Load(plistLineReader *in, const QString &nodeName, bool array, p
         ReadBody(*in);
 }
 
-bool plistDict::ReadBody(plistLineReader &in, bool *tooDeep) {
+bool plistDict::ReadBody(plistLineReader &in, bool *tooDeep, bool *closed) {
     plistReader reader(*this);
     const bool ok = reader.Run(in);
     if (tooDeep)
         *tooDeep = reader.TooDeep();
+    if (closed)
+        *closed = ok && reader.Closed();
     return ok;
 }

@@ -6,12 +6,39 @@
 #include <QSerialPortInfo>
 
 #include <iterator>
+#include <poll.h>
 
 namespace fw {
 
 namespace {
 constexpr int kRates[] = {300,  600,   1200,  1800,  2400,  3600,  4800,   7200,
                           9600, 14400, 19200, 28800, 38400, 57600, 115200, 230400};
+
+// Why an open port stopped working, asked of the device now: the platform's error text names
+// the last error number, which the failing call need not have set ("Resource temporarily
+// unavailable" from an earlier read where the device hung up).
+QString LostReason(QSerialPort &port, QSerialPort::SerialPortError error) {
+    pollfd p{int(port.handle()), POLLIN | POLLOUT, 0};
+    if (p.fd >= 0 && ::poll(&p, 1, 0) == 1) {
+        if (p.revents & POLLHUP)
+            return QStringLiteral("device hung up");
+        if (p.revents & POLLNVAL)
+            return QStringLiteral("device closed");
+    }
+    const QString device = QSerialPortInfo(port.portName()).systemLocation();
+    if (!QFileInfo::exists(device) && !QFileInfo::exists(port.portName()))
+        return QStringLiteral("device removed");
+    if (p.fd >= 0 && (p.revents & POLLERR))
+        return QStringLiteral("device error");
+    switch (error) {
+    case QSerialPort::ReadError:
+        return QStringLiteral("device hung up"); // a read found nothing where data was announced
+    case QSerialPort::WriteError:
+        return QStringLiteral("the device takes no data");
+    default:
+        return QStringLiteral("device not usable");
+    }
+}
 } // namespace
 
 SerialPort::SerialPort(QObject *parent) : QObject(parent) {}
@@ -198,9 +225,7 @@ void SerialPort::OnError(int error) {
         (e != QSerialPort::ReadError && e != QSerialPort::WriteError && e != QSerialPort::ResourceError))
         return;
     losing_ = true;
-    // A hang-up leaves no error number of its own: the text would name an older one.
-    const QString reason =
-        e == QSerialPort::ReadError ? QStringLiteral("device hung up") : port_->errorString();
+    const QString reason = LostReason(*port_, e);
     Fail(reason);
     port_->disconnect(this);
     QMetaObject::invokeMethod(

@@ -24,6 +24,8 @@ public:
     virtual void Play() = 0;
     virtual void Stop() = 0;
     virtual bool Playing() const = 0;
+    // Whether there is a sound output to play on.
+    virtual bool CanPlay() const { return true; }
 
     std::function<void()> Started;
     std::function<void()> Stopped;
@@ -48,6 +50,7 @@ public:
     void Play() override {}
     void Stop() override {}
     bool Playing() const override { return false; }
+    bool CanPlay() const override { return false; }
 
 private:
     QString sound_;

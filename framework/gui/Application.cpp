@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,16 @@ namespace fw {
 namespace {
 Application *instance = nullptr;
 int sigFds[2] = {-1, -1};
+
+// A failure told while the event loop runs is a window-modal box: what reported it (a handler
+// of received data, a write in its transaction) goes on at once. Before the loop runs nothing
+// else is handled, and a modal box keeps the text in front until it is read.
+void Present(const QString &text) {
+    if (QThread::currentThread()->loopLevel() > 0)
+        MsgBoxAsync(text);
+    else
+        MsgBox(text);
+}
 
 void OnUnixSignal(int) {
     char c = 1;
@@ -33,8 +45,9 @@ Application::Application(int &argc, char **argv) {
     previous_ = instance;
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
-    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    SetErrorPresenter(Present);
     WatchForFirstWindow();
+    WatchScreens();
 }
 
 Application::Application() {
@@ -43,8 +56,26 @@ Application::Application() {
     previous_ = instance;
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
-    SetErrorPresenter([](const QString &text) { MsgBox(text); });
+    SetErrorPresenter(Present);
     WatchForFirstWindow();
+    WatchScreens();
+}
+
+// A screen that shrinks or goes away leaves no window out of view.
+void Application::WatchScreens() {
+    const auto keepAll = [] {
+        for (Window *w : Window::OpenWindows())
+            if (w->isVisible())
+                w->KeepOnScreen();
+    };
+    const auto watch = [this, keepAll](QScreen *screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, keepAll);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    // After Qt has moved the windows of the screen that went.
+    connect(qApp, &QGuiApplication::screenRemoved, this, keepAll, Qt::QueuedConnection);
 }
 
 Application::~Application() {

@@ -92,6 +92,7 @@ protected:
 private:
     void OnSignal();
     void WatchForFirstWindow();
+    void WatchScreens();
     void WriteReadyFile();
     std::unique_ptr<QApplication> ownedApp_;
     std::map<QString, std::function<bool(MenuItem &)>> menuHandlers_;

@@ -2,6 +2,7 @@
 
 #include "framework/gui/Window.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
 
@@ -115,6 +116,12 @@ void Control::ApplyColors() {
         p.setColor(QPalette::Button, backColor_);
     }
     self_->setPalette(p);
+}
+
+void Control::Refresh() {
+    self_->update();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(self_))
+        area->viewport()->update(); // the rows are painted there
 }
 
 void Control::SetFocus() {

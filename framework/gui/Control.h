@@ -79,7 +79,8 @@ public:
 
     void SetFocus();
     bool HasFocus() const { return self_->hasFocus(); }
-    void Refresh() { self_->update(); }
+    // Repaints the control (a list's or text area's rows too).
+    void Refresh();
 
     // Sends a key to the control as if typed (KeyDown first, then the
     // control's own handling).

@@ -4,6 +4,7 @@
 
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QValidator>
@@ -134,6 +135,61 @@ Label::Label(QWidget *parent, int left, int top, int width, int height, const QS
     setTextFormat(Qt::PlainText);
     setAlignment(ToQt(AlignDefault));
 }
+QString FitText(const QString &text, const std::function<bool(const QString &)> &fits) {
+    if (fits(text))
+        return text;
+    // Leaves `cut` characters out of the middle of text[from, from + size).
+    const auto cutMiddle = [&](qsizetype from, qsizetype size, qsizetype cut) {
+        const qsizetype keep = size - cut, head = (keep + 1) / 2, tail = keep - head;
+        return text.left(from + head) + QChar(0x2026) + text.mid(from + size - tail);
+    };
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    qsizetype from = -1, size = 0;
+    for (auto m = path.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        if (match.capturedLength() > size) {
+            from = match.capturedStart();
+            size = match.capturedLength();
+        }
+    }
+    if (from >= 0) {
+        // Whole folders before the path's last name go first, the last of them first.
+        const qsizetype last = text.lastIndexOf(QLatin1Char('/'), from + size - 1);
+        for (qsizetype head = last - from - 1; head >= 1; --head)
+            if (head == 1 || text.at(from + head) == QLatin1Char('/'))
+                if (const QString t = text.left(from + head) + QChar(0x2026) + text.mid(last); fits(t))
+                    return t;
+        for (qsizetype cut = 2; cut < size; ++cut)
+            if (const QString t = cutMiddle(from, size, cut); fits(t))
+                return t;
+    }
+    for (qsizetype cut = 2; cut < text.size(); ++cut)
+        if (const QString t = cutMiddle(0, text.size(), cut); fits(t))
+            return t;
+    return QString(QChar(0x2026));
+}
+
+bool Label::FitsOneLine(const QString &text) const {
+    return fontMetrics().horizontalAdvance(text) <= contentsRect().width();
+}
+
+void Label::SetFittingText(const QString &text) {
+    const QFontMetrics fm = fontMetrics();
+    const QRect box = contentsRect();
+    const bool lines = box.height() >= 2 * fm.lineSpacing();
+    if (wordWrap() != lines)
+        setWordWrap(lines);
+    const auto fits = [&](const QString &t) {
+        if (!lines)
+            return fm.horizontalAdvance(t) <= box.width();
+        const QRect need = fm.boundingRect(box, int(alignment()) | Qt::TextWordWrap, t);
+        return need.width() <= box.width() && need.height() <= box.height();
+    };
+    const QString shown = FitText(text, fits);
+    setText(shown);
+    setToolTip(shown == text ? QString() : text);
+}
+
 void Label::SetAlignment(int a) {
     align_ = a;
     setAlignment(ToQt(a));

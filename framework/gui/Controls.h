@@ -22,12 +22,23 @@
 
 namespace fw {
 
+// What a box shows of `text`, where `fits` tells whether a text fits it: the text itself; else
+// the text with the folders of its longest path (a word with a "/") left out for "…" before
+// its last name; else the middle of that path; else the middle of the whole text; as little
+// left out as fits.
+QString FitText(const QString &text, const std::function<bool(const QString &)> &fits);
+
 class Label : public ControlImpl<QLabel> {
 public:
     Label(QWidget *parent, int left = 0, int top = 0, int width = 100, int height = 20,
           const QString &text = {});
     QString Text() const { return text(); }
     void SetText(const QString &t) { setText(t); }
+    // Shows `text` whole: over as many lines as the label is high (word-wrapped), else shortened
+    // in the middle as FitText does, with the whole text as the label's help tag.
+    void SetFittingText(const QString &text);
+    // Whether `text` fits the label on one line.
+    bool FitsOneLine(const QString &text) const;
     int Alignment() const { return align_; }
     void SetAlignment(int a);
     void SetMultiline(bool on) { setWordWrap(on); }

@@ -4,7 +4,9 @@
 #include "framework/gui/Window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -13,13 +15,21 @@ namespace fw {
 
 namespace {
 struct Queued {
-    enum { Text, File, Cancel, Action } kind;
+    enum { Text, File, Cancel, Action, Hold } kind;
     QString text;
     std::function<void(Window &)> action;
 };
 std::deque<Queued> &Queue() {
     static std::deque<Queued> q;
     return q;
+}
+struct Open {
+    size_t record; // its entry in Records()
+    std::function<void(const DialogScript::Answer &)> answered;
+};
+std::deque<Open> &OpenDialogs() {
+    static std::deque<Open> o;
+    return o;
 }
 std::vector<DialogRecord> &Records() {
     static std::vector<DialogRecord> r;
@@ -52,11 +62,52 @@ void DialogScript::PushCancel() {
 void DialogScript::PushAction(std::function<void(Window &)> action) {
     Queue().push_back({Queued::Action, {}, std::move(action)});
 }
+void DialogScript::PushHold() {
+    Queue().push_back({Queued::Hold, {}, {}});
+}
 int DialogScript::Pending() {
     return int(Queue().size());
 }
+int DialogScript::Held() {
+    return int(OpenDialogs().size());
+}
+std::vector<DialogRecord> DialogScript::HeldDialogs() {
+    std::vector<DialogRecord> out;
+    for (const Open &o : OpenDialogs())
+        out.push_back(o.record < Records().size() ? Records()[o.record] : DialogRecord{});
+    return out;
+}
+void DialogScript::Hold(std::function<void(const Answer &)> answered) {
+    OpenDialogs().push_back({Records().empty() ? 0 : Records().size() - 1, std::move(answered)});
+}
+namespace {
+bool AnswerOldest(const DialogScript::Answer &a) {
+    if (OpenDialogs().empty()) {
+        ScriptError("No dialog is open to answer");
+        return false;
+    }
+    Open o = std::move(OpenDialogs().front());
+    OpenDialogs().pop_front();
+    if (o.record < Records().size())
+        Records()[o.record].answer = a.cancel ? QString() : a.text;
+    if (o.answered)
+        o.answered(a);
+    return true;
+}
+} // namespace
+bool DialogScript::AnswerHeld(const QString &answer) {
+    Answer a;
+    a.text = answer;
+    return AnswerOldest(a);
+}
+bool DialogScript::CancelHeld() {
+    Answer a;
+    a.cancel = true;
+    return AnswerOldest(a);
+}
 void DialogScript::Clear() {
     Queue().clear();
+    OpenDialogs().clear();
     Records().clear();
 }
 const std::vector<DialogRecord> &DialogScript::Shown() {
@@ -103,6 +154,14 @@ bool DialogScript::Take(DialogRecord &rec, Answer &out) {
     }
     Queued q = std::move(Queue().front());
     Queue().pop_front();
+    if (q.kind == Queued::Hold && !rec.async) {
+        ScriptError("The " + rec.kind + " dialog \"" + rec.text + "\" is modal: it cannot stay open");
+        out.cancel = true;
+        rec.answer.clear();
+        Record(rec);
+        return false;
+    }
+    out.hold = q.kind == Queued::Hold;
     out.cancel = q.kind == Queued::Cancel;
     out.text = q.text;
     out.action = std::move(q.action);
@@ -117,88 +176,170 @@ void MsgBox(const QString &text) {
     MsgBox(text, 0, {});
 }
 
-int MsgBox(const QString &text, int buttons, const QString &title) {
-    int set = buttons & 7;
+namespace {
+
+// The buttons of a MsgBox button code, which of them is the default, and the code Cancel (or
+// Escape) gives: Cancel, else No, else the last button.
+struct BoxButtons {
     struct B {
         QString caption;
         int code;
     };
     std::vector<B> bs;
-    switch (set) {
-    case 1:
-        bs = {{"OK", 1}, {"Cancel", 2}};
-        break;
-    case 2:
-        bs = {{"Abort", 3}, {"Retry", 4}, {"Ignore", 5}};
-        break;
-    case 3:
-        bs = {{"Yes", 6}, {"No", 7}, {"Cancel", 2}};
-        break;
-    case 4:
-        bs = {{"Yes", 6}, {"No", 7}};
-        break;
-    case 5:
-        bs = {{"Retry", 4}, {"Cancel", 2}};
-        break;
-    default:
-        bs = {{"OK", 1}};
-        break;
-    }
-    size_t def = (buttons & 512) ? 2 : (buttons & 256) ? 1 : 0;
-    if (def >= bs.size())
-        def = 0;
-    // The code given for Cancel (or Escape): Cancel, else No, else the last button.
-    auto cancelCode = [&] {
-        for (auto &b : bs)
-            if (b.code == 2)
-                return 2;
-        for (auto &b : bs)
-            if (b.code == 7)
-                return 7;
-        return bs.back().code;
-    };
+    size_t def = 0;
+    int cancelCode = 1;
 
-    if (DialogScript::Scripted()) {
-        DialogRecord rec;
-        rec.kind = "MsgBox";
-        rec.title = title;
-        rec.text = text;
-        for (auto &b : bs)
-            rec.buttons << b.caption;
-        DialogScript::Answer a;
-        if (!DialogScript::Take(rec, a) || a.cancel)
-            return cancelCode();
-        for (auto &b : bs)
+    explicit BoxButtons(int buttons) {
+        switch (buttons & 7) {
+        case 1:
+            bs = {{"OK", 1}, {"Cancel", 2}};
+            break;
+        case 2:
+            bs = {{"Abort", 3}, {"Retry", 4}, {"Ignore", 5}};
+            break;
+        case 3:
+            bs = {{"Yes", 6}, {"No", 7}, {"Cancel", 2}};
+            break;
+        case 4:
+            bs = {{"Yes", 6}, {"No", 7}};
+            break;
+        case 5:
+            bs = {{"Retry", 4}, {"Cancel", 2}};
+            break;
+        default:
+            bs = {{"OK", 1}};
+            break;
+        }
+        def = (buttons & 512) ? 2 : (buttons & 256) ? 1 : 0;
+        if (def >= bs.size())
+            def = 0;
+        cancelCode = bs.back().code;
+        for (int c : {7, 2})
+            for (const B &b : bs)
+                if (b.code == c)
+                    cancelCode = c;
+    }
+    QStringList Captions() const {
+        QStringList out;
+        for (const B &b : bs)
+            out << b.caption;
+        return out;
+    }
+    // The code of a scripted answer.
+    int CodeOf(const DialogScript::Answer &a, const QString &text) const {
+        if (a.cancel)
+            return cancelCode;
+        for (const B &b : bs)
             if (b.caption.compare(a.text, Qt::CaseInsensitive) == 0)
                 return b.code;
-        if (set == 0)
-            return 1; // any answer closes a plain message
+        if (bs.size() == 1)
+            return bs.front().code; // any answer closes a plain message
         ScriptError("Message box \"" + text + "\" has no button \"" + a.text + "\"");
-        return cancelCode();
+        return cancelCode;
+    }
+};
+
+DialogRecord BoxRecord(const QString &text, const QString &title, const BoxButtons &b, bool async) {
+    DialogRecord rec;
+    rec.kind = "MsgBox";
+    rec.title = title;
+    rec.text = text;
+    rec.buttons = b.Captions();
+    rec.async = async;
+    return rec;
+}
+
+// Sets up a message box of the real program; map gets each button's code.
+void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString &title, const BoxButtons &b,
+              std::vector<std::pair<QAbstractButton *, int>> &map) {
+    box->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    box->setText(text);
+    int icon = buttons & 0x70;
+    box->setIcon(icon == 16   ? QMessageBox::Critical
+                 : icon == 32 ? QMessageBox::Question
+                 : icon == 48 ? QMessageBox::Warning
+                 : icon == 64 ? QMessageBox::Information
+                              : QMessageBox::NoIcon);
+    for (size_t i = 0; i < b.bs.size(); ++i) {
+        auto role = b.bs[i].code == 2 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        QPushButton *pb = box->addButton(b.bs[i].caption, role);
+        map.push_back({pb, b.bs[i].code});
+        if (i == b.def)
+            box->setDefaultButton(pb);
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString &text, int buttons, const QString &title) {
+    const BoxButtons b(buttons);
+    if (DialogScript::Scripted()) {
+        DialogRecord rec = BoxRecord(text, title, b, false);
+        DialogScript::Answer a;
+        if (!DialogScript::Take(rec, a))
+            return b.cancelCode;
+        return b.CodeOf(a, text);
     }
 
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box.setText(text);
-    int icon = buttons & 0x70;
-    box.setIcon(icon == 16   ? QMessageBox::Critical
-                : icon == 32 ? QMessageBox::Question
-                : icon == 48 ? QMessageBox::Warning
-                : icon == 64 ? QMessageBox::Information
-                             : QMessageBox::NoIcon);
     std::vector<std::pair<QAbstractButton *, int>> map;
-    for (size_t i = 0; i < bs.size(); ++i) {
-        auto role = bs[i].code == 2 ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        QPushButton *pb = box.addButton(bs[i].caption, role);
-        map.push_back({pb, bs[i].code});
-        if (i == def)
-            box.setDefaultButton(pb);
-    }
+    QMessageBox box(QApplication::activeWindow());
+    SetUpBox(&box, text, buttons, title, b, map);
     box.exec();
-    for (auto &[b, code] : map)
-        if (box.clickedButton() == b)
+    for (auto &[button, code] : map)
+        if (box.clickedButton() == button)
             return code;
-    return cancelCode();
+    return b.cancelCode;
+}
+
+void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer)> answered,
+                 const QString &title, Window *over) {
+    const BoxButtons b(buttons);
+    if (DialogScript::Scripted()) {
+        DialogRecord rec = BoxRecord(text, title, b, true);
+        DialogScript::Answer a;
+        if (!DialogScript::Take(rec, a)) {
+            if (answered)
+                answered(b.cancelCode);
+            return;
+        }
+        if (a.hold) {
+            DialogScript::Hold([b, text, answered](const DialogScript::Answer &later) {
+                const int code = b.CodeOf(later, text);
+                if (answered)
+                    answered(code);
+            });
+            return;
+        }
+        const int code = b.CodeOf(a, text);
+        if (answered)
+            answered(code);
+        return;
+    }
+
+    QWidget *parent = over ? static_cast<QWidget *>(over) : QApplication::activeWindow();
+    if (!parent) {
+        const std::vector<Window *> open = Window::OpenWindows();
+        if (!open.empty())
+            parent = open.front();
+    }
+    std::vector<std::pair<QAbstractButton *, int>> map;
+    auto *box = new QMessageBox(parent); // owned by its window, and gone once answered
+    SetUpBox(box, text, buttons, title, b, map);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [box, map, cancel = b.cancelCode, answered](int) {
+        int code = cancel;
+        for (const auto &[button, c] : map)
+            if (box->clickedButton() == button)
+                code = c;
+        if (answered)
+            answered(code);
+    });
+    box->show();
+}
+
+void MsgBoxAsync(const QString &text, Window *over) {
+    MsgBoxAsync(text, MsgBoxOK, {}, {}, over);
 }
 
 MessageDialog::Result MessageDialog::ShowModal() {
@@ -268,37 +409,61 @@ MessageDialog::Result MessageDialog::ShowModal() {
 // ---- file dialogs
 
 namespace {
-QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter) {
+std::function<QString()> &FolderSource() {
+    static std::function<QString()> source;
+    return source;
+}
+
+QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter,
+                     const QString &folder) {
     DialogRecord rec;
     rec.kind = kind;
     rec.title = title;
     rec.text = text;
     rec.explanation = filter;
+    rec.folder = folder;
     DialogScript::Answer a;
     if (!DialogScript::Take(rec, a) || a.cancel)
         return {};
     return a.text;
 }
+
+QString StartFolder(const QString &startDir) {
+    return startDir.isEmpty() ? FileDialogFolder() : startDir;
+}
 } // namespace
 
+void SetFileDialogFolder(std::function<QString()> folder) {
+    FolderSource() = std::move(folder);
+}
+
+QString FileDialogFolder() {
+    const QString folder = FolderSource() ? FolderSource()() : QString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir) {
+    const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("OpenFile", title, {}, filter);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startDir, filter);
+        return ScriptedFile("OpenFile", title, {}, filter, folder);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter,
                     const QString &startDir) {
+    const bool named = QFileInfo(suggestedName).isAbsolute();
+    const QString folder = named ? QFileInfo(suggestedName).absolutePath() : StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("SaveFile", title, suggestedName, filter);
-    QString start = startDir.isEmpty() ? suggestedName : startDir + "/" + suggestedName;
+        return ScriptedFile("SaveFile", title, suggestedName, filter, folder);
+    const QString start = named ? suggestedName : QDir(folder).filePath(suggestedName);
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
 }
 
 QString SelectFolder(const QString &title, const QString &startDir) {
+    const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("SelectFolder", title, {}, {});
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+        return ScriptedFile("SelectFolder", title, {}, {}, folder);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
 }
 
 } // namespace fw

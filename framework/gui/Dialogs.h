@@ -12,6 +12,14 @@
 // push button with that caption is pushed; "OK" also pushes the default button
 // and Cancel the cancel button) or an action that works the window
 // (PushAction). A modal window still open after its answer is closed.
+//
+// A modal dialog holds its caller in a nested event loop until it is answered,
+// and everything that arrives meanwhile runs inside that loop. A handler that
+// receives data (or may run while data arrive) asks with MsgBoxAsync instead: a
+// window-modal box that returns at once and hands the answer to a callback. A
+// script answers it like a message box (the callback runs before MsgBoxAsync
+// returns), or keeps it open (PushHold) until the test answers it
+// (AnswerHeld), with the program going on in between.
 #pragma once
 
 #include <QString>
@@ -29,7 +37,9 @@ struct DialogRecord {
     QString text;        // message, or the suggested name of a save dialog
     QString explanation; // second line of a message dialog, or the type filter of a file dialog
     QStringList buttons;
-    QString answer; // what it returned: caption or path; "" for Cancel
+    QString answer;     // what it returned: caption or path; "" for Cancel
+    QString folder;     // the folder a file dialog opened in
+    bool async = false; // window-modal, answered through a callback (MsgBoxAsync)
 };
 
 class DialogScript {
@@ -38,8 +48,16 @@ public:
     static void PushFile(const QString &path);
     static void PushCancel();
     static void PushAction(std::function<void(Window &)> action);
+    // The next window-modal dialog stays open until AnswerHeld (a modal one cannot).
+    static void PushHold();
     static int Pending();
-    static void Clear(); // queued answers and records
+    // Window-modal dialogs kept open, oldest first.
+    static int Held();
+    static std::vector<DialogRecord> HeldDialogs();
+    // Answers the oldest dialog kept open with a caption, or Cancel; false when none is open.
+    static bool AnswerHeld(const QString &answer);
+    static bool CancelHeld();
+    static void Clear(); // queued answers, dialogs kept open (never answered) and records
 
     static const std::vector<DialogRecord> &Shown();
     static DialogRecord Last(); // empty record when none
@@ -53,10 +71,13 @@ public:
     // `rec`. Returns false (after calling the failure hook) when none is queued.
     struct Answer {
         bool cancel = false;
+        bool hold = false; // kept open: the answer comes later (rec.async only)
         QString text;
         std::function<void(Window &)> action;
     };
     static bool Take(DialogRecord &rec, Answer &out);
+    // Keeps the dialog just taken (the last record) open until AnswerHeld or CancelHeld.
+    static void Hold(std::function<void(const Answer &)> answered);
     static void Record(const DialogRecord &rec);
     // Reports a script error through the failure hook.
     static void Fail(const QString &message);
@@ -92,6 +113,15 @@ enum MsgBoxAnswer {
 };
 int MsgBox(const QString &text, int buttons, const QString &title = {});
 
+// The message box as a window-modal question over `over` (the front window when null):
+// returns at once; `answered` gets the MsgBoxAnswer once the operator chooses (the code of
+// Cancel when the box is closed otherwise). The window it covers takes no input meanwhile;
+// timers, ports and sockets go on being handled as usual.
+void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer)> answered,
+                 const QString &title = {}, Window *over = nullptr);
+// A plain message with an OK button that does not hold its caller.
+void MsgBoxAsync(const QString &text, Window *over = nullptr);
+
 // Message dialog with a caption line, an explanation and up to three buttons.
 class MessageDialog {
 public:
@@ -118,10 +148,15 @@ private:
 };
 
 // File dialogs. `filter` in Qt notation ("Country files (*.rsd);;All files (*)").
-// Return the chosen path, or an empty string on Cancel.
+// Return the chosen path, or an empty string on Cancel. Without a start folder of its own (and
+// for a suggested name without a folder) a dialog opens in the program's file folder.
 QString GetOpenFile(const QString &title, const QString &filter = {}, const QString &startDir = {});
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter = {},
                     const QString &startDir = {});
 QString SelectFolder(const QString &title, const QString &startDir = {});
+// The program's file folder: what `folder` returns (the logger: the open log's folder), the
+// home folder when it returns nothing or a folder that does not exist.
+void SetFileDialogFolder(std::function<QString()> folder);
+QString FileDialogFolder();
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "framework/gui/Control.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/Placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,23 @@ namespace {
 std::vector<Window *> &AllWindows() {
     static std::vector<Window *> v; // front first
     return v;
+}
+
+QPointer<Window> &MainSlot() {
+    static QPointer<Window> main;
+    return main;
+}
+
+QList<QRect> Screens() {
+    QList<QRect> out;
+    for (int i = 0; i < ScreenCount(); ++i)
+        out << ScreenAvailable(i);
+    return out;
+}
+
+QMargins MarginsOf(const QWidget &w) {
+    const QRect f = w.frameGeometry(), g = w.geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 } // namespace
 
@@ -47,6 +65,8 @@ Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
 }
 
 Window::~Window() {
+    if (MainSlot() == this)
+        MainSlot() = nullptr;
     for (Control *c : controls_)
         c->DetachWindow();
     auto &all = AllWindows();
@@ -164,6 +184,8 @@ void Window::Show() {
     RaiseOpen();
     if (closed_)
         return;
+    if (isMinimized()) // brought back from the task bar
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -337,6 +359,77 @@ void Window::MoveOnScreen() {
     move(s.left() + 20, s.top() + 20);
 }
 
+void Window::SetMainWindow(Window *w) {
+    MainSlot() = w;
+}
+
+Window *Window::MainWindow() {
+    return MainSlot().data();
+}
+
+QRect Window::FrameRect() const {
+    QMargins m;
+    if (isVisible())
+        m = MarginsOf(*this);
+    else if (const Window *main = MainWindow(); main && main != this && main->isVisible())
+        m = MarginsOf(*main);
+    return geometry().marginsAdded(m);
+}
+
+void Window::KeepOnScreen() {
+    const QRect frame = FrameRect();
+    const QRect fitted = placement::FitOnScreen(frame, Screens());
+    if (fitted == frame)
+        return;
+    const QRect g = geometry();
+    setGeometry(g.left() + fitted.left() - frame.left(), g.top() + fitted.top() - frame.top(), g.width(),
+                g.height());
+}
+
+void Window::PlaceBesideMainWindow() {
+    Window *main = MainWindow();
+    if (!main || main == this || main->IsClosed())
+        return;
+    const QRect mainFrame = main->FrameRect();
+    QRect clear = main->KeepClearArea();
+    if (!clear.isEmpty()) {
+        const QPoint client = main->geometry().topLeft() + QPoint(0, main->ClientTop());
+        const bool fromTop = clear.top() <= -main->ClientTop();
+        clear.translate(client);
+        if (fromTop)
+            clear.setTop(mainFrame.top());
+        clear = clear.intersected(mainFrame);
+    }
+    std::vector<QRect> others;
+    for (Window *w : OpenWindows())
+        if (w != this && w != main && w->isVisible())
+            others.push_back(w->FrameRect());
+    const QRect frame = FrameRect();
+    const QPoint at = placement::PlaceBeside(frame.size(), mainFrame, clear, Screens(), others);
+    const QPoint inner = at + (geometry().topLeft() - frame.topLeft());
+    setGeometry(inner.x(), inner.y(), width(), height());
+}
+
+// Floating windows have no place in the task bar: they hide, and come back with the first
+// window the operator brings back.
+static std::vector<QPointer<Window>> &HiddenWithTheOthers() {
+    static std::vector<QPointer<Window>> hidden;
+    return hidden;
+}
+
+void Window::MinimizeAll() {
+    for (Window *w : OpenWindows()) {
+        if (!w->isVisible() || w->isMinimized())
+            continue;
+        if (w->frame_ == Frame::Floating) {
+            w->hide();
+            HiddenWithTheOthers().emplace_back(w);
+        } else {
+            w->showMinimized();
+        }
+    }
+}
+
 bool Window::HandleMenu(MenuItem &item) {
     auto it = menuHandlers_.find(item.Name());
     return it != menuHandlers_.end() && it->second(item);
@@ -438,6 +531,13 @@ bool Window::event(QEvent *e) {
         Event_Activate();
     } else if (e->type() == QEvent::WindowDeactivate) {
         Event_Deactivate();
+    } else if (e->type() == QEvent::WindowStateChange && !isMinimized() &&
+               (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized)) {
+        std::vector<QPointer<Window>> hidden;
+        hidden.swap(HiddenWithTheOthers());
+        for (const QPointer<Window> &w : hidden)
+            if (w && !w->IsClosed())
+                w->show();
     }
     return QWidget::event(e);
 }

@@ -75,6 +75,26 @@ public:
     int ClientTop() const;
     // Moves a window that lies off every screen back onto the primary one.
     void MoveOnScreen();
+    // Moves the window until its frame lies inside the visible area of the screen that shows
+    // most of it (a larger window: its top-left corner with the title bar).
+    void KeepOnScreen();
+    // Places the window beside the program's main window where the screen has room, clear of
+    // the other windows where it can be, and never over the main window's keep-clear area.
+    // Nothing happens without a main window, or for the main window itself.
+    void PlaceBesideMainWindow();
+    // The window's frame (title bar and borders included) in screen coordinates; before the
+    // desktop framed it, with the main window's frame margins.
+    QRect FrameRect() const;
+
+    // The program's main window, beside which new windows are placed; null for none.
+    static void SetMainWindow(Window *w);
+    static Window *MainWindow();
+    // The part of the window (client coordinates; a top of -ClientTop() takes the menu bar and
+    // title bar in) that other windows must never cover; empty: the whole window.
+    virtual QRect KeepClearArea() const { return {}; }
+    // The minimising of "Hide": every visible window of the program goes to the task bar,
+    // where a click brings it back.
+    static void MinimizeAll();
 
     // Default and cancel buttons (Return / Escape push them).
     void SetDefaultButton(PushButton *b);

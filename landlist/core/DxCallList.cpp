@@ -60,26 +60,42 @@ void Parser::Feed(const QByteArray &piece) {
 Parsed Parser::Finish() {
     Line(pending_);
     pending_.clear();
-    return std::move(out_);
+    Parsed out;
+    out.skipped = skipped_;
+    out.entries.reserve(size_t(kept_.count("\r\n")));
+    qsizetype start = 0;
+    for (qsizetype end; (end = kept_.indexOf("\r\n", start)) >= 0; start = end + 2)
+        out.entries.push_back(ToEntry(kept_.mid(start, end - start)));
+    kept_.clear();
+    skipped_ = 0;
+    return out;
 }
 
+// Lines are checked as they come and kept as bytes; they become entries (seven texts each,
+// several times the bytes) only once the whole list has come.
 void Parser::Line(const QByteArray &line) {
     if (line.isEmpty())
         return;
     if (line.size() < 43 || line.size() > 74) {
-        ++out_.skipped;
+        ++skipped_;
         return;
     }
+    const QList<QByteArray> raw = line.split(',');
+    if (raw.size() < 2 || ADIF::Text(raw.at(1)).trimmed().isEmpty()) {
+        ++skipped_;
+        return;
+    }
+    kept_ += line;
+    kept_ += "\r\n";
+}
+
+Entry Parser::ToEntry(const QByteArray &line) {
     const QList<QByteArray> raw = line.split(',');
     QStringList f;
     for (int i = 0; i < 7; ++i)
         f << (i < raw.size() ? ADIF::Text(raw.at(i)) : QString());
-    if (f.at(1).trimmed().isEmpty()) {
-        ++out_.skipped;
-        return;
-    }
     f[2] = DXCC::AdifToDXCC(Number(f.at(2)));
-    out_.entries.push_back(f);
+    return f;
 }
 
 bool IsWebPage(const QByteArray &contentType, const QByteArray &head) {

@@ -33,8 +33,9 @@ struct Parsed {
 // ("##" when unknown); the other fields are kept as they stand. Empty lines are passed over.
 Parsed Parse(const QByteArray &body);
 
-// The same, piece by piece as the reply arrives: each complete line is parsed when its
-// piece comes in, so the list is never parsed in one go. Finish() takes the last line.
+// The same, piece by piece as the reply arrives: each complete line is checked when its
+// piece comes in and kept as it stands; Finish() takes the last line and makes the entries,
+// so a reply that is refused half-way never costs more than its bytes.
 class Parser {
 public:
     void Feed(const QByteArray &piece);
@@ -44,9 +45,12 @@ public:
 
 private:
     void Line(const QByteArray &line);
-    Parsed out_;
+    static Entry ToEntry(const QByteArray &line);
     QByteArray pending_; // the start of a line whose end has not come yet
     QByteArray head_;
+    QByteArray kept_;             // the entry lines read so far, one after the other
+    std::vector<qsizetype> ends_; // where each of them ends in kept_
+    int skipped_ = 0;
 };
 
 // The list is a few hundred kB: a reply above this many bytes is refused.

@@ -14,6 +14,9 @@ namespace landlist {
 
 namespace {
 
+// How far ahead of the program the network thread may read a reply.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
 class QtHttpClient : public HttpClient {
 public:
     explicit QtHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
@@ -44,6 +47,9 @@ public:
         if (!request.contentType.isEmpty())
             r.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
         QNetworkReply *reply = request.post ? manager_.post(r, request.body) : manager_.get(r);
+        // The network thread reads no further ahead than this: a server that sends without end
+        // is held at the socket, not in memory.
+        reply->setReadBufferSize(kReadBufferBytes);
         if (connected)
             QObject::connect(reply, &QNetworkReply::requestSent, &manager_, std::move(connected));
 
@@ -52,6 +58,7 @@ public:
             qint64 bytes = 0;
             bool tooLarge = false;
             bool late = false;
+            QByteArray content; // the body so far, when it is not handed over piece by piece
         };
         auto progress = std::make_shared<Progress>();
         const qint64 limit = request.maxBytes;
@@ -63,6 +70,7 @@ public:
             reply->abort();
         });
         deadline->start(timeoutMs_);
+        // A length announced above the limit is refused with the headers, before any of the body.
         if (limit > 0)
             QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, progress, limit] {
                 const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -71,35 +79,31 @@ public:
                     reply->abort();
                 }
             });
-        if (request.received) {
-            QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                             [reply, progress, limit, received = request.received] {
-                                 if (progress->tooLarge)
-                                     return;
-                                 const QByteArray piece = reply->readAll();
-                                 progress->bytes += piece.size();
-                                 if (limit > 0 && progress->bytes > limit) {
-                                     progress->tooLarge = true;
-                                     reply->abort();
-                                     return;
-                                 }
-                                 received(piece);
-                             });
-        } else if (limit > 0) {
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                             [reply, progress, limit](qint64 got, qint64) {
-                                 if (got > limit && !progress->tooLarge) {
-                                     progress->tooLarge = true;
-                                     reply->abort();
-                                 }
-                             });
-        }
+        // The body is taken as it comes, so the read buffer never holds more than its size.
+        auto take = [reply, progress, limit, received = request.received] {
+            while (!progress->tooLarge && reply->bytesAvailable() > 0) {
+                const QByteArray piece = reply->read(kReadBufferBytes);
+                if (piece.isEmpty())
+                    break;
+                progress->bytes += piece.size();
+                if (limit > 0 && progress->bytes > limit) {
+                    progress->tooLarge = true;
+                    reply->abort();
+                    return;
+                }
+                if (received)
+                    received(piece);
+                else
+                    progress->content += piece;
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
 
         // The manager is the context: once it is gone (with its owner), no callback runs.
         const int seconds = (timeoutMs_ + 999) / 1000;
         QObject::connect(
             reply, &QNetworkReply::finished, &manager_,
-            [reply, progress, seconds, received = request.received, done = std::move(done)] {
+            [reply, progress, seconds, take, done = std::move(done)] {
                 reply->deleteLater();
                 HttpReply out;
                 out.url = reply->url().toString();
@@ -108,6 +112,8 @@ public:
                 // arrived before is incomplete and counts as no answer.
                 const QNetworkReply::NetworkError error = reply->error();
                 const bool transport = error != QNetworkReply::NoError && int(error) < 200;
+                if (status.isValid() && !transport)
+                    take(); // the rest goes where the pieces went
                 if (progress->tooLarge) {
                     out.tooLarge = true;
                     out.error = QStringLiteral("the reply is too large");
@@ -115,12 +121,7 @@ public:
                     out.status = status.toInt();
                     for (const auto &h : reply->rawHeaderPairs())
                         out.headers.emplace_back(h.first, h.second);
-                    out.content = reply->readAll();
-                    if (received) { // the rest goes where the pieces went
-                        if (!out.content.isEmpty())
-                            received(out.content);
-                        out.content.clear();
-                    }
+                    out.content = std::move(progress->content);
                 } else {
                     out.timedOut = progress->late || error == QNetworkReply::OperationCanceledError;
                     if (progress->late && status.isValid())

@@ -50,7 +50,9 @@ public:
 };
 
 // The Qt Network client; a request that is not complete within timeoutMs (however slowly
-// the server keeps sending) fails as timed out.
+// the server keeps sending) fails as timed out. The network thread reads a reply no further
+// ahead than a small buffer, and a length announced above maxBytes is refused with the
+// headers, so a server that sends without end costs no memory beyond maxBytes.
 std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs);
 
 } // namespace landlist

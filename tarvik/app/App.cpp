@@ -6,14 +6,17 @@
 #include "tarvik/contest/Plugin.h"
 
 #include "framework/core/Notifications.h"
+#include "framework/core/Paths.h"
 #include "tarvik/app/MainClusterHost.h"
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
+#include "tarvik/cluster/TerminalPrefs.h"
 #include "tarvik/core/MenuEnabling.h"
 #include "tarvik/core/MenuTable.h"
 #include "tarvik/geo/StationView.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/windows/MultiContext.h"
 #include "tarvik/windows/RealTimeWindows.h"
+#include "tarvik/windows/SpotWindows.h"
 #include "tarvik/windows/WinBestTime.h"
 #include "tarvik/windows/WinCallStat.h"
 #include "tarvik/windows/WinDXCC.h"
@@ -24,23 +27,45 @@
 #include "tarvik/windows/WinQTCs.h"
 #include "tarvik/windows/WinRate.h"
 #include "tarvik/windows/WinStatistic.h"
+#include "tarvik/windows/WinTerminal.h"
+
+#include "framework/gui/Dialogs.h"
+#include "tarvik/logdb/DBModul.h"
+
+#include <QFileInfo>
 
 namespace tarvik {
+
+namespace {
+// File dialogs open in the open log's folder (else the home folder).
+QString LogFolder() {
+    return DBModul::DBfile.IsValid() ? QFileInfo(DBModul::DBfile.Path()).absolutePath() : QString();
+}
+} // namespace
 
 App::App(int &argc, char **argv) : fw::Application(argc, argv) {
     AppState::Instance().Reset();
     AppState::Instance().SetWindows(this);
+    MakeSpotFeed();
+    fw::SetFileDialogFolder(LogFolder);
 }
 
 App::App() {
     AppState::Instance().Reset();
     AppState::Instance().SetWindows(this);
+    MakeSpotFeed();
+    fw::SetFileDialogFolder(LogFolder);
 }
 
 App::~App() {
+    fw::SetFileDialogFolder({});
     geo::SetStationSource({});
-    cluster::SetHost(nullptr);
     SetFullLogFilters(nullptr);
+    // The windows on the feed go before it.
+    if (WinTerminal *t = WinTerminal::IfOpen())
+        t->Close();
+    if (WinDXList *l = WinDXList::IfOpen())
+        l->Close();
     WinMain::ReleaseInstance();
     if (AppState::Instance().WindowsInterface() == this)
         AppState::Instance().SetWindows(nullptr);
@@ -59,11 +84,23 @@ void App::Event_Open() {
         return geo::StationView{s.own.MyCall, s.own.MyLocator, s.times.utcOffset, s.times.ServerTimeOffset,
                                 s.times.DistancesIn};
     });
-    cluster::SetHost(&MainClusterHost());
     InstallMultiContext();
     SetFullLogFilters(&AppFullLogFilters());
     ProbeNotifications();
-    WinMain::Instance().Show();
+    WinMain::Instance(feed_.get()).Show();
+    StartSpotFeed();
+}
+
+// ---- the spot feed
+
+void App::MakeSpotFeed() {
+    feed_ = std::make_unique<cluster::SpotFeed>(MainClusterHost());
+    spotWindows_ = std::make_unique<SpotWindows>(*feed_);
+}
+
+void App::StartSpotFeed() {
+    feed_->Start(cluster::ReadTerminalPrefs(fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"))),
+                 feed_->Logger().LanUseDX());
 }
 
 // ---- the menu bar
@@ -257,7 +294,7 @@ void App::Show(const QString &name) {
     else if (is("WinBestTime"))
         _WindowBestTimes_Action();
     else if (is("WinDXList"))
-        WinDXList::Open();
+        WinDXList::Open(*feed_);
     else if (is("WinLog"))
         _WindowFullLog_Action();
     else if (is("WinMulti"))

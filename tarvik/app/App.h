@@ -5,7 +5,11 @@
 //
 // Start-up (Event_Open): the menu bar is built, the application's handlers
 // are bound by item name, the desktop notification service is probed, then
-// the main window opens and binds its own handlers. The shared flags and the
+// the main window opens and binds its own handlers, and the spot feed starts.
+//
+// The application owns the one spot feed (the cluster link and the spots it
+// and the LAN bring): the spot list, the notice and the band map follow it
+// from the start; the main window and the terminal are handed it. The shared flags and the
 // registry live in AppState (tarvik/core), where the windows of every library
 // reach them.
 #pragma once
@@ -13,7 +17,15 @@
 #include "framework/gui/Framework.h"
 #include "tarvik/core/AppState.h"
 
+#include <memory>
+
+namespace tarvik::cluster {
+class SpotFeed;
+}
+
 namespace tarvik {
+
+class SpotWindows;
 
 class FullLogFilters;
 // The full-log window's filters as the rate window drives them, which the application installs.
@@ -27,6 +39,11 @@ public:
 
     // The running application object, or null.
     static App *Instance();
+
+    // The application's spot feed.
+    cluster::SpotFeed &Feed() { return *feed_; }
+    // Starts the feed from the settings (connecting with auto-connect) unless a link is up.
+    void StartSpotFeed();
 
     void Event_Open() override;
     void Event_EnableMenuItems() override;
@@ -96,6 +113,11 @@ public:
     bool _LogDonotsyncLog_Action();
 
 private:
+    void MakeSpotFeed();
+
+    std::unique_ptr<cluster::SpotFeed> feed_;
+    std::unique_ptr<SpotWindows> spotWindows_;
+
     // AppState::Windows: the registry's windows by name.
     void Close(const QString &name) override;
     void Show(const QString &name) override;

@@ -134,7 +134,7 @@ bool App::_WindowMainLogging_Action() {
 // The spot list, only while the cluster terminal is open.
 bool App::_WindowDXSpots_Action() {
     if (AppState::Instance().WinTermIsOpen)
-        WinDXList::Open().Show();
+        WinDXList::Open(*feed_).Show();
     return true;
 }
 
@@ -158,7 +158,7 @@ bool App::_WindowDXCCsinGrayline_Action() {
     return true;
 }
 bool App::_WindowTerminal_Action() {
-    WinTerminal &w = WinTerminal::Open();
+    WinTerminal &w = WinTerminal::Open(*feed_);
     w.activateWindow();
     w.EditCmd->SetFocus();
     return true;

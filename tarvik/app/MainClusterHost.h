@@ -1,5 +1,6 @@
 #pragma once
-// The cluster windows' view of the main window (cluster::Host), which the application installs.
+// The main window as the spot feed and the cluster windows see it (cluster::Host); the
+// application hands it to its spot feed.
 
 namespace tarvik::cluster {
 class Host;

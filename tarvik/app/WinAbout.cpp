@@ -46,7 +46,7 @@ WinAbout::WinAbout() : fw::Window(fw::Window::Frame::Modal) {
         MakeLabel(this, "StaticText1", 15, 13, 365, 51, QStringLiteral("Tarvik Ver. 3.2.13"), 28, true);
     StaticText1->SetAlignment(fw::AlignCenter);
     StaticText2 = MakeLabel(this, "StaticText2", 20, 150, 239, 27,
-                            QStringLiteral("For further information  see:"), 14, true);
+                            QStringLiteral("For further information see:"), 14, true);
     StaticLink = MakeLabel(this, "StaticLink", 179, 180, 190, 20, kWebAddress, 12, false);
     StaticLink->SetTextColor(kLinkBlue);
     StaticLink->SetUnderline(true);

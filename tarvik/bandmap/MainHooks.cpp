@@ -1,5 +1,6 @@
 #include "tarvik/bandmap/MainHooks.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -29,14 +30,7 @@ std::optional<AddPlan> PlanAddToBandMap(const AddInputs &in) {
 }
 
 int LatestQrgrxColumn(int contestIdx) {
-    switch (contestIdx) {
-    case 0:
-        return 8;
-    case 5:
-        return 14;
-    default:
-        return 13;
-    }
+    return ContestCaps(contestIdx).recent.vfoA;
 }
 
 AutoFillPlan PlanAutoFill(const AutoFillInputs &in) {

@@ -31,16 +31,23 @@ QColor ColourGrey() {
     return QColor(128, 128, 128);
 }
 
+Placement ClusterPlacement(const cluster::CheckedSpot &spot) {
+    Placement p;
+    p.call = spot.line.call;
+    p.kHz = spot.line.kHz;
+    p.band = spot.cls.band;
+    p.colour = spot.colour;
+    p.fullspot = spot.line.fullLine;
+    p.time = spot.utc;
+    return p;
+}
+
 SpotStore::SpotStore(Clock clock) {
     SetClock(std::move(clock));
 }
 
 void SpotStore::SetClock(Clock clock) {
     clock_ = clock ? std::move(clock) : Clock(SystemUtc);
-}
-
-QString SpotStore::Now() const {
-    return clock_().toString(kTimeFormat);
 }
 
 QString SpotStore::CallKey(const QString &call, qint32 band) {
@@ -51,7 +58,7 @@ Placed SpotStore::Place(const Placement &p) {
     const QString call = p.call.trimmed();
     if (call.isEmpty() || !std::isfinite(p.kHz))
         return {};
-    const QString now = Now();
+    const QDateTime time = p.time.isValid() ? p.time : clock_();
     const QString key = CallKey(call, p.band);
     ++revision_;
     if (const auto found = byCall_.constFind(key); found != byCall_.constEnd()) {
@@ -61,7 +68,8 @@ Placed SpotStore::Place(const Placement &p) {
         auto node = spots.extract(w.key);
         StoredSpot &s = node.mapped();
         s.spot.qrg = p.kHz;
-        s.spot.datetime = now;
+        s.time = time;
+        s.spot.datetime = time.toString(kTimeFormat);
         s.spot.spotcolor = p.colour;
         if (p.fullspot)
             s.spot.fullspot = *p.fullspot;
@@ -77,7 +85,8 @@ Placed SpotStore::Place(const Placement &p) {
     s.id = id;
     s.spot.callsign = call;
     s.spot.qrg = p.kHz;
-    s.spot.datetime = now;
+    s.time = time;
+    s.spot.datetime = time.toString(kTimeFormat);
     s.spot.xband = p.band;
     s.spot.spotcolor = p.colour;
     s.spot.fullspot = p.fullspot.value_or(QString());
@@ -117,11 +126,11 @@ bool SpotStore::Remove(SpotId id) {
 int SpotStore::AgeOut(int minutes) {
     if (minutes <= 0)
         return 0;
-    const QString cutoff = clock_().addSecs(-60 * qint64(minutes)).toString(kTimeFormat);
+    const QDateTime cutoff = clock_().addSecs(-60 * qint64(minutes));
     std::vector<SpotId> old;
     for (const auto &[band, spots] : bands_)
         for (const auto &[key, s] : spots)
-            if (s.spot.datetime < cutoff)
+            if (!s.time.isValid() || s.time < cutoff)
                 old.push_back(s.id);
     for (SpotId id : old)
         Erase(id);

@@ -5,7 +5,9 @@
 // that never names another spot, so a window that found a spot earlier never reaches a
 // different one after spots were removed.
 //
-// Times are UTC as "yyyy-MM-dd HH:mm:ss" from the store's clock (injectable for tests).
+// Each spot keeps when it was last spotted as a UTC time value: the producer's time (a
+// cluster spot's arrival), else the store's clock (injectable for tests). The ageing compares
+// these values with the clock.
 #pragma once
 
 #include "common/country/Records.h"
@@ -20,6 +22,10 @@
 #include <optional>
 #include <vector>
 
+namespace tarvik::cluster {
+struct CheckedSpot;
+}
+
 namespace tarvik::bandmap {
 
 using SpotId = quint64;
@@ -32,7 +38,10 @@ QColor ColourGrey();   // grey: placed at the station, not worked yet
 
 struct StoredSpot {
     SpotId id = 0;
-    DxSpot spot; // callsign, qrg, datetime, xband, spotcolor, fullspot, rxnum (x and y unused)
+    // callsign, qrg, xband, spotcolor, fullspot, rxnum; datetime is the text of time
+    // ("yyyy-MM-dd HH:mm:ss"); x and y unused.
+    DxSpot spot;
+    QDateTime time; // UTC
 };
 
 // One spot a producer places: a spot of the same call on the same band is updated (moved,
@@ -44,7 +53,12 @@ struct Placement {
     QColor colour = ColourPlain();
     std::optional<QString> fullspot;
     std::optional<QString> rxnum;
+    QDateTime time; // UTC; invalid: the store's clock
 };
+
+// An accepted cluster spot as the band map places it: its call, frequency, band, colour and
+// line, at its arrival time.
+Placement ClusterPlacement(const cluster::CheckedSpot &spot);
 
 struct Placed {
     SpotId id = 0; // 0: nothing placed (no call, or no usable frequency)
@@ -59,14 +73,13 @@ public:
     // Without a clock the computer's UTC clock is used.
     explicit SpotStore(Clock clock = {});
     void SetClock(Clock clock);
-    // The clock's time as the stored text.
-    QString Now() const;
+    QDateTime Now() const { return clock_(); }
 
     Placed Place(const Placement &p);
     // False when no spot has the id (any more).
     bool Remove(SpotId id);
-    // Removes the spots older than minutes (time text below the clock less the minutes); an
-    // empty time counts as oldest. minutes <= 0 removes nothing. Returns how many went.
+    // Removes the spots last spotted more than minutes before the clock's time (an invalid
+    // time counts as oldest). minutes <= 0 removes nothing. Returns how many went.
     int AgeOut(int minutes);
     // Marks the call worked: on band (its one spot there), or on every band with allBands.
     // Returns the spots marked.

@@ -13,7 +13,8 @@ std::vector<QStringList> TableRows(const SpotStore &store) {
     const std::vector<const StoredSpot *> all = store.All();
     rows.reserve(all.size());
     for (const StoredSpot *s : all)
-        rows.push_back({s->spot.callsign, FormatKHz(s->spot.qrg), s->spot.datetime.right(8)});
+        rows.push_back(
+            {s->spot.callsign, FormatKHz(s->spot.qrg), s->time.toString(QStringLiteral("HH:mm:ss"))});
     return rows;
 }
 

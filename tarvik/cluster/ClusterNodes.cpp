@@ -36,4 +36,20 @@ int NodeToSelect(int stored, int count) {
     return stored >= 0 && stored < count ? stored : 0;
 }
 
+int NodeToKeep(const std::vector<Cluster> &old, int chosen, const std::vector<Cluster> &fresh) {
+    if (chosen <= 0 || chosen >= int(old.size()))
+        return 0;
+    const Cluster &was = old[size_t(chosen)];
+    // Pass 0: the same entry; 1: the same name; 2: the same address and port.
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t i = 1; i < fresh.size(); ++i) {
+            const Cluster &c = fresh[i];
+            const bool sameName = c.name == was.name,
+                       samePlace = c.address == was.address && c.port == was.port;
+            if ((pass == 0 && sameName && samePlace) || (pass == 1 && sameName) || (pass == 2 && samePlace))
+                return int(i);
+        }
+    return 0;
+}
+
 } // namespace tarvik::cluster

@@ -24,4 +24,10 @@ std::vector<Cluster> NodeList(const QStringList &items);
 // otherwise the built-in entry (0).
 int NodeToSelect(int stored, int count);
 
+// The row of fresh to choose when the list changes under the chosen row of old: the built-in
+// entry stays itself; otherwise the same entry, else the entry of the same name (its address
+// or port edited), else the one with the same address and port (renamed); a node the list
+// no longer holds gives the built-in entry.
+int NodeToKeep(const std::vector<Cluster> &old, int chosen, const std::vector<Cluster> &fresh);
+
 } // namespace tarvik::cluster

@@ -7,6 +7,7 @@
 namespace tarvik::cluster {
 
 const QString ClusterSession::kReconnecting = QStringLiteral("Reconnecting ...");
+const QString ClusterSession::kConnecting = QStringLiteral("Connecting\u2026");
 
 namespace {
 const QString kConnect = QStringLiteral("Connect");
@@ -34,14 +35,15 @@ int ClusterSession::RetryDelay(int failures) {
     return int(std::min<qint64>(ms, kMaxRetryMs));
 }
 
-ClusterSession::ClusterSession(Link &link, Ticker &keepAlive, Ticker &pause)
-    : link_(link), keepAlive_(keepAlive), pause_(pause), nodes_{BuiltInNode()} {
+ClusterSession::ClusterSession(Link &link, Ticker &keepAlive, Ticker &pause, Ticker &connectWait)
+    : link_(link), keepAlive_(keepAlive), pause_(pause), connectWait_(connectWait), nodes_{BuiltInNode()} {
     keepAlive_.SetPeriod(kFirstTickMs);
     link_.Connected = [this] { OnConnected(); };
     link_.DataAvailable = [this] { OnData(); };
     link_.Error = [this] { OnError(); };
     keepAlive_.Tick = [this] { OnTick(); };
     pause_.Tick = [this] { AfterPause(); };
+    connectWait_.Tick = [this] { OnConnectWait(); };
 }
 
 ClusterSession::~ClusterSession() {
@@ -50,6 +52,7 @@ ClusterSession::~ClusterSession() {
     link_.Error = nullptr;
     keepAlive_.Tick = nullptr;
     pause_.Tick = nullptr;
+    connectWait_.Tick = nullptr;
 }
 
 void ClusterSession::SetNodes(std::vector<Cluster> nodes) {
@@ -57,6 +60,13 @@ void ClusterSession::SetNodes(std::vector<Cluster> nodes) {
     if (nodes_.empty())
         nodes_.push_back(BuiltInNode());
     selected_ = 0;
+}
+
+void ClusterSession::UpdateNodes(std::vector<Cluster> nodes) {
+    if (nodes.empty())
+        nodes.push_back(BuiltInNode());
+    selected_ = NodeToKeep(nodes_, selected_, nodes);
+    nodes_ = std::move(nodes);
 }
 
 void ClusterSession::Select(int row) {
@@ -82,14 +92,12 @@ void ClusterSession::Open(bool autoConnect, bool viaLan) {
 
 void ClusterSession::PushConnect() {
     if (look_.connectCaption == kConnect) {
-        if (link_.IsBusy())
-            link_.Abort();
-        link_.Connect(Node().address, Node().port);
-        if (FocusCommandLine)
-            FocusCommandLine();
+        Request();
+        Changed();
         return;
     }
     keepAlive_.Stop();
+    connectWait_.Stop();
     link_.Disconnect();
 }
 
@@ -120,16 +128,17 @@ void ClusterSession::SetViaLan(bool viaLan) {
 }
 
 void ClusterSession::Close() {
+    autoConnect_ = orgAutoConnect_ = false;
     keepAlive_.Stop();
     pause_.Stop();
-    link_.Connected = nullptr;
-    link_.DataAvailable = nullptr;
-    link_.Error = nullptr;
+    connectWait_.Stop();
     if (link_.IsBusy())
         link_.Disconnect();
 }
 
 void ClusterSession::OnConnected() {
+    connectWait_.Stop();
+    DropLine();
     ShowConnected();
     if (autoConnect_) {
         link_.Write(NodeLine(MyCall ? MyCall() : QString()));
@@ -158,6 +167,8 @@ void ClusterSession::OnData() {
 }
 
 void ClusterSession::OnError() {
+    connectWait_.Stop();
+    DropLine();
     look_.title = keepAlive_.Running() ? QStringLiteral("Connection Error") : QStringLiteral("Disconnected");
     look_.connectCaption = kConnect;
     look_.popupVisible = true;
@@ -171,6 +182,9 @@ void ClusterSession::OnError() {
 }
 
 void ClusterSession::OnTick() {
+    // A request in progress is left to its own time-out.
+    if (connectWait_.Running())
+        return;
     if (alive_) {
         link_.Write(QByteArrayLiteral("\r\n"));
         FinishTick();
@@ -206,14 +220,38 @@ void ClusterSession::FinishTick() {
     Changed();
 }
 
-// One request; a link still open (silent) or still being made is dropped first.
+// A request that got no answer in time ends as a refused one does (OnError: back-off).
+void ClusterSession::OnConnectWait() {
+    link_.Abort();
+    OnError();
+}
+
 void ClusterSession::Attempt() {
     autoConnect_ = orgAutoConnect_;
-    if (link_.IsBusy())
+    Request();
+}
+
+// One request with its time-out; a link still open (silent) or a request still running is
+// dropped first.
+void ClusterSession::Request() {
+    if (link_.IsBusy()) {
         link_.Abort();
+        DropLine();
+    }
     link_.Connect(Node().address, Node().port);
+    connectWait_.Start(kConnectWaitMs, false);
+    if (look_.title != kReconnecting)
+        look_.title = kConnecting;
+    look_.connectCaption = kDisconnect;
+    look_.popupVisible = false;
     if (FocusCommandLine)
         FocusCommandLine();
+}
+
+// The unfinished line of a link that ended: dropped, and the display's line ended.
+void ClusterSession::DropLine() {
+    if (receiver_.DropPending() && LineCut)
+        LineCut();
 }
 
 void ClusterSession::ShowConnected() {

@@ -37,4 +37,12 @@ LineReceiver::Arrival LineReceiver::Feed(const QByteArray &bytes) {
     return a;
 }
 
+bool LineReceiver::DropPending() {
+    const bool had = !line_.isEmpty() || overlong_;
+    line_.clear();
+    overlong_ = false;
+    afterLf_ = false;
+    return had;
+}
+
 } // namespace tarvik::cluster

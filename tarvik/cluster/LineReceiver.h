@@ -3,7 +3,8 @@
 // below 32 is dropped, bytes from 128 up are read as
 // Latin-1. What a line holds is bounded: the characters of an unfinished line beyond the limit are dropped
 // (from the line and from the display alike), and such a line is shown but never handed on
-// as a spot, so a node that sends without line ends cannot fill the memory.
+// as a spot, so a node that sends without line ends cannot fill the memory. A line that a link
+// ended in the middle is dropped (DropPending), so it is never joined to the next link's text.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ public:
     Arrival Feed(const QByteArray &bytes);
     // The unfinished line so far.
     const QString &Pending() const { return line_; }
+    // Forgets the unfinished line; true when there was one.
+    bool DropPending();
 
 private:
     QString line_;

@@ -19,7 +19,7 @@ bool OneOf(const QString &s, std::initializer_list<const char *> list) {
 // The multiplier group keys the QSO would join, as the scoring forms them.
 RowRules GroupsOf(const ContestContext &ctx, const QSO &q) {
     LogRow row = DBModul::RowFromQso(q);
-    if (ctx.ContestIdx == kIARU)
+    if (ctx.Caps().zone == ZoneKind::ITU)
         row.numrx = QString::number(q.ITU);
     return RulesOfRow(ctx, row);
 }
@@ -30,33 +30,33 @@ bool IsNew(const Scoring &scoring, const QSO &q, const QString &mode) {
     const bool known = !Same(q.DXCC, QStringLiteral("??")) && !q.DXCC.trimmed().isEmpty();
     const bool mainMode = Same(q.Mode, mode);
     const bool cwOrSsb = OneOf(q.Mode, {"CW", "SSB"});
-    switch (ctx.ContestIdx) {
-    case kWWDX: {
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX: {
         if (!known || !mainMode)
             return false;
         const RowRules r = GroupsOf(ctx, q);
         return !scoring.HasMarkGroup(0, r.mark[0].key) || !scoring.HasMarkGroup(1, r.mark[1].key);
     }
-    case kIARU:
+    case ContestRules::IARU:
         if (!known || !cwOrSsb)
             return false;
         return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case kWAG:
+    case ContestRules::WAG:
         if (!ctx.DL || !known || Same(q.Band, QStringLiteral("160m")) || !cwOrSsb)
             return false;
         return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case kWAEDC: {
+    case ContestRules::WAEDC: {
         if (Same(q.Band, QStringLiteral("160m")) || !known || !mainMode)
             return false;
         // The continent rule leaves a QSO that cannot count without a group.
         const QString key = GroupsOf(ctx, q).mark[0].key;
         return !key.isEmpty() && !scoring.HasMarkGroup(0, key);
     }
-    case kWPX:
+    case ContestRules::WPX:
         if (!mainMode)
             return false;
         return !scoring.HasMarkGroup(0, GroupsOf(ctx, q).mark[0].key);
-    case kARRLWVESide:
+    case ContestRules::ARRLWVESide:
         if (OneOf(q.DXCC.trimmed(), {"W", "VE"}) || !mainMode)
             return false;
         // An unknown country counts as a multiplier no logged QSO holds.

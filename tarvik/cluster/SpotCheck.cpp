@@ -16,15 +16,8 @@ QColor SpotColourWorked() {
     return QColor(20, 115, 40);
 }
 
-DxSpot CheckedSpot::BandMapSpot(const QDateTime &utc) const {
-    DxSpot d;
-    d.callsign = line.call;
-    d.qrg = line.kHz;
-    d.datetime = utc.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    d.xband = cls.band;
-    d.spotcolor = colour;
-    d.fullspot = line.fullLine;
-    return d;
+QDateTime LoggerUtc(const QDateTime &local, int utcOffsetMinutes) {
+    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-60 * qint64(utcOffsetMinutes));
 }
 
 std::optional<CheckedSpot> CheckSpot(const QString &line, const SpotFilters &filters,
@@ -35,6 +28,7 @@ std::optional<CheckedSpot> CheckSpot(const QString &line, const SpotFilters &fil
     CheckedSpot s;
     s.line = std::move(*parsed);
     s.cls = ClassifySpot(s.line.kHz, s.line.comment);
+    s.utc = ctx.utc;
     if (!filters.PassesMode(s.cls.mode) || !filters.PassesBand(s.cls.band))
         return std::nullopt;
     const Country spotter = DXCC::GetDXCC(SpotterBaseCall(s.line.spotter), ctx.localDate);

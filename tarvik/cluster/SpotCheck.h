@@ -27,8 +27,12 @@ struct SpotContext {
     bool pluginContest = false;       // the log's contest comes from a definition file
     QString band, mode;               // the main window's band and mode
     QDate localDate;                  // the computer's date, for the country look-ups
-    QDateTime utc;                    // the arrival time in UTC, for the band map
+    QDateTime utc;                    // the arrival time in UTC
 };
+
+// The logger's UTC at the computer's local time: the clock less the main window's offset in
+// minutes (the offset the operator set, or the computer's own), as a UTC time value.
+QDateTime LoggerUtc(const QDateTime &local, int utcOffsetMinutes);
 
 // The band-map colours of a spot.
 QColor SpotColourPlain();  // black
@@ -43,10 +47,10 @@ struct CheckedSpot {
     int spotterCont = 0, dxCont = 0; // continent indexes, 0 unknown
     QString flag;                    // "r", "y" or empty; always empty without a band
     QColor colour = SpotColourPlain();
+    QDateTime utc; // when it arrived (the context's time)
 
     // A band-map entry is made only for a spot on a band.
     bool ForBandMap() const { return cls.band > 0; }
-    DxSpot BandMapSpot(const QDateTime &utc) const;
 };
 
 // nullopt: the line is no spot, or a filter holds it back.

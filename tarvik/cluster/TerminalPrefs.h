@@ -1,5 +1,6 @@
-// What the cluster terminal reads from the logger's preferences file when it opens: the
-// auto-connect setting, the spot filters, the cluster list and the node chosen last time.
+// What the spot feed starts from (when the application starts, or a terminal opens on a
+// stopped feed), read from the logger's preferences file: the auto-connect setting, the spot
+// filters, the cluster list and the node chosen last time.
 #pragma once
 
 #include "tarvik/cluster/SpotFilters.h"

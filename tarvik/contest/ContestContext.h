@@ -4,27 +4,13 @@
 // The main window fills one ContestContext from its own properties and hands it to
 // the scoring (Scoring::Open / SetContext). Every field names the property it mirrors.
 
+#include "common/country/ContestTypes.h"
+
 #include <QString>
 
 #include <array>
 
 namespace tarvik {
-
-// The contest index of a log (WinMain.ContestIdx).
-enum ContestIndex : int {
-    kDXpedition = 0,
-    kWWDX = 1,
-    kFieldDay = 2,
-    kIARU = 3,
-    kWAG = 4,
-    kWAEDC = 5,
-    kWPX = 6,
-    kARRLDXSide = 7,
-    kARRLWVESide = 8,
-    kUnsupported = 9,
-    kVHF = 10,
-    kDefinitionFile = 99,
-};
 
 struct ContestContext {
     // Rules of the open log. A change of any of these changes the marks and points of the
@@ -42,8 +28,10 @@ struct ContestContext {
     int BandIndex = 0;           // band of the entry line (1..10), 0 none
     bool FullMultiCheck = false; // check mark of the Log menu item "Full Multi Check"
 
-    // App.VHFContest: the log is the IARU Region 1 VHF contest.
-    bool VHFContest() const { return ContestIdx == kVHF; }
+    // The capabilities of the log's contest.
+    const ContestType &Caps() const { return ContestCaps(ContestIdx); }
+    // App.VHFContest: the log's contest is on the VHF bands.
+    bool VHFContest() const { return Caps().vhfBands; }
 };
 
 // WinMain.Multi: [kind][band index]; kind 0 the band as a whole, 1 CW, 2 RTTY, 3 SSB;

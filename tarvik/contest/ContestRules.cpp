@@ -90,26 +90,26 @@ bool Same(const QString &a, const QString &b) {
 
 ColumnRoles RolesOf(const ContestContext &ctx) {
     ColumnRoles r;
-    switch (ctx.ContestIdx) {
-    case kWWDX:
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX:
         r = {true, ColumnRole::Mark, ColumnRole::Mark};
         break;
-    case kFieldDay:
-    case kVHF:
+    case ContestRules::FieldDay:
+    case ContestRules::VHF:
         r = {true, ColumnRole::Untouched, ColumnRole::Untouched};
         break;
-    case kIARU:
+    case ContestRules::IARU:
         r = {true, ColumnRole::Mark, ColumnRole::Untouched};
         break;
-    case kWAG:
+    case ContestRules::WAG:
         r = {true, ColumnRole::Mark, ctx.DL ? ColumnRole::Untouched : ColumnRole::Value};
         break;
-    case kWAEDC:
-    case kWPX:
+    case ContestRules::WAEDC:
+    case ContestRules::WPX:
         r = {true, ColumnRole::Mark, ColumnRole::Value};
         break;
-    case kARRLDXSide:
-    case kARRLWVESide:
+    case ContestRules::ARRLDXSide:
+    case ContestRules::ARRLWVESide:
         r = {true, ColumnRole::Mark, ColumnRole::Empty};
         break;
     default: // DX pedition, unsupported contest: only the dupe mark
@@ -121,11 +121,11 @@ ColumnRoles RolesOf(const ContestContext &ctx) {
 bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band) {
     if (IsOneOf(band, {"30m", "17m", "12m", "6m"}))
         return true;
-    return (ctx.ContestIdx == kWAG || ctx.ContestIdx == kWAEDC) && Same(band, QStringLiteral("160m"));
+    return !ctx.Caps().band160Counts && Same(band, QStringLiteral("160m"));
 }
 
 QString DupeKey(const ContestContext &ctx, const QString &call, const QString &band, const QString &mode) {
-    if (ctx.ContestIdx == kVHF)
+    if (ctx.Caps().dupeByBandOnly)
         return Key({Norm(call), Norm(band)});
     return Key({Norm(call), Norm(band), Norm(mode)});
 }
@@ -161,8 +161,8 @@ RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
     const QString entity = EntityKey(row.dxcc);
     const QString numrx = row.numrx.trimmed();
 
-    switch (ctx.ContestIdx) {
-    case kWWDX:
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX:
         if (!counts)
             break;
         if (!entity.isEmpty())
@@ -170,14 +170,14 @@ RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
         if (row.cq > 0)
             r.mark[1] = {Key({QString::number(row.cq), band}), QString::number(row.cq)};
         break;
-    case kIARU:
+    case ContestRules::IARU:
         if (!counts || numrx.isEmpty())
             break;
         // A zone number, an HQ society and an official (AC, R1, R2, R3) count once per band
         // each, whatever the entity of the station that sends them.
         r.mark[0] = {Key({QLatin1String(fw::ValInt(numrx) != 0 ? "Z" : "H"), Norm(numrx), band}), numrx};
         break;
-    case kWAG:
+    case ContestRules::WAG:
         if (ctx.DL) {
             if (counts && !entity.isEmpty())
                 r.mark[0] = {Key({entity, band}), row.dxcc.trimmed()};
@@ -189,7 +189,7 @@ RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
         if (counts && !r.value2.isEmpty())
             r.mark[0] = {Key({Norm(r.value2), band}), r.value2};
         break;
-    case kWAEDC: {
+    case ContestRules::WAEDC: {
         if (Same(row.band, QStringLiteral("160m")) || entity.isEmpty())
             break;
         const bool counting = Same(row.mode, QStringLiteral("RTTY")) || IsEu(ctx.MyCnt) != IsEu(row.cnt);
@@ -200,16 +200,16 @@ RowRules RulesOfRow(const ContestContext &ctx, const LogRow &row) {
             r.mark[0] = {Key({Norm(r.value2), band}), r.value2};
         break;
     }
-    case kWPX:
+    case ContestRules::WPX:
         r.value2 = MakePrefix(row.callsign.trimmed());
         if (counts)
             r.mark[0] = {Norm(r.value2), r.value2};
         break;
-    case kARRLDXSide:
+    case ContestRules::ARRLDXSide:
         if (counts && IsWorVE(entity) && !numrx.isEmpty())
             r.mark[0] = {Key({Norm(numrx), band}), numrx};
         break;
-    case kARRLWVESide:
+    case ContestRules::ARRLWVESide:
         if (counts && !entity.isEmpty() && !IsWorVE(entity))
             r.mark[0] = {Key({entity, band}), row.dxcc.trimmed()};
         break;
@@ -240,27 +240,27 @@ std::int64_t VhfDistancePoints(const ContestContext &ctx, const QString &fromIn,
 std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
     if (IsOneOf(q.Band, {"30m", "17m", "12m"}))
         return 0;
-    if (Same(q.Band, QStringLiteral("6m")) && ctx.ContestIdx != kFieldDay)
+    if (Same(q.Band, QStringLiteral("6m")) && ctx.Caps().rules != ContestRules::FieldDay)
         return 0;
     const bool dupe = Same(q.doubble, QStringLiteral("double"));
-    switch (ctx.ContestIdx) {
-    case kWWDX:
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX:
         if (dupe || Same(q.DXCC, ctx.MyDXCC))
             return 0;
         if (!Same(q.Cnt, ctx.MyCnt))
             return 3;
         return Same(ctx.MyCnt, QStringLiteral("NA")) ? 2 : 1;
-    case kFieldDay:
+    case ContestRules::FieldDay:
         if (dupe)
             return 0;
         return IsOneOf(q.Mode, {"FM", "SSB"}) ? 1 : 2;
-    case kIARU:
+    case ContestRules::IARU:
         if (dupe)
             return 0;
         if (q.ITU == ctx.MyITU || fw::ValInt(q.NumRX) == 0)
             return 1;
         return Same(q.Cnt, ctx.MyCnt) ? 3 : 5;
-    case kWAG:
+    case ContestRules::WAG:
         if (dupe || Same(q.Band, QStringLiteral("160m")))
             return 0;
         if (ctx.DL) {
@@ -269,19 +269,19 @@ std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
             return IsEu(q.Cnt) ? 3 : 5;
         }
         return Same(q.DXCC, QStringLiteral("DL")) ? 3 : 0;
-    case kWAEDC:
+    case ContestRules::WAEDC:
         if (dupe || Same(q.Band, QStringLiteral("160m")))
             return 0;
         if (IsEu(ctx.MyCnt) != IsEu(q.Cnt) || Same(q.Mode, QStringLiteral("RTTY")))
             return 1;
         return 0;
-    case kWPX:
+    case ContestRules::WPX:
         return dupe ? 0 : WpxPoints(ctx, q);
-    case kARRLDXSide:
+    case ContestRules::ARRLDXSide:
         return !dupe && IsWorVE(q.DXCC) ? 3 : 0;
-    case kARRLWVESide:
+    case ContestRules::ARRLWVESide:
         return !dupe && !IsWorVE(q.DXCC) ? 3 : 0;
-    case kVHF:
+    case ContestRules::VHF:
         if (dupe || !Calculations::CheckLocatorIsValid(q.Locator))
             return 0;
         return VhfDistancePoints(ctx, ctx.MyLocator, q.Locator);

@@ -37,24 +37,24 @@ QString FormatGrouped(std::int64_t value) {
 ScoreLine ScoreOf(const ContestContext &ctx, const ScoreTotals &t) {
     ScoreLine s;
     s.points = t.points;
-    switch (ctx.ContestIdx) {
-    case kWWDX:
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX:
         s.multipliers = t.m1Count + t.m2Count;
         break;
-    case kFieldDay:
+    case ContestRules::FieldDay:
         s.multipliers = ctx.FDMulti;
         break;
-    case kIARU:
-    case kWAG:
+    case ContestRules::IARU:
+    case ContestRules::WAG:
         s.multipliers = t.m1Count;
         break;
-    case kWPX:
-    case kARRLDXSide:
-    case kARRLWVESide:
+    case ContestRules::WPX:
+    case ContestRules::ARRLDXSide:
+    case ContestRules::ARRLWVESide:
         s.multipliers = t.m1Count;
         s.sumCell = t.m1Count;
         break;
-    case kWAEDC:
+    case ContestRules::WAEDC:
         s.points = t.points + t.qtcPoints;
         s.multipliers = 4 * BandCount(t, "80M") + 3 * BandCount(t, "40M") +
                         2 * (BandCount(t, "20M") + BandCount(t, "15M") + BandCount(t, "10M"));
@@ -62,7 +62,7 @@ ScoreLine ScoreOf(const ContestContext &ctx, const ScoreTotals &t) {
         s.text = Line(s.points, "  Pts x ", s.multipliers, s.score);
         s.shown = true;
         return s;
-    case kVHF:
+    case ContestRules::VHF:
         s.score = s.points;
         s.text = QStringLiteral("Total: ") + FormatGrouped(s.points) + QStringLiteral(" QSO Points");
         s.shown = true;

@@ -37,7 +37,7 @@ bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
         Close();
         return false;
     }
-    if (ctx.ContestIdx == kWAEDC)
+    if (ctx.Caps().qtcs)
         MakeQTCPoints();
     return true;
 }
@@ -106,8 +106,12 @@ bool Scoring::HasMarkGroup(int column, const QString &key) const {
     return g != d->markGroups[column].cend() && !g->members.empty();
 }
 
-void Scoring::SetRowsWritten(std::function<void(const std::vector<std::int64_t> &)> written) {
-    d->rowsWritten = std::move(written);
+void Scoring::SetEvents(LogEvents *events) {
+    d->events = events;
+}
+
+LogEvents *Scoring::Events() const {
+    return d->events;
 }
 
 int Scoring::Refresh(std::int64_t id) {

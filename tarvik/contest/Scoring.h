@@ -32,6 +32,8 @@ class Database;
 
 namespace tarvik {
 
+class LogEvents;
+
 class Scoring {
 public:
     Scoring();
@@ -92,8 +94,11 @@ public:
     // write failed (reported; memory then follows the file again).
     int Refresh(std::int64_t id);
     int Refresh(const std::vector<std::int64_t> &ids);
-    // Told the ids of the rows the scoring rewrote, once the write is committed.
-    void SetRowsWritten(std::function<void(const std::vector<std::int64_t> &)> written);
+    // The log's events: the rows the scoring rewrites are written through the log writer,
+    // which tells them there once committed (QsoRescored each, or one LogReloaded for many).
+    // nullptr (the default) tells them to nobody.
+    void SetEvents(LogEvents *events);
+    LogEvents *Events() const;
     // WinMain.CheckDouble (Plugin.CheckDouble with the received exchange): puts the dupe
     // group of call, band and mode right (with all that follows from it); true when the
     // group holds exactly one QSO.

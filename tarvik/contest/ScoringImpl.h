@@ -4,6 +4,7 @@
 // Inside of Scoring: the in-memory log, its groups and the statements on the file.
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/core/LogEvents.h"
 
 #include "tarvik/logdb/ScoringRows.h"
 
@@ -76,9 +77,10 @@ public:
     std::optional<StoredRow> Read(std::int64_t id, bool &ok);
     // Ids of the rows of a call (exact and upper-case text, served by the log's index).
     std::vector<std::int64_t> IdsOfCall(const QString &call, bool &ok) { return rows_.IdsOfCall(call, ok); }
-    // Writes doub and the managed columns of the rows, in one transaction (or inside the
-    // caller's). false when the database refused (nothing is written then).
-    bool Write(const std::vector<const ScoredQSO *> &rows);
+    // Writes doub and the managed columns of the rows through the log writer on db, in one
+    // transaction (or inside the caller's), told on events. false when the database refused
+    // (nothing is written then).
+    bool Write(const std::vector<const ScoredQSO *> &rows, fw::Database &db, LogEvents &events);
     QtcFigures Qtc();
     QString LastError() const { return rows_.LastError(); }
 
@@ -92,8 +94,9 @@ struct Scoring::Impl {
     ColumnRoles roles;
     std::shared_ptr<DefinitionRules> definition;
     LogStore store;
-    fw::Database *db = nullptr; // the log's connection while open
-    std::function<void(const std::vector<std::int64_t> &)> rowsWritten;
+    fw::Database *db = nullptr;  // the log's connection while open
+    LogEvents *events = nullptr; // told of the rows written
+    LogEvents untold;            // ... when nobody is to be
     bool open = false;
 
     std::unordered_map<std::int64_t, std::unique_ptr<ScoredQSO>> qsos;
@@ -134,9 +137,9 @@ struct Scoring::Impl {
     bool Opens(int column, const QString &key, const QString &datetime) const;
     // The DX pedition check looks up entities worked per band and mode.
     bool KeepsWorkedEntities() const {
-        return ctx.ContestIdx == kDXpedition || ctx.ContestIdx == kUnsupported;
+        return ctx.Caps().rules == ContestRules::DXpedition || ctx.Caps().rules == ContestRules::Unsupported;
     }
-    bool Builtin() const { return ctx.ContestIdx >= kDXpedition && ctx.ContestIdx <= kVHF; }
+    bool Builtin() const { return ctx.Caps().builtin; }
     // A definition-file log with its rules registered.
     bool Definition() const { return !Builtin() && definition != nullptr; }
     // The log is kept in memory: a built-in contest, or a definition file with its rules.

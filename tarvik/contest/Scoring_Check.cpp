@@ -62,24 +62,24 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     };
     const bool band160 = Same(q.Band, QStringLiteral("160m"));
 
-    switch (ctx.ContestIdx) {
-    case kDXpedition:
-    case kUnsupported: {
+    switch (ctx.Caps().rules) {
+    case ContestRules::DXpedition:
+    case ContestRules::Unsupported: {
         const FillResult f = CountryFill(q, Fill::All);
         if (f.ran && !f.nothing && !d->workedDxcc.contains(WorkedKey(f.dxcc, q.Band, q.Mode)))
             q.m1 = f.dxcc;
         return q;
     }
-    case kFieldDay:
-    case kVHF:
+    case ContestRules::FieldDay:
+    case ContestRules::VHF:
         CountryFill(q, Fill::All);
         return q;
-    case kWWDX:
+    case ContestRules::WWDX:
         if (CountryFill(q, Fill::KeepZone).nothing)
             return q;
         setState(1);
         break;
-    case kIARU: {
+    case ContestRules::IARU: {
         setState(1);
         const FillResult f = CountryFill(q, Fill::All);
         if (q.NumRX.isEmpty())
@@ -88,7 +88,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
             return q;
         break;
     }
-    case kWAG: {
+    case ContestRules::WAG: {
         setState(1);
         if (band160) {
             q.m1.clear();
@@ -105,7 +105,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         }
         break;
     }
-    case kWAEDC:
+    case ContestRules::WAEDC:
         setState(1);
         if (band160) {
             q.m1.clear();
@@ -116,15 +116,15 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         if (q.DXCC == QLatin1String("??"))
             return q;
         break;
-    case kWPX:
+    case ContestRules::WPX:
         CountryFill(q, Fill::NoITU);
         break;
-    case kARRLDXSide:
-    case kARRLWVESide:
+    case ContestRules::ARRLDXSide:
+    case ContestRules::ARRLWVESide:
         setState(1);
         CountryFill(q, Fill::All);
         break;
-    default: // a definition-file log
+    case ContestRules::Definition:
         CountryFill(q, Fill::All);
         if (!d->Definition())
             return q;
@@ -159,10 +159,11 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
             break;
         }
     }
-    if (ctx.ContestIdx == kWPX || d->Definition())
+    if (ctx.Caps().rules == ContestRules::WPX || d->Definition())
         return q; // WPX and definition files leave the band state alone
-    const bool wrongSide = (ctx.ContestIdx == kARRLDXSide && !IsWorVE(row.dxcc)) ||
-                           (ctx.ContestIdx == kARRLWVESide && IsWorVE(row.dxcc));
+    const ContestRules side = ctx.Caps().rules;
+    const bool wrongSide = (side == ContestRules::ARRLDXSide && !IsWorVE(row.dxcc)) ||
+                           (side == ContestRules::ARRLWVESide && IsWorVE(row.dxcc));
     if (wrongSide || ExcludedFromMultipliers(ctx, q.Band))
         setState(0);
     else
@@ -177,7 +178,7 @@ void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondVa
         return;
     const QString v = value.trimmed();
 
-    if (ctx.ContestIdx == kDXpedition) {
+    if (ctx.Caps().entityGrid) {
         for (int band = 1; band <= 10; ++band)
             for (int kind = 1; kind <= 3; ++kind)
                 multi[kind][band] = v.isEmpty()
@@ -190,14 +191,14 @@ void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondVa
     }
 
     int first = 1;
-    switch (ctx.ContestIdx) {
-    case kWWDX:
-    case kIARU:
-    case kARRLDXSide:
-    case kARRLWVESide:
+    switch (ctx.Caps().rules) {
+    case ContestRules::WWDX:
+    case ContestRules::IARU:
+    case ContestRules::ARRLDXSide:
+    case ContestRules::ARRLWVESide:
         break;
-    case kWAG:
-    case kWAEDC:
+    case ContestRules::WAG:
+    case ContestRules::WAEDC:
         first = 2;
         break;
     default:
@@ -205,7 +206,7 @@ void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondVa
     }
     // A call without a multiplier value (or, on the W/VE side, a W or VE station) is no
     // multiplier on any band.
-    const bool noMultiplier = v.isEmpty() || (ctx.ContestIdx == kARRLWVESide && IsWorVE(v));
+    const bool noMultiplier = v.isEmpty() || (ctx.Caps().rules == ContestRules::ARRLWVESide && IsWorVE(v));
     for (int band = first; band <= 9; ++band) {
         const QString name = QLatin1String(kBands[band]);
         if (noMultiplier || ExcludedFromMultipliers(ctx, name)) {
@@ -215,7 +216,7 @@ void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondVa
         if (band == ctx.BandIndex)
             continue;
         bool worked = d->markOnBand[0].value(BandValueKey(v, name)) > 0;
-        if (worked && ctx.ContestIdx == kWWDX)
+        if (worked && ctx.Caps().rules == ContestRules::WWDX)
             worked = d->markOnBand[1].value(BandValueKey(secondValue, name)) > 0;
         multi[0][band] = worked ? 1 : 2;
     }

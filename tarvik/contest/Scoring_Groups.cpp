@@ -259,11 +259,8 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
     }
     if (rows.empty())
         return 0;
-    if (!store.Write(rows)) {
-        ReportDbError();
-        Reload(); // follow the file again
-        return -1;
-    }
+    // Memory takes the marks first: the log's followers may ask the scoring while they hear
+    // of the rows written.
     for (const ScoredQSO *c : rows) {
         auto *q = const_cast<ScoredQSO *>(c);
         CountStored(*q, -1);
@@ -276,12 +273,10 @@ int Scoring::Impl::WriteChanged(const Touched &t) {
             q->dbM[1] = q->m[1];
         CountStored(*q, 1);
     }
-    if (rowsWritten) {
-        std::vector<std::int64_t> ids;
-        ids.reserve(rows.size());
-        for (const ScoredQSO *q : rows)
-            ids.push_back(q->row.id);
-        rowsWritten(ids);
+    if (!store.Write(rows, *db, events ? *events : untold)) {
+        ReportDbError();
+        Reload(); // follow the file again
+        return -1;
     }
     return static_cast<int>(rows.size());
 }

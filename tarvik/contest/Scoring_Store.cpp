@@ -2,6 +2,8 @@
 
 #include "tarvik/contest/ScoringImpl.h"
 
+#include "tarvik/logdb/LogWriter.h"
+
 namespace tarvik {
 
 bool LogStore::Open(fw::Database &db, const ColumnRoles &roles) {
@@ -20,12 +22,12 @@ std::optional<StoredRow> LogStore::Read(std::int64_t id, bool &ok) {
     return Stored(*row);
 }
 
-bool LogStore::Write(const std::vector<const ScoredQSO *> &rows) {
+bool LogStore::Write(const std::vector<const ScoredQSO *> &rows, fw::Database &db, LogEvents &events) {
     std::vector<DBModul::ScoringRows::Marks> marks;
     marks.reserve(rows.size());
     for (const ScoredQSO *q : rows)
         marks.push_back({q->row.id, q->doub, q->points, q->m[0], q->m[1]});
-    return rows_.Write(marks);
+    return DBModul::LogWriter(db, events).Rescore(rows_, marks);
 }
 
 QtcFigures LogStore::Qtc() {

@@ -2,6 +2,8 @@
 
 #include "tarvik/core/MenuEnabling.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace tarvik {
 
 AppState &AppState::Instance() {
@@ -73,7 +75,7 @@ bool ReopenFitsContest(const QString &name, int contestIdx, bool pluginContest, 
     if (name.compare(QLatin1String("WinMulti"), Qt::CaseInsensitive) == 0)
         return menus::MultiOverviewOffered(contestIdx, pluginContest, pluginNumberOfMultis);
     if (name.compare(QLatin1String("WinQTCs"), Qt::CaseInsensitive) == 0)
-        return contestIdx == 5;
+        return ContestCaps(contestIdx).qtcs;
     return true;
 }
 

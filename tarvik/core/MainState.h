@@ -14,6 +14,8 @@
 
 #include "tarvik/core/StatisticsTable.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QColor>
 #include <QString>
 
@@ -45,6 +47,8 @@ struct LanOptions {
 // The contest of the open log and its scoring.
 struct ContestState {
     int ContestIdx = 0; // 0 DX pedition ... 10 IARU Region 1 VHF, 99 definition file
+    // The capabilities of the log's contest.
+    const ContestType &Caps() const { return ContestCaps(ContestIdx); }
     QString Contest;    // display name of the log's contest
     bool PluginContest = false;
     int TotalPoints = 0; // claimed score as last computed

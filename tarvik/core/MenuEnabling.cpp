@@ -1,5 +1,6 @@
 #include "tarvik/core/MenuEnabling.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 #include "tarvik/rig/protocol/RadioTypes.h"
 
@@ -25,23 +26,11 @@ bool CwKeyer(const MenuState &s) {
 } // namespace
 
 bool MultiOverviewOffered(int contestIdx, bool pluginContest, int pluginNumberOfMultis) {
-    switch (contestIdx) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-        return true;
-    default:
-        return pluginContest && pluginNumberOfMultis > 0;
-    }
+    return ContestCaps(contestIdx).MultiOverview(pluginContest, pluginNumberOfMultis);
 }
 
 bool FullMultiCheckOffered(int contestIdx) {
-    return contestIdx != 2 && contestIdx != 6 && contestIdx != 9 && contestIdx != 10;
+    return ContestCaps(contestIdx).fullMultiCheck;
 }
 
 Enabling ApplicationEnabling(const MenuState &s) {
@@ -62,7 +51,7 @@ Enabling ApplicationEnabling(const MenuState &s) {
     if ((s.pluginContest && Is(s.pluginMulti1, "rprt")) || Is(s.pluginMulti1, "rprtnotserial") ||
         s.statesExtraM1 || s.statesExtraM2 || s.useCallAreas)
         Enable(e, {"WindowMultisRT", "WindowMultis2RT"});
-    if (s.contestIdx == 5) {
+    if (ContestCaps(s.contestIdx).qtcs) {
         Enable(e, {"WindowQTCs"});
         Enable(e, {Is(s.myCnt, "Eu") ? "LogRXQTC" : "LogTXQTC"});
     }
@@ -70,7 +59,7 @@ Enabling ApplicationEnabling(const MenuState &s) {
         Enable(e, {"WindowMulti"});
     if (FullMultiCheckOffered(s.contestIdx))
         Enable(e, {"LogFullMultiCheck"});
-    if (s.contestIdx == 10)
+    if (!ContestCaps(s.contestIdx).bestTimes)
         e.disabled.insert(QStringLiteral("WindowBestTimes"));
     if (s.lanOn)
         Enable(e, {"WindowLAN", "LogMerge"});
@@ -114,7 +103,7 @@ Enabling MainWindowEnabling(const MenuState &s) {
         Enable(e, {"RTTYResetTNC", "RTTYRXReverse", "RTTYTXReverse"});
         if (s.keyboardMode)
             Enable(e, {"RTTYTransmit", "RTTYReceive"});
-        if (s.contestIdx == 5)
+        if (ContestCaps(s.contestIdx).qtcs)
             Enable(e, {"LogRXQTC", "LogTXQTC"});
     }
     if (bpsk && s.bpskInterface > 0) {
@@ -122,7 +111,7 @@ Enabling MainWindowEnabling(const MenuState &s) {
         if (s.keyboardMode)
             Enable(e, {"BPSKReceive", "BPSKTransmit"});
     }
-    if (s.contestIdx == 5) {
+    if (ContestCaps(s.contestIdx).qtcs) {
         Enable(e, {"WindowQTCs"});
         Enable(e, {eu ? "LogRXQTC" : "LogTXQTC"});
     }

@@ -41,7 +41,7 @@ struct AudioSpectrum::Worker : QObject {
         if (dev.isNull() || !dev.isFormatSupported(f)) {
             QMutexLocker l(&lock);
             problem = dev.isNull() ? QStringLiteral("no sound input")
-                                   : QStringLiteral("sound input cannot do 11025/s");
+                                   : QStringLiteral("the sound input cannot do 11025 samples per second");
             return;
         }
         fft = std::make_unique<SpectrumFft>();

@@ -21,7 +21,7 @@ public:
     int Waiting() const override;
     bool Running() const;
     // Why capture is not running ("no sound input"), empty while it runs.
-    QString Problem() const;
+    QString Problem() const override;
 
     // Lines kept at most while nobody takes them.
     static constexpr int kKeep = 25;

@@ -2,12 +2,9 @@
 
 #include "tarvik/digital/XmlRpc.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 
 #include <cmath>
 
@@ -21,23 +18,23 @@ double LeadingNumber(const QString &text) {
 
 namespace {
 constexpr double kShift = 170.0;
+constexpr qint64 kSocketBuffer = 64 * 1024;
 } // namespace
 
 FldigiBridge::FldigiBridge(QString host, int port, QObject *parent)
-    : QObject(parent), host_(std::move(host)), port_(port), net_(new QNetworkAccessManager(this)),
-      timer_(new QTimer(this)) {
+    : QObject(parent), host_(std::move(host)), port_(port), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (reply_)
-            Finish(reply_, true);
+        if (socket_)
+            Finish(false, {}, false);
     });
 }
 
 FldigiBridge::~FldigiBridge() {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+        socket_->deleteLater();
     }
 }
 
@@ -64,50 +61,115 @@ int FldigiBridge::Carrier(double mark, double space) {
 void FldigiBridge::Enqueue(const QString &method, QVariantList params,
                            std::function<void(const QVariant &, bool)> done) {
     queue_.push_back(Pending_{method, std::move(params), std::move(done)});
-    if (!current_)
+    if (!current_ && !finishing_)
         SendNext();
+}
+
+void FldigiBridge::Enqueue(const std::vector<RpcCall> &calls) {
+    for (const RpcCall &c : calls)
+        Enqueue(c.method, c.params);
 }
 
 void FldigiBridge::SendNext() {
     if (current_ || queue_.empty())
         return;
+    if (!answering_) {
+        // After a silence: fldigi's mode first; its answer puts the set-up before the rest.
+        queue_.push_front(Pending_{QStringLiteral("modem.get_name"),
+                                   {},
+                                   [this](const QVariant &v, bool ok) {
+                                       const std::vector<RpcCall> calls =
+                                           tuning_.Again(ok ? xmlrpc::Text(v) : QString());
+                                       for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+                                           queue_.push_front(Pending_{it->method, it->params, nullptr});
+                                   },
+                                   true});
+    }
     current_ = std::make_unique<Pending_>(std::move(queue_.front()));
     queue_.pop_front();
-    QNetworkRequest req(QUrl(QStringLiteral("http://%1:%2/RPC2").arg(host_).arg(port_)));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    reply_ = net_->post(req, xmlrpc::Call(current_->method, current_->params));
-    QNetworkReply *r = reply_;
-    connect(r, &QNetworkReply::finished, this, [this, r] {
-        if (r == reply_)
-            Finish(r, false);
+    in_.clear();
+    socket_ = new QTcpSocket(this);
+    socket_->setReadBufferSize(kSocketBuffer);
+    QTcpSocket *s = socket_;
+    const QByteArray request =
+        xmlrpc::HttpRequest(host_, port_, xmlrpc::Call(current_->method, current_->params));
+    connect(s, &QTcpSocket::connected, this, [s, request] { s->write(request); });
+    connect(s, &QTcpSocket::readyRead, this, [this, s] {
+        if (s == socket_)
+            Read();
+    });
+    connect(s, &QTcpSocket::disconnected, this, [this, s] {
+        if (s == socket_)
+            Read();
+    });
+    connect(s, &QTcpSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError e) {
+        if (s != socket_)
+            return;
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            Read(); // the end of an HTTP/1.0 reply
+        else
+            Finish(false, {}, false);
     });
     timer_->start(timeoutMs_);
+    s->connectToHost(host_, static_cast<quint16>(port_));
 }
 
-void FldigiBridge::Finish(QNetworkReply *reply, bool timedOut) {
-    timer_->stop();
-    reply_ = nullptr;
-    reply->disconnect(this);
-    QVariant value;
-    bool ok = false;
-    if (timedOut) {
-        reply->abort();
-    } else if (reply->error() == QNetworkReply::NoError) {
-        const xmlrpc::Response res = xmlrpc::Parse(reply->readAll());
-        ok = res.ok;
-        value = res.value;
+// What has come of the reply; nothing is kept past the limits.
+void FldigiBridge::Read() {
+    QTcpSocket *s = socket_;
+    while (s->bytesAvailable() > 0 && in_.size() <= xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
+        in_ += s->read(kSocketBuffer);
+    const bool closed = s->state() != QAbstractSocket::ConnectedState && s->bytesAvailable() == 0;
+    const xmlrpc::HttpReply http = xmlrpc::ReadHttp(in_, closed);
+    switch (http.state) {
+    case xmlrpc::HttpReply::Incomplete:
+        if (closed || in_.size() > xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
+            Finish(false, {}, false); // cut off
+        return;
+    case xmlrpc::HttpReply::TooLong:
+    case xmlrpc::HttpReply::Malformed:
+        Finish(false, {}, false); // no modem speaks like that
+        return;
+    case xmlrpc::HttpReply::Done:
+        break;
     }
-    // A connection that failed at once and a time-out both mean the modem is not there;
-    // a fault reply or a body that is no response still came from something listening.
-    const bool reached = !timedOut && (reply->error() == QNetworkReply::NoError ||
-                                       reply->error() >= QNetworkReply::ContentAccessDenied);
-    reply->deleteLater();
+    if (http.status != 200) {
+        Finish(true, {}, false);
+        return;
+    }
+    const xmlrpc::Response res = xmlrpc::Parse(http.body);
+    // Nested past the limit: refused like a reply past the size limit.
+    Finish(!res.overLimit, res.value, res.ok);
+}
+
+void FldigiBridge::Finish(bool reached, const QVariant &value, bool ok) {
+    timer_->stop();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+        socket_->deleteLater();
+        socket_ = nullptr;
+    }
+    in_.clear();
     std::unique_ptr<Pending_> done = std::move(current_);
-    Answered(reached);
-    if (done && done->done)
-        done->done(value, ok);
+    finishing_ = true; // calls made by the callbacks wait until the set-up is queued
+    if (done && done->probe && !reached) {
+        DropWaiting(); // still silent: what waits would only time out in turn
+    } else {
+        Answered(reached);
+        if (done && done->done)
+            done->done(value, ok);
+    }
+    finishing_ = false;
     SendNext();
+}
+
+void FldigiBridge::DropWaiting() {
+    std::deque<Pending_> dropped;
+    dropped.swap(queue_);
+    for (Pending_ &p : dropped)
+        if (p.done && !p.probe)
+            p.done(QVariant(), false);
 }
 
 void FldigiBridge::Answered(bool ok) {
@@ -115,15 +177,12 @@ void FldigiBridge::Answered(bool ok) {
         return;
     answering_ = ok;
     if (!ok) {
-        // Calls waiting behind a silent modem would only time out in turn: their results are empty.
-        std::deque<Pending_> dropped;
-        dropped.swap(queue_);
-        if (Status)
-            Status(
-                QStringLiteral("The modem program does not answer (fldigi on %1:%2)").arg(host_).arg(port_));
-        for (Pending_ &p : dropped)
-            if (p.done)
-                p.done(QVariant(), false);
+        if (Status) {
+            const bool local = host_ == QLatin1String("127.0.0.1") || host_ == QLatin1String("localhost");
+            Status(local ? QStringLiteral("Modem does not answer (port %1)").arg(port_)
+                         : QStringLiteral("Modem does not answer (%1:%2)").arg(host_).arg(port_));
+        }
+        DropWaiting();
     } else if (Status) {
         Status(QStringLiteral("The modem program answers again"));
     }
@@ -138,9 +197,7 @@ std::function<void(const QVariant &, bool)> AsText(TextDone done) {
 } // namespace
 
 void FldigiBridge::InitCocoaModem(const QString &mode) {
-    const QString name = FldigiMode(mode);
-    if (!name.isEmpty())
-        Enqueue(QStringLiteral("modem.set_by_name"), {name});
+    Enqueue(tuning_.Mode(FldigiMode(mode)));
 }
 
 void FldigiBridge::GetScriptVersion(TextDone done) {
@@ -192,39 +249,58 @@ void FldigiBridge::RXCocoa(const QString &) {
 
 void FldigiBridge::SetReversCocoa(const QString &, bool rxReverse, bool) {
     // fldigi has one reverse switch for both directions: the receive one.
-    Enqueue(QStringLiteral("main.set_reverse"), {rxReverse});
+    Enqueue(tuning_.Reverse(rxReverse));
+}
+
+// fldigi has one carrier: the RTTY tones reach it only in RTTY, the PSK ones only in PSK.
+bool FldigiBridge::TonesFor(bool psk) const {
+    const QString mode = tuning_.ModeName();
+    return mode.isEmpty() || FldigiTuning::IsPsk(mode) == psk;
 }
 
 void FldigiBridge::SetTonesCocoModem(const QString &pair) {
+    if (!TonesFor(false))
+        return;
     const bool high = pair.compare(QLatin1String("high"), Qt::CaseInsensitive) == 0;
-    Enqueue(QStringLiteral("modem.set_carrier"), {high ? Carrier(2125, 2295) : Carrier(1275, 1445)});
+    Enqueue(tuning_.Rx(high ? Carrier(2125, 2295) : Carrier(1275, 1445)));
 }
 
 void FldigiBridge::SetRxTones(double mark, double space) {
-    Enqueue(QStringLiteral("modem.set_carrier"), {Carrier(mark, space)});
+    if (TonesFor(false))
+        Enqueue(tuning_.Rx(Carrier(mark, space)));
 }
 
-void FldigiBridge::SetTxTones(double, double) {
-    // fldigi transmits on its receive carrier: no separate transmit pair.
+void FldigiBridge::SetTxTones(double mark, double space) {
+    if (TonesFor(false))
+        Enqueue(tuning_.Tx(Carrier(mark, space)));
 }
 
 void FldigiBridge::SetBPSKRxTones(double hz) {
-    Enqueue(QStringLiteral("modem.set_carrier"), {static_cast<int>(std::lround(hz))});
+    if (TonesFor(true))
+        Enqueue(tuning_.Rx(static_cast<int>(std::lround(hz))));
 }
 
-void FldigiBridge::SetBPSKTxTones(double) {}
+void FldigiBridge::SetBPSKTxTones(double hz) {
+    if (TonesFor(true))
+        Enqueue(tuning_.Tx(static_cast<int>(std::lround(hz))));
+}
 
 void FldigiBridge::SetPSKMode(const QString &submode) {
     static const QStringList known = {"BPSK31", "QPSK31", "BPSK63", "QPSK63", "BPSK125", "QPSK125"};
     if (known.contains(submode.toUpper()))
-        Enqueue(QStringLiteral("modem.set_by_name"), {submode.toUpper()});
+        Enqueue(tuning_.Mode(submode.toUpper()));
+}
+
+void FldigiBridge::SetTxLock(bool on) {
+    Enqueue(tuning_.Lock(on));
 }
 
 void FldigiBridge::ReadCarrier(int offset, TextDone done) {
-    Enqueue(QStringLiteral("modem.get_carrier"), {}, [done, offset](const QVariant &v, bool ok) {
-        if (!done)
-            return;
-        done(ok ? QString::number(v.toLongLong() + offset) : QString());
+    Enqueue(QStringLiteral("modem.get_carrier"), {}, [this, done, offset](const QVariant &v, bool ok) {
+        if (ok)
+            tuning_.Read(static_cast<int>(v.toLongLong()));
+        if (done)
+            done(ok ? QString::number(v.toLongLong() + offset) : QString());
     });
 }
 

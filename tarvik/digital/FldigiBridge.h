@@ -1,10 +1,15 @@
 #pragma once
 // The modem bridge for fldigi over its XML-RPC interface (HTTP on 127.0.0.1, port
-// 7362 by default). Calls go out one at a time in the order made, each with a
-// time-out; a modem that does not answer is said once through `Status`, and again
-// once it answers. Operations fldigi has no counterpart for do nothing (results:
-// empty text). Spectrum lines come from a SpectrumSource when one is set.
+// 7362 by default). Calls go out one at a time in the order made, each on its own
+// connection with a time-out; a reply is read up to 1 MB and values nested up to 64
+// deep: anything past that counts as a modem that does not answer. A modem that does
+// not answer is said once through `Status`, and again once it answers; its waiting
+// calls get empty results. After a silence fldigi may have started afresh, so before
+// any other call goes out it is asked for its mode and given the mode, carriers, lock
+// and reverse switch the logger had set. Operations fldigi has no counterpart for do
+// nothing (results: empty text). Spectrum lines come from a SpectrumSource when set.
 
+#include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
 
 #include <QObject>
@@ -14,8 +19,7 @@
 #include <deque>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 class QTimer;
 
 namespace tarvik::digital {
@@ -33,6 +37,7 @@ public:
     // "the modem does not answer" / "the modem answers again"
     std::function<void(const QString &message)> Status;
     bool Answering() const { return answering_; }
+    const FldigiTuning &Tuning() const { return tuning_; }
 
     void InitCocoaModem(const QString &mode) override;
     void GetScriptVersion(TextDone done) override;
@@ -52,6 +57,7 @@ public:
     void SetBPSKRxTones(double hz) override;
     void SetBPSKTxTones(double hz) override;
     void SetPSKMode(const QString &submode) override;
+    void SetTxLock(bool on) override;
     void ReadRxMark(TextDone done) override;
     void ReadRxSpace(TextDone done) override;
     void ReadTxMark(TextDone done) override;
@@ -75,24 +81,33 @@ private:
         QString method;
         QVariantList params;
         std::function<void(const QVariant &value, bool ok)> done;
+        bool probe = false; // the question that opens the set-up after a silence
     };
     void Enqueue(const QString &method, QVariantList params = {},
                  std::function<void(const QVariant &, bool)> done = nullptr);
+    void Enqueue(const std::vector<RpcCall> &calls);
     void SendNext();
-    void Finish(QNetworkReply *reply, bool timedOut);
+    void Read();
+    // reached: an HTTP reply within the limits came (an error page or a fault included);
+    // value/ok: the result.
+    void Finish(bool reached, const QVariant &value, bool ok);
     void Answered(bool ok);
+    void DropWaiting();
     void ReadCarrier(int offset, TextDone done);
+    bool TonesFor(bool psk) const;
 
     QString host_;
     int port_;
     int timeoutMs_ = 1500;
     bool answering_ = true;
+    bool finishing_ = false;
     SpectrumSource *spectrum_ = nullptr;
-    QNetworkAccessManager *net_;
     QTimer *timer_;
     std::deque<Pending_> queue_;
     std::unique_ptr<Pending_> current_;
-    QNetworkReply *reply_ = nullptr;
+    QTcpSocket *socket_ = nullptr;
+    QByteArray in_;
+    FldigiTuning tuning_;
 };
 
 } // namespace tarvik::digital

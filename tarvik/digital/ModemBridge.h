@@ -40,6 +40,8 @@ public:
     virtual void SetBPSKRxTones(double hz) = 0;
     virtual void SetBPSKTxTones(double hz) = 0;
     virtual void SetPSKMode(const QString &submode) = 0;
+    // Tx Lock: the transmit tones stay where they are while the receive tones move.
+    virtual void SetTxLock(bool on) = 0;
     virtual void ReadRxMark(TextDone done) = 0;
     virtual void ReadRxSpace(TextDone done) = 0;
     virtual void ReadTxMark(TextDone done) = 0;
@@ -67,6 +69,8 @@ public:
     // The oldest line not yet taken (1024 levels), or empty when none waits.
     virtual QByteArray TakeLine() = 0;
     virtual int Waiting() const = 0;
+    // Why no lines come (the sound input's problem), empty while they can.
+    virtual QString Problem() const { return {}; }
 };
 
 // Leading decimal number of a text, 0 when it starts with none.

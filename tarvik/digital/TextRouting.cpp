@@ -36,10 +36,13 @@ K3Step K3Reply(DigitalState &d, const QString &reply, int period, bool keyboardM
         d.RXtoGo = true;
     if (!d.PTTshouldBeOn)
         return s;
+    bool filler = false;
     if (n == 0 && d.RTTYtoSend.isEmpty() && !d.RXtoGo) {
         d.IdleTime += period;
-        if (d.IdleTime > kK3IdleFillMs)
+        if (d.IdleTime > kK3IdleFillMs) {
             d.RTTYtoSend += QLatin1Char('.');
+            filler = true;
+        }
     }
     if (n == 0 && d.RTTYtoSend.isEmpty() && d.RXtoGo) {
         if (period == kK3EndMs) {
@@ -61,6 +64,7 @@ K3Step K3Reply(DigitalState &d, const QString &reply, int period, bool keyboardM
         const QString chunk = d.RTTYtoSend.left(5);
         if (!d.RTTYtoSend.isEmpty()) {
             s.writes.push_back("KY " + chunk.toLatin1() + ";");
+            s.fed = !filler;
             d.IdleTime = 0;
         }
         d.SentText2K3 += chunk;
@@ -83,18 +87,8 @@ K3Step K3Cancel(DigitalState &d) {
 }
 
 void TxGuard::Keyed(qint64 nowMs) {
-    if (!on_)
-        since_ = nowMs;
     on_ = true;
     last_ = nowMs;
-}
-
-void TxGuard::Text(qint64 nowMs) {
-    last_ = nowMs;
-}
-
-bool TxGuard::Expired(qint64 nowMs) const {
-    return on_ && (nowMs - last_ >= kIdleLimitMs || nowMs - since_ >= kMaxMs);
 }
 
 } // namespace tarvik::digital

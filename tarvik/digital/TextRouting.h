@@ -24,6 +24,7 @@ struct K3Step {
     QString echo;                   // characters the K3 reports as sent (white)
     bool end = false;               // back to receive (RX; written first)
     int period = 0;                 // new period of the pacing timer; 0 unchanged
+    bool fed = false;               // text other than the idle filler went to the K3
 };
 constexpr int kK3FirstMs = 10, kK3PollMs = 150, kK3EndMs = 500, kK3IdleFillMs = 3000;
 // Text handed to the K3 route: queued; "." when nothing is queued at all.
@@ -33,21 +34,20 @@ K3Step K3Reply(DigitalState &d, const QString &reply, int period, bool keyboardM
 // Escape: everything cleared, "RX;" written.
 K3Step K3Cancel(DigitalState &d);
 
-// Every keyed route ends: after kIdleLimitMs without new text from the operator, or
-// kMaxMs in all.
+// Every keyed route ends once it has had nothing to send for kIdleLimitMs: text handed
+// over, typed or echoed counts as something to send.
 class TxGuard {
 public:
     static constexpr qint64 kIdleLimitMs = 120000;
-    static constexpr qint64 kMaxMs = 600000;
     void Keyed(qint64 nowMs);
-    void Text(qint64 nowMs);
+    void Activity(qint64 nowMs) { last_ = nowMs; }
     void Released() { on_ = false; }
     bool On() const { return on_; }
-    bool Expired(qint64 nowMs) const;
+    bool Expired(qint64 nowMs) const { return on_ && nowMs - last_ >= kIdleLimitMs; }
 
 private:
     bool on_ = false;
-    qint64 since_ = 0, last_ = 0;
+    qint64 last_ = 0;
 };
 
 } // namespace tarvik::digital

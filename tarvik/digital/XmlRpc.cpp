@@ -32,9 +32,14 @@ void WriteValue(QXmlStreamWriter &w, const QVariant &v) {
     w.writeEndElement();
 }
 
-// Reads the <value> the reader stands on (its start element read) up to its end.
-bool ReadValue(QXmlStreamReader &r, QVariant &out) {
+// Reads the <value> the reader stands on (its start element read) up to its end;
+// `depth` counts the values it lies in.
+bool ReadValue(QXmlStreamReader &r, QVariant &out, int depth, bool &tooDeep) {
     out = QString();
+    if (depth > kMaxDepth) {
+        tooDeep = true;
+        return false;
+    }
     bool typed = false;
     QString bare;
     while (!r.atEnd()) {
@@ -52,7 +57,7 @@ bool ReadValue(QXmlStreamReader &r, QVariant &out) {
                             if (r.name() != QLatin1String("value"))
                                 return false;
                             QVariant item;
-                            if (!ReadValue(r, item))
+                            if (!ReadValue(r, item, depth + 1, tooDeep))
                                 return false;
                             list << item;
                         }
@@ -112,6 +117,11 @@ QByteArray Call(const QString &method, const QVariantList &params) {
 
 Response Parse(const QByteArray &body) {
     Response res;
+    if (body.size() > kMaxReplyBytes) {
+        res.error = QStringLiteral("reply too long");
+        res.overLimit = true;
+        return res;
+    }
     QXmlStreamReader r(body);
     if (!r.readNextStartElement() || r.name() != QLatin1String("methodResponse")) {
         res.error = QStringLiteral("not an XML-RPC response");
@@ -125,8 +135,11 @@ Response Parse(const QByteArray &body) {
                 r.readNext();
                 if (r.isStartElement() && r.name() == QLatin1String("value")) {
                     QVariant v;
-                    if (!ReadValue(r, v)) {
-                        res.error = QStringLiteral("malformed value");
+                    bool tooDeep = false;
+                    if (!ReadValue(r, v, 1, tooDeep)) {
+                        res.error = tooDeep ? QStringLiteral("values nested too deep")
+                                            : QStringLiteral("malformed value");
+                        res.overLimit = tooDeep;
                         return res;
                     }
                     if (fault) {
@@ -145,6 +158,71 @@ Response Parse(const QByteArray &body) {
     }
     res.error = r.hasError() ? r.errorString() : QStringLiteral("response without a value");
     return res;
+}
+
+QByteArray HttpRequest(const QString &host, int port, const QByteArray &call) {
+    return "POST /RPC2 HTTP/1.0\r\nHost: " + host.toLatin1() + ':' + QByteArray::number(port) +
+           "\r\nUser-Agent: tarvik\r\nContent-Type: text/xml\r\nContent-Length: " +
+           QByteArray::number(call.size()) + "\r\n\r\n" + call;
+}
+
+HttpReply ReadHttp(const QByteArray &data, bool closed) {
+    HttpReply out;
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        if (data.size() > kMaxHeaderBytes)
+            out.state = HttpReply::TooLong;
+        else if (closed)
+            out.state = HttpReply::Malformed;
+        return out;
+    }
+    if (headerEnd > kMaxHeaderBytes) {
+        out.state = HttpReply::TooLong;
+        return out;
+    }
+    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    const QList<QByteArray> status = lines.first().trimmed().split(' ');
+    bool numeric = false;
+    out.status = status.size() >= 2 ? status.at(1).toInt(&numeric) : 0;
+    if (!status.first().startsWith("HTTP/") || !numeric) {
+        out.state = HttpReply::Malformed;
+        return out;
+    }
+    qint64 length = -1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            bool ok = false;
+            length = value.toLongLong(&ok);
+            if (!ok || length < 0) {
+                out.state = HttpReply::Malformed;
+                return out;
+            }
+        } else if (name == "transfer-encoding" && value.toLower() != "identity") {
+            out.state = HttpReply::Malformed; // chunked replies are not expected from the modem
+            return out;
+        }
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    const qsizetype have = data.size() - bodyStart;
+    if (length > kMaxReplyBytes || (length < 0 && have > kMaxReplyBytes)) {
+        out.state = HttpReply::TooLong;
+        return out;
+    }
+    if (length >= 0 && have >= length) {
+        out.state = HttpReply::Done;
+        out.body = data.mid(bodyStart, length);
+    } else if (closed) {
+        out.state = length < 0 ? HttpReply::Done : HttpReply::Malformed;
+        if (length < 0)
+            out.body = data.mid(bodyStart);
+    }
+    return out;
 }
 
 QString Text(const QVariant &value) {

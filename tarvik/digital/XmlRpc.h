@@ -1,6 +1,7 @@
 #pragma once
-// XML-RPC message texts: a method call with its parameters, and the reading of a
-// method response. Pure functions, no network.
+// XML-RPC message texts: a method call with its parameters, the HTTP request that
+// carries it, and the reading of the HTTP reply and of the method response. Pure
+// functions, no network.
 
 #include <QByteArray>
 #include <QString>
@@ -13,15 +14,35 @@ namespace tarvik::digital::xmlrpc {
 // QByteArray -> base64.
 QByteArray Call(const QString &method, const QVariantList &params = {});
 
+// Replies past either limit are refused whole.
+constexpr int kMaxDepth = 64;                 // values nested in arrays
+constexpr qsizetype kMaxReplyBytes = 1 << 20; // 1 MB
+
 struct Response {
     bool ok = false; // a well-formed methodResponse with a value
     bool fault = false;
-    QVariant value; // string, int, double, bool, QByteArray (base64) or QVariantList
-    QString error;  // fault string, or why the text is not a response
+    QVariant value;         // string, int, double, bool, QByteArray (base64) or QVariantList
+    QString error;          // fault string, or why the text is not a response
+    bool overLimit = false; // refused for its size or depth
 };
-// Anything that is not a well-formed response (HTML, garbage, a cut-off text) gives
-// ok false and a short reason; it never throws.
+// Anything that is not a well-formed response (HTML, garbage, a cut-off text, values
+// nested deeper than kMaxDepth, more than kMaxReplyBytes) gives ok false and a short
+// reason; it never throws.
 Response Parse(const QByteArray &body);
+
+// The HTTP/1.0 POST of a call to /RPC2 on host:port (the server closes after replying).
+QByteArray HttpRequest(const QString &host, int port, const QByteArray &call);
+
+// An HTTP reply read so far. Incomplete until the announced length has come (or, without
+// one, the connection has closed). Header past kMaxHeaderBytes or body past
+// kMaxReplyBytes: TooLong at once, whatever follows.
+constexpr qsizetype kMaxHeaderBytes = 16 * 1024;
+struct HttpReply {
+    enum State { Incomplete, Done, TooLong, Malformed } state = Incomplete;
+    int status = 0;  // 200 for a good reply
+    QByteArray body; // Done only
+};
+HttpReply ReadHttp(const QByteArray &data, bool closed);
 
 // The value as text: strings as they are, base64 decoded as Latin-1, numbers in
 // decimal, Booleans "true"/"false".

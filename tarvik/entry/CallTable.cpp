@@ -2,6 +2,8 @@
 
 #include "tarvik/entry/EntryTexts.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,9 +31,10 @@ bool LikeSame(QChar a, QChar b) {
 } // namespace
 
 unsigned VaultKindFor(int contestIdx) {
-    if (contestIdx == 0)
+    const ContestType &contest = ContestCaps(contestIdx);
+    if (!contest.exchange)
         return kVaultDx;
-    if (contestIdx == 10)
+    if (contest.locator)
         return kVaultLocator;
     return kVaultContest;
 }

@@ -5,6 +5,7 @@
 #include "tarvik/core/MainState.h"
 #include "tarvik/rig/protocol/RadioTypes.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ QsyPlan PlanQsy(double kHz, int popMode, int popBand, int trxType, bool splitOn,
     p.k3 = TRCVR::Caps(trxType).qsyTuneFirst;
     p.selectMode = p.mode > 0 && popMode != p.mode;
     p.selectBand = popBand != p.band;
-    p.splitAgain = splitOn && contestIdx == 0;
+    p.splitAgain = splitOn && ContestCaps(contestIdx).splitAfterQsy;
     return p;
 }
 

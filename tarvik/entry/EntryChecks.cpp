@@ -76,8 +76,7 @@ void EntryChecks::CheckForMulti(QSO &q) {
         return;
     }
     // Without the scoring of a log only the country is looked up.
-    const int idx = state_.contest.ContestIdx;
-    if ((idx == 4 || idx == 5) && Same(q.Band, QStringLiteral("160m"))) {
+    if (!state_.contest.Caps().band160Counts && Same(q.Band, QStringLiteral("160m"))) {
         q.m1.clear();
         q.m2.clear();
         return;

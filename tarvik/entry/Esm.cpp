@@ -4,6 +4,8 @@
 
 #include "tarvik/core/MainState.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace tarvik::entry {
 
 bool IsPhone(const QString &mode) {
@@ -15,6 +17,7 @@ unsigned EsmHighlight(const EsmInputs &in) {
         return 0;
     const bool call = !in.call.isEmpty();
     const bool exchange = !in.exchange.isEmpty();
+    const bool exchangeNeeded = ContestCaps(in.contestIdx).exchange; // a DX pedition logs without one
     const unsigned hisCall = IsPhone(in.mode) ? 0 : EsmButton(5);
     if (!in.sandp) {
         if (!call)
@@ -23,17 +26,17 @@ unsigned EsmHighlight(const EsmInputs &in) {
             return EsmButton(7) | hisCall;
         if (in.focus)
             return EsmButton(2) | hisCall;
-        if (!exchange && in.contestIdx > 0)
+        if (!exchange && exchangeNeeded)
             return EsmButton(8);
-        if (in.contestIdx == 0 || exchange)
+        if (!exchangeNeeded || exchange)
             return EsmButton(3) | kLogButton;
         return 0;
     }
     if (in.focus)
         return EsmButton(4);
-    if (call && (exchange || in.contestIdx == 0))
+    if (call && (exchange || !exchangeNeeded))
         return EsmButton(6) | kLogButton;
-    if (call && !exchange && in.contestIdx > 0)
+    if (call && !exchange && exchangeNeeded)
         return EsmButton(8);
     return 0;
 }

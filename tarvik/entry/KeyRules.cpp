@@ -3,6 +3,8 @@
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/rig/protocol/RadioTypes.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <Qt>
 
 namespace tarvik::entry {
@@ -42,9 +44,9 @@ ExchangeSender ExchangeSenderFor(const QString &mode) {
 NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx) {
     if (pluginContest)
         return rxNumberType < 2 ? NumRxSpace::ToCall : NumRxSpace::Typed;
-    if (contestIdx == 10)
+    if (ContestCaps(contestIdx).locator)
         return NumRxSpace::ToLocator;
-    if (contestIdx == 2)
+    if (ContestCaps(contestIdx).rxSpaceTyped)
         return NumRxSpace::Typed;
     return NumRxSpace::ToCall;
 }

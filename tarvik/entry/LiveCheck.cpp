@@ -7,6 +7,7 @@
 #include "tarvik/core/MainState.h"
 
 #include "common/country/Calculations.h"
+#include "common/country/ContestTypes.h"
 
 namespace tarvik::entry {
 
@@ -23,21 +24,17 @@ bool InEurope(const QString &cnt) {
     return Same(cnt, QStringLiteral("Eu"));
 }
 
-bool Builtin(int contestIdx) {
-    return contestIdx >= 0 && contestIdx <= 10;
-}
-
 } // namespace
 
 StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QString &myCnt) {
     const bool m1 = !q.m1.isEmpty(), m2 = !q.m2.isEmpty();
     const bool unknown = q.DXCC == QLatin1String("??");
-    switch (contestIdx) {
-    case 0:
-    case 4:
-    case 9:
+    switch (ContestCaps(contestIdx).rules) {
+    case ContestRules::DXpedition:
+    case ContestRules::WAG:
+    case ContestRules::Unsupported:
         return {m1 ? NeededCountry(q.m1) : QString(), {}};
-    case 1:
+    case ContestRules::WWDX:
         if (m1 && m2)
             return {kCqAndDxccMulti, {}};
         if (m1)
@@ -45,12 +42,12 @@ StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QS
         if (m2)
             return {NeededZone(q.m2), {}};
         return {};
-    case 2:
-    case 10:
+    case ContestRules::FieldDay:
+    case ContestRules::VHF:
         return {};
-    case 3:
+    case ContestRules::IARU:
         return {m1 ? NeededZone(q.m1) : QString(), {}};
-    case 5: {
+    case ContestRules::WAEDC: {
         if (Same(mode, QStringLiteral("RTTY")))
             return {m1 ? NeededMulti(q.m1) : QString(), {}};
         const bool allowed = InEurope(myCnt) != InEurope(q.Cnt);
@@ -60,31 +57,34 @@ StatusText StatusFor(int contestIdx, const QSO &q, const QString &mode, const QS
             return {kDxccUnknown, kOlive};
         return {kNotAllowed, kRed};
     }
-    case 6:
+    case ContestRules::WPX:
         return {m1 ? NeededMulti(q.m1) : QString(), {}};
-    case 7:
+    case ContestRules::ARRLDXSide:
         if (IsWorVE(q.DXCC))
             return {};
         if (unknown)
             return {kDxccUnknown, kOlive};
         return {kNotAllowed, kRed};
-    case 8:
+    case ContestRules::ARRLWVESide:
         if (IsWorVE(q.DXCC))
             return {kNotAllowed, kRed};
         return {m1 ? NeededMulti(q.m1) : QString(), {}};
-    default:
-        if (q.id == 99)
-            return {kNotAllowed, kRed};
-        if (m2)
-            return {NeededCountry(q.m2), {}};
-        if (m1)
-            return {NeededCountry(q.m1), {}};
-        return {};
+    case ContestRules::Definition:
+        break;
     }
+    // A contest from a definition file.
+    if (q.id == 99)
+        return {kNotAllowed, kRed};
+    if (m2)
+        return {NeededCountry(q.m2), {}};
+    if (m1)
+        return {NeededCountry(q.m1), {}};
+    return {};
 }
 
 int ZoneShown(int contestIdx, const QSO &q, bool pluginCountsItu) {
-    if (contestIdx == 3 || (!Builtin(contestIdx) && pluginCountsItu))
+    const ContestType &contest = ContestCaps(contestIdx);
+    if (contest.zone == ZoneKind::ITU || (!contest.builtin && pluginCountsItu))
         return q.ITU;
     return q.cq;
 }
@@ -135,9 +135,10 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
                          (Same(rules.MultiTableName, kItuTable) || Same(rules.MultiTableTwoName, kItuTable));
         const int zone = ZoneShown(st.contest.ContestIdx, q, itu);
         r.zone = zone >= 1 ? QString::number(zone) : QString();
-        if (st.contest.ContestIdx == 1 && q.cq >= 1)
+        const ZoneKind received = ContestCaps(st.contest.ContestIdx).zone;
+        if (received == ZoneKind::CQ && q.cq >= 1)
             r.numRx = QString::number(q.cq);
-        if (st.contest.ContestIdx == 3 && q.ITU >= 1)
+        if (received == ZoneKind::ITU && q.ITU >= 1)
             r.numRx = QString::number(q.ITU);
         r.status = StatusFor(st.contest.ContestIdx, q, in.mode, st.own.MyCnt);
 
@@ -145,7 +146,8 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
             if (st.contest.PluginContest)
                 r.dupe = checks.LogOpen() && checks.Score().IsOpen() && checks.Score().IsDupe(q);
             else if (checks.LogOpen())
-                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode, st.contest.ContestIdx == 10) > 0;
+                r.dupe = checks.CountQsos(q.Callsign, q.Band, q.Mode,
+                                          ContestCaps(st.contest.ContestIdx).dupeByBandOnly) > 0;
             if (r.dupe)
                 r.status = {DupeText(in.call), kRed};
         }

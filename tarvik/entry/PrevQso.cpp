@@ -5,6 +5,7 @@
 #include "tarvik/contest/PluginLive.h"
 #include "tarvik/core/MainState.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 
 namespace tarvik::entry {
@@ -16,9 +17,7 @@ QString Cell(const QStringList &row, int column) {
 }
 
 int DupeColumn(int contestIdx) {
-    if (contestIdx == 0)
-        return 9;
-    return contestIdx == 5 ? 15 : 14;
+    return ContestCaps(contestIdx).recent.doub;
 }
 
 bool IsEu(const QString &cnt) {
@@ -210,35 +209,35 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     w.q.cq = static_cast<int>(LeadingNumber(in.labelZone));
 
     bool pluginDupe = false;
-    switch (st.contest.ContestIdx) {
-    case 0:
+    switch (ContestCaps(st.contest.ContestIdx).rules) {
+    case ContestRules::DXpedition:
         if (w.h)
             r.numRx = Cell(rows.front(), 15);
         checks.CheckForAllBandMulti(w.q.DXCC == QLatin1String("??") ? QString() : w.q.DXCC, QString());
         break;
-    case 1:
+    case ContestRules::WWDX:
         Wwdx(w);
         break;
-    case 2:
+    case ContestRules::FieldDay:
         if (w.h)
             w.TakeOver();
         break;
-    case 3:
+    case ContestRules::IARU:
         Iaru(w);
         break;
-    case 4:
+    case ContestRules::WAG:
         Wag(w);
         break;
-    case 5:
+    case ContestRules::WAEDC:
         Waedc(w);
         break;
-    case 6:
-    case 9:
+    case ContestRules::WPX:
+    case ContestRules::Unsupported:
         break;
-    case 7:
+    case ContestRules::ARRLDXSide:
         ArrlDx(w);
         break;
-    case 8:
+    case ContestRules::ARRLWVESide:
         r.statusColor = kGreen;
         if (w.h) {
             w.TakeOver();
@@ -246,10 +245,10 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
         }
         checks.CheckForAllBandMulti(w.q.DXCC, QString());
         break;
-    case 10:
+    case ContestRules::VHF:
         Vhf(w);
         break;
-    default: {
+    case ContestRules::Definition: {
         Plugin::LiveInput li;
         li.call = in.call;
         li.band = in.band;
@@ -277,7 +276,8 @@ PrevQsoResult CheckPrevQso(const PrevQsoInput &in, EntryChecks &checks) {
     if (st.contest.PluginContest)
         r.dupe = pluginDupe;
     else
-        r.dupe = checks.CountQsos(in.call, in.band, in.mode, st.contest.ContestIdx == 10) > 0;
+        r.dupe = checks.CountQsos(in.call, in.band, in.mode,
+                                  ContestCaps(st.contest.ContestIdx).dupeByBandOnly) > 0;
     return r;
 }
 

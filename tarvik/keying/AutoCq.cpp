@@ -1,5 +1,7 @@
 #include "tarvik/keying/AutoCq.h"
 
+#include "tarvik/rig/protocol/RadioTypes.h"
+
 #include <cmath>
 
 namespace tarvik::keying {
@@ -11,16 +13,16 @@ ArmPlan ArmAfterCq(ModeKind mode, const AutoCqMarks &marks, int trxType, int cwI
         p.start = true;
     } else if (marks.cw && mode == ModeKind::CW) {
         p.start = true;
-        p.k3Poll = trxType == 12 && cwInterface == 2;
+        p.k3Poll = TRCVR::Caps(trxType).keyer.transmitQuery && cwInterface == 2;
     } else if (marks.voice && mode == ModeKind::Voice) {
         p.start = true;
-        p.k3Poll = !fromEsm && trxType == 12 && voiceKeyerMode == 1;
+        p.k3Poll = !fromEsm && TRCVR::Caps(trxType).keyer.transmitQuery && voiceKeyerMode == 1;
     }
     return p;
 }
 
 bool K3PollAfterCq(ModeKind mode, int trxType, int cwInterface, int voiceKeyerMode) {
-    if (trxType != 12)
+    if (!TRCVR::Caps(trxType).keyer.transmitQuery)
         return false;
     return (mode == ModeKind::CW && cwInterface == 2) || (mode == ModeKind::Voice && voiceKeyerMode == 1);
 }

@@ -1,5 +1,9 @@
 #include "tarvik/keying/Macros.h"
 
+#include "tarvik/rig/protocol/RadioTypes.h"
+
+#include "common/country/ContestTypes.h"
+
 namespace tarvik::keying {
 
 namespace {
@@ -44,7 +48,7 @@ int LeadingInt(const QString &text) {
 }
 
 bool RigKeyerTakesNoSpeed(int cwInterface, int trxType) {
-    return cwInterface == 2 && (trxType == 1 || trxType == 12 || trxType == 16);
+    return cwInterface == 2 && TRCVR::Caps(trxType).keyer.wordLimit > 0;
 }
 
 // Steps 9 to 13 of the CW message: the "%SPEED" tokens cut the text into pieces.
@@ -105,8 +109,7 @@ QString CutReport(const QString &report) {
 
 QString CutNumber(const QString &number, int contestIdx, bool dl, bool autoInc, bool pluginContest,
                   int txNumberType) {
-    const bool threeDigits =
-        (contestIdx == 4 && !dl) || contestIdx == 5 || contestIdx == 6 || contestIdx == 10 || autoInc;
+    const bool threeDigits = ContestCaps(contestIdx).SentSerial(dl, autoInc) || autoInc;
     if (threeDigits) {
         if (number.size() != 3)
             return number;
@@ -148,7 +151,7 @@ MacroResult Expand(const MacroInputs &in) {
     if (!cw)
         Replace(q, QLatin1String("%LF"), QStringLiteral("\r"));
 
-    const bool fromList = in.callField.isEmpty() && in.last && in.contestIdx > 0;
+    const bool fromList = in.callField.isEmpty() && in.last && ContestCaps(in.contestIdx).exchange;
     QString report = fromList ? in.last->report : in.rstField;
     QString number = fromList ? in.last->number : in.numField;
     if (cw && in.cwAbk) {

@@ -1,16 +1,12 @@
 #include "tarvik/keying/Output.h"
 
+#include "tarvik/rig/protocol/RadioTypes.h"
+
 #include <array>
 
 namespace tarvik::keying {
 
 namespace {
-
-constexpr std::array<RigKeyerType, 3> kRigKeyers{{
-    {1, true, true},    // TS-570
-    {12, false, false}, // K3: its buffer replies come from its transmit poll
-    {16, true, true},   // TS-590S
-}};
 
 QByteArray KyCommand(const QString &piece) {
     return QByteArrayLiteral("KY ") + piece.toLatin1() + ';';
@@ -73,16 +69,14 @@ QByteArray CwFeeder::Tick(QString &queue, bool bufferFull) {
     return bytes;
 }
 
-const RigKeyerType *RigKeyerOf(int trxType) {
-    for (const RigKeyerType &r : kRigKeyers)
-        if (r.type == trxType)
-            return &r;
-    return nullptr;
+const TRCVR::RadioKeyer *RigKeyerOf(int trxType) {
+    const TRCVR::RadioKeyer &keyer = TRCVR::Caps(trxType).keyer;
+    return keyer.wordLimit > 0 ? &keyer : nullptr;
 }
 
 RigKeyerSend StartRigKeyer(const QString &text, int trxType, bool feeding, const QString &queue) {
     RigKeyerSend s;
-    const RigKeyerType *rig = RigKeyerOf(trxType);
+    const TRCVR::RadioKeyer *rig = RigKeyerOf(trxType);
     if (!rig)
         return s;
     const QString t = text.trimmed().toUpper();
@@ -99,14 +93,14 @@ RigKeyerSend StartRigKeyer(const QString &text, int trxType, bool feeding, const
         // A word too long for one command: the rest follows in the next ones.
         piece = t.left(kKyLimit - 1);
         s.queue = t.mid(kKyLimit - 1);
-        pad = rig->padTo24;
+        pad = rig->padded;
     } else {
         piece = t.left(blank);
         s.queue = t.mid(blank + 1);
-        pad = rig->padTo24;
+        pad = rig->padded;
     }
-    s.startPoll = !s.queue.isEmpty() && rig->pollBuffer;
-    s.startTransmitPoll = !s.queue.isEmpty() && !rig->pollBuffer;
+    s.startPoll = !s.queue.isEmpty() && rig->bufferPoll;
+    s.startTransmitPoll = !s.queue.isEmpty() && !rig->bufferPoll;
     if (!piece.contains(QLatin1String("%SPEED+")) && !piece.contains(QLatin1String("%SPEED-")))
         s.echo = piece;
     if (pad)
@@ -122,9 +116,12 @@ int K3BankFor(int n) {
 }
 
 std::vector<QByteArray> VoiceMemoryCommands(int trxType, int n, int k3Bank) {
-    if (trxType == 1 && n >= 1 && n <= 3)
+    const TRCVR::RadioType &radio = TRCVR::Caps(trxType);
+    if (n < 1 || n > radio.voiceMemoryCount)
+        return {};
+    if (radio.voiceMemories == TRCVR::VoiceMemories::Playback)
         return {QByteArrayLiteral("PB") + QByteArray::number(n) + ';'};
-    if (trxType == 12 && n >= 1 && n <= 8) {
+    if (radio.voiceMemories == TRCVR::VoiceMemories::K3Banks) {
         static const std::array<const char *, 4> kSwitch{"SWT21;IC;", "SWT31;IC;", "SWT35;IC;", "SWT39;IC;"};
         std::vector<QByteArray> out;
         if (k3Bank != K3BankFor(n))

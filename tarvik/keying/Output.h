@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+namespace TRCVR {
+struct RadioKeyer;
+}
+
 namespace tarvik::keying {
 
 enum class CwRoute { None, Router, WinKeyer, RigKeyer, Line };
@@ -50,13 +54,8 @@ private:
     int period_ = kFirstMs;
 };
 
-// The radio's own keyer, one row per radio type that has one.
-struct RigKeyerType {
-    int type;
-    bool padTo24;    // Kenwood form: the word padded with blanks to 24 characters
-    bool pollBuffer; // "KY;" every 200 ms until the queue is empty
-};
-const RigKeyerType *RigKeyerOf(int trxType);
+// The radio's own keyer (its capabilities); nullptr for a radio without one the logger feeds.
+const TRCVR::RadioKeyer *RigKeyerOf(int trxType);
 constexpr int kKyLimit = 24;
 
 // What a text for the radio's keyer does: the first command now, the rest queued.

@@ -25,10 +25,6 @@ bool Same(const QString &a, const char *b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-bool BuiltIn(int idx) {
-    return idx >= kDXpedition && idx <= kVHF;
-}
-
 // Work All Germany at a station abroad: the district letter of a German station's exchange.
 QString WagLetter(const QString &numRX, const QString &dxcc, bool dl) {
     if (dl || numRX.isEmpty() || Same(numRX, "NM") || !Same(dxcc, "DL"))
@@ -102,7 +98,7 @@ ApplyOutcome Applier::Failed() {
 
 fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns) {
     fw::DatabaseRecord r;
-    const int idx = ctx.contestIdx;
+    const ContestType &contest = ContestCaps(ctx.contestIdx);
     const QString dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
     r.Column("datetime", q.DateTime);
     r.Column("callsign", q.Callsign);
@@ -119,17 +115,17 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
     r.Column("trcvr", q.trcvr);
     r.Column("op", q.op);
     r.Column("note", q.note);
-    if (idx > 0) {
+    if (contest.exchange) {
         r.Column("numrx", q.NumRX);
         r.Column("numtx", q.NumTX);
         QString m1, m2;
-        if (idx == kWAG)
+        if (contest.m2Value == ValueColumn::District)
             m2 = WagLetter(q.NumRX, dxcc, ctx.dl);
-        else if (idx == kWAEDC && !dxcc.isEmpty())
+        else if (contest.m2Value == ValueColumn::WaeArea && !dxcc.isEmpty())
             m2 = WaeValue(dxcc, q.Callsign);
-        else if (idx == kWPX)
+        else if (contest.m2Value == ValueColumn::Prefix)
             m2 = MakePrefix(q.Callsign);
-        else if (idx == kVHF)
+        else if (contest.locator)
             m1 = Square(q.NumRX);
         r.Column("m1", m1);
         r.Column("m2", m2);
@@ -392,7 +388,7 @@ ApplyOutcome Applier::Delete(const QString &key, const QString &source) {
 
 // The new values of an edit written into one row.
 ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
-    const int idx = ctx_.contestIdx;
+    const ContestType &contest = ContestCaps(ctx_.contestIdx);
     const QString call = e.Value(2);
     const QString dxcc = e.Value(8) == QLatin1String("??") ? QString() : e.Value(8);
     const QString numRX = e.Value(13);
@@ -403,25 +399,25 @@ ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     c.Column("mode", e.Value(4));
     c.IntegerColumn("rsttx", fw::ValInt(e.Value(5)));
     c.IntegerColumn("rstrx", fw::ValInt(e.Value(6)));
-    c.IntegerColumn("cq", idx == kWWDX ? fw::ValInt(numRX) : fw::ValInt(e.Value(7)));
+    c.IntegerColumn("cq", contest.zone == ZoneKind::CQ ? fw::ValInt(numRX) : fw::ValInt(e.Value(7)));
     c.Column("dxcc", dxcc);
     c.Column("cnt", e.Value(9));
     c.Column("trcvr", e.Value(10));
     c.Column("op", e.Value(11));
-    if (idx > 0) {
+    if (contest.exchange) {
         c.Column("numtx", e.Value(12));
         c.Column("numrx", numRX);
-        if (BuiltIn(idx)) {
+        if (contest.builtin) {
             QString m2;
-            if (idx == kWAG)
+            if (contest.m2Value == ValueColumn::District)
                 m2 = WagLetter(numRX, dxcc, ctx_.dl);
-            else if (idx == kWAEDC && !dxcc.isEmpty())
+            else if (contest.m2Value == ValueColumn::WaeArea && !dxcc.isEmpty())
                 m2 = WaeValue(dxcc, call);
-            else if (idx == kWPX)
+            else if (contest.m2Value == ValueColumn::Prefix)
                 m2 = MakePrefix(call);
-            if (idx == kVHF)
+            if (contest.locator)
                 c.Column("m1", Square(numRX));
-            else if (idx != kWAG || !m2.isEmpty())
+            else if (contest.m2Value != ValueColumn::District || !m2.isEmpty())
                 c.Column("m2", m2);
         } else if (Has(columns_, "callarea")) {
             c.Column("callarea", ctx_.callAreaValue ? ctx_.callAreaValue(dxcc, call) : QString());

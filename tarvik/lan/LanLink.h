@@ -97,6 +97,8 @@ public:
     void ModeChanged(const QString &mode);
     void QSOedited();
     void SendCluster(const QString &text); // while "Send DX spots to other" is on
+    // Cluster text a member relayed (command 5), told while "Use DX spots from other" is on.
+    std::function<void(const QString &text)> ClusterText;
 
     // ---- pairing
     // The log-merge dialog asks the group which logs are open (request 10).

@@ -163,8 +163,12 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             Pump(*p);
         }
         return;
+    case kClusterText:
+        if (options_.UseDX && ClusterText)
+            ClusterText(text);
+        return;
     default:
-        return; // 5, 6, 7 and numbers not in use
+        return; // 6, 7 and numbers not in use
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "tarvik/logging/LanTexts.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 
 namespace tarvik::lan {
@@ -152,7 +153,7 @@ QSO ParseQsoRecord(const QString &value, int contestIdx) {
     q.trcvr = f.value(11);
     q.op = f.value(12);
     q.note = f.value(13);
-    if (contestIdx > 0) {
+    if (ContestCaps(contestIdx).exchange) {
         q.NumTX = f.value(14);
         q.NumRX = f.value(15);
         q.WPXPrefix = f.value(16);

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logdb/LogSchema.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 namespace DBModul {
 
 namespace {
-
-constexpr int kWAEDC = 5;
 
 // The columns of wanted that the table lacks; every one when the table is missing.
 QStringList Lacking(fw::Database &db, const QString &table, const QStringList &wanted) {
@@ -59,11 +58,11 @@ QString SchemaProblem(fw::Database &db) {
         PrefsValue(db, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt(&ok);
     QStringList wanted = LayoutColumns(ok ? contest : 0);
     wanted.removeAll(QStringLiteral("prefix"));
-    if (!ok || contest != kPluginContest)
+    if (!ok || !tarvik::DefinitionFileNumber(contest))
         wanted.removeAll(QStringLiteral("callarea"));
     if (const QString p = TableProblem(db, QStringLiteral("logbook"), wanted); !p.isEmpty())
         problems << p;
-    if (ok && contest == kWAEDC)
+    if (ok && tarvik::ContestCaps(contest).qtcs)
         if (const QString p = TableProblem(db, QStringLiteral("qtc"), QtcColumns()); !p.isEmpty())
             problems << p;
     db.ClearError();

@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/RowFill.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
 #include "framework/core/Format.h"
 
@@ -44,10 +45,8 @@ const RowColumn kColumns[] = {
     {"note", &LogRow::note, nullptr},
     {"prefix", &LogRow::prefix, nullptr},
     {"callarea", &LogRow::callarea, nullptr},
+    {"submode", &LogRow::submode, nullptr},
 };
-
-constexpr int kIARU = 3;
-constexpr int kVHF = 10;
 
 // The word after the serial number of a VHF exchange ("001 JO31AB" -> "JO31AB").
 QString VhfLocator(const QString &numrx) {
@@ -103,9 +102,10 @@ QSO QsoFromRow(const LogRow &row, int contestIdx) {
     q.note = row.note;
     q.WPXPrefix = row.prefix;
     q.CallArea = row.callarea;
-    if (contestIdx == kIARU)
+    const tarvik::ContestType &contest = tarvik::ContestCaps(contestIdx);
+    if (contest.zone == tarvik::ZoneKind::ITU)
         q.ITU = static_cast<qint32>(fw::ValInt(row.numrx));
-    if (contestIdx == kVHF)
+    if (contest.locator)
         q.Locator = VhfLocator(row.numrx);
     return q;
 }

@@ -2,7 +2,7 @@
 // One row of the log's `logbook` table as a value, and the one conversion between such a row
 // and the `QSO` record. Every part that turns a stored row into a QSO (the scoring, the
 // definition-file rules, the log events) goes through QsoFromRow, so all of them see the same
-// QSO for the same row.
+// QSO for the same row. The QSO record has no submode: it stays in the row.
 
 #include "common/country/Records.h"
 
@@ -43,6 +43,7 @@ struct LogRow {
     QString doub; // "double" for a dupe
     QString trcvr, op, note;
     QString prefix, callarea;
+    QString submode; // the ADIF submode of an imported QSO (a column logs gain on import)
 };
 
 // The QSO of a stored row of a log of contest contestIdx (99, or any index outside 0 to 10,

@@ -24,12 +24,13 @@ struct Member {
 #define NUMBER_MEMBER(m)                                                                                     \
     { #m, nullptr, nullptr, &LogRow::m, &LogRowUtf8::m }
 const Member kMembers[] = {
-    NUMBER_MEMBER(id),  TEXT_MEMBER(datetime), TEXT_MEMBER(callsign), TEXT_MEMBER(band),
-    TEXT_MEMBER(mode),  NUMBER_MEMBER(rsttx),  TEXT_MEMBER(numtx),    NUMBER_MEMBER(rstrx),
-    TEXT_MEMBER(numrx), NUMBER_MEMBER(points), TEXT_MEMBER(m1),       TEXT_MEMBER(m2),
-    TEXT_MEMBER(qtc),   TEXT_MEMBER(qrgtx),    TEXT_MEMBER(qrgrx),    TEXT_MEMBER(doub),
-    TEXT_MEMBER(dxcc),  NUMBER_MEMBER(cq),     TEXT_MEMBER(cnt),      TEXT_MEMBER(trcvr),
-    TEXT_MEMBER(op),    TEXT_MEMBER(note),     TEXT_MEMBER(prefix),   TEXT_MEMBER(callarea)};
+    NUMBER_MEMBER(id),   TEXT_MEMBER(datetime), TEXT_MEMBER(callsign), TEXT_MEMBER(band),
+    TEXT_MEMBER(mode),   NUMBER_MEMBER(rsttx),  TEXT_MEMBER(numtx),    NUMBER_MEMBER(rstrx),
+    TEXT_MEMBER(numrx),  NUMBER_MEMBER(points), TEXT_MEMBER(m1),       TEXT_MEMBER(m2),
+    TEXT_MEMBER(qtc),    TEXT_MEMBER(qrgtx),    TEXT_MEMBER(qrgrx),    TEXT_MEMBER(doub),
+    TEXT_MEMBER(dxcc),   NUMBER_MEMBER(cq),     TEXT_MEMBER(cnt),      TEXT_MEMBER(trcvr),
+    TEXT_MEMBER(op),     TEXT_MEMBER(note),     TEXT_MEMBER(prefix),   TEXT_MEMBER(callarea),
+    TEXT_MEMBER(submode)};
 #undef TEXT_MEMBER
 #undef NUMBER_MEMBER
 constexpr int kMemberCount = static_cast<int>(std::size(kMembers));

@@ -32,7 +32,7 @@ struct LogRowUtf8 {
     QByteArrayView numtx;
     std::int64_t rstrx = 0;
     std::int64_t points = 0;
-    QByteArrayView m1, m2, qtc, qrgtx, qrgrx, doub, trcvr, op, note, prefix, callarea;
+    QByteArrayView m1, m2, qtc, qrgtx, qrgrx, doub, trcvr, op, note, prefix, callarea, submode;
 };
 
 class LogRowReader {

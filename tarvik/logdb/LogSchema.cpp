@@ -1,5 +1,6 @@
 #include "tarvik/logdb/LogSchema.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
 
 namespace DBModul {
@@ -36,28 +37,33 @@ const char *const kPrefs = "CREATE TABLE prefs(entry VarChar, value VarChar, PRI
 
 QStringList SchemaStatements(int contestIndex) {
     QStringList out;
-    if (contestIndex == 0) {
+    switch (tarvik::ContestCaps(contestIndex).logLayout) {
+    case tarvik::LogLayout::Plain:
         out << kPlainLogbook;
-    } else if (contestIndex == 5) {
+        break;
+    case tarvik::LogLayout::Qtc:
         out << kQtcLogbook << kQtcTable << kQtcIndex;
-    } else {
+        break;
+    case tarvik::LogLayout::Scoring:
         out << kScoringLogbook;
+        break;
     }
     out << kIndexe << kPrefs;
     return out;
 }
 
 QStringList LayoutColumns(int contestIndex) {
+    const tarvik::LogLayout layout = tarvik::ContestCaps(contestIndex).logLayout;
     QStringList c{"id", "datetime", "callsign", "band", "mode", "rsttx"};
-    if (contestIndex != 0)
+    if (layout != tarvik::LogLayout::Plain)
         c << "numtx";
     c << "rstrx";
-    if (contestIndex != 0)
+    if (layout != tarvik::LogLayout::Plain)
         c << "numrx"
           << "points"
           << "m1"
           << "m2";
-    if (contestIndex == 5)
+    if (layout == tarvik::LogLayout::Qtc)
         c << "qtc";
     c << "qrgtx"
       << "qrgrx"
@@ -68,7 +74,7 @@ QStringList LayoutColumns(int contestIndex) {
       << "trcvr"
       << "op"
       << "note";
-    if (contestIndex != 0 && contestIndex != 5)
+    if (layout == tarvik::LogLayout::Scoring)
         c << "prefix"
           << "callarea";
     return c;
@@ -77,6 +83,16 @@ QStringList LayoutColumns(int contestIndex) {
 QStringList QtcColumns() {
     return {"id",   "datetime", "callsign", "band",   "mode", "qtcnumber",
             "time", "dxcall",   "num",      "points", "trx"};
+}
+
+bool AddSubmodeColumn(fw::Database &db, QString *error) {
+    if (db.ColumnNamesOf(QStringLiteral("logbook")).contains(QStringLiteral("submode"), Qt::CaseInsensitive))
+        return true;
+    if (db.SQLExecute(QStringLiteral("ALTER TABLE logbook ADD COLUMN submode varchar")))
+        return true;
+    if (error)
+        *error = db.ErrorMessage();
+    return false;
 }
 
 QString SafeTableName(const QString &text) {

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace fw {
+class Database;
+}
+
 // Layout of a contest log file and the names of its per-partner sync tables.
 namespace DBModul {
 
@@ -18,6 +22,11 @@ QStringList SchemaStatements(int contestIndex);
 QStringList LayoutColumns(int contestIndex);
 // The columns of the `qtc` table of a WAEDC log, in table order.
 QStringList QtcColumns();
+
+// The column `submode` (the ADIF submode of imported QSOs) beside the layout: a log is made
+// without it and gains it from its first import. Adds it when `logbook` lacks it; false with
+// the database's text.
+bool AddSubmodeColumn(fw::Database &db, QString *error = nullptr);
 
 // Outside text made into a table name by the framework's one sanitising function: every
 // character other than A-Z, a-z, 0-9 and "_" becomes "_".

@@ -139,9 +139,68 @@ void LogWriter::Announce(const std::vector<std::int64_t> &ids, Origin origin) {
 }
 
 void LogWriter::Rescored(const std::vector<std::int64_t> &ids) {
+    for (const LogEvent &e : RescoredEvents(ids, ids.size()))
+        events_.Publish(e);
+}
+
+std::vector<LogEvent> LogWriter::RescoredEvents(const std::vector<std::int64_t> &ids, size_t many) {
+    std::vector<LogEvent> out;
+    if (ids.size() > many) {
+        LogEvent e;
+        e.kind = LogEvent::Kind::LogReloaded;
+        out.push_back(std::move(e));
+        return out;
+    }
     for (std::int64_t id : ids)
         if (RowTexts row = Row(id); !row.Empty())
-            events_.Publish(Event(LogEvent::Kind::QsoRescored, Origin::Local, std::move(row)));
+            out.push_back(Event(LogEvent::Kind::QsoRescored, Origin::Local, std::move(row)));
+    return out;
+}
+
+bool LogWriter::Commit(fw::Transaction &tx, const std::vector<LogEvent> &events) {
+    for (const LogEvent &e : events)
+        events_.WithinWrite(e);
+    if (!tx.Commit())
+        return false;
+    for (const LogEvent &e : events)
+        events_.Publish(e);
+    return true;
+}
+
+bool LogWriter::Rescore(ScoringRows &rows, const std::vector<ScoringRows::Marks> &marks) {
+    if (marks.empty())
+        return true;
+    db_.ClearError();
+    fw::Transaction tx(db_);
+    if (!tx.IsActive() || !rows.Write(marks))
+        return false;
+    std::vector<std::int64_t> ids;
+    ids.reserve(marks.size());
+    for (const ScoringRows::Marks &m : marks)
+        ids.push_back(m.id);
+    return Commit(tx, RescoredEvents(ids, kManyRescored));
+}
+
+std::optional<std::vector<std::int64_t>> LogWriter::StoreQtcSeries(const std::vector<QtcRow> &rows,
+                                                                   const std::vector<std::int64_t> &marks,
+                                                                   const QString &series, QString *error) {
+    db_.ClearError();
+    fw::Transaction tx(db_);
+    if (!tx.IsActive()) {
+        if (error)
+            *error = ErrorText(db_);
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::int64_t>> marked =
+        DBModul::StoreQtcSeries(db_, rows, marks, series, error);
+    if (!marked)
+        return std::nullopt;
+    if (!Commit(tx, RescoredEvents(*marked, marked->size()))) {
+        if (error)
+            *error = ErrorText(db_);
+        return std::nullopt;
+    }
+    return marked;
 }
 
 UpdateResult LogWriter::SetNote(std::int64_t id, const QString &note, Origin origin) {

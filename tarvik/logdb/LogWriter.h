@@ -1,11 +1,14 @@
 #pragma once
-// The writes of QSOs to the open log that everything else hears of: each runs in its own
-// transaction and, once it is committed, publishes the row as stored on the log's events
-// hub. The hub's within-write listeners hear the change before the commit and write with it.
-// A write the log refused publishes nothing and returns the database's text.
+// Every write of the open log's `logbook` that everything else hears of: QSOs logged, edited,
+// deleted and noted, the scoring's marks and the QTC marks. Each runs in its own transaction
+// (a savepoint inside the caller's) and, once it is committed, publishes the row as stored on
+// the log's events hub. The hub's within-write listeners hear the change before the commit and
+// write with it. A write the log refused publishes nothing and returns the database's text.
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/QtcRows.h"
+#include "tarvik/logdb/ScoringRows.h"
 
 #include <QHash>
 #include <QStringList>
@@ -34,8 +37,20 @@ public:
     // Sets the note of the row of id: NoteAdded.
     UpdateResult SetNote(std::int64_t id, const QString &note, Origin origin = Origin::Local);
 
-    // The rows the scoring rewrote, as stored now: QsoRescored each (a row that is gone
-    // publishes nothing).
+    // More rows than this rescored at once are told as one LogReloaded.
+    static constexpr size_t kManyRescored = 50;
+    // Writes the scoring's dupe marks, points and multiplier marks through rows (its statements
+    // on this log): QsoRescored for each row as stored, or one LogReloaded for more than
+    // kManyRescored rows. false when the log refused (nothing is written; rows.LastError()).
+    bool Rescore(ScoringRows &rows, const std::vector<ScoringRows::Marks> &marks);
+    // Stores a QTC series (DBModul::StoreQtcSeries): QsoRescored for each QSO whose mark was
+    // written. Returns those ids; nothing on failure (*error says why, nothing is stored).
+    std::optional<std::vector<std::int64_t>> StoreQtcSeries(const std::vector<QtcRow> &rows,
+                                                            const std::vector<std::int64_t> &marks,
+                                                            const QString &series, QString *error = nullptr);
+
+    // Rows as stored now, told again without a write (a batch that was rolled back puts them
+    // back): QsoRescored each (a row that is gone publishes nothing).
     void Rescored(const std::vector<std::int64_t> &ids);
 
     // Rows that someone else stored (another program on the same log): QsoLogged each, as
@@ -56,6 +71,11 @@ private:
     tarvik::RowTexts StoredRow(std::int64_t id, const fw::DatabaseRecord &row);
     UpdateResult Finish(fw::Transaction &tx, const UpdateResult &u, tarvik::LogEvent::Kind kind,
                         Origin origin, std::int64_t id, tarvik::RowTexts before);
+    // The events of rows the scoring or a QTC series rewrote, as stored now (in the write's
+    // transaction): one each, or one LogReloaded for more than `many`.
+    std::vector<tarvik::LogEvent> RescoredEvents(const std::vector<std::int64_t> &ids, size_t many);
+    // Tells the within-write listeners, commits, then publishes; false when the commit failed.
+    bool Commit(fw::Transaction &tx, const std::vector<tarvik::LogEvent> &events);
     // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
     QSO QsoOf(const tarvik::RowTexts &row);
 

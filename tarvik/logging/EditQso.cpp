@@ -45,36 +45,16 @@ bool DefinitionCheck(const EditFields &f, const QString &dxcc, const Plugin::Rul
 } // namespace
 
 EditCells CellsFor(int contestIdx) {
-    if (contestIdx == kDXpedition)
-        return {-1, 6, -1, 11, 13, 14};
-    if (contestIdx == kWAEDC)
-        return {6, 7, 8, 17, 19, 20};
-    return {};
+    const RecentColumns &c = ContestCaps(contestIdx).recent;
+    return {c.numTX, c.rstRX, c.numRX, c.cq, c.station, c.op};
 }
 
 ExchangeMasks MasksFor(int contestIdx, bool autoInc) {
-    const auto chars = [](int n) { return QStringLiteral(">") + QString(n, QLatin1Char('&')); };
-    switch (contestIdx) {
-    case kWWDX:
-        return {"99", "99"};
-    case kFieldDay:
-    case kIARU:
-    case kWAG:
-        return {chars(7), chars(7)};
-    case kWAEDC:
-        return {"999", "999"};
-    case kWPX:
-        return {"9999", "9999"};
-    case kARRLDXSide:
-    case kARRLWVESide:
-        return {chars(4), chars(4)};
-    case kUnsupported:
-        return {chars(8), autoInc ? QStringLiteral("9999") : chars(8)};
-    case kVHF:
-        return {chars(11), chars(11)};
-    default:
-        return {chars(12), chars(12)};
-    }
+    const ContestType &contest = ContestCaps(contestIdx);
+    const QString mask = QString::fromLatin1(contest.editMask);
+    // A serial the own station counts up is typed as digits.
+    const bool serial = contest.serial == SerialKind::WithAutoInc && autoInc;
+    return {mask, serial ? QStringLiteral("9999") : mask};
 }
 
 bool IsSqlDateTime(const QString &text) {
@@ -86,8 +66,8 @@ bool IsSqlDateTime(const QString &text) {
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,
                   const Plugin::Rules &rules, const AskFn &ask) {
     EditPlan plan;
-    const int idx = owner.contestIdx;
-    const bool definition = idx < kDXpedition || idx > kVHF;
+    const ContestType &contest = ContestCaps(owner.contestIdx);
+    const bool definition = !contest.builtin;
     const QString call = f.call.trimmed();
 
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
@@ -122,31 +102,32 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     // The zone: the hidden field in the DX pedition and Field Day, the received exchange in
     // WWDX, the country otherwise; 0 takes the country's.
     int zone = looked.Zone;
-    if (idx == kDXpedition || idx == kFieldDay)
+    if (contest.zoneFromCqField)
         zone = IntOf(f.cq);
-    else if (idx == kWWDX)
+    else if (contest.zone == ZoneKind::CQ)
         zone = IntOf(f.numRX);
     if (zone == 0)
         zone = looked.Zone;
     QString received = f.numRX;
-    if (idx == kIARU && received.isEmpty()) {
+    if (contest.zone == ZoneKind::ITU && received.isEmpty()) {
         received = QString::number(looked.ITU);
         plan.numRXShown = received;
     }
 
-    if (idx > 0) {
-        c.Column("numtx", idx == kWAG && !owner.dl ? SerialForm(f.numTX) : f.numTX);
-        if (idx == kWWDX)
+    if (contest.exchange) {
+        c.Column("numtx",
+                 contest.serial == SerialKind::OutsideDL && !owner.dl ? SerialForm(f.numTX) : f.numTX);
+        if (contest.zone == ZoneKind::CQ)
             c.IntegerColumn("numrx", zone);
         else
             c.Column("numrx", received);
-        c.Column("m1", idx == kVHF ? received.right(6).left(4) : QString());
+        c.Column("m1", contest.locator ? received.right(6).left(4) : QString());
         QString m2;
-        if (idx == kWAG && !owner.dl)
+        if (contest.m2Value == ValueColumn::District && !owner.dl)
             m2 = DistrictLetter(received);
-        else if (idx == kWAEDC)
+        else if (contest.m2Value == ValueColumn::WaeArea)
             m2 = WaeValue(looked.DXCC, call);
-        else if (idx == kWPX)
+        else if (contest.m2Value == ValueColumn::Prefix)
             m2 = MakePrefix(call);
         c.Column("m2", m2);
     }

@@ -1,5 +1,7 @@
 #include "tarvik/logging/LanTexts.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace tarvik::logging {
 
 namespace {
@@ -101,7 +103,7 @@ QString QsoEntry(const QSO &q, int contestIdx) {
                   q.trcvr,
                   q.op,
                   q.note};
-    if (contestIdx > 0)
+    if (ContestCaps(contestIdx).exchange)
         f << q.NumTX << q.NumRX << q.WPXPrefix << q.CallArea;
     return JoinFields(f);
 }
@@ -120,7 +122,7 @@ QStringList EditFieldsOf(const QSO &q, int contestIdx) {
                   q.Cnt,
                   q.trcvr,
                   q.op};
-    if (contestIdx > 0)
+    if (ContestCaps(contestIdx).exchange)
         f << q.NumTX << q.NumRX;
     return f;
 }

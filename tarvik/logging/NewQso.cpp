@@ -20,7 +20,7 @@ int IntOf(const QString &text) {
 }
 
 bool BuiltIn(int contestIdx) {
-    return contestIdx >= kDXpedition && contestIdx <= kVHF;
+    return ContestCaps(contestIdx).builtin;
 }
 
 // The contest columns of a built-in contest, and the check and the points on q.
@@ -29,27 +29,27 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
     QSO &q = out.q;
     fw::DatabaseRecord &row = out.row;
     const QString &rx = e.numRX;
-    const int idx = owner.contestIdx;
+    const ContestType &contest = ContestCaps(owner.contestIdx);
     bool check = true, points = true, storeM1 = true, storeM2 = true;
     row.IntegerColumn("cq", country.Zone);
-    switch (idx) {
-    case kDXpedition:
+    switch (contest.rules) {
+    case ContestRules::DXpedition:
         row.Column("note", rx);
         q.note = rx;
         check = points = storeM1 = storeM2 = false;
         break;
-    case kWWDX:
+    case ContestRules::WWDX:
         row.Column("numtx", QString::number(owner.myCQ));
         row.Column("numrx", rx.isEmpty() ? QString::number(country.Zone) : rx);
         q.cq = rx.isEmpty() ? country.Zone : IntOf(rx);
         row.IntegerColumn("cq", q.cq);
         break;
-    case kFieldDay:
+    case ContestRules::FieldDay:
         row.Column("numtx", e.numTX);
         row.Column("numrx", rx);
         storeM1 = storeM2 = false;
         break;
-    case kIARU:
+    case ContestRules::IARU:
         row.Column("numtx", e.numTX);
         if (rx.isEmpty()) {
             q.NumRX = QString::number(country.ITU);
@@ -60,26 +60,26 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
         row.Column("numrx", q.NumRX);
         storeM2 = false;
         break;
-    case kWAG:
+    case ContestRules::WAG:
         row.Column("numtx", e.numTX);
         row.Column("numrx", owner.dl && country.DXCC != QLatin1String("DL") ? SerialForm(rx) : rx);
         row.Column("note", QString());
         q.NumRX = rx;
         break;
-    case kWAEDC:
-    case kWPX:
+    case ContestRules::WAEDC:
+    case ContestRules::WPX:
         row.Column("numtx", SerialForm(e.numTX));
         row.Column("numrx", SerialForm(rx));
         row.Column("note", QString());
         break;
-    case kARRLDXSide:
-    case kARRLWVESide:
+    case ContestRules::ARRLDXSide:
+    case ContestRules::ARRLWVESide:
         row.Column("numtx", e.numTX);
         row.Column("numrx", rx);
         row.Column("note", QString());
         q.NumRX = rx;
         break;
-    case kUnsupported:
+    case ContestRules::Unsupported:
         row.Column("numtx", owner.autoInc ? SerialForm(e.numTX) : e.numTX);
         row.Column("numrx", rx);
         row.Column("note", QString());
@@ -87,31 +87,33 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
         row.Column("m2", QString());
         check = points = storeM1 = storeM2 = false;
         break;
-    case kVHF:
+    case ContestRules::VHF:
         row.Column("numtx", SerialForm(e.numTX) + QLatin1Char(' ') + owner.myLocator);
         row.Column("numrx", SerialForm(rx) + QLatin1Char(' ') + e.rxLocator);
         row.Column("m1", e.rxLocator.left(4));
         q.Locator = e.rxLocator;
         check = storeM1 = storeM2 = false;
         break;
-    default:
+    case ContestRules::Definition:
         break;
     }
     if (check)
         scoring.CheckForMulti(q, multi);
     if (storeM1)
         row.Column("m1", q.m1);
+    const bool arrlDx =
+        contest.rules == ContestRules::ARRLDXSide || contest.rules == ContestRules::ARRLWVESide;
     if (storeM2)
-        row.Column("m2", (idx == kARRLDXSide || idx == kARRLWVESide) ? QString() : q.m2);
+        row.Column("m2", arrlDx ? QString() : q.m2);
     if (points) {
         q.points = static_cast<qint32>(scoring.MakePoints(q));
         row.IntegerColumn("points", q.points);
     }
 }
 
-// The contest columns of a definition contest; false when the operator declined a question.
-bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
-                       const Plugin::Rules &r, const AskFn &ask, NewQso &out) {
+// The contest columns of a definition contest, and its questions on a doubtful exchange.
+void DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
+                       const Plugin::Rules &r, NewQso &out) {
     QSO &q = out.q;
     fw::DatabaseRecord &row = out.row;
     const QString &rx = e.numRX;
@@ -126,12 +128,12 @@ bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &sc
             value = Plugin::AfterSerial(value);
         if (r.StatesExtraM1 || r.StatesExtraM2) {
             q.note = Plugin::WhichPartIsState(r, rx);
-            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC) && !(ask && ask(Question::State)))
-                return false;
+            if (!Plugin::MultiIsValid(r, q.note, 1, country.DXCC))
+                out.questions.push_back(Question::State);
         }
         value = Plugin::GetMulti(r, value);
-        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC) && !(ask && ask(Question::Multiplier)))
-            return false;
+        if (!Plugin::MultiIsValid(r, value, 1, country.DXCC))
+            out.questions.push_back(Question::Multiplier);
     }
     // The scoring cuts the parts it needs out of the exchange as typed.
     q.NumRX = rx;
@@ -143,7 +145,6 @@ bool DefinitionColumns(const EntryValues &e, const Country &country, Scoring &sc
     row.Column("numrx", rx);
     q.points = static_cast<qint32>(scoring.MakePoints(q));
     row.IntegerColumn("points", q.points);
-    return true;
 }
 
 } // namespace
@@ -167,7 +168,7 @@ QString QuestionText(Question q) {
 
 NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
-                  const Plugin::Rules &rules, const AskFn &ask) {
+                  const Plugin::Rules &rules) {
     NewQso out;
     Country country = looked;
     if (country.DXCC == QLatin1String("??"))
@@ -214,10 +215,7 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
     row.Column("op", owner.op);
 
     if (definition) {
-        if (!DefinitionColumns(e, country, scoring, multi, rules, ask, out)) {
-            out.declined = true;
-            return out;
-        }
+        DefinitionColumns(e, country, scoring, multi, rules, out);
     } else {
         BuiltInColumns(e, owner, country, scoring, multi, out);
     }
@@ -226,8 +224,7 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
 
 QString NextSentNumber(const QString &sent, const LogOwner &owner, const Plugin::Rules &rules) {
     QString next = sent;
-    const int idx = owner.contestIdx;
-    if ((idx == kWAG && !owner.dl) || idx == kWAEDC || idx == kWPX || idx == kVHF || owner.autoInc)
+    if (ContestCaps(owner.contestIdx).SentSerial(owner.dl, owner.autoInc) || owner.autoInc)
         next = Plugin::FormatSerial(fw::ValInt(next) + 1);
     if (owner.pluginContest)
         next = Plugin::GetNextTxNumber(rules.TxNumberType, next, owner.myNum);

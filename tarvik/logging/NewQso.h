@@ -3,7 +3,7 @@
 // `logbook` row for the log's contest with its multiplier marks and points, and what
 // changes in the entry line once the row is stored (the next sent number, the quick
 // statistics counts, the frequency the LAN hears). The window reads its controls into
-// these records, asks the questions, inserts the row and shows the results.
+// these records, puts the questions to the operator, inserts the row and shows the results.
 
 #include "tarvik/contest/ContestContext.h"
 
@@ -64,14 +64,16 @@ QString SerialForm(const QString &text);
 
 // The questions a definition contest asks before it stores a doubtful received exchange.
 enum class Question { State, Multiplier };
-// The operator's answer: true goes on (OK), false declines.
+// The operator's answer to a question put at once (an edit): true goes on (OK), false declines.
 using AskFn = std::function<bool(Question)>;
 // "State seems to be wrong!" / "Multiplier seems to be wrong!", then "Do you want to save the QSO?".
 QString QuestionText(Question q);
 
 // The row of a QSO about to be logged.
 struct NewQso {
-    bool declined = false;  // a question was declined: nothing is to be stored
+    // Questions on a doubtful received exchange, in the order they are put: the row is
+    // stored only when the operator answers each with OK (the first decline stores nothing).
+    std::vector<Question> questions;
     bool dupe = false;      // stored with `doub` "double"
     QSO q;                  // the QSO after the multiplier check, with its points
     fw::DatabaseRecord row; // the columns of the new `logbook` row
@@ -82,10 +84,10 @@ struct NewQso {
 // country is the call's look-up (DXCC "??" when none). scoring answers the dupe test, the
 // multiplier check and the points (its context carries the entry line's band); multi gets
 // the band's multiplier state. rules are those of a definition contest (read for an index
-// outside 0 to 10). ask is asked only in a definition contest.
+// outside 0 to 10), which alone asks questions.
 NewQso PrepareQso(const EntryValues &entry, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &country, Scoring &scoring, MultiTable &multi,
-                  const Plugin::Rules &rules, const AskFn &ask);
+                  const Plugin::Rules &rules);
 
 // After the row is stored: the sent exchange that follows `sent` (the serial contests count
 // it up as "#000"; a definition contest then takes its next exchange from the rules).

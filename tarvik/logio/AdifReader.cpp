@@ -1,5 +1,7 @@
 #include "tarvik/logio/AdifReader.h"
 
+#include "tarvik/logio/AdifModes.h"
+
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -217,11 +219,11 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     if (!CallText(q.Callsign))
         return refuse(AdifRefusal::NoCall);
 
-    q.Mode = Text(rec.Find("mode")).trimmed().toUpper();
-    if (q.Mode.isEmpty())
+    const AdifModePair mode = StoredAdifMode(Text(rec.Find("mode")), Text(rec.Find("submode")));
+    if (mode.mode.isEmpty())
         return refuse(AdifRefusal::NoMode);
-    if (q.Mode.contains(QLatin1String("PSK")))
-        q.Mode = QStringLiteral("BPSK");
+    q.Mode = mode.mode;
+    out.submode = mode.submode;
 
     // Band: the record's band word when the log has it, else the band of the frequency.
     const QString bandWord = Text(rec.Find("band")).trimmed();

@@ -49,13 +49,15 @@ QString RefusalText(AdifRefusal r);
 
 struct AdifQso {
     QSO qso;
+    QString submode; // the ADIF submode kept beside qso.Mode (StoredAdifMode)
     AdifRefusal refusal = AdifRefusal::None;
     bool ok() const { return refusal == AdifRefusal::None; }
 };
 
 // The QSO of a record (trcvr "Import"), or the reason it is refused: no valid date (eight
 // digits of a real day), no valid time (time_on, else time_off: HHMM or HHMMSS), no call,
-// no mode, or no band of the log's band table (from BAND, else from FREQ). The country comes
+// no mode, or no band of the log's band table (from BAND, else from FREQ). Mode and submode
+// as StoredAdifMode gives them. The country comes
 // from DXCC (the ADIF entity number) and CQZ; DXCC stays empty when the record names none.
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 

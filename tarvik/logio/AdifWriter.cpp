@@ -1,8 +1,10 @@
 #include "tarvik/logio/AdifWriter.h"
 
+#include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -20,8 +22,8 @@ constexpr QByteArrayView kLineEnd("\r\n");
 
 // The UTF-8 texts of one record and the values worked out for it.
 struct AdifFields {
-    QByteArrayView call, datetime, band, freq, mode, numrx, numtx, locator, op, note;
-    bool psk = false; // BPSK, written as mode PSK with submode PSK31
+    QByteArrayView call, datetime, band, freq, numrx, numtx, locator, op, note;
+    QByteArrayView mode, submode; // as written (WrittenAdifMode)
     std::int64_t rsttx = 0, rstrx = 0, cq = 0, itu = 0;
     int adifNumber = 0;
 };
@@ -103,10 +105,11 @@ void AppendRecord(ByteSink &r, const AdifFields &q) {
     AppendSp(r, "band", q.band);
     if (!q.freq.isEmpty())
         AppendSp(r, "freq", q.freq);
-    if (q.psk)
-        r.Put("<mode:3>PSK <submode:5>PSK31");
-    else
-        Append(r, "mode", q.mode);
+    Append(r, "mode", q.mode);
+    if (!q.submode.isEmpty()) {
+        r.Put(' ');
+        Append(r, "submode", q.submode);
+    }
     r.Put(kLineEnd);
     AppendNumberSp(r, "rst_sent", q.rsttx);
     AppendNumberSp(r, "rst_rcvd", q.rstrx);
@@ -126,22 +129,14 @@ void AppendRecord(ByteSink &r, const AdifFields &q) {
     r.Put("  <eor>");
 }
 
-bool IsPsk(const QString &mode) {
-    return mode.contains(QLatin1String("BPSK"), Qt::CaseInsensitive);
-}
+// The mode and submode fields of a stored mode and submode, in UTF-8.
+struct WrittenMode {
+    QByteArray mode, submode;
+};
 
-bool IsPsk(QByteArrayView mode) {
-    if (!Ascii(mode))
-        return IsPsk(QString::fromUtf8(mode));
-    const char *w = "BPSK";
-    for (qsizetype i = 0; i + 4 <= mode.size(); ++i) {
-        qsizetype k = 0;
-        while (k < 4 && (mode[i + k] & ~0x20) == w[k])
-            ++k;
-        if (k == 4)
-            return true;
-    }
-    return false;
+WrittenMode Written(const QString &mode, const QString &submode) {
+    const AdifModePair p = WrittenAdifMode(mode, submode);
+    return {p.mode.toUtf8(), p.submode.toUtf8()};
 }
 
 } // namespace
@@ -173,18 +168,18 @@ QString AdifHeader() {
            QStringLiteral("<eoh>") + kExportLineEnd + kExportLineEnd;
 }
 
-QString AdifRecord(const QSO &q, int adifNumber) {
+QString AdifRecord(const QSO &q, int adifNumber, const QString &submode) {
+    const WrittenMode mode = Written(q.Mode, submode);
     const QByteArray call = q.Callsign.toUtf8(), datetime = q.DateTime.toUtf8(), band = q.Band.toUtf8(),
-                     mode = q.Mode.toUtf8(), numrx = q.NumRX.toUtf8(), numtx = q.NumTX.toUtf8(),
-                     locator = q.Locator.toUtf8(), op = q.op.toUtf8(), note = q.note.toUtf8(),
-                     freq = AdifFrequency(q.QRGRX).toUtf8();
+                     numrx = q.NumRX.toUtf8(), numtx = q.NumTX.toUtf8(), locator = q.Locator.toUtf8(),
+                     op = q.op.toUtf8(), note = q.note.toUtf8(), freq = AdifFrequency(q.QRGRX).toUtf8();
     AdifFields f;
     f.call = call;
     f.datetime = datetime;
     f.band = band;
     f.freq = freq;
-    f.mode = mode;
-    f.psk = IsPsk(q.Mode);
+    f.mode = mode.mode;
+    f.submode = mode.submode;
     f.numrx = numrx;
     f.numtx = numtx;
     f.locator = locator;
@@ -204,16 +199,20 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     BytesResult r;
     DBModul::LogRowReader rows;
     // The columns a record reads.
-    static const QStringList kColumns{"datetime", "callsign", "band",  "mode", "rsttx", "rstrx", "cq",
-                                      "numrx",    "numtx",    "qrgrx", "dxcc", "op",    "note"};
+    static const QStringList kColumns{"datetime", "callsign", "band",  "mode",  "submode", "rsttx", "rstrx",
+                                      "cq",       "numrx",    "numtx", "qrgrx", "dxcc",    "op",    "note"};
     if (!OpenJobRows(db, job, rows, r, kColumns))
         return r;
     ByteSink out(1 << 24);
     out.Put(AdifHeader().toUtf8());
-    // Worked out once per distinct value: country key -> ADIF number, kHz text -> MHz.
+    // Worked out once per distinct value: country key -> ADIF number, kHz text -> MHz, mode and
+    // submode -> their fields.
     QHash<QByteArray, int> numbers;
     QHash<QByteArray, QByteArray> frequencies;
-    const bool exchange = job.contestIdx > 0; // the DX pedition's log has none
+    QHash<QByteArray, WrittenMode> modes;
+    QByteArray modeKey;
+    const ContestType &contest = ContestCaps(job.contestIdx);
+    const bool exchange = contest.exchange; // the DX pedition's log has none
     QByteArray locator;
     DBModul::LogRowUtf8 row;
     while (rows.Next(row)) {
@@ -221,8 +220,16 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         f.call = row.callsign;
         f.datetime = row.datetime;
         f.band = row.band;
-        f.mode = row.mode;
-        f.psk = IsPsk(row.mode);
+        modeKey.clear();
+        modeKey.append(row.mode.data(), row.mode.size());
+        modeKey.append('\0');
+        modeKey.append(row.submode.data(), row.submode.size());
+        auto written = modes.constFind(modeKey);
+        if (written == modes.constEnd())
+            written =
+                modes.insert(modeKey, Written(QString::fromUtf8(row.mode), QString::fromUtf8(row.submode)));
+        f.mode = written->mode;
+        f.submode = written->submode;
         // Numbers as the QSO record holds them.
         f.rsttx = static_cast<qint32>(row.rsttx);
         f.rstrx = static_cast<qint32>(row.rstrx);
@@ -234,7 +241,7 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         f.op = row.op;
         f.note = row.note;
         // The ITU zone (IARU) and the locator (VHF) the log keeps in the received exchange.
-        if (job.contestIdx == 3 || job.contestIdx == 10) {
+        if (contest.zone == ZoneKind::ITU || contest.locator) {
             DBModul::LogRow exchangeOnly;
             exchangeOnly.numrx = QString::fromUtf8(row.numrx);
             const QSO q = DBModul::QsoFromRow(exchangeOnly, job.contestIdx);

@@ -1,7 +1,8 @@
 #pragma once
 // The ADIF (ADI) export: a header naming the program and the ADIF version, then one record of
 // two lines per QSO. Every field's length is the number of UTF-8 bytes of its value, the count
-// the ADIF reader uses, so an export reads back as the same QSOs.
+// the ADIF reader uses, so an export reads back as the same QSOs. Mode and submode are written
+// as WrittenAdifMode gives them from the log's mode and submode columns.
 
 #include "tarvik/logio/ExportJob.h"
 
@@ -16,8 +17,8 @@ namespace tarvik::logio {
 // The header: its text line, the version and program fields, "<eoh>" and an empty line.
 QString AdifHeader();
 // One record (two lines joined by kExportLineEnd, ending in "<eor>", no line end after).
-// adifNumber is the ADIF entity number of the QSO's country (0 when none).
-QString AdifRecord(const QSO &q, int adifNumber);
+// adifNumber is the ADIF entity number of the QSO's country (0 when none); submode as stored.
+QString AdifRecord(const QSO &q, int adifNumber, const QString &submode = {});
 // "<name:N>value" with N the value's UTF-8 byte count.
 QString AdifField(const char *name, const QString &value);
 // A kHz text ("14025,5", "3505") as ADIF MHz ("14.0255", "3.505"); empty for an empty text.

@@ -1,6 +1,7 @@
 #include "tarvik/logio/CabrilloForm.h"
 
 #include "common/contestdef/ContestDefinition.h"
+#include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 
 #include <QRegularExpression>
@@ -123,49 +124,24 @@ bool TransmitterNumbered(const CabrilloForm &form) {
 }
 
 QStringList ContestNames(int contestIdx) {
-    switch (contestIdx) {
-    case 0:
-        return {"DXPEDITION"};
-    case 1:
-        return {"CQ-WW-CW", "CQ-WW-RTTY", "CQ-WW-SSB"};
-    case 2:
-        return {"ARRL Field Day"};
-    case 3:
-        return {"IARU-HF"};
-    case 4:
-        return {"DARC-WAG"};
-    case 5:
-        return {"DARC-WAEDC-CW", "DARC-WAEDC-RTTY", "DARC-WAEDC-SSB"};
-    case 6:
-        return {"CQ-WPX-CW", "CQ-WPX-RTTY", "CQ-WPX-SSB"};
-    case 7:
-    case 8:
-        return {"ARRL-DX-CW", "ARRL-DX-SSB"};
-    case 9:
-        return {"Unknown"};
-    default:
-        return {};
-    }
+    QStringList names;
+    for (const char *name : ContestCaps(contestIdx).cabrilloNames)
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 int PreselectedContest(int contestIdx, int modeIndex) {
-    switch (contestIdx) {
-    case 1:
-    case 5:
-    case 6:
+    switch (ContestCaps(contestIdx).cabrilloChoice) {
+    case CabrilloChoice::ByMode:
         return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;
-    case 7:
-    case 8:
+    case CabrilloChoice::CwOrPhone:
         return modeIndex == 0 ? 0 : 1;
-    case 0:
-    case 2:
-    case 3:
-    case 4:
-    case 9:
+    case CabrilloChoice::First:
         return 0;
-    default:
-        return -1;
+    case CabrilloChoice::None:
+        break;
     }
+    return -1;
 }
 
 QString CreatedBy(int major, int minor, int third) {

@@ -1,6 +1,7 @@
 #include "tarvik/logio/CabrilloLines.h"
 
 #include "common/contestdef/ContestDefinition.h"
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -263,10 +264,11 @@ void AppendBuiltinQsoLine(QString &out, const QsoRow &row, int contestIdx, int t
                           const LineStyle &style, FrequencyMemo *memo) {
     AppendLineStart(out, "QSO: ", memo ? memo->Of(row) : Frequency(row), row.mode, row.datetime,
                     style.version3);
+    const CabrilloExchange form = ContestCaps(contestIdx).cabrilloExchange;
     auto exchange = [&](const QString &text) {
-        if (contestIdx == 0)
+        if (form == CabrilloExchange::Blank)
             out.resize(out.size() + 6, QLatin1Char(' '));
-        else if (contestIdx == 2)
+        else if (form == CabrilloExchange::Right)
             AppendRight(out, text, 6);
         else
             AppendLeft(out, text, 6);

@@ -4,6 +4,7 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/ExportRows.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
 
 #include <QDir>
@@ -13,9 +14,8 @@ namespace tarvik::logio {
 
 std::optional<ScoreLine> ScoreOfLog(fw::Database &db, const ContestContext &ctx,
                                     const contestdef::ContestDefinition *definition) {
-    const int idx = ctx.ContestIdx;
-    const bool fromDefinition = idx < kDXpedition || idx > kVHF;
-    if (idx == kDXpedition || idx == kUnsupported || (fromDefinition && !definition))
+    const bool fromDefinition = !ctx.Caps().builtin;
+    if (!ctx.Caps().scoreLine || (fromDefinition && !definition))
         return std::nullopt;
     Scoring scoring;
     if (fromDefinition) {

@@ -2,6 +2,8 @@
 
 #include "tarvik/logdb/ExportRows.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -13,14 +15,10 @@ QString ReadError(const QString &detail) {
     return QStringLiteral("The log could not be read: ") + detail;
 }
 
-bool Builtin(int contestIdx) {
-    return contestIdx >= 0 && contestIdx <= 10;
-}
-
 // The columns the QSO lines of a contest read.
 QStringList NeededColumns(int contestIdx) {
     QStringList c{"datetime", "callsign", "band", "mode", "qrgtx", "qrgrx", "rsttx", "rstrx", "trcvr"};
-    if (contestIdx != 0)
+    if (ContestCaps(contestIdx).exchange)
         c.append({"numtx", "numrx"});
     return c;
 }
@@ -32,7 +30,7 @@ QString MissingColumn(const QString &name) {
 // The QSO lines; false with *error set when the rows cannot be read.
 bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &stations, QString &out,
                const QString &lineEnd, QString *error) {
-    if (job.contestIdx == 10)
+    if (ContestCaps(job.contestIdx).vhfBands)
         return true; // the VHF contest has no QSO lines
     const QStringList needed = NeededColumns(job.contestIdx);
     DBModul::ExportRows st;
@@ -54,7 +52,7 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
               rstrx = c.Column("rstrx");
     const int numtx = c.Column("numtx"), numrx = c.Column("numrx"), trcvr = c.Column("trcvr");
     const LineStyle style{job.myCall, !job.form.version2, TransmitterNumbered(job.form)};
-    const bool builtin = Builtin(job.contestIdx);
+    const bool builtin = ContestCaps(job.contestIdx).builtin;
     FrequencyMemo memo;
     QsoRow row;
     while (st.Next()) {
@@ -167,7 +165,7 @@ TextResult CabrilloText(fw::Database &db, const CabrilloJob &job) {
     }
     if (!WriteQsos(db, job, stations, out, lineEnd, &r.error))
         return r;
-    if (job.contestIdx == 5 && !WriteQtcs(db, job, out, lineEnd, &r.error))
+    if (ContestCaps(job.contestIdx).qtcs && !WriteQtcs(db, job, out, lineEnd, &r.error))
         return r;
     out += QStringLiteral("END-OF-LOG:");
     out += lineEnd;

@@ -4,9 +4,11 @@
 #include "tarvik/contest/WPXPrefix.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logio/AdifReader.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -16,26 +18,25 @@ namespace {
 
 constexpr int kKeptProblems = 20;
 
-bool Definition(int idx) {
-    return idx < 0 || idx > 10;
-}
-
-// Stores QSOs in batches and keeps the counts.
+// Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
 class Store {
 public:
-    Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out) : s_(s), out_(out) {
+    Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out, bool submodes) : s_(s), out_(out) {
+        if (submodes && !DBModul::AddSubmodeColumn(db))
+            db.ClearError(); // a log that can't take it refuses the QSOs too, and says why
         if (!writer_.Open(db))
             out_.error = writer_.LastError();
     }
     bool Ready() const { return out_.error.isEmpty(); }
 
-    void Add(QSO &q) {
+    void Add(QSO &q, const QString &submode) {
         if (inBatch_ == 0 && !writer_.Begin()) {
             Problem(writer_.LastError());
             ++out_.failed;
             return;
         }
-        const DBModul::LogRow row = ImportRow(q, s_);
+        DBModul::LogRow row = ImportRow(q, s_);
+        row.submode = submode;
         const std::optional<bool> held = writer_.Holds(row);
         if (held && *held) {
             ++out_.duplicates;
@@ -102,47 +103,49 @@ QString ImportOutcome::Summary() const {
         return QStringLiteral("The import failed: ") + error;
     if (cancelled)
         return QStringLiteral("The import was cancelled; the log is as it was.");
-    QString s = QString::number(stored) + QStringLiteral(" QSOs imported");
+    QString s = QString::number(stored) +
+                (stored == 1 ? QStringLiteral(" QSO imported") : QStringLiteral(" QSOs imported"));
     if (duplicates > 0)
         s += QStringLiteral(", %1 already in the log").arg(duplicates);
     if (refused > 0)
-        s += QStringLiteral(", %1 unreadable records skipped").arg(refused);
+        s += (refused == 1 ? QStringLiteral(", %1 unreadable record skipped")
+                           : QStringLiteral(", %1 unreadable records skipped"))
+                 .arg(refused);
     if (failed > 0)
         s += QStringLiteral(", %1 could not be stored").arg(failed);
     return s;
 }
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
-    const int idx = s.contestIdx;
+    const ContestType &contest = ContestCaps(s.contestIdx);
     if (q.DXCC == QLatin1String("??"))
         q.DXCC.clear();
-    if (idx == 1)
+    if (contest.zone == ZoneKind::CQ)
         q.cq = static_cast<qint32>(fw::ValInt(q.NumRX));
     q.doubble.clear();
     q.points = 0;
     q.m1.clear();
     q.m2.clear();
     q.CallArea.clear();
-    switch (idx) {
-    case 4:
+    switch (contest.m2Value) {
+    case ValueColumn::District:
         if (!q.NumRX.isEmpty() && q.NumRX.compare(QLatin1String("NM"), Qt::CaseInsensitive) != 0 &&
             q.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0 && !s.dl)
             q.m2 = DistrictLetter(q.NumRX);
         break;
-    case 5:
+    case ValueColumn::WaeArea:
         if (!q.DXCC.isEmpty())
             q.m2 = WaeValue(q.DXCC, q.Callsign);
         break;
-    case 6:
+    case ValueColumn::Prefix:
         q.m2 = MakePrefix(q.Callsign);
         break;
-    case 10:
-        q.m1 = q.NumRX.right(6).left(4);
-        break;
-    default:
+    case ValueColumn::None:
         break;
     }
-    if (Definition(idx) && s.useCallAreas && !q.DXCC.isEmpty()) {
+    if (contest.locator)
+        q.m1 = q.NumRX.right(6).left(4);
+    if (!contest.builtin && s.useCallAreas && !q.DXCC.isEmpty()) {
         QString area = q.DXCC;
         const QChar last = area.at(area.size() - 1);
         if (s.usedCallAreas.contains(q.DXCC, Qt::CaseInsensitive) && !last.isDigit())
@@ -151,11 +154,11 @@ DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
     }
     DBModul::LogRow row = DBModul::RowFromQso(q);
     row.id = 0;
-    if (idx <= 0) {
+    if (!contest.exchange) {
         row.numrx.clear();
         row.numtx.clear();
     }
-    if (idx != 5)
+    if (!contest.qtcs)
         row.qtc.clear();
     row.prefix.clear();
     return row;
@@ -164,7 +167,7 @@ DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
 ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,
                          const ImportProgress &progress) {
     ImportOutcome out;
-    Store store(db, s, out);
+    Store store(db, s, out, true);
     if (!store.Ready())
         return out;
     AdifScanner scanner(file);
@@ -188,7 +191,7 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
                     q.cq = c.Zone;
                 q.Cnt = c.Cnt;
             }
-            store.Add(q);
+            store.Add(q, read.submode);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
             cancelled = true;
@@ -204,11 +207,10 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
 OtherLogCheck CheckOtherLog(fw::Database &other, int contestIdx) {
     if (!DBModul::IsProgramLog(other))
         return OtherLogCheck::NotProgramLog;
-    if (contestIdx > 0) {
+    if (ContestCaps(contestIdx).exchange) {
         const int theirs = DBModul::LogContestNumber(other);
         // Every definition-file contest is stored as 99.
-        const int ours = Definition(contestIdx) ? 99 : contestIdx;
-        if ((Definition(theirs) ? 99 : theirs) != ours)
+        if (ContestCaps(theirs).index != ContestCaps(contestIdx).index)
             return OtherLogCheck::WrongContest;
     }
     return OtherLogCheck::Ok;
@@ -217,7 +219,7 @@ OtherLogCheck CheckOtherLog(fw::Database &other, int contestIdx) {
 ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const ImportSettings &s,
                              const ImportProgress &progress) {
     ImportOutcome out;
-    Store store(db, s, out);
+    Store store(db, s, out, DBModul::LogHasColumn(other, QStringLiteral("submode")));
     if (!store.Ready())
         return out;
     DBModul::LogRowReader rows;
@@ -245,13 +247,13 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.trcvr = row.trcvr;
         q.op = row.op;
         q.note = row.note;
-        if (s.contestIdx > 0) {
+        if (ContestCaps(s.contestIdx).exchange) {
             q.NumTX = row.numtx;
             q.NumRX = row.numrx;
         }
-        if (s.contestIdx == 5)
+        if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
-        store.Add(q);
+        store.Add(q, row.submode);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;

@@ -4,8 +4,9 @@
 // the columns of the log's contest and stored; batches of QSOs are stored in one transaction
 // each. A QSO the log holds already (same call, time, band and mode) is skipped and counted,
 // so importing a file twice adds nothing. A cancelled run takes its QSOs out again: the log
-// is as it was. The dupe marks, points and multiplier marks are left to one rescoring of the
-// whole log after the run (the caller's).
+// is as it was. An ADIF record's submode (and the submode of another log's QSO) is kept in
+// the log's `submode` column, which the log gains from its first import. The dupe marks, points and
+// multiplier marks are left to one rescoring of the whole log after the run (the caller's).
 
 #include "tarvik/logdb/LogRow.h"
 

@@ -1,5 +1,6 @@
 #include "tarvik/logio/ScoreSummary.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/Stringfunktionen.h"
 #include "framework/core/Format.h"
 
@@ -49,7 +50,7 @@ QString SummarySheetText(const CabrilloForm &form, const SummaryFacts &facts) {
     for (int i = 14; i <= kLastHeaderRow; ++i)
         row(i);
     line(QStringLiteral("OPERATING TIME:"), facts.operatingTime + QStringLiteral(" hours"));
-    if (facts.contestIdx != 0 && facts.contestIdx != 9)
+    if (ContestCaps(facts.contestIdx).scoreLine)
         out += le + FillLeft(QStringLiteral("Result:"), kTagWidth) + QLatin1Char(' ') + facts.result;
     out += le + le + le;
 

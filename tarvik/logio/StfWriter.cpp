@@ -3,6 +3,7 @@
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/Stringfunktionen.h"
 
 namespace tarvik::logio {
@@ -67,7 +68,7 @@ QString HfQsoLine(const DBModul::LogRow &r, int contestIdx) {
     QString l = DateField(r.datetime) + QLatin1Char(' ') + TimeField(r.datetime) + QLatin1Char(' ') +
                 FillRight(r.callsign, 13) + QLatin1Char(' ') + BandField(r.band) + QStringLiteral("  ") +
                 FillRight(ModeWord(r.mode), 5) + QLatin1Char(' ');
-    if (contestIdx == 0)
+    if (!ContestCaps(contestIdx).exchange)
         return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') +
                FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ');
     return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(r.numtx, 6) +
@@ -111,6 +112,14 @@ QString Piece(const QString &s, int n) {
     return n < parts.size() ? parts[n] : QString();
 }
 
+// The names of a list as texts.
+QStringList Texts(const NameList &names) {
+    QStringList out;
+    for (const char *name : names)
+        out << QString::fromLatin1(name);
+    return out;
+}
+
 } // namespace
 
 QStringList StfSoapboxLines(const QString &soapbox) {
@@ -138,10 +147,11 @@ TextResult StfText(fw::Database &db, const StfJob &job) {
     Opening(out, job);
     HeaderRows(out, job.header, job.header.value);
     out += Key(QStringLiteral("QsoOrder")) +
-           (job.contestIdx == 0 ? QStringLiteral("Date Time Call Band Mode SRst RRst")
-                                : QStringLiteral("Date Time Call Band Mode SRst Sent RRst Rcvd ")) +
+           (!ContestCaps(job.contestIdx).exchange
+                ? QStringLiteral("Date Time Call Band Mode SRst RRst")
+                : QStringLiteral("Date Time Call Band Mode SRst Sent RRst Rcvd ")) +
            LE;
-    if (job.contestIdx == 5)
+    if (ContestCaps(job.contestIdx).qtcs)
         out += Key(QStringLiteral("QtcOrder")) +
                QStringLiteral("Date Time Band Mode Call QTCn Qtim Qcal Qinf") + LE;
     out += QStringLiteral("EndHeader") + LE + LE + QStringLiteral("QsoList") + LE;
@@ -151,7 +161,7 @@ TextResult StfText(fw::Database &db, const StfJob &job) {
     if (!Finished(rows, r))
         return r;
     out += QStringLiteral("EndQsoList") + LE;
-    if (job.contestIdx == 5) {
+    if (ContestCaps(job.contestIdx).qtcs) {
         if (!QtcBlock(db, QStringLiteral("RX"), QStringLiteral("Rcvd"), out, &r.error) ||
             !QtcBlock(db, QStringLiteral("TX"), QStringLiteral("Sent"), out, &r.error))
             r.text.clear();
@@ -213,82 +223,41 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
 }
 
 QStringList StfContestNames(int contestIdx) {
-    switch (contestIdx) {
-    case 0:
-        return {QStringLiteral("DXPDN")};
-    case 4:
-        return {QStringLiteral("WAG Contest")};
-    case 5:
-        return {QStringLiteral("WAE-CW"), QStringLiteral("WAE-RTTY"), QStringLiteral("WAE-SSB")};
-    case 10:
-        return {QStringLiteral("DARC UKW-Winter-Fieldday"),
-                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
-                QStringLiteral("DARC UKW-QRP-Wettbewerb"),
-                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
-                QStringLiteral("DARC Mikrowellen-Wettbewerb"),
-                QStringLiteral("DARC VHF-, UHF-, Mikrowellen-Wettbewerb"),
-                QStringLiteral("DARC UKW-Sommer-Fieldday"),
-                QStringLiteral("IARU-Region-1 VHF-Wettbewerb"),
-                QStringLiteral("IARU-Region-1 UHF-, Mikrowellen-Wettbewerb"),
-                QStringLiteral("IARU-Region-1 VHF-CW-Wettbewerb (Marconi)")};
-    default:
-        return {};
-    }
+    return Texts(ContestCaps(contestIdx).stf.contests);
 }
 
 QStringList StfCategories(int contestIdx) {
-    switch (contestIdx) {
-    case 4:
-        return {QStringLiteral("Single operator - allbands - CW  <=100W"),
-                QStringLiteral("Single operator - allbands - CW >100W"),
-                QStringLiteral("Single operator - allbands - CW + SSB  <=100W"),
-                QStringLiteral("Single operator - allbands - CW + SSB  >100W "),
-                QStringLiteral("Single operator - allbands - CW + SSB - QRP (max. 5W)"),
-                QStringLiteral("Multi operator - single transmitter")};
-    case 5:
-        return {QStringLiteral("Single Operator  High Power"), QStringLiteral("Single Operator  Low  Power"),
-                QStringLiteral("Multi Operator"), QStringLiteral("Checklog")};
-    case 10:
-        return {QStringLiteral("Single Operator"), QStringLiteral("Multi Operator")};
-    default:
-        return {};
-    }
+    return Texts(ContestCaps(contestIdx).stf.categories);
 }
 
 int StfContestChoice(int contestIdx, int modeIndex) {
     if (StfContestNames(contestIdx).isEmpty())
         return -1;
-    if (contestIdx != 5)
+    if (!ContestCaps(contestIdx).stf.byMode)
         return 0;
     return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;
 }
 
 std::vector<StfFieldDefault> StfFieldDefaults(const ExportSource &s) {
-    const int c = s.contestIdx;
-    if (c != 0 && c != 4 && c != 5 && c != 10)
+    const ContestType &c = ContestCaps(s.contestIdx);
+    if (c.stf.contests.empty())
         return {};
     std::vector<StfFieldDefault> d{{1, s.myCall, false}};
     const QString score = QString::number(s.totalPoints);
     const QString careless = QStringLiteral("Don't care about it");
-    switch (c) {
-    case 4:
-    case 5:
-        d.push_back({8, s.statistics.Cell(11, 5), false});
-        d.push_back(c == 5 ? StfFieldDefault{9, s.statistics.Cell(10, 2), false}
-                           : StfFieldDefault{9, QString(), true});
-        d.push_back({10, QString::number(s.claimedPoints), false});
-        d.push_back({11, QString::number(s.claimedMultipliers), false});
-        d.push_back({12, score, false});
-        break;
-    case 10:
+    if (c.vhfBands) {
         d.push_back({8, careless, true});
         d.push_back({9, s.myLocator, false});
         d.push_back({10, careless, true});
         d.push_back({11, QString(), true});
         d.push_back({12, score, true});
-        break;
-    default:
-        break;
+    } else if (c.scoreLine) {
+        d.push_back({8, s.statistics.Cell(11, 5), false});
+        d.push_back(c.qtcs ? StfFieldDefault{9, s.statistics.Cell(10, 2), false}
+                           : StfFieldDefault{9, QString(), true});
+        d.push_back({10, QString::number(s.claimedPoints), false});
+        d.push_back({11, QString::number(s.claimedMultipliers), false});
+        d.push_back({12, score, false});
     }
     return d;
 }

@@ -4,6 +4,7 @@
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/Stringfunktionen.h"
 #include "framework/core/Format.h"
 
@@ -46,42 +47,16 @@ QString Padded(const QString &v, Pad pad, int width) {
 // The fields of a layout: the DX pedition's, or the general one with its exchange width N,
 // points width P and the multiplier fields present or not.
 std::vector<Slot> Layout(int contestIdx) {
-    if (contestIdx == 0)
+    const ContestType &contest = ContestCaps(contestIdx);
+    if (!contest.exchange)
         return {
             {"id", Pad::Left, 5, " "},   {"datetime", Pad::None, 0, " "}, {"callsign", Pad::Right, 15, ""},
             {"band", Pad::Left, 5, " "}, {"mode", Pad::Mid, 5, ""},       {"rsttx", Pad::Left, 6, ""},
             {"rstrx", Pad::Left, 6, ""}, {"qrgtx", Pad::Left, 11, ""},    {"qrgrx", Pad::Left, 11, ""},
             {"doub", Pad::Mid, 7, ""},   {"dxcc", Pad::Mid, 8, ""},       {"cq", Pad::Left, 3, ""},
             {"cnt", Pad::Mid, 5, ""},    {"trcvr", Pad::Right, 15, ""},   {"op", Pad::None, 0, ""}};
-    int n = 5, p = 3;
-    bool m1 = true, m2 = true;
-    switch (contestIdx) {
-    case 1:
-    case 9:
-        break;
-    case 2:
-        m1 = m2 = false;
-        break;
-    case 3:
-    case 6:
-    case 7:
-    case 8:
-        m2 = false;
-        break;
-    case 4:
-    case 5:
-        n = 6;
-        m2 = false;
-        break;
-    case 10:
-        n = 12;
-        p = 5;
-        m1 = m2 = false;
-        break;
-    default: // a contest from a definition file
-        n = 8;
-        break;
-    }
+    const int n = contest.text.numWidth, p = contest.text.pointsWidth;
+    const bool m1 = contest.text.m1, m2 = contest.text.m2;
     std::vector<Slot> s{
         {"id", Pad::Left, 5, " "},    {"datetime", Pad::None, 0, " "}, {"callsign", Pad::Right, 15, ""},
         {"band", Pad::Left, 5, " "},  {"mode", Pad::Mid, 5, ""},       {"rsttx", Pad::Left, 6, ""},

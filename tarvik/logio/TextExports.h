@@ -6,6 +6,8 @@
 
 #include "tarvik/logio/ExportJob.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QString>
 
 namespace fw {
@@ -37,7 +39,7 @@ TextResult LogSearchText(fw::Database &db, const ExportJob &job);
 
 // The contest index for which a format is refused (QSL list, Cabrillo, log search).
 inline bool RefusedForVhf(int contestIdx) {
-    return contestIdx == 10;
+    return ContestCaps(contestIdx).vhfBands;
 }
 
 } // namespace tarvik::logio

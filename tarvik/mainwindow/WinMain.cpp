@@ -37,14 +37,14 @@ bool Quitting() {
 }
 } // namespace
 
-WinMain &WinMain::Instance() {
+WinMain &WinMain::Instance(cluster::SpotFeed *feed) {
     QPointer<WinMain> &slot = InstanceSlot();
     const bool quitting = Quitting();
     if (slot && (quitting || !slot->IsClosed()))
         return *slot;
     if (slot)
         slot->deleteLater();
-    slot = new WinMain; // a top-level window: deleted when replaced or released
+    slot = new WinMain(feed); // a top-level window: deleted when replaced or released
     // While quitting nothing is opened: no start-up, no ports.
     if (!quitting)
         slot->Show();
@@ -60,9 +60,10 @@ void WinMain::ReleaseInstance() {
     delete InstanceSlot().data();
 }
 
-WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
+WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Document), feed_(feed) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     SetTitle("Tarvik");
+    SetMainWindow(this);
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));
     SetWindowHeight(526);
     CreateLogLists();
@@ -70,6 +71,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     CreateEntryLine();
     CreateEditPanel();
     CreateDigitalPanel();
+    CreateTuningNote();
     CreateDevices();
     CreateTimers();
     BindLogLists();
@@ -77,6 +79,7 @@ WinMain::WinMain() : fw::Window(fw::Window::Frame::Document) {
     BindEntryLine();
     BindEditPanel();
     BindDigitalPanel();
+    KeepKeyboardOnClicks();
     AddMenuHandlers();
     FollowLog();
     InstallSettingsHost();
@@ -134,8 +137,9 @@ void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
 }
 
 void WinMain::SetContestLayout(int contestIdx) {
-    const bool vhf = contestIdx == 10;
-    const bool dxPedition = contestIdx == 0;
+    const ContestType &contest = ContestCaps(contestIdx);
+    const bool vhf = contest.entryLine == EntryLine::TwoRows;
+    const bool dxPedition = contest.entryLine == EntryLine::Note;
     // Entry line: the VHF contest has two rows (sent above, received below);
     // the others put sent and received side by side under "TX" and "RX".
     EditCall->SetWidth(vhf ? 116 : 86);
@@ -167,16 +171,17 @@ void WinMain::SetContestLayout(int contestIdx) {
     EditRxLocator->SetVisible(vhf);
 
     // Statistics buttons (DX pedition, unsupported contest) or the score line.
-    const bool buttons = contestIdx == 0 || contestIdx == 9;
+    const bool buttons = !contest.scoreLine;
     for (fw::BevelButton *b : BevelStat.Members())
         b->SetVisible(buttons);
     StaticTotal->SetVisible(!buttons);
     // WAEDC: a second status line in place of the own sun times.
-    const bool waedc = contestIdx == 5;
+    const bool waedc = contest.qtcs;
     RoundStatus->SetHeight(waedc ? 48 : 24);
     StaticStatus2->SetVisible(waedc);
     if (waedc)
         ShowStatus2({});
+    LayOutStatus();
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});

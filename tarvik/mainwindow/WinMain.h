@@ -53,11 +53,11 @@ namespace entry {
 class EntryChecks;
 class EntryLinks;
 } // namespace entry
-namespace logging {
-class LogLinks;
-}
 namespace lan {
 class LanLink;
+}
+namespace cluster {
+class SpotFeed;
 }
 namespace settings {
 class SettingsHost;
@@ -86,16 +86,20 @@ public:
         fw::Control *control = nullptr; // null for the controls without a look
     };
 
-    // The main window: the open one, or a new one, made and opened. While the
-    // program quits it is never made again: the last one is returned, closed,
-    // and an instance made then is never opened.
-    static WinMain &Instance();
+    // The main window: the open one, or a new one, made (on the application's spot feed,
+    // when one is given) and opened. While the program quits it is never made again: the last
+    // one is returned, closed, and an instance made then is never opened.
+    static WinMain &Instance(cluster::SpotFeed *feed = nullptr);
     static WinMain *InstanceIfOpen();
     // Destroys the kept instance (the application does this when it ends).
     static void ReleaseInstance();
 
-    WinMain();
+    explicit WinMain(cluster::SpotFeed *feed = nullptr);
     ~WinMain() override;
+
+    // The application's spot feed (the cluster terminal's link, the LAN's cluster text, the
+    // settings' filters); null for a window made without one (tests of the window alone).
+    cluster::SpotFeed *Feed() const { return feed_; }
 
     MainState &State() { return state_; }
     const MainState &State() const { return state_; }
@@ -194,10 +198,6 @@ public:
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
     void SetStatisticsHeading(int column, const QString &text);
-    // What logging and editing ask of the memory pad, band map, spot list, real-time windows
-    // and the LAN; nullptr: nothing (the default).
-    void SetLogLinks(logging::LogLinks *links);
-    logging::LogLinks &LogLinksNow();
 
     // ---- the LAN (WinMain_Lan.cpp)
     // The link over AutoLAN, made on first use; nullptr before the socket exists.
@@ -237,11 +237,21 @@ public:
     void Event_Activate() override;
     bool Event_KeyDown(const fw::Key &key) override;
     void Event_EnableMenuItems() override;
+    // The entry line and the edit page, with the menu bar above them: no other window covers them.
+    QRect KeepClearArea() const override;
     bool Event_MouseWheel(int x, int y, int dx, int dy);
     void AddMenuHandlers();
     // After a menu command (and a dialog it showed): unless one of this window's text fields
-    // has the keyboard or the command brought up another window, the call field gets it.
+    // has the keyboard or the command brought up another window, the call field gets it (the
+    // edit page's call field while that page shows).
     void ReturnKeyboardToCall();
+    // The call field of the page in view: the entry line's, or the edit page's.
+    fw::TextField *CallFieldInView() const;
+    // A character typed while a list has the keyboard goes to the call field in view, and the
+    // keyboard with it (true); other keys stay with the list.
+    bool PassTypingToCall(const fw::Key &key);
+    // A read-only field takes no keyboard from a click; a writable one does.
+    void FollowReadOnly(fw::TextField *field);
 
     // An item of the menu bar by name (and index, for the ten band map
     // entries), as the accessors named after the items return it; null for a
@@ -334,6 +344,7 @@ public:
     fw::Label *StaticESM = nullptr;
     fw::Timer *TimerTXStatus = nullptr;
     fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
+    fw::Label *StaticTuningNote = nullptr; // over CanSpectrum: why the tuning aid stays empty
     fw::GroupBox *GroupLED = nullptr;
     fw::BevelButton *BevelRestore = nullptr, *BevelTxLock = nullptr;
     fw::PopupMenu *PopSpectrum = nullptr, *PopDB = nullptr, *PopPSKMode = nullptr, *PopFilter = nullptr;
@@ -436,6 +447,9 @@ public:
     void ListRTTYCall_MouseExit();
     bool ListRTTYCall_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void TimerCocoaPoll_Action();
+    // The poll, then the tuning aid's note (WinMain_TuningNote.cpp).
+    void TimerCocoaPoll_Tick();
+    void ShowTuningNote();
     void TimerMHRTTY_Action();
     void CanSpectrum_Paint(fw::Graphics &g);
     bool CanSpectrum_MouseDown(int x, int y);
@@ -594,6 +608,7 @@ private:
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
+    void LayOutStatus();
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -643,6 +658,7 @@ private:
     void CreateEntryLine();
     void CreateEditPanel();
     void CreateDigitalPanel();
+    void CreateTuningNote();
     void CreateDevices();
     void CreateTimers();
     void BindLogLists();
@@ -652,6 +668,8 @@ private:
     void BindDigitalPanel();
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
+    // Clicks on controls that take no text leave the keyboard where it is (WinMain_Focus.cpp).
+    void KeepKeyboardOnClicks();
 
     // Start-up and log set-up
     void StartupSequence();
@@ -664,7 +682,7 @@ private:
     void ReloadCountryTables();
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
-    // The band map's and the cluster's hooks into this window (WinMain_BandMap.cpp).
+    // The band map's hooks into this window (WinMain_BandMap.cpp).
     void InstallBandMapHooks();
     void RemoveBandMapHooks();
     // The K3 panel's and the memory pad's hooks into this window (WinMain_K3.cpp).
@@ -680,6 +698,7 @@ private:
     void TakeNextSerialFromLog();
 
     MainState state_;
+    cluster::SpotFeed *feed_ = nullptr;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
     std::unique_ptr<microHAM::Driver> router_;
@@ -694,7 +713,6 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
-    bool bulkRescore_ = false; // the scoring's rewrites are told as one reload
     std::map<QString, bool> marks_;
     // The entry line's own parts (WinMain_Entry*.cpp).
     struct EntrySide;
@@ -704,8 +722,8 @@ private:
     static std::unique_ptr<entry::EntryLinks> MakeOwnEntryLinks(WinMain &w);
     std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
-    logging::LogLinks *logLinks_ = nullptr;
     LogEvents events_;
+    bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;
@@ -721,7 +739,6 @@ private:
     void ListFollows(const LogEvent &e);
     void CounterFollows(const LogEvent &e);
     void StatisticsFollow(const LogEvent &e);
-    void LinksFollow(const LogEvent &e);
     // The statistics list's model, the operating times and the own sun line
     // (WinMain_Statistics.cpp, WinMain_Time.cpp).
     struct TimeSide;

@@ -1,14 +1,13 @@
 // The main window's band-map and spot hooks: what the band map windows ask of it (band,
-// radio, take-over into the entry line), the cluster's spots into the band map, the worked
-// marking that follows the log, the QSO menu's "Add to Band Map", "Spot last QSO" and
-// "Add to Memory Pad", the automatic fill on a move of the radio and the worked-before check.
-#include "tarvik/mainwindow/MainLogLinks.h"
+// radio, take-over into the entry line), the QSO menu's "Add to Band Map", "Spot last QSO"
+// and "Add to Memory Pad", the automatic fill on a move of the radio and the worked-before
+// check. (Cluster spots reach the band map from the application's spot feed; the worked
+// marking follows the log's events: WinMain_LogEvents.cpp.)
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/MainHooks.h"
-#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/cluster/MultiCheck.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
@@ -76,62 +75,22 @@ public:
     }
 };
 
-// Accepted cluster spots go into the band map (made, hidden, on the first spot).
-class MainSpotEntry : public cluster::BandMapEntry {
-public:
-    void Enter(const DxSpot &spot) override { WinBandMap::Instance().Enter(spot); }
-};
-
 MainBandMapHost &HostObject() {
     static MainBandMapHost host;
     return host;
 }
 
-MainSpotEntry &EntryObject() {
-    static MainSpotEntry entry;
-    return entry;
-}
-
 } // namespace
-
-// ---- what logging hands the band map
-
-void MainLogLinks::BandMapMakeGreen(const QString &call, int bandIndex) {
-    // Spots live only in the band map: none was made, none can turn green.
-    if (WinBandMap *map = WinBandMap::IfExists())
-        map->MakeGreen(call, bandIndex);
-}
-
-void MainLogLinks::BandMapWorkedSpot(const QString &call, double kHz, int bandIndex,
-                                     const QString &datetime) {
-    (void)datetime; // the band map stamps its spots with its own clock
-    bandmap::Placement p;
-    p.call = call.trimmed();
-    p.kHz = kHz;
-    p.band = bandIndex;
-    p.colour = bandmap::ColourWorked();
-    p.fullspot = QString();
-    if (!p.call.isEmpty() && kHz > 0)
-        WinBandMap::Instance().Place(p);
-}
-
-logging::LogLinks &MainLogLinks::Instance() {
-    static MainLogLinks links;
-    return links;
-}
 
 // ---- the main window
 
 void WinMain::InstallBandMapHooks() {
     bandmap::SetHost(&HostObject());
-    cluster::SetBandMap(&EntryObject());
 }
 
 void WinMain::RemoveBandMapHooks() {
     if (&bandmap::CurrentHost() == &HostObject())
         bandmap::SetHost(nullptr);
-    if (&cluster::BandMap() == &EntryObject())
-        cluster::SetBandMap(nullptr);
 }
 
 bool WinMain::CallWkdBefore(const QSO &spot) {

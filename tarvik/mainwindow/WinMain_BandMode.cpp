@@ -76,7 +76,7 @@ void WinMain::PopBand_Change() {
     // marked.
     ShowStatistics();
     ListStatistc->Refresh();
-    if (state_.contest.ContestIdx == 10)
+    if (state_.contest.Caps().serialPerBand)
         EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);
     RealTimeHub::Instance().BandModeChanged();

@@ -41,14 +41,14 @@ void WinMain::LayoutInit(int contest) {
     ListStatistc->SetColumnWidths(QString());
     // Entry line, statistics buttons or score line, status box, sun line.
     SetContestLayout(contest);
-    if (contest != 5)
+    if (!ContestCaps(contest).qtcs)
         CalcMySun();
     else
         Times().sun = {}; // the layout empties the line
     if (fw::MenuItem *multis = fw::MenuBar::Instance().Item(QStringLiteral("WindowMulti")))
-        multis->SetText(contest == 10 ? QStringLiteral("Grids...") : QStringLiteral("Multis..."));
+        multis->SetText(QString::fromLatin1(ContestCaps(contest).multiOverviewCaption));
 
-    if (contest >= 0 && contest <= 10)
+    if (ContestCaps(contest).builtin)
         ApplyBuiltInLayout(contest);
     else
         PluginWinMainLayoutInit();
@@ -63,7 +63,7 @@ void WinMain::LayoutInit(int contest) {
         SetStatisticsCell(band - 1, 0, word + ":");
         ListPrevQSO->SetCell(band - 1, 0, word + ":");
     }
-    SelectBand(contest == 10 ? 1 : 5);
+    SelectBand(ContestCaps(contest).startBand);
 }
 
 void WinMain::ApplyBuiltInLayout(int contest) {
@@ -71,7 +71,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     if (!layout)
         return;
     const BuiltInLayout &l = *layout;
-    if (contest == 0) {
+    if (ContestCaps(contest).idTimer) {
         // The time since the own identification, kept in CW by the keyer.
         const bool idTimer = EntryMode() == TRCVR::Mode::CW && state_.keyer.CWInterface == 1;
         StaticQTC->SetText(QString());
@@ -86,6 +86,7 @@ void WinMain::ApplyBuiltInLayout(int contest) {
     if (l.status2Emptied)
         ShowStatus2({});
     StaticStatus2->SetVisible(l.status2Visible);
+    LayOutStatus();
     for (int col = 1; col <= 5; ++col)
         SetStatisticsHeading(col, l.statHeadings[size_t(col)]);
     for (int col : l.statColumnsEmptied)
@@ -119,8 +120,10 @@ void WinMain::ApplyBuiltInLayout(int contest) {
         break;
     }
     }
-    if (x.txReadOnly)
+    if (x.txReadOnly) {
         EditNumTX->SetReadOnly(*x.txReadOnly);
+        FollowReadOnly(EditNumTX);
+    }
     EditNumTX->SetVisible(x.txVisible);
 
     ApplyColumns(*ListLog, l.lists);
@@ -132,6 +135,7 @@ void WinMain::PluginWinMainLayoutInit() {
     const Plugin::MainLayout m = Plugin::ComputeMainLayout(r);
     RoundStatus->SetHeight(24);
     StaticStatus2->SetVisible(false);
+    LayOutStatus();
     StaticQTC->SetVisible(false);
     StaticQTCsavail->SetVisible(false);
     StaticTotal->SetVisible(true);
@@ -141,6 +145,7 @@ void WinMain::PluginWinMainLayoutInit() {
         r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     EditNumRX->SetMask(m.rxMask);
     EditNumTX->SetReadOnly(m.txReadOnly);
+    FollowReadOnly(EditNumTX);
     for (int col = 1; col <= 5; ++col)
         if (m.statHeadings[size_t(col)])
             SetStatisticsHeading(col, *m.statHeadings[size_t(col)]);

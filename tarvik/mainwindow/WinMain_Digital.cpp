@@ -139,14 +139,14 @@ static void TncSetup(WinMain &w) {
     const int index = w.CheckForPort(d.RTTYSavedPort);
     if (index < 0) {
         fw::Beep();
-        fw::MsgBox("Can't find port for RTTY: " + d.RTTYSavedPort);
+        fw::MsgBoxAsync("Can't find port for RTTY: " + d.RTTYSavedPort, &w);
         d.RTTYInterface = 0;
         return;
     }
     w.RTTY->SetRateIndex(d.RTTYBaud);
     if (!w.RTTY->Open(TRCVR::SerialDevices().value(index))) {
         fw::Beep();
-        fw::MsgBox("Can't open RTTY Port !");
+        fw::MsgBoxAsync("Can't open RTTY Port !", &w);
         d.RTTYInterface = 0;
         return;
     }
@@ -200,6 +200,7 @@ static void ModemRttyStart(WinMain &w) {
         }
     }
     w.DrawTones();
+    m.SetTxLock(w.BevelTxLock->Value());
     m.SetReversCocoa(name, d.RXRev, d.TXRev);
     w.TimerCocoaPoll->SetMode(fw::Timer::ModeMultiple);
 }
@@ -242,6 +243,7 @@ void WinMain::BPSKInit() {
         m.SetBPSKTxTones(1000);
         DrawTones();
     }
+    m.SetTxLock(BevelTxLock->Value());
 }
 
 void WinMain::HellInit() {
@@ -261,19 +263,28 @@ void K3PanelPoll(bool on) {
 
 void DigitalKeyed(WinMain &w) {
     WinMain::DigitalSide &side = w.Digital();
-    side.guard.Keyed(side.clock.elapsed());
+    side.guard.Keyed(side.Now());
     if (!side.watchdog) {
         side.watchdog = std::make_unique<QTimer>();
         side.watchdog->setInterval(1000);
-        QObject::connect(side.watchdog.get(), &QTimer::timeout, &w, [&w] {
-            WinMain::DigitalSide &s = w.Digital();
-            if (!s.guard.On())
-                s.watchdog->stop();
-            else if (s.guard.Expired(s.clock.elapsed()))
-                w.StopDigitalTransmit();
-        });
+        QObject::connect(side.watchdog.get(), &QTimer::timeout, &w, [&w] { DigitalWatch(w); });
     }
     side.watchdog->start();
+}
+
+void DigitalActivity(WinMain &w) {
+    WinMain::DigitalSide &side = w.Digital();
+    side.guard.Activity(side.Now());
+}
+
+void DigitalWatch(WinMain &w) {
+    WinMain::DigitalSide &side = w.Digital();
+    if (!side.guard.On()) {
+        if (side.watchdog)
+            side.watchdog->stop();
+    } else if (side.guard.Expired(side.Now())) {
+        w.StopDigitalTransmit();
+    }
 }
 
 // Sending ----------------------------------------------------------------------------
@@ -286,6 +297,7 @@ void WinMain::SendRTTY(const QString &text) {
         SendMHRTTY(text);
         return;
     }
+    DigitalActivity(*this);
     switch (d.RTTYInterface) {
     case 1:
     case 2:
@@ -317,6 +329,7 @@ void WinMain::SendRTTY(const QString &text) {
 void WinMain::SendBPSK(const QString &text) {
     if (state_.digital.BPSKInterface != 1)
         return;
+    DigitalActivity(*this);
     LineBreak(*this);
     Modem().SendTextCocoa("BPSK", text);
 }
@@ -324,6 +337,7 @@ void WinMain::SendBPSK(const QString &text) {
 void WinMain::SendHell(const QString &text) {
     if (state_.digital.HellInterface != 1)
         return;
+    DigitalActivity(*this);
     LineBreak(*this);
     Modem().SendTextCocoa("HELL", text);
 }
@@ -334,6 +348,7 @@ void WinMain::SendMHRTTY(const QString &text) {
         AppendDigital(*this, QStringLiteral("\n"), dg::tnc::SentColour());
     AppendDigital(*this, text.toUpper(), dg::tnc::SentColour());
     DigitalKeyed(*this);
+    DigitalActivity(*this);
     microHAM::SendFSK(text.toLatin1());
 }
 
@@ -349,7 +364,7 @@ void WinMain::TimerK3RTTY_Action() {
     TxWrite("TB;");
     Modem().PollTextCocoa("WIDERTTY", nullptr);
     DigitalSide &side = Digital();
-    if (side.guard.Expired(side.clock.elapsed()))
+    if (side.guard.Expired(side.Now()))
         TB(QStringLiteral("Cancel"));
 }
 
@@ -359,6 +374,8 @@ static void K3Apply(WinMain &w, const dg::K3Step &s) {
         w.TxWrite(b);
     if (!s.echo.isEmpty())
         AppendDigital(w, s.echo, QColor(255, 255, 255));
+    if (s.fed)
+        DigitalActivity(w);
     if (s.period)
         w.TimerK3RTTY->SetPeriod(s.period);
     if (s.end) {
@@ -403,7 +420,7 @@ void WinMain::StopDigitalTransmit() {
 
 void WinMain::TimerCocoaPoll_Action() {
     DigitalSide &side = Digital();
-    if (side.guard.Expired(side.clock.elapsed()))
+    if (side.guard.Expired(side.Now()))
         StopDigitalTransmit();
     dg::ModemBridge &m = Modem();
     if (m.Pending() > 6)
@@ -421,7 +438,7 @@ void WinMain::TimerCocoaPoll_Action() {
             return;
         AppendDigital(*this, text, dg::tnc::SentColour());
         RestartAutoCqPause(*this);
-        Digital().guard.Text(Digital().clock.elapsed());
+        DigitalActivity(*this);
     });
     const bool rttyAid = MenuMark("RTTYShowSpectrum") && (d.RTTYInterface == 4 || d.RTTYInterface == 5) &&
                          ModeIs(*this, "RTTY");
@@ -446,8 +463,10 @@ void WinMain::RTTY_DataAvailable() {
     const dg::tnc::Parsed p = dg::tnc::ParseBlock(RTTY->ReadAll(), d.RTTYInterface, d.TermMode);
     for (const dg::tnc::Piece &piece : p.pieces)
         AppendDigital(*this, piece.text, piece.color);
-    if (p.echoChars > 0)
+    if (p.echoChars > 0) {
         RestartAutoCqPause(*this);
+        DigitalActivity(*this);
+    }
     CheckForRTTYCall();
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace tarvik {
@@ -24,11 +25,17 @@ struct WinMain::DigitalSide {
     digital::TxGuard guard;
     std::unique_ptr<QTimer> watchdog; // checks the guard every second while a route is keyed
     QElapsedTimer clock;
+    std::function<qint64()> now; // the guard's clock in ms (tests set their own)
+    qint64 Now() const { return now ? now() : clock.elapsed(); }
     QImage pic, tones; // the tuning aid's pictures (186 x 54)
 };
 
 // A route keyed the transmitter: the guard starts counting and its watchdog runs.
 void DigitalKeyed(WinMain &w);
+// Something to send (text handed over, typed or echoed): the guard counts from now.
+void DigitalActivity(WinMain &w);
+// The watchdog's check: a keyed route that has had nothing to send for its time ends.
+void DigitalWatch(WinMain &w);
 // The K3 panel's poll on or off (when the panel is open).
 void K3PanelPoll(bool on);
 

@@ -197,28 +197,34 @@ void WinMain::BevelRestore_Action() {
     DrawTones();
 }
 
+// The transmit tones and the modem's lock are told once the tones are known.
 void WinMain::BevelTxLock_Action() {
     DigitalState &d = state_.digital;
     dg::ModemBridge &m = Modem();
+    auto tell = [this] {
+        const DigitalState &t = state_.digital;
+        Modem().SetTxTones(t.MarkToneTX, t.SpaceToneTX);
+        Modem().SetTxLock(BevelTxLock->Value());
+        DrawTones();
+    };
     if (BevelTxLock->Value()) {
         if (Is(*this, "RTTY") && WideModem(*this)) {
             if (d.UseCocoaTones) {
                 m.ReadTxMark([this](const QString &t) { state_.digital.MarkToneTX = dg::LeadingNumber(t); });
-                m.ReadTxSpace([this](const QString &t) {
+                m.ReadTxSpace([this, tell](const QString &t) {
                     state_.digital.SpaceToneTX = dg::LeadingNumber(t);
-                    DrawTones();
+                    tell();
                 });
-            } else {
-                d.MarkToneTX = dg::SetMark(d.Tones);
-                d.SpaceToneTX = dg::SetSpace(d.Tones);
+                return;
             }
+            d.MarkToneTX = dg::SetMark(d.Tones);
+            d.SpaceToneTX = dg::SetSpace(d.Tones);
         }
     } else {
         d.MarkToneTX = d.MarkToneRX;
         d.SpaceToneTX = d.SpaceToneRX;
     }
-    m.SetTxTones(d.MarkToneTX, d.SpaceToneTX);
-    DrawTones();
+    tell();
 }
 
 void WinMain::PopSpectrum_Change() {

@@ -8,7 +8,6 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "common/country/DXCC.h"
@@ -55,7 +54,7 @@ static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bo
     SetCellText(w.EditEditCall, list, r, 2);
     SetCellText(w.EditEditrstTX, list, r, 5);
     w.PushSave->SetEnabled(true);
-    const bool exchange = s.contest.ContestIdx != kDXpedition;
+    const bool exchange = s.contest.Caps().exchange;
     if (exchange)
         SetCellText(w.EditEditNumTX, list, r, cells.numTX);
     SetCellText(w.EditEditrstRX, list, r, cells.rstRX);
@@ -95,7 +94,7 @@ bool WinMain::ListLog_CellClick(int, int, int, int) {
 }
 
 bool WinMain::ListLog_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 void WinMain::ListLog_DoubleClick() {
@@ -127,9 +126,9 @@ void WinMain::PagePanel1_Change() {
         if (src->ListCount() == 0) {
             EmptyEditFields(*this, true);
             PushSave->SetEnabled(false);
-            return;
+        } else {
+            FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
         }
-        FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
         EditEditCall->SetFocus();
         return;
     }
@@ -149,7 +148,7 @@ void WinMain::PushCancel_Action() {
     EditCall->SetFocus();
     RestartStatistics();
     RecountQSOs();
-    if (state_.contest.ContestIdx == kWAEDC)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     CalcAllOnOff(0);
@@ -197,11 +196,9 @@ void WinMain::PushSave_Action() {
     const QString call = EditEditCall->Text().trimmed();
     const Country country = DXCC::GetDXCC(call, EditEditDateTime->Text().left(10));
     const QString id = src->Cell(index, 0);
-    logging::LogLinks &links = LogLinksNow();
     if (!LogOpen()) {
         if (state_.contest.PluginContest) {
             ReloadListLog();
-            links.RealTimeReCalc();
             TotalPoints();
         }
         return;

@@ -88,16 +88,30 @@ void WinMain::EditCall_Open() {
 void WinMain::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
     if (color)
         StaticStatus->SetTextColor(*color);
-    StaticStatus->SetText(text);
     state_.entry.status = text;
     state_.entry.dupe = dupe;
+    LayOutStatus();
 }
 
 void WinMain::ShowStatus2(const QString &text, std::optional<QColor> color) {
     if (color)
         StaticStatus2->SetTextColor(*color);
-    StaticStatus2->SetText(text);
     state_.entry.status2 = text;
+    StaticStatus2->SetFittingText(text);
+    LayOutStatus();
+}
+
+// The status line shows its message whole: a long one takes the second line too while that
+// line is free, and one longer still loses the middle of its path (the whole text in its tip).
+void WinMain::LayOutStatus() {
+    constexpr int kLine = 20;
+    const QString &text = state_.entry.status;
+    const bool secondFree = !StaticStatus2->Visible() || state_.entry.status2.isEmpty();
+    const int room = RoundStatus->Top() + RoundStatus->Height() - 2 - StaticStatus->Top();
+    const int height = secondFree && room >= 2 * kLine && !StaticStatus->FitsOneLine(text) ? room : kLine;
+    if (StaticStatus->Height() != height)
+        StaticStatus->SetHeight(height);
+    StaticStatus->SetFittingText(text);
 }
 
 void WinMain::EditCall_TextChange() {

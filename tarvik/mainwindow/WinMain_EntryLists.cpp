@@ -116,14 +116,14 @@ bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int colu
     if (!MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
         return false;
     const auto &multi = state_.contest.Multi;
-    if (column == 0 && state_.contest.ContestIdx >= 1) {
+    if (column == 0 && !state_.contest.Caps().entityGrid) {
         const int v = multi[0][size_t(row + 1)];
         if (v == 1)
             color = kWorkedLight;
         else if (v == 2)
             color = kNeededLight;
     }
-    if (state_.contest.ContestIdx == 0 || state_.contest.PluginContest) {
+    if (state_.contest.Caps().entityGrid || state_.contest.PluginContest) {
         const int v = multi[size_t(column)][size_t(row + 1)];
         if (v == 1)
             color = odd ? kWorkedDark : kWorkedLight;
@@ -142,7 +142,7 @@ bool WinMain::ListPrevQSO_CellClick(int row, int, int, int) {
 }
 
 bool WinMain::ListPrevQSO_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListPrevQSO_SortColumn(int) {
@@ -150,7 +150,7 @@ bool WinMain::ListPrevQSO_SortColumn(int) {
 }
 
 bool WinMain::ListHistory_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {

@@ -1,9 +1,8 @@
 // The K3 panel's and the memory pad's hooks into the main window: the panel
 // writes through the rig write path and tunes with the set-frequency
 // operation; replies for the panel go to it while it is open; the pad's
-// recall fills the entry line and tunes the radio; logging drops the pad's
-// rows of the logged station.
-#include "tarvik/mainwindow/MainLogLinks.h"
+// recall fills the entry line and tunes the radio (logging drops the pad's
+// rows of the logged station: WinMain_LogEvents.cpp).
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "common/country/DXCC.h"
@@ -111,13 +110,6 @@ int WinMain::K3ReportedBank(int guess) const {
     if (!panel || !panel->Control().model.bank2)
         return guess;
     return *panel->Control().model.bank2 ? 2 : 1;
-}
-
-// ---- what logging hands the memory pad
-
-void MainLogLinks::MemPadRemoveCall(const QString &call, const QString &band, const QString &mode) {
-    if (WinMemPad *pad = WinMemPad::IfOpen())
-        pad->RemoveCall(call, band, mode);
 }
 
 } // namespace tarvik

@@ -39,7 +39,7 @@ void WinMain::InitCWPort() {
         const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), k.portName);
         if (device.isEmpty()) {
             fw::Beep();
-            fw::MsgBox("Can't find port for CW: " + k.portName);
+            fw::MsgBoxAsync("Can't find port for CW: " + k.portName, this);
             state_.keyer.CWInterface = 0;
             return;
         }
@@ -48,7 +48,7 @@ void WinMain::InitCWPort() {
         Keyer->SetDTRFlow(k.useDTR);
         if (!Keyer->Open(device)) {
             fw::Beep();
-            fw::MsgBox("Can't open WinKey Port !!!");
+            fw::MsgBoxAsync("Can't open WinKey Port !!!", this);
             state_.keyer.CWInterface = 0;
             return;
         }
@@ -168,13 +168,13 @@ void WinMain::InitMicoHamPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), r.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBox("Can't find port for microHAM: " + r.portName);
+        fw::MsgBoxAsync("Can't find port for microHAM: " + r.portName, this);
         return;
     }
     microKeyer->SetRateIndex(TRCVR::Router::kRateIndex);
     microKeyer->SetDTR(false);
     if (!microKeyer->Open(device)) {
-        fw::MsgBox("Can't open port for microHAM !");
+        fw::MsgBoxAsync("Can't open port for microHAM !", this);
         return;
     }
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())

@@ -6,6 +6,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/gui/media/TextSpeaker.h"
+
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/EntryTexts.h"
@@ -13,7 +14,9 @@
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
 #include "tarvik/keying/Macros.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
+#include <utility>
 
 namespace tarvik {
 
@@ -137,6 +140,7 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
             SendHell(q);
         return;
     }
+    DigitalActivity(*this);
     const QString echo = StaticCWEcho->Text().right(40) + q + QLatin1Char(' ');
     if (mode == ModeKind::RTTY) {
         ShowEcho(*this, echo);
@@ -164,6 +168,11 @@ void WinMain::SendVoiceMessage(int n) {
         const QString file = state_.keyer.Voicememory[static_cast<size_t>(n)];
         if (file.isEmpty())
             return;
+        if (!MovieVoiceKeyer->CanPlay()) { // said once; the message goes nowhere
+            if (!std::exchange(Keying().noSoundTold, true))
+                ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
+            return;
+        }
         MovieVoiceKeyer->Stop();
         if (MovieVoiceKeyer->SetSound(file))
             MovieVoiceKeyer->Play();

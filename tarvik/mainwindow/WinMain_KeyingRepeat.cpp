@@ -6,6 +6,7 @@
 #include "tarvik/keying/AutoCq.h"
 #include "tarvik/keying/Exchange.h"
 #include "tarvik/keying/Keyboard.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 #include "tarvik/rig/MicroHam.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ void WinMain::ArmAutoCq(bool fromEsm) {
     const keying::AutoCqMarks marks{MenuMark("CWAutoCQ"), MenuMark("RTTYAutoCQ"), MenuMark("VoiceAutoCQ")};
     const keying::ArmPlan p =
         keying::ArmAfterCq(ModeNow(*this), marks, Rig().state.TRXType, state_.keyer.CWInterface,
-                           state_.keyer.VoiceKeyerMode, false);
+                           state_.keyer.VoiceKeyerMode, fromEsm);
     if (!p.start)
         return;
     // A pause that was never set would send CQ after CQ without a break.
@@ -155,6 +156,8 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
                                             state_.digital.RTTYInterface, state_.digital.BPSKInterface);
     if (t.echoChanged)
         StaticCWEcho->SetText(t.echoLine);
+    if (!t.tnc.isEmpty() || !t.rttyQueue.isEmpty() || !t.modem.isEmpty())
+        DigitalActivity(*this); // typing keeps a keyed digital transmission on
     if (t.cw)
         SendCW(*t.cw);
     if (!t.tnc.isEmpty() && RTTY->IsOpen())

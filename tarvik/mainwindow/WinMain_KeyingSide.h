@@ -24,6 +24,7 @@ struct WinMain::KeyingSide {
     fw::Timer tuneLimit; // single shot: the tune key goes up when it runs out
     int k3Bank = 1;      // the K3 voice bank selected (switched by "SWH37;")
     std::unique_ptr<fw::Speaker> speaker;
+    bool noSoundTold = false; // the operator knows that no sound output is there
 };
 
 // What the expansion of message n reads: the entry line, the QSO logged last, the clock and

@@ -6,7 +6,7 @@
 // datagrams from strangers (LanSocket.h), which the framework's socket does not.
 #include "tarvik/mainwindow/WinMain.h"
 
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
 #include "tarvik/lan/Drain.h"
@@ -14,8 +14,8 @@
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -24,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+
+#include <optional>
 
 namespace tarvik {
 
@@ -62,10 +64,13 @@ public:
                                      s.times.ServerTimeOffset)
             .mid(11, 5);
     }
+    // The link asks and tells while datagrams arrive: window-modal boxes that hold nothing up.
     void Ask(const QString &text, std::function<void(bool ok)> answer) override {
-        answer(fw::MsgBox(text, fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK);
+        fw::MsgBoxAsync(
+            text, fw::MsgBoxOKCancel | fw::MsgBoxCaution, [answer](int a) { answer(a == fw::AnswerOK); }, {},
+            &w_);
     }
-    void Tell(const QString &text) override { fw::MsgBox(text); }
+    void Tell(const QString &text) override { fw::MsgBoxAsync(text, &w_); }
     void MembersChanged() override {
         if (WinLAN::IsOpen())
             WinLAN::IfOpen()->Refresh();
@@ -84,23 +89,34 @@ private:
     WinMain &w_;
 };
 
-// Received cluster text goes to the other stations while the settings say so.
-class MainLanRelay final : public cluster::LanRelay {
+// Cluster text between the spot feed and the other stations, while the settings say so: what
+// the node sends goes out, what another station relays comes into the feed. (Commands typed
+// via the LAN are not carried: no station takes them.)
+class MainLanRelay final {
 public:
-    explicit MainLanRelay(lan::LanLink &link) : link_(link) {}
-    void SendCluster(const QString &text) override { link_.SendCluster(text); }
+    MainLanRelay(lan::LanLink &link, cluster::SpotFeed &feed)
+        : link_(link), sent_(feed.OnText([&link](const cluster::TerminalText &t) {
+              if (t.relay)
+                  link.SendCluster(t.text);
+          })) {
+        link_.ClusterText = [&feed](const QString &text) { feed.FromLan(text); };
+    }
+    ~MainLanRelay() { link_.ClusterText = nullptr; }
+    MainLanRelay(const MainLanRelay &) = delete;
+    MainLanRelay &operator=(const MainLanRelay &) = delete;
 
 private:
     lan::LanLink &link_;
+    cluster::Subscription sent_;
 };
 
 } // namespace
 
 struct WinMain::LanSide {
-    explicit LanSide(WinMain &w)
-        : host(w), transport(socket, false), link(host, transport, clock), relay(link) {
+    explicit LanSide(WinMain &w) : host(w), transport(socket, false), link(host, transport, clock) {
         lan::SetCurrentLink(&link);
-        cluster::SetLan(&relay);
+        if (w.Feed())
+            relay.emplace(link, *w.Feed());
         host.drained = [&w] { Drained(w); };
         socket.MemberLeft = [&w](const QString &m) { w.AutoLAN_MemberLeft(m); };
         socket.MemberJoined = [&w](const QString &m) { w.AutoLAN_MemberJoined(m); };
@@ -122,24 +138,23 @@ struct WinMain::LanSide {
         if (r.statistics)
             w.RestartStatistics();
         if (r.realTime)
-            w.LogLinksNow().RealTimeReCalc();
+            RealTimeHub::Instance().Reload();
         if (r.counter)
             w.RecountQSOs();
         if (r.list)
             w.ReloadListLog();
     }
     ~LanSide() {
+        relay.reset();
         if (lan::CurrentLink() == &link)
             lan::SetCurrentLink(nullptr);
-        if (&cluster::Lan() == &relay)
-            cluster::SetLan(nullptr);
     }
     MainLanHost host;
     lan::LanSocket socket;
     lan::LanSocketTransport transport;
     lan::EventLoopClock clock;
     lan::LanLink link;
-    MainLanRelay relay;
+    std::optional<MainLanRelay> relay; // with the application's spot feed
 };
 
 void WinMain::LanSideDeleter::operator()(LanSide *side) const {

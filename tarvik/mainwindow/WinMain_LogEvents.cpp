@@ -1,18 +1,21 @@
 // What the main window does when the open log changes: every part of it that shows or
 // keeps something of the log follows the log layer's events, in this order: the scoring,
 // the entry line's checks, the recent-QSO list and the counter, the statistics, the score
-// line, the operating times and the links to the other windows; the LAN link follows too.
+// line, the operating times, the memory pad and the band map; the LAN link follows too (the
+// spot list, the full log and the real-time windows follow the events themselves).
 #include "tarvik/mainwindow/WinMain.h"
 
+#include "tarvik/bandmap/SpotStore.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/logging/NewQso.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
+#include "tarvik/windows/WinBandMap.h"
+#include "tarvik/windows/WinMemPad.h"
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -32,6 +35,36 @@ bool ChangesQsos(EventKind k) {
 
 bool ChangesMany(EventKind k) {
     return k == EventKind::LogOpened || k == EventKind::LogReloaded;
+}
+
+// The memory pad drops the rows of a logged call on its band in its mode.
+void MemPadFollows(const LogEvent &e) {
+    if (e.kind == EventKind::QsoLogged)
+        if (WinMemPad *pad = WinMemPad::IfOpen())
+            pad->RemoveCall(e.qso.Callsign.trimmed(), e.qso.Band, e.qso.Mode);
+}
+
+// The band map colours a logged or edited call as worked (spots live only in the band map:
+// without one none can turn green); a QSO logged here in search-and-pounce with "Auto Fill
+// Band Map" leaves its worked spot on the radio's frequency.
+void BandMapFollows(WinMain &w, const LogEvent &e) {
+    if (e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoEdited)
+        return;
+    const QSO &q = e.qso;
+    const int band = DXCC::mBandtox(q.Band);
+    if (WinBandMap *map = WinBandMap::IfExists())
+        map->MakeGreen(q.Callsign.toUpper(), band);
+    if (e.kind != EventKind::QsoLogged || e.origin != Origin::Local || !w.State().entry.SandP ||
+        !w.MenuMark(QStringLiteral("QSOAutoFillBandMap")))
+        return;
+    bandmap::Placement p;
+    p.call = q.Callsign.trimmed();
+    p.kHz = fw::Val(w.Rig().state.AVFOQRG);
+    p.band = band;
+    p.colour = bandmap::ColourWorked(); // the band map stamps its spots with its own clock
+    p.fullspot = QString();
+    if (!p.call.isEmpty() && p.kHz > 0)
+        WinBandMap::Instance().Place(p);
 }
 
 // The row of id in the list, -1 when the list does not show it.
@@ -67,14 +100,17 @@ void WinMain::FollowLog() {
             TotalPoints();
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        // The rates of the list as it is now: a new log shows none of the log before.
+        if (ChangesQsos(e.kind) || ChangesMany(e.kind))
+            Rate(0);
         if (e.kind != EventKind::QsoLogged)
             return;
-        Rate(0);
         // The station's and the operator's on/off times take the QSO's gap.
         if (saveui::LogOpen())
             Times().onOff.QsoLogged(e.qso.id, e.qso.DateTime, e.qso.op);
     }));
-    following_.push_back(events_.Subscribe([this](const LogEvent &e) { LinksFollow(e); }));
+    following_.push_back(events_.Subscribe([](const LogEvent &e) { MemPadFollows(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) { BandMapFollows(*this, e); }));
     Lan(); // the LAN link queues the changes for the partners from now on
 }
 
@@ -148,42 +184,6 @@ void WinMain::CounterFollows(const LogEvent &e) {
     }
     n = std::max<std::int64_t>(n, 0);
     StaticId->SetText(QString::number(n + 1));
-}
-
-// The LAN link follows the log itself: it queues every local change for the partners in the
-// change's own transaction (LanLink).
-void WinMain::LinksFollow(const LogEvent &e) {
-    logging::LogLinks &links = LogLinksNow();
-    const QSO &q = e.qso;
-    const bool local = e.origin == Origin::Local;
-    switch (e.kind) {
-    case EventKind::QsoLogged: {
-        const int band = DXCC::mBandtox(q.Band);
-        links.MemPadRemoveCall(q.Callsign.trimmed(), q.Band, q.Mode);
-        links.BandMapMakeGreen(q.Callsign.toUpper(), band);
-        links.SpotListRemoveMulti(q.Callsign.toUpper(), q.Band);
-        links.RealTimeLogged(q);
-        if (!local)
-            return;
-        const TRCVR::RigState &rig = Rig().state;
-        if (state_.entry.SandP && MenuMark(QStringLiteral("QSOAutoFillBandMap")))
-            links.BandMapWorkedSpot(q.Callsign, fw::Val(rig.AVFOQRG), band, q.DateTime);
-        return;
-    }
-    case EventKind::QsoEdited:
-        // An edited call (or band) is worked from now on.
-        links.BandMapMakeGreen(q.Callsign.toUpper(), DXCC::mBandtox(q.Band));
-        break;
-    case EventKind::QsoDeleted:
-    case EventKind::LogReloaded:
-        break;
-    case EventKind::NoteAdded:
-    case EventKind::QsoRescored:
-    case EventKind::LogOpened: // the log's windows open anew with the log
-        return;
-    }
-    if (state_.contest.PluginContest || e.kind == EventKind::LogReloaded)
-        links.RealTimeReCalc();
 }
 
 } // namespace tarvik

@@ -9,7 +9,6 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/LogViews.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/windows/WinNote.h"
@@ -78,7 +77,7 @@ bool WinMain::_QSOEdit_Action() {
     if (ListLog->ListIndex() < 0 && ListLog->ListCount() > 0)
         ListLog->SetListIndex(0);
     PagePanel1->SetValue(1);
-    EditCall->SetFocus();
+    CallFieldInView()->SetFocus();
     return false;
 }
 

@@ -41,18 +41,7 @@ Scoring &WinMain::LogScoring() {
     if (!scoring_) {
         scoring_ = std::make_unique<Scoring>();
         // The rows the scoring rewrites are changes of the log like any other.
-        scoring_->SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            if (!saveui::LogOpen() || bulkRescore_)
-                return;
-            constexpr size_t kMany = 50; // more: one reload rather than a row at a time
-            if (ids.size() > kMany) {
-                LogEvent e;
-                e.kind = LogEvent::Kind::LogReloaded;
-                events_.Publish(e);
-            } else {
-                LogWrites().Rescored(ids);
-            }
-        });
+        scoring_->SetEvents(&events_);
     }
     return *scoring_;
 }
@@ -89,6 +78,7 @@ void WinMain::SetupLogView() {
 
 // The layout chose 20 m: the log goes on on the band of this station's last QSO unless a radio
 // reports its own, and always in a mode the logger knows, whether a radio answers or not.
+// Without a radio, a definition contest's log starts on a band and in a mode its rules allow.
 // Nothing goes to the radio for them.
 void WinMain::StartBandAndMode() {
     const bool radio = Startup().radioType != 0;
@@ -97,8 +87,17 @@ void WinMain::StartBandAndMode() {
     if (const int band = last ? DXCC::mBandtox(last->band) : 0; !radio && band >= 1)
         SelectBand(band, true);
     const qint32 lastMode = last ? DXCC::Modetox(last->mode) : 0;
-    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.ContestIdx == 10);
+    const double bandStart = TRCVR::BandStart(EntryBand(), state_.contest.Caps().vhfBands);
     SelectMode(TRCVR::StartMode(radio, EntryMode(), lastMode, DXCC::QRGtoxMode(bandStart)), true);
+    if (radio || !state_.contest.PluginContest || !Plugin::Loaded())
+        return;
+    const Plugin::Rules &rules = Plugin::Model();
+    const BandModeStart start =
+        AllowedStart(EntryBand(), EntryMode(), rules.AllowedBands, rules.NumberOfModes);
+    if (start.band != EntryBand())
+        SelectBand(start.band, true);
+    if (start.mode != EntryMode())
+        SelectMode(start.mode, true);
 }
 
 void WinMain::WinInit() {
@@ -149,11 +148,11 @@ void WinMain::WinInit() {
     if (state_.contest.PluginContest) {
         RestartStatistics();
     }
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     ReloadCountryTables();
-    AppState::Instance().VHFContest = state_.contest.ContestIdx == 10;
+    AppState::Instance().VHFContest = state_.contest.Caps().vhfBands;
     // The tool windows that show the log rebuild themselves from this one.
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
@@ -170,7 +169,7 @@ void WinMain::LogReInit() {
 }
 
 void WinMain::RecountLog() {
-    if (state_.contest.ContestIdx == 5)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     RestartStatistics();
     CalcAllOnOff(0);

@@ -118,7 +118,7 @@ void WinMain::LogChangedElsewhere() {
     reloaded.kind = LogEvent::Kind::LogReloaded;
     reloaded.origin = Origin::OtherProgram;
     events_.Publish(reloaded);
-    if (state_.contest.ContestIdx == kWAEDC)
+    if (state_.contest.Caps().qtcs)
         MakeQTCPoints();
     TotalPoints();
     RestartStatistics();
@@ -134,9 +134,11 @@ void WinMain::BulkImportStarts() {
 void WinMain::BulkImportEnded(bool changed, bool qtcs) {
     fw::Database *db = OpenLog();
     if (changed && db) {
-        bulkRescore_ = true;
-        LogScoring().Rebuild(); // reads the imported rows and writes their marks at once
-        bulkRescore_ = false;
+        // Reads the imported rows and writes their marks at once, told with the import below.
+        Scoring &scoring = LogScoring();
+        scoring.SetEvents(nullptr);
+        scoring.Rebuild();
+        scoring.SetEvents(&events_);
         if (logWatch_) {
             logWatch_->watch.Use(db);
             logWatch_->watch.Changed(); // the import's commits are known here

@@ -145,7 +145,7 @@ void WinMain::ReturnKeyboardToCall() {
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
     if (!TakesText(focusWidget()))
-        EditCall->SetFocus();
+        CallFieldInView()->SetFocus();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {
@@ -313,8 +313,10 @@ bool WinMain::_LogFullMultiCheck_Action() {
 }
 bool WinMain::_WindowTerminal_Action() {
     // The spot list and the cluster terminal are shown in turn; the focus comes back here.
-    WinDXList::Open().Show();
-    WinTerminal::Open();
+    if (feed_) {
+        WinDXList::Open(*feed_).Show();
+        WinTerminal::Open(*feed_);
+    }
     activateWindow();
     return false;
 }
@@ -342,7 +344,7 @@ bool WinMain::_TRCVRRTTY_Action() {
     return false;
 }
 bool WinMain::_WindowHide_Action() {
-    Hide();
+    MinimizeAll(); // every window to the task bar: none is lost
     return true;
 }
 bool WinMain::_MemorySendF1_Action() {

@@ -96,10 +96,7 @@ QtcHost QtcHostOf(WinMain &w) {
         main->MakeQTCPoints();
         main->TotalPoints();
     };
-    h.qsosMarked = [main](const std::vector<std::int64_t> &ids) {
-        if (main && DBModul::DBase)
-            main->LogWrites().Rescored(ids);
-    };
+    h.events = [main]() -> LogEvents * { return main ? &main->Events() : nullptr; };
     return h;
 }
 

@@ -76,7 +76,7 @@ TRCVR::RigContext WinMain::RigCommandContext() const {
     TRCVR::RigContext ctx;
     ctx.BPSKInterface = state_.digital.BPSKInterface;
     ctx.CWInterface = state_.keyer.CWInterface;
-    ctx.VHFContest = state_.contest.ContestIdx == 10;
+    ctx.VHFContest = state_.contest.Caps().vhfBands;
     ctx.popMode = EntryMode();
     ctx.popBand = EntryBand();
     return ctx;
@@ -113,7 +113,7 @@ void WinMain::InitTXPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), s.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBox("Can't find port for TRCVR: " + s.portName);
+        fw::MsgBoxAsync("Can't find port for TRCVR: " + s.portName, this);
         rig.state.TRXType = 0;
         return;
     }
@@ -133,7 +133,7 @@ void WinMain::InitTXPort() {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;
-        fw::MsgBox("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString());
+        fw::MsgBoxAsync("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString(), this);
     }
 }
 

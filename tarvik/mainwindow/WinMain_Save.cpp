@@ -1,5 +1,7 @@
 // Logging the entry line's QSO, the recent-QSO list's standard reload and the QSO counter,
-// and the next sent serial number. The decisions are in tarvik/logging.
+// and the next sent serial number. The decisions are in tarvik/logging. A question on a
+// doubtful exchange is a window-modal box: the radio, the keyer and the LAN go on while it
+// is open, and its answer stores the QSO prepared when it was asked.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
@@ -8,9 +10,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
-#include "tarvik/logging/LogLinks.h"
 #include "tarvik/logging/NewQso.h"
-#include "tarvik/mainwindow/MainLogLinks.h"
 #include "tarvik/mainwindow/WinMain_EntryUi.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
@@ -18,6 +18,8 @@
 #include "framework/core/Format.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
+
+#include <QPointer>
 
 namespace tarvik {
 
@@ -45,6 +47,74 @@ bool Ask(logging::Question q) {
     return fw::MsgBox(logging::QuestionText(q), fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK;
 }
 
+// Puts the questions to the operator one after the other, each window-modal over w: done(true)
+// once every one is answered with OK, done(false) at the first other answer.
+void AskEach(WinMain &w, std::vector<logging::Question> questions, std::function<void(bool)> done) {
+    if (questions.empty()) {
+        done(true);
+        return;
+    }
+    const logging::Question q = questions.front();
+    questions.erase(questions.begin());
+    QPointer<WinMain> alive(&w);
+    fw::MsgBoxAsync(
+        logging::QuestionText(q), fw::MsgBoxOKCancel | fw::MsgBoxCaution,
+        [alive, questions = std::move(questions), done = std::move(done)](int answer) mutable {
+            if (!alive)
+                return;
+            if (answer != fw::AnswerOK)
+                done(false);
+            else
+                AskEach(*alive, std::move(questions), std::move(done));
+        },
+        {}, &w);
+}
+
+// Stores the prepared QSO; once it is stored, the entry line is made ready for the next one.
+// Nothing acts on the QSO before its row is stored: a QSO the log refused stays in the entry
+// line, with the sent number it had. Everything that follows the log hears of the stored row
+// from the log layer.
+void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
+           const logging::LogOwner &owner) {
+    MainState &s = w.State();
+    const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
+    const DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
+    if (!stored.ok) {
+        fw::Beep();
+        fw::MsgBoxAsync(
+            "The QSO was not stored in the log:\n" + stored.error + "\nIt is still in the entry line.", &w);
+        w.EditCall->SetFocus();
+        return;
+    }
+
+    w.EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
+    if (!newest)
+        w.ReloadListLog(); // back to the newest QSOs
+    w.ListHistory->SetVisible(false);
+    w.ListLog->SetVisible(true);
+    w.ListLog->SetScrollPosition(0);
+    w.EditCall->SetFocus();
+
+    w.EditNumRX->SetText({});
+    w.EditRxLocator->SetText({});
+    w.EditCall->SetText({});
+    if (w.MenuMark("LogResetrstto599afterlogging")) {
+        const QString report = logging::DefaultReport(e.mode);
+        w.EditrstRX->SetText(report);
+        w.EditrstTX->SetText(report);
+    }
+    if (s.entry.SandPtoGo) {
+        s.entry.SandP = false;
+        w.ToggleOpsMode();
+        s.entry.SandPtoGo = false;
+    }
+    if (s.entry.RunToGo) {
+        s.entry.SandP = true;
+        w.ToggleOpsMode();
+        s.entry.RunToGo = false;
+    }
+}
+
 void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     if (!LogOpen())
         return;
@@ -59,14 +129,6 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
 } // namespace saveui
 
 using namespace saveui;
-
-void WinMain::SetLogLinks(logging::LogLinks *links) {
-    logLinks_ = links;
-}
-
-logging::LogLinks &WinMain::LogLinksNow() {
-    return logLinks_ ? *logLinks_ : MainLogLinks::Instance();
-}
 
 void WinMain::ReloadListLog() {
     if (LogOpen() && listIndexed_ != DBModul::DBase->Handle()) {
@@ -96,8 +158,12 @@ void WinMain::RecountQSOs() {
 }
 
 void WinMain::SavetoLog() {
+    if (saveAsking_) { // the open question's answer finishes the save of the QSO
+        fw::Beep();
+        return;
+    }
     if (!LogOpen()) {
-        fw::MsgBox("No database");
+        fw::MsgBoxAsync("No database", this);
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -124,60 +190,32 @@ void WinMain::SavetoLog() {
     const logging::LogOwner owner = OwnerOf(state_);
     const QString stamp = logging::QsoTimeStamp(now, state_.times.utcOffset, state_.times.ServerTimeOffset);
     entryui::ChecksFor(*this); // the scoring checks on the entry line's band
-    logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(),
-                                            state_.contest.Multi, Plugin::Model(), &Ask);
-    if (n.declined) {
-        EditNumRX->SetFocus();
+    const logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(),
+                                                  state_.contest.Multi, Plugin::Model());
+    if (n.questions.empty()) {
+        Store(*this, n, e, owner);
         return;
     }
-
-    // Nothing acts on the QSO before its row is stored: a QSO the log refused stays in the
-    // entry line, with the sent number it had. Everything that follows the log hears of the
-    // stored row from the log layer.
-    const bool newest = state_.lists.view == ListState::View::Recent && state_.lists.LogTop == 0;
-    const DBModul::WriteResult stored = LogWrites().Insert(n.row);
-    if (!stored.ok) {
-        fw::Beep();
-        fw::MsgBox("The QSO was not stored in the log:\n" + stored.error +
-                   "\nIt is still in the entry line.");
-        EditCall->SetFocus();
-        return;
-    }
-
-    EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
-    if (!newest)
-        ReloadListLog(); // back to the newest QSOs
-    ListHistory->SetVisible(false);
-    ListLog->SetVisible(true);
-    ListLog->SetScrollPosition(0);
-    EditCall->SetFocus();
-
-    EditNumRX->SetText({});
-    EditRxLocator->SetText({});
-    EditCall->SetText({});
-    if (MenuMark("LogResetrstto599afterlogging")) {
-        const QString report = logging::DefaultReport(e.mode);
-        EditrstRX->SetText(report);
-        EditrstTX->SetText(report);
-    }
-    if (state_.entry.SandPtoGo) {
-        state_.entry.SandP = false;
-        ToggleOpsMode();
-        state_.entry.SandPtoGo = false;
-    }
-    if (state_.entry.RunToGo) {
-        state_.entry.SandP = true;
-        ToggleOpsMode();
-        state_.entry.RunToGo = false;
-    }
+    saveAsking_ = true;
+    QPointer<WinMain> self(this);
+    AskEach(*this, n.questions, [self, n, e, owner](bool ok) {
+        if (!self)
+            return;
+        self->saveAsking_ = false;
+        if (!ok) {
+            self->EditNumRX->SetFocus();
+            return;
+        }
+        Store(*self, n, e, owner);
+    });
 }
 
 int WinMain::GetNextTxNumber() {
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return 1;
     // Per band in the VHF contest and in a definition contest that numbers each band.
-    const bool perBand =
-        state_.contest.ContestIdx == 10 || (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
+    const bool perBand = state_.contest.Caps().serialPerBand ||
+                         (state_.contest.PluginContest && Plugin::Model().SeparateNumbers);
     return SetupQueries::NextTxSerial(*DBModul::DBase,
                                       perBand ? std::optional<QString>(EntryBandText()) : std::nullopt);
 }

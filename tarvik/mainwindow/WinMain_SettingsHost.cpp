@@ -4,11 +4,10 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "framework/core/SerialPort.h"
-#include "tarvik/core/AppState.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsHost.h"
-#include "tarvik/windows/WinTerminal.h"
 
 namespace tarvik {
 
@@ -24,8 +23,10 @@ void ShowEffects(WinMain &m, const settings::ApplyEffects &fx) {
         m.EditNumRX->SetMask(*fx.numRXMask);
     if (fx.numTXMask)
         m.EditNumTX->SetMask(*fx.numTXMask);
-    if (fx.numTXReadOnly)
+    if (fx.numTXReadOnly) {
         m.EditNumTX->SetReadOnly(*fx.numTXReadOnly);
+        m.FollowReadOnly(m.EditNumTX);
+    }
     if (fx.numTXText)
         m.EditNumTX->SetText(*fx.numTXText);
     if (fx.myLocatorLabel)
@@ -75,10 +76,11 @@ public:
         ctx.nextSerial = [this] { return w_.GetNextTxNumber(); };
         ctx.definitionTx = settings::CurrentDefinition().nextTxNumber;
         ShowEffects(w_, settings::ApplySettings(in, ctx, w_.State()));
-        // The open cluster terminal takes its filters and the LAN's spot relay.
-        if (WinTerminal *terminal = WinTerminal::IfOpen(); terminal && AppState::Instance().WinTermIsOpen)
-            terminal->ApplySettings(in.prefs, in.changed[int(PrefGroup::Cluster)],
-                                    in.changed[int(PrefGroup::Network)], in.prefs.UseDX);
+        // The spot feed takes its filters, the cluster list and the choice of spots via the
+        // LAN (an open terminal shows them).
+        if (cluster::SpotFeed *feed = w_.Feed())
+            feed->ApplySettings(in.prefs, in.changed[int(PrefGroup::Cluster)],
+                                in.changed[int(PrefGroup::Network)], in.prefs.UseDX);
     }
 
     // The keyer's and the router's ports first: the radio's port set-up reads

@@ -99,7 +99,7 @@ public:
     int ContestIdx() const override { return s_.contest.ContestIdx; }
     bool UseWAE() const override { return Plugin::Loaded() && Plugin::Model().UseWAE; }
     int DistancesIn() const override { return s_.times.DistancesIn; }
-    bool VHFContest() const override { return s_.contest.ContestIdx == 10; }
+    bool VHFContest() const override { return s_.contest.Caps().vhfBands; }
 
 private:
     const MainState &s_;
@@ -172,8 +172,8 @@ void WinMain::EnsureLogHost() {
 
 void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
-    for (const QString &m : report.messages)
-        fw::MsgBox(m);
+    for (const QString &m : report.messages) // also when the country editor says so: the link goes on
+        fw::MsgBoxAsync(m, this);
 }
 
 void WinMain::Event_Open() {
@@ -247,7 +247,7 @@ void WinMain::StartupSequence() {
             CalcAllOnOff(0);
             CalcOpOnOff(0);
         }
-    } else if (fw::MsgBox("Log not found!\nDo you  want to create a new log file?",
+    } else if (fw::MsgBox("Log not found!\nDo you want to create a new log file?",
                           fw::MsgBoxOKCancel | fw::MsgBoxCaution) == fw::AnswerOK) {
         ReloadCountryTables();
         // Creating a log there records it and sets the logger up for it.
@@ -262,8 +262,8 @@ void WinMain::StartupSequence() {
     // The windows that were open when the logger quit.
     if (p.winMapIsOpen)
         WinMap::Open();
-    if (p.winTermIsOpen)
-        WinTerminal::Open();
+    if (p.winTermIsOpen && feed_)
+        WinTerminal::Open(*feed_);
     if (p.winBandMapIsOpen)
         WinBandMap::Open();
     if (p.winK3IsOpen)

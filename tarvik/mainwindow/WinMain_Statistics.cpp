@@ -15,7 +15,7 @@ namespace tarvik {
 namespace {
 
 bool GenericContest(int contestIdx) {
-    return contestIdx == kDXpedition || contestIdx == kUnsupported;
+    return !ContestCaps(contestIdx).scoreLine;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ WinMain::TimeSide &WinMain::Times() {
                 ListStatistc->SetCell(c.row, c.column, c.text);
     };
     s.QtcAvailable = [this](const QString &n) {
-        if (state_.contest.ContestIdx == kWAEDC)
+        if (state_.contest.Caps().qtcs)
             StaticQTC->SetText(n);
     };
     // While a view of the DX pedition or the unsupported contest is counted, its buttons wait.
@@ -93,7 +93,7 @@ void WinMain::ListStatistc_Change() {
 }
 
 bool WinMain::ListStatistc_KeyDown(const fw::Key &key) {
-    return CheckFKey(key);
+    return CheckFKey(key) || PassTypingToCall(key);
 }
 
 bool WinMain::ListStatistc_SortColumn(int) {

@@ -33,13 +33,13 @@ void WinMain::TimerClock_Action() {
     const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
     StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
     StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
-    if (EntryMode() == TRCVR::Mode::CW && state_.contest.ContestIdx == kDXpedition)
+    if (EntryMode() == TRCVR::Mode::CW && state_.contest.Caps().idTimer)
         StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }
 
 void WinMain::TimerServerTime_Action() {
     TimerServerTime->SetPeriod(1800000);
-    if (state_.contest.ContestIdx != kWAEDC)
+    if (!state_.contest.Caps().qtcs)
         CalcMySun();
     if (!DBModul::DBfile.IsValid() || !saveui::LogOpen())
         return; // the offset keeps its value

@@ -22,7 +22,7 @@ const TimerSpec kTimers[] = {
     {"TimerBand", 0, 30000, &WinMain::TimerBand, &WinMain::TimerBand_Action},
     {"TimerCheckPartitial", 0, 10, &WinMain::TimerCheckPartitial, &WinMain::TimerCheckPartitial_Action},
     {"TimerServerTime", 2, 5000, &WinMain::TimerServerTime, &WinMain::TimerServerTime_Action},
-    {"TimerCocoaPoll", 0, 200, &WinMain::TimerCocoaPoll, &WinMain::TimerCocoaPoll_Action},
+    {"TimerCocoaPoll", 0, 200, &WinMain::TimerCocoaPoll, &WinMain::TimerCocoaPoll_Tick},
     {"TimerFocus", 0, 500, &WinMain::TimerFocus, &WinMain::TimerFocus_Action},
     {"TimerKenwood", 0, 1000, &WinMain::TimerKenwood, &WinMain::TimerKenwood_Action},
     {"TimerMicroHam", 2, 5000, &WinMain::TimerMicroHam, &WinMain::TimerMicroHam_Action},

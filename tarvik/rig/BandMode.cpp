@@ -2,6 +2,8 @@
 
 #include "tarvik/rig/protocol/Frequency.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <array>
 #include <utility>
 
@@ -65,8 +67,9 @@ qint32 StartMode(bool radio, qint32 shownMode, qint32 lastMode, qint32 segmentMo
 
 ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
     ModeLayout p;
-    const bool dxPedition = in.contestIdx == 0;
-    const bool waedc = in.contestIdx == 5;
+    const tarvik::ContestType &contest = tarvik::ContestCaps(in.contestIdx);
+    const bool idTimer = contest.idTimer;
+    const bool qtcs = contest.qtcs;
     switch (m) {
     case Mode::CW:
         p.captions = ModeLayout::Captions::CW;
@@ -87,7 +90,7 @@ ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
 
     // CW paths.
     if (m == Mode::CW) {
-        if (dxPedition && (in.cwInterface == 1 || in.routerCW)) {
+        if (idTimer && (in.cwInterface == 1 || in.routerCW)) {
             p.qtcCaption = QStringLiteral("Last id:");
             p.markCwId = true;
         }
@@ -97,7 +100,7 @@ ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
         p.routerCW = in.routerCW;
         p.cwLabels = true;
     } else {
-        if (dxPedition)
+        if (idTimer)
             p.hideQtc = true;
         p.busyLamp = false;
     }
@@ -110,12 +113,12 @@ ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
             p.receiveFont = in.rttyFontSize;
             p.modem = ModeLayout::Modem::RTTY;
         }
-        if (waedc) {
+        if (qtcs) {
             p.qtcCaption = QStringLiteral("QTCs avail.:");
             p.hideQtc = false;
         }
     } else {
-        if (waedc && in.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0)
+        if (qtcs && in.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0)
             p.hideQtc = true;
         p.receivePanel = false;
         p.closeTNC = true;
@@ -143,7 +146,7 @@ ModeLayout PlanModeLayout(qint32 m, const ModeInputs &in) {
     }
 
     // A DX pedition's statistics follow the mode unless they show the total.
-    if (dxPedition && in.statistic != 0) {
+    if (contest.statisticsFollowMode && in.statistic != 0) {
         if (m >= Mode::CW && m <= Mode::FM)
             p.statisticView = m;
         else if (m == Mode::HELL)

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/SetupQueries.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Report.h"
 
 namespace tarvik::settings {
@@ -29,27 +30,28 @@ DefinitionInfo CurrentDefinition() {
 InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
     InfoLayout l;
     auto num = [](int v) { return QString::number(v); };
-    switch (s.contest.ContestIdx) {
-    case 0:
-    case 10:
+    const ContestType &contest = ContestCaps(s.contest.ContestIdx);
+    switch (contest.ownInfo) {
+    case OwnInfo::None:
+    case OwnInfo::Locator:
         break;
-    case 1:
+    case OwnInfo::DxccZoneCnt:
         l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
         l.field[1] = Row("My CQ:", num(s.own.MyCQ), false);
         l.field[2] = Row("My cont:", s.own.MyCnt, true);
         break;
-    case 2:
+    case OwnInfo::FieldDay:
         l.field[1] = Row("TX Numer:", s.own.MyNum, false);
         l.multiShown = true;
         if (s.own.FDMulti == 1 || s.own.FDMulti == 2 || s.own.FDMulti == 5)
             l.multiIndex = s.own.FDMulti == 1 ? 0 : s.own.FDMulti == 2 ? 1 : 2;
         break;
-    case 3:
+    case OwnInfo::NumItuCnt:
         l.field[0] = Row("TX num:", s.own.MyNum, false);
         l.field[1] = Row("My ITU:", num(s.own.MyITU), false);
         l.field[2] = InfoField{true, QStringLiteral("My cont:"), s.own.MyCnt, std::nullopt};
         break;
-    case 4:
+    case OwnInfo::WAG:
         l.field[0].caption = QStringLiteral("TX num:");
         l.field[0].readOnly = false;
         if (s.own.DL) {
@@ -57,24 +59,21 @@ InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
             l.field[0].shown = true;
         }
         break;
-    case 5:
+    case OwnInfo::Cnt:
         l.field[0] = Row("My cont:", s.own.MyCnt, true);
         break;
-    case 6:
+    case OwnInfo::DxccCnt:
         l.field[0] = Row("My DXCC:", s.own.MyDXCC, true);
         l.field[1] = Row("My cont:", s.own.MyCnt, true);
         break;
-    case 7:
-        l.field[0] = Row("Output:", s.own.MyNum, false);
+    case OwnInfo::Num:
+        l.field[0] = Row(contest.ownNumCaption, s.own.MyNum, false);
         break;
-    case 8:
-        l.field[0] = Row("State:", s.own.MyNum, false);
-        break;
-    case 9:
+    case OwnInfo::AutoInc:
         l.incShown = true;
         l.incChecked = s.own.AutoInc;
         break;
-    default:
+    case OwnInfo::Definition:
         l.pluginLabelShown = true;
         if (def.fileKnown)
             l.pluginLabel = QStringLiteral("Plugin Filename: ") + def.fileName;
@@ -94,25 +93,34 @@ InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
 CallProposal ProposeFromCall(int contest, const QString &call,
                              const std::function<Country(const QString &)> &resolve) {
     CallProposal p;
-    if (contest == 0 || contest == 2 || (contest >= 7 && contest <= 10))
+    const OwnInfo info = ContestCaps(contest).ownInfo;
+    switch (info) {
+    case OwnInfo::None:
+    case OwnInfo::FieldDay:
+    case OwnInfo::Num:
+    case OwnInfo::AutoInc:
+    case OwnInfo::Locator:
         return p;
+    default:
+        break;
+    }
     if (call.size() < 3) {
-        if (contest == 5)
+        if (info == OwnInfo::Cnt)
             p.info[0] = QString();
         return p;
     }
     const Country c = resolve(call);
-    switch (contest) {
-    case 1:
+    switch (info) {
+    case OwnInfo::DxccZoneCnt:
         p.info = {c.DXCC, QString::number(c.Zone), c.Cnt};
         break;
-    case 3:
+    case OwnInfo::NumItuCnt:
         p.info = {QString::number(c.ITU), QString::number(c.ITU), c.Cnt};
         break;
-    case 4:
+    case OwnInfo::WAG:
         p.germanShown = c.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
         break;
-    case 5:
+    case OwnInfo::Cnt:
         p.info[0] = c.Cnt;
         break;
     default:
@@ -128,21 +136,21 @@ QList<DBModul::PrefsRow> OwnStationRows(int contest, const OwnStationForm &f) {
     auto add = [&rows](const char *entry, const QString &value) {
         rows.append({QLatin1String(entry), value});
     };
-    switch (contest) {
-    case 0:
-    case 10:
+    switch (ContestCaps(contest).ownInfo) {
+    case OwnInfo::None:
+    case OwnInfo::Locator:
         break;
-    case 1:
-    case 3:
+    case OwnInfo::DxccZoneCnt:
+    case OwnInfo::NumItuCnt:
         add("MyInfo_1", f.info[0]);
         add("MyInfo_2", f.info[1]);
         add("MyInfo_3", f.info[2]);
         break;
-    case 2:
+    case OwnInfo::FieldDay:
         add("MyInfo_1", f.info[1]);
         add("MyInfo_2", QString::number(f.multiIndex));
         break;
-    case 4:
+    case OwnInfo::WAG:
         if (f.info0Shown) {
             add("MyInfo_1", QStringLiteral("DL"));
             add("MyInfo_2", f.info[0]);
@@ -150,19 +158,18 @@ QList<DBModul::PrefsRow> OwnStationRows(int contest, const OwnStationForm &f) {
             add("MyInfo_1", QStringLiteral("DX"));
         }
         break;
-    case 5:
-    case 7:
-    case 8:
+    case OwnInfo::Cnt:
+    case OwnInfo::Num:
         add("MyInfo_1", f.info[0]);
         break;
-    case 6:
+    case OwnInfo::DxccCnt:
         add("MyInfo_1", f.info[0]);
         add("MyInfo_2", f.info[1]);
         break;
-    case 9:
+    case OwnInfo::AutoInc:
         add("MyInfo_1", f.incChecked ? QStringLiteral("1") : QStringLiteral("0"));
         break;
-    default:
+    case OwnInfo::Definition:
         add("MyInfo_1", f.info[0]);
         add("MyInfo_2", f.info[1]);
         add("Fixed_Number", f.info[2]);

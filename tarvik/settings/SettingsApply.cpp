@@ -1,5 +1,6 @@
 #include "tarvik/settings/SettingsApply.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 #include "tarvik/settings/SettingsRules.h"
 
@@ -22,27 +23,27 @@ void CopyCaptions(const MessageTexts &from, MessageTexts &to) {
 
 void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &s, ApplyEffects &fx) {
     const auto &info = in.info;
-    switch (s.contest.ContestIdx) {
-    case 0:
+    switch (ContestCaps(s.contest.ContestIdx).ownInfo) {
+    case OwnInfo::None:
         break;
-    case 1:
+    case OwnInfo::DxccZoneCnt:
         s.own.MyDXCC = info[0];
         s.own.MyCQ = LeadingInt(info[1]);
         fx.numTXText = info[1];
         s.own.MyCnt = info[2];
         break;
-    case 2:
+    case OwnInfo::FieldDay:
         s.own.FDMulti = LeadingInt(in.multiText);
         s.own.MyNum = info[1];
         fx.numTXText = info[1];
         break;
-    case 3:
+    case OwnInfo::NumItuCnt:
         s.own.MyNum = info[0];
         fx.numTXText = info[0];
         s.own.MyITU = LeadingInt(info[1]);
         s.own.MyCnt = info[2];
         break;
-    case 4:
+    case OwnInfo::WAG:
         if (in.info0Shown) {
             s.own.MyNum = info[0];
             fx.numTXText = info[0];
@@ -58,25 +59,24 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
             fx.numTXText = fw::Format(ctx.nextSerial ? ctx.nextSerial() : 1, QStringLiteral("#000"));
         }
         break;
-    case 5:
+    case OwnInfo::Cnt:
         s.own.MyCnt = info[0];
         break;
-    case 6:
+    case OwnInfo::DxccCnt:
         s.own.MyDXCC = info[0];
         s.own.MyCnt = info[1];
         break;
-    case 7:
-    case 8:
+    case OwnInfo::Num:
         s.own.MyNum = info[0];
         fx.numTXText = info[0];
         break;
-    case 9:
+    case OwnInfo::AutoInc:
         s.own.AutoInc = in.incChecked;
         break;
-    case 10:
+    case OwnInfo::Locator:
         fx.myLocatorLabel = in.locator;
         break;
-    default:
+    case OwnInfo::Definition:
         s.own.MyDXCC = info[0];
         s.own.MyCnt = info[1];
         s.own.MyNum = info[2];

@@ -1,11 +1,13 @@
 #pragma once
-// The main window's layout for each built-in contest (contest index 0 to 10): the two QSO
-// lists' columns, the statistics headings, the status box, and the exchange fields. The
-// window applies it; the entry line's positions and the score line come with the window
-// (WinMain::SetContestLayout). A definition contest is laid out from its rules
-// (Plugin::ComputeMainLayout).
+// The main window's layout for each built-in contest (contest index 0 to 10), made from its
+// capability record: the two QSO lists' columns, the statistics headings, the status box,
+// and the exchange fields. The window applies it; the entry line's positions and the score
+// line come with the window (WinMain::SetContestLayout). A definition contest is laid out
+// from its rules (Plugin::ComputeMainLayout).
 
 #include "tarvik/contest/PluginLayout.h"
+
+#include "common/country/ContestTypes.h"
 
 #include <QString>
 
@@ -14,15 +16,6 @@
 #include <vector>
 
 namespace tarvik {
-
-// What the sent-exchange field starts with.
-enum class TxStart {
-    Empty,      // emptied (and the field hidden: DX pedition)
-    MyCQ,       // the own CQ zone
-    MyNum,      // the own fixed exchange
-    NextSerial, // the next serial of the log, "#000"
-    LastListRow // the sent exchange of the recent-QSO list's last-added row, empty without rows
-};
 
 struct ExchangeLayout {
     std::optional<QString> rxMask; // unset: not set

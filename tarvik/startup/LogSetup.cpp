@@ -1,21 +1,11 @@
 // A log's prefs rows into the shared state.
 #include "tarvik/startup/LogSetup.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace tarvik {
 
 namespace {
-
-const char *const kContestNames[] = {"DX zaz",
-                                     "WWDX",
-                                     "ARRL Field Day",
-                                     "IARU Championship",
-                                     "Work All Germany",
-                                     "WAEDC",
-                                     "WPX",
-                                     "ARRL DX DX-Side",
-                                     "ARRL DX W/VE-Side",
-                                     "Unknown Contest",
-                                     "IARU Region 1 VHF"};
 
 // Reads rows by entry name (letter case ignored) and notes the missing and unreadable ones.
 class Rows {
@@ -54,14 +44,10 @@ private:
     QStringList &problems_;
 };
 
-bool KnownContest(int idx) {
-    return (idx >= 0 && idx <= 10) || idx == 99;
-}
-
 } // namespace
 
 QString ContestDisplayName(int contestIdx) {
-    return contestIdx >= 0 && contestIdx <= 10 ? QString::fromLatin1(kContestNames[contestIdx]) : QString();
+    return QString::fromLatin1(ContestCaps(contestIdx).name);
 }
 
 QString LogPrefsResult::Message() const {
@@ -90,18 +76,18 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
     s.own.MyCall = rows.Text(QStringLiteral("MyCall"));
     const QString contestText = rows.Text(QStringLiteral("ContestNumber"));
     const std::optional<int> contest = Rows::ParseNumber(contestText);
-    if (rows.Find(QStringLiteral("ContestNumber")) && (!contest || !KnownContest(*contest)))
+    if (rows.Find(QStringLiteral("ContestNumber")) && (!contest || !KnownContestNumber(*contest)))
         result.problems << QStringLiteral("ContestNumber");
-    s.contest.ContestIdx = contest && KnownContest(*contest) ? *contest : 0;
+    s.contest.ContestIdx = contest && KnownContestNumber(*contest) ? *contest : 0;
 
-    switch (s.contest.ContestIdx) {
-    case 1:
+    switch (ContestCaps(s.contest.ContestIdx).ownInfo) {
+    case OwnInfo::DxccZoneCnt:
         s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
         s.own.MyCQ = rows.Number(QStringLiteral("MyInfo_2"));
         s.own.MyNum = QString::number(s.own.MyCQ);
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
         break;
-    case 2: {
+    case OwnInfo::FieldDay: {
         s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
         const int powerClass = rows.Number(QStringLiteral("MyInfo_2"));
         if (powerClass >= 0 && powerClass <= 2)
@@ -110,32 +96,31 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
             result.problems << QStringLiteral("MyInfo_2");
         break;
     }
-    case 3:
+    case OwnInfo::NumItuCnt:
         s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
         s.own.MyITU = rows.Number(QStringLiteral("MyInfo_2"));
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_3"));
         break;
-    case 4:
+    case OwnInfo::WAG:
         s.own.DL =
             rows.Text(QStringLiteral("MyInfo_1")).compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0;
         if (s.own.DL)
             s.own.MyNum = rows.Text(QStringLiteral("MyInfo_2"));
         break;
-    case 5:
+    case OwnInfo::Cnt:
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_1"));
         break;
-    case 6:
+    case OwnInfo::DxccCnt:
         s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
         break;
-    case 7:
-    case 8:
+    case OwnInfo::Num:
         s.own.MyNum = rows.Text(QStringLiteral("MyInfo_1"));
         break;
-    case 9:
+    case OwnInfo::AutoInc:
         s.own.AutoInc = rows.Text(QStringLiteral("MyInfo_1")) == QLatin1String("1");
         break;
-    case 99:
+    case OwnInfo::Definition:
         s.own.MyDXCC = rows.Text(QStringLiteral("MyInfo_1"));
         s.own.MyCnt = rows.Text(QStringLiteral("MyInfo_2"));
         s.contest.Contest = rows.Text(QStringLiteral("ContestName")) + QStringLiteral(" (Plugin)");
@@ -143,13 +128,29 @@ LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &map, MainState &s
         result.pluginContest = true;
         s.own.MyNum = rows.Find(QStringLiteral("Fixed_Number")).value_or(QString());
         break;
-    default: // 0 DX pedition, 10 IARU Region 1 VHF
+    case OwnInfo::None:
+    case OwnInfo::Locator:
         break;
     }
-    if (s.contest.ContestIdx != 99)
+    if (ContestCaps(s.contest.ContestIdx).builtin)
         s.contest.Contest = ContestDisplayName(s.contest.ContestIdx);
     result.problems.removeDuplicates();
     return result;
+}
+
+BandModeStart AllowedStart(qint32 band, qint32 mode, const std::array<bool, 11> &allowedBands, int modes) {
+    BandModeStart start{band, mode};
+    const auto allowed = [&](qint32 b) { return b >= 1 && b <= 10 && allowedBands[size_t(b)]; };
+    if (!allowed(band))
+        for (qint32 away = 1; away < 10; ++away)
+            if (allowed(band - away) || allowed(band + away)) {
+                start.band = allowed(band - away) ? band - away : band + away;
+                break;
+            }
+    constexpr qint32 kCW = 1, kSSB = 3, kFM = 5;
+    if (modes == 2 && mode != kCW && mode != kSSB && mode != kFM)
+        start.mode = kCW;
+    return start;
 }
 
 QString TarvikDate(const QString &date) {

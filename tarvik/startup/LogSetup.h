@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -36,6 +37,16 @@ struct LogPrefsResult {
 // (the log is then opened as contest 0), a number row that is not a number, a Field Day
 // power class outside 0..2. A missing Fixed_Number is normal (an empty fixed text).
 LogPrefsResult ApplyLogPrefs(const std::map<QString, QString> &rows, MainState &state);
+
+// The band and mode a log starts on, as far as its contest rules go: the ones given when the
+// contest allows them, else the allowed band nearest the one given (the lower one when two are as
+// near) and CW for a mode the contest does not take. `allowedBands[b]` for band index b (1..10);
+// with none allowed the band stays. `modes`: 1 any one mode, 2 CW and phone (CW, SSB, FM), 3 or
+// 0 every mode.
+struct BandModeStart {
+    qint32 band = 0, mode = 0;
+};
+BandModeStart AllowedStart(qint32 band, qint32 mode, const std::array<bool, 11> &allowedBands, int modes);
 
 // WinMain.TarvikDate: "05-Jan-2011" -> "05.01.2011" (day and year cut by position).
 QString TarvikDate(const QString &date);

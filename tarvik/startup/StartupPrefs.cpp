@@ -1,6 +1,8 @@
 // The start-up's reading of the logger's preferences file.
 #include "tarvik/startup/StartupPrefs.h"
 
+#include "common/plist/plistPreferences.h"
+
 namespace tarvik {
 
 bool StartupPreferences::Mark(const QString &item, bool fallback) const {
@@ -46,6 +48,9 @@ StartupPreferences TakeStartupPreferences(const Preferences &prefs, const Option
 
 StartupPreferences ReadStartupPreferences(const QString &path, MainState &state, int systemOffsetMinutes,
                                           const std::function<bool(const QString &)> &portExists) {
+    // A file that cannot be read is set aside (the operator is told): the defaults stand
+    // and the next save writes a fresh file.
+    plistPreferences::SetAsideIfDamaged(path);
     QStringList unreadable;
     const Preferences prefs = Preferences::Load(path, nullptr, &unreadable);
     const OptionStates options = OptionStates::Load(path, &unreadable);

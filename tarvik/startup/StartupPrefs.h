@@ -2,7 +2,8 @@
 // The logger's preferences as the start-up takes them: the settings window's keys go
 // into the shared state (Preferences::ApplyTo), the rest (menu check marks, the
 // tuning-aid controls, the windows to reopen, the log to open, the band edges, the
-// radio type) into a record the window applies. Reads only: nothing is saved from here.
+// radio type) into a record the window applies. Nothing is saved from here; a file that
+// cannot be read is set aside first (plistPreferences), so the defaults stand.
 
 #include "tarvik/core/MainState.h"
 #include "tarvik/settings/OptionKeys.h"
@@ -44,7 +45,8 @@ struct StartupPreferences {
 StartupPreferences TakeStartupPreferences(const Preferences &prefs, const OptionStates &options,
                                           MainState &state, int systemOffsetMinutes,
                                           const std::function<bool(const QString &)> &portExists);
-// The same, read from the preferences file at path (no file: every key at its default).
+// The same, read from the preferences file at path (no file: every key at its default; a
+// damaged file is renamed to "<name>.damaged" and reported, then read as none).
 StartupPreferences ReadStartupPreferences(const QString &path, MainState &state, int systemOffsetMinutes,
                                           const std::function<bool(const QString &)> &portExists);
 // What the operator is told once about the unreadable keys of the preferences file at path.

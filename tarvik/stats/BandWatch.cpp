@@ -20,38 +20,7 @@ QDateTime WithoutSeconds(const QDateTime &t) {
 } // namespace
 
 BandWatchRule BandWatchRuleOf(int contestIdx) {
-    BandWatchRule r;
-    r.minutesUnit = contestIdx >= kWWDX && contestIdx <= kARRLWVESide;
-    switch (contestIdx) {
-    case kWWDX:
-        r.thisStation = false;
-        r.referenceNonMultiplier = true;
-        r.modeCounts = false;
-        r.m2Marks = true;
-        break;
-    case kFieldDay:
-        r.modeCounts = false;
-        r.wholeMinutesFirst = true;
-        break;
-    case kIARU:
-        r.thisStation = false;
-        r.wholeMinutesFirst = true;
-        break;
-    case kWAG:
-    case kWAEDC:
-    case kWPX:
-        r.thisStation = false;
-        r.referenceNonMultiplier = true;
-        r.modeCounts = false;
-        break;
-    case kARRLDXSide:
-    case kARRLWVESide:
-        r.wholeMinutesFirst = true;
-        break;
-    default:
-        break;
-    }
-    return r;
+    return ContestCaps(contestIdx).bandWatch;
 }
 
 QString HourChangesText(const std::vector<DBModul::BandWatchQso> &hour) {

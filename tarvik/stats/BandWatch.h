@@ -5,6 +5,8 @@
 
 #include "tarvik/logdb/ContestStatsQueries.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,16 +15,8 @@
 
 namespace tarvik::stats {
 
-// How a contest reads the time on the present band.
-struct BandWatchRule {
-    bool thisStation = true;             // only this station's QSOs count (else every station's)
-    bool referenceNonMultiplier = false; // the present band is that of the newest QSO that is
-                                         // no multiplier (else the newest QSO's band and mode)
-    bool modeCounts = true;              // a change of mode ends the time on the band
-    bool m2Marks = false;                // m2 marks a multiplier too (WWDX)
-    bool minutesUnit = false;            // below an hour the minutes carry "min"
-    bool wholeMinutesFirst = false;      // the computer's seconds are dropped before the offsets
-};
+// How a contest reads the time on the present band (a field of its capability record).
+using tarvik::BandWatchRule;
 BandWatchRule BandWatchRuleOf(int contestIdx);
 
 // Changes of band or mode from one to the next of the QSOs (oldest first, letter case

@@ -39,7 +39,7 @@ Outcome Count(fw::Database &db, const StatsSettings &s, const Cancelled &cancell
         o.definition = std::move(tally);
         return o;
     }
-    auto tally = std::make_shared<LogTally>(s.contestIdx == kVHF);
+    auto tally = std::make_shared<LogTally>(ContestCaps(s.contestIdx).vhfBands);
     if (!DBModul::EachContestStatsRow(
             db, [&tally](const DBModul::ContestStatsRow &row) { tally->Put(row); }, cancelled, &o.error))
         return o;
@@ -130,8 +130,9 @@ void ContestStatistics::Recount() {
 
 void ContestStatistics::Show() {
     const StatsSettings s = Settings ? Settings() : StatsSettings{};
-    const bool held = s.pluginContest ? definition_ != nullptr
-                                      : tally_ != nullptr && tally_->Vhf() == (s.contestIdx == kVHF);
+    const bool held = s.pluginContest
+                          ? definition_ != nullptr
+                          : tally_ != nullptr && tally_->Vhf() == ContestCaps(s.contestIdx).vhfBands;
     if (!held || Counting()) {
         Recount();
         return;
@@ -150,8 +151,9 @@ void ContestStatistics::Follow(const LogEvent &e) {
         queued_.push_back(e);
         return;
     }
-    const bool held = s.pluginContest ? definition_ != nullptr
-                                      : tally_ != nullptr && tally_->Vhf() == (s.contestIdx == kVHF);
+    const bool held = s.pluginContest
+                          ? definition_ != nullptr
+                          : tally_ != nullptr && tally_->Vhf() == ContestCaps(s.contestIdx).vhfBands;
     if (!counts || !held || Counting()) {
         Recount();
         return;

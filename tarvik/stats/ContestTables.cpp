@@ -566,7 +566,7 @@ void VhfTable(Table &t, const Data &d) {
 // The view has a table in the contest.
 bool HasView(int contestIdx, int statistic) {
     return statistic >= kViewTotal &&
-           (statistic <= kViewFM || (statistic == kViewSum && contestIdx == kDXpedition));
+           (statistic <= kViewFM || (statistic == kViewSum && ContestCaps(contestIdx).sumView));
 }
 
 } // namespace
@@ -574,9 +574,9 @@ bool HasView(int contestIdx, int statistic) {
 TableCells BuiltInTable(const LogTally &tally, int contestIdx, int statistic) {
     Table t;
     const Data &d = tally.Counts();
-    switch (contestIdx) {
-    case kDXpedition:
-    case kUnsupported:
+    switch (ContestCaps(contestIdx).rules) {
+    case ContestRules::DXpedition:
+    case ContestRules::Unsupported:
         if (!HasView(contestIdx, statistic))
             break;
         if (statistic == kViewSum)
@@ -584,34 +584,34 @@ TableCells BuiltInTable(const LogTally &tally, int contestIdx, int statistic) {
         else
             ModeTable(t, d, statistic);
         break;
-    case kWWDX:
+    case ContestRules::WWDX:
         WwdxTable(t, d);
         break;
-    case kFieldDay:
+    case ContestRules::FieldDay:
         FieldDayTable(t, d);
         break;
-    case kIARU:
+    case ContestRules::IARU:
         IaruTable(t, d);
         break;
-    case kWAG:
+    case ContestRules::WAG:
         WagTable(t, d);
         break;
-    case kWAEDC:
+    case ContestRules::WAEDC:
         WaedcTable(t, d);
         break;
-    case kWPX:
+    case ContestRules::WPX:
         WpxTable(t, d);
         break;
-    case kARRLDXSide:
+    case ContestRules::ARRLDXSide:
         ArrlDxTable(t, d);
         break;
-    case kARRLWVESide:
+    case ContestRules::ARRLWVESide:
         ArrlWTable(t, d);
         break;
-    case kVHF:
+    case ContestRules::VHF:
         VhfTable(t, d);
         break;
-    default:
+    case ContestRules::Definition:
         break;
     }
     return std::move(t.out);

@@ -3,6 +3,8 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -810,40 +812,41 @@ QStringList StatesHeadings() {
 }
 
 ViewTable BuiltInOverview(const Rows &rows, const TallySettings &s) {
-    const bool vhf = s.contestIdx == 10;
+    const ContestType &contest = ContestCaps(s.contestIdx);
+    const bool vhf = contest.vhfBands;
     ViewTable t;
-    switch (s.contestIdx) {
-    case 1:
+    if (contest.statesList)
+        return States(rows, s);
+    switch (contest.rules) {
+    case ContestRules::WWDX:
         t = Tally(rows, Column::M2, Column::Cq, 0, s.bands, vhf);
         break;
-    case 3:
+    case ContestRules::IARU:
         t = Tally(rows, Column::M1, Column::Numrx, 0, s.bands, vhf);
         break;
-    case 4:
+    case ContestRules::WAG:
         t = s.dl ? Tally(rows, Column::Dxcc, Column::Dxcc, 0, s.bands, vhf)
                  : Tally(rows, Column::M2, Column::M2, 0, s.bands, vhf);
         break;
-    case 5:
+    case ContestRules::WAEDC:
         t = Tally(rows, Column::M1,
                   s.myCnt.compare(QLatin1String("Eu"), Qt::CaseInsensitive) == 0 ? Column::M2 : Column::M1, 1,
                   s.bands, vhf);
         break;
-    case 6:
+    case ContestRules::WPX:
         t = Tally(rows, Column::M1, Column::M2, 0, s.bands, vhf);
         break;
-    case 7:
-        return States(rows, s);
-    case 8:
+    case ContestRules::ARRLWVESide:
         t = Tally(rows, Column::Dxcc, Column::Dxcc, 0, s.bands, vhf);
         break;
-    case 10:
+    case ContestRules::VHF:
         t = Tally(rows, Column::M1, Column::M1, 2, s.bands, vhf);
         break;
     default:
         t.headings = OverviewHeadings(false, s.bands);
         return t;
     }
-    if (s.contestIdx == 1 || s.contestIdx == 3) {
+    if (contest.zone != ZoneKind::None) {
         // The zone contests list their zones in numeric order.
         std::stable_sort(t.rows.begin(), t.rows.end(), NumericOrder);
         t.sortColumn = 0;

@@ -1,5 +1,8 @@
 #include "tarvik/windows/QtcHost.h"
 
+#include "tarvik/core/LogEvents.h"
+#include "tarvik/logdb/LogWriter.h"
+
 namespace tarvik {
 
 namespace {
@@ -15,6 +18,15 @@ const QtcHost &TheQtcHost() {
 
 void SetQtcHost(QtcHost host) {
     Slot() = std::move(host);
+}
+
+std::optional<std::vector<std::int64_t>> QtcHost::Store(fw::Database &db,
+                                                        const std::vector<DBModul::QtcRow> &rows,
+                                                        const std::vector<std::int64_t> &marks,
+                                                        const QString &series, QString *error) const {
+    LogEvents untold;
+    LogEvents *hub = events ? events() : nullptr;
+    return DBModul::LogWriter(db, hub ? *hub : untold).StoreQtcSeries(rows, marks, series, error);
 }
 
 void QtcHost::Key(const qtc::Texts &texts) const {

@@ -1,10 +1,12 @@
 #pragma once
 // What the QTC windows need of the main window: its band, mode, interfaces and own call as
 // they are now, its CW and RTTY senders, what Escape stops, and the recount of the QTC
-// points and the score after the `qtc` table changed. The main window registers itself with
-// SetQtcHost(); until then (and for a function left empty) nothing is sent or recounted.
+// points and the score after the `qtc` table changed, and the log's events, which hear of the
+// QSOs a stored series marks. The main window registers itself with SetQtcHost(); until then
+// (and for a function left empty) nothing is sent, recounted or told.
 
 #include "tarvik/contest/QtcRules.h"
+#include "tarvik/logdb/QtcRows.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace tarvik {
+
+class LogEvents;
 
 struct QtcMainState {
     QString band;      // the main window's band ("20m")
@@ -33,8 +37,8 @@ struct QtcHost {
     std::function<void(const qtc::AbortStep &)> abort;
     // The `qtc` table changed: QTC points, QTC count and score shown anew.
     std::function<void()> qtcChanged;
-    // QSOs whose `logbook`.`qtc` mark was written (the log's followers hear of them).
-    std::function<void(const std::vector<std::int64_t> &)> qsosMarked;
+    // The log's events (nullptr while there are none).
+    std::function<LogEvents *()> events;
     // The local clock (tests set it).
     std::function<QDateTime()> now;
 
@@ -47,6 +51,11 @@ struct QtcHost {
         if (qtcChanged)
             qtcChanged();
     }
+    // Stores a series in db through the log writer (DBModul::StoreQtcSeries): the QSOs it marks
+    // are told on the log's events. The ids marked; nothing on failure (*error says why).
+    std::optional<std::vector<std::int64_t>> Store(fw::Database &db, const std::vector<DBModul::QtcRow> &rows,
+                                                   const std::vector<std::int64_t> &marks,
+                                                   const QString &series, QString *error) const;
 };
 
 const QtcHost &TheQtcHost();

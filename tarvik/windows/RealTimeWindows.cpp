@@ -167,6 +167,11 @@ void RealTimeHub::Follow(const LogEvent &e) {
         w->ShowChange(*model_, c);
 }
 
+void RealTimeHub::Reload() {
+    if (model_)
+        Load();
+}
+
 void RealTimeHub::BandModeChanged() {
     if (!model_)
         return;

@@ -35,6 +35,9 @@ public:
     void Detach(RtWindow *w);
     // The main window's band or mode changed.
     void BandModeChanged();
+    // Reads the log again (rows written behind the log's events); nothing while no window
+    // is open.
+    void Reload();
     // The model while a window is open and the log's counts are held; null otherwise.
     stats::RealTimeMultis *Model() { return loaded_ ? model_.get() : nullptr; }
     bool Loading() const { return job_.Busy(); }

@@ -45,7 +45,7 @@ bool StatWindow::_WindowClose_Action() {
 }
 
 bool StatWindow::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -103,7 +103,7 @@ void WinAddBandMap::AddMenuHandlers() {
 }
 
 bool WinAddBandMap::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/SpotTable.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/windows/WinAddBandMap.h"
 
 #include "common/country/DXCC.h"
@@ -23,7 +24,7 @@ QString PrefsPath() {
 
 // UTC now: the computer's clock less the main window's offset.
 QDateTime HostUtc() {
-    return QDateTime::currentDateTime().addSecs(-60 * qint64(CurrentHost().UtcOffset()));
+    return cluster::LoggerUtc(QDateTime::currentDateTime(), CurrentHost().UtcOffset());
 }
 
 fw::Label *MakeLabel(QWidget *parent, int left, int top, const QString &text) {
@@ -189,7 +190,7 @@ void WinBandMap::AddMenuHandlers() {
 }
 
 bool WinBandMap::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 
@@ -211,24 +212,25 @@ void WinBandMap::PopPpK_Change() {
 
 // ---- the spots
 
+cluster::Subscription WinBandMap::Follow(cluster::SpotFeed &feed) {
+    return feed.OnSpot([](const cluster::CheckedSpot &spot) {
+        if (spot.ForBandMap())
+            Instance().Enter(spot);
+    });
+}
+
 Placed WinBandMap::Place(const Placement &p) {
     const Placed placed = store_.Place(p);
     if (placed.id == 0)
         return placed;
     DrawSpots();
     if (TableOnScreen())
-        PushUpdate->Push();
+        RefreshTable();
     return placed;
 }
 
-Placed WinBandMap::Enter(const DxSpot &spot) {
-    Placement p;
-    p.call = spot.callsign;
-    p.kHz = spot.qrg;
-    p.band = spot.xband;
-    p.colour = spot.spotcolor;
-    p.fullspot = spot.fullspot;
-    return Place(p);
+Placed WinBandMap::Enter(const cluster::CheckedSpot &spot) {
+    return Place(ClusterPlacement(spot));
 }
 
 void WinBandMap::MakeGreen(const QString &call, int band) {
@@ -242,7 +244,7 @@ void WinBandMap::TimerRemove_Action() {
         return;
     store_.AgeOut(minutes);
     if (TableOnScreen())
-        PushUpdate->Push();
+        RefreshTable();
     DrawSpots();
 }
 
@@ -345,6 +347,10 @@ void WinBandMap::PushTable_Action() {
 }
 
 void WinBandMap::PushUpdate_Action() {
+    RefreshTable();
+}
+
+void WinBandMap::RefreshTable() {
     PagePan->SetValue(1);
     const int position = ListTable->ScrollPosition();
     FillTable();

@@ -7,8 +7,11 @@
 // One window for the whole run (Instance: made invisible on first use); the close box and
 // Window > Close and Hide only hide it, so the spots stay and keep ageing. Its frame, zoom and
 // ageing choice are kept under "WinBandMap", "BM_PPK" and "BM_Time" when the program quits.
+// It follows the application's spot feed (Follow): an accepted spot on a band makes the band
+// map when there is none.
 
 #include "tarvik/bandmap/SpotStore.h"
+#include "tarvik/cluster/Topic.h"
 #include "tarvik/windows/BandMapView.h"
 
 #include "framework/core/Timer.h"
@@ -16,6 +19,11 @@
 #include "framework/gui/Window.h"
 
 #include <memory>
+
+namespace tarvik::cluster {
+struct CheckedSpot;
+class SpotFeed;
+} // namespace tarvik::cluster
 
 namespace tarvik {
 
@@ -37,11 +45,14 @@ public:
     const bandmap::SpotStore &Store() const { return store_; }
     BandMapView &View() { return *view_; }
 
+    // The feed's accepted spots on a band go into the band map (made, hidden, for the first).
+    [[nodiscard]] static cluster::Subscription Follow(cluster::SpotFeed &feed);
+
     // A producer's spot: placed in the store, the labels drawn again and the table refilled
     // when it is on screen.
     bandmap::Placed Place(const bandmap::Placement &p);
-    // A cluster spot (its line, band and colour).
-    bandmap::Placed Enter(const DxSpot &spot);
+    // An accepted cluster spot on a band (its line, band, colour and arrival time).
+    bandmap::Placed Enter(const cluster::CheckedSpot &spot);
 
     int active_xBand = 0;
     int ppk = 8;
@@ -93,6 +104,8 @@ public:
 
 private:
     void FillTable();
+    // The table page filled again where it was scrolled to.
+    void RefreshTable();
     bool TableOnScreen() const;
 
     bandmap::SpotStore store_;

@@ -100,7 +100,7 @@ void WinBestTime::query() {
         },
         [this](stats::BestTimeResult r) {
             if (!r.ok) {
-                fw::MsgBox(r.error);
+                fw::MsgBoxAsync(r.error, this);
                 return;
             }
             result_ = r;

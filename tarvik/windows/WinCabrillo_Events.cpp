@@ -5,6 +5,7 @@
 #include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/ScoreSummary.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -46,7 +47,7 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     ctx.MyLocator = state.own.MyLocator;
     ctx.DistancesIn = state.times.DistancesIn;
     ctx.FDMulti = state.own.FDMulti;
-    if (state.contest.ContestIdx < kDXpedition || state.contest.ContestIdx > kVHF)
+    if (!ContestCaps(state.contest.ContestIdx).builtin)
         s.definition =
             logio::DefinitionOfLog(*DBModul::DBase, fw::Paths::DataFile(QStringLiteral("Plugins")));
     // A definition contest is scored by the rules of its definition file.
@@ -177,21 +178,23 @@ void WinCabrillo::PushSave_Action() {
 
     const QString cabrillo =
         fw::GetSaveFile(QStringLiteral("Save Cabrillo log as:"), base + ".cbr", kTextFiles);
-    if (!cabrillo.isEmpty()) {
-        logio::CabrilloJob job;
-        job.form = form;
-        job.contestIdx = source_.contestIdx;
-        job.myCall = source_.myCall;
-        if (source_.definition)
-            job.definition = logio::LayoutOf(*source_.definition);
-        if (source_.shownQsos)
-            job.rows = *source_.shownQsos;
-        const logio::TextResult text = logio::CabrilloText(*DBModul::DBase, job);
-        const QString problem = text.ok() ? logio::WriteTextFile(cabrillo, text.text) : text.error;
-        if (!problem.isEmpty()) {
-            Refuse(problem);
-            return;
-        }
+    if (cabrillo.isEmpty()) {
+        Close(); // Cancel ends the export
+        return;
+    }
+    logio::CabrilloJob job;
+    job.form = form;
+    job.contestIdx = source_.contestIdx;
+    job.myCall = source_.myCall;
+    if (source_.definition)
+        job.definition = logio::LayoutOf(*source_.definition);
+    if (source_.shownQsos)
+        job.rows = *source_.shownQsos;
+    const logio::TextResult text = logio::CabrilloText(*DBModul::DBase, job);
+    const QString problem = text.ok() ? logio::WriteTextFile(cabrillo, text.text) : text.error;
+    if (!problem.isEmpty()) {
+        Refuse(problem);
+        return;
     }
 
     const QString summary =

@@ -151,7 +151,7 @@ void WinCallStat::Count(const std::optional<QString> &entity) {
 void WinCallStat::ShowStats(const Shown &shown) {
     const stats::CallStats &s = shown.stats;
     if (!s.ok) {
-        fw::MsgBox(s.error);
+        fw::MsgBoxAsync(s.error, this);
         return;
     }
     List->DeleteAllRows();

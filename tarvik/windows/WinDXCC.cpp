@@ -129,7 +129,7 @@ void WinDXCC::Fill(int tab, const stats::ViewTable &t) {
         ProgBar->SetMaximum(100);
     }
     if (!t.ok) {
-        fw::MsgBox(t.error);
+        fw::MsgBoxAsync(t.error, this);
         return;
     }
     lists_[size_t(tab)]->AddRows(t.rows);

@@ -1,6 +1,6 @@
 #include "tarvik/windows/WinDXList.h"
 
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/core/AppState.h"
 
 #include "common/plist/gui/plistUI.h"
@@ -23,19 +23,27 @@ QStringList Cells(const cluster::SpotRow &r) {
 
 } // namespace
 
-WinDXList &WinDXList::Open() {
+WinDXList &WinDXList::Open(cluster::SpotFeed &feed) {
     if (WinDXList *w = IfOpen())
         return *w;
-    WinDXList &w = fw::Instance<WinDXList>();
-    w.Show();
-    return w;
+    QPointer<WinDXList> &slot = fw::detail::InstanceSlot<WinDXList>();
+    slot = fw::New<WinDXList>(feed);
+    slot->Show();
+    return *slot;
 }
 
 WinDXList *WinDXList::IfOpen() {
     return fw::InstanceIfOpen<WinDXList>();
 }
 
-WinDXList::WinDXList() : fw::Window(Frame::Document) {
+cluster::Subscription WinDXList::Follow(cluster::SpotFeed &feed) {
+    return feed.OnSpot([&feed](const cluster::CheckedSpot &spot) {
+        Open(feed).AddSpot({spot.line.time, spot.line.call, spot.cls.modeText, spot.line.qrgText, spot.flag,
+                            spot.cls.bandWord});
+    });
+}
+
+WinDXList::WinDXList(cluster::SpotFeed &feed) : fw::Window(Frame::Document), feed_(feed) {
     SetTitle(QStringLiteral("DX Announcements"));
     SetBounds(Left(), Top(), 240, 247);
     SetMinSize(64, 64);
@@ -75,8 +83,8 @@ void WinDXList::Event_Open() {
     AppState::Instance().AppendToOpenWindows(WinName);
     plist prefs(PrefsPath());
     plistUI::GetWindow(*prefs.root, WinName, *this);
-    if (LogEvents *events = cluster::CurrentHost().Events())
-        following_ = events->Subscribe([this](const LogEvent &e) { Follow(e); });
+    if (LogEvents *events = feed_.Logger().Events())
+        following_ = events->Subscribe([this](const LogEvent &e) { FollowLog(e); });
 }
 
 void WinDXList::Event_Close() {
@@ -110,8 +118,8 @@ bool WinDXList::_WindowResetPosition_Action() {
 }
 
 // A logged QSO, from this station or a partner, clears the station's flags.
-void WinDXList::Follow(const LogEvent &e) {
-    if (e.kind == LogEvent::Kind::QsoLogged && AppState::Instance().WinTermIsOpen)
+void WinDXList::FollowLog(const LogEvent &e) {
+    if (e.kind == LogEvent::Kind::QsoLogged)
         RemoveMulti(e.qso.Callsign.toUpper(), e.qso.Band);
 }
 
@@ -135,8 +143,15 @@ void WinDXList::ReCheck(const QString &band) {
     ListDX->viewport()->update();
 }
 
+void WinDXList::MultiReCheck() {
+    cluster::Host &host = feed_.Logger();
+    ReCheck(host.Band());
+    Show();
+    host.FocusEntry();
+}
+
 void WinDXList::RemoveMulti(const QString &call, const QString &band) {
-    const cluster::Host &host = cluster::CurrentHost();
+    const cluster::Host &host = feed_.Logger();
     const bool anyBand = host.PluginContest() && host.PluginQSOsPerModeOrBand() == 3;
     for (int row : rows_.RemoveMulti(call, band, anyBand))
         ShowFlag(row);
@@ -149,7 +164,7 @@ void WinDXList::ListDX_DoubleClick() {
         return;
     const cluster::SpotRow &r = rows_.Row(row);
     const QString call = r.call;
-    cluster::Host &host = cluster::CurrentHost();
+    cluster::Host &host = feed_.Logger();
     host.QRGInput(cluster::TuneKHz(r.qrg));
     host.TakeCall(call);
 }

@@ -215,7 +215,7 @@ bool WinDirection::_WindowsClose_Action() {
 }
 
 bool WinDirection::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return false;
 }
 

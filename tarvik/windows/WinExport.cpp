@@ -6,6 +6,7 @@
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinSTF.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -16,6 +17,7 @@ namespace {
 const QColor kBack(0xF3, 0xFF, 0xE7);
 const QString kTextFiles = QStringLiteral("Text files (*)");
 const QString kLogsFiles = QStringLiteral("Morvel logs (*.logs);;All files (*)");
+const QString kSaveAs = QStringLiteral("Save as:");
 
 enum Entry { Textfile, Csv, Adif, Qsl, Cabrillo, LogSearch, Stf };
 
@@ -77,8 +79,7 @@ WinExport::WinExport(logio::ExportSource source) : fw::Window(Frame::Modal), sou
 }
 
 void WinExport::PopSaveAs_Open() {
-    const int c = source_.contestIdx;
-    if (c == 0 || c == 4 || c == 5 || c == 10)
+    if (!ContestCaps(source_.contestIdx).stf.contests.empty())
         PopSaveAs->AddRow(QStringLiteral("STützerbach"));
 }
 
@@ -105,9 +106,9 @@ bool WinExport::Refused() {
     return true;
 }
 
-bool WinExport::Write(const QString &suggested, const QString &filter,
+bool WinExport::Write(const QString &title, const QString &suggested, const QString &filter,
                       const std::function<logio::BytesResult()> &build) {
-    const QString path = fw::GetSaveFile(QStringLiteral("Save as:"), suggested, filter);
+    const QString path = fw::GetSaveFile(title, suggested, filter);
     if (path.isEmpty())
         return true;
     ProgressBar1->SetVisible(true);
@@ -132,21 +133,23 @@ void WinExport::PushSave_Action() {
     const logio::ExportJob job = Job();
     switch (PopSaveAs->ListIndex()) {
     case Textfile:
-        Write(base + ".text", kTextFiles, [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
-        if (source_.contestIdx == 5)
-            Write(base + "-QTCs.text", kTextFiles,
+        Write(kSaveAs, base + ".text", kTextFiles,
+              [&] { return logio::AsBytes(logio::TextFileText(db, job)); });
+        if (ContestCaps(source_.contestIdx).qtcs)
+            Write(QStringLiteral("Save the QTCs as:"), base + "-QTCs.text", kTextFiles,
                   [&] { return logio::AsBytes(logio::QtcTextFileText(db)); });
         break;
     case Csv:
-        Write(base + ".csv", kTextFiles, [&] { return logio::CsvText(db, job); });
+        Write(kSaveAs, base + ".csv", kTextFiles, [&] { return logio::CsvText(db, job); });
         break;
     case Adif:
-        Write(base + ".ADIF", kTextFiles, [&] { return logio::AdifText(db, job); });
+        Write(kSaveAs, base + ".ADIF", kTextFiles, [&] { return logio::AdifText(db, job); });
         break;
     case Qsl:
         if (Refused())
             return;
-        Write(base + ".logs", kLogsFiles, [&] { return logio::AsBytes(logio::QslListText(db, job)); });
+        Write(kSaveAs, base + ".logs", kLogsFiles,
+              [&] { return logio::AsBytes(logio::QslListText(db, job)); });
         break;
     case Cabrillo:
         if (Refused())
@@ -156,7 +159,8 @@ void WinExport::PushSave_Action() {
     case LogSearch:
         if (Refused())
             return;
-        Write(base + ".log", kTextFiles, [&] { return logio::AsBytes(logio::LogSearchText(db, job)); });
+        Write(kSaveAs, base + ".log", kTextFiles,
+              [&] { return logio::AsBytes(logio::LogSearchText(db, job)); });
         break;
     case Stf:
         WinSTF::Instance(SourceForForms()).ShowModal();

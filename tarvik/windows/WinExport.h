@@ -40,7 +40,7 @@ public:
 private:
     logio::ExportJob Job() const;
     // Asks for the file and writes what build gives; false when a failure was shown.
-    bool Write(const QString &suggested, const QString &filter,
+    bool Write(const QString &title, const QString &suggested, const QString &filter,
                const std::function<logio::BytesResult()> &build);
     bool Refused();
 

@@ -277,7 +277,7 @@ bool WinGrayLineSlot::_WindowsClose_Action() {
 }
 
 bool WinGrayLineSlot::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -131,7 +131,7 @@ bool WinGrayline::_WindowsClose_Action() {
 }
 
 bool WinGrayline::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/ImportWrites.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -216,7 +217,7 @@ void WinImport::ImportOtherLog() {
     }
     const logio::ImportSettings settings = context_.settings;
     const QString ownCall = context_.ownCall;
-    const bool qtcs = settings.contestIdx == 5;
+    const bool qtcs = ContestCaps(settings.contestIdx).qtcs;
     auto copied = std::make_shared<bool>(false);
     qtcsFlag_ = copied;
     const QPointer<fw::ProgressBar> bar(ProgressBar1);

@@ -57,7 +57,7 @@ WinK3::WinK3()
         return true;
     });
     AddMenuHandler(QStringLiteral("WindowHide"), [this] {
-        Hide();
+        MinimizeAll();
         return true;
     });
 }

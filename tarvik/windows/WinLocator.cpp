@@ -218,7 +218,7 @@ bool WinLocator::_WindowsClose_Action() {
 }
 
 bool WinLocator::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

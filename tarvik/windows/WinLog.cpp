@@ -76,7 +76,7 @@ WinLog *WinLog::IfOpen() {
 
 WinLog::WinLog(FullLogHost host) : fw::Window(Frame::Document), host_(std::move(host)) {
     rows_ = std::make_unique<Rows>();
-    SetTitle(QStringLiteral("Namenlos"));
+    SetTitle(QStringLiteral("Full Log"));
     SetBackColor(kBack);
     SetWidth(880);
     SetHeight(420); // below the menu bar
@@ -304,8 +304,8 @@ void WinLog::Event_Open() {
     LayoutInit();
     if (fw::Database *db = rows_->Use()) {
         DBModul::EnsureFullLogIndexes(*db); // the list and its filters read by them
-        SetTitle(QFileInfo(DBModul::DBfile.Path()).absoluteFilePath() + QStringLiteral(" (") + host_.contest +
-                 QLatin1Char(')'));
+        SetTitle(QStringLiteral("Full Log - ") + QFileInfo(DBModul::DBfile.Path()).absoluteFilePath() +
+                 QStringLiteral(" (") + host_.contest + QLatin1Char(')'));
         FillFilterPopups();
     }
     opening_ = false;
@@ -373,7 +373,7 @@ bool WinLog::_WindowClose_Action() {
 }
 
 bool WinLog::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return false;
 }
 

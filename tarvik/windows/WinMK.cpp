@@ -274,7 +274,7 @@ bool WinMK::_WindowClose_Action() {
 }
 
 bool WinMK::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -189,7 +189,7 @@ bool WinMap::_WindowsClose_Action() {
 }
 
 bool WinMap::_WindowsHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -126,7 +126,7 @@ WinMemPad::WinMemPad() : fw::Window(Frame::Document) {
         return true;
     });
     AddMenuHandler(QStringLiteral("WindowHide"), [this] {
-        Hide();
+        MinimizeAll();
         return true;
     });
     AddMenuHandler(QStringLiteral("WindowClose"), [this] {

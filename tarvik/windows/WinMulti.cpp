@@ -2,6 +2,7 @@
 
 #include "tarvik/windows/MultiContext.h"
 
+#include "common/country/ContestTypes.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
@@ -62,7 +63,10 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     setMaximumSize(32000, 32000);
     SetResizable(true);
     // Window > "Hide" does nothing while this window is in front.
-    AddMenuHandler(QStringLiteral("WindowHide"), [] { return false; });
+    AddMenuHandler(QStringLiteral("WindowHide"), [] {
+        MinimizeAll();
+        return true;
+    });
 
     PushClose = new fw::PushButton(this, 354, 465, 72, 20, QStringLiteral("Close "));
     PushClose->SetName(QStringLiteral("PushClose"));
@@ -80,7 +84,7 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     ProgBar->SetVisible(false);
     Anchor(ProgBar, true, false, false, true);
 
-    const bool vhf = CurrentMultiContext().contestIdx == 10;
+    const bool vhf = ContestCaps(CurrentMultiContext().contestIdx).vhfBands;
     auto makeList = [this](const QString &name, int top, int cols, const QString &widths) {
         auto *l = new fw::ListBox(this, 11, top, 456, 435, cols);
         l->SetName(name);
@@ -109,7 +113,7 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
 // Counts compare as numbers (equal counts are equal, so the order is a strict weak one); the
 // multiplier column as text, except in the zone contests.
 bool WinMulti::ListMulti_CompareRows(int row1, int row2, int column, int &result) const {
-    const int firstNumeric = contestIdx_ == 1 || contestIdx_ == 3 ? 0 : 1;
+    const int firstNumeric = ContestCaps(contestIdx_).zone != ZoneKind::None ? 0 : 1;
     const fw::ListBox *l = ListStates->isVisible() ? ListStates : ListMulti;
     if (column < firstNumeric || (l == ListStates && column < 2))
         return false;
@@ -123,15 +127,16 @@ void WinMulti::Opened() {
     const MultiContext ctx = CurrentMultiContext();
     contestIdx_ = ctx.contestIdx;
     const int idx = ctx.contestIdx;
-    if (idx == 0 || idx == 2 || idx == 9)
+    const ContestType &contest = ContestCaps(idx);
+    if (contest.builtin && !contest.multiOverview)
         return; // no tally: the lists stay empty
-    const bool plugin = idx < 0 || idx > 10;
+    const bool plugin = !contest.builtin;
     stats::TallySettings s;
     s.contestIdx = idx;
     s.dl = ctx.dl;
     s.myCnt = ctx.myCnt;
     s.bands = BandWords();
-    if (idx == 7) {
+    if (contest.statesList) {
         ListMulti->SetVisible(false);
         ListStates->SetVisible(true);
         const std::optional<QString> text = StatesListText();
@@ -145,7 +150,7 @@ void WinMulti::Opened() {
         Fill(plugin ? stats::DefinitionOverviewLayout(*rules) : stats::BuiltInOverview({}, s));
         return;
     }
-    if (idx != 7) {
+    if (!contest.statesList) {
         ProgBar->SetMaximum(0); // busy: the count runs on a worker
         ProgBar->SetVisible(true);
     }
@@ -164,10 +169,10 @@ void WinMulti::Fill(const stats::ViewTable &t) {
     ProgBar->SetVisible(false);
     ProgBar->SetMaximum(100);
     if (!t.ok) {
-        fw::MsgBox(t.error);
+        fw::MsgBoxAsync(t.error, this);
         return;
     }
-    fw::ListBox *l = contestIdx_ == 7 ? ListStates : ListMulti;
+    fw::ListBox *l = ContestCaps(contestIdx_).statesList ? ListStates : ListMulti;
     if (l->ColumnCount() != t.headings.size())
         l->SetColumnCount(int(t.headings.size()));
     l->SetHeadings(t.headings);
@@ -180,7 +185,7 @@ void WinMulti::Fill(const stats::ViewTable &t) {
     if (t.sortColumn)
         l->SetSortedColumn(*t.sortColumn);
     if (!t.message.isEmpty())
-        fw::MsgBox(t.message);
+        fw::MsgBoxAsync(t.message, this);
 }
 
 } // namespace tarvik

@@ -81,7 +81,7 @@ WinNewFile::OvalInfo::OvalInfo(QWidget *parent, int index, int left, int top, in
 }
 
 WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
-    SetTitle(QString());
+    SetTitle(QStringLiteral("New Log"));
     SetBackColor(kBack);
     resize(391, 250);
     SetMinSize(64, 64);

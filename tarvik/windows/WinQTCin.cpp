@@ -255,7 +255,7 @@ void WinQTCin::PushSave_Action() {
         storedBefore_ = *before;
     const auto rows = qtc::ReceivedRows(datetime_.isEmpty() ? host.Stamp() : datetime_, call, PopBand->Text(),
                                         PopMode->Text(), series, lines, storedBefore_, m.myCall);
-    if (!before || !DBModul::StoreQtcSeries(*db, rows, {}, series, &error)) {
+    if (!before || !host.Store(*db, rows, {}, series, &error)) {
         fw::MsgBox(QStringLiteral("The QTC series was not saved: ") + error);
         return;
     }

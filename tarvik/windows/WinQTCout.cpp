@@ -294,15 +294,12 @@ void WinQTCout::PushSave_Action() {
         error = QStringLiteral("the station would get more than ten QTCs.");
     const auto rows = qtc::SentRows(datetime_.isEmpty() ? host.Stamp() : datetime_, call, PopBand->Text(),
                                     PopMode->Text(), series, lines);
-    const auto marked =
-        now && error.isEmpty() ? DBModul::StoreQtcSeries(*db, rows, ids, series, &error) : std::nullopt;
+    const auto marked = now && error.isEmpty() ? host.Store(*db, rows, ids, series, &error) : std::nullopt;
     if (!marked) {
         fw::MsgBox(QStringLiteral("The QTC series was not saved: ") + error);
         return;
     }
     saved_ = true;
-    if (host.qsosMarked)
-        host.qsosMarked(*marked);
     host.QtcChanged();
     host.Key(qtc::SendClosing(call, host.Main().myCall, series));
     Close();

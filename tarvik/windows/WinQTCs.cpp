@@ -262,7 +262,7 @@ bool WinQTCs::_WindowClose_Action() {
 }
 
 bool WinQTCs::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return false;
 }
 

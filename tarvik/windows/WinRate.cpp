@@ -71,14 +71,15 @@ WinRate &WinRate::Open(const QString &contest) {
     if (fresh) {
         w.contest_ = contest;
         if (!LogPath().isEmpty())
-            w.SetTitle(DBModul::DBfile.Path() + QStringLiteral(" (") + contest + QStringLiteral(")"));
+            w.SetTitle(QStringLiteral("Rate - ") + DBModul::DBfile.Path() + QStringLiteral(" (") + contest +
+                       QStringLiteral(")"));
     }
     w.Show();
     return w;
 }
 
 WinRate::WinRate() : StatWindow(QStringLiteral("WinRate")) {
-    SetTitle(QStringLiteral("Untitled"));
+    SetTitle(QStringLiteral("Rate"));
     SetBackColor(kBack);
     SetBounds(Left(), Top(), 930, 480);
     SetMinSize(930, 480);
@@ -206,7 +207,7 @@ void WinRate::Querry() {
 void WinRate::ShowCounts(const stats::RateCounts &counts) {
     SetBusy(false);
     if (!counts.ok) {
-        fw::MsgBox(counts.error);
+        fw::MsgBoxAsync(counts.error, this);
         return;
     }
     if (counts.hasLists && !listsRead_) {

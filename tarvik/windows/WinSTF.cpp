@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/DBModul.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -120,7 +121,7 @@ void WinSTF::PopContest_Open() {
 }
 
 void WinSTF::PopCategory_Open() {
-    if (source_.contestIdx == 0) {
+    if (ContestCaps(source_.contestIdx).stf.noCategory) {
         PopCategory->SetEnabled(false);
         return;
     }
@@ -144,7 +145,7 @@ void WinSTF::Event_Open() {
     for (int row : logio::kStfStoredRows)
         EditText(row)->SetText(prefs.root->GetString(logio::StfFieldKey(row), QString()));
     EditSoup->SetText(prefs.root->GetString(logio::kStfSoapKey, QString()));
-    if (source_.contestIdx == 10)
+    if (ContestCaps(source_.contestIdx).vhfBands)
         StaticName(9)->SetText(QStringLiteral("Specific"));
 }
 
@@ -200,7 +201,7 @@ void WinSTF::PushSave_Action() {
     }
     if (!LogOpen())
         return;
-    if (source_.contestIdx == 10) {
+    if (ContestCaps(source_.contestIdx).vhfBands) {
         SaveVHF();
         return;
     }

@@ -46,8 +46,8 @@ void WinStatistic::CreateControls() {
     TabPanel1->SetName(QStringLiteral("TabPanel1"));
     TabPanel1->SetTextSize(12);
     const char *const names[] = {"ListTotal", "ListCW", "ListRTTY", "ListSSB", "ListPSK", "ListFM"};
-    const QStringList headings{" ",      "Europe",  "Asia",      "N.America", "S. America",
-                               "Africa", "Pacific", "Antartica", "Total",     "%"};
+    const QStringList headings{" ",      "Europe",  "Asia",       "N.America", "S. America",
+                               "Africa", "Pacific", "Antarctica", "Total",     "%"};
     const QStringList bands = BandWords();
     for (int t = 0; t < 6; ++t) {
         auto *l = new fw::ListBox(TabPanel1->Page(t), 37, 73, 655, kDesignListHeight, 10);
@@ -158,7 +158,7 @@ void WinStatistic::Fill(int tab, const stats::ContinentTable &t) {
         Progress->SetVisible(false);
     }
     if (!t.ok) {
-        fw::MsgBox(t.error);
+        fw::MsgBoxAsync(t.error, this);
         return;
     }
     fw::ListBox *l = lists_[size_t(tab)];

@@ -120,7 +120,7 @@ bool WinSunData::_WindowClose_Action() {
 }
 
 bool WinSunData::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return true;
 }
 

@@ -1,18 +1,15 @@
 #include "tarvik/windows/WinTerminal.h"
 
-#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/cluster/ClusterNodes.h"
-#include "tarvik/cluster/SpotCheck.h"
-#include "tarvik/cluster/TcpLink.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/cluster/TerminalPrefs.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/settings/Preferences.h"
 #include "tarvik/windows/WinDXList.h"
 
 #include "common/plist/gui/plistUI.h"
-#include "framework/core/Notifications.h"
 #include "framework/core/Paths.h"
 
-#include <QDateTime>
 #include <QScrollBar>
 #include <QTextDocument>
 
@@ -20,29 +17,26 @@ namespace tarvik {
 
 namespace {
 
-// Lines of received text the terminal keeps; older ones scroll away.
-constexpr int kKeptLines = 2000;
-
 QString PrefsPath() {
     return fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist"));
 }
 
 } // namespace
 
-WinTerminal &WinTerminal::Open() {
-    WinTerminal &w = fw::Instance<WinTerminal>();
-    w.Show();
-    return w;
+WinTerminal &WinTerminal::Open(cluster::SpotFeed &feed) {
+    QPointer<WinTerminal> &slot = fw::detail::InstanceSlot<WinTerminal>();
+    if (!slot || slot->IsClosed())
+        slot = fw::New<WinTerminal>(feed);
+    slot->Show();
+    return *slot;
 }
 
 WinTerminal *WinTerminal::IfOpen() {
     return fw::InstanceIfOpen<WinTerminal>();
 }
 
-WinTerminal::WinTerminal()
-    : fw::Window(Frame::Document), link_(std::make_unique<cluster::TcpLink>()),
-      keepAlive_(std::make_unique<cluster::TimerTicker>()), pause_(std::make_unique<cluster::TimerTicker>()),
-      session_(std::make_unique<cluster::ClusterSession>(*link_, *keepAlive_, *pause_)) {
+WinTerminal::WinTerminal(cluster::SpotFeed &feed)
+    : fw::Window(Frame::Document), Filters(feed.Filters()), feed_(feed) {
     SetTitle(QStringLiteral("Terminal"));
     SetBackColor(QColor(0xEA, 0xFF, 0xCB));
     SetBounds(Left(), Top(), 600, 130);
@@ -87,46 +81,42 @@ WinTerminal::WinTerminal()
     EditIn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EditIn->SetBackColor(QColor(0xF3, 0xFF, 0xE7));
     EditIn->SetTextColor(QColor(0, 0, 0));
-    EditIn->document()->setMaximumBlockCount(kKeptLines);
+    // Lines of received text the terminal keeps, as the feed does; older ones scroll away.
+    EditIn->document()->setMaximumBlockCount(cluster::SpotFeed::kKeptLines);
     Anchor(EditIn, true, true, true, true);
 
     setTabOrder(EditCmd, PushConnect);
     setTabOrder(PushConnect, PopCluster);
     setTabOrder(PopCluster, EditIn);
 
-    cluster::ClusterSession &s = *session_;
-    s.LookChanged = [this] { ShowLook(); };
-    s.LineReceived = [this](const QString &line) { CheckForDX(line); };
-    s.Arrived = [this](const QString &text) { Arrived(text); };
-    s.FocusCommandLine = [this] { EditCmd->SetFocus(); };
-    s.AskLan = [](const QByteArray &line) { cluster::Lan().AskCluster(line); };
-    s.MyCall = [] { return cluster::CurrentHost().MyCall(); };
+    // What the feed tells: its text (the node's, the LAN's, the end of a cut line), the link's
+    // look, the node list, and a request going out (the command line takes the focus).
+    text_ = feed_.OnText([this](const cluster::TerminalText &t) { ShowText(t.text); });
+    look_ = feed_.OnLook([this] { ShowLook(); });
+    nodes_ = feed_.OnNodes([this] { FillNodeChoice(); });
+    connecting_ = feed_.OnConnecting([this] { EditCmd->SetFocus(); });
 
     AddMenuHandlers();
 }
 
-WinTerminal::~WinTerminal() {
-    session_.reset();
-}
+WinTerminal::~WinTerminal() = default;
 
+// The feed starts from the settings (connecting with auto-connect) unless its link is up or
+// coming up; such a link is shown as it is, with the text the feed kept.
 void WinTerminal::Event_Open() {
-    const cluster::TerminalPrefs t = cluster::ReadTerminalPrefs(PrefsPath());
     {
         plist prefs(PrefsPath());
         plistUI::GetWindow(*prefs.root, QStringLiteral("WinTerminal"), *this);
     }
-    Filters = t.filters;
-    session_->SetNodes(t.nodes);
-    for (size_t i = 1; i < t.nodes.size(); ++i)
-        PopCluster->AddRow(t.nodes[i].name);
-    PopCluster->SetListIndex(cluster::NodeToSelect(t.clusterIndex, PopCluster->ListCount()));
-    PopCluster_Change();
     AppState::Instance().WinTermIsOpen = true;
-    session_->Open(t.autoConnect, cluster::CurrentHost().LanUseDX());
+    feed_.Start(cluster::ReadTerminalPrefs(PrefsPath()), feed_.Logger().LanUseDX());
+    FillNodeChoice();
+    ShowLook();
+    ShowText(feed_.Transcript());
 }
 
 void WinTerminal::Event_Close() {
-    session_->Close();
+    feed_.Stop();
     plist prefs(PrefsPath());
     prefs.root->SetInteger(QStringLiteral("ClusterIndex"), PopCluster->ListIndex());
     plistUI::SetWindow(*prefs.root, QStringLiteral("WinTerminal"), *this);
@@ -134,6 +124,8 @@ void WinTerminal::Event_Close() {
     if (WinDXList *list = WinDXList::IfOpen())
         list->Close();
     AppState::Instance().WinTermIsOpen = false;
+    for (cluster::Subscription *s : {&text_, &look_, &nodes_, &connecting_})
+        s->Cancel();
 }
 
 void WinTerminal::AddMenuHandlers() {
@@ -156,13 +148,14 @@ bool WinTerminal::_WindowClose_Action() {
 
 bool WinTerminal::_LogClearmasks_Action() {
     EditIn->SetText(QString());
+    feed_.ClearTranscript();
     EditCmd->SetFocus();
     return false;
 }
 
 // The application's handler then shows the settings, on their DX Cluster page.
 bool WinTerminal::_AblagePreferences_Action() {
-    cluster::CurrentHost().SettingsOnClusterPage();
+    feed_.Logger().SettingsOnClusterPage();
     return false;
 }
 
@@ -174,90 +167,67 @@ bool WinTerminal::_WindowResetPosition_Action() {
 
 bool WinTerminal::EditCmd_KeyDown(const fw::Key &key) {
     if (key.IsReturn()) {
-        session_->Command(EditCmd->Text());
+        feed_.Command(EditCmd->Text());
         EditCmd->SetText(QString());
     }
     return false;
 }
 
 void WinTerminal::PushConnect_Action() {
-    session_->PushConnect();
+    feed_.PushConnect();
 }
 
 void WinTerminal::PopCluster_Change() {
-    session_->Select(PopCluster->ListIndex());
+    if (!filling_)
+        feed_.Select(PopCluster->ListIndex());
 }
 
 bool WinTerminal::Connected() const {
-    return session_->Connected();
+    return feed_.Connected();
 }
 
 void WinTerminal::SendLine(const QString &text) {
-    session_->SendLine(text);
+    feed_.SendLine(text);
 }
 
 void WinTerminal::ApplySettings(const Preferences &prefs, bool clusterChanged, bool networkChanged,
                                 bool viaLan) {
-    if (clusterChanged)
-        cluster::ApplyFilters(prefs, Filters);
-    if (networkChanged)
-        session_->SetViaLan(viaLan);
+    feed_.ApplySettings(prefs, clusterChanged, networkChanged, viaLan);
+}
+
+// The popup's rows: one per node of the feed's session, its chosen node selected.
+void WinTerminal::FillNodeChoice() {
+    const cluster::ClusterSession &session = feed_.Session();
+    filling_ = true;
+    PopCluster->DeleteAllRows();
+    for (const Cluster &node : session.Nodes())
+        PopCluster->AddRow(node.name);
+    PopCluster->SetListIndex(session.Selected());
+    filling_ = false;
 }
 
 void WinTerminal::ShowLook() {
-    const cluster::TerminalLook &look = session_->Look();
+    const cluster::TerminalLook &look = feed_.Session().Look();
     SetTitle(look.title);
     PushConnect->SetCaption(look.connectCaption);
     PopCluster->SetVisible(look.popupVisible);
     PushConnect->SetVisible(look.connectVisible);
 }
 
-// Spots of the arrival are handled first; then its text is shown at the end of the terminal
-// (following it there when the view was at the end) and relayed to the LAN.
-void WinTerminal::Arrived(const QString &text) {
+// The text at the end of the terminal, which follows it there when the view was at the end.
+void WinTerminal::ShowText(const QString &text) {
+    if (text.isEmpty())
+        return;
     QScrollBar *bar = EditIn->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     EditIn->AppendText(text);
     if (atEnd)
         EditIn->ScrollToEnd();
-    cluster::Lan().SendCluster(text);
-}
-
-void WinTerminal::CheckForDX(const QString &line) {
-    cluster::Host &host = cluster::CurrentHost();
-    cluster::SpotContext ctx;
-    ctx.scoring = host.LogScoring();
-    ctx.pluginContest = host.PluginContest();
-    ctx.band = host.Band();
-    ctx.mode = host.Mode();
-    const QDateTime now = QDateTime::currentDateTime();
-    ctx.localDate = now.date();
-    ctx.utc = now.addSecs(-60 * qint64(host.UtcOffset()));
-    const std::optional<cluster::CheckedSpot> spot = cluster::CheckSpot(line, Filters, ctx);
-    if (!spot)
-        return;
-    WinDXList::Open().AddSpot({spot->line.time, spot->line.call, spot->cls.modeText, spot->line.qrgText,
-                               spot->flag, spot->cls.bandWord});
-    if (!spot->ForBandMap())
-        return;
-    if (!spot->flag.isEmpty() && AppState::Instance().UseGrowl)
-        fw::Notifications::Post(QStringLiteral("New announced Multiplier"), spot->line.fullLine.trimmed());
-    cluster::BandMap().Enter(spot->BandMapSpot(ctx.utc));
 }
 
 void WinTerminal::BandChanged() {
-    WinTerminal *t = IfOpen();
-    const WinDXList *list = WinDXList::IfOpen();
-    if (t && AppState::Instance().WinTermIsOpen && list && list->Rows().Count() > 0)
-        t->MultiReCheck();
-}
-
-void WinTerminal::MultiReCheck() {
-    cluster::Host &host = cluster::CurrentHost();
-    WinDXList &list = WinDXList::Open();
-    list.ReCheck(host.Band());
-    list.Show();
-    host.FocusEntry();
+    if (WinDXList *list = WinDXList::IfOpen(); list && list->Rows().Count() > 0)
+        list->MultiReCheck();
 }
 
 } // namespace tarvik

@@ -1,21 +1,25 @@
 #pragma once
-// The DX-cluster terminal: everything the chosen node sends, a command line, the node choice
-// and the Connect/Disconnect button. The link itself (login, keep-alive, reconnection) is a
-// cluster::ClusterSession over TCP; each received line goes through the spot handling
-// (cluster::CheckSpot) to the spot list, the desktop notice of a new multiplier and the band
-// map. What the window needs of the main window it reaches through cluster::CurrentHost().
+// The DX-cluster terminal: the link of the application's spot feed as the operator sees it:
+// everything the node (or, via the LAN, another station) sends, a command line, the node
+// choice and the Connect/Disconnect button. The link itself (login, keep-alive, reconnection)
+// and the reading of spots belong to the feed (cluster::SpotFeed); the window shows the
+// feed's text and look and passes the operator's actions on.
 //
-// One window at a time (Open); it keeps its position and the chosen node in the preferences
-// ("WinTerminal", "ClusterIndex"), sets AppState::WinTermIsOpen while open, and closes the
-// spot list when it closes.
+// One window at a time (Open); opening it starts the feed from the settings unless a link is
+// up or coming up, closing it stops the feed (the link ends) and closes the spot list. It keeps its position
+// and the chosen node in the preferences ("WinTerminal", "ClusterIndex") and sets AppState::WinTermIsOpen
+// while open.
 
-#include "tarvik/cluster/ClusterSession.h"
 #include "tarvik/cluster/SpotFilters.h"
+#include "tarvik/cluster/Topic.h"
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Window.h"
 
-#include <memory>
+namespace tarvik::cluster {
+class SpotFeed;
+struct TerminalText;
+} // namespace tarvik::cluster
 
 namespace tarvik {
 
@@ -23,16 +27,16 @@ struct Preferences;
 
 class WinTerminal : public fw::Window {
 public:
-    // The open terminal, or a new one (opened, and connecting when auto-connect is set); shown.
-    static WinTerminal &Open();
+    // The open terminal, or a new one on the feed; shown.
+    static WinTerminal &Open(cluster::SpotFeed &feed);
     // The open terminal, or null (makes none).
     static WinTerminal *IfOpen();
 
-    WinTerminal();
+    explicit WinTerminal(cluster::SpotFeed &feed);
     ~WinTerminal() override;
 
-    // The spot filters (band, mode, spotter's and station's continent).
-    cluster::SpotFilters Filters;
+    // The feed's spot filters (band, mode, spotter's and station's continent).
+    cluster::SpotFilters &Filters;
 
     fw::TextField *EditCmd = nullptr;
     fw::PushButton *PushConnect = nullptr;
@@ -51,32 +55,26 @@ public:
     bool _AblagePreferences_Action();
     bool _WindowResetPosition_Action();
 
-    // A received line: a spot that passes the filters goes to the spot list, the notice and
-    // the band map.
-    void CheckForDX(const QString &line);
-    // The main window's band changed: the spot list's flags follow it; then the spot list and
-    // the main window come to the front with the focus in the call field.
-    void MultiReCheck();
-    // What a band change of the main window does here: MultiReCheck while the terminal is open
-    // and the spot list holds a row.
+    // What a band change of the main window does: the spot list's MultiReCheck while the list
+    // is open and holds a row (the terminal need not be open).
     static void BandChanged();
 
     // The link: connected, and a line of the logger's own for the node (sent when connected).
     bool Connected() const;
     void SendLine(const QString &text);
-    cluster::ClusterSession &Session() { return *session_; }
 
-    // Saved settings while the terminal is open: the DX Cluster page's filters, and the
-    // Network page's choice of spots via the LAN.
+    // Saved settings: the DX Cluster page's filters and cluster list, and the Network page's
+    // choice of spots via the LAN (they go to the feed, which this window shows).
     void ApplySettings(const Preferences &prefs, bool clusterChanged, bool networkChanged, bool viaLan);
 
 private:
     void ShowLook();
-    void Arrived(const QString &text);
+    void FillNodeChoice();
+    void ShowText(const QString &text);
 
-    std::unique_ptr<cluster::Link> link_;
-    std::unique_ptr<cluster::Ticker> keepAlive_, pause_;
-    std::unique_ptr<cluster::ClusterSession> session_;
+    cluster::SpotFeed &feed_;
+    cluster::Subscription text_, look_, nodes_, connecting_;
+    bool filling_ = false; // the node choice is being filled from the feed
 };
 
 } // namespace tarvik

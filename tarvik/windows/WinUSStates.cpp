@@ -91,7 +91,7 @@ bool WinUSStates::_WindowClose_Action() {
 }
 
 bool WinUSStates::_WindowHide_Action() {
-    Hide();
+    MinimizeAll();
     return false;
 }
 

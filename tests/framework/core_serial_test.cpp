@@ -157,6 +157,13 @@ TEST_F(SerialPortTest, FlushDropsUnreadInput) {
 namespace {
 
 // Processor time of this process in seconds.
+// What a lost port says of its device: the device's state now, never the text of an error
+// number some earlier call left ("Resource temporarily unavailable").
+QStringList LossReasons() {
+    return {"device removed", "device hung up",           "device closed",
+            "device error",   "the device takes no data", "device not usable"};
+}
+
 double CpuSeconds() {
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
@@ -178,6 +185,7 @@ TEST_F(SerialPortTest, LostDeviceIsReportedOnceAndClosed) {
     ASSERT_TRUE(PumpUntil([&] { return !lost.isEmpty(); }, 3000));
     EXPECT_FALSE(a.IsOpen());
     EXPECT_EQ(a.ErrorString(), lost.first());
+    EXPECT_TRUE(LossReasons().contains(lost.first())) << lost.first().toStdString();
     EXPECT_EQ(a.Write("IF;"), -1);
     const int readsAtLoss = reads;
     const double cpu = CpuSeconds();
@@ -202,10 +210,15 @@ TEST_F(SerialPortTest, WriteToALostDeviceDoesNotSpin) {
     fw::SerialPort a;
     ASSERT_TRUE(a.Open(pty->A()));
     int lost = 0;
-    a.Lost = [&](const QString &) { ++lost; };
+    QString reason;
+    a.Lost = [&](const QString &why) {
+        ++lost;
+        reason = why;
+    };
     pty->Stop();
     a.Write("FA00014025000;"); // may be taken before the loss shows
     ASSERT_TRUE(PumpUntil([&] { return lost > 0; }, 3000));
+    EXPECT_TRUE(LossReasons().contains(reason)) << reason.toStdString();
     const double cpu = CpuSeconds();
     for (int i = 0; i < 20; ++i)
         a.Write("FA00014025000;");

@@ -347,3 +347,25 @@ TEST(GuiEvents, EscapeReportsUserCancelledOnce) {
 }
 
 } // namespace
+
+// A text too long for its box keeps what matters: a path loses its folders before its last
+// name, then its middle; a text without a path its middle; a text that fits stays.
+TEST(GuiFitText, LeavesOutTheMiddleOfAPathFirst) {
+    const auto upTo = [](int n) { return [n](const QString &t) { return t.size() <= n; }; };
+    const QString lost = "TRCVR port lost: /dev/serial/by-id/usb-FTDI-if00: device hung up";
+    const struct {
+        const char *what;
+        QString text;
+        int room;
+        QString want;
+    } cases[] = {
+        {"fits", "599 OK", 10, "599 OK"},
+        {"the last folder goes", lost, 60, "TRCVR port lost: /dev/serial…/usb-FTDI-if00: device hung up"},
+        {"then the ones before it", lost, 53, "TRCVR port lost: /dev…/usb-FTDI-if00: device hung up"},
+        {"all folders", lost, 50, "TRCVR port lost: /…/usb-FTDI-if00: device hung up"},
+        {"then the path's middle", lost, 45, "TRCVR port lost: /dev/s…-if00: device hung up"},
+        {"no path: the middle", "The modem program does not answer", 20, "The modem …ot answer"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fw::FitText(c.text, upTo(c.room)), c.want) << c.what;
+}

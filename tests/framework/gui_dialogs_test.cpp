@@ -1,5 +1,11 @@
+#include "framework/core/Report.h"
 #include "framework/gui/Framework.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +64,98 @@ TEST(GuiDialogs, UnexpectedDialogFailsTheTestAndAnswersCancel) {
 TEST(GuiDialogs, AnswerNamingNoButtonFailsTheTest) {
     fw::DialogScript::Push("Maybe");
     EXPECT_NONFATAL_FAILURE(fw::MsgBox("Sure?", 4), "no button \"Maybe\"");
+}
+
+// A window-modal question: a queued answer answers it at once, a held one stays open while the
+// program goes on and is answered later; only a window-modal dialog can be held.
+TEST(GuiDialogs, WindowModalQuestionsAnswerThroughTheirCallback) {
+    std::vector<int> answers;
+    const auto note = [&](int a) { answers.push_back(a); };
+    fw::DialogScript::Push("Cancel");
+    fw::MsgBoxAsync("Send all logged QSOs?", fw::MsgBoxOKCancel, note);
+    EXPECT_EQ(answers, std::vector<int>{fw::AnswerCancel});
+    EXPECT_TRUE(fw::DialogScript::Last().async);
+    EXPECT_EQ(fw::DialogScript::Last().buttons, (QStringList{"OK", "Cancel"}));
+
+    fw::DialogScript::PushHold();
+    fw::DialogScript::PushHold();
+    fw::MsgBoxAsync("First?", fw::MsgBoxYesNo, note);
+    fw::MsgBoxAsync("Second?", fw::MsgBoxOKCancel, note, "Title");
+    EXPECT_EQ(answers.size(), 1u); // both open, the caller went on
+    ASSERT_EQ(fw::DialogScript::Held(), 2);
+    EXPECT_EQ(fw::DialogScript::HeldDialogs()[1].title, "Title");
+    EXPECT_TRUE(fw::DialogScript::AnswerHeld("no"));
+    EXPECT_TRUE(fw::DialogScript::CancelHeld());
+    EXPECT_EQ(answers, (std::vector<int>{fw::AnswerCancel, fw::AnswerNo, fw::AnswerCancel}));
+    EXPECT_EQ(fw::DialogScript::Held(), 0);
+    EXPECT_EQ(fw::DialogScript::Shown()[1].answer, "no");
+
+    // A plain message takes any answer; without one it fails the test and answers Cancel.
+    fw::DialogScript::Push("OK");
+    fw::MsgBoxAsync("The QSO was not stored");
+    EXPECT_FALSE(fw::DialogScript::Last().buttons.isEmpty());
+    EXPECT_NONFATAL_FAILURE(fw::MsgBoxAsync("Sure?", fw::MsgBoxYesNo, note), "Unexpected MsgBox dialog");
+    EXPECT_EQ(answers.back(), fw::AnswerNo);
+
+    // A modal box cannot be held; nothing to answer is a script error.
+    fw::DialogScript::PushHold();
+    EXPECT_NONFATAL_FAILURE(fw::MsgBox("Modal?", fw::MsgBoxOKCancel), "cannot stay open");
+    EXPECT_NONFATAL_FAILURE(fw::DialogScript::AnswerHeld("OK"), "No dialog is open");
+}
+
+// Unscripted, the question is a real window-modal box over the window: the call returns at once
+// and the click on its button answers.
+TEST(GuiDialogs, WindowModalQuestionDoesNotHoldItsCaller) {
+    fw::DialogScript::SetScripted(false);
+    struct Rescript {
+        ~Rescript() { fw::DialogScript::SetScripted(true); }
+    } rescript;
+    fw::Window w;
+    w.Show();
+    int answer = 0;
+    fw::MsgBoxAsync(
+        "Multiplier seems to be wrong!", fw::MsgBoxOKCancel | fw::MsgBoxCaution, [&](int a) { answer = a; },
+        {}, &w);
+    EXPECT_EQ(answer, 0);
+    const QList<QMessageBox *> boxes = w.findChildren<QMessageBox *>();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox *box = boxes[0];
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), "Multiplier seems to be wrong!");
+    QAbstractButton *ok = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == "OK")
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(answer, fw::AnswerOK);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.findChildren<QMessageBox *>().isEmpty());
+    w.Close();
+}
+
+// A failure reported while the event loop runs does not hold the code that reported it; one
+// reported before the loop runs is a plain message box.
+TEST(GuiDialogs, AReportWhileTheLoopRunsIsWindowModal) {
+    fw::DialogScript::Push("OK");
+    fw::ReportError("Before the loop");
+    EXPECT_FALSE(fw::DialogScript::Last().async);
+
+    fw::DialogScript::PushHold();
+    bool reporterWentOn = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        fw::ReportError("The log could not be written");
+        reporterWentOn = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(reporterWentOn);
+    ASSERT_EQ(fw::DialogScript::Held(), 1);
+    EXPECT_TRUE(fw::DialogScript::HeldDialogs()[0].async);
+    EXPECT_EQ(fw::DialogScript::HeldDialogs()[0].text, "The log could not be written");
+    EXPECT_TRUE(fw::DialogScript::AnswerHeld("OK"));
 }
 
 class NameDialog : public fw::Window {

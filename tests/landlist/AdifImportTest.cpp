@@ -8,8 +8,11 @@
 #include "landlist/core/AdifCheck.h"
 #include "tests/common/TestSupport.h"
 
+#include <QTimer>
+
 using namespace landlist;
 using namespace landlisttest;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -186,7 +189,15 @@ protected:
         else
             fw::DialogScript::PushFile(file);
         EXPECT_TRUE(win_->_FileImportfromADIF_Action());
-        return WinADIFImport::Instance();
+        WinADIFImport &w = WinADIFImport::Instance();
+        // The file is asked for once the window has opened.
+        EXPECT_TRUE(PumpUntil([&w] { return w.PushOkay->Enabled(); }));
+        return w;
+    }
+    // Presses Read and lets the read run to its end.
+    static void read(WinADIFImport &w) {
+        w.PushOkay->Push();
+        EXPECT_TRUE(PumpUntil([&w] { return !w.Reading(); }, 30000));
     }
     void TearDown() override {
         if (auto *w = fw::InstanceIfOpen<WinADIFImport>())
@@ -203,7 +214,7 @@ TEST_F(AdifWindow, ReadsTheFileAndProposesTheDifferingContacts) {
     EXPECT_EQ(w.ProgressBar1->Maximum(), 10);
     EXPECT_EQ(w.PushOkay->Caption(), "Read");
 
-    w.PushOkay->Push();
+    read(w);
     EXPECT_EQ(w.StaticCount->Text(), "7 QSOs read");
     EXPECT_EQ(w.StaticSkipped->Text(), "Records skipped: 1 with an invalid date, 1 without call");
     EXPECT_TRUE(w.StaticSkipped->Visible());
@@ -264,13 +275,64 @@ TEST_F(AdifWindow, CancelKeepsTheRowsReadSoFar) {
         if (row == 1)
             w.PushCancel->Push();
     };
-    w.PushOkay->Push();
+    read(w);
     EXPECT_EQ(w.ListOut->ListCount(), 2);
     EXPECT_EQ(w.StaticCount->Text(), "3 QSOs read");
     EXPECT_EQ(w.PushOkay->Caption(), "Write");
     w.PushOkay->Push();
     ASSERT_EQ(main.ListCalls->ListCount(), before + 1);
     EXPECT_EQ(main.ListCalls->Cell(before, 0), "F5ABC");
+}
+
+// A long log is read in steps: what arrives meanwhile (a download reply, the logger's reload
+// message, a press on Cancel) is taken between two steps, never inside the Read handler, and
+// Cancel stops the read part-way.
+TEST_F(AdifWindow, LongLogIsReadInStepsThatLetOtherEventsIn) {
+    open();
+    constexpr int kRecords = 50000;
+    QByteArray log = "<adif_ver:5>3.1.0 <eoh>\n";
+    for (int i = 0; i < kRecords; ++i)
+        log += "<call:6>DL1ABC <qso_date:8>20100510 <dxcc:3>230 <eor>\n";
+    testsupport::ScratchDir scratch;
+    WinADIFImport &w = openImport(scratch.Write("long.adi", log));
+    EXPECT_EQ(w.StaticCount->Text(), "50000 QSOs to read");
+
+    bool inHandler = false, ranInside = false, ran = false;
+    QTimer::singleShot(0, [&] {
+        ranInside = inHandler;
+        ran = true;
+    });
+    inHandler = true;
+    w.PushOkay->Push();
+    inHandler = false;
+    EXPECT_TRUE(w.Reading());
+    EXPECT_FALSE(w.PushOkay->Visible());
+    ASSERT_TRUE(PumpUntil([&] { return ran; }));
+    EXPECT_FALSE(ranInside);
+
+    QTimer::singleShot(0, [&w] { w.PushCancel->Push(); });
+    ASSERT_TRUE(PumpUntil([&w] { return !w.Reading(); }, 30000));
+    const int read = fw::ValInt(w.StaticCount->Text());
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, kRecords);
+    EXPECT_TRUE(w.StaticCount->Text().endsWith(" QSOs read"));
+    EXPECT_EQ(w.PushOkay->Caption(), "Write");
+    EXPECT_TRUE(w.PushOkay->Visible());
+    EXPECT_FALSE(w.ProgressBar1->Visible());
+}
+
+// Closing the window during a read stops the read; the window closes when it has stopped.
+TEST_F(AdifWindow, ClosingDuringAReadStopsItAndThenCloses) {
+    open();
+    QByteArray log = "<eoh>";
+    for (int i = 0; i < 50000; ++i)
+        log += "<call:5>F5ABC <qso_date:8>20100510 <dxcc:3>227 <eor>";
+    testsupport::ScratchDir scratch;
+    WinADIFImport &w = openImport(scratch.Write("long.adi", log));
+    w.PushOkay->Push();
+    EXPECT_FALSE(w.Close()); // refused while reading
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_TRUE(PumpUntil([&w] { return w.IsClosed(); }, 30000));
 }
 
 TEST_F(AdifWindow, CancelBeforeReadingClosesWithoutChanges) {

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 using namespace landlist;
 
 using namespace landlisttest;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -140,6 +142,28 @@ TEST_F(Save, MarksStayUntilTheNextSaveReachesTheirCheck) {
     w.PushSave->Push(); // everything passes and saves
     EXPECT_EQ(w.ListCalls->Cell(1, WinMain::kCallsFlag), "");
     EXPECT_FALSE(App::Datachanged);
+}
+
+// The save runs its checks and its write in one go: what arrives meanwhile (a download
+// reply, an import, a reload message) waits until it has ended, so no row that the checks
+// did not see is written.
+TEST_F(Save, NothingChangesTheListsBetweenTheChecksAndTheWrite) {
+    WinMain &w = open();
+    w.ListDXCC->EditCellText(1, 1, "France 1");
+    bool saving = false, ranDuringSave = false;
+    QTimer::singleShot(0, [&] {
+        ranDuringSave = saving;
+        w.ListCalls->AddRow(QStringList{"ZZ9ZZ", "XX", "2000-01-01", "2030-12-31", "", ""});
+    });
+    saving = true;
+    w.PushSave->Push();
+    saving = false;
+    EXPECT_FALSE(ranDuringSave);
+    EXPECT_FALSE(App::Datachanged);
+    EXPECT_EQ(tableRows(dataFile(), "dxcc")[1].value(1), "France 1");
+    EXPECT_TRUE(PumpUntil([&] { return w.ListCalls->ListCount() == 4; }));
+    for (const QStringList &row : tableRows(dataFile(), "fullcalls"))
+        EXPECT_NE(row.value(0), "ZZ9ZZ");
 }
 
 TEST_F(Save, BackupsGetOneMoreXEachTime) {

@@ -76,8 +76,13 @@ void SetWindow(plistDict &d, const QString &key, fw::Window &window) {
 }
 
 void GetWindow(plistDict &d, const QString &key, fw::Window &window) {
-    if (!d.Exists(key))
+    const plistWindowRules rules = d.document() ? d.document()->windowRules : plist::DefaultWindowRules();
+    if (!d.Exists(key)) {
+        // A window shown for the first time goes beside the program's main window.
+        if (rules == plistWindowRules::Standard)
+            window.PlaceBesideMainWindow();
         SetWindow(d, key, window);
+    }
     plistDict *entry = d.child(key);
     if (!entry)
         return;
@@ -93,12 +98,14 @@ void GetWindow(plistDict &d, const QString &key, fw::Window &window) {
     window.SetWidth(pos->GetInteger(QStringLiteral("width")));
     window.SetHeight(pos->GetInteger(QStringLiteral("height")));
 
-    const plistWindowRules rules = d.document() ? d.document()->windowRules : plist::DefaultWindowRules();
     const QPoint at = plistPullBack(rules, left, top, availableScreens());
     if (at.x() != left)
         window.SetLeft(at.x());
     if (at.y() != top)
         window.SetTop(at.y());
+    // A place kept from a larger screen stays inside the one there is now.
+    if (rules == plistWindowRules::Standard && !availableScreens().isEmpty())
+        window.KeepOnScreen();
 }
 
 void AppendWindow(plistDict &d, fw::Window &window) {

@@ -25,6 +25,7 @@ public:
     void Play() override;
     void Stop() override;
     bool Playing() const override { return playing_; }
+    bool CanPlay() const override { return HasAudioOutput(); }
 
     // Whether the system has an audio output to play on.
     static bool HasAudioOutput();

@@ -4,6 +4,8 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
 
+#include "common/country/ContestTypes.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -99,7 +101,7 @@ std::int64_t LanStation::LogQso(const QString &call, const QString &datetime, co
     r.IntegerColumn("cq", call.startsWith(QLatin1Char('K')) ? 5 : 14);
     r.Column("trcvr", config_.name);
     r.Column("op", config_.op);
-    if (contestIdx_ > 0) {
+    if (ContestCaps(contestIdx_).exchange) {
         r.Column("numtx", QStringLiteral("001"));
         r.Column("numrx", exchange);
     } else {

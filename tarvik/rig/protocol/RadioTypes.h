@@ -2,7 +2,9 @@
 // The radios the logger can drive, radio type 1..16 as chosen in the settings,
 // and what each one can do: one capability record per model, as Hamlib keeps
 // one per backend model. The command builders, the reply parsers, the port
-// side and the main window ask these fields; no code tests radio type numbers.
+// side, the keying and the main window ask these fields; no code tests radio type
+// numbers. The table is in this header, so that the libraries that do not link the
+// protocols (the keying) read it too.
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,14 @@ struct RadioKeyer {
     const char *stop = nullptr; // what Escape sends to empty its buffer
     bool transmitQuery = false; // asked whether it still sends ("TQ;") during automatic CQ
     bool busyLamp = true;       // a WinKeyer's busy and idle reports colour the busy lamp
+    bool bufferPoll = false;    // "KY;" every 200 ms until the logger's queue is empty
+};
+
+// The messages the radio's voice keyer holds.
+enum class VoiceMemories {
+    None,
+    Playback, // "PB" and the message number
+    K3Banks,  // K3 switch emulation, two banks of four messages ("SWH37;" switches the bank)
 };
 
 // Mode commands and mode replies of the text radios (Kenwood, Elecraft, Yaesu
@@ -105,8 +115,10 @@ struct RadioType {
     KeepAlive keepAlive = KeepAlive::None;
     RadioKeyer keyer;
     const char *voiceStop = nullptr; // what Escape sends to stop the radio's voice keyer
-    bool panel = false;              // has the K3 panel window
-    bool qsyTuneFirst = false;       // a typed QSY tunes VFO A first, 800 ms before the mode
+    VoiceMemories voiceMemories = VoiceMemories::None;
+    qint32 voiceMemoryCount = 0; // messages 1..count play from the radio's memories
+    bool panel = false;          // has the K3 panel window
+    bool qsyTuneFirst = false;   // a typed QSY tunes VFO A first, 800 ms before the mode
     TextModes text;
     TextStartUp startUp;
     IcomCaps icom;
@@ -116,12 +128,214 @@ struct RadioType {
 constexpr qint32 kRadioTypeCount = 16;
 constexpr quint8 kControllerAddress = 0xE0;
 
+namespace radios {
+
+// Each row names only what differs from the defaults of RadioType.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+// The Kenwood, Elecraft and Yaesu text radios' reports and keyers.
+inline constexpr RadioKeyer kTs570Keyer{.wordLimit = 24,
+                                        .padded = true,
+                                        .speed = true,
+                                        .speedPoll = true,
+                                        .stop = "RX;",
+                                        .busyLamp = false,
+                                        .bufferPoll = true};
+inline constexpr RadioKeyer kTs590Keyer{
+    .wordLimit = 24, .padded = true, .speed = true, .stop = "KY0;", .bufferPoll = true};
+inline constexpr RadioKeyer kK3Keyer{.wordLimit = 23, .speed = true, .stop = "RX;", .transmitQuery = true};
+
+// Icom start-ups: setting frame, then read frequency and mode.
+inline constexpr IcomCaps kIc706{
+    .modeController = 0x00, .startPauseMs = 60, .startEndPauseMs = 40, .startBusyIdle = true};
+
+inline constexpr RadioType kRadios[kRadioTypeCount + 1] = {
+    {.type = 0, .name = "None"},
+    {.type = 1,
+     .name = "TS-570",
+     .family = Family::Kenwood,
+     .field = FreqField::Text11Hz,
+     .highestBand = 9,
+     .vfoB = true,
+     .splitTransmitsOnB = true,
+     .keepAlive = KeepAlive::Status,
+     .keyer = kTs570Keyer,
+     .voiceStop = "PB0;",
+     .voiceMemories = VoiceMemories::Playback,
+     .voiceMemoryCount = 3,
+     .text = {.fineStep = true, .sideband = false},
+     .startUp = {.autoInformation = "AI1;"}},
+    {.type = 2,
+     .name = "IC-706MKIIG (58h)",
+     .family = Family::Icom,
+     .civAddress = 0x58,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = kIc706},
+    {.type = 3,
+     .name = "IC-7400 (66h)",
+     .family = Family::Icom,
+     .civAddress = 0x66,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = {.dataMode = {0x01},
+              .dataModeLength = 1,
+              .txStatusPauseMs = 20,
+              .startItem = {0x36},
+              .startItemLength = 1,
+              .startPauseMs = 60,
+              .startEndPauseMs = 60,
+              .startBusyIdle = true}},
+    {.type = 4,
+     .name = "IC-7000 (70h)",
+     .family = Family::Icom,
+     .civAddress = 0x70,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = {.pskAlwaysData = true,
+              .txStatusPauseMs = 0,
+              .startItem = {0x00, 0x92},
+              .startItemLength = 2,
+              .startPauseMs = 100,
+              .startEndPauseMs = 100,
+              .startBusyIdle = true}},
+    {.type = 5,
+     .name = "IC-756 PRO III (6Eh)",
+     .family = Family::Icom,
+     .civAddress = 0x6E,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     // It copies and selects its main and sub readouts.
+     .icom = {.dataMode = {0x01},
+              .dataModeLength = 1,
+              .splitCopy = {0x07, 0xB1},
+              .splitSelect = {0x07, 0xD0},
+              .txStatusPauseMs = 20,
+              .startItem = {0x42},
+              .startItemLength = 1,
+              .startPauseMs = 60,
+              .startEndPauseMs = 60,
+              .startBusyIdle = true}},
+    {.type = 6,
+     .name = "IC-7700 (74h)",
+     .family = Family::Icom,
+     .civAddress = 0x74,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = {.dataMode = {0x02, 0x02},
+              .dataModeLength = 2,
+              .txStatusPauseMs = 20,
+              .startItem = {0x00, 0x95},
+              .startItemLength = 2,
+              .startPauseMs = 20,
+              .startEndPauseMs = 20}},
+    {.type = 7,
+     .name = "FT-1000MP",
+     .family = Family::YaesuBinary,
+     .field = FreqField::Bcd4TenHzLsbFirst,
+     .yaesu = {.set = YaesuSet::Ft1000, .status = YaesuStatus::Ft1000mp, .sidebandIsData = true}},
+    {.type = 8,
+     .name = "FT-897",
+     .family = Family::YaesuBinary,
+     .field = FreqField::Bcd4TenHzMsbFirst,
+     .yaesu = {.set = YaesuSet::Ft817, .status = YaesuStatus::Ft817}},
+    {.type = 9,
+     .name = "FT-857",
+     .family = Family::YaesuBinary,
+     .field = FreqField::Bcd4TenHzMsbFirst,
+     .yaesu = {.set = YaesuSet::Ft817, .status = YaesuStatus::Ft817}},
+    {.type = 10,
+     .name = "FT-817",
+     .family = Family::YaesuBinary,
+     .field = FreqField::Bcd4TenHzMsbFirst,
+     .yaesu = {.set = YaesuSet::Ft817, .status = YaesuStatus::Ft817}},
+    {.type = 11,
+     .name = "IC-765 (2Ch)",
+     .family = Family::Icom,
+     .civAddress = 0x2C,
+     .field = FreqField::Bcd5Hz,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = {.modeController = 0x00,
+              .txStatusPauseMs = 20,
+              .startPauseMs = 60,
+              .startEndPauseMs = 40,
+              .startBusyIdle = true}},
+    {.type = 12,
+     .name = "K3",
+     .family = Family::K3,
+     .field = FreqField::Text11Hz,
+     .vfoB = true,
+     .splitTransmitsOnB = true,
+     .keepAlive = KeepAlive::Status,
+     .keyer = kK3Keyer,
+     .voiceStop = "RX;",
+     .voiceMemories = VoiceMemories::K3Banks,
+     .voiceMemoryCount = 8,
+     .panel = true,
+     .qsyTuneFirst = true,
+     .text = {.dataSubModes = true, .otherAsSsb = true}},
+    {.type = 13,
+     .name = "FT-2000/FT-450/FT-950",
+     .family = Family::YaesuText,
+     .field = FreqField::Text8Hz,
+     .keepAlive = KeepAlive::Status,
+     .text = {.prefix = "MD0"}},
+    {.type = 14,
+     .name = "FT-990",
+     .family = Family::YaesuBinary,
+     .field = FreqField::Bcd4TenHzLsbFirst,
+     .yaesu = {.set = YaesuSet::Ft1000, .status = YaesuStatus::Ft990}},
+    // An older CI-V radio: four frequency bytes set with command 05 and read
+    // back, split by its VFO commands, no split-off command.
+    {.type = 15,
+     .name = "IC-735 (04h)",
+     .family = Family::Icom,
+     .civAddress = 0x04,
+     .field = FreqField::Bcd4Hz,
+     .highestBand = 9,
+     .splitOff = false,
+     .keepAlive = KeepAlive::CivFrequency,
+     .icom = {.digitalOnLsb = true,
+              .frequencyCommand = 0x05,
+              .frequencyReadBack = true,
+              .modeSettleMs = 500,
+              .splitOn = {0x07, 0x00},
+              .splitPauseMs = 200,
+              .startPauseMs = 500,
+              .startEndPauseMs = 500,
+              .splitLineShowsVfoA = true}},
+    {.type = 16,
+     .name = "TS-590S",
+     .family = Family::Kenwood,
+     .field = FreqField::Text11Hz,
+     .vfoB = true,
+     .keepAlive = KeepAlive::Status,
+     .keyer = kTs590Keyer,
+     .text = {.fineStep = true, .otherAsSsb = true},
+     .startUp = {.statusFirst = true, .autoInformation = "AI2;"}},
+};
+#pragma GCC diagnostic pop
+
+} // namespace radios
+
 // The entry of a radio type; nullptr for 0 ("None") and anything outside 1..16.
-const RadioType *Radio(qint32 type);
+constexpr const RadioType *Radio(qint32 type) {
+    if (type < 1 || type > kRadioTypeCount)
+        return nullptr;
+    return &radios::kRadios[type];
+}
 // The capabilities of a radio type; the empty record of "None" for 0 and unknown types.
-const RadioType &Caps(qint32 type);
-Family FamilyOf(qint32 type);
-quint8 CivAddress(qint32 type); // 0 for a radio without CI-V
+constexpr const RadioType &Caps(qint32 type) {
+    const RadioType *r = Radio(type);
+    return r ? *r : radios::kRadios[0];
+}
+constexpr Family FamilyOf(qint32 type) {
+    return Caps(type).family;
+}
+constexpr quint8 CivAddress(qint32 type) { // 0 for a radio without CI-V
+    return Caps(type).civAddress;
+}
 // "None", "TS-570", ... in settings order (index = radio type).
 QStringList RadioNames();
 

@@ -347,7 +347,7 @@ void WinConfig::AddLayoutHandlers() {
     });
     auto addModem = [](fw::Control &c, const EventArgs &) {
         if (auto *pop = dynamic_cast<fw::PopupMenu *>(&c))
-            pop->AddRow(QStringLiteral("cocoaModem"));
+            pop->AddRow(QStringLiteral("fldigi"));
         return false;
     };
     SetHandler("PopBPSKModem_Open", addModem);

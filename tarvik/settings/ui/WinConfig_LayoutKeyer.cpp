@@ -123,9 +123,9 @@ std::vector<Row> RttyRows() {
                "28800", "38400", "57600"},
               8)
             .On(Change),
-        Popup("PopupRTTYInterface", 115, 59, 200, 20,
-              {"None", "PK 232", "PTCplus", "cocoaModem Normal RTTY", "cocoaModem Wide RTTY",
-               "K3 (TX) + cM (RX)"})
+        Popup(
+            "PopupRTTYInterface", 115, 59, 200, 20,
+            {"None", "PK 232", "PTCplus", "fldigi Normal RTTY", "fldigi Wide RTTY", "K3 (TX) + fldigi (RX)"})
             .On(Change),
         Label("StaticText44", 30, 59, 58, 20, "Modem:"),
         Popup("PopTones", 424, 109, 60, 20, {"Low", "High"}).Disabled().On(Change),

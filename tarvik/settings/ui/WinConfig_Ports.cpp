@@ -10,9 +10,9 @@
 namespace tarvik {
 
 namespace {
-const QString kUsedForCw = QStringLiteral("Port allready used for CW !");
-const QString kUsedForRtty = QStringLiteral("Port allready used for RTTY !");
-const QString kUsedForTrcvr = QStringLiteral("Port allready used for TRCVR  control !");
+const QString kUsedForCw = QStringLiteral("Port already used for CW !");
+const QString kUsedForRtty = QStringLiteral("Port already used for RTTY !");
+const QString kUsedForTrcvr = QStringLiteral("Port already used for TRCVR control !");
 
 struct Holder {
     PortPopup *popup;

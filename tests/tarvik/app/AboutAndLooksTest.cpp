@@ -32,7 +32,7 @@ TEST(AboutBox, LayoutAndTexts) {
     EXPECT_EQ(QSize(about.Width(), about.Height()), QSize(394, 254));
     EXPECT_EQ(about.BackColor(), QColor(243, 255, 231));
     EXPECT_EQ(about.StaticText1->Text(), "Tarvik Ver. 3.2.13");
-    EXPECT_EQ(about.StaticText2->Text(), "For further information  see:");
+    EXPECT_EQ(about.StaticText2->Text(), "For further information see:");
     EXPECT_EQ(about.StaticText4->Text(), "14-January-2015");
     EXPECT_TRUE(about.StaticText3->Text().startsWith("Author: "));
     EXPECT_EQ(about.StaticText5->Text(), "e-mail: " + WinAbout::kMailAddress);

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "tarvik/app/App.h"
-#include "tarvik/mainwindow/WinMain.h"
+#include "tests/tarvik/mainwindow/WinMainTestSupport.h" // PrintTo of QString
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace apptest {
 
@@ -22,7 +17,7 @@ protected:
         app = std::make_unique<tarvik::App>();
         tarvik::App::BuildMenuBar();
         app->AddMenuHandlers();
-        w = &tarvik::WinMain::Instance();
+        w = &tarvik::WinMain::Instance(&app->Feed());
     }
     void TearDown() override {
         app.reset(); // releases the main window

@@ -5,8 +5,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/cluster/NodeStandIn.h"
 
-#include "tarvik/app/MainClusterHost.h"
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/settings/Preferences.h"
 #include "tarvik/settings/ui/WinConfig.h"
@@ -29,7 +28,6 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         QFile::remove(fw::Paths::PreferencesFile("TarvikOwn.plist"));
-        tarvik::cluster::SetHost(&tarvik::MainClusterHost());
     }
     void TearDown() override {
         if (WinTerminal *t = WinTerminal::IfOpen())
@@ -38,7 +36,6 @@ protected:
             l->Close();
         if (auto *c = fw::InstanceIfOpen<tarvik::WinConfig>())
             c->Close();
-        tarvik::cluster::SetHost(nullptr);
         fw::DialogScript::Clear();
         AppTest::TearDown();
     }
@@ -60,7 +57,7 @@ TEST_F(ClusterCommands, DxSpotsNeedsTheTerminalWhichTheWindowMenuOpens) {
 }
 
 TEST_F(ClusterCommands, TheTerminalsOwnCommandsWhileItIsInFront) {
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(app->Feed());
     ASSERT_EQ(app->FrontWindow(), &t);
     t.EditIn->SetText("old text");
     EXPECT_FALSE(Bar().Choose("LogClearmasks")); // no application handler after it
@@ -81,7 +78,7 @@ TEST_F(ClusterCommands, TheMainWindowsCallBandAndEntryLine) {
     w->State().own.MyCall = "DL1ABC";
     w->PopBand->SetListIndex(4); // 20 m
     w->PopMode->SetListIndex(0); // CW
-    tarvik::cluster::Host &host = tarvik::cluster::CurrentHost();
+    tarvik::cluster::Host &host = app->Feed().Logger();
     EXPECT_EQ(host.MyCall(), "DL1ABC");
     EXPECT_EQ(host.Band(), "20m");
     EXPECT_EQ(host.Mode(), "CW");
@@ -91,8 +88,8 @@ TEST_F(ClusterCommands, TheMainWindowsCallBandAndEntryLine) {
     EXPECT_EQ(w->EditCall->SelStart(), 5);
 
     // A band change re-flags the listed spots while the terminal is open.
-    WinTerminal::Open();
-    WinDXList &list = WinDXList::Open();
+    WinTerminal::Open(app->Feed());
+    WinDXList &list = WinDXList::Open(app->Feed());
     list.AddSpot({"1200", "F5AA", "CW", "7005.0", "y", "40m"});
     list.AddSpot({"1201", "G3AA", "CW", "14005.0", "r", "20m"});
     w->PopBand->SetListIndex(2); // 40 m
@@ -108,7 +105,7 @@ TEST_F(ClusterCommands, SpotLastQsoNeedsAConnectedTerminal) {
     all.fill(true);
     ASSERT_TRUE(p.Save(fw::Paths::PreferencesFile("TarvikOwn.plist"), all));
     EXPECT_FALSE(Enabled("QSOSpotlastQSO"));
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(app->Feed());
     t.PopCluster->SetListIndex(1);
     t.PushConnect->Push();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return t.Connected(); }));

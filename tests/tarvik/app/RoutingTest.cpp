@@ -115,10 +115,11 @@ TEST_F(Routing, HideThenMainLoggingBringsBackTheSameWindow) {
     w->EditCall->SetText("DL1ABC");
     w->State().contest.ContestIdx = 5;
     EXPECT_TRUE(fw::MenuBar::Instance().Choose("WindowHide"));
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized()) << "in the task bar, not gone";
     EXPECT_TRUE(fw::MenuBar::Instance().Choose("WindowMainLogging"));
     EXPECT_EQ(&tarvik::WinMain::Instance(), w);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
     EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
     EXPECT_EQ(w->State().contest.ContestIdx, 5);
 }

@@ -1,6 +1,7 @@
 // The spot store: placing, replacing a station's spot, ageing on a fake clock, worked marking
 // and the take-over choice.
 #include "tarvik/bandmap/SpotStore.h"
+#include "tarvik/cluster/SpotCheck.h"
 
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
@@ -172,6 +173,40 @@ TEST_F(Store, AgeingRemovesWhatIsOlderThanTheLimit) {
         left.sort();
         EXPECT_EQ(left, c.left);
     }
+}
+
+TEST_F(Store, AClusterSpotAgesFromItsArrivalAcrossMidnightUtc) {
+    // The spot came in at 23:58:30 UTC and is placed a little later: its arrival counts.
+    tarvik::cluster::CheckedSpot spot;
+    spot.line.call = "F5AA";
+    spot.line.kHz = 14025.0;
+    spot.line.fullLine = "DX de W3LPL: 14025.0 F5AA 2358Z\r";
+    spot.cls.band = 5;
+    spot.colour = ColourMulti();
+    spot.utc = QDateTime(QDate(2026, 1, 14), QTime(23, 58, 30), Qt::UTC);
+    now = QDateTime(QDate(2026, 1, 15), QTime(0, 0, 5), Qt::UTC);
+    const SpotId id = store.Place(ClusterPlacement(spot)).id;
+    const StoredSpot *s = store.Find(id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->time, spot.utc);
+    EXPECT_EQ(s->spot.datetime, "2026-01-14 23:58:30");
+    EXPECT_EQ(s->spot.spotcolor, ColourMulti());
+    EXPECT_EQ(s->spot.fullspot, spot.line.fullLine);
+    EXPECT_DOUBLE_EQ(s->spot.qrg, 14025.0);
+    EXPECT_EQ(s->spot.xband, 5);
+    // Fifteen minutes after its arrival, on the next day, it goes.
+    const struct {
+        QTime clock;
+        int left;
+    } steps[] = {{QTime(0, 13, 29), 1}, {QTime(0, 13, 30), 1}, {QTime(0, 13, 31), 0}};
+    for (const auto &step : steps) {
+        now = QDateTime(QDate(2026, 1, 15), step.clock, Qt::UTC);
+        store.AgeOut(15);
+        EXPECT_EQ(store.Count(), step.left) << step.clock.toString().toStdString();
+    }
+    // A producer without a time of its own gets the clock's.
+    Spot("DL1ABC", 14030, 5);
+    EXPECT_EQ(store.FindCall("DL1ABC", 5)->time, now);
 }
 
 TEST_F(Store, ARespotStartsANewAge) {

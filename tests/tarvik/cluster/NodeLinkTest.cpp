@@ -1,6 +1,7 @@
 // The session over a real TCP link to the node stand-in on 127.0.0.1: login after the
 // node's prompt, traffic of the common node programs and skimmers split across packets, the
-// node dropping the link and the automatic reconnection (the keep-alive clock is a fake).
+// node dropping the link (in the middle of a line too) and the automatic reconnection, and
+// an address that swallows the request (the session's clocks are fakes).
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/cluster/ClusterFakes.h"
 #include "tests/tarvik/cluster/NodeStandIn.h"
@@ -10,6 +11,7 @@
 #include "tarvik/cluster/TcpLink.h"
 
 using namespace tarvik::cluster;
+using clustertest::BlackHole;
 using clustertest::FakeClock;
 using clustertest::FakeTicker;
 using clustertest::NodeStandIn;
@@ -20,17 +22,24 @@ namespace {
 class NodeLink : public testing::Test {
 protected:
     void Start(NodeStandIn &node) {
-        clock.tickers = {&keepAlive, &pause};
+        clock.tickers = {&keepAlive, &pause, &connectWait};
         s.SetNodes(NodeList({QStringLiteral("Local#127.0.0.1#%1").arg(node.Port())}));
         s.Select(1);
         s.MyCall = [] { return QStringLiteral("DL1ABC"); };
         s.LineReceived = [this](const QString &line) { lines << line; };
         s.Arrived = [this](const QString &text) { shown += text; };
     }
+    // Moves the keep-alive clock on until the session has reconnected to the node.
+    void Reconnect(NodeStandIn &node, int connections) {
+        for (int i = 0; i < 3 && node.connections < connections; ++i) {
+            clock.Advance(ClusterSession::RetryDelay(s.Failures()) + ClusterSession::kPauseMs);
+            PumpUntil([&] { return node.connections >= connections; }, 300);
+        }
+    }
     FakeClock clock;
     TcpLink link;
-    FakeTicker keepAlive{clock}, pause{clock};
-    ClusterSession s{link, keepAlive, pause};
+    FakeTicker keepAlive{clock}, pause{clock}, connectWait{clock};
+    ClusterSession s{link, keepAlive, pause, connectWait};
     QStringList lines;
     QString shown;
 };
@@ -71,10 +80,7 @@ TEST_F(NodeLink, ADroppedLinkIsReconnectedAndLoggedInAgain) {
     ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Connection Error"; }));
     EXPECT_TRUE(s.Look().popupVisible);
     // Two ticks later (the first still counts the last data) the session tries again.
-    for (int i = 0; i < 3 && node.connections < 2; ++i) {
-        clock.Advance(ClusterSession::RetryDelay(s.Failures()) + ClusterSession::kPauseMs);
-        PumpUntil([&] { return node.connections >= 2; }, 300);
-    }
+    Reconnect(node, 2);
     ASSERT_EQ(node.connections, 2);
     ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
     EXPECT_EQ(node.lines[1], "DL1ABC");
@@ -87,13 +93,64 @@ TEST_F(NodeLink, ARefusedRequestReadsDisconnected) {
         NodeStandIn gone;
         port = gone.Port();
     }
-    clock.tickers = {&keepAlive, &pause};
+    clock.tickers = {&keepAlive, &pause, &connectWait};
     s.SetNodes(NodeList({QStringLiteral("Gone#127.0.0.1#%1").arg(port)}));
     s.Select(1);
     s.Open(false, false);
     s.PushConnect();
     ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Disconnected"; }));
     EXPECT_FALSE(link.IsBusy());
+}
+
+TEST_F(NodeLink, ALineCutByADroppedLinkIsNeitherASpotNorJoinedToTheNextLink) {
+    NodeStandIn node;
+    Start(node);
+    int cuts = 0;
+    s.LineCut = [&] { ++cuts; };
+    s.Open(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 2; })); // prompt and greeting
+    node.Send("DX de QQ1MID:    14025.0  QQ2MI");
+    ASSERT_TRUE(PumpUntil([&] { return shown.endsWith("QQ2MI"); }));
+    node.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return s.Look().title == "Connection Error"; }));
+    EXPECT_EQ(cuts, 1);
+    Reconnect(node, 2);
+    ASSERT_EQ(node.connections, 2);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
+    const QString spot = "DX de QQ3FED:    14030.0  QQ4FED       CW 599             1200Z";
+    node.Send(spot.toLatin1() + "\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return lines.contains(spot + "\r"); }));
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains("QQ2MI")) << line.toStdString();
+}
+
+TEST_F(NodeLink, ARequestTheAddressSwallowsEndsAfterItsTimeOut) {
+    BlackHole hole;
+    ASSERT_TRUE(hole.ok());
+    clock.tickers = {&keepAlive, &pause, &connectWait};
+    s.SetNodes(NodeList({QStringLiteral("Hole#127.0.0.1#%1").arg(hole.Port())}));
+    s.Select(1);
+    s.Open(false, false);
+    s.PushConnect();
+    // Neither refused nor taken: the request waits.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(link.IsBusy());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(s.Look().title, ClusterSession::kConnecting);
+    EXPECT_EQ(s.Look().connectCaption, "Disconnect");
+    clock.Advance(ClusterSession::kConnectWaitMs);
+    EXPECT_FALSE(link.IsBusy());
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    EXPECT_TRUE(s.Look().popupVisible);
+    // The operator's Disconnect drops a waiting request at once.
+    s.PushConnect();
+    PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(link.IsBusy());
+    s.PushConnect();
+    EXPECT_FALSE(link.IsBusy());
+    EXPECT_EQ(s.Look().title, "Disconnected");
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace clustertest {
 
 class NodeStandIn {
@@ -66,6 +71,41 @@ private:
     QByteArray prompt_;
     QByteArray received_;
     bool greetEveryLogin_ = false;
+};
+
+// An address on 127.0.0.1 that swallows connection requests, like a node behind a firewall
+// that drops packets: a listening socket with a zero backlog whose one queued connection is
+// never taken, so the system drops every further request without an answer.
+class BlackHole {
+public:
+    BlackHole() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&a), size) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &size) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        ok_ = filler_ >= 0 && ::connect(filler_, reinterpret_cast<sockaddr *>(&a), size) == 0;
+    }
+    ~BlackHole() {
+        for (int fd : {filler_, listener_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    BlackHole(const BlackHole &) = delete;
+    BlackHole &operator=(const BlackHole &) = delete;
+    bool ok() const { return ok_; }
+    quint16 Port() const { return port_; }
+
+private:
+    int listener_ = -1, filler_ = -1;
+    quint16 port_ = 0;
+    bool ok_ = false;
 };
 
 } // namespace clustertest

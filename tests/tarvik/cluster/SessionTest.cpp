@@ -1,11 +1,14 @@
 // The terminal's link without a window: login, command line, received lines, keep-alive on a
-// fake clock, automatic reconnection with back-off, and the lines that go to the node.
+// fake clock, automatic reconnection with back-off, requests that are never answered, lines
+// cut by the end of a link, and the lines that go to the node.
 #include "tests/tarvik/cluster/ClusterFakes.h"
 
 #include "tarvik/cluster/ClusterNodes.h"
 #include "tarvik/cluster/ClusterSession.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tarvik::cluster;
 using clustertest::FakeClock;
@@ -17,12 +20,13 @@ namespace {
 class Session : public testing::Test {
 protected:
     Session() {
-        clock.tickers = {&keepAlive, &pause};
+        clock.tickers = {&keepAlive, &pause, &connectWait};
         s.SetNodes(NodeList({"Home#127.0.0.1#7300", "Other#127.0.0.2#7373"}));
         s.MyCall = [this] { return myCall; };
         s.LineReceived = [this](const QString &line) { lines << line; };
         s.Arrived = [this](const QString &text) { shown << text; };
         s.AskLan = [this](const QByteArray &line) { lan << line; };
+        s.LineCut = [this] { ++cuts; };
     }
     // Opens with auto-connect on node row 1, and lets the node accept.
     void Connected(bool autoConnect = true) {
@@ -36,18 +40,20 @@ protected:
 
     FakeClock clock;
     FakeLink link;
-    FakeTicker keepAlive{clock}, pause{clock};
-    ClusterSession s{link, keepAlive, pause};
+    FakeTicker keepAlive{clock}, pause{clock}, connectWait{clock};
+    ClusterSession s{link, keepAlive, pause, connectWait};
     QString myCall = "DL1ABC";
     QStringList lines, shown;
     QList<QByteArray> lan;
+    int cuts = 0;
 };
 
 TEST_F(Session, AutoConnectLogsInWithTheOwnCallOnce) {
     s.Select(1);
     s.Open(true, false);
     EXPECT_EQ(link.requests, QStringList{"127.0.0.1:7300"});
-    EXPECT_EQ(s.Look().title, "Terminal");
+    EXPECT_EQ(s.Look().title, ClusterSession::kConnecting);
+    EXPECT_EQ(s.Look().connectCaption, "Disconnect");
     link.Accept();
     EXPECT_EQ(link.written, "DL1ABC\r\n");
     EXPECT_EQ(s.Look().title, "Connected to Home");
@@ -225,6 +231,140 @@ TEST_F(Session, TheNodeChoiceAimsTheNextRequest) {
     EXPECT_EQ(link.requests, (QStringList{"127.0.0.2:7373", "127.0.0.2:7373"}));
     link.Accept();
     EXPECT_EQ(s.Look().title, "Connected to Other");
+}
+
+TEST_F(Session, ARequestNobodyAnswersShowsConnectingAndEndsAfterItsTimeOut) {
+    s.Select(1);
+    s.Open(false, false);
+    s.PushConnect();
+    EXPECT_EQ(s.Look().title, ClusterSession::kConnecting);
+    EXPECT_EQ(s.Look().connectCaption, "Disconnect");
+    EXPECT_FALSE(s.Look().popupVisible);
+    EXPECT_TRUE(s.Connecting());
+    clock.Advance(ClusterSession::kConnectWaitMs - 1);
+    EXPECT_TRUE(link.IsBusy());
+    clock.Advance(1);
+    EXPECT_FALSE(link.IsBusy()); // the request is dropped
+    EXPECT_FALSE(s.Connecting());
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    EXPECT_TRUE(s.Look().popupVisible);
+    clock.Advance(3600000);
+    EXPECT_EQ(link.requests.size(), 1); // as after a refusal: not retried without auto-connect
+
+    // Disconnect while a request runs drops it at once.
+    s.PushConnect();
+    s.PushConnect();
+    EXPECT_FALSE(link.IsBusy());
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    EXPECT_EQ(s.Look().connectCaption, "Connect");
+    clock.Advance(ClusterSession::kConnectWaitMs * 2);
+    EXPECT_EQ(link.requests.size(), 2);
+    EXPECT_EQ(s.Look().title, "Disconnected");
+}
+
+TEST_F(Session, UnansweredReconnectionsBackOffOneRequestAtATime) {
+    Connected();
+    link.Drop();
+    std::vector<qint64> starts;
+    for (int i = 0; i < 6; ++i) {
+        const int before = link.requests.size();
+        const qint64 start = clock.now;
+        while (link.requests.size() == before && clock.now - start < 3600000)
+            clock.Advance(100);
+        ASSERT_EQ(link.requests.size(), before + 1);
+        starts.push_back(clock.now);
+        EXPECT_EQ(s.Look().title, ClusterSession::kReconnecting);
+        EXPECT_EQ(s.Look().connectCaption, "Disconnect");
+        // Keep-alive ticks while the request runs make no second one.
+        clock.Advance(ClusterSession::kConnectWaitMs - 100);
+        EXPECT_EQ(link.requests.size(), before + 1);
+        EXPECT_TRUE(link.IsBusy());
+        clock.Advance(100);
+        EXPECT_FALSE(link.IsBusy());
+        EXPECT_EQ(s.Look().title, "Connection Error");
+        EXPECT_EQ(s.Failures(), i + 2);
+    }
+    EXPECT_EQ(link.overlapping, 0);
+    for (size_t i = 2; i < starts.size(); ++i) // each wait at least as long as the one before
+        EXPECT_GE(starts[i] - starts[i - 1], starts[i - 1] - starts[i - 2]) << i;
+    EXPECT_GE(starts.back() - starts[starts.size() - 2], 160000);
+    // The operator's Disconnect ends the reconnecting.
+    clock.Advance(ClusterSession::RetryDelay(s.Failures()) + ClusterSession::kPauseMs);
+    ASSERT_TRUE(link.IsBusy());
+    const int requests = link.requests.size();
+    s.PushConnect();
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    clock.Advance(3600000);
+    EXPECT_EQ(link.requests.size(), requests);
+}
+
+// A session of its own, logged in with auto-connect, for the cases of one test.
+struct Bench {
+    Bench() {
+        clock.tickers = {&keepAlive, &pause, &connectWait};
+        s.SetNodes(NodeList({"Home#127.0.0.1#7300"}));
+        s.Select(1);
+        s.MyCall = [] { return QStringLiteral("DL1ABC"); };
+        s.LineReceived = [this](const QString &line) { lines << line; };
+        s.LineCut = [this] { ++cuts; };
+        s.Open(true, false);
+        link.Accept();
+    }
+    FakeClock clock;
+    FakeLink link;
+    FakeTicker keepAlive{clock}, pause{clock}, connectWait{clock};
+    ClusterSession s{link, keepAlive, pause, connectWait};
+    QStringList lines;
+    int cuts = 0;
+};
+
+TEST(SessionLinkEnd, ALineCutByTheEndOfALinkIsDroppedNotJoinedToTheNextLink) {
+    const struct {
+        const char *name;
+        std::function<void(Bench &)> end; // ends the link inside a line and connects again
+    } cases[] = {
+        {"the node drops the link",
+         [](Bench &b) {
+             b.link.Drop();
+             b.s.PushConnect();
+             b.link.Accept();
+         }},
+        {"a silent node is given up",
+         [](Bench &b) {
+             b.clock.Advance(2 * ClusterSession::kProbeMs + ClusterSession::kPauseMs);
+             ASSERT_EQ(b.link.aborts, 1);
+             b.link.Accept();
+         }},
+        {"the operator disconnects",
+         [](Bench &b) {
+             b.s.PushConnect();
+             b.s.PushConnect();
+             b.link.Accept();
+         }},
+        {"the link goes via the LAN and back",
+         [](Bench &b) {
+             b.s.SetViaLan(true);
+             b.s.SetViaLan(false);
+             b.s.PushConnect();
+             b.link.Accept();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.link.Send("DX de QQ1MID:    14025.0  QQ2MI");
+        EXPECT_TRUE(b.lines.isEmpty());
+        c.end(b);
+        ASSERT_TRUE(b.s.Connected());
+        EXPECT_EQ(b.cuts, 1); // the display ends the cut line
+        b.link.Send("DX de QQ3FED:    14030.0  QQ4FED       CW                 1200Z\r\n");
+        EXPECT_EQ(b.lines, QStringList{"DX de QQ3FED:    14030.0  QQ4FED       CW                 1200Z\r"});
+    }
+    Bench whole; // a link that ends after a whole line cuts nothing
+    whole.link.Send("N0CALL de NODE >\r\n");
+    whole.link.Drop();
+    EXPECT_EQ(whole.cuts, 0);
 }
 
 } // namespace

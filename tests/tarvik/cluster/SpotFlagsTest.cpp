@@ -183,12 +183,12 @@ TEST_F(SpotHandling, FlagAndBandMapColourFromTheLog) {
     EXPECT_EQ(s->colour, SpotColourMulti());
     EXPECT_EQ(s->qso.Band, "20m");
     EXPECT_EQ(s->qso.DXCC, "F");
-    const DxSpot d = s->BandMapSpot(ctx.utc);
-    EXPECT_EQ(d.callsign, "F5AA");
-    EXPECT_DOUBLE_EQ(d.qrg, 14025.0);
-    EXPECT_EQ(d.xband, 5);
-    EXPECT_EQ(d.datetime, "2024-01-01 09:05:00");
-    EXPECT_EQ(d.fullspot, line + '\r');
+    // What the band map places: call, frequency, band, line and the arrival time.
+    EXPECT_EQ(s->line.call, "F5AA");
+    EXPECT_DOUBLE_EQ(s->line.kHz, 14025.0);
+    EXPECT_EQ(s->cls.band, 5);
+    EXPECT_EQ(s->utc, QDateTime(QDate(2024, 1, 1), QTime(9, 5)));
+    EXPECT_EQ(s->line.fullLine, line + '\r');
 
     Log(Qso("F5AA", "20m", "CW", "F", "Eu", 14));
     s = Check(line);

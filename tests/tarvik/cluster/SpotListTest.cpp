@@ -111,6 +111,26 @@ TEST(ClusterNodes, StoredItemsAndTheChosenRow) {
     EXPECT_EQ(NodeToSelect(-1, 3), 0);
 }
 
+TEST(ClusterNodes, TheChosenNodeStaysChosenWhenTheSavedListChanges) {
+    const auto old = NodeList({"A#h1#7300", "B#h2#7373", "C#h3#8000"});
+    const struct {
+        const char *name;
+        QStringList fresh;
+        int chosen, kept;
+    } cases[] = {
+        {"an entry added above", {"N#h9#1", "A#h1#7300", "B#h2#7373", "C#h3#8000"}, 2, 3},
+        {"an entry deleted above", {"B#h2#7373", "C#h3#8000"}, 2, 1},
+        {"its address edited", {"A#h1#7300", "B#h2new#7300", "C#h3#8000"}, 2, 2},
+        {"renamed", {"A#h1#7300", "Bee#h2#7373", "C#h3#8000"}, 2, 2},
+        {"the same entry wins over a namesake", {"B#h5#1", "B#h2#7373"}, 2, 2},
+        {"deleted", {"A#h1#7300", "C#h3#8000"}, 2, 0},
+        {"the built-in entry stays", {"C#h3#8000"}, 0, 0},
+        {"an empty list", {}, 3, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NodeToKeep(old, c.chosen, NodeList(c.fresh)), c.kept) << c.name;
+}
+
 TEST(SpotFilters, ElementZeroFollowsOtherOrStaysOpen) {
     std::array<bool, 11> band;
     band.fill(true);

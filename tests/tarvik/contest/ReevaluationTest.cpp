@@ -3,6 +3,8 @@
 
 #include "tests/tarvik/contest/ContestTestSupport.h"
 
+#include "tarvik/core/LogEvents.h"
+
 #include "framework/gui/Dialogs.h"
 
 using namespace contesttest;
@@ -170,6 +172,41 @@ TEST_F(Reevaluation, ARefusedWriteIsReportedAndTheScoreFollowsTheFile) {
     EXPECT_EQ(scoring.Totals().points, 0);
     EXPECT_EQ(scoring.Rebuild(), 1);
     EXPECT_EQ(Marks(b), (RowMarks{"", 1, "F", "14"}));
+}
+
+// The rows the scoring rewrites are told on the log's events once committed, each with its
+// marks as stored; a listener that asks the scoring meanwhile finds its new state. Nothing is
+// told without the events, nor of a refused write.
+TEST_F(Reevaluation, RewrittenRowsAreToldOnTheLogsEvents) {
+    LogEvents hub;
+    std::vector<LogEvent> heard;
+    std::vector<std::int64_t> pointsHeard;
+    const auto listening = hub.Subscribe([&](const LogEvent &e) {
+        heard.push_back(e);
+        pointsHeard.push_back(scoring.Totals().points);
+    });
+    const auto a = Log(At("00:01", "F5AA", "20m", "CW")).id;
+    const auto b = Log(At("00:02", "F5AA", "20m", "CW")).id;
+    EXPECT_TRUE(heard.empty()); // no events given: nobody hears
+    scoring.SetEvents(&hub);
+    EXPECT_EQ(scoring.Events(), &hub);
+    Delete(a);
+    EXPECT_EQ(scoring.Refresh(a), 1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, LogEvent::Kind::QsoRescored);
+    EXPECT_EQ(heard[0].qso.id, b);
+    EXPECT_EQ(heard[0].qso.doubble, "");
+    EXPECT_EQ(heard[0].qso.points, 1);
+    EXPECT_EQ(heard[0].qso.m1, "F");
+    EXPECT_EQ(pointsHeard, std::vector<std::int64_t>{1});
+
+    heard.clear();
+    Set(b, "doub", "double");
+    ASSERT_TRUE(db.SQLExecute("PRAGMA query_only = 1"));
+    fw::DialogScript::Push("OK"); // the database's message
+    EXPECT_EQ(scoring.Refresh(b), -1);
+    ASSERT_TRUE(db.SQLExecute("PRAGMA query_only = 0"));
+    EXPECT_TRUE(heard.empty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tarvik/digital/XmlRpc.h"
 #include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace tarvik::digital;
@@ -47,6 +49,88 @@ TEST(XmlRpc, ResponsesAndGarbage) {
     }
 }
 
+namespace {
+// A response whose one value lies in `arrays` nested arrays; closed or cut off.
+QByteArray Nested(int arrays, bool closed = true) {
+    QByteArray b = "<methodResponse><params><param>";
+    for (int i = 0; i < arrays; ++i)
+        b += "<value><array><data>";
+    b += "<value><i4>7</i4></value>";
+    if (closed) {
+        for (int i = 0; i < arrays; ++i)
+            b += "</data></array></value>";
+        b += "</param></params></methodResponse>";
+    }
+    return b;
+}
+} // namespace
+
+// Values nest up to kMaxDepth; deeper or longer replies are refused whole (and never
+// recurse without end: 50,000 open arrays in one megabyte).
+TEST(XmlRpc, NestingAndSizeLimits) {
+    const xmlrpc::Response inside = xmlrpc::Parse(Nested(xmlrpc::kMaxDepth - 1));
+    ASSERT_TRUE(inside.ok) << inside.error.toStdString();
+    QVariant v = inside.value;
+    for (int i = 0; i < xmlrpc::kMaxDepth - 1; ++i)
+        v = v.toList().value(0);
+    EXPECT_EQ(v.toInt(), 7);
+
+    const QByteArray cutOff = Nested(50000, false);
+    ASSERT_LE(cutOff.size(), xmlrpc::kMaxReplyBytes);
+    for (const QByteArray &body : {Nested(xmlrpc::kMaxDepth), cutOff}) {
+        const xmlrpc::Response r = xmlrpc::Parse(body);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.overLimit);
+    }
+    QByteArray big = "<methodResponse><params><param><value><string>";
+    big += QByteArray(xmlrpc::kMaxReplyBytes, 'x') + "</string></value></param></params></methodResponse>";
+    EXPECT_TRUE(xmlrpc::Parse(big).overLimit);
+    // Garbage is not over a limit: something answered.
+    EXPECT_FALSE(xmlrpc::Parse("<html></html>").overLimit);
+}
+
+TEST(XmlRpc, HttpReplies) {
+    using R = xmlrpc::HttpReply;
+    const QByteArray mb = QByteArray::number(xmlrpc::kMaxReplyBytes);
+    struct Case {
+        QByteArray data;
+        bool closed;
+        R::State state;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, R::Done, 200, "hello"},
+        {"HTTP/1.1 200 OK\r\ncontent-length:5\r\n\r\nhello and more", false, R::Done, 200, "hello"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel", false, R::Incomplete, 0, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel", true, R::Malformed, 0, ""},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil closed", false, R::Incomplete, 0, ""},
+        {"HTTP/1.0 200 OK\r\n\r\nuntil closed", true, R::Done, 200, "until closed"},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\nno", false, R::Done, 500, "no"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\nabc", false, R::TooLong, 0, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: " + mb + "\r\n\r\n", false, R::Incomplete, 0, ""},
+        {"HTTP/1.0 200 OK\r\n\r\n" + QByteArray(xmlrpc::kMaxReplyBytes + 1, 'x'), false, R::TooLong, 0, ""},
+        {"HTTP/1.1 200 OK\r\n" + QByteArray(xmlrpc::kMaxHeaderBytes + 1, 'h'), false, R::TooLong, 0, ""},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello", false, R::Malformed, 0, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: -3\r\n\r\n", false, R::Malformed, 0, ""},
+        {"SSH-2.0-OpenSSH_9.2\r\n\r\n", false, R::Malformed, 0, ""},
+        {"SSH-2.0-OpenSSH_9.2\r\n", true, R::Malformed, 0, ""},
+        {"", true, R::Malformed, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const R r = xmlrpc::ReadHttp(c.data, c.closed);
+        const std::string what = c.data.left(60).toStdString();
+        EXPECT_EQ(r.state, c.state) << what;
+        if (c.state == R::Done) {
+            EXPECT_EQ(r.status, c.status) << what;
+            EXPECT_EQ(r.body, c.body) << what;
+        }
+    }
+    const QByteArray request = xmlrpc::HttpRequest("127.0.0.1", 7362, "<x/>");
+    EXPECT_TRUE(request.startsWith("POST /RPC2 HTTP/1.0\r\n"));
+    EXPECT_TRUE(request.contains("\r\nContent-Length: 4\r\n"));
+    EXPECT_TRUE(request.endsWith("\r\n\r\n<x/>"));
+}
+
 TEST(XmlRpc, LeadingNumber) {
     EXPECT_DOUBLE_EQ(LeadingNumber("4.1.23"), 4.1);
     EXPECT_DOUBLE_EQ(LeadingNumber(" 300.5x"), 300.5);
@@ -63,7 +147,16 @@ protected:
     }
 };
 
-// Every operation of the bridge as the stand-in sees it (operations fldigi has no
+namespace {
+QStringList Seen(const XmlRpcStandIn &server) {
+    QStringList seen;
+    for (const auto &call : server.calls)
+        seen << call.method + "(" + call.params.join(",") + ")";
+    return seen;
+}
+} // namespace
+
+// Every operation of a fresh bridge as the stand-in sees it (operations fldigi has no
 // counterpart for send nothing).
 TEST_F(BridgeTest, EachOperationSendsItsMethod) {
     struct Case {
@@ -93,6 +186,8 @@ TEST_F(BridgeTest, EachOperationSendsItsMethod) {
         {[](FldigiBridge &b) { b.SetBPSKTxTones(1000); }, {}},
         {[](FldigiBridge &b) { b.SetPSKMode("QPSK63"); }, {"modem.set_by_name(string:QPSK63)"}},
         {[](FldigiBridge &b) { b.SetPSKMode("nonsense"); }, {}},
+        {[](FldigiBridge &b) { b.SetTxLock(true); }, {"main.set_lock(boolean:1)"}},
+        {[](FldigiBridge &b) { b.SetTxLock(false); }, {"main.set_lock(boolean:0)"}},
         {[&](FldigiBridge &b) { b.ReadRxMark(ignore); }, {"modem.get_carrier()"}},
         {[&](FldigiBridge &b) { b.GetcMVersion(ignore); }, {"fldigi.version()"}},
         {[](FldigiBridge &b) { b.SetReplayTime("RTTY", 10); }, {}},
@@ -103,12 +198,124 @@ TEST_F(BridgeTest, EachOperationSendsItsMethod) {
     };
     for (const Case &c : cases) {
         server.calls.clear();
-        c.op(bridge);
-        Drain();
-        QStringList seen;
-        for (const auto &call : server.calls)
-            seen << call.method + "(" + call.params.join(",") + ")";
-        EXPECT_EQ(seen, c.expected);
+        FldigiBridge fresh("127.0.0.1", server.Port());
+        c.op(fresh);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return fresh.Pending() == 0; }, 5000));
+        EXPECT_EQ(Seen(server), c.expected);
+    }
+}
+
+// fldigi has one carrier: RTTY tones reach it in RTTY, PSK tones in PSK.
+TEST_F(BridgeTest, TonesReachOnlyTheModeInForce) {
+    bridge.InitCocoaModem("BPSK");
+    bridge.SetPSKMode("QPSK63");
+    bridge.SetRxTones(1275, 1445);
+    bridge.SetTxTones(2125, 2295);
+    bridge.SetTonesCocoModem("high");
+    bridge.SetBPSKRxTones(1000);
+    Drain();
+    EXPECT_EQ(Seen(server), QStringList({"modem.set_by_name(string:BPSK31)",
+                                         "modem.set_by_name(string:QPSK63)", "modem.set_carrier(i4:1000)"}));
+    server.calls.clear();
+    bridge.InitCocoaModem("WIDERTTY");
+    bridge.SetBPSKRxTones(1500);
+    bridge.SetBPSKTxTones(1600);
+    bridge.SetRxTones(2125, 2295);
+    Drain();
+    EXPECT_EQ(Seen(server), QStringList({"modem.set_by_name(string:RTTY)", "modem.set_carrier(i4:2210)"}));
+}
+
+// fldigi killed and started again comes back in its own saved mode: before anything else
+// goes out it is asked for its mode and set up again as the logger had it. Text given
+// while it was gone is not sent later.
+TEST_F(BridgeTest, RestartedModemIsSetUpAgainBeforeText) {
+    bridge.SetTimeoutMs(300);
+    QStringList status;
+    bridge.Status = [&](const QString &s) { status << s; };
+    bridge.InitCocoaModem("RTTY");
+    bridge.SetTonesCocoModem("high");
+    bridge.SetTxLock(false);
+    bridge.SetReversCocoa("RTTY", true, false);
+    Drain();
+
+    server.Close();
+    QString got = "unset";
+    bridge.PollTextCocoa("RTTY", [&](const QString &t) { got = t; });
+    Drain();
+    EXPECT_EQ(got, "");
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_TRUE(status[0].contains("does not answer"));
+    bridge.SendTextCocoa("RTTY", "LOST");
+    Drain();
+    EXPECT_EQ(status.size(), 1);
+
+    ASSERT_TRUE(server.Reopen());
+    server.calls.clear();
+    server.answers["modem.get_name"] = "<string>BPSK31</string>";
+    bridge.SendTextCocoa("RTTY", "CQ TEST");
+    Drain();
+    EXPECT_EQ(Seen(server),
+              QStringList({"modem.get_name()", "modem.set_by_name(string:RTTY)", "main.set_lock(boolean:0)",
+                           "modem.set_carrier(i4:2210)", "main.set_reverse(boolean:1)",
+                           "text.add_tx(string:CQ TEST^r)", "main.tx()"}));
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_EQ(status[1], "The modem program answers again");
+
+    // A modem that only froze keeps its mode (no reset of a transmission under way); the
+    // carrier, lock and reverse switch go again.
+    server.mode = XmlRpcStandIn::Mode::Silent;
+    bridge.PollTextCocoa("RTTY", nullptr);
+    Drain();
+    server.mode = XmlRpcStandIn::Mode::Answer;
+    server.answers["modem.get_name"] = "<string>RTTY</string>";
+    server.calls.clear();
+    bridge.PollTextCocoa("RTTY", nullptr);
+    Drain();
+    EXPECT_EQ(Seen(server),
+              QStringList({"modem.get_name()", "main.set_lock(boolean:0)", "modem.set_carrier(i4:2210)",
+                           "main.set_reverse(boolean:1)", "rx.get_data()"}));
+}
+
+// A hostile server on the modem's port: replies past the size or nesting limits, an
+// endless header, something that is not HTTP, are refused like a silent modem; the
+// logger goes on and says it once.
+TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
+    const auto ok = [](const QByteArray &body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    const struct {
+        const char *what;
+        QByteArray reply;
+    } cases[] = {
+        {"50,000 open arrays", ok(Nested(50000, false))},
+        {"65 nested arrays", ok(Nested(xmlrpc::kMaxDepth))},
+        {"200 MB announced", "HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\n" + QByteArray(4096, 'x')},
+        {"3 MB without a length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, 'x')},
+        {"endless header", "HTTP/1.1 200 OK\r\n" + QByteArray(64 * 1024, 'h')},
+        {"not HTTP", QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n\x01\x02\x03")},
+    };
+    for (const auto &c : cases) {
+        FldigiBridge b("127.0.0.1", server.Port());
+        b.SetTimeoutMs(3000);
+        QStringList status;
+        b.Status = [&](const QString &s) { status << s; };
+        server.raw = [&](const QString &) { return c.reply; };
+        QString got = "unset";
+        QElapsedTimer t;
+        t.start();
+        b.PollTextCocoa("RTTY", [&](const QString &text) { got = text; });
+        b.ReadEcho("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        EXPECT_LT(t.elapsed(), 2500) << c.what << ": refused before the time-out";
+        EXPECT_EQ(got, "") << c.what;
+        EXPECT_FALSE(b.Answering()) << c.what;
+        ASSERT_EQ(status.size(), 1) << c.what;
+        EXPECT_TRUE(status[0].contains("does not answer")) << c.what;
+        // The same port answering properly again is taken.
+        server.raw = nullptr;
+        b.PollTextCocoa("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+        EXPECT_TRUE(b.Answering()) << c.what;
     }
 }
 

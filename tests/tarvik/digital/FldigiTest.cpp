@@ -1,13 +1,13 @@
-// End to end against the real fldigi: started under its own Xvfb with a scratch
-// configuration folder, no sound card and its XML-RPC port on 127.0.0.1. Skipped when
-// fldigi or Xvfb are not installed or fldigi does not come up.
+// End to end against the real fldigi: started under its own Xvfb (which picks a free
+// display) with a scratch configuration folder, no sound card and its XML-RPC and ARQ
+// ports on free ports of 127.0.0.1, so runs side by side never meet. Without fldigi
+// or Xvfb the tests skip, except under CI, where they fail.
 #include "tarvik/digital/FldigiBridge.h"
 #include "tarvik/digital/XmlRpc.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -18,28 +18,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using namespace tarvik::digital;
 
 namespace {
 
-int FreePort() {
+int FreeTcpPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
 
-// A display number nobody uses.
-int FreeDisplay() {
-    for (int n = 200 + getpid() % 300; n < 1000; ++n)
-        if (!QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)))
-            return n;
-    return -1;
-}
-
-void Stop(QProcess &p) {
+void StopProcess(QProcess &p) {
     if (p.state() == QProcess::NotRunning)
         return;
     p.terminate();
@@ -49,16 +38,30 @@ void Stop(QProcess &p) {
     }
 }
 
+bool Listening(int port) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return s.waitForConnected(200);
+}
+
 // One call straight to fldigi (what the bridge has no operation for).
-QString Ask(int port, const QString &method) {
+QString Ask(int port, const QString &method, const QVariantList &params = {}) {
     QNetworkAccessManager net;
     QNetworkRequest req(QUrl(QString("http://127.0.0.1:%1/RPC2").arg(port)));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml");
-    QNetworkReply *r = net.post(req, xmlrpc::Call(method));
-    testsupport::PumpUntil([&] { return r->isFinished(); }, 3000);
+    QNetworkReply *r = net.post(req, xmlrpc::Call(method, params));
+    testsupport::PumpUntil([&] { return r->isFinished(); }, 10000);
     const QString text = xmlrpc::Text(xmlrpc::Parse(r->readAll()).value);
     r->deleteLater();
     return text;
+}
+
+// fldigi applies some settings on its own main thread after answering: asks again until
+// the answer is `want` or the time is up, and returns the last answer.
+QString AskUntil(int port, const QString &method, const QString &want, int ms = 10000) {
+    QString got;
+    testsupport::PumpUntil([&] { return (got = Ask(port, method)) == want; }, ms);
+    return got;
 }
 
 class FldigiTest : public ::testing::Test {
@@ -66,49 +69,74 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable("fldigi").isEmpty() ||
             QStandardPaths::findExecutable("Xvfb").isEmpty())
-            GTEST_SKIP() << "fldigi or Xvfb is not installed (packages fldigi, xvfb)";
-        const int display = FreeDisplay();
-        ASSERT_GT(display, 0);
-        xvfb.start("Xvfb", {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            TARVIK_SKIP_WITHOUT_PEER("fldigi or Xvfb is not installed (packages fldigi, xvfb)");
+        // Xvfb picks a free display and writes its number.
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb.waitForStarted(5000));
-        testsupport::PumpUntil([&] { return QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(display)); },
-                               5000);
-        port = FreePort();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return xvfb.canReadLine(); }, 10000))
+            << "Xvfb gave no display";
+        display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+        port = FreeTcpPort();
+        do
+            arqPort = FreeTcpPort();
+        while (arqPort == port);
         // A configuration of our own: no first-start wizard, no quit question.
         QFile def(config.filePath("fldigi_def.xml"));
         ASSERT_TRUE(def.open(QIODevice::WriteOnly));
         def.write(
             QString(
                 "<FLDIGI_DEFS>\n<CONFIRMEXIT>0</CONFIRMEXIT>\n<XMLRPC_ADDRESS>127.0.0.1</XMLRPC_ADDRESS>\n"
-                "<XMLRPC_PORT>%1</XMLRPC_PORT>\n</FLDIGI_DEFS>\n")
+                "<XMLRPC_PORT>%1</XMLRPC_PORT>\n<ARQ_ADDRESS>127.0.0.1</ARQ_ADDRESS>\n"
+                "<ARQ_PORT>%2</ARQ_PORT>\n</FLDIGI_DEFS>\n")
                 .arg(port)
+                .arg(arqPort)
                 .toUtf8());
         def.close();
+        StartFldigi();
+    }
+    void StartFldigi() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", QString(":%1").arg(display));
+        env.insert("DISPLAY", display);
         env.insert("HOME", config.path());
         fldigi.setProcessEnvironment(env);
         fldigi.setProcessChannelMode(QProcess::MergedChannels);
         fldigi.start("fldigi", {"--config-dir", config.path(), "--xmlrpc-server-address", "127.0.0.1",
-                                "--xmlrpc-server-port", QString::number(port)});
+                                "--xmlrpc-server-port", QString::number(port), "--arq-server-port",
+                                QString::number(arqPort)});
         ASSERT_TRUE(fldigi.waitForStarted(5000));
-        const bool up = testsupport::PumpUntil(
-            [&] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-                return s.waitForConnected(200);
-            },
-            30000);
+        const bool up = testsupport::PumpUntil([&] { return Listening(port); }, 60000);
         if (!up)
-            GTEST_SKIP() << "fldigi did not open its XML-RPC port within 30 s";
+            TARVIK_SKIP_WITHOUT_PEER("fldigi did not open its XML-RPC port within 60 s: " +
+                                     fldigi.readAll().right(400).toStdString());
     }
     void TearDown() override {
-        Stop(fldigi);
-        Stop(xvfb);
+        StopProcess(fldigi);
+        StopProcess(xvfb);
+    }
+    // Waits until the bridge has answered everything asked.
+    static bool Drain(FldigiBridge &bridge, int ms = 5000) {
+        return testsupport::PumpUntil([&] { return bridge.Pending() == 0; }, ms);
+    }
+    // Sends text and waits for fldigi's echo of it; the mode fldigi was in when it was first
+    // seen transmitting goes to `modeOnAir`.
+    QString SendAndEcho(FldigiBridge &bridge, const QString &text, QString *modeOnAir = nullptr) {
+        bridge.SendTextCocoa("RTTY", text);
+        QString echo;
+        testsupport::PumpUntil(
+            [&] {
+                if (modeOnAir && modeOnAir->isEmpty() && Ask(port, "main.get_trx_state") == "TX")
+                    *modeOnAir = Ask(port, "modem.get_name");
+                if (bridge.Pending() == 0)
+                    bridge.ReadEcho("RTTY", [&](const QString &t) { echo += t; });
+                return echo.contains(text);
+            },
+            30000);
+        return echo;
     }
     QTemporaryDir config;
     QProcess xvfb, fldigi;
-    int port = 0;
+    QString display;
+    int port = 0, arqPort = 0;
 };
 
 } // namespace
@@ -118,22 +146,14 @@ TEST_F(FldigiTest, RttyTextGoesOutAndReceiveFollows) {
     QString version;
     bridge.GetcMVersion([&](const QString &t) { version = t; });
     bridge.InitCocoaModem("RTTY");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return bridge.Pending() == 0; }, 5000));
+    ASSERT_TRUE(Drain(bridge));
     EXPECT_GE(LeadingNumber(version), 4.0) << version.toStdString();
-    EXPECT_EQ(Ask(port, "modem.get_name"), "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
 
     bridge.SetRxTones(2125, 2295);
-    bridge.SendTextCocoa("RTTY", "CQ TEST DL1ABC");
-    QString echo;
-    const bool sent = testsupport::PumpUntil(
-        [&] {
-            if (bridge.Pending() == 0)
-                bridge.ReadEcho("RTTY", [&](const QString &t) { echo += t; });
-            return echo.contains("CQ TEST DL1ABC");
-        },
-        20000);
-    EXPECT_TRUE(sent) << "echo: " << echo.toStdString();
-    EXPECT_EQ(Ask(port, "modem.get_carrier"), "2210");
+    const QString echo = SendAndEcho(bridge, "CQ TEST DL1ABC");
+    EXPECT_TRUE(echo.contains("CQ TEST DL1ABC")) << "echo: " << echo.toStdString();
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
     // The text's end returns fldigi to receive.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Ask(port, "main.get_trx_state") == "RX"; }, 10000));
 
@@ -143,4 +163,72 @@ TEST_F(FldigiTest, RttyTextGoesOutAndReceiveFollows) {
     bridge.FlushCocoa("RTTY");
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Ask(port, "main.get_trx_state") == "RX"; }, 10000));
     EXPECT_TRUE(bridge.Answering());
+}
+
+// Tx Lock is fldigi's transmit lock (which it reads back as 1 or 0); the receive carrier
+// moves under it.
+TEST_F(FldigiTest, TxLockIsFldigisLock) {
+    FldigiBridge bridge("127.0.0.1", port);
+    bridge.InitCocoaModem("RTTY");
+    bridge.SetRxTones(2125, 2295);
+    bridge.SetTxLock(true);
+    ASSERT_TRUE(Drain(bridge));
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
+    bridge.SetRxTones(1275, 1445);
+    bridge.SetTxTones(2125, 2295);
+    ASSERT_TRUE(Drain(bridge));
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "1360"), "1360");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
+    bridge.SetTxTones(1275, 1445);
+    bridge.SetTxLock(false);
+    ASSERT_TRUE(Drain(bridge));
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "0"), "0");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "1360"), "1360");
+}
+
+// fldigi killed in the middle of an RTTY contest and started again comes back in its own
+// saved mode; the next message still goes out in RTTY on the carrier the logger had set.
+TEST_F(FldigiTest, RestartedFldigiIsSetUpAgainBeforeTheNextMessage) {
+    FldigiBridge bridge("127.0.0.1", port);
+    QStringList status;
+    bridge.Status = [&](const QString &s) { status << s; };
+    bridge.InitCocoaModem("WIDERTTY");
+    bridge.SetTxTones(2125, 2295);
+    bridge.SetRxTones(2125, 2295);
+    bridge.SetTxLock(true);
+    bridge.SetReversCocoa("WIDERTTY", false, false);
+    ASSERT_TRUE(Drain(bridge));
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    ASSERT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
+
+    fldigi.kill();
+    fldigi.waitForFinished(5000);
+    // The poll goes on meanwhile and finds nobody.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            if (bridge.Pending() == 0)
+                bridge.PollTextCocoa("WIDERTTY", nullptr);
+            return !bridge.Answering();
+        },
+        10000));
+    ASSERT_EQ(status.size(), 1);
+
+    StartFldigi();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    // Whatever it saved, it comes back the way a fresh fldigi starts: PSK at 1500 Hz.
+    Ask(port, "modem.set_by_name", {QString("BPSK31")});
+    Ask(port, "modem.set_carrier", {1500});
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "BPSK31"), "BPSK31");
+
+    // F1: the first thing the logger sends after the restart.
+    QString modeOnAir;
+    const QString echo = SendAndEcho(bridge, "CQ TEST SM5ZZZ", &modeOnAir);
+    EXPECT_TRUE(echo.contains("CQ TEST SM5ZZZ")) << "echo: " << echo.toStdString();
+    EXPECT_EQ(modeOnAir, "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
+    EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
+    ASSERT_EQ(status.size(), 2);
+    EXPECT_EQ(status[1], "The modem program answers again");
 }

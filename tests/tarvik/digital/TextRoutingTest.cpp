@@ -73,15 +73,41 @@ TEST(TextRouting, K3CancelClearsEverything) {
     EXPECT_FALSE(d.PTTshouldBeOn);
 }
 
-TEST(TextRouting, EveryTransmissionEnds) {
+// A keyed route ends only once it has had nothing to send for the limit; text every
+// minute keeps it on however long it runs.
+TEST(TextRouting, TransmissionEndsOnlyWhenIdle) {
     TxGuard g;
     EXPECT_FALSE(g.Expired(1'000'000));
     g.Keyed(0);
     EXPECT_FALSE(g.Expired(TxGuard::kIdleLimitMs - 1));
     EXPECT_TRUE(g.Expired(TxGuard::kIdleLimitMs));
-    for (qint64 t = 0; t < TxGuard::kMaxMs; t += 60000)
-        g.Text(t);
-    EXPECT_TRUE(g.Expired(TxGuard::kMaxMs));
+    const qint64 hour = 3'600'000;
+    for (qint64 t = 0; t <= hour; t += 60000) {
+        g.Activity(t);
+        EXPECT_FALSE(g.Expired(t + 59000)) << t;
+    }
+    EXPECT_FALSE(g.Expired(hour + TxGuard::kIdleLimitMs - 1));
+    EXPECT_TRUE(g.Expired(hour + TxGuard::kIdleLimitMs));
     g.Released();
-    EXPECT_FALSE(g.Expired(TxGuard::kMaxMs * 2));
+    EXPECT_FALSE(g.Expired(hour * 2));
+    // Keyed again: counted from then.
+    g.Keyed(hour * 2);
+    EXPECT_FALSE(g.Expired(hour * 2 + 1000));
+}
+
+// Only text other than the K3's idle filler counts as something sent.
+TEST(TextRouting, K3FedTextIsActivityTheFillerIsNot) {
+    DigitalState d;
+    d.PTTshouldBeOn = true;
+    K3Step s;
+    for (int i = 0; i < 21; ++i)
+        s = K3Reply(d, "TB000;", kK3PollMs, true);
+    ASSERT_EQ(s.writes, std::vector<QByteArray>{"KY .;"});
+    EXPECT_FALSE(s.fed);
+    d.RTTYtoSend += "QRZ";
+    s = K3Reply(d, "TB000;", kK3PollMs, true);
+    ASSERT_EQ(s.writes, std::vector<QByteArray>{"KY QRZ;"});
+    EXPECT_TRUE(s.fed);
+    s = K3Reply(d, "TB000;", kK3PollMs, true);
+    EXPECT_FALSE(s.fed);
 }

@@ -1,6 +1,7 @@
 // A stand-in XML-RPC server on 127.0.0.1: records each method call with its
 // parameters and answers with canned values; it can stay silent, answer with an
-// HTML error page or with a fault.
+// HTML error page or with a fault, hand out whatever bytes `raw` makes (a hostile
+// server), or go away and come back on the same port (a restarted modem).
 #pragma once
 
 #include <QMap>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 
 class XmlRpcStandIn : public QObject {
 public:
@@ -19,18 +21,31 @@ public:
 
     XmlRpcStandIn() {
         server_.listen(QHostAddress::LocalHost, 0);
+        port_ = server_.serverPort();
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server_.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                    buffers_.remove(s);
+                    s->deleteLater();
+                });
             }
         });
     }
-    int Port() const { return server_.serverPort(); }
+    int Port() const { return port_; }
+    // Gone: connections are refused until Reopen.
+    void Close() {
+        server_.close();
+        for (QTcpSocket *s : server_.findChildren<QTcpSocket *>())
+            s->abort();
+    }
+    bool Reopen() { return server_.listen(QHostAddress::LocalHost, static_cast<quint16>(port_)); }
 
     Mode mode = Mode::Answer;
     // method -> the <value> body of the answer ("<string>x</string>"); default empty string
     QMap<QString, QString> answers;
+    // When set, the whole reply (status line, header and body) for a call, written as it is.
+    std::function<QByteArray(const QString &method)> raw;
     QList<Call> calls;
 
     QStringList Methods() const {
@@ -66,6 +81,10 @@ private:
         calls << call;
         if (mode == Mode::Silent)
             return;
+        if (raw) {
+            s->write(raw(call.method));
+            return;
+        }
         QByteArray reply;
         QByteArray status = "200 OK";
         if (mode == Mode::Html) {
@@ -86,5 +105,6 @@ private:
     }
 
     QTcpServer server_;
+    int port_ = 0;
     QMap<QTcpSocket *, QByteArray> buffers_;
 };

@@ -85,6 +85,7 @@ TEST(CwOutput, RadioKeyerCommands) {
          false},
         {"k3 two words", 12, "CQ TEST", "KY CQ ;", "TEST", false, true},
         {"single word", 16, "DL1ABC", "KY DL1ABC                  ;", "", false, false},
+        {"ts590 two words", 16, "CQ TEST", "KY CQ                      ;", "TEST", true, false},
         {"empty text", 1, "  ", "KY                         ;", "", false, false},
         {"long word split", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "KY ABCDEFGHIJKLMNOPQRSTUVW ;", "XYZ1234",
          true, false},

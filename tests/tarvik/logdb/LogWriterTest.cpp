@@ -4,6 +4,7 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/ScoringRows.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,6 +173,108 @@ TEST_F(LogWriterTest, InsertManyCommitsOnceAndTellsEachRow) {
     EXPECT_EQ(events[1].origin, LogEvent::Origin::Lan);
     EXPECT_EQ(seenElsewhere, (std::vector<qint64>{1, 1}));
     EXPECT_FALSE(db.InTransaction());
+}
+
+// The scoring's marks are a write like any other: the within-write listeners hear each row in
+// the transaction, everybody else after the commit with the row as stored; more rows than the
+// writer tells one by one are one reload; a refused write tells nothing and leaves the rows.
+TEST_F(LogWriterTest, RescoringWritesAndTellsLikeAnyOtherChange) {
+    DBModul::LogWriter w(db, hub);
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < int(DBModul::LogWriter::kManyRescored) + 1; ++i)
+        ids.push_back(w.Insert(Row(QString("W%1AW").arg(i))).id);
+    events.clear();
+    seenElsewhere.clear();
+    std::vector<LogEvent> within;
+    QStringList marksDuring; // what another connection sees of the marks while they are heard
+    auto writing = hub.SubscribeWithinWrite([&](const LogEvent &e) {
+        within.push_back(e);
+        marksDuring << other.SQLScalar("SELECT coalesce(m1, '') FROM logbook WHERE id = ?1", {qint64(ids[0])})
+                           .StringValue();
+    });
+    DBModul::ScoringRows rows;
+    ASSERT_TRUE(rows.Open(db, {true, true, false}));
+
+    ASSERT_TRUE(w.Rescore(rows, {{ids[0], "double", 3, "W0", "ignored"}, {ids[1], "", 1, "W1", ""}}));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::QsoRescored);
+    EXPECT_EQ(events[0].origin, LogEvent::Origin::Local);
+    EXPECT_EQ(events[0].qso.id, ids[0]);
+    EXPECT_EQ(events[0].qso.doubble, "double");
+    EXPECT_EQ(events[0].qso.points, 3);
+    EXPECT_EQ(events[0].row.Value("m1"), "W0");
+    EXPECT_EQ(events[0].row.Value("m2"), ""); // a column the scoring does not manage stays
+    EXPECT_EQ(events[1].row.Value("m1"), "W1");
+    ASSERT_EQ(within.size(), 2u);
+    EXPECT_EQ(within[0].row.values, events[0].row.values);
+    EXPECT_EQ(marksDuring, (QStringList{"", ""})); // heard before the commit
+    EXPECT_EQ(seenElsewhere, (std::vector<qint64>{1, 1}));
+
+    std::vector<DBModul::ScoringRows::Marks> many;
+    for (std::int64_t id : ids)
+        many.push_back({id, "", 2, "X", ""});
+    events.clear(), within.clear();
+    ASSERT_TRUE(w.Rescore(rows, many));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::LogReloaded);
+    EXPECT_EQ(within.size(), 1u);
+    EXPECT_EQ(other.SQLScalar("SELECT count(*) FROM logbook WHERE m1 = 'X'").IntegerValue(),
+              qint64(ids.size()));
+
+    events.clear(), within.clear();
+    ASSERT_TRUE(db.SQLExecute("PRAGMA query_only = 1"));
+    EXPECT_FALSE(w.Rescore(rows, {{ids[0], "double", 9, "Y", ""}}));
+    db.SQLExecute("PRAGMA query_only = 0");
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(within.empty());
+    EXPECT_EQ(other.SQLScalar("SELECT m1 FROM logbook WHERE id = ?1", {qint64(ids[0])}).StringValue(), "X");
+    EXPECT_FALSE(db.InTransaction());
+}
+
+// A QTC series marks its QSOs through the writer: each marked QSO is told with its mark as
+// stored; a series the log refuses stores and tells nothing.
+TEST(LogWriterQtc, MarkedQsosAreToldAfterTheSeriesIsStored) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fw::Database db(dir.filePath("log.rsd"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    for (const QString &sql : DBModul::SchemaStatements(5))
+        ASSERT_TRUE(db.SQLExecute(sql));
+    tarvik::LogEvents hub;
+    std::vector<LogEvent> heard, within;
+    const auto listening = hub.Subscribe([&](const LogEvent &e) { heard.push_back(e); });
+    const auto writing = hub.SubscribeWithinWrite([&](const LogEvent &e) { within.push_back(e); });
+    DBModul::LogWriter w(db, hub);
+    std::vector<std::int64_t> ids;
+    for (const char *call : {"K1XY", "K2XY", "K3XY"}) {
+        fw::DatabaseRecord r;
+        r.Column("datetime", "2026-08-08 07:00:00");
+        r.Column("callsign", call);
+        ids.push_back(w.Insert(r).id);
+    }
+    heard.clear(), within.clear();
+    const std::vector<DBModul::QtcRow> rows{
+        {"2026-08-08 08:00:00", "QQ1AB", "20m", "CW", "1/2", "0700", "K1XY", "101", 1, "TX"},
+        {"2026-08-08 08:00:00", "QQ1AB", "20m", "CW", "1/2", "0700", "K3XY", "103", 1, "TX"}};
+    const auto marked = w.StoreQtcSeries(rows, {ids[0], ids[2], ids[2] + 10}, "1/2");
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(*marked, (std::vector<std::int64_t>{ids[0], ids[2]})); // a row that is gone is not marked
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kind, Kind::QsoRescored);
+    EXPECT_EQ(heard[0].qso.QTC, "1/2");
+    EXPECT_EQ(heard[1].qso.Callsign, "K3XY");
+    EXPECT_EQ(within.size(), 2u);
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM qtc").IntegerValue(), 2);
+
+    heard.clear(), within.clear();
+    ASSERT_TRUE(db.SQLExecute("PRAGMA query_only = 1"));
+    QString error;
+    EXPECT_FALSE(w.StoreQtcSeries(rows, {ids[1]}, "2/2", &error));
+    EXPECT_FALSE(error.isEmpty());
+    db.SQLExecute("PRAGMA query_only = 0");
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(within.empty());
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM qtc").IntegerValue(), 2);
 }
 
 TEST(RowFromColumns, EveryColumnOfTheLogAndNoOther) {

@@ -27,8 +27,8 @@ const Country kGermany = Of("DL", "Eu", 14, 28);
 
 class NewQsoTest : public contesttest::ScoringTest {
 protected:
-    NewQso Prepare(const EntryValues &e, const Country &country = kUSA, const AskFn &ask = {}) {
-        return PrepareQso(e, radio, owner, "2024-03-16 10:00:00", country, scoring, multi, rules, ask);
+    NewQso Prepare(const EntryValues &e, const Country &country = kUSA) {
+        return PrepareQso(e, radio, owner, "2024-03-16 10:00:00", country, scoring, multi, rules);
     }
     void Open(int contest, bool dl = true) {
         contesttest::ScoringTest::OpenLog(contesttest::OwnDL(contest));
@@ -272,20 +272,12 @@ protected:
         owner.pluginContest = true;
         scoring.SetDefinitionRules(std::make_shared<Plugin::Engine>(rules));
     }
-    AskFn Answer(bool ok) {
-        return [this, ok](Question q) {
-            asked << q;
-            return ok;
-        };
-    }
-    QList<Question> asked;
 };
 
 TEST_F(DefinitionQso, ValidMultiplierAsksNothing) {
     OpenDefinition(StateRules(1));
-    const NewQso n = Prepare(Entry("W1AW", "NY", "001"), kUSA, Answer(false));
-    EXPECT_TRUE(asked.isEmpty());
-    EXPECT_FALSE(n.declined);
+    const NewQso n = Prepare(Entry("W1AW", "NY", "001"), kUSA);
+    EXPECT_TRUE(n.questions.empty());
     EXPECT_EQ(n.row.Column("numrx"), "NY");
     EXPECT_EQ(n.row.Column("numtx"), "001");
     EXPECT_EQ(n.row.Column("m1"), "NY");
@@ -294,14 +286,15 @@ TEST_F(DefinitionQso, ValidMultiplierAsksNothing) {
     EXPECT_TRUE(n.row.Has("points"));
 }
 
+// The doubtful multiplier is a question for the operator; the row is the one stored once he
+// answers OK.
 TEST_F(DefinitionQso, DoubtfulMultiplierIsPutToTheOperator) {
     OpenDefinition(StateRules(1));
-    EXPECT_TRUE(Prepare(Entry("W1AW", "XX"), kUSA, Answer(false)).declined);
-    EXPECT_EQ(asked, QList<Question>{Question::Multiplier});
-    asked.clear();
-    const NewQso n = Prepare(Entry("W1AW", "XX"), kUSA, Answer(true));
-    EXPECT_FALSE(n.declined);
+    const NewQso n = Prepare(Entry("W1AW", "XX"), kUSA);
+    EXPECT_EQ(n.questions, std::vector<Question>{Question::Multiplier});
     EXPECT_EQ(n.row.Column("numrx"), "XX");
+    EXPECT_EQ(n.row.Column("callsign"), "W1AW");
+    EXPECT_TRUE(n.row.Has("points"));
     EXPECT_EQ(QuestionText(Question::Multiplier),
               "Multiplier seems to be wrong!\nDo you want to save the QSO?");
     EXPECT_EQ(QuestionText(Question::State), "State seems to be wrong!\nDo you want to save the QSO?");
@@ -309,11 +302,11 @@ TEST_F(DefinitionQso, DoubtfulMultiplierIsPutToTheOperator) {
 
 TEST_F(DefinitionQso, SerialAndFixedPartValidatesThePartAfterTheBlank) {
     OpenDefinition(StateRules(2));
-    const NewQso n = Prepare(Entry("W1AW", "123 NY"), kUSA, Answer(false));
-    EXPECT_TRUE(asked.isEmpty());
+    const NewQso n = Prepare(Entry("W1AW", "123 NY"), kUSA);
+    EXPECT_TRUE(n.questions.empty());
     EXPECT_EQ(n.row.Column("numrx"), "123 NY");
     EXPECT_EQ(n.row.Column("m1"), "NY");
-    EXPECT_TRUE(Prepare(Entry("W1AW", "123 XX"), kUSA, Answer(false)).declined);
+    EXPECT_EQ(Prepare(Entry("W1AW", "123 XX"), kUSA).questions, std::vector<Question>{Question::Multiplier});
 }
 
 TEST(AfterInsert, NextSentNumber) {

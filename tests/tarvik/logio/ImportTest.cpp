@@ -1,13 +1,17 @@
 // ADIF reading and the import run: records as other programs write them (and damaged ones),
-// the columns an imported QSO is stored with, the export read back, repeated and cancelled
-// imports, and the import of another log of the program.
+// the columns an imported QSO is stored with, modes and submodes through import, storage and
+// export, the export read back, repeated and cancelled imports, and the import of another log
+// of the program.
 #include "tests/common/country/CountryTestSupport.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
 #include "tarvik/logdb/ImportWrites.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/LogImport.h"
 
 #include "common/country/DXCC.h"
@@ -348,6 +352,141 @@ TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
                          QString(x.qrgrx).replace(',', '.').toDouble());
     }
     EXPECT_FALSE(rb.Next(y));
+}
+
+TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
+    const struct {
+        const char *mode, *submode;           // as the record has them
+        const char *storedMode, *storedSub;   // in the log's columns
+        const char *writtenMode, *writtenSub; // in the export
+    } cases[] = {
+        {"SSB", "USB", "SSB", "USB", "SSB", "USB"},
+        {"mfsk", "ft4", "MFSK", "FT4", "MFSK", "FT4"},
+        {"FT8", "", "FT8", "", "FT8", ""},
+        {"USB", "", "USB", "USB", "SSB", "USB"}, // a sideband written as the mode
+        {"PSK63", "", "BPSK", "PSK63", "PSK", "PSK63"},
+        {"PSK", "QPSK31", "BPSK", "QPSK31", "PSK", "QPSK31"},
+        {"PSK", "", "BPSK", "", "PSK", "PSK31"},
+        {"RTTY", " ", "RTTY", "", "RTTY", ""},
+        {"MFSK", "MFSK", "MFSK", "", "MFSK", ""},
+        {" cw ", "pcw", "CW", "PCW", "CW", "PCW"},
+        {"HELL", "FMHELL", "HELL", "FMHELL", "HELL", "FMHELL"},
+        {"MFSK", "NEWMODE", "MFSK", "NEWMODE", "MFSK", "NEWMODE"}, // a submode of a later version
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + "/" + c.submode);
+        const AdifModePair stored = StoredAdifMode(c.mode, c.submode);
+        EXPECT_EQ(stored.mode, c.storedMode);
+        EXPECT_EQ(stored.submode, c.storedSub);
+        const AdifModePair written = WrittenAdifMode(stored.mode, stored.submode);
+        EXPECT_EQ(written.mode, c.writtenMode);
+        EXPECT_EQ(written.submode, c.writtenSub);
+    }
+    // Stored pairs that no import makes: a mode edited after the import, a log imported before
+    // submodes were kept.
+    const struct {
+        const char *mode, *submode, *writtenMode, *writtenSub;
+    } stored[] = {
+        {"CW", "USB", "CW", ""},
+        {"FT4", "", "MFSK", "FT4"},
+        {"BPSK", "USB", "PSK", "PSK31"},
+        {"SSB", "", "SSB", ""},
+    };
+    for (const auto &c : stored) {
+        const AdifModePair written = WrittenAdifMode(c.mode, c.submode);
+        EXPECT_EQ(written.mode, c.writtenMode) << c.mode << "/" << c.submode;
+        EXPECT_EQ(written.submode, c.writtenSub) << c.mode << "/" << c.submode;
+    }
+    EXPECT_EQ(AdifSubmodeParent("olivia 8/250"), "OLIVIA");
+    EXPECT_EQ(AdifSubmodeParent("SSB"), "");
+}
+
+TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
+    Open(1, QString());
+    EXPECT_FALSE(DBModul::LogHasColumn(db, "submode")); // a new log has no such column
+    const ImportOutcome o = Run(ReadFile(Fixture("import/other_programs.adi")));
+    ASSERT_EQ(o.stored, 9) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
+    EXPECT_TRUE(DBModul::LogHasColumn(db, "submode"));
+    EXPECT_EQ(DBModul::SchemaProblem(db), "");
+    const auto stored = [](fw::Database &log) {
+        QStringList out;
+        fw::RecordSet rs = log.SQLSelect("SELECT callsign, mode, submode FROM logbook ORDER BY callsign");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            out << rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + "/" +
+                       rs.Field(2).StringValue();
+        return out;
+    };
+    EXPECT_EQ(stored(db), (QStringList{"QQ1ABC MFSK/FT4", "QQ2BB SSB/LSB", "QQ3CC SSB/USB", "QQ4DD USB/USB",
+                                       "QQ5EE BPSK/PSK63", "QQ6FF FT8/", "QQ7GGG MFSK/JS8",
+                                       "QQ8HH BPSK/QPSK31", "QQ9JJ RTTY/"}));
+
+    // The export writes them as ADIF 3.1 has them.
+    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    ASSERT_TRUE(adif.ok());
+    const QString text = QString::fromUtf8(adif.bytes);
+    const auto record = [&](const QString &call) {
+        const qsizetype at = text.indexOf("<call:" + QString::number(call.size()) + ">" + call + " ");
+        return at < 0 ? QString() : text.mid(at, text.indexOf("<eor>", at) - at);
+    };
+    const struct {
+        const char *call, *fields;
+    } written[] = {
+        {"QQ1ABC", "<mode:4>MFSK <submode:3>FT4\r\n"},
+        {"QQ2BB", "<mode:3>SSB <submode:3>LSB\r\n"},
+        {"QQ3CC", "<mode:3>SSB <submode:3>USB\r\n"},
+        {"QQ4DD", "<mode:3>SSB <submode:3>USB\r\n"},
+        {"QQ5EE", "<mode:3>PSK <submode:5>PSK63\r\n"},
+        {"QQ6FF", "<mode:3>FT8\r\n"},
+        {"QQ7GGG", "<mode:4>MFSK <submode:3>JS8\r\n"},
+        {"QQ8HH", "<mode:3>PSK <submode:6>QPSK31\r\n"},
+        {"QQ9JJ", "<mode:4>RTTY\r\n"},
+    };
+    for (const auto &w : written) {
+        const QString r = record(w.call);
+        EXPECT_TRUE(r.contains(w.fields)) << w.call << ": " << r.toStdString();
+        EXPECT_EQ(r.count("<submode:"), QString(w.fields).contains("submode") ? 1 : 0) << w.call;
+    }
+
+    // Cabrillo and the contest rules read the mode column: phone stays PH whatever its sideband.
+    CabrilloJob job;
+    job.form = BasicForm("CQ-WW-SSB");
+    job.contestIdx = 1;
+    job.myCall = "QX1AA";
+    const TextResult cabrillo = CabrilloText(db, job);
+    ASSERT_TRUE(cabrillo.ok()) << cabrillo.error.toStdString();
+    int phone = 0;
+    for (const QString &line : QString(cabrillo.text).replace('\r', '\n').split('\n')) {
+        if (line.contains("QQ2BB") || line.contains("QQ3CC")) {
+            EXPECT_EQ(line.mid(11, 3), "PH ") << line.toStdString();
+            ++phone;
+        }
+        EXPECT_FALSE(line.contains("LSB") || line.contains("FT4") || line.contains("JS8"))
+            << line.toStdString();
+    }
+    EXPECT_EQ(phone, 2);
+
+    // The export read back gives the same modes and submodes (the sideband now under its mode).
+    const QString first = db.DatabaseFile;
+    db.Close();
+    Open(1, QString());
+    ASSERT_EQ(Run(adif.bytes).stored, 9);
+    QStringList again = stored(db);
+    EXPECT_EQ(again.takeAt(3), "QQ4DD SSB/USB");
+    fw::Database a;
+    a.DatabaseFile = first;
+    ASSERT_TRUE(a.Connect());
+    QStringList before = stored(a);
+    before.removeAt(3);
+    EXPECT_EQ(again, before);
+
+    // Another log of the program brings its submodes along.
+    db.Close();
+    Open(1, QString());
+    ImportSettings s;
+    s.contestIdx = 1;
+    EXPECT_EQ(ImportOtherLog(db, a, s).stored, 9);
+    EXPECT_EQ(stored(db), stored(a));
+    a.Close();
 }
 
 TEST_F(Import, AnotherLogOfTheProgram) {

@@ -6,7 +6,7 @@
 
 #include "tarvik/bandmap/BandMapHost.h"
 #include "tarvik/bandmap/MainHooks.h"
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/windows/WinBandMap.h"
 
 #include "framework/core/Paths.h"
@@ -222,18 +222,39 @@ TEST_F(BandMapHooks, AddToMemoryPadNotesTheStationAndClearsTheEntryLine) {
     EXPECT_EQ(pad.refreshes, 2);
 }
 
+// The main window as the spot feed reads it.
+class MainWindowForFeed : public cluster::Host {
+public:
+    explicit MainWindowForFeed(WinMain &w) : w_(w) {}
+    QString MyCall() const override { return "DL1ABC"; }
+    int UtcOffset() const override { return 0; }
+    QString Band() const override { return w_.EntryBandText(); }
+    QString Mode() const override { return w_.EntryModeText(); }
+    const Scoring *LogScoring() const override { return &w_.LogScoring(); }
+    bool PluginContest() const override { return false; }
+    int PluginQSOsPerModeOrBand() const override { return 0; }
+    bool LanUseDX() const override { return false; }
+    LogEvents *Events() override { return &w_.Events(); }
+    void QRGInput(double) override {}
+    void TakeCall(const QString &) override {}
+    void FocusEntry() override {}
+    void SettingsOnClusterPage() override {}
+
+private:
+    WinMain &w_;
+};
+
 TEST_F(BandMapHooks, ClusterSpotsReachTheBandMap) {
-    DxSpot s;
-    s.callsign = "DL1ABC";
-    s.qrg = 14025.0;
-    s.xband = 5;
-    s.spotcolor = ColourMulti();
-    s.fullspot = "DX de K1AA: 14025.0 DL1ABC";
-    cluster::BandMap().Enter(s);
+    Log("DL1ABC", "20m", "CW");
+    MainWindowForFeed host(*w);
+    cluster::SpotFeed feed(host);
+    const cluster::Subscription following = WinBandMap::Follow(feed);
+    const QString line = "DX de K1AA:      14025.0  DL1ABC       CQ                             1234Z\r";
+    feed.CheckForDX(line);
     const StoredSpot *stored = SpotOf("DL1ABC", 5);
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->spot.spotcolor, ColourMulti());
-    EXPECT_EQ(stored->spot.fullspot, s.fullspot);
+    EXPECT_EQ(stored->spot.spotcolor, ColourWorked()); // worked before on this band and mode
+    EXPECT_EQ(stored->spot.fullspot, line);
 }
 
 } // namespace

@@ -50,9 +50,9 @@ TEST_F(SaveWindow, LogsUntilKilled) {
         w->EditNumRX->SetText(QString::number(i));
         w->SavetoLog();
         // Shown as logged: the entry line was cleared and the partners were handed the QSO.
-        if (w->EditCall->Text().isEmpty() && !logLinks.logged.isEmpty() &&
-            logLinks.logged.last().Callsign == call) {
-            std::printf("LOGGED %s %d\n", qPrintable(call), logLinks.logged.last().id);
+        if (w->EditCall->Text().isEmpty() && !logEvents->logged.isEmpty() &&
+            logEvents->logged.last().Callsign == call) {
+            std::printf("LOGGED %s %d\n", qPrintable(call), logEvents->logged.last().id);
             std::fflush(stdout);
         }
     }

@@ -6,8 +6,13 @@
 #include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/Spectrum.h"
 #include "tarvik/digital/SpectrumFft.h"
+#include "tarvik/digital/TextRouting.h"
+#include "tarvik/digital/Tnc.h"
+#include "tarvik/mainwindow/WinMain_DigitalSide.h"
 
+#include <QFontMetrics>
 #include <QMap>
+#include <QTcpServer>
 #include <cmath>
 
 using namespace wintest;
@@ -69,6 +74,7 @@ public:
     void SetBPSKRxTones(double f) override { Note("SetBPSKRxTones", {N(f)}); }
     void SetBPSKTxTones(double f) override { Note("SetBPSKTxTones", {N(f)}); }
     void SetPSKMode(const QString &s) override { Note("SetPSKMode", {s}); }
+    void SetTxLock(bool on) override { Note("SetTxLock", {B(on)}); }
     void ReadRxMark(tarvik::digital::TextDone d) override { Answer("ReadRxMark", d); }
     void ReadRxSpace(tarvik::digital::TextDone d) override { Answer("ReadRxSpace", d); }
     void ReadTxMark(tarvik::digital::TextDone d) override { Answer("ReadTxMark", d); }
@@ -98,6 +104,12 @@ QColor ColourAt(fw::TextArea *area, int pos) {
 
 } // namespace
 
+// A typed key as the entry line gets it.
+fw::Key TypedKey(QChar c) {
+    const int code = c == ' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.toUpper().unicode() - 'A');
+    return fw::Key{code, QString(c), Qt::NoModifier};
+}
+
 class DigitalWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -106,9 +118,11 @@ protected:
         modem = fake.get();
         w->SetModemBridge(std::move(fake));
         w->State().own.MyCall = "SM5ZZZ";
+        w->Digital().now = [this] { return now; };
     }
     void ChooseMode(int mode) { w->SelectMode(mode); }
     FakeModem *modem = nullptr;
+    qint64 now = 1000; // the transmit guard's clock
 };
 
 TEST_F(DigitalWindowTest, RttyOnTheModemStartsAndPolls) {
@@ -120,11 +134,11 @@ TEST_F(DigitalWindowTest, RttyOnTheModemStartsAndPolls) {
     w->SetMenuMark("RTTYShowcMWindow", true);
     ChooseMode(2); // RTTY
     EXPECT_EQ(d.RTTYInterface, 4);
-    EXPECT_EQ(
-        modem->calls.mid(0, 8),
-        QStringList({"InitCocoaModem(WIDERTTY)", "GetScriptVersion()", "GetcMVersion()",
-                     "SetTxTones(2125,2295)", "SetRxTones(2125,2295)", "SetReversCocoa(WIDERTTY,true,false)",
-                     "ShowMainWindow(true)", "ShowControlWindow(WIDERTTY,false)"}));
+    EXPECT_EQ(modem->calls.mid(0, 9),
+              QStringList({"InitCocoaModem(WIDERTTY)", "GetScriptVersion()", "GetcMVersion()",
+                           "SetTxTones(2125,2295)", "SetRxTones(2125,2295)", "SetTxLock(false)",
+                           "SetReversCocoa(WIDERTTY,true,false)", "ShowMainWindow(true)",
+                           "ShowControlWindow(WIDERTTY,false)"}));
     EXPECT_EQ(w->TimerCocoaPoll->Mode(), fw::Timer::ModeMultiple);
 
     // One tick: received text first, then the echo; the calls picked from it.
@@ -312,6 +326,62 @@ TEST_F(TncWindowTest, PtcPlusStartupAndGarbage) {
     EXPECT_EQ(d.TermMode, 3);
 }
 
+// A PK-232 keyed in keyboard mode: typed keys keep it transmitting; once nothing is
+// typed for the watchdog's time it is sent back to receive.
+TEST_F(TncWindowTest, Pk232TypingKeepsItTransmitting) {
+    qint64 now = 1000;
+    w->Digital().now = [&] { return now; };
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 1;
+    d.RTTYSavedPort = pty->A();
+    d.RTTYBaud = 8;
+    w->State().own.MyCall = "SM5ZZZ";
+    w->SelectMode(2);
+    ASSERT_TRUE(far.WaitFor("TXREV off\r"));
+    w->_ControlKeyboardMode_Action();
+    w->_RTTYTransmit_Action();
+    far.Settle();
+    far.received.clear();
+    const qint64 start = now;
+    for (int i = 0; now - start < 4 * 60'000; ++i, now += 30'000) {
+        w->EditCall_KeyDown(TypedKey(QChar('A' + i)));
+        tarvik::DigitalWatch(*w);
+    }
+    ASSERT_TRUE(far.WaitFor("H"));
+    EXPECT_EQ(far.received, "ABCDEFGH");
+    now += tarvik::digital::TxGuard::kIdleLimitMs;
+    tarvik::DigitalWatch(*w);
+    EXPECT_TRUE(far.WaitFor(tarvik::digital::tnc::Receive(1)));
+}
+
+// A PTCplus echoes what it sends: the echo keeps the transmission on.
+TEST_F(TncWindowTest, PtcPlusEchoKeepsItTransmitting) {
+    qint64 now = 1000;
+    w->Digital().now = [&] { return now; };
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 2;
+    d.RTTYSavedPort = pty->A();
+    d.RTTYBaud = 8;
+    w->State().own.MyCall = "SM5ZZZ";
+    w->SelectMode(2);
+    ASSERT_TRUE(far.WaitFor("TR 0\r"));
+    w->_RTTYTransmit_Action();
+    far.Settle();
+    far.received.clear();
+    const qint64 start = now;
+    for (int i = 0; now - start < 4 * 60'000; ++i, now += 60'000) {
+        const QString sent = QString("CQ %1 ").arg(i);
+        far.Send("\x03" + sent.toLatin1());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w->EditRTTY->Text().endsWith(sent); }));
+        tarvik::DigitalWatch(*w);
+    }
+    far.Settle();
+    EXPECT_TRUE(far.received.isEmpty()) << "sent back to receive while it still sends";
+    now += tarvik::digital::TxGuard::kIdleLimitMs;
+    tarvik::DigitalWatch(*w);
+    EXPECT_TRUE(far.WaitFor(QByteArray(1, '\x04')));
+}
+
 TEST_F(TncWindowTest, MissingPortIsSaid) {
     auto &d = w->State().digital;
     d.RTTYSavedInterface = 1;
@@ -377,4 +447,203 @@ TEST_F(DigitalWindowTest, WaterfallRows) {
     EXPECT_EQ(QColor(img.pixel(10, 53)), QColor(0, 0, 76));
     EXPECT_EQ(QColor(img.pixel(10, 52)), QColor(208, 106, 0));
     EXPECT_EQ(QColor(img.pixel(10, 0)), QColor(22, 13, 130));
+}
+
+// Keyboard mode on fldigi: a keyed transmission goes on for as long as the operator types
+// (five minutes here, one key every 20 s) and ends once nothing has come for the
+// watchdog's time.
+TEST_F(DigitalWindowTest, TypingKeepsAKeyedTransmissionOn) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 3;
+    ChooseMode(2);
+    w->_ControlKeyboardMode_Action();
+    w->_RTTYTransmit_Action();
+    modem->calls.clear();
+    const QString text = "CQ TEST DE SM5ZZZ ";
+    const qint64 start = now;
+    qint64 lastKey = now;
+    for (int i = 0; now - start < 5 * 60'000; ++i, now += 20'000) {
+        EXPECT_TRUE(w->EditCall_KeyDown(TypedKey(text.at(i % text.size()))));
+        lastKey = now;
+        tarvik::DigitalWatch(*w);
+        w->TimerCocoaPoll_Action();
+    }
+    EXPECT_TRUE(modem->calls.contains("SendTextCocoaWithoutTX(RTTY,C)"));
+    EXPECT_FALSE(modem->calls.contains("RXCocoa(RTTY)")) << "cut off while typing";
+    EXPECT_TRUE(w->Digital().guard.On());
+    now = lastKey + tarvik::digital::TxGuard::kIdleLimitMs - 1000;
+    tarvik::DigitalWatch(*w);
+    EXPECT_FALSE(modem->calls.contains("RXCocoa(RTTY)"));
+    now += 1000;
+    tarvik::DigitalWatch(*w);
+    EXPECT_TRUE(modem->calls.contains("FlushCocoa(RTTY)"));
+    EXPECT_TRUE(modem->calls.contains("RXCocoa(RTTY)"));
+    EXPECT_FALSE(w->Digital().guard.On());
+}
+
+// fldigi's echo of what it sends keeps a transmission on, past any overall time.
+TEST_F(DigitalWindowTest, ModemEchoKeepsALongTransmissionOn) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 4;
+    ChooseMode(2);
+    w->_RTTYTransmit_Action();
+    modem->calls.clear();
+    const qint64 start = now;
+    for (; now - start < 15 * 60'000; now += 60'000) {
+        modem->echoes << "RYRYRY ";
+        w->TimerCocoaPoll_Action();
+    }
+    EXPECT_FALSE(modem->calls.contains("RXCocoa(WIDERTTY)"));
+    now += tarvik::digital::TxGuard::kIdleLimitMs;
+    w->TimerCocoaPoll_Action();
+    EXPECT_TRUE(modem->calls.contains("RXCocoa(WIDERTTY)"));
+}
+
+// The K3 sends from its buffer: typed text fed to it keeps the transmission on; its own
+// idle filler does not.
+TEST_F(DigitalWindowTest, K3KeyboardTypingKeepsItOnTheFillerDoesNot) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 5;
+    ChooseMode(2);
+    w->_ControlKeyboardMode_Action();
+    w->_RTTYTransmit_Action();
+    w->TB("TB000;");
+    const qint64 start = now;
+    for (int i = 0; now - start < 5 * 60'000; ++i, now += 30'000) {
+        w->EditCall_KeyDown(TypedKey(QChar('A' + i % 26)));
+        w->TB("TB000;");
+        w->TimerK3RTTY_Action();
+    }
+    EXPECT_TRUE(d.PTTshouldBeOn) << "cut off while typing";
+    EXPECT_EQ(w->TimerK3RTTY->Mode(), fw::Timer::ModeMultiple);
+    // Nothing typed any more: the filler goes out every 3 s, and the guard ends it.
+    for (int i = 0; i < 60; ++i)
+        w->TB("TB000;");
+    now += tarvik::digital::TxGuard::kIdleLimitMs;
+    w->TimerK3RTTY_Action();
+    EXPECT_FALSE(d.PTTshouldBeOn);
+    EXPECT_EQ(w->TimerK3RTTY->Mode(), fw::Timer::ModeOff);
+}
+
+// The router's FSK: typed text goes straight to the keyer driver; it still counts.
+TEST_F(DigitalWindowTest, RouterFskTypingCounts) {
+    w->State().microHAM.UseRTTY = true;
+    w->State().digital.RTTYSavedInterface = 0;
+    ChooseMode(2);
+    w->_ControlKeyboardMode_Action();
+    w->_RTTYTransmit_Action();
+    ASSERT_TRUE(w->Digital().guard.On());
+    const qint64 start = now;
+    for (; now - start < 4 * 60'000; now += 30'000) {
+        w->EditCall_KeyDown(TypedKey('E'));
+        tarvik::DigitalWatch(*w);
+    }
+    EXPECT_TRUE(w->Digital().guard.On());
+    now += tarvik::digital::TxGuard::kIdleLimitMs;
+    tarvik::DigitalWatch(*w);
+    EXPECT_FALSE(w->Digital().guard.On());
+}
+
+// Tx Lock reaches the modem with the transmit tones it holds; read from the modem first
+// when its tones are used.
+TEST_F(DigitalWindowTest, TxLockTellsTheModem) {
+    auto &d = w->State().digital;
+    d.RTTYSavedInterface = 4;
+    d.Tones = 1;
+    w->SetMenuMark("RTTYShowSpectrum", true);
+    ChooseMode(2);
+    w->CanSpectrum_MouseDown(93, 27); // receive to 1500/1670
+    modem->calls.clear();
+    w->BevelTxLock->Push();
+    EXPECT_EQ(modem->calls, QStringList({"SetTxTones(2125,2295)", "SetTxLock(true)"}));
+    modem->calls.clear();
+    w->BevelTxLock->Push();
+    EXPECT_EQ(modem->calls, QStringList({"SetTxTones(1500,1670)", "SetTxLock(false)"}));
+
+    d.UseCocoaTones = true;
+    modem->answers["ReadTxMark"] = "1915";
+    modem->answers["ReadTxSpace"] = "2085";
+    modem->calls.clear();
+    w->BevelTxLock->Push();
+    EXPECT_EQ(modem->calls, QStringList({"SetTxTones(1915,2085)", "SetTxLock(true)"}));
+    EXPECT_DOUBLE_EQ(d.MarkToneTX, 1915);
+
+    // PSK start-up tells the lock too.
+    d.BPSKInterface = 1;
+    modem->calls.clear();
+    ChooseMode(4);
+    EXPECT_TRUE(modem->calls.contains("SetTxLock(true)"));
+}
+
+// fldigi is looked for where the preferences say; what the status line says of it fits
+// the line, and it is said once when fldigi is missing.
+class ModemStatusTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        RemovePrefs();
+    }
+};
+
+TEST_F(ModemStatusTest, MissingFldigiIsSaidOnceOnTheStatusLine) {
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    WritePrefs([&](plistDict &p) {
+        p.SetString("FldigiHost", "127.0.0.1");
+        p.SetInteger("FldigiPort", port);
+    });
+    w->State().digital.RTTYSavedInterface = 3;
+    w->SelectMode(2);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text().contains("does not answer"); }));
+    const QString said = w->StaticStatus->Text();
+    EXPECT_TRUE(said.contains(QString::number(port))) << said.toStdString();
+    const QFontMetrics fm(w->StaticStatus->font());
+    for (const QString &text : {said, QString("The modem program answers again")})
+        EXPECT_LE(fm.horizontalAdvance(text), w->StaticStatus->Width()) << text.toStdString();
+    // The poll goes on against nobody: nothing more is said.
+    w->StaticStatus->SetText({});
+    for (int i = 0; i < 5; ++i)
+        w->TimerCocoaPoll_Action();
+    testsupport::PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(w->StaticStatus->Text(), "");
+}
+
+// A sound input that gives no lines, and says why.
+class SilentInput : public tarvik::digital::SpectrumSource {
+public:
+    explicit SilentInput(QString why) : why_(std::move(why)) {}
+    void Start() override { started = true; }
+    void Stop() override { started = false; }
+    QByteArray TakeLine() override { return {}; }
+    int Waiting() const override { return 0; }
+    QString Problem() const override { return started ? why_ : QString(); }
+    bool started = false;
+
+private:
+    QString why_;
+};
+
+// The tuning aid stays empty without a usable sound input: its place says why, for as long as
+// the aid is shown.
+TEST_F(DigitalWindowTest, TheTuningAidSaysWhyItStaysEmpty) {
+    for (const QString why : {"no sound input", "the sound input cannot do 11025 samples per second"}) {
+        w->Digital().spectrum = std::make_unique<SilentInput>(why);
+        auto &d = w->State().digital;
+        d.RTTYSavedInterface = 4;
+        w->SetMenuMark("RTTYShowSpectrum", true);
+        ChooseMode(2); // RTTY
+        ASSERT_TRUE(w->CanSpectrum->Visible());
+        w->TimerCocoaPoll->Fire();
+        EXPECT_TRUE(w->StaticTuningNote->Visible());
+        EXPECT_EQ(w->StaticTuningNote->Text(), why);
+        EXPECT_TRUE(w->StaticTuningNote->geometry() == w->CanSpectrum->rect()) << "in the aid's place";
+        w->DigitalViewCommand("RTTYShowSpectrum"); // the aid hidden: the input is let go
+        w->TimerCocoaPoll->Fire();
+        EXPECT_FALSE(w->StaticTuningNote->Visible());
+        ChooseMode(1);
+    }
 }

@@ -100,7 +100,7 @@ TEST_F(ImportCommand, AnAdifFileComesInRescoredWithOneReload) {
     });
     EXPECT_TRUE(w->_LogImport_Action());
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("60 QSOs imported, 1 unreadable records skipped"))
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("60 QSOs imported, 1 unreadable record skipped"))
         << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(heard, (std::vector<LogEvent::Kind>{LogEvent::Kind::LogReloaded}));
     EXPECT_EQ(Column("doub").count("double"), 1);

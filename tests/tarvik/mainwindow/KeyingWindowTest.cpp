@@ -6,6 +6,8 @@
 #include "framework/core/Speaker.h"
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
 
+#include <QApplication>
+
 namespace {
 
 using wintest::RigWindowTest;
@@ -364,6 +366,63 @@ TEST_F(KeyingWindow, ExchangeOneCharacterPerEchoThenASecondOne) {
     w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
     EXPECT_TRUE(w->State().keyer.CWExchangeActive);
     EXPECT_EQ(w->State().keyer.SentHisCall, "D");
+}
+
+// Voice auto-CQ on a K3 that plays its own memories: F1 asks the radio whether it still
+// transmits; Return on the empty call field with Enter-sends-messages calls CQ the same way
+// but starts no such poll.
+TEST_F(KeyingWindow, VoiceAutoCqOnAK3PollsAfterF1ButNotAfterReturn) {
+    OpenRadio(12);
+    SettleSteps();
+    tarvik::MainState &s = w->State();
+    s.keyer.VoiceKeyerMode = 1;
+    s.keyer.AutoCQ_Voice_Delay = 8000;
+    s.entry.ESMFone = true;
+    w->SetMenuMark("VoiceAutoCQ", true);
+    w->Show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    w->PopMode->SetListIndex(2); // SSB, where Enter sends messages
+    ASSERT_TRUE(s.entry.ESM);
+    w->EditCall->SetFocus();
+    ASSERT_TRUE(w->EditCall->HasFocus());
+
+    const auto sent = [this](const QByteArray &what) {
+        return testsupport::PumpUntil([&] { return far.received.contains(what); });
+    };
+    far.received.clear();
+    w->EditCall->SimulateKey(Qt::Key_Return, "\r");
+    ASSERT_TRUE(sent("SWT21;")) << "message 1 from the radio's memory: " << far.received.toStdString();
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeOff) << "Return starts no transmit poll";
+
+    w->EditCall->SimulateKey(Qt::Key_Escape);
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
+    far.received.clear();
+    w->EditCall->SimulateKey(Qt::Key_F1);
+    ASSERT_TRUE(sent("SWT21;")) << far.received.toStdString();
+    EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
+    EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "F1 polls the transmitter";
+}
+
+// Voice messages from sound files where the system has no sound output: F1 says so once in the
+// status line; nothing waits to be played.
+TEST_F(KeyingWindow, NoSoundOutputIsToldOnce) {
+    w->MovieVoiceKeyer = std::make_unique<fw::SilentSoundPlayer>();
+    tarvik::MainState &s = w->State();
+    w->PopMode->SetListIndex(2); // SSB
+    s.keyer.VoiceKeyerMode = 2;
+    s.keyer.Voicememory[1] = "/sounds/cq.wav";
+    w->Show();
+    w->EditCall->SetFocus();
+    w->EditCall->SimulateKey(Qt::Key_F1);
+    EXPECT_EQ(w->StaticStatus->Text(), "No sound output available");
+    EXPECT_EQ(s.entry.status, "No sound output available");
+    w->EditCall->TypeText("DL1ABC");
+    w->EditCall->SetText({});
+    const QString after = s.entry.status;
+    w->EditCall->SimulateKey(Qt::Key_F1);
+    EXPECT_EQ(s.entry.status, after) << "told once";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "SaveWindowSupport.h"
 
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/windows/RealTimeWindows.h"
 #include "tarvik/windows/WinLAN.h"
 #include "tarvik/windows/WinLanDialogs.h"
 
@@ -172,6 +173,14 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
     ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
     w->SetMenuMark("LogShowallop", true);
     w->ReloadListLog();
+    // A real-time window counts the log's QSOs once it has walked the log.
+    tarvik::RealTimeHub &realTime = tarvik::RealTimeHub::Instance();
+    tarvik::WinMultiRT &multis = tarvik::WinMultiRT::Open();
+    ASSERT_TRUE(Pump([&] { return realTime.Model() != nullptr; }));
+    struct CloseAtEnd {
+        tarvik::WinMultiRT &w;
+        ~CloseAtEnd() { w.Close(); }
+    } closeAtEnd{multis};
 
     struct Case {
         bool refreshLog, refreshStat;
@@ -198,7 +207,8 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
         w->State().LAN.RefreshStat = c.refreshStat;
         w->State().LAN.LanMode = c.lanMode;
         w->ListLog->SetListIndex(c.selected && w->ListLog->ListCount() > 0 ? 0 : -1);
-        logLinks.calls.clear();
+        ASSERT_NE(realTime.Model(), nullptr);
+        const int realTimeCount = realTime.Model()->QsoCount();
 
         peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso, "x");
         heard.clear(); // the answer to a request sent after it says the end mark was handled
@@ -207,7 +217,10 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
 
         EXPECT_EQ(w->StaticId->Text(), c.counted ? QString::number(rows + 1) : counter);
         EXPECT_EQ(RowOf(call) >= 0, c.listed);
-        EXPECT_EQ(logLinks.calls.contains("ReCalc"), c.recalculated);
+        if (c.recalculated)
+            EXPECT_TRUE(Pump([&] { return realTime.Model() && realTime.Model()->QsoCount() == rows; }));
+        else
+            EXPECT_EQ(realTime.Model() ? realTime.Model()->QsoCount() : -1, realTimeCount);
         if (c.refreshStat)
             EXPECT_TRUE(Pump([&] { return w->State().contest.Statistics.rows != stats; }));
         else
@@ -233,6 +246,96 @@ TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
         << lan.StaticDropped->Text().toStdString();
     EXPECT_EQ(lan.ListLAN->ListCount(), 0);
     EXPECT_TRUE(heard.empty()) << "nothing is answered";
+}
+
+// A definition contest's question on the QSO being saved is open while the partner's QSO
+// arrives: the partner's QSO is stored, shown and acknowledged at once, the save is not entered
+// again (another save asks nothing), and the operator's OK then stores the QSO as an OK given
+// at once stores it.
+class LanQuestionWindow : public LanWindow {
+protected:
+    void SetUp() override {
+        LanWindow::SetUp();
+        OpenDefinitionLog();
+    }
+    void TearDown() override {
+        LanWindow::TearDown();
+        Plugin::DeInit();
+    }
+    // The stored row of the call, every column but id, datetime, callsign and numtx.
+    QStringList StoredAs(const QString &call) {
+        QStringList out;
+        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT * FROM logbook WHERE callsign = ?1", {call});
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QString name = rs.ColumnName(c);
+            if (!QStringList{"id", "datetime", "callsign", "numtx"}.contains(name, Qt::CaseInsensitive))
+                out << name + "=" + rs.Field(c).StringValue();
+        }
+        return out;
+    }
+};
+
+TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    w->SetMenuMark("LogShowallop", true);
+    w->ReloadListLog();
+    w->EditNumTX->SetText("001");
+    fw::DialogScript::ClearShown();
+
+    // A doubtful state: the question stays open, nothing is stored yet.
+    fw::DialogScript::PushHold();
+    Enter("K1ABC", "XX");
+    ASSERT_EQ(fw::DialogScript::Held(), 1);
+    EXPECT_EQ(fw::DialogScript::HeldDialogs()[0].text,
+              "Multiplier seems to be wrong!\nDo you want to save the QSO?");
+    EXPECT_TRUE(fw::DialogScript::HeldDialogs()[0].async);
+    EXPECT_TRUE(Column("callsign").isEmpty());
+
+    // The partner's QSO arrives: handled by the window's own loop while the question is open.
+    QSO q;
+    q.DateTime = "2024-03-16 09:00:00";
+    q.Callsign = "W1AW";
+    q.Band = "20m";
+    q.Mode = "CW";
+    q.trcvr = "Partner";
+    q.NumRX = "NY";
+    peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso,
+                                 tarvik::lan::BuildQueueMessage(7, tarvik::lan::AddQsoRecord(q, 99), 0));
+    ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kAck, true) != nullptr; }));
+    EXPECT_EQ(Find(tarvik::lan::kAck, true)->text, "7");
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
+    EXPECT_GE(RowOf("W1AW"), 0);
+    EXPECT_EQ(w->EditCall->Text(), "K1ABC"); // the entry line waits for the answer
+    EXPECT_EQ(fw::DialogScript::Held(), 1);
+
+    // Another save while the question is open asks nothing and stores nothing.
+    w->SavetoLog();
+    EXPECT_EQ(fw::DialogScript::Held(), 1);
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
+
+    // OK stores the QSO as it was when the question came.
+    ASSERT_TRUE(fw::DialogScript::AnswerHeld("OK"));
+    EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "K1ABC"}));
+    EXPECT_EQ(Column("numtx").last(), "001");
+    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(w->EditNumRX->Text(), "");
+    ASSERT_EQ(Lan().lanQsos.size(), 1); // the partner's own QSO is not sent back
+    EXPECT_EQ(Lan().lanQsos[0].Callsign, "K1ABC");
+
+    // The same QSO answered at once is stored the same way.
+    fw::DialogScript::Push("OK");
+    Enter("K2ABC", "XX");
+    EXPECT_EQ(Column("callsign").last(), "K2ABC");
+    EXPECT_EQ(StoredAs("K1ABC"), StoredAs("K2ABC"));
+    EXPECT_FALSE(StoredAs("K1ABC").isEmpty());
 }
 
 } // namespace

@@ -289,6 +289,36 @@ TEST_F(RigPort, LostRadioIsToldOnceAndStartedAgain) {
     EXPECT_EQ(w->State().entry.status, ""); // the report is taken back
 }
 
+// The status line of a one-line status box shows a lost port's message whole where it
+// counts: the port's name and the reason, with the middle of the path left out, and the whole
+// text in its tip; a box with a free second line wraps it instead.
+TEST_F(RigPort, ALongMessageKeepsThePortAndTheReasonInView) {
+    w->Show();
+    for (const int contest : {6, 5}) { // WPX: one line; WAEDC: a second line, empty
+        w->SetContestLayout(contest);
+        PtyPair pair;
+        ASSERT_TRUE(pair.Ready());
+        ASSERT_TRUE(w->TX->Open(pair.A()));
+        pair.Stop();
+        const QString told = "TRCVR port lost: " + pair.A() + ": device hung up";
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w->State().entry.status == told; }, 3000));
+        const QString shown = w->StaticStatus->Text();
+        const QFontMetrics fm = w->StaticStatus->fontMetrics();
+        if (contest == 6) {
+            EXPECT_TRUE(shown.startsWith("TRCVR port lost: /")) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith("/ttyA: device hung up")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QChar(0x2026)));
+            EXPECT_LE(fm.horizontalAdvance(shown), w->StaticStatus->Width());
+            EXPECT_EQ(w->StaticStatus->HelpTag(), told);
+        } else {
+            EXPECT_EQ(shown, told);
+            EXPECT_GE(w->StaticStatus->Height(), 2 * fm.lineSpacing());
+            EXPECT_EQ(w->StaticStatus->HelpTag(), "");
+        }
+        w->ClosePorts();
+    }
+}
+
 // Every serial port of the logger notices its device going away and says so
 // with the device's word.
 TEST_F(RigPort, EveryPortTellsItsLoss) {

@@ -1,42 +1,45 @@
 #pragma once
-// The main window with a log open (EntryWindow), links that record what logging, editing,
-// deleting and notes hand to the memory pad, band map, spot list and real-time windows, a
-// LAN partner's queue in the log (what the window's LAN link queued for it), and helpers
-// that read the `logbook` rows.
+// The main window with a log open (EntryWindow), what the log's events told since the test
+// began (what the memory pad, band map, spot list and real-time windows follow), a LAN
+// partner's queue in the log (what the window's LAN link queued for it), and helpers that read
+// the `logbook` rows.
 
 #include "EntryWindowSupport.h"
 
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
-#include "tarvik/logging/LogLinks.h"
+#include "tarvik/windows/WinBandMap.h"
+#include "tarvik/windows/WinMemPad.h"
 
+#include "common/contestdef/ContestDefinition.h"
 #include "framework/gui/Dialogs.h"
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 namespace wintest {
 
-class RecordingLogLinks : public tarvik::logging::LogLinks {
+// The log's events as a listener hears them: "QsoLogged W1AW", "LogReloaded", ...
+class HeardEvents {
 public:
+    explicit HeardEvents(tarvik::LogEvents &events)
+        : listening_(events.Subscribe([this](const tarvik::LogEvent &e) { Hear(e); })) {}
     QStringList calls;
     QList<QSO> logged;
-    void MemPadRemoveCall(const QString &call, const QString &band, const QString &mode) override {
-        calls << "MemPad " + call + " " + band + " " + mode;
+    void Clear() { calls.clear(), logged.clear(); }
+
+private:
+    void Hear(const tarvik::LogEvent &e) {
+        using K = tarvik::LogEvent::Kind;
+        static const char *const names[] = {"QsoLogged", "QsoEdited", "QsoDeleted", "QsoRescored",
+                                            "NoteAdded", "LogOpened", "LogReloaded"};
+        const bool qso = e.kind != K::LogOpened && e.kind != K::LogReloaded;
+        calls << QString(names[int(e.kind)]) + (qso ? " " + e.qso.Callsign : QString());
+        if (e.kind == K::QsoLogged)
+            logged << e.qso;
     }
-    void BandMapMakeGreen(const QString &call, int band) override {
-        calls << QString("MakeGreen %1 %2").arg(call).arg(band);
-    }
-    void BandMapWorkedSpot(const QString &call, double kHz, int band, const QString &) override {
-        calls << QString("WorkedSpot %1 %2 %3").arg(call).arg(kHz).arg(band);
-    }
-    void SpotListRemoveMulti(const QString &call, const QString &band) override {
-        calls << "RemoveMulti " + call + " " + band;
-    }
-    void RealTimeLogged(const QSO &q) override {
-        calls << "RealTime " + q.Callsign;
-        logged << q;
-    }
-    void RealTimeReCalc() override { calls << "ReCalc"; }
+    tarvik::LogEvents::Subscription listening_;
 };
 
 // What the LAN link queued for the partner, by kind.
@@ -49,13 +52,35 @@ class SaveWindow : public EntryWindow {
 protected:
     void SetUp() override {
         EntryWindow::SetUp();
-        w->SetLogLinks(&logLinks);
+        logEvents = std::make_unique<HeardEvents>(w->Events());
         fw::DialogScript::ClearShown();
     }
     // A new log (EntryWindow::OpenLog) with the sync table of one LAN partner.
     void OpenLog(int contest, const QString &myCnt = "Eu", const QString &myDxcc = "DL") {
         EntryWindow::OpenLog(contest, myCnt, myDxcc);
         ASSERT_TRUE(SyncQueries::CreateSyncTable(*DBModul::DBase, PartnerTable(), "partner.rsd", "Partner"));
+    }
+    // A definition contest whose multiplier is the received state, from a list (the test's
+    // TearDown calls Plugin::DeInit).
+    static Plugin::Rules StateRules() {
+        Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+            d.RXNumber = 1;
+            d.Multi_1 = 2;
+            d.MultiPerBand = true;
+            contesttest::WeighAllBands(d, 1);
+            d.MultiTableName = "States";
+            d.MultiTableTwoName = "Not used";
+        });
+        r.ShortMultiList = {"MA", "NY", "CT"};
+        r.List1Max = 2;
+        r.loaded = true;
+        return r;
+    }
+    void OpenDefinitionLog() {
+        Plugin::Model() = StateRules();
+        w->State().contest.PluginContest = true;
+        OpenLog(99);
+        w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
     }
     static QString PartnerTable() { return DBModul::SyncTableName("Partner", "partner.rsd"); }
     LanQueue Lan() {
@@ -74,7 +99,10 @@ protected:
         return q;
     }
     void TearDown() override {
-        w->SetLogLinks(nullptr);
+        logEvents.reset();
+        if (tarvik::WinMemPad *pad = tarvik::WinMemPad::IfOpen())
+            pad->Close();
+        tarvik::WinBandMap::ReleaseInstance();
         EntryWindow::TearDown();
     }
 
@@ -107,7 +135,7 @@ protected:
         return -1;
     }
 
-    RecordingLogLinks logLinks;
+    std::unique_ptr<HeardEvents> logEvents;
 };
 
 } // namespace wintest

@@ -2,12 +2,8 @@
 // recent-QSO list, the counter, the sent number, the score and what the LAN is handed.
 #include "SaveWindowSupport.h"
 
-#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinNote.h"
-
-#include "common/contestdef/ContestDefinition.h"
-#include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 namespace {
 
@@ -15,6 +11,15 @@ using wintest::SaveWindow;
 
 TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     OpenLog(6); // WPX
+    // The memory pad holds the station on two bands, the band map its spot on 20 m.
+    tarvik::WinMemPad &pad = tarvik::WinMemPad::Open();
+    pad.AddNote({"W1AW", "20m", "CW", "14025.500", "1200z"});
+    pad.AddNote({"W1AW", "40m", "CW", "7025.000", "1201z"});
+    tarvik::bandmap::Placement spot;
+    spot.call = "W1AW";
+    spot.kHz = 14025.5;
+    spot.band = 5;
+    tarvik::WinBandMap::Instance().Place(spot);
     w->EditNumTX->SetText("001");
     w->EditrstRX->SetText("579");
     w->Rig().state.AVFOQRG = "14025.500";
@@ -40,8 +45,12 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     EXPECT_FALSE(w->StaticTotal->Text().isEmpty());
     EXPECT_GT(w->State().contest.TotalPoints, 0);
     EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
-    EXPECT_TRUE(logLinks.calls.contains("MemPad W1AW 20m CW"));
-    EXPECT_TRUE(logLinks.calls.contains("MakeGreen W1AW 5"));
+    EXPECT_TRUE(logEvents->calls.contains("QsoLogged W1AW"));
+    ASSERT_EQ(pad.ListMemPad->ListCount(), 1); // the row of the band and mode logged went
+    EXPECT_EQ(pad.ListMemPad->Cell(0, 1), "40m");
+    const tarvik::bandmap::StoredSpot *worked = tarvik::WinBandMap::Instance().Store().FindCall("W1AW", 5);
+    ASSERT_NE(worked, nullptr);
+    EXPECT_EQ(worked->spot.spotcolor, tarvik::bandmap::ColourWorked());
     ASSERT_EQ(Lan().lanQsos.size(), 1);
     EXPECT_EQ(Lan().lanQsos[0].NumTX, "001"); // the number sent with this QSO
     EXPECT_EQ(Lan().lanQsos[0].NumRX, "007"); // as stored
@@ -179,7 +188,7 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         w->State().own.AutoInc = true;
         w->EditNumTX->SetText("012");
         Enter("K1ABC", "3"); // one stored QSO first
-        logLinks = {};
+        logEvents->Clear();
         ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
         fw::DialogScript::ClearShown();
         fw::DialogScript::Push("OK");
@@ -194,17 +203,18 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         EXPECT_EQ(w->EditNumTX->Text(), "013");
         EXPECT_EQ(w->StaticId->Text(), "2");
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
-        EXPECT_TRUE(logLinks.calls.isEmpty()) << logLinks.calls.join(", ").toStdString();
+        EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
     }
 }
 
 TEST_F(SaveWindow, NoDatabase) {
     OpenLog(6);
     DBModul::Close();
+    logEvents->Clear();
     fw::DialogScript::Push("OK");
     Enter("W1AW");
     EXPECT_EQ(fw::DialogScript::Last().text, "No database");
-    EXPECT_TRUE(logLinks.calls.isEmpty());
+    EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
     EXPECT_EQ(w->EditCall->Text(), "W1AW");
 }
 
@@ -377,30 +387,8 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
     EXPECT_EQ(Lan().notes.size(), 1);
 }
 
-// A definition contest whose multiplier is the received state, from a list.
-Plugin::Rules StateRules() {
-    Plugin::Rules r = contesttest::RulesOf([](contestdef::ContestDefinition &d) {
-        d.RXNumber = 1;
-        d.Multi_1 = 2;
-        d.MultiPerBand = true;
-        contesttest::WeighAllBands(d, 1);
-        d.MultiTableName = "States";
-        d.MultiTableTwoName = "Not used";
-    });
-    r.ShortMultiList = {"MA", "NY", "CT"};
-    r.List1Max = 2;
-    r.loaded = true;
-    return r;
-}
-
 class DefinitionSaveWindow : public SaveWindow {
 protected:
-    void OpenDefinitionLog() {
-        Plugin::Model() = StateRules();
-        w->State().contest.PluginContest = true;
-        OpenLog(99);
-        w->LogScoring().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
-    }
     void TearDown() override {
         Plugin::DeInit();
         SaveWindow::TearDown();
@@ -439,11 +427,12 @@ TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
     w->PagePanel1->SetValue(1);
     EXPECT_EQ(w->EditEditNumRX->Mask(), ">&&&&&&&&&&&&");
     w->EditEditNumRX->SetText("MA");
-    logLinks.calls.clear();
+    logEvents->Clear();
     w->PushSave->Push();
     EXPECT_EQ(Column("numrx").first(), "MA");
     EXPECT_EQ(Column("m1").first(), "MA");
-    EXPECT_TRUE(logLinks.calls.contains("ReCalc"));
+    // The real-time windows follow the edit.
+    EXPECT_TRUE(logEvents->calls.contains("QsoEdited W1AW"));
     EXPECT_EQ(Lan().edits.size(), 1);
     EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
     if (w->PagePanel1->Value() == 1)

@@ -27,7 +27,7 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     });
     WinMain &w = WinMain::Instance();
 
-    EXPECT_EQ(Messages(), (QStringList{"Log not found!\nDo you  want to create a new log file?"}));
+    EXPECT_EQ(Messages(), (QStringList{"Log not found!\nDo you want to create a new log file?"}));
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("DXCC.rsd")));
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd"))); // the shipped default
     EXPECT_TRUE(QFileInfo::exists(fw::Paths::DataFile("Plugins/Helvetia Contest.plist")));
@@ -85,7 +85,7 @@ TEST_F(StartupTest, AMissingCallsignDatabaseNamesCallimport) {
     EXPECT_EQ(Messages(),
               (QStringList{"'Callvault.rsd' not found!\nCallimport builds it from call lists such "
                            "as MASTER.SCP.",
-                           "Log not found!\nDo you  want to create a new log file?"}));
+                           "Log not found!\nDo you want to create a new log file?"}));
     EXPECT_FALSE(QFileInfo::exists(fw::Paths::DataFile("Callvault.rsd")));
 }
 
@@ -342,7 +342,7 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
          "RX",
          22,
          "DXCC",
-         "20m",
+         "10m",
          1},
     };
     int n = 0;

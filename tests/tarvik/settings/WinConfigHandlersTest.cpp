@@ -48,14 +48,14 @@ TEST_F(HandlersTest, APortAnotherFunctionHoldsIsRefused) {
     fw::DialogScript::Push("OK");
     const int beeps = fw::BeepCount();
     win->PopupPort()->SetListIndex(port);
-    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for CW !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port already used for CW !");
     EXPECT_EQ(fw::BeepCount(), beeps + 1);
     EXPECT_EQ(win->PopupPort()->ListIndex(), -1);
     EXPECT_EQ(Flags(), "0100000000");
 
     fw::DialogScript::Push("OK");
     win->PopupRTTYPort()->SetListIndex(port);
-    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for CW !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port already used for CW !");
     EXPECT_EQ(win->PopupRTTYPort()->ListIndex(), -1);
 
     win->PopupCW()->SetListIndex(-1);
@@ -63,7 +63,7 @@ TEST_F(HandlersTest, APortAnotherFunctionHoldsIsRefused) {
     win->PopupPort()->SetListIndex(port);
     fw::DialogScript::Push("OK");
     win->PopupCW()->SetListIndex(port);
-    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for TRCVR  control !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port already used for TRCVR control !");
     EXPECT_EQ(win->PopupCW()->ListIndex(), -1);
 
     // The microHAM port takes part in no comparison.
@@ -94,7 +94,7 @@ TEST_F(HandlersTest, APortPathCanBeTyped) {
     fw::DialogScript::Push("OK");
     const int beeps = fw::BeepCount();
     TypePort(win->PopupCW(), byId);
-    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for TRCVR  control !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port already used for TRCVR control !");
     EXPECT_EQ(fw::BeepCount(), beeps + 1);
     EXPECT_EQ(win->PopupCW()->currentText(), "");
     EXPECT_FALSE(win->CheckReqToSend()->Enabled());
@@ -108,7 +108,7 @@ TEST_F(HandlersTest, APortPathCanBeTyped) {
     win->PopupRTTYInterface()->SetListIndex(1); // a TNC: its port popup is in use
     fw::DialogScript::Push("OK");
     TypePort(win->PopupRTTYPort(), dir.File("by-id-link"));
-    EXPECT_EQ(fw::DialogScript::Last().text, "Port allready used for CW !");
+    EXPECT_EQ(fw::DialogScript::Last().text, "Port already used for CW !");
     EXPECT_EQ(win->PopupRTTYPort()->currentText(), "");
 
     // Erasing the typed name leaves no port.

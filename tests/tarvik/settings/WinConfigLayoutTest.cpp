@@ -100,7 +100,7 @@ const Expected kControls[] = {
      "%MYCALL, %HISCALL, %CORRECT, %RST, %TXNUM, %SPEED+/-x, %RUN, %S+P", "centred"},
     // RTTY
     {"PopupRTTYInterface", -1, "PopupMenu", 4, 115, 59, 200, 20,
-     "None|PK 232|PTCplus|cocoaModem Normal RTTY|cocoaModem Wide RTTY|K3 (TX) + cM (RX)", "index=0"},
+     "None|PK 232|PTCplus|fldigi Normal RTTY|fldigi Wide RTTY|K3 (TX) + fldigi (RX)", "index=0"},
     {"PopupRTTYBaud", -1, "PopupMenu", 4, 115, 109, 115, 19, kBauds14, "index=8"},
     {"PopTones", -1, "PopupMenu", 4, 424, 109, 60, 20, "Low|High", "disabled index=0"},
     {"CheckRXRev", -1, "CheckBox", 4, 424, 58, 45, 20, "", ""},

@@ -64,8 +64,8 @@ TEST_F(WinConfigTest, OpeningFillsThePortsTheContestAndTheModems) {
     EXPECT_EQ(win->PopMicroHamPort()->ListIndex(), 0);
     EXPECT_EQ(win->PopupContest()->ListCount(), 12);
     EXPECT_EQ(win->PopupContest()->List(11), "Plugin");
-    EXPECT_EQ(Items(win->PopBPSKModem()), "None|cocoaModem");
-    EXPECT_EQ(Items(win->PopHellModem()), "None|cocoaModem");
+    EXPECT_EQ(Items(win->PopBPSKModem()), "None|fldigi");
+    EXPECT_EQ(Items(win->PopHellModem()), "None|fldigi");
 }
 
 // Each event goes to the one handler named after the control and the event,

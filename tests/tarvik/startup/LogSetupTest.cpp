@@ -166,6 +166,38 @@ TEST(LogPrefs, TarvikDate) {
         EXPECT_EQ(TarvikDate(in), out) << in;
 }
 
+// A log starts on a band and in a mode its contest allows (band indexes 1 160 m .. 9 10 m, 10 6 m;
+// modes 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM).
+TEST(LogPrefs, StartBandAndModeTheContestAllows) {
+    std::array<bool, 11> tenMetres{};
+    tenMetres[9] = true;
+    std::array<bool, 11> lowBands{};
+    lowBands[1] = lowBands[3] = true;
+    const std::array<bool, 11> none{};
+    const struct {
+        const char *what;
+        qint32 band, mode;
+        std::array<bool, 11> allowed;
+        int modes;
+        qint32 wantBand, wantMode;
+    } cases[] = {
+        {"20 m in a 10 m contest", 5, 1, tenMetres, 3, 9, 1},
+        {"an allowed band stays", 9, 3, tenMetres, 3, 9, 3},
+        {"the nearest allowed band", 6, 1, lowBands, 3, 3, 1},
+        {"the lower of two as near", 2, 1, {false, true, false, true}, 3, 1, 1},
+        {"no band chosen yet", 0, 1, lowBands, 3, 1, 1},
+        {"no allowed band known: the band stays", 5, 1, none, 3, 5, 1},
+        {"RTTY in a CW and phone contest", 9, 2, tenMetres, 2, 9, 1},
+        {"FM in a CW and phone contest", 9, 5, tenMetres, 2, 9, 5},
+        {"RTTY in a one-mode contest", 9, 2, tenMetres, 1, 9, 2},
+    };
+    for (const auto &c : cases) {
+        const BandModeStart s = AllowedStart(c.band, c.mode, c.allowed, c.modes);
+        EXPECT_EQ(s.band, c.wantBand) << c.what;
+        EXPECT_EQ(s.mode, c.wantMode) << c.what;
+    }
+}
+
 TEST(ContestLayouts, ListsAndExchangePerContest) {
     struct Case {
         int idx;

@@ -3,6 +3,7 @@
 #include "tarvik/startup/CountryEditorLink.h"
 
 #include "common/plist/plist.h"
+#include "framework/gui/Dialogs.h"
 #include "tests/common/TestSupport.h"
 #include <QDir>
 
@@ -224,4 +225,52 @@ TEST_F(StartupPrefs, TakesWhatTheSettingsAndTheQuitSaved) {
     EXPECT_FALSE(state.entry.ESMCW);
     EXPECT_EQ(p.spectrumDB, 4);
     EXPECT_TRUE(p.logFileName.isEmpty()) << "the quit never writes the log's name";
+}
+
+// A preferences file cut off by a crash: the start-up moves it aside and says so once, the
+// defaults stand (none of the part that was still there), and the settings and the quit's
+// option states are saved to a fresh file that the next start reads.
+TEST_F(StartupPrefs, DamagedFileIsSetAsideAndTheNextSaveWritesAFreshOne) {
+    const QString path = scratch.File("TarvikOwn.plist");
+    Preferences saved;
+    saved.Station = "TX2";
+    saved.CWText[2] = "5NN %NR";
+    ASSERT_TRUE(saved.Save(path, ChangedTabs{}));
+    const QByteArray whole = ReadFile(path);
+    const QByteArray cut = whole.left(whole.lastIndexOf('\n', whole.size() / 2) + 1); // at a line end
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cut);
+    }
+
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    StartupPreferences p = ReadStartupPreferences(path, state, 60, {});
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith(
+        "The preferences file \"TarvikOwn.plist\" could not be read (the file ends too early); the default "
+        "settings are used."));
+    EXPECT_TRUE(p.unreadableKeys.isEmpty());
+    EXPECT_EQ(state.own.station, "Station");
+    EXPECT_TRUE(state.keyer.CWText[2].isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged"), cut);
+
+    saved.Station = "TX3";
+    ASSERT_TRUE(saved.Save(path, ChangedTabs{}));
+    {
+        plist doc(path);
+        OptionStates quit = OptionStates::Read(*doc.root);
+        quit.Set("S+P", true);
+        quit.WriteQuitKeys(*doc.root);
+        doc.Save();
+        ASSERT_FALSE(doc.error) << doc.errorMessage.toStdString();
+    }
+    MainState next;
+    p = ReadStartupPreferences(path, next, 60, {});
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u) << "said once";
+    EXPECT_EQ(next.own.station, "TX3");
+    EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
+    EXPECT_EQ(ReadFile(path + ".damaged"), cut);
 }

@@ -196,13 +196,15 @@ TEST_F(WinCabrilloTest, SaveWritesTheCabrilloFileAndTheSheetThenCloses) {
     EXPECT_TRUE(sheet.endsWith("       Sum:         4         4         5         0         5"));
 }
 
-TEST_F(WinCabrilloTest, CancelledCabrilloDialogStillWritesTheSheet) {
+TEST_F(WinCabrilloTest, CancelInTheCabrilloFileDialogEndsTheExport) {
     WinCabrillo &w = Form();
+    fw::DialogScript::ClearShown();
     fw::DialogScript::PushCancel();
-    fw::DialogScript::PushFile(File("sheet.txt"));
     w.PushSave->Push();
     EXPECT_TRUE(w.IsClosed());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"log.rsd", "sheet.txt"}));
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << "no summary-sheet dialog follows";
+    EXPECT_EQ(fw::DialogScript::Shown()[0].title, "Save Cabrillo log as:");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"log.rsd"}));
 }
 
 TEST_F(WinCabrilloTest, AFileThatCannotBeWrittenIsReportedAndTheFormStays) {

@@ -1,13 +1,15 @@
 // The cluster terminal and the spot list as the operator sees them: the terminal connected to
 // the node stand-in on 127.0.0.1, spots arriving as rows with their multiplier colours, flags
 // that follow a band change and a logged QSO, the double-click, the notice, the band-map
-// entry, the menu commands and what both windows keep in the preferences.
+// entry, the menu commands and what both windows keep in the preferences; a link dropped in
+// the middle of a line, an address that swallows the request and a cluster list saved while
+// the terminal is open.
 #include "tests/common/CaptionFit.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/cluster/NodeStandIn.h"
 #include "tests/tarvik/contest/ContestTestSupport.h"
 
-#include "tarvik/cluster/ClusterHost.h"
+#include "tarvik/cluster/SpotFeed.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/settings/Preferences.h"
 #include "tarvik/windows/WinDXList.h"
@@ -22,6 +24,7 @@
 #include <QItemSelectionModel>
 
 using namespace tarvik;
+using clustertest::BlackHole;
 using clustertest::NodeStandIn;
 using testsupport::PumpUntil;
 
@@ -31,11 +34,13 @@ namespace {
 class FakeHost : public cluster::Host {
 public:
     QString MyCall() const override { return "DL1ABC"; }
+    int UtcOffset() const override { return 0; }
     QString Band() const override { return band; }
     QString Mode() const override { return mode; }
     const Scoring *LogScoring() const override { return scoring; }
     bool PluginContest() const override { return plugin; }
     int PluginQSOsPerModeOrBand() const override { return perModeOrBand; }
+    bool LanUseDX() const override { return false; }
     LogEvents *Events() override { return &events; }
     void QRGInput(double kHz) override { calls << "QRGInput " + fw::Str(kHz); }
     void TakeCall(const QString &call) override { calls << "TakeCall " + call; }
@@ -50,16 +55,36 @@ public:
     QStringList calls;
 };
 
-struct FakeBandMap : cluster::BandMapEntry {
-    void Enter(const DxSpot &s) override { spots.push_back(s); }
+// The band map's side of the feed: the spots on a band, as the band map gets them.
+struct FakeBandMap {
+    explicit FakeBandMap(cluster::SpotFeed &feed)
+        : following(feed.OnSpot([this](const cluster::CheckedSpot &s) {
+              if (!s.ForBandMap())
+                  return;
+              DxSpot d;
+              d.callsign = s.line.call;
+              d.qrg = s.line.kHz;
+              d.xband = s.cls.band;
+              d.spotcolor = s.colour;
+              d.fullspot = s.line.fullLine;
+              spots.push_back(d);
+          })) {}
     std::vector<DxSpot> spots;
+    cluster::Subscription following;
 };
 
-struct FakeLan : cluster::LanRelay {
-    void SendCluster(const QString &text) override { relayed += text; }
-    void AskCluster(const QByteArray &line) override { asked << line; }
+// The LAN's side of the feed: the node's text for the other stations, the commands for a
+// station that has the link.
+struct FakeLan {
+    explicit FakeLan(cluster::SpotFeed &feed)
+        : sent(feed.OnText([this](const cluster::TerminalText &t) {
+              if (t.relay)
+                  relayed += t.text;
+          })),
+          commands(feed.OnLanCommand([this](const QByteArray &line) { asked << line; })) {}
     QString relayed;
     QList<QByteArray> asked;
+    cluster::Subscription sent, commands;
 };
 
 contesttest::Contact Qso(const QString &call, const QString &band, const QString &mode, const QString &dxcc) {
@@ -86,9 +111,6 @@ protected:
     void SetUp() override {
         DXCC::ResetQrgToDefaults();
         QFile::remove(Prefs());
-        cluster::SetHost(&host);
-        cluster::SetBandMap(&bandMap);
-        cluster::SetLan(&lan);
         fw::Notifications::SetBackend([this](const QString &t, const QString &b) { notices << t + "|" + b; });
         AppState::Instance().UseGrowl = true;
     }
@@ -97,9 +119,6 @@ protected:
             t->Close();
         if (WinDXList *l = WinDXList::IfOpen())
             l->Close();
-        cluster::SetHost(nullptr);
-        cluster::SetBandMap(nullptr);
-        cluster::SetLan(nullptr);
         fw::Notifications::SetBackend({});
         AppState::Instance().UseGrowl = false;
         AppState::Instance().OpenWindows.clear();
@@ -108,9 +127,12 @@ protected:
     static QString Prefs() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
     // Settings with the node stand-in as the operator's one entry, chosen, auto-connect on.
     void NodeSettings(const NodeStandIn &node, bool autoConnect = true) {
+        NodeSettings(node.Port(), autoConnect);
+    }
+    void NodeSettings(quint16 port, bool autoConnect) {
         Preferences p;
         p.AutoConnect = autoConnect;
-        p.Cluster = QStringList{QString("Local#127.0.0.1#%1").arg(node.Port())};
+        p.Cluster = QStringList{QString("Local#127.0.0.1#%1").arg(port)};
         ChangedTabs all;
         all.fill(true);
         ASSERT_TRUE(p.Save(Prefs(), all));
@@ -122,7 +144,7 @@ protected:
     // The terminal connected to the node and logged in.
     WinTerminal &Connected(NodeStandIn &node) {
         NodeSettings(node);
-        WinTerminal &t = WinTerminal::Open();
+        WinTerminal &t = WinTerminal::Open(feed);
         EXPECT_TRUE(PumpUntil([&] { return node.lines == QStringList{"DL1ABC"}; }));
         return t;
     }
@@ -143,14 +165,18 @@ protected:
         return img.pixelColor(cell.right() - 2, cell.center().y());
     }
 
+    // The application's feed and what follows it, in the application's order.
     FakeHost host;
-    FakeBandMap bandMap;
-    FakeLan lan;
+    cluster::SpotFeed feed{host};
+    cluster::Subscription list = WinDXList::Follow(feed);
+    cluster::Subscription notice = cluster::PostNewMultiplierNotices(feed);
+    FakeBandMap bandMap{feed};
+    FakeLan lan{feed};
     QStringList notices;
 };
 
 TEST_F(ClusterWindows, AFreshTerminalWithoutSettings) {
-    WinTerminal &t = WinTerminal::Open();
+    WinTerminal &t = WinTerminal::Open(feed);
     EXPECT_EQ(t.Title(), "Terminal");
     EXPECT_EQ(t.Width(), 600);
     EXPECT_EQ(t.Height(), 130);
@@ -312,7 +338,7 @@ TEST_F(ClusterWindows, MenuCommandsAndClosing) {
     EXPECT_EQ(prefs.root->GetInteger("ClusterIndex", -5), 1);
     EXPECT_EQ(prefs.root->child("WinDXList")->child("WindowPos")->GetInteger("width", 0), 300);
     EXPECT_TRUE(prefs.root->child("WinTerminal")->child("WindowPos")->count() > 0);
-    WinDXList &again = WinDXList::Open();
+    WinDXList &again = WinDXList::Open(feed);
     EXPECT_EQ(again.Width(), 300);
     EXPECT_EQ(again.Rows().Count(), 0);
 }
@@ -336,10 +362,82 @@ TEST_F(ClusterWindows, SavedSettingsReachTheOpenTerminal) {
     EXPECT_EQ(lan.asked, QList<QByteArray>{"sh/dx\r\n"});
 }
 
+TEST_F(ClusterWindows, ALineCutByADroppedLinkNeverBecomesASpot) {
+    NodeStandIn node;
+    WinTerminal &t = Connected(node);
+    node.Send("DX de QQ1MID:    14025.0  QQ2MI");
+    ASSERT_TRUE(PumpUntil([&] { return t.EditIn->Text().endsWith("QQ2MI"); }));
+    node.Drop();
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connection Error"; }));
+    EXPECT_TRUE(t.EditIn->Text().endsWith("QQ2MI\n")); // the cut line ends where it was cut
+    EXPECT_TRUE(lan.relayed.endsWith("QQ2MI"));        // but is never completed for the LAN
+    EXPECT_EQ(t.PushConnect->Caption(), "Connect");
+
+    t.PushConnect->Push();
+    EXPECT_EQ(t.Title(), "Connecting\u2026");
+    EXPECT_EQ(t.PushConnect->Caption(), "Disconnect");
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connected to Local"; }));
+    t.EditCmd->SetText("DL1ABC");
+    t.EditCmd_KeyDown(fw::Key{Qt::Key_Return, "\r"});
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 2; }));
+    node.Send("DX de QQ3FED:    14030.0  QQ4FED       CW                 1200Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return Column(1).size() == 1; }));
+    EXPECT_EQ(Column(1), QStringList{"QQ4FED"});
+    EXPECT_EQ(bandMap.spots.size(), 1u);
+}
+
+TEST_F(ClusterWindows, ARequestTheNodesAddressSwallowsReadsConnectingUntilDisconnected) {
+    BlackHole hole;
+    ASSERT_TRUE(hole.ok());
+    NodeSettings(hole.Port(), false);
+    WinTerminal &t = WinTerminal::Open(feed);
+    EXPECT_EQ(t.Title(), "Terminal");
+    t.PushConnect->Push();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(t.Title(), "Connecting\u2026");
+    EXPECT_EQ(t.PushConnect->Caption(), "Disconnect");
+    EXPECT_FALSE(t.PopCluster->isVisible());
+    EXPECT_FALSE(t.Connected());
+    testsupport::ExpectCaptionsFit(t, "tarvik-WinTerminal-connecting");
+    t.PushConnect->Push();
+    EXPECT_EQ(t.Title(), "Disconnected");
+    EXPECT_EQ(t.PushConnect->Caption(), "Connect");
+    EXPECT_TRUE(t.PopCluster->isVisible());
+}
+
+TEST_F(ClusterWindows, AClusterListSavedWhileTheTerminalIsOpenIsUsedAtOnce) {
+    NodeStandIn first, second;
+    NodeSettings(first.Port(), false);
+    WinTerminal &t = WinTerminal::Open(feed);
+    ASSERT_EQ(t.PopCluster->ListCount(), 2);
+    EXPECT_EQ(t.PopCluster->Text(), "Local");
+    // The operator adds a node above and points "Local" at another port.
+    Preferences p = Preferences::Load(Prefs());
+    p.Cluster = QStringList{QString("New#127.0.0.1#%1").arg(first.Port()),
+                            QString("Local#127.0.0.1#%1").arg(second.Port())};
+    t.ApplySettings(p, true, false, false);
+    ASSERT_EQ(t.PopCluster->ListCount(), 3);
+    EXPECT_EQ(t.PopCluster->List(1), "New");
+    EXPECT_EQ(t.PopCluster->ListIndex(), 2);
+    t.PushConnect->Push();
+    ASSERT_TRUE(PumpUntil([&] { return t.Title() == "Connected to Local"; }));
+    EXPECT_EQ(second.connections, 1);
+    EXPECT_EQ(first.connections, 0);
+    // The chosen node deleted: the built-in entry is chosen for the next request.
+    p.Cluster = QStringList{QString("New#127.0.0.1#%1").arg(first.Port())};
+    t.ApplySettings(p, true, false, false);
+    EXPECT_EQ(t.PopCluster->ListCount(), 2);
+    EXPECT_EQ(t.PopCluster->ListIndex(), 0);
+    EXPECT_TRUE(t.Connected()); // the link that is up stays up
+    t.Close();
+    plist prefs(Prefs());
+    EXPECT_EQ(prefs.root->GetInteger("ClusterIndex", -5), 0);
+}
+
 TEST_F(ClusterWindows, ALoggedStationLosesItsFlagsOnEveryBandWhenItCountsOnce) {
     NodeStandIn node;
     Connected(node);
-    WinDXList &l = WinDXList::Open();
+    WinDXList &l = WinDXList::Open(feed);
     l.AddSpot({"1200", "K1ABC", "CW", "14025.0", "y", "20m"});
     l.AddSpot({"1201", "K1ABC", "CW", "7025.0", "r", "40m"});
     LogEvent e;

@@ -205,9 +205,10 @@ TEST_F(Direction, WindowMenuAndStoredPosition) {
     EXPECT_EQ(w.Left(), 20);
     EXPECT_EQ(w.Top(), 50);
     EXPECT_FALSE(w._WindowsHide_Action());
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized());
     WinDirection &again = WinDirection::Open();
     EXPECT_EQ(&again, &w);
+    EXPECT_FALSE(w.isMinimized());
     EXPECT_EQ(again.EditCall->Text(), "VK2ABC");
     w.SetBounds(120, 140, 800, 500);
     EXPECT_FALSE(w._WindowsClose_Action());

@@ -203,7 +203,7 @@ TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 10000));
     EXPECT_EQ(host.starts, 1);
     EXPECT_EQ(host.ended, std::vector<bool>{true});
-    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("1 QSOs imported, 1 unreadable records skipped"));
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("1 QSO imported, 1 unreadable record skipped"));
     EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
 }
 

@@ -85,9 +85,7 @@ protected:
         db.SQLExecute("UPDATE logbook SET op = CASE id % 3 WHEN 0 THEN 'DL1ABC' WHEN 1 THEN 'O''B' END, "
                       "trcvr = CASE id % 2 WHEN 0 THEN 'Station 1' ELSE 'Station 2' END");
         db.Commit();
-        scoring.SetRowsWritten([this](const std::vector<std::int64_t> &ids) {
-            DBModul::LogWriter(*DBModul::DBase, hub).Rescored(ids);
-        });
+        scoring.SetEvents(&hub);
         following = hub.Subscribe([this](const LogEvent &e) {
             if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
                 e.kind == LogEvent::Kind::QsoDeleted)
@@ -146,7 +144,7 @@ TEST_F(WinLogTest, OpensOnTheWholeLogWithItsFilterItems) {
     OpenLog(tarvik::kWPX, 300);
     WinLog &w = WinLog::Open(Host());
     EXPECT_TRUE(w.Title().endsWith(QString("log1.rsd (Test Contest)"))) << w.Title().toStdString();
-    EXPECT_TRUE(w.Title().startsWith("/"));
+    EXPECT_TRUE(w.Title().startsWith("Full Log - /"));
     EXPECT_EQ(w.ListLog->ListCount(), 300);
     EXPECT_EQ(w.StaticCount->Text(), "300 QSOs in list");
     EXPECT_EQ(w.Filter(), DBModul::LogFilter{});
@@ -183,7 +181,7 @@ TEST_F(WinLogTest, OpensOnTheWholeLogWithItsFilterItems) {
 
 TEST_F(WinLogTest, WithoutALogTheListIsEmpty) {
     WinLog &w = WinLog::Open(Host());
-    EXPECT_EQ(w.Title(), "Namenlos");
+    EXPECT_EQ(w.Title(), "Full Log");
     EXPECT_EQ(w.ListLog->ListCount(), 0);
     EXPECT_EQ(w.StaticCount->Text(), "0 QSOs in list");
     EXPECT_EQ(w.PopupShow->ListCount(), 2);
@@ -446,10 +444,11 @@ TEST_F(WinLogTest, MenuCommandsAndPositionAndWidths) {
     EXPECT_EQ(w.Left(), 20);
     EXPECT_FALSE(w._AblageBeenden_Action());
     EXPECT_FALSE(w._WindowHide_Action());
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized());
     EXPECT_EQ(tarvik::AppState::Instance().OpenWindows, QStringList{"WinLog"});
     EXPECT_EQ(&WinLog::Open(Host()), &w);
     EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isMinimized());
     const int defaultWidth = w.ListLog->ColumnPixelWidth(2);
     w.ListLog->header()->resizeSection(2, 300);
     EXPECT_FALSE(w._WindowClose_Action());

@@ -14,6 +14,7 @@
 #include "tarvik/windows/WinQTCs.h"
 
 #include "tarvik/core/AppState.h"
+#include "tarvik/core/LogEvents.h"
 
 #include "framework/gui/Dialogs.h"
 
@@ -54,7 +55,12 @@ protected:
         h.sendRTTY = [this](const QString &t) { keyed << "RTTY:" + t; };
         h.abort = [this](const qtc::AbortStep &s) { aborted.push_back(s); };
         h.qtcChanged = [this] { ++recounts; };
-        h.qsosMarked = [this](const std::vector<std::int64_t> &ids) { marked = ids; };
+        h.events = [this] { return &hub; };
+        // The QSOs a stored series marks are told with their marks as stored.
+        following = hub.Subscribe([this](const LogEvent &e) {
+            if (e.kind == LogEvent::Kind::QsoRescored && !e.row.Value("qtc").isEmpty())
+                marked.push_back(e.qso.id);
+        });
         h.now = [] { return QDateTime(QDate(2026, 8, 8), QTime(12, 0, 0)); };
         SetQtcHost(h);
     }
@@ -103,6 +109,8 @@ protected:
     QtcMainState main;
     QStringList keyed;
     std::vector<qtc::AbortStep> aborted;
+    LogEvents hub;
+    LogEvents::Subscription following;
     std::vector<std::int64_t> marked;
     int recounts = 0;
 };
@@ -287,6 +295,8 @@ TEST_F(WinQtcTest, SendingASeries) {
     EXPECT_EQ(keyed, QStringList{"RTTY: \r\nQQ1AB de K1OWN QTC 5/7 73 TU"});
     EXPECT_EQ(recounts, 1);
     EXPECT_EQ(marked.size(), 2u);
+    for (const std::int64_t id : marked)
+        EXPECT_EQ(Db().SQLScalar("SELECT qtc FROM logbook WHERE id = ?1", {qint64(id)}).StringValue(), "5/7");
     EXPECT_EQ(Scalar("SELECT count(*) FROM qtc WHERE trx = 'TX' AND callsign = 'QQ1AB' AND points = 1 AND "
                      "qtcnumber = '5/7' AND band = '40m' AND mode = 'RTTY'"),
               2);

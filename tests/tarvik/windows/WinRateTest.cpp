@@ -48,7 +48,7 @@ TEST_F(RateWindow, OpensOnTheDateChartWithTheListsOfTheLog) {
     Days(3);
     Add({{"2024-10-02 12:00:00", "G4AA", "20m", "CW", "Eu", "G", 14, "O'Brien", ""}});
     WinRate &w = OpenWindow();
-    EXPECT_EQ(w.Title(), DBModul::DBfile.Path() + " (WWDX)");
+    EXPECT_EQ(w.Title(), "Rate - " + DBModul::DBfile.Path() + " (WWDX)");
     EXPECT_EQ(w.TabPanel1->Value(), 1);
     EXPECT_FALSE(w.PopDate->Visible());
     EXPECT_FALSE(w.CheckLog->Visible());
@@ -228,7 +228,7 @@ TEST_F(RateWindow, EmptyLogAndNoLog) {
     DBModul::Close();
     WinRate &none = WinRate::Open("WWDX");
     EXPECT_FALSE(none.Counting());
-    EXPECT_EQ(none.Title(), "Untitled");
+    EXPECT_EQ(none.Title(), "Rate");
     none.TabPanel1->SetValue(0);
     none.PopLogBand->SetListIndex(3);
     EXPECT_FALSE(none.Counting());
@@ -243,10 +243,11 @@ TEST_F(RateWindow, KeepsItsPlaceAndAnswersTheWindowMenu) {
     EXPECT_EQ(w.Left(), 20);
     EXPECT_EQ(w.Top(), 50);
     EXPECT_TRUE(w._WindowHide_Action());
-    EXPECT_FALSE(w.Visible());
-    EXPECT_TRUE(AppState::Instance().IsOpenWindow("WinRate")) << "hidden, still open";
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_TRUE(AppState::Instance().IsOpenWindow("WinRate")) << "minimised, still open";
     EXPECT_EQ(&WinRate::Open("WWDX"), &w);
     EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w._WindowClose_Action());
     EXPECT_FALSE(AppState::Instance().IsOpenWindow("WinRate"));
     plist prefs(fw::Paths::PreferencesFile("TarvikOwn.plist"));

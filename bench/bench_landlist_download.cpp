@@ -1,0 +1,198 @@
+// Memory of Landlist's download of the DX-call list against hostile servers. A child process
+// serves HTTP on a free port of 127.0.0.1: a good list of a few hundred kB, a reply that
+// announces 200 MB and then sends without end, and a reply that sends without end and
+// announces no length. The program downloads the good list first (so the network stack is
+// set up), then each hostile reply the way the editor's Download button does (the client of
+// landlist/core with the list's size limit, the body parsed piece by piece). Prints, in MB:
+//   landlist_download_idle_rss_mb           resident memory after the good list
+//   landlist_download_announced_peak_mb     highest resident memory during the announced 200 MB
+//   landlist_download_announced_after_mb    resident memory once it was refused
+//   landlist_download_unannounced_peak_mb   highest resident memory during the endless body
+//   landlist_download_unannounced_after_mb  resident memory once it was refused
+//   landlist_download_worst_growth_mb       the largest peak above the idle figure (goal: a few MB)
+
+#include "landlist/core/DxCallList.h"
+#include "landlist/core/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace landlist;
+
+namespace {
+
+// ---- the hostile server (child process, plain sockets) -------------------------------------
+
+bool SendAll(int fd, const char *data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+void Serve(int fd) {
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t r = ::recv(fd, buf, sizeof buf, 0);
+        if (r <= 0)
+            return;
+        request.append(buf, size_t(r));
+    }
+    std::string line = "999,K9END,291,2000-01-01,2030-12-31,N0CALL,2012-05-06\r\n";
+    std::string lines;
+    for (int i = 0; i < 1200; ++i)
+        lines += line;
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+    if (request.find("GET /good ") == 0) {
+        std::string body;
+        for (int i = 0; i < 5; ++i)
+            body += lines; // about 330 kB, a list of the usual size
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        SendAll(fd, head.data(), head.size());
+        SendAll(fd, body.data(), body.size());
+        return;
+    }
+    if (request.find("GET /announced ") == 0)
+        head += "Content-Length: " + std::to_string(200ll << 20) + "\r\n";
+    head += "\r\n";
+    if (!SendAll(fd, head.data(), head.size()))
+        return;
+    // Without end, until the client goes away.
+    while (SendAll(fd, lines.data(), lines.size())) {
+    }
+}
+
+[[noreturn]] void ServerLoop(int listener) {
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        Serve(fd);
+        ::close(fd);
+    }
+}
+
+// ---- memory ------------------------------------------------------------------------------
+
+double StatusMb(const char *field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(field)) {
+            const QByteArray kb = l.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0);
+            return kb.toDouble() / 1024.0;
+        }
+    return 0;
+}
+
+double RssMb() {
+    return StatusMb("VmRSS:");
+}
+double PeakMb() {
+    return StatusMb("VmHWM:");
+}
+// Sets the peak back to the present figure.
+void ResetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// One download as the editor makes it; returns when its reply came.
+HttpReply Download(HttpClient &http, quint16 port, const char *path, int *entries) {
+    HttpRequest request;
+    request.url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
+    request.maxBytes = DxCallList::kMaxListBytes;
+    DxCallList::Parser parser;
+    request.received = [&parser](const QByteArray &piece) { parser.Feed(piece); };
+    bool done = false;
+    HttpReply out;
+    http.Send(request, {}, [&](const HttpReply &r) {
+        out = r;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (entries)
+        *entries = int(parser.Finish().entries.size());
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(listener, 8) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+        std::perror("listen");
+        return 1;
+    }
+    const quint16 port = ntohs(addr.sin_port);
+    const pid_t server = ::fork();
+    if (server == 0)
+        ServerLoop(listener);
+    ::close(listener);
+
+    int rc = 0;
+    {
+        QCoreApplication app(argc, argv);
+        auto http = MakeHttpClient(60000);
+        int entries = 0;
+        const HttpReply good = Download(*http, port, "/good", &entries);
+        if (good.status != 200 || entries != 6000) {
+            std::fprintf(stderr, "the good list was not read: status %d, %d entries\n", good.status, entries);
+            rc = 1;
+        }
+        // A second time, so that buffers the first download keeps count as idle.
+        Download(*http, port, "/good", nullptr);
+        const double idle = RssMb();
+        double worst = 0;
+        struct {
+            const char *path;
+            const char *label;
+        } cases[] = {{"/announced", "announced"}, {"/unannounced", "unannounced"}};
+        std::printf("landlist_download_idle_rss_mb: %.1f\n", idle);
+        for (const auto &c : cases) {
+            ResetPeak();
+            const HttpReply r = Download(*http, port, c.path, nullptr);
+            if (!r.tooLarge) {
+                std::fprintf(stderr, "%s: not refused as too large (%s)\n", c.path, qPrintable(r.error));
+                rc = 1;
+            }
+            const double peak = PeakMb();
+            worst = std::max(worst, peak - idle);
+            std::printf("landlist_download_%s_peak_mb: %.1f\n", c.label, peak);
+            std::printf("landlist_download_%s_after_mb: %.1f\n", c.label, RssMb());
+        }
+        std::printf("landlist_download_worst_growth_mb: %.1f\n", worst);
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    return rc;
+}

@@ -1,0 +1,82 @@
+#include "common/plist/plistPreferences.h"
+#include "common/plist/plist.h"
+
+#include "framework/core/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace plistPreferences {
+
+namespace {
+
+// "<path>.damaged", or the first of "<path>.damaged-2", "-3", ... that is free.
+QString FreeName(const QString &path) {
+    const QString base = path + QStringLiteral(".damaged");
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+Check Examine(const QString &path) {
+    Check c;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return c; // nothing there (a link to nothing is written through on saving)
+    if (!info.isFile()) {
+        c.damaged = true;
+        c.reason = QStringLiteral("not a file");
+        return c;
+    }
+    if (info.size() == 0) {
+        c.damaged = true;
+        c.reason = QStringLiteral("the file is empty");
+        return c;
+    }
+    const plist doc(path);
+    if (doc.error) {
+        c.damaged = true;
+        c.reason = doc.errorMessage.endsWith(QLatin1String(" does not exist")) ? QStringLiteral("unreadable")
+                                                                               : doc.errorMessage;
+    } else if (!doc.complete) {
+        c.damaged = true;
+        c.reason = QStringLiteral("the file ends too early");
+    }
+    return c;
+}
+
+Check SetAsideIfDamaged(const QString &path) {
+    Check c = Examine(path);
+    if (!c.damaged)
+        return c;
+    const QString kept = FreeName(path);
+    if (QFile::rename(path, kept))
+        c.keptAs = kept;
+    fw::ReportError(Message(path, c));
+    return c;
+}
+
+QString Message(const QString &path, const Check &check) {
+    const QString name = QFileInfo(path).fileName();
+    QString text =
+        QStringLiteral("The preferences file \"%1\" could not be read (%2); the default settings are used.")
+            .arg(name, check.reason);
+    if (!check.keptAs.isEmpty())
+        text +=
+            QStringLiteral("\n\nThe damaged file is kept as \"%1\" in %2; the settings are saved to a new "
+                           "file from now on.")
+                .arg(QFileInfo(check.keptAs).fileName(),
+                     QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    else
+        text +=
+            QStringLiteral("\n\nThe file could not be moved aside (%1), so the settings will not be saved "
+                           "until it is removed.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    return text;
+}
+
+} // namespace plistPreferences

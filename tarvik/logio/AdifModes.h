@@ -1,0 +1,32 @@
+#pragma once
+// ADIF modes and submodes: the submodes of the ADIF 3.1 enumeration with the mode each belongs
+// to, what a record's MODE and SUBMODE are stored as, and what a stored mode and submode are
+// written as. The log's mode column keeps the mode the contest rules and Cabrillo read (SSB,
+// not USB; BPSK for any PSK mode); the submode (USB, FT4, PSK63) is kept beside it.
+
+#include <QString>
+
+namespace tarvik::logio {
+
+// The mode a submode of the enumeration belongs to ("USB" -> "SSB", "ft4" -> "MFSK"); empty for
+// a text that is none of its submodes (a mode such as "CW", or an unknown text).
+QString AdifSubmodeParent(const QString &submode);
+
+struct AdifModePair {
+    QString mode, submode;
+};
+
+// What a record's MODE and SUBMODE are stored as. The mode: MODE in upper case, "BPSK" when it
+// holds "PSK". The submode: SUBMODE in upper case; without one, MODE itself when it is a submode
+// of the enumeration (programs that write MODE=PSK63 or MODE=USB); empty when it only repeats
+// the mode.
+AdifModePair StoredAdifMode(const QString &mode, const QString &submode);
+
+// What a stored mode and submode are written as. BPSK is mode PSK with its submode, PSK31 when
+// none of PSK is stored; a stored mode that the enumeration has only as a submode (USB, FT4,
+// from a log imported earlier) is written as its mode with itself as the submode; a stored
+// submode that belongs to another mode (the QSO's mode edited since) is left out. Without a
+// submode the submode is empty.
+AdifModePair WrittenAdifMode(const QString &mode, const QString &submode);
+
+} // namespace tarvik::logio

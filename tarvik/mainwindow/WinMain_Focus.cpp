@@ -1,0 +1,78 @@
+// Where the keyboard goes in the main window. Typed text belongs in the call field, or in the
+// edit page's fields while that page shows: a click on a control that takes no text (popup,
+// button, list, picture, label, the window's background) leaves the keyboard where it was, and
+// a band or mode chosen in the entry line's popups, with the mouse or with keys, gives it back
+// to the call field.
+#include "tarvik/mainwindow/WinMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace tarvik {
+
+namespace {
+
+// A widget the operator types into (a read-only field only shows text).
+bool TakesTyping(const QWidget *w) {
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (const auto *area = qobject_cast<const QTextEdit *>(w))
+        return !area->isReadOnly();
+    return false;
+}
+
+// The widget, or one it belongs to, is a typing one (a text area's viewport, say).
+bool InsideTyping(const QWidget *w, const QWidget *top) {
+    for (; w && w != top; w = w->parentWidget())
+        if (TakesTyping(w))
+            return true;
+    return false;
+}
+
+// A click no longer takes the keyboard; Tab still reaches a control that Tab reached before.
+void NoClickFocus(QWidget *w) {
+    const Qt::FocusPolicy p = w->focusPolicy();
+    if (p & Qt::ClickFocus)
+        w->setFocusPolicy((p & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
+}
+
+} // namespace
+
+fw::TextField *WinMain::CallFieldInView() const {
+    return PagePanel1->Value() == 1 ? EditEditCall : EditCall;
+}
+
+void WinMain::KeepKeyboardOnClicks() {
+    setFocusPolicy(Qt::NoFocus); // a click on the background takes nothing
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->window() == this && !InsideTyping(w, this))
+            NoClickFocus(w);
+    for (fw::PopupMenu *p : {PopBand, PopMode})
+        connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
+}
+
+bool WinMain::PassTypingToCall(const fw::Key &key) {
+    const QChar c = key.Char();
+    if (c.isNull() || !c.isPrint() || c == QLatin1Char(' ') || key.Ctrl() || key.Alt() || key.Meta())
+        return false;
+    fw::TextField *call = CallFieldInView();
+    call->SetFocus();
+    call->SimulateKey(key);
+    return true;
+}
+
+QRect WinMain::KeepClearArea() const {
+    const int right = PagePanel1->Left() + PagePanel1->Width();
+    const int bottom = PagePanel1->Top() + PagePanel1->Height();
+    return QRect(QPoint(0, -ClientTop()), QPoint(right, bottom));
+}
+
+void WinMain::FollowReadOnly(fw::TextField *field) {
+    if (field->ReadOnly())
+        NoClickFocus(field);
+    else
+        field->setFocusPolicy(Qt::StrongFocus);
+}
+
+} // namespace tarvik

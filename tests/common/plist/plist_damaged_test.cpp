@@ -1,0 +1,171 @@
+// A program's preferences file that cannot be read: it is set aside beside itself, the
+// operator is told once, and the next save writes a fresh file.
+#include "common/plist/plistPreferences.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/plist/PlistTestUtil.h"
+
+#include "framework/gui/Dialogs.h"
+
+#include <QRandomGenerator>
+
+using namespace plisttest;
+
+class PrefsDamage : public PlistTest {
+protected:
+    QString prefs() const { return path(QStringLiteral("TarvikOwn.plist")); }
+    // Messages the operator got.
+    std::vector<QString> told() const {
+        std::vector<QString> out;
+        for (const fw::DialogRecord &r : fw::DialogScript::Shown())
+            out.push_back(r.text);
+        return out;
+    }
+    void SetUp() override { fw::DialogScript::ClearShown(); }
+};
+
+namespace {
+
+QByteArray goodFile() {
+    return doc("\t<key>MyCall</key>\n\t<string>DL1ABC</string>\n\t<key>CWText</key>\n\t<array>\n"
+               "\t\t<string>CQ TEST</string>\n\t\t<string>TU</string>\n\t</array>\n"
+               "\t<key>WinMain</key>\n\t<dict>\n\t\t<key>left</key>\n\t\t<integer>10</integer>\n\t</dict>\n");
+}
+
+QByteArray garbage() {
+    QByteArray out(8192, '\0');
+    QRandomGenerator gen(4711);
+    for (char &c : out)
+        c = char(gen.bounded(256));
+    return out;
+}
+
+} // namespace
+
+// Each kind of damage: the file moves to "<name>.damaged" unchanged, one message names the
+// file, the damage and the kept copy, and a save then writes a fresh, readable file.
+TEST_F(PrefsDamage, DamagedFileIsSetAsideAndAFreshOneWritten) {
+    const QByteArray good = goodFile();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"empty", QByteArray(), "the file is empty"},
+        {"cut in a line", good.left(good.indexOf("CQ TEST") + 3), "the file ends too early"},
+        {"cut at a line end", good.left(good.indexOf("\t<key>WinMain")), "the file ends too early"},
+        {"only the header", good.left(good.indexOf("<dict>") + 7), "the file ends too early"},
+        {"NUL bytes", QByteArray(4096, '\0'), "Not a plist file"},
+        {"garbage", garbage(), "Not a plist file"},
+        {"garbage after the header", good.left(good.indexOf("<dict>") + 7) + garbage(), "Not a plist file"},
+        {"binary that does not convert", QByteArray("bplist00") + garbage(), "Not a plist file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::DialogScript::ClearShown();
+        QFile::remove(prefs());
+        QFile::remove(prefs() + ".damaged");
+        writeFile(prefs(), c.bytes);
+
+        fw::DialogScript::Push("OK");
+        const plistPreferences::Check check = plistPreferences::SetAsideIfDamaged(prefs());
+        EXPECT_TRUE(check.damaged);
+        EXPECT_EQ(check.reason.toStdString(), c.reason.toStdString());
+        EXPECT_EQ(check.keptAs.toStdString(), (prefs() + ".damaged").toStdString());
+        EXPECT_FALSE(QFileInfo::exists(prefs()));
+        EXPECT_EQ(readFile(prefs() + ".damaged"), c.bytes);
+        ASSERT_EQ(told().size(), 1u);
+        const QString expected = "The preferences file \"TarvikOwn.plist\" could not be read (" + c.reason +
+                                 "); the default settings are used.\n\nThe damaged file is kept as "
+                                 "\"TarvikOwn.plist.damaged\" in " +
+                                 dir.path() + "; the settings are saved to a new file from now on.";
+        EXPECT_EQ(told()[0].toStdString(), expected.toStdString());
+
+        // The program reads the defaults and its save writes a new file.
+        plist p(prefs());
+        EXPECT_EQ(p.root->GetString("MyCall", "default"), "default");
+        p.root->SetString("MyCall", "DL2XYZ");
+        p.Save();
+        plist again(prefs());
+        EXPECT_FALSE(again.error) << again.errorMessage.toStdString();
+        EXPECT_TRUE(again.complete);
+        EXPECT_EQ(again.root->GetString("MyCall").toStdString(), "DL2XYZ");
+        EXPECT_EQ(readFile(prefs() + ".damaged"), c.bytes);
+
+        // Once set aside there is nothing more to say.
+        EXPECT_FALSE(plistPreferences::SetAsideIfDamaged(prefs()).damaged);
+        EXPECT_EQ(told().size(), 1u);
+    }
+}
+
+// A readable file, the suite's own or another writer's, and a missing one are left alone and
+// nothing is said.
+TEST_F(PrefsDamage, ReadableOrMissingFileIsLeftAlone) {
+    struct Case {
+        const char *name;
+        QByteArray bytes; // empty: no file
+    } cases[] = {
+        {"own writer", goodFile()},
+        {"another writer", fixtureBytes("foreign.plist")},
+        {"binary", fixtureBytes("binary.plist")},
+        {"missing", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prefs());
+        if (!c.bytes.isEmpty())
+            writeFile(prefs(), c.bytes);
+        EXPECT_FALSE(plistPreferences::SetAsideIfDamaged(prefs()).damaged);
+        EXPECT_EQ(readFile(prefs()), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(prefs() + ".damaged"));
+    }
+    EXPECT_TRUE(told().empty());
+}
+
+// An earlier damaged copy is never written over: the next one takes the next free name.
+TEST_F(PrefsDamage, EarlierDamagedCopyIsKept) {
+    writeFile(prefs() + ".damaged", "first");
+    writeFile(prefs() + ".damaged-2", "second");
+    writeFile(prefs(), "third");
+    fw::DialogScript::Push("OK");
+    const plistPreferences::Check check = plistPreferences::SetAsideIfDamaged(prefs());
+    EXPECT_EQ(check.keptAs.toStdString(), (prefs() + ".damaged-3").toStdString());
+    EXPECT_EQ(readFile(prefs() + ".damaged"), "first");
+    EXPECT_EQ(readFile(prefs() + ".damaged-2"), "second");
+    EXPECT_EQ(readFile(prefs() + ".damaged-3"), "third");
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_TRUE(told()[0].contains("kept as \"TarvikOwn.plist.damaged-3\""));
+}
+
+// A folder where nothing can be renamed: the file stays as it is, and the operator learns
+// that the settings will not be saved; a save leaves the damaged file unchanged.
+TEST_F(PrefsDamage, FileThatCannotBeMovedStaysAndSavesAreRefused) {
+    writeFile(prefs(), QByteArray(100, '\0'));
+    testsupport::UnwritableFolder locked(dir.path());
+    if (!locked.Works())
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    fw::DialogScript::Push("OK");
+    const plistPreferences::Check check = plistPreferences::SetAsideIfDamaged(prefs());
+    EXPECT_TRUE(check.damaged);
+    EXPECT_TRUE(check.keptAs.isEmpty());
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_TRUE(told()[0].contains("could not be moved aside")) << told()[0].toStdString();
+    locked.Restore();
+    plist p(prefs());
+    p.root->SetString("MyCall", "DL2XYZ");
+    p.Save();
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(readFile(prefs()), QByteArray(100, '\0'));
+}
+
+// A folder where the file should be is no file: moved aside as well.
+TEST_F(PrefsDamage, FolderInThePlaceOfTheFileIsSetAside) {
+    ASSERT_TRUE(QDir().mkpath(prefs()));
+    fw::DialogScript::Push("OK");
+    const plistPreferences::Check check = plistPreferences::SetAsideIfDamaged(prefs());
+    EXPECT_EQ(check.reason.toStdString(), "not a file");
+    EXPECT_TRUE(QFileInfo(prefs() + ".damaged").isDir());
+    plist p(prefs());
+    p.root->SetString("MyCall", "DL2XYZ");
+    p.Save();
+    EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+}

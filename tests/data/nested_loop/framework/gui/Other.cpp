@@ -1,0 +1,4 @@
+// A framework helper that runs the event loop for its caller.
+void Helper() {
+    fw::DoEvents(10);
+}

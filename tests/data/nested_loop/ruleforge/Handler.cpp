@@ -1,0 +1,4 @@
+// A handler that runs the pending events itself.
+void Handler() {
+    QCoreApplication::processEvents();
+}

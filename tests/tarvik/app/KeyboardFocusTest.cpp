@@ -1,0 +1,154 @@
+// The keyboard as the operator uses it in the main window, with the menu bar and a log open:
+// the edit page takes what is typed after Ctrl+E and gives the keyboard back on Save or
+// Cancel; a band or mode chosen in the entry line's popups (with the mouse or with keys) and a
+// click on any control that takes no text leave the keyboard in the call field, so the next
+// call and Return are logged.
+#include "OperatorSupport.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+namespace {
+
+class KeyboardFocus : public apptest::OperatorTest {
+protected:
+    // Opens a popup with a click and picks the item with another click in its list.
+    static void ChooseWithMouse(fw::PopupMenu *popup, const QString &item) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
+        QAbstractItemView *view = popup->view();
+        ASSERT_TRUE(view->isVisible()) << "the list opens";
+        const QModelIndex index = view->model()->index(popup->findText(item), 0);
+        // A release within a double click's time of the opening click does not choose.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        const QPoint at(view->viewport()->width() / 2, view->visualRect(index).center().y());
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_FALSE(view->isVisible()) << "the list closes";
+    }
+    // Opens a popup with a click and picks an item with the arrow keys and Return.
+    static void ChooseWithKeys(fw::PopupMenu *popup, int steps) {
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->rect().center());
+        QAbstractItemView *view = popup->view();
+        ASSERT_TRUE(view->isVisible());
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_FALSE(view->isVisible());
+    }
+};
+
+TEST_F(KeyboardFocus, CtrlEGivesTheEditPageTheKeyboardAndSaveOrCancelGiveItBack) {
+    LogByKeys("DL1XYZ", "5");
+    ASSERT_EQ(NewestCall(), "DL1XYZ 20m");
+    ASSERT_EQ(Focus(), w->EditCall);
+
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    EXPECT_EQ(Focus(), w->EditEditCall) << "the edit page's call field takes what is typed";
+    EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZ");
+    Press(Qt::Key_End);
+    Type("P");
+    EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZP");
+    EXPECT_EQ(w->EditCall->Text(), "") << "nothing goes into the hidden call field";
+
+    Press(Qt::Key_Escape); // Cancel
+    EXPECT_EQ(w->PagePanel1->Value(), 0);
+    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(NewestCall(), "DL1XYZ 20m") << "Cancel writes nothing";
+
+    // Once more, and Return saves the newest QSO: the entry line comes back with the keyboard.
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(Focus(), w->EditEditCall);
+    w->EditEditCall->selectAll();
+    Type("DL1XYA");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(NewestCall(), "DL1XYA 20m");
+    EXPECT_EQ(w->PagePanel1->Value(), 0);
+    EXPECT_EQ(Focus(), w->EditCall);
+    Type("OK1AB");
+    EXPECT_EQ(w->EditCall->Text(), "OK1AB");
+}
+
+TEST_F(KeyboardFocus, CtrlEOnAnEmptyLogStillShowsWhereTheKeysGo) {
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    EXPECT_EQ(Focus(), w->EditEditCall);
+    EXPECT_TRUE(w->EditEditCall->isVisible());
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Focus(), w->EditCall);
+}
+
+// The next call and Return after a band or mode choice are logged on the band chosen.
+TEST_F(KeyboardFocus, APopupChoiceGivesTheKeyboardBackToTheCallField) {
+    ChooseWithMouse(w->PopBand, "15m");
+    EXPECT_EQ(w->EntryBandText(), "15m");
+    EXPECT_EQ(Focus(), w->EditCall);
+    const int before = Rows();
+    LogByKeys("DL1ABC", "5");
+    EXPECT_EQ(Rows(), before + 1);
+    EXPECT_EQ(NewestCall(), "DL1ABC 15m");
+
+    ChooseWithKeys(w->PopMode, 2); // CW -> SSB
+    EXPECT_EQ(w->EntryModeText(), "SSB");
+    EXPECT_EQ(Focus(), w->EditCall);
+
+    // A popup that had the keyboard (reached with Tab) gives it back after a choice by key.
+    w->PopBand->SetFocus();
+    ASSERT_EQ(Focus(), w->PopBand);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(w->EntryBandText(), "12m");
+    EXPECT_EQ(Focus(), w->EditCall);
+    Type("K1AB");
+    EXPECT_EQ(w->EditCall->Text(), "K1AB");
+}
+
+// Every control of the main window that takes no text: a click leaves the keyboard in the
+// call field (or in the exchange field that had it), and the letters typed next arrive there.
+TEST_F(KeyboardFocus, ClicksOnControlsThatTakeNoTextLeaveTheKeyboardWhereItWas) {
+    LogByKeys("DL1XYZ", "5");
+    w->ToggleMacroButtons();
+    const std::vector<std::pair<QString, QWidget *>> targets = {
+        {"band statistics button", w->BevelStat(1)},
+        {"message button", w->BevelSendMacro(7)},
+        {"recent QSO list", w->ListLog->viewport()},
+        {"worked-before grid", w->ListPrevQSO->viewport()},
+        {"statistics list", w->ListStatistc->viewport()},
+        {"partial-call box", w->EditMaster->viewport()},
+        {"direction picture", w->CanDir},
+        {"own call label", w->StaticMyCall},
+        {"status line", w->StaticStatus},
+        {"the window's background", w},
+    };
+    QString typed;
+    for (const auto &[what, target] : targets) {
+        ASSERT_TRUE(target->isVisible()) << what.toStdString();
+        const QPoint at = target == w ? QPoint(w->width() - 4, w->height() - 4) : target->rect().center();
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        EXPECT_EQ(Focus(), w->EditCall) << what.toStdString();
+        Type("A");
+        typed += "A";
+        EXPECT_EQ(w->EditCall->Text(), typed) << what.toStdString();
+    }
+    // The sent serial number of the WPX entry line only shows text.
+    w->SetContestLayout(6);
+    ASSERT_TRUE(w->EditNumTX->isVisible() && w->EditNumTX->ReadOnly());
+    QTest::mouseClick(w->EditNumTX, Qt::LeftButton);
+    EXPECT_EQ(Focus(), w->EditCall);
+
+    // A list that has the keyboard (the recent-QSO list after an edit is saved) hands what is
+    // typed to the call field.
+    w->ListLog->SetFocus();
+    Type("DL");
+    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_TRUE(w->EditCall->Text().endsWith("DL")) << w->EditCall->Text().toStdString();
+
+    // In the middle of an exchange the exchange field keeps the keyboard.
+    w->EditNumRX->SetFocus();
+    QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {}, w->ListLog->viewport()->rect().center());
+    EXPECT_EQ(Focus(), w->EditNumRX);
+}
+
+} // namespace

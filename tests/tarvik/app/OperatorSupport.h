@@ -1,0 +1,60 @@
+// The main window as the operator has it: the application with its menu bar and key
+// bindings, a WPX log open, the window shown and in front with the call field focused; keys
+// and clicks go to whatever has the keyboard, as the keyboard and mouse send them.
+#pragma once
+
+#include "tests/tarvik/mainwindow/EntryWindowSupport.h"
+
+#include "tarvik/app/App.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+#include <memory>
+
+namespace apptest {
+
+class OperatorTest : public wintest::EntryWindow {
+protected:
+    void SetUp() override {
+        fw::MenuBar::Instance().Clear();
+        app = std::make_unique<tarvik::App>();
+        tarvik::App::BuildMenuBar();
+        app->AddMenuHandlers();
+        EntryWindow::SetUp();
+        OpenLog(6); // WPX
+        w->State().contest.Contest = "WPX";
+        w->Show();
+        Activate();
+    }
+    void TearDown() override {
+        EntryWindow::TearDown();
+        app.reset();
+        fw::MenuBar::Instance().Clear();
+    }
+    static QWidget *Focus() { return QApplication::focusWidget(); }
+    // Typed into whatever has the keyboard, as the keyboard does.
+    static void Type(const QString &text) {
+        ASSERT_NE(Focus(), nullptr);
+        QTest::keyClicks(Focus(), text);
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(Focus(), nullptr);
+        QTest::keyClick(Focus(), key, mods);
+    }
+    // A QSO typed into the entry line: the call, Space on to the exchange, the exchange, Return.
+    void LogByKeys(const QString &call, const QString &exchange) {
+        Type(call);
+        Press(Qt::Key_Space);
+        Type(exchange);
+        Press(Qt::Key_Return);
+    }
+    int Rows() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
+    QString NewestCall() {
+        fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT callsign, band FROM logbook ORDER BY id DESC");
+        return rs.RecordCount() == 0 ? QString()
+                                     : rs.Field(0).StringValue() + " " + rs.Field(1).StringValue();
+    }
+    std::unique_ptr<tarvik::App> app;
+};
+
+} // namespace apptest

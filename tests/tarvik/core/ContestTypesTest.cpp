@@ -1,0 +1,168 @@
+// The contests' capability records: one per built-in contest, one for every contest from a
+// definition file, and what the rest of the logger reads of them.
+#include "common/country/ContestTypes.h"
+#include "tarvik/core/MenuEnabling.h"
+
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+QString Joined(const NameList &names) {
+    QStringList out;
+    for (const char *name : names)
+        out << QString::fromLatin1(name);
+    return out.join(QLatin1Char('|'));
+}
+
+TEST(ContestTypes, OneRecordPerBuiltInIndexAndTheDefinitionRecordForAnyOther) {
+    for (int i = 0; i < kBuiltinContestCount; ++i) {
+        EXPECT_EQ(ContestCaps(i).index, i);
+        EXPECT_TRUE(ContestCaps(i).builtin) << i;
+        EXPECT_NE(ContestCaps(i).rules, ContestRules::Definition) << i;
+    }
+    for (int n : {-1, 11, 42, 98, 99, 100}) {
+        EXPECT_EQ(&ContestCaps(n), &ContestCaps(kDefinitionFile)) << n;
+        EXPECT_FALSE(ContestCaps(n).builtin) << n;
+        EXPECT_EQ(ContestCaps(n).rules, ContestRules::Definition) << n;
+    }
+    // What a log may store: the built-in indexes and 99.
+    for (int n = -1; n <= 100; ++n)
+        EXPECT_EQ(KnownContestNumber(n), (n >= 0 && n <= 10) || n == 99) << n;
+    EXPECT_TRUE(DefinitionFileNumber(99));
+    EXPECT_FALSE(DefinitionFileNumber(9));
+}
+
+TEST(ContestTypes, NamesOfEachContestInTheTitleAndTheExports) {
+    struct Row {
+        int idx;
+        const char *title, *cabrillo, *stf;
+    };
+    const Row rows[] = {
+        {0, "DX zaz", "DXPEDITION", "DXPDN"},
+        {1, "WWDX", "CQ-WW-CW|CQ-WW-RTTY|CQ-WW-SSB", ""},
+        {2, "ARRL Field Day", "ARRL Field Day", ""},
+        {3, "IARU Championship", "IARU-HF", ""},
+        {4, "Work All Germany", "DARC-WAG", "WAG Contest"},
+        {5, "WAEDC", "DARC-WAEDC-CW|DARC-WAEDC-RTTY|DARC-WAEDC-SSB", "WAE-CW|WAE-RTTY|WAE-SSB"},
+        {6, "WPX", "CQ-WPX-CW|CQ-WPX-RTTY|CQ-WPX-SSB", ""},
+        {7, "ARRL DX DX-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {8, "ARRL DX W/VE-Side", "ARRL-DX-CW|ARRL-DX-SSB", ""},
+        {9, "Unknown Contest", "Unknown", ""},
+        {10, "IARU Region 1 VHF", "", "DARC UKW-Winter-Fieldday|DARC VHF-, UHF-, Mikrowellen-Wettbewerb"},
+        {99, "", "", ""},
+    };
+    for (const Row &r : rows) {
+        const ContestType &c = ContestCaps(r.idx);
+        EXPECT_STREQ(c.name, r.title) << r.idx;
+        EXPECT_EQ(Joined(c.cabrilloNames), QString::fromLatin1(r.cabrillo)) << r.idx;
+        // The VHF contest's list is long: its first two names.
+        const QString stf = QString::fromLatin1(r.stf);
+        EXPECT_EQ(Joined(c.stf.contests).left(stf.size()), stf) << r.idx;
+        EXPECT_EQ(c.stf.contests.empty(), *r.stf == 0) << r.idx;
+        // A contest with an STF file has its categories, except the DX pedition.
+        EXPECT_EQ(c.stf.categories.empty(), c.stf.contests.empty() || c.stf.noCategory) << r.idx;
+    }
+}
+
+TEST(ContestTypes, MenuItemsEachContestEnables) {
+    struct Row {
+        int idx;
+        QStringList enabled;
+        bool bestTimesOff;
+    };
+    const QStringList contestItems{"WindowMulti", "LogFullMultiCheck", "WindowQTCs", "LogRXQTC", "LogTXQTC"};
+    const Row rows[] = {
+        {0, {"LogFullMultiCheck"}, false},
+        {1, {"WindowMulti", "LogFullMultiCheck"}, false},
+        {2, {}, false},
+        {3, {"WindowMulti", "LogFullMultiCheck"}, false},
+        {4, {"WindowMulti", "LogFullMultiCheck"}, false},
+        {5, {"WindowMulti", "LogFullMultiCheck", "WindowQTCs", "LogRXQTC"}, false},
+        {6, {"WindowMulti"}, false},
+        {7, {"WindowMulti", "LogFullMultiCheck"}, false},
+        {8, {"WindowMulti", "LogFullMultiCheck"}, false},
+        {9, {}, false},
+        {10, {"WindowMulti"}, true},
+        {99, {"LogFullMultiCheck"}, false}, // a definition without multipliers
+    };
+    for (const Row &r : rows) {
+        menus::MenuState s;
+        s.winMainIsOpen = true;
+        s.mode = "CW";
+        s.myCnt = "Eu";
+        s.contestIdx = r.idx;
+        s.pluginContest = r.idx == kDefinitionFile;
+        const menus::Enabling e = menus::ApplicationEnabling(s);
+        QStringList on;
+        for (const QString &item : contestItems)
+            if (e.enabled.contains(item))
+                on << item;
+        EXPECT_EQ(on, r.enabled) << r.idx;
+        EXPECT_EQ(e.disabled.contains(QStringLiteral("WindowBestTimes")), r.bestTimesOff) << r.idx;
+    }
+}
+
+// The main window's lists and the code that reads their cells agree on the columns.
+TEST(ContestTypes, RecentListColumnsAreTheOnesTheirHeadingsName) {
+    for (int i = 0; i < kBuiltinContestCount; ++i) {
+        const ContestType &c = ContestCaps(i);
+        const QStringList h = QString::fromLatin1(c.layout.lists.headings).split(QLatin1Char('#'));
+        const RecentColumns &r = c.recent;
+        EXPECT_EQ(h.value(r.vfoA), "VFO A") << i;
+        EXPECT_EQ(h.value(r.doub), "double") << i;
+        EXPECT_EQ(h.value(r.cq), "CQ") << i;
+        EXPECT_EQ(h.value(r.station), "TRCVR") << i;
+        EXPECT_EQ(h.value(r.op), "Op") << i;
+        EXPECT_EQ(h.value(r.rstRX), "RX") << i;
+        if (c.exchange) {
+            EXPECT_EQ(h.value(r.numTX - 1), "TX") << i;
+            EXPECT_EQ(h.value(r.numTX), "Num") << i;
+            EXPECT_EQ(h.value(r.numRX), "Num") << i;
+        } else {
+            EXPECT_EQ(r.numTX, -1) << i;
+            EXPECT_EQ(r.numRX, -1) << i;
+        }
+        EXPECT_LE(c.layout.lists.count, h.size()) << i;
+    }
+}
+
+// The sent field of a contest that sends a serial starts with the next one, whatever the own
+// station's German or auto-increment setting picks.
+TEST(ContestTypes, ASentSerialStartsTheSentFieldWithTheNextSerial) {
+    for (int i = 0; i < kBuiltinContestCount; ++i) {
+        const ContestType &c = ContestCaps(i);
+        for (bool dl : {false, true})
+            for (bool autoInc : {false, true})
+                EXPECT_EQ(c.Exchange(dl, autoInc).start == TxStart::NextSerial, c.SentSerial(dl, autoInc))
+                    << i << " dl " << dl << " autoInc " << autoInc;
+    }
+    EXPECT_TRUE(ContestCaps(kWAG).SentSerial(false, false));
+    EXPECT_FALSE(ContestCaps(kWAG).SentSerial(true, true));
+    EXPECT_TRUE(ContestCaps(kUnsupported).SentSerial(true, true));
+    EXPECT_FALSE(ContestCaps(kUnsupported).SentSerial(false, false));
+}
+
+// Only one contest of each kind where the logger keeps one code path for it.
+TEST(ContestTypes, OneContestHoldsQtcsAndOneTheVhfBands) {
+    QSet<int> qtcs, vhf, noExchange;
+    for (int i = 0; i < kBuiltinContestCount; ++i) {
+        const ContestType &c = ContestCaps(i);
+        if (c.qtcs)
+            qtcs << i;
+        if (c.vhfBands)
+            vhf << i;
+        if (!c.exchange)
+            noExchange << i;
+        EXPECT_EQ(c.qtcs, c.logLayout == LogLayout::Qtc) << i;
+        EXPECT_EQ(c.exchange, c.logLayout != LogLayout::Plain) << i;
+    }
+    EXPECT_EQ(qtcs, QSet<int>{kWAEDC});
+    EXPECT_EQ(vhf, QSet<int>{kVHF});
+    EXPECT_EQ(noExchange, QSet<int>{kDXpedition});
+}
+
+} // namespace
+} // namespace tarvik
