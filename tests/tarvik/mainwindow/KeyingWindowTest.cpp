@@ -286,7 +286,8 @@ TEST_F(KeyingWindow, VoiceFilesAndRadioMemories) {
     OpenRadio(1);
     s.keyer.VoiceKeyerMode = 1;
     w->EditCall_KeyDown(Press(Qt::Key_F2));
-    ASSERT_TRUE(far.WaitFor("PB2;"));
+    // The radio's start-up polls may follow the message command.
+    ASSERT_TRUE(testsupport::PumpUntil([this] { return far.received.contains("PB2;"); }, 3000));
     far.received.clear();
     OpenRadio(12);
     w->EditCall_KeyDown(Press(Qt::Key_F6));
