@@ -1,8 +1,9 @@
 // Log replication between two stations in one process, each on its own LAN socket on a
 // loopback address (127.0.0.2 and 127.0.0.3), logs on the disk with every commit synced.
-// Station A holds 1,000 QSOs and pairs with B, sending all of them; the time runs from the
-// pairing request until B holds all of them and A's queue is empty (asked every 5 ms); then
-// the two logs are compared whole. Each run goes once without and once with a LAN key.
+// Station A holds 1,000 QSOs and pairs with B, sending all of them; once the two know each
+// other, the time runs from the pairing request until B holds all of them and A's queue is
+// empty (asked every 5 ms); then the two logs are compared whole. Each run goes once without
+// and once with a LAN key.
 // Then a stranger floods A while A logs on. Prints:
 //   lan_sync_qso_per_s             QSOs replicated per second without loss (no key)
 //   lan_converge_20pct_loss_s      seconds until 1,000 QSOs converge when each station loses a
@@ -117,8 +118,15 @@ double Run(double loss, int port, const QString &key) {
     for (int i = 0; i < kQsos; ++i)
         a.station->LogQso(QString("K%1ZZ").arg(i), Time(i), "20m", "CW", "5");
     // The pairing queues every QSO of A for B ("Send all logged QSOs?" is answered yes); the
-    // time runs from the pairing until B holds them all.
-    if (!Pump([&] { return a.station->Link().GetRowNumber("127.0.0.3") >= 0; }, 20000))
+    // time runs from the pairing until B holds them all. The two know each other first (an
+    // announcement lost behind A's notices of its QSOs is made good by the next one, seconds
+    // later; that wait is not replication).
+    if (!Pump(
+            [&] {
+                return a.station->Link().GetRowNumber("127.0.0.3") >= 0 &&
+                       b.station->Link().GetRowNumber("127.0.0.2") >= 0;
+            },
+            20000))
         return -1;
     QElapsedTimer t;
     t.start();
