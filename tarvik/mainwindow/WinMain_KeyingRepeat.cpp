@@ -44,7 +44,7 @@ void WinMain::ArmAutoCq(bool fromEsm) {
     const keying::AutoCqMarks marks{MenuMark("CWAutoCQ"), MenuMark("RTTYAutoCQ"), MenuMark("VoiceAutoCQ")};
     const keying::ArmPlan p =
         keying::ArmAfterCq(ModeNow(*this), marks, Rig().state.TRXType, state_.keyer.CWInterface,
-                           state_.keyer.VoiceKeyerMode, false);
+                           state_.keyer.VoiceKeyerMode, fromEsm);
     if (!p.start)
         return;
     // A pause that was never set would send CQ after CQ without a break.
