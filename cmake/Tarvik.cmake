@@ -149,6 +149,10 @@ function(tarvik_tests name dir)
   # One ctest test per executable: its cases run in one process in a new random order each
   # time (the test main prints the seed; --gtest_random_seed=N repeats an order), and only
   # the failures are printed in full.
+  # Skipped cases go to Testing/skipped/<program>.txt with their reasons; `make test` prints
+  # them after the run (cmake/SkippedTests.cmake).
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TARVIK_TEST_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIK_SKIP_REPORT=${CMAKE_BINARY_DIR}/Testing/skipped/${name}.txt"
+    TIMEOUT ${TARVIK_TEST_TIMEOUT})
 endfunction()

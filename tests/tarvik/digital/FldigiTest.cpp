@@ -66,7 +66,7 @@ protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable("fldigi").isEmpty() ||
             QStandardPaths::findExecutable("Xvfb").isEmpty())
-            GTEST_SKIP() << "fldigi or Xvfb is not installed (packages fldigi, xvfb)";
+            TARVIK_SKIP_WITHOUT_PEER("fldigi or Xvfb is not installed (packages fldigi, xvfb)");
         const int display = FreeDisplay();
         ASSERT_GT(display, 0);
         xvfb.start("Xvfb", {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -100,7 +100,7 @@ protected:
             },
             30000);
         if (!up)
-            GTEST_SKIP() << "fldigi did not open its XML-RPC port within 30 s";
+            TARVIK_SKIP_WITHOUT_PEER("fldigi did not open its XML-RPC port within 30 s");
     }
     void TearDown() override {
         Stop(fldigi);

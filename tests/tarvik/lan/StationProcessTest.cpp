@@ -3,6 +3,8 @@
 // a bridge, with nftables dropping a fifth of the UDP datagrams at each station's input.
 // Each station logs, deletes and edits QSOs while one station is killed and started again;
 // in the end every log holds the same QSOs, none twice, with the same score.
+#include "tests/common/TestSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,7 +110,7 @@ class StationNet : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFile::exists(StationExe()))
-            GTEST_SKIP() << "tarvik-lanstation is not built";
+            TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -252,17 +254,17 @@ class Namespaces : public StationNet {
 protected:
     void SetUp() override {
         StationNet::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (geteuid() != 0)
-            GTEST_SKIP() << "creating network namespaces needs root";
+            TARVIK_SKIP_WITHOUT_PEER("creating network namespaces needs root");
         for (const char *tool : {"ip", "nft"})
             if (QStandardPaths::findExecutable(tool).isEmpty() &&
                 QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (packages iproute2, nftables)";
+                TARVIK_SKIP_WITHOUT_PEER(tool << " is not installed (packages iproute2, nftables)");
         tag = QString("tvk%1").arg(getpid() % 100000);
         if (!Run({"ip", "netns", "add", tag + "hub"}))
-            GTEST_SKIP() << "network namespaces cannot be created here";
+            TARVIK_SKIP_WITHOUT_PEER("network namespaces cannot be created here");
         made << tag + "hub";
         ASSERT_TRUE(Hub({"ip", "link", "add", "br0", "type", "bridge", "mcast_snooping", "0"}));
         ASSERT_TRUE(Hub({"ip", "link", "set", "br0", "up"}));
