@@ -1,6 +1,7 @@
 // Shared GoogleTest main: an offscreen QApplication with the framework's
 // application object, a scratch TARVIK_HOME per process, and scripted dialogs
 // whose unexpected use fails the running test.
+#include "framework/core/Thread.h"
 #include "framework/gui/Framework.h"
 
 #include <QApplication>
@@ -114,5 +115,8 @@ int main(int argc, char **argv) {
             new SkipReportListener(qEnvironmentVariable("TARVIK_SKIP_REPORT")));
         qunsetenv("TARVIK_SKIP_REPORT");
     }
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // No job or pool thread is left running when the application goes and the process ends.
+    fw::Thread::StopAll();
+    return rc;
 }
