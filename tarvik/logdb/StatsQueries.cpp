@@ -1,11 +1,13 @@
 #include "tarvik/logdb/StatsQueries.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
 
 // The counts read the rows in the table's order and add them up here: a GROUP BY or ORDER BY
 // over the whole log would sort every row first, which takes several times as long.
@@ -24,9 +26,10 @@ namespace {
     "AND (?3 = 0 OR (?3 = 1 AND ifnull(trcvr, '') = '') OR (?3 = 2 AND trcvr = ?4)) "                        \
     "AND (?5 IS NULL OR band = ?5) AND (?6 IS NULL OR cnt = ?6) AND (?7 IS NULL OR mode = ?7) "
 
-const char *const kLists = "SELECT DISTINCT op, trcvr, substr(datetime, 1, 10) FROM logbook";
-
 // ?8 the date (NULL: every date).
+const char *const kListsAndRates =
+    "SELECT op, trcvr, substr(datetime, 1, 10), " TARVIK_HOUR ", " TARVIK_RATE_CONDITIONS
+    "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9 FROM logbook";
 const char *const kRateByHour =
     "SELECT " TARVIK_HOUR ", mode = ?9 FROM logbook "
     "WHERE " TARVIK_RATE_CONDITIONS "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8)";
@@ -37,14 +40,19 @@ const char *const kRateByDate =
 
 const char *const kTotal = "SELECT count(*) FROM logbook";
 const char *const kEntityTotal = "SELECT count(*) FROM logbook WHERE dxcc = ?1";
-const char *const kCallQsos = "SELECT callsign, band, mode, doub FROM logbook";
-const char *const kEntityCallQsos = "SELECT callsign, band, mode, doub FROM logbook "
-                                    "WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
-
 // ?2 .. ?11 the band words, ?12 .. ?18 the continent codes; 0 for another band or continent.
-#define TARVIK_BAND_INDEX                                                                                    \
-    "CASE band WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 4 WHEN ?6 THEN 5 WHEN ?7 THEN 6 "   \
+#define TARVIK_BAND_WORDS                                                                                    \
+    " WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 4 WHEN ?6 THEN 5 WHEN ?7 THEN 6 "            \
     "WHEN ?8 THEN 7 WHEN ?9 THEN 8 WHEN ?10 THEN 9 WHEN ?11 THEN 10 ELSE 0 END"
+#define TARVIK_BAND_INDEX "CASE band" TARVIK_BAND_WORDS
+
+// ?1 the entity key; ?2 .. ?11 the band words, compared without regard to letter case.
+#define TARVIK_CALL_QSO                                                                                      \
+    "SELECT callsign, CASE band COLLATE NOCASE" TARVIK_BAND_WORDS ", substr(mode, 1, 1), "                   \
+    "doub = 'double' COLLATE NOCASE FROM logbook"
+const char *const kCallQsos = TARVIK_CALL_QSO;
+const char *const kEntityCallQsos =
+    TARVIK_CALL_QSO " WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
 const char *const kContinents = "SELECT " TARVIK_BAND_INDEX ", CASE cnt WHEN ?12 THEN 1 WHEN ?13 THEN 2 "
                                 "WHEN ?14 THEN 3 WHEN ?15 THEN 4 WHEN ?16 THEN 5 WHEN ?17 THEN 6 WHEN ?18 "
                                 "THEN 7 ELSE 0 END FROM logbook WHERE ?1 IS NULL OR mode = ?1";
@@ -56,6 +64,8 @@ const char *const kBestTimes =
 #undef TARVIK_HOUR
 #undef TARVIK_RATE_CONDITIONS
 #undef TARVIK_BAND_INDEX
+#undef TARVIK_BAND_WORDS
+#undef TARVIK_CALL_QSO
 
 fw::SqlValue Optional(const std::optional<QString> &v) {
     return v ? fw::SqlValue(*v) : fw::SqlValue(fw::SqlNull{});
@@ -91,6 +101,33 @@ int Hour(const QString &text) {
     return h <= 23 ? h : -1;
 }
 
+int Hour(const QByteArray &text) {
+    if (text.size() != 2 || text.at(0) < '0' || text.at(0) > '9' || text.at(1) < '0' || text.at(1) > '9')
+        return -1;
+    const int h = (text.at(0) - '0') * 10 + (text.at(1) - '0');
+    return h <= 23 ? h : -1;
+}
+
+// The distinct non-empty texts of a column in the order they first come.
+class FirstSeen {
+public:
+    void Add(const QByteArray &text) {
+        if (text.isEmpty() || text == last_)
+            return;
+        last_ = text;
+        if (!seen_.contains(text)) {
+            seen_.insert(text);
+            list_ << QString::fromUtf8(text);
+        }
+    }
+    const QStringList &List() const { return list_; }
+
+private:
+    QByteArray last_;
+    QSet<QByteArray> seen_;
+    QStringList list_;
+};
+
 int Progress(void *self) {
     const auto *cancelled = static_cast<const std::function<bool()> *>(self);
     return (*cancelled)() ? 1 : 0;
@@ -99,7 +136,8 @@ int Progress(void *self) {
 } // namespace
 
 struct StatsQueries::Statements {
-    fw::Statement lists, byHour, byDate, total, entityTotal, callQsos, entityCallQsos, continents, bestTimes;
+    fw::Statement listsAndRates, byHour, byDate, total, entityTotal, callQsos, entityCallQsos, continents,
+        bestTimes;
 };
 
 StatsQueries::StatsQueries(fw::Database &db, std::function<bool()> cancelled)
@@ -154,26 +192,64 @@ bool StatsQueries::Done(fw::Statement &st) {
     return !failed;
 }
 
-bool StatsQueries::Lists(QStringList &operators, QStringList &transceivers, QStringList &dates) {
-    fw::Statement &st = st_->lists;
-    if (!Ready(st, kLists))
+bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QString> &secondMode,
+                                 RateReading &out) {
+    fw::Statement &st = st_->listsAndRates;
+    if (!Ready(st, kListsAndRates))
         return false;
-    operators.clear();
-    transceivers.clear();
-    dates.clear();
-    std::set<QString> ops, trcvrs, days;
+    BindRate(st, c, secondMode);
+    st.Bind(8, Optional(c.date));
+    out = RateReading();
+    FirstSeen ops, trcvrs;
+    // Each distinct date text once: its counts, and whether it is a readable date.
+    struct Day {
+        QByteArray text;
+        int count = 0, second = 0;
+    };
+    std::vector<Day> days;
+    QHash<QByteArray, size_t> dayOf;
+    QByteArray lastDay;
+    size_t last = 0;
     while (st.Step()) {
-        const QString op = st.ColumnText(0), trcvr = st.ColumnText(1), day = st.ColumnText(2);
-        if (!op.isEmpty() && ops.insert(op).second)
-            operators << op;
-        if (!trcvr.isEmpty() && trcvrs.insert(trcvr).second)
-            transceivers << trcvr;
-        if (IsDate(day))
-            days.insert(day);
+        ops.Add(st.ColumnBytes(0));
+        trcvrs.Add(st.ColumnBytes(1));
+        const QByteArray day = st.ColumnBytes(2);
+        if (days.empty() || day != lastDay) {
+            auto it = dayOf.constFind(day);
+            if (it == dayOf.constEnd()) {
+                it = dayOf.insert(day, days.size());
+                days.push_back({day});
+            }
+            last = it.value();
+            lastDay = day;
+        }
+        if (st.ColumnInt(4) == 0)
+            continue;
+        const bool inSecond = st.ColumnInt(5) != 0;
+        ++days[last].count;
+        days[last].second += inSecond ? 1 : 0;
+        const int h = Hour(st.ColumnBytes(3));
+        if (h < 0)
+            continue;
+        ++out.hour[size_t(h)];
+        out.hour2[size_t(h)] += inSecond ? 1 : 0;
     }
-    for (const QString &d : days)
-        dates << d;
-    return Done(st);
+    if (!Done(st))
+        return false;
+    out.operators = ops.List();
+    out.transceivers = trcvrs.List();
+    std::map<QString, const Day *> dates;
+    for (const Day &d : days) {
+        const QString text = QString::fromUtf8(d.text);
+        if (IsDate(text))
+            dates.emplace(text, &d);
+    }
+    for (const auto &[text, d] : dates) {
+        out.dates << text;
+        out.day.push_back(d->count);
+        out.day2.push_back(d->second);
+    }
+    return true;
 }
 
 bool StatsQueries::RateByHour(const RateConditions &c, const std::optional<QString> &secondMode,
@@ -233,16 +309,30 @@ std::optional<int> StatsQueries::QsoTotal(const std::optional<QString> &dxcc) {
     return n;
 }
 
-bool StatsQueries::EachCallQso(
-    const std::optional<QString> &dxcc,
-    const std::function<void(const QString &, const QString &, const QString &, const QString &)> &each) {
+bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,
+                               const std::function<void(const CallQso &)> &each) {
     fw::Statement &st = dxcc ? st_->entityCallQsos : st_->callQsos;
     if (!Ready(st, dxcc ? kEntityCallQsos : kCallQsos))
         return false;
     if (dxcc)
         st.Bind(1, *dxcc);
-    while (st.Step())
-        each(st.ColumnText(0), st.ColumnText(1), st.ColumnText(2), st.ColumnText(3));
+    // An empty word names no band.
+    for (int i = 0; i < 10; ++i)
+        st.Bind(2 + i, i < bandWords.size() && !bandWords.at(i).isEmpty() ? fw::SqlValue(bandWords.at(i))
+                                                                          : fw::SqlValue(fw::SqlNull{}));
+    CallQso q;
+    QByteArray initialBytes;
+    while (st.Step()) {
+        q.call = st.ColumnBytes(0);
+        q.band = static_cast<int>(st.ColumnInt(1));
+        const QByteArray initial = st.ColumnBytes(2);
+        if (initial != initialBytes) {
+            initialBytes = initial;
+            q.modeInitial = QString::fromUtf8(initial);
+        }
+        q.dupe = st.ColumnInt(3) != 0;
+        each(q);
+    }
     return Done(st);
 }
 

@@ -98,6 +98,48 @@ TEST(RateCounts, OpeningReadsTheListsAndCountsTheFirstPage) {
     EXPECT_EQ(counts.day2, (std::vector<int>{1, 1, 0}));
 }
 
+// The opening reads the lists and counts in one pass; under every filter it counts what the
+// later requests (hours, or a page of dates) count.
+TEST(RateCounts, TheOpeningCountsAsTheLaterRequestsDo) {
+    StatsLog log;
+    Fill(log);
+    const RateChoice choices[] = {{},
+                                  {"nil"},
+                                  {"DL1ABC"},
+                                  {"All", "Nil"},
+                                  {"All", "A", "20m"},
+                                  {"All", "All", "", "Eu"},
+                                  {"All", "All", "", "", "SSB"},
+                                  {"All", "All", "", "", "", "2024-10-27, Sun"},
+                                  {"All", "All", "", "", "", "", "CW"},
+                                  {"O'Brien", "All", "", "", "", "2024-10-29, Tue", "CW"}};
+    for (const RateChoice &choice : choices) {
+        SCOPED_TRACE((choice.op + "/" + choice.trcvr + "/" + choice.band + "/" + choice.cnt + "/" +
+                      choice.mode + "/" + choice.date + "/" + choice.second)
+                         .toStdString());
+        for (const bool hours : {true, false}) {
+            RateRequest opening;
+            opening.hours = hours;
+            opening.choice = choice;
+            opening.withLists = true;
+            const RateCounts first = Count(log, opening);
+            ASSERT_TRUE(first.ok) << first.error.toStdString();
+            RateRequest later = opening;
+            later.withLists = false;
+            later.pageDates = first.dates;
+            const RateCounts again = Count(log, later);
+            ASSERT_TRUE(again.ok) << again.error.toStdString();
+            EXPECT_EQ(first.hour, again.hour);
+            EXPECT_EQ(first.hour2, again.hour2);
+            if (!hours) {
+                EXPECT_EQ(first.pageDates, again.pageDates);
+                EXPECT_EQ(first.day, again.day);
+                EXPECT_EQ(first.day2, again.day2);
+            }
+        }
+    }
+}
+
 TEST(RateCounts, ADatePageIgnoresTheDateFilterAndCountsDatesWithoutQsosAsZero) {
     StatsLog log;
     Fill(log);
