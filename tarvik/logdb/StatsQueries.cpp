@@ -1,13 +1,14 @@
 #include "tarvik/logdb/StatsQueries.h"
 
 #include <QDate>
-#include <QHash>
-#include <QSet>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // The counts read the rows in the table's order and add them up here: a GROUP BY or ORDER BY
 // over the whole log would sort every row first, which takes several times as long.
@@ -26,10 +27,9 @@ namespace {
     "AND (?3 = 0 OR (?3 = 1 AND ifnull(trcvr, '') = '') OR (?3 = 2 AND trcvr = ?4)) "                        \
     "AND (?5 IS NULL OR band = ?5) AND (?6 IS NULL OR cnt = ?6) AND (?7 IS NULL OR mode = ?7) "
 
-// ?8 the date (NULL: every date).
-const char *const kListsAndRates =
-    "SELECT op, trcvr, substr(datetime, 1, 10), " TARVIK_HOUR ", " TARVIK_RATE_CONDITIONS
-    "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9 FROM logbook";
+// ?8 the date (NULL: every date). The date and hour are cut from the time here.
+const char *const kListsAndRates = "SELECT op, trcvr, datetime, " TARVIK_RATE_CONDITIONS
+                                   "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9 FROM logbook";
 const char *const kRateByHour =
     "SELECT " TARVIK_HOUR ", mode = ?9 FROM logbook "
     "WHERE " TARVIK_RATE_CONDITIONS "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8)";
@@ -46,13 +46,10 @@ const char *const kEntityTotal = "SELECT count(*) FROM logbook WHERE dxcc = ?1";
     "WHEN ?8 THEN 7 WHEN ?9 THEN 8 WHEN ?10 THEN 9 WHEN ?11 THEN 10 ELSE 0 END"
 #define TARVIK_BAND_INDEX "CASE band" TARVIK_BAND_WORDS
 
-// ?1 the entity key; ?2 .. ?11 the band words, compared without regard to letter case.
-#define TARVIK_CALL_QSO                                                                                      \
-    "SELECT callsign, CASE band COLLATE NOCASE" TARVIK_BAND_WORDS ", substr(mode, 1, 1), "                   \
-    "doub = 'double' COLLATE NOCASE FROM logbook"
-const char *const kCallQsos = TARVIK_CALL_QSO;
-const char *const kEntityCallQsos =
-    TARVIK_CALL_QSO " WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
+// ?1 the entity key.
+const char *const kCallQsos = "SELECT callsign, band, mode, doub FROM logbook";
+const char *const kEntityCallQsos = "SELECT callsign, band, mode, doub FROM logbook "
+                                    "WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
 const char *const kContinents = "SELECT " TARVIK_BAND_INDEX ", CASE cnt WHEN ?12 THEN 1 WHEN ?13 THEN 2 "
                                 "WHEN ?14 THEN 3 WHEN ?15 THEN 4 WHEN ?16 THEN 5 WHEN ?17 THEN 6 WHEN ?18 "
                                 "THEN 7 ELSE 0 END FROM logbook WHERE ?1 IS NULL OR mode = ?1";
@@ -65,7 +62,6 @@ const char *const kBestTimes =
 #undef TARVIK_RATE_CONDITIONS
 #undef TARVIK_BAND_INDEX
 #undef TARVIK_BAND_WORDS
-#undef TARVIK_CALL_QSO
 
 fw::SqlValue Optional(const std::optional<QString> &v) {
     return v ? fw::SqlValue(*v) : fw::SqlValue(fw::SqlNull{});
@@ -101,32 +97,61 @@ int Hour(const QString &text) {
     return h <= 23 ? h : -1;
 }
 
-int Hour(const QByteArray &text) {
-    if (text.size() != 2 || text.at(0) < '0' || text.at(0) > '9' || text.at(1) < '0' || text.at(1) > '9')
-        return -1;
-    const int h = (text.at(0) - '0') * 10 + (text.at(1) - '0');
-    return h <= 23 ? h : -1;
+// The date (its first ten characters) and the hour (characters 12 and 13, -1 for other
+// texts) of a row's time, as substr() cuts them; a time with other than ASCII characters
+// takes the long way.
+struct DateAndHour {
+    QByteArrayView date;
+    int hour = -1;
+};
+DateAndHour CutTime(QByteArrayView time, QByteArray &spare) {
+    const qsizetype head = std::min<qsizetype>(time.size(), 13);
+    for (qsizetype i = 0; i < head; ++i) {
+        if (static_cast<unsigned char>(time.at(i)) >= 0x80) {
+            const QString text = QString::fromUtf8(time);
+            spare = text.left(10).toUtf8();
+            return {spare, Hour(text.mid(11, 2))};
+        }
+    }
+    DateAndHour out{time.first(std::min<qsizetype>(time.size(), 10))};
+    if (time.size() >= 13) {
+        const char a = time.at(11), b = time.at(12);
+        if (a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') <= 23)
+            out.hour = (a - '0') * 10 + (b - '0');
+    }
+    return out;
 }
 
 // The distinct non-empty texts of a column in the order they first come.
 class FirstSeen {
 public:
-    void Add(const QByteArray &text) {
-        if (text.isEmpty() || text == last_)
+    void Add(QByteArrayView text) {
+        if (text.isEmpty() || text == QByteArrayView(last_.data(), qsizetype(last_.size())))
             return;
-        last_ = text;
-        if (!seen_.contains(text)) {
-            seen_.insert(text);
+        last_.assign(text.data(), size_t(text.size()));
+        if (seen_.insert(last_).second)
             list_ << QString::fromUtf8(text);
-        }
     }
     const QStringList &List() const { return list_; }
 
 private:
-    QByteArray last_;
-    QSet<QByteArray> seen_;
+    std::string last_;
+    std::unordered_set<std::string> seen_;
     QStringList list_;
 };
+
+// "double" in any letter case.
+bool IsDupeMark(QByteArrayView text) {
+    static const char kDouble[] = "double";
+    if (text.size() != 6)
+        return false;
+    for (qsizetype i = 0; i < 6; ++i) {
+        const char c = text.at(i);
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kDouble[i])
+            return false;
+    }
+    return true;
+}
 
 int Progress(void *self) {
     const auto *cancelled = static_cast<const std::function<bool()> *>(self);
@@ -201,51 +226,44 @@ bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QS
     st.Bind(8, Optional(c.date));
     out = RateReading();
     FirstSeen ops, trcvrs;
-    // Each distinct date text once: its counts, and whether it is a readable date.
+    // Each distinct date text once, with its counts; a row mostly has the date of the one before.
     struct Day {
-        QByteArray text;
         int count = 0, second = 0;
     };
-    std::vector<Day> days;
-    QHash<QByteArray, size_t> dayOf;
-    QByteArray lastDay;
-    size_t last = 0;
+    std::unordered_map<std::string, Day> days;
+    std::string lastDate;
+    Day *day = nullptr;
+    QByteArray spare;
     while (st.Step()) {
-        ops.Add(st.ColumnBytes(0));
-        trcvrs.Add(st.ColumnBytes(1));
-        const QByteArray day = st.ColumnBytes(2);
-        if (days.empty() || day != lastDay) {
-            auto it = dayOf.constFind(day);
-            if (it == dayOf.constEnd()) {
-                it = dayOf.insert(day, days.size());
-                days.push_back({day});
-            }
-            last = it.value();
-            lastDay = day;
+        ops.Add(st.ColumnView(0));
+        trcvrs.Add(st.ColumnView(1));
+        const DateAndHour time = CutTime(st.ColumnView(2), spare);
+        if (!day || time.date != QByteArrayView(lastDate.data(), qsizetype(lastDate.size()))) {
+            lastDate.assign(time.date.data(), size_t(time.date.size()));
+            day = &days[lastDate];
         }
-        if (st.ColumnInt(4) == 0)
+        if (st.ColumnInt(3) == 0)
             continue;
-        const bool inSecond = st.ColumnInt(5) != 0;
-        ++days[last].count;
-        days[last].second += inSecond ? 1 : 0;
-        const int h = Hour(st.ColumnBytes(3));
-        if (h < 0)
-            continue;
-        ++out.hour[size_t(h)];
-        out.hour2[size_t(h)] += inSecond ? 1 : 0;
+        const int inSecond = st.ColumnInt(4) != 0 ? 1 : 0;
+        ++day->count;
+        day->second += inSecond;
+        if (time.hour >= 0) {
+            ++out.hour[size_t(time.hour)];
+            out.hour2[size_t(time.hour)] += inSecond;
+        }
     }
     if (!Done(st))
         return false;
     out.operators = ops.List();
     out.transceivers = trcvrs.List();
     std::map<QString, const Day *> dates;
-    for (const Day &d : days) {
-        const QString text = QString::fromUtf8(d.text);
-        if (IsDate(text))
-            dates.emplace(text, &d);
+    for (const auto &[text, d] : days) {
+        const QString date = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (IsDate(date))
+            dates.emplace(date, &d);
     }
-    for (const auto &[text, d] : dates) {
-        out.dates << text;
+    for (const auto &[date, d] : dates) {
+        out.dates << date;
         out.day.push_back(d->count);
         out.day2.push_back(d->second);
     }
@@ -316,21 +334,34 @@ bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QString
         return false;
     if (dxcc)
         st.Bind(1, *dxcc);
-    // An empty word names no band.
-    for (int i = 0; i < 10; ++i)
-        st.Bind(2 + i, i < bandWords.size() && !bandWords.at(i).isEmpty() ? fw::SqlValue(bandWords.at(i))
-                                                                          : fw::SqlValue(fw::SqlNull{}));
+    // The number of each band text, found once: the first of the ten words equal to it.
+    std::unordered_map<std::string, int> bandOf;
+    std::string lastBand;
+    int band = 0;
     CallQso q;
-    QByteArray initialBytes;
     while (st.Step()) {
-        q.call = st.ColumnBytes(0);
-        q.band = static_cast<int>(st.ColumnInt(1));
-        const QByteArray initial = st.ColumnBytes(2);
-        if (initial != initialBytes) {
-            initialBytes = initial;
-            q.modeInitial = QString::fromUtf8(initial);
+        q.call = st.ColumnView(0);
+        const QByteArrayView bandText = st.ColumnView(1);
+        if (bandText != QByteArrayView(lastBand.data(), qsizetype(lastBand.size())) || bandOf.empty()) {
+            lastBand.assign(bandText.data(), size_t(bandText.size()));
+            auto [it, fresh] = bandOf.try_emplace(lastBand, 0);
+            if (fresh) {
+                const QString text = QString::fromUtf8(bandText);
+                for (int i = 0; i < bandWords.size() && i < 10 && !text.isEmpty(); ++i) {
+                    if (bandWords.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+                        it->second = i + 1;
+                        break;
+                    }
+                }
+            }
+            band = it->second;
         }
-        q.dupe = st.ColumnInt(3) != 0;
+        q.band = band;
+        const QByteArrayView mode = st.ColumnView(2);
+        q.modeInitial = mode.isEmpty()                                  ? QChar()
+                        : static_cast<unsigned char>(mode.at(0)) < 0x80 ? QChar(QLatin1Char(mode.at(0)))
+                                                                        : QString::fromUtf8(mode).at(0);
+        q.dupe = IsDupeMark(st.ColumnView(3));
         each(q);
     }
     return Done(st);

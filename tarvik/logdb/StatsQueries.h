@@ -76,13 +76,14 @@ public:
     // QSOs of the log, or those stored with the entity key dxcc.
     std::optional<int> QsoTotal(const std::optional<QString> &dxcc);
     // Every QSO of the log, or every QSO of every call that has a QSO stored with the entity
-    // key dxcc, in the table's order: its call (UTF-8), the number 1..10 of its band among the
-    // band words (letter case ignored; 0 for another band or none), the first character of
-    // its mode (none for an empty mode) and whether it is marked as a dupe ("double", any case).
+    // key dxcc, in the table's order: its call (UTF-8, valid during the call of each), the
+    // number 1..10 of its band among the band words (letter case ignored; 0 for another band
+    // or none), the first character of its mode (null for an empty mode) and whether it is
+    // marked as a dupe ("double" in any letter case).
     struct CallQso {
-        QByteArray call;
+        QByteArrayView call;
         int band = 0;
-        QString modeInitial;
+        QChar modeInitial;
         bool dupe = false;
     };
     bool EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,

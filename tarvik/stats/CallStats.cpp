@@ -4,10 +4,10 @@
 
 #include "framework/core/Format.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 namespace tarvik::stats {
 
@@ -27,20 +27,21 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     // characters (as the database orders texts), and each band cell by mode (in the order of
     // the initials). The log's total is the number of rows read; an entity's is counted apart.
     int rowsRead = 0;
-    QHash<QByteArray, size_t> rowOf;
+    std::unordered_map<std::string, size_t> rowOf;
+    std::string call;
     const bool ok = q.EachCallQso(entity, bandWords, [&](const DBModul::StatsQueries::CallQso &qso) {
         ++rowsRead;
-        auto it = rowOf.constFind(qso.call);
-        if (it == rowOf.constEnd()) {
-            it = rowOf.insert(qso.call, out.rows.size());
+        call.assign(qso.call.data(), size_t(qso.call.size()));
+        auto [it, fresh] = rowOf.try_emplace(call, out.rows.size());
+        if (fresh) {
             out.rows.emplace_back();
             out.rows.back().call = QString::fromUtf8(qso.call);
         }
         if (qso.dupe)
             return;
-        CallRow &row = out.rows[it.value()];
+        CallRow &row = out.rows[it->second];
         ++row.qsos;
-        if (qso.band > 0 && !qso.modeInitial.isEmpty())
+        if (qso.band > 0 && !qso.modeInitial.isNull())
             row.bands[static_cast<size_t>(qso.band - 1)] += qso.modeInitial;
     });
     if (!ok)
@@ -76,7 +77,9 @@ std::vector<QStringList> CallListRows(const CallStats &s) {
     std::vector<QStringList> rows;
     rows.reserve(s.rows.size());
     for (const CallRow &r : s.rows) {
-        QStringList cells{r.call};
+        QStringList cells;
+        cells.reserve(13);
+        cells << r.call;
         for (const QString &b : r.bands)
             cells << b;
         cells << QString::number(r.qsos) << QString::number(r.bandCount);

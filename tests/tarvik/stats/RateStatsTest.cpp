@@ -140,6 +140,44 @@ TEST(RateCounts, TheOpeningCountsAsTheLaterRequestsDo) {
     }
 }
 
+// The opening cuts the date and hour from the time text itself: times too short for an hour,
+// with a letter for an hour digit, an hour past 23, and characters outside ASCII before the
+// hour count as the database's substr() cuts them.
+TEST(RateCounts, TheOpeningCutsOddTimesAsTheDatabaseDoes) {
+    StatsLog log;
+    log.Add({
+        {"2024-10-27 08:00:00", "DL1AA", "20m", "CW"},
+        {"2024-10-27 9", "DL2AA", "20m", "CW"},
+        {"2024-10-27", "DL3AA", "20m", "CW"},
+        {"2024-10-27 1x:00:00", "DL4AA", "20m", "CW"},
+        {"2024-10-27 24:00:00", "DL5AA", "20m", "CW"},
+        {"2024\u201310\u201327 10:00:00", "DL6AA", "20m", "CW"},
+        {"\u00e4024-10-28 11:00:00", "DL7AA", "20m", "CW"},
+        {"", "DL8AA", "20m", "CW"},
+    });
+    for (const bool hours : {true, false}) {
+        SCOPED_TRACE(hours ? "hours" : "dates");
+        RateRequest opening;
+        opening.hours = hours;
+        opening.withLists = true;
+        const RateCounts first = Count(log, opening);
+        ASSERT_TRUE(first.ok) << first.error.toStdString();
+        RateRequest later = opening;
+        later.withLists = false;
+        later.pageDates = first.dates;
+        const RateCounts again = Count(log, later);
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        if (hours) {
+            EXPECT_EQ(NonZero(first.hour), (std::map<int, int>{{8, 1}, {10, 1}, {11, 1}}));
+            EXPECT_EQ(first.hour, again.hour);
+        } else {
+            EXPECT_EQ(first.dates, QStringList{"2024-10-27"});
+            EXPECT_EQ(first.day, std::vector<int>{5});
+            EXPECT_EQ(first.day, again.day);
+        }
+    }
+}
+
 TEST(RateCounts, ADatePageIgnoresTheDateFilterAndCountsDatesWithoutQsosAsZero) {
     StatsLog log;
     Fill(log);
