@@ -1,12 +1,25 @@
-// Log replication between two stations in one process, each on its own group socket on a
+// Log replication between two stations in one process, each on its own LAN socket on a
 // loopback address (127.0.0.2 and 127.0.0.3), logs on the disk with every commit synced.
-// Station A holds 1,000 QSOs and pairs with B, sending all of them; the time runs from the
-// pairing request until B holds all of them and A's queue is empty (asked every 5 ms); then
-// the two logs are compared whole. Prints:
-//   lan_sync_qso_per_s         QSOs replicated per second without loss
-//   lan_converge_20pct_loss_s  seconds until 1,000 QSOs converge when each station loses a
-//                              fifth of the messages it sends
+// Station A holds 1,000 QSOs and pairs with B, sending all of them; once the two know each
+// other, the time runs from the pairing request until B holds all of them and A's queue is
+// empty (asked every 5 ms); then the two logs are compared whole. Each run goes once without
+// and once with a LAN key.
+// Then a stranger floods A while A logs on. Prints:
+//   lan_sync_qso_per_s             QSOs replicated per second without loss (no key)
+//   lan_converge_20pct_loss_s      seconds until 1,000 QSOs converge when each station loses a
+//                                  fifth of the messages it sends (no key)
+//   lan_sync_qso_per_s_key         the same with a LAN key set at both stations
+//   lan_converge_20pct_loss_s_key
+//   lan_flood_rss_before_mb        resident memory of the process before the flood
+//   lan_flood_rss_mb               the most resident memory seen during a flood of 100,000
+//                                  datagrams (requests, announcements, entries of a host that
+//                                  is no partner, broken lengths, the partner's address on a
+//                                  wrong port) and of 4,000 partial 60,000-byte datagrams from
+//                                  4,000 addresses
+//   lan_flood_logged               QSOs A logged during the flood that reached B (of 50)
+//   lan_flood_refused              datagrams A's socket refused
 
+#include "tarvik/lan/LanSocket.h"
 #include "tarvik/lan/station/LanStation.h"
 
 #include "tarvik/logdb/SetupQueries.h"
@@ -15,7 +28,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -45,12 +61,19 @@ bool Pump(const std::function<bool()> &pred, int ms) {
     return held || pred();
 }
 
+QString Time(int i) {
+    return QString("2024-03-16 %1:%2:%3")
+        .arg(10 + i / 3600, 2, 10, QChar('0'))
+        .arg(i / 60 % 60, 2, 10, QChar('0'))
+        .arg(i % 60, 2, 10, QChar('0'));
+}
+
 struct Side {
-    Side(const QString &ip, const QString &name, const QString &dir, int port, double loss) {
-        const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
+    Side(const QString &ip, const QString &name, const QString &dir, int port, double loss,
+         const QString &key) {
         socket.BindAddress = QHostAddress(ip);
-        socket.GroupTargets = targets;
-        group = std::make_unique<GroupSocketTransport>(socket);
+        socket.GroupTargets = {QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
+        group = std::make_unique<LanSocketTransport>(socket);
         Transport *t = group.get();
         if (loss > 0) {
             LossyTransport::Rates r;
@@ -65,39 +88,49 @@ struct Side {
         LanLink::Settings settings;
         settings.send.pacedStartMs = 0; // the fill goes out at once
         station = std::make_unique<LanStation>(c, *t, clock, settings);
+        station->SetKey(key);
         station->Link().Init();
     }
-    fw::UdpGroupSocket socket;
-    std::unique_ptr<GroupSocketTransport> group;
+    LanSocket socket;
+    std::unique_ptr<LanSocketTransport> group;
     std::unique_ptr<LossyTransport> lossy;
     EventLoopClock clock;
     std::unique_ptr<LanStation> station;
 };
 
-// Seconds until kQsos logged at A are at B and A's queue is empty; -1 when they never were.
-double Run(double loss, int port) {
-    QTemporaryDir dir;
-    Side a("127.0.0.2", "A", dir.path(), port, loss);
-    Side b("127.0.0.3", "B", dir.path(), port, loss);
-    for (int i = 0; i < kQsos; ++i) {
-        const QString time = QString("2024-03-16 %1:%2:%3")
-                                 .arg(10 + i / 3600, 2, 10, QChar('0'))
-                                 .arg(i / 60 % 60, 2, 10, QChar('0'))
-                                 .arg(i % 60, 2, 10, QChar('0'));
-        a.station->LogQso(QString("K%1ZZ").arg(i), time, "20m", "CW", "5");
-    }
+// A pairs with B (asking again while the request or its answer is lost).
+bool Pair(Side &a, Side &b) {
     if (!Pump([&] { return a.station->Link().GetRowNumber("127.0.0.3") >= 0; }, 20000))
-        return -1;
-    // The pairing queues every QSO of A for B ("Send all logged QSOs?" is answered yes); the
-    // time runs from the pairing until B holds them all.
-    QElapsedTimer t;
+        return false;
     for (int attempt = 0; attempt < 20 && a.station->Link().Partners().empty(); ++attempt) {
-        t.start();
         a.station->Link().RequestSync("127.0.0.3");
         Pump([&] { return !a.station->Link().Partners().empty() && !b.station->Link().Partners().empty(); },
              1000);
     }
-    if (a.station->Link().Partners().empty())
+    return !a.station->Link().Partners().empty();
+}
+
+// Seconds until kQsos logged at A are at B and A's queue is empty; -1 when they never were.
+double Run(double loss, int port, const QString &key) {
+    QTemporaryDir dir;
+    Side a("127.0.0.2", "A", dir.path(), port, loss, key);
+    Side b("127.0.0.3", "B", dir.path(), port, loss, key);
+    for (int i = 0; i < kQsos; ++i)
+        a.station->LogQso(QString("K%1ZZ").arg(i), Time(i), "20m", "CW", "5");
+    // The pairing queues every QSO of A for B ("Send all logged QSOs?" is answered yes); the
+    // time runs from the pairing until B holds them all. The two know each other first (an
+    // announcement lost behind A's notices of its QSOs is made good by the next one, seconds
+    // later; that wait is not replication).
+    if (!Pump(
+            [&] {
+                return a.station->Link().GetRowNumber("127.0.0.3") >= 0 &&
+                       b.station->Link().GetRowNumber("127.0.0.2") >= 0;
+            },
+            20000))
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    if (!Pair(a, b))
         return -1;
     if (!Pump(
             [&] { return a.station->Queued() == 0 && SetupQueries::QsoCount(b.station->Db(), {}) == kQsos; },
@@ -111,14 +144,111 @@ double Run(double loss, int port) {
     return seconds;
 }
 
+// Resident memory of the process in MB.
+double RssMb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+QByteArray Promise(qint32 length, int have) {
+    QByteArray b(8, '\0');
+    qToBigEndian<qint32>(length, b.data());
+    qToBigEndian<qint32>(14, b.data() + 4);
+    return b + QByteArray(have, 'x');
+}
+
+struct Flood {
+    double before = 0, peak = 0;
+    int logged = 0;
+    qint64 refused = 0;
+};
+
+Flood RunFlood(int port) {
+    Flood out;
+    QTemporaryDir dir;
+    Side a("127.0.0.2", "A", dir.path(), port, 0, {});
+    Side b("127.0.0.3", "B", dir.path(), port, 0, {});
+    if (!Pair(a, b))
+        return out;
+    Pump([&] { return a.station->Queued() == 0; }, 5000);
+    out.before = out.peak = RssMb();
+    const QHostAddress target("127.0.0.2");
+    int logged = 0;
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        out.peak = std::max(out.peak, RssMb());
+    };
+    const auto logOne = [&] {
+        a.station->LogQso(QString("DL%1FL").arg(logged), Time(5000 + logged), "40m", "CW", "7");
+        ++logged;
+    };
+
+    // 100,000 datagrams of a host that is no partner, and of the partner's address on a wrong port.
+    QUdpSocket stranger, spoof;
+    stranger.bind(QHostAddress("127.0.0.9"), 0);
+    spoof.bind(QHostAddress("127.0.0.3"), 0);
+    const QByteArray kinds[] = {
+        fw::UdpGroupSocket::Encode(1, {}),
+        fw::UdpGroupSocket::Encode(fw::UdpGroupSocket::kHere, {}),
+        fw::UdpGroupSocket::Encode(kAddQso, "1\x02" + QString(300, 'r') + "\x02" + "1"),
+        Promise(1 << 30, 100),
+        fw::UdpGroupSocket::Encode(kDeleteQso, "2\x02"
+                                               "2024-03-16 10:00:01\x01K0ZZ\x01"
+                                               "20m\x02"
+                                               "1"),
+    };
+    for (int i = 0; i < 100000; ++i) {
+        QUdpSocket &from = i % 5 == 4 ? spoof : stranger;
+        from.writeDatagram(kinds[i % 5], target, quint16(port));
+        if (i % 50 == 49)
+            settle();
+        if (i % 4000 == 3999)
+            logOne();
+    }
+    // 4,000 partial 60,000-byte datagrams, each from its own address.
+    const QByteArray partial = Promise(65000, 60000 - 8);
+    for (int i = 0; i < 4000; ++i) {
+        QUdpSocket s;
+        if (s.bind(QHostAddress(QString("127.0.%1.%2").arg(16 + i / 250).arg(1 + i % 250)), 0))
+            s.writeDatagram(partial, target, quint16(port));
+        if (i % 2 == 1)
+            settle();
+        if (i % 160 == 159)
+            logOne();
+    }
+    settle();
+    Pump([&] { return a.station->Queued() == 0; }, 30000);
+    out.peak = std::max(out.peak, RssMb());
+    out.logged = int(
+        b.station->Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign LIKE 'DL%FL'").IntegerValue());
+    const Refusals r = a.station->Link().Refused();
+    out.refused = r.unkeyed + r.wrongPort + r.malformed + r.partials + r.strangers;
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int port = 40000 + int(getpid() % 20000);
-    const double clean = Run(0, port);
-    const double lossy = Run(0.2, port + 1);
+    const double clean = Run(0, port, {});
+    const double lossy = Run(0.2, port + 1, {});
+    const double cleanKey = Run(0, port + 2, "Team 7");
+    const double lossyKey = Run(0.2, port + 3, "Team 7");
+    const Flood flood = RunFlood(port + 4);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
     std::printf("lan_converge_20pct_loss_s: %.2f\n", lossy);
-    return clean > 0 && lossy > 0 ? 0 : 1;
+    std::printf("lan_sync_qso_per_s_key: %.0f\n", cleanKey > 0 ? kQsos / cleanKey : 0.0);
+    std::printf("lan_converge_20pct_loss_s_key: %.2f\n", lossyKey);
+    std::printf("lan_flood_rss_before_mb: %.1f\n", flood.before);
+    std::printf("lan_flood_rss_mb: %.1f\n", flood.peak);
+    std::printf("lan_flood_logged: %d\n", flood.logged);
+    std::printf("lan_flood_refused: %lld\n", static_cast<long long>(flood.refused));
+    return clean > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 && flood.logged == 50 ? 0 : 1;
 }

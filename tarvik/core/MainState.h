@@ -41,6 +41,7 @@ struct LanOptions {
     int Port = 0;    // UDP port of the station group
     int LanMode = 0; // 0 off, 1 on
     bool LANOn = false, SendDX = false, UseDX = false, RefreshLog = false, RefreshStat = false;
+    QString Key; // the LAN key ("LanKey"): the code every datagram carries; empty for none
 };
 
 // The contest of the open log and its scoring.

@@ -6,9 +6,11 @@
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
 
 #include "framework/core/Format.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 namespace tarvik::lan {
@@ -86,7 +88,13 @@ void Undo(fw::Database &db, LogEvents &events, const std::vector<LogEvent> &hear
 } // namespace
 
 Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
-    : db_(db), events_(events), ctx_(std::move(ctx)), columns_(db.ColumnNamesOf(QStringLiteral("logbook"))) {}
+    : db_(db), events_(events), ctx_(std::move(ctx)), columns_(db.ColumnNamesOf(QStringLiteral("logbook"))),
+      marks_(LanMarks::HasMarks(db).value_or(true)), pending_(LanMarks::HasPending(db).value_or(true)) {}
+
+ApplyOutcome Applier::Failed() {
+    return Outcome(Applied::Failed, db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be read")
+                                                                 : db_.ErrorMessage());
+}
 
 fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns) {
     fw::DatabaseRecord r;
@@ -154,6 +162,18 @@ std::vector<ApplyOutcome> Applier::AddQsos(const QStringList &records) {
             out[size_t(i)] = Outcome(Applied::AlreadyDone);
             continue;
         }
+        if (marks_) {
+            // Deleted here, or moved on by an edit: it never comes back.
+            const auto mark = LanMarks::Find(db_, Key{q.DateTime, q.Callsign, q.Band, q.Mode});
+            if (!mark) {
+                out[size_t(i)] = Failed();
+                continue;
+            }
+            if (*mark) {
+                out[size_t(i)] = Outcome(Applied::AlreadyDone);
+                continue;
+            }
+        }
         batch.insert(key);
         rows.push_back(RowOf(q, ctx_, columns_));
         rowOf.push_back(size_t(i));
@@ -161,8 +181,15 @@ std::vector<ApplyOutcome> Applier::AddQsos(const QStringList &records) {
     if (rows.empty())
         return out;
     const auto written = DBModul::LogWriter(db_, events_).InsertMany(rows, LogEvent::Origin::Lan);
-    for (size_t r = 0; r < written.size(); ++r)
+    for (size_t r = 0; r < written.size(); ++r) {
         out[rowOf[r]] = written[r].ok ? Outcome(Applied::Done) : Outcome(Applied::Failed, written[r].error);
+        if (written[r].ok && pending_) {
+            const QSO q = ParseQsoRecord(records[int(rowOf[r])], ctx_.contestIdx);
+            if (!Live(Key{q.DateTime, q.Callsign, q.Band, q.Mode}))
+                out[rowOf[r]] = Failed();
+        }
+    }
+    Drain();
     return out;
 }
 
@@ -184,15 +211,16 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     for (size_t i = 0; i < entries.size();) {
         if (entries[i].kind != EntryKind::AddQSO) {
             const QString &v = entries[i].value;
+            const QString &from = entries[i].source;
             switch (entries[i].kind) {
             case EntryKind::DeleteQSO:
-                out[i] = Delete(v);
+                out[i] = Delete(v, from);
                 break;
             case EntryKind::EditQSO:
-                out[i] = Edit(v);
+                out[i] = Edit(v, from);
                 break;
             case EntryKind::AddNote:
-                out[i] = Note(v);
+                out[i] = Note(v, from);
                 break;
             case EntryKind::AddQSO:
                 break;
@@ -221,58 +249,163 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     return out;
 }
 
-ApplyOutcome Applier::Delete(const QString &key) {
+// ---- deletions, edits and notes -------------------------------------------------------------
+
+Applier::Found Applier::Follow(const Key &key) {
+    Found f;
+    Key k = key;
+    for (int hop = 0; hop < 16; ++hop) {
+        const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
+        if (!ids) {
+            f.error = true;
+            return f;
+        }
+        if (!ids->empty()) {
+            f.id = ids->front();
+            f.key = k;
+            return f;
+        }
+        f.path.push_back(k);
+        if (!marks_)
+            return f;
+        const auto mark = LanMarks::Find(db_, k);
+        if (!mark) {
+            f.error = true;
+            return f;
+        }
+        if (!*mark || (*mark)->kind == LanMarks::Mark::Kind::Deleted)
+            return f;
+        k = (*mark)->to;
+    }
+    return f;
+}
+
+bool Applier::Live(const Key &key) {
+    if (marks_ && !LanMarks::ClearKey(db_, key))
+        return false;
+    if (pending_)
+        live_.push_back(key);
+    return true;
+}
+
+// The kept changes of the keys that became live, oldest first; what they make live follows.
+void Applier::Drain() {
+    if (draining_)
+        return; // the loop below goes on with what the change made live
+    draining_ = true;
+    const auto done = qScopeGuard([this] { draining_ = false; });
+    for (int steps = 0; !live_.empty() && steps < 1000; ++steps) {
+        const Key key = live_.front();
+        live_.pop_front();
+        const auto due = LanMarks::PendingFor(db_, key);
+        if (!due)
+            continue; // they stay kept
+        for (const LanMarks::Pending &p : *due) {
+            if (!LanMarks::Forget(db_, p.id))
+                break;
+            const std::optional<EntryKind> kind = KindOfText(p.kind);
+            ApplyOutcome o = Outcome(Applied::Impossible);
+            if (kind == EntryKind::EditQSO)
+                o = Edit(p.value, p.source);
+            else if (kind == EntryKind::AddNote)
+                o = Note(p.value, p.source);
+            if (o.result == Applied::Failed) // kept for the next time its QSO shows
+                LanMarks::Keep(db_, p.kind, p.key, p.value, p.source);
+        }
+    }
+}
+
+ApplyOutcome Applier::Keep(EntryKind kind, const Key &key, const QString &value, const QString &source) {
+    int dropped = 0;
+    if (!LanMarks::Keep(db_, KindText(kind), key, value, source, &dropped))
+        return Failed();
+    pending_ = true;
+    if (dropped > 0)
+        notices_ << QStringLiteral("%1 LAN changes kept for QSOs that never came were dropped to make room.")
+                        .arg(dropped);
+    return Outcome(Applied::Kept);
+}
+
+// The QSO found (when it is here) goes; every key named is marked deleted, and what was kept
+// for those keys goes with them.
+ApplyOutcome Applier::DeleteAt(const Found &f, std::vector<Key> keys, const QString &source) {
+    if (f.id >= 0) {
+        const DBModul::UpdateResult u = DBModul::LogWriter(db_, events_).Delete(f.id, LogEvent::Origin::Lan);
+        if (u.status == DBModul::RowWrite::Failed)
+            return Outcome(Applied::Failed, u.error);
+        keys.push_back(f.key);
+    }
+    for (const Key &k : keys)
+        if (!LanMarks::SetDeleted(db_, k, source) || !LanMarks::ForgetKey(db_, k))
+            return Failed();
+    marks_ = true;
+    return Outcome(f.id >= 0 ? Applied::Done : Applied::AlreadyDone);
+}
+
+std::optional<bool> Applier::MarkedDeleted(const Key &key) {
+    if (!marks_)
+        return false;
+    const auto mark = LanMarks::Find(db_, key);
+    if (!mark)
+        return std::nullopt;
+    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted;
+}
+
+// What is addressed to the key of an edit that lost goes to `to`; what was kept for it follows.
+bool Applier::Redirect(const Key &key, const Key &to, const QString &source) {
+    if (!LanMarks::SetLost(db_, key, to, source))
+        return false;
+    marks_ = true;
+    if (pending_)
+        live_.push_back(key);
+    return true;
+}
+
+ApplyOutcome Applier::Delete(const QString &key, const QString &source) {
     const QsoKey k = ParseQsoKey(key);
     if (k.datetime.isEmpty() || k.call.isEmpty() || k.band.isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete key"));
+    const Key mk{k.datetime, k.call, k.band, k.mode};
     const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
     if (!ids)
-        return Outcome(Applied::Failed, db_.ErrorMessage());
-    if (ids->empty())
-        return Outcome(Applied::AlreadyDone);
-    DBModul::LogWriter writer(db_, events_);
-    for (std::int64_t id : *ids) {
-        const DBModul::UpdateResult u = writer.Delete(id, LogEvent::Origin::Lan);
-        if (u.status == DBModul::RowWrite::Failed)
-            return Outcome(Applied::Failed, u.error);
-    }
-    return Outcome(Applied::Done);
+        return Failed();
+    if (ids->size() > 1) // the same QSO twice: both go
+        for (size_t i = 1; i < ids->size(); ++i)
+            if (const auto u = DBModul::LogWriter(db_, events_).Delete((*ids)[i], LogEvent::Origin::Lan);
+                u.status == DBModul::RowWrite::Failed)
+                return Outcome(Applied::Failed, u.error);
+    // Not here: moved on by an edit (it goes where it stands), deleted before, or not come
+    // yet (the mark keeps it out).
+    const auto before = MarkedDeleted(mk);
+    const Found f = ids->empty() ? Follow(mk) : Found{false, ids->front(), mk, {}};
+    if (f.error || !before)
+        return Failed();
+    const ApplyOutcome o = DeleteAt(f, f.path.empty() ? std::vector<Key>{mk} : f.path, source);
+    if (o.result == Applied::AlreadyDone && !*before)
+        return Outcome(Applied::Kept);
+    return o;
 }
 
-ApplyOutcome Applier::Edit(const QString &value) {
-    const auto e = ParseEditEntry(value);
-    if (!e || e->old.datetime.isEmpty() || e->old.call.isEmpty() || e->Value(1).isEmpty() ||
-        e->Value(2).isEmpty())
-        return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
-    const auto ids = SyncQueries::QsoIds(db_, e->old.datetime, e->old.call, e->old.band, e->old.mode);
-    if (!ids)
-        return Outcome(Applied::Failed, db_.ErrorMessage());
-    if (ids->empty()) {
-        // Already edited here when the QSO stands under its new key.
-        const auto now = SyncQueries::QsoIds(db_, e->Value(1), e->Value(2), e->Value(3), e->Value(4));
-        if (!now)
-            return Outcome(Applied::Failed, db_.ErrorMessage());
-        return now->empty() ? Outcome(Applied::Impossible, QStringLiteral("the QSO is not in the log"))
-                            : Outcome(Applied::AlreadyDone);
-    }
+// The new values of an edit written into one row.
+ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     const ContestType &contest = ContestCaps(ctx_.contestIdx);
-    const QString call = e->Value(2);
-    const QString dxcc = e->Value(8) == QLatin1String("??") ? QString() : e->Value(8);
-    const QString numRX = e->Value(13);
+    const QString call = e.Value(2);
+    const QString dxcc = e.Value(8) == QLatin1String("??") ? QString() : e.Value(8);
+    const QString numRX = e.Value(13);
     fw::DatabaseRecord c;
-    c.Column("datetime", e->Value(1));
+    c.Column("datetime", e.Value(1));
     c.Column("callsign", call);
-    c.Column("band", e->Value(3));
-    c.Column("mode", e->Value(4));
-    c.IntegerColumn("rsttx", fw::ValInt(e->Value(5)));
-    c.IntegerColumn("rstrx", fw::ValInt(e->Value(6)));
-    c.IntegerColumn("cq", contest.zone == ZoneKind::CQ ? fw::ValInt(numRX) : fw::ValInt(e->Value(7)));
+    c.Column("band", e.Value(3));
+    c.Column("mode", e.Value(4));
+    c.IntegerColumn("rsttx", fw::ValInt(e.Value(5)));
+    c.IntegerColumn("rstrx", fw::ValInt(e.Value(6)));
+    c.IntegerColumn("cq", contest.zone == ZoneKind::CQ ? fw::ValInt(numRX) : fw::ValInt(e.Value(7)));
     c.Column("dxcc", dxcc);
-    c.Column("cnt", e->Value(9));
-    c.Column("trcvr", e->Value(10));
-    c.Column("op", e->Value(11));
+    c.Column("cnt", e.Value(9));
+    c.Column("trcvr", e.Value(10));
+    c.Column("op", e.Value(11));
     if (contest.exchange) {
-        c.Column("numtx", e->Value(12));
+        c.Column("numtx", e.Value(12));
         c.Column("numrx", numRX);
         if (contest.builtin) {
             QString m2;
@@ -290,21 +423,130 @@ ApplyOutcome Applier::Edit(const QString &value) {
             c.Column("callarea", ctx_.callAreaValue ? ctx_.callAreaValue(dxcc, call) : QString());
         }
     }
-    return FromWrite(DBModul::LogWriter(db_, events_).Update(ids->front(), c, LogEvent::Origin::Lan));
+    return FromWrite(DBModul::LogWriter(db_, events_).Update(id, c, LogEvent::Origin::Lan));
 }
 
-ApplyOutcome Applier::Note(const QString &value) {
+ApplyOutcome Applier::Edit(const QString &value, const QString &source) {
+    const auto e = ParseEditEntry(value);
+    if (!e || e->old.datetime.isEmpty() || e->old.call.isEmpty() || e->Value(1).isEmpty() ||
+        e->Value(2).isEmpty())
+        return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
+    const Key from{e->old.datetime, e->old.call, e->old.band, e->old.mode};
+    const Key to{e->Value(1), e->Value(2), e->Value(3), e->Value(4)};
+    const QString values = logging::SplitValue(value).value(1);
+    const bool moves = to != from;
+    // A key that was deleted: a station that saw the QSO there deleted it.
+    const auto toDeleted = moves ? MarkedDeleted(to) : std::optional<bool>(false);
+    const auto ids = SyncQueries::QsoIds(db_, from.datetime, from.call, from.band, from.mode);
+    const auto there = moves ? SyncQueries::QsoIds(db_, to.datetime, to.call, to.band, to.mode) : ids;
+    if (!ids || !there || !toDeleted)
+        return Failed();
+
+    if (!ids->empty()) {
+        if (*toDeleted) {
+            const ApplyOutcome o = DeleteAt(Found{false, ids->front(), from, {}}, {}, source);
+            return o.result == Applied::Done && !LanMarks::SetMoved(db_, from, to, values, source) ? Failed()
+                                                                                                   : o;
+        }
+        ApplyOutcome o = Outcome(Applied::Done);
+        if (moves && !there->empty()) {
+            // The edited QSO is here already (its owner sent it as it is now): the old row goes.
+            for (std::int64_t id : *ids)
+                if (const auto u = DBModul::LogWriter(db_, events_).Delete(id, LogEvent::Origin::Lan);
+                    u.status == DBModul::RowWrite::Failed)
+                    return Outcome(Applied::Failed, u.error);
+        } else {
+            o = EditRow(ids->front(), *e);
+        }
+        if (o.result != Applied::Done || !moves)
+            return o;
+        if (!LanMarks::SetMoved(db_, from, to, values, source) || !Live(to))
+            return Failed();
+        marks_ = true;
+        Drain();
+        return o;
+    }
+
+    const auto mark = marks_ ? LanMarks::Find(db_, from)
+                             : std::optional<std::optional<LanMarks::Mark>>(std::optional<LanMarks::Mark>());
+    if (!mark)
+        return Failed();
+    if (!*mark) {
+        // Not here yet. When the QSO stands here as the edit leaves it, it is done.
+        if (!there->empty())
+            return Outcome(Applied::AlreadyDone);
+        return Keep(EntryKind::EditQSO, from, value, source);
+    }
+    const LanMarks::Mark &m = **mark;
+    using Kind = LanMarks::Mark::Kind;
+    // Deleted: the deletion wins. The same edit again, or an edit that keeps the key against
+    // one that moved it: nothing to do.
+    if (m.kind == Kind::Deleted || (m.kind == Kind::Moved && (m.values == values || !moves)))
+        return Outcome(Applied::AlreadyDone);
+    if (m.kind == Kind::Lost || values < m.values) {
+        // An edit of a key that lost, or the smaller of two moves, loses: what is addressed to
+        // its new key goes where the QSO stands; a deletion of that key deletes it there.
+        if (!moves)
+            return Outcome(Applied::AlreadyDone);
+        if (*toDeleted) {
+            const Found f = Follow(m.to);
+            return f.error ? Failed() : DeleteAt(f, f.path, source);
+        }
+        if (there->empty() && !Redirect(to, m.to, source))
+            return Failed();
+        Drain();
+        return Outcome(Applied::AlreadyDone);
+    }
+    // The larger of two moves wins: the QSO goes to its key from wherever the other edit and
+    // the edits after it took it, and their keys lead there.
+    const Found f = Follow(m.to);
+    if (f.error)
+        return Failed();
+    if (!LanMarks::SetMoved(db_, from, to, values, source))
+        return Failed();
+    if (f.id < 0 || *toDeleted) { // deleted meanwhile, or at its new key: the deletion wins
+        std::vector<Key> keys = f.path;
+        keys.push_back(to);
+        return DeleteAt(f, keys, source);
+    }
+    const ApplyOutcome o = EditRow(f.id, *e);
+    if (o.result != Applied::Done)
+        return o;
+    notices_ << QStringLiteral("The QSO %1 was edited at two stations at once; every log keeps %2.")
+                    .arg(DescribeEntry(EntryKind::EditQSO, value).section(QLatin1Char(' '), 1),
+                         to.call + QLatin1Char(' ') + to.band);
+    std::vector<Key> lost = f.path;
+    lost.push_back(f.key);
+    for (const Key &k : lost)
+        if (k != to && !Redirect(k, to, source))
+            return Failed();
+    if (!Live(to))
+        return Failed();
+    Drain();
+    return o;
+}
+
+ApplyOutcome Applier::Note(const QString &value, const QString &source) {
     const auto n = ParseNoteEntry(value);
     if (!n || n->key.datetime.isEmpty() || n->key.call.isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete note"));
-    const auto ids = SyncQueries::QsoIds(db_, n->key.datetime, n->key.call, n->key.band, std::nullopt);
-    if (!ids)
-        return Outcome(Applied::Failed, db_.ErrorMessage());
-    if (ids->empty())
-        return Outcome(Applied::Impossible, QStringLiteral("the QSO is not in the log"));
-    if (DBModul::QsoNote(db_, ids->front()) == n->note)
+    const Key key{n->key.datetime, n->key.call, n->key.band, std::nullopt};
+    const Found f = Follow(key);
+    if (f.error)
+        return Failed();
+    if (f.id < 0) {
+        const auto mark = marks_
+                              ? LanMarks::Find(db_, key)
+                              : std::optional<std::optional<LanMarks::Mark>>(std::optional<LanMarks::Mark>());
+        if (!mark)
+            return Failed();
+        if (*mark) // its QSO was deleted
+            return Outcome(Applied::AlreadyDone);
+        return Keep(EntryKind::AddNote, key, value, source);
+    }
+    if (DBModul::QsoNote(db_, f.id) == n->note)
         return Outcome(Applied::AlreadyDone);
-    return FromWrite(DBModul::LogWriter(db_, events_).SetNote(ids->front(), n->note, LogEvent::Origin::Lan));
+    return FromWrite(DBModul::LogWriter(db_, events_).SetNote(f.id, n->note, LogEvent::Origin::Lan));
 }
 
 } // namespace tarvik::lan

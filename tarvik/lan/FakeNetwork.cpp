@@ -1,5 +1,7 @@
 #include "tarvik/lan/FakeNetwork.h"
 
+#include "tarvik/lan/LanKey.h"
+
 #include <algorithm>
 
 namespace tarvik::lan {
@@ -83,9 +85,10 @@ public:
         if (net_ && net_->stations_.value(address_) == this)
             net_->stations_.remove(address_);
     }
+    void SetKey(const QByteArray &key) override { key_ = key; }
     bool Start(int) override {
         started_ = true;
-        framers_.clear();
+        reassembly_.Clear();
         Group(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}));
         members_.clear();
         Group(UdpGroupSocket::Encode(UdpGroupSocket::kAsk, {}));
@@ -107,9 +110,10 @@ public:
         const QByteArray bytes = UdpGroupSocket::Encode(command, text);
         if (!started_ || bytes.isEmpty() || !net_)
             return false;
-        net_->Send(address_, member, bytes);
+        net_->Send(address_, member, Seal(bytes, key_));
         return true;
     }
+    Refusals Refused() const override { return refused_; }
     void Announce() override {
         if (started_)
             Group(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}));
@@ -117,14 +121,21 @@ public:
     QStringList OwnAddresses() const override { return {address_}; }
 
     // A datagram arrives.
-    void Deliver(const QString &from, const QByteArray &bytes) {
+    void Deliver(const QString &from, const QByteArray &sealed) {
         if (!started_)
             return;
-        for (const auto &m : framers_[from].Feed(bytes)) {
+        const std::optional<QByteArray> bytes = Unseal(sealed, key_);
+        if (!bytes) {
+            ++refused_.unkeyed;
+            if (sink_)
+                sink_->RefusedMore();
+            return;
+        }
+        for (const auto &m : reassembly_.Feed(from, *bytes, net_ ? net_->time_.Now() : 0)) {
             switch (m.command) {
             case UdpGroupSocket::kAsk:
                 if (net_)
-                    net_->Send(address_, from, UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}));
+                    net_->Send(address_, from, Seal(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}), key_));
                 break;
             case UdpGroupSocket::kHere:
                 if (!members_.contains(from)) {
@@ -151,15 +162,19 @@ private:
     bool Group(const QByteArray &bytes) {
         if (!net_)
             return false;
-        for (const QString &to : net_->stations_.keys())
+        QStringList all = net_->stations_.keys();
+        all.sort(); // the same order in every run
+        for (const QString &to : std::as_const(all))
             if (to != address_)
-                net_->Send(address_, to, bytes);
+                net_->Send(address_, to, Seal(bytes, key_));
         return true;
     }
     QString address_;
     bool started_ = false;
     QSet<QString> members_;
-    QHash<QString, fw::MessageFramer> framers_;
+    Reassembler reassembly_;
+    QByteArray key_;
+    Refusals refused_;
 };
 
 FakeNetwork::FakeNetwork(FakeTime &time, unsigned seed) : time_(time), random_(seed) {}
@@ -180,10 +195,33 @@ void FakeNetwork::Cut(const QString &address, bool cut) {
         cut_.remove(address);
 }
 
+namespace {
+QString LinkName(const QString &a, const QString &b) {
+    return a < b ? a + QLatin1Char('|') + b : b + QLatin1Char('|') + a;
+}
+} // namespace
+
+void FakeNetwork::CutLink(const QString &a, const QString &b, bool cut) {
+    if (cut)
+        cutLinks_.insert(LinkName(a, b));
+    else
+        cutLinks_.remove(LinkName(a, b));
+}
+
+void FakeNetwork::Inject(const QString &from, const QString &to, const QByteArray &bytes) {
+    time_.At(time_.Now() + rates.latencyMs, [this, from, to, bytes] {
+        if (Station *s = stations_.value(to))
+            s->Deliver(from, bytes);
+    });
+}
+
 void FakeNetwork::Send(const QString &from, const QString &to, const QByteArray &bytes) {
     ++sent_;
+    if (Tap)
+        Tap(from, to, bytes);
     std::uniform_real_distribution<double> chance(0, 1);
-    if (cut_.contains(from) || cut_.contains(to) || chance(random_) < rates.loss) {
+    if (cut_.contains(from) || cut_.contains(to) || cutLinks_.contains(LinkName(from, to)) ||
+        chance(random_) < rates.loss) {
         ++lost_;
         return;
     }
@@ -193,7 +231,7 @@ void FakeNetwork::Send(const QString &from, const QString &to, const QByteArray 
         if (chance(random_) < rates.reorder)
             at += std::uniform_int_distribution<int>(1, std::max(1, rates.maxExtraMs))(random_);
         time_.At(at, [this, from, to, bytes] {
-            if (cut_.contains(to))
+            if (cut_.contains(to) || cutLinks_.contains(LinkName(from, to)))
                 return;
             if (Station *s = stations_.value(to))
                 s->Deliver(from, bytes);

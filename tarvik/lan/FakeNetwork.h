@@ -1,15 +1,19 @@
 #pragma once
 // A LAN in memory for tests and benchmarks: time that moves only when told (FakeTime), and
-// stations whose messages travel as the group socket's bytes, with a set latency, loss,
-// duplication and reordering, in a repeatable order (seeded).
+// stations whose messages travel as the group socket's bytes (with the code of a LAN key when
+// one is set), with a set latency, loss, duplication and reordering, in a repeatable order
+// (seeded).
 
+#include "tarvik/lan/Reassembler.h"
 #include "tarvik/lan/Transport.h"
 
 #include "framework/core/UdpGroupSocket.h"
 
 #include <QByteArray>
+
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -58,6 +62,13 @@ public:
     std::unique_ptr<Transport> Join(const QString &address);
     // A cut station neither sends nor receives (a pulled cable).
     void Cut(const QString &address, bool cut);
+    // Nothing passes between the two stations, either way (a network split).
+    void CutLink(const QString &a, const QString &b, bool cut);
+    // Sees every datagram sent (before it is lost or delivered).
+    std::function<void(const QString &from, const QString &to, const QByteArray &bytes)> Tap;
+    // A datagram that claims to come from `from` reaches `to` after the latency (a replay, a
+    // stranger that forges an address).
+    void Inject(const QString &from, const QString &to, const QByteArray &bytes);
     int Sent() const { return sent_; }
     int Lost() const { return lost_; }
 
@@ -68,6 +79,7 @@ private:
     std::mt19937 random_;
     QHash<QString, Station *> stations_;
     QSet<QString> cut_;
+    QSet<QString> cutLinks_; // "a|b" with a before b
     int sent_ = 0, lost_ = 0;
 };
 

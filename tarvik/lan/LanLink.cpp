@@ -2,6 +2,9 @@
 // queues of the partners and the following of the log's events.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/lan/LanKey.h"
+
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
@@ -67,6 +70,7 @@ void LanLink::Init() {
 void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
+    transport_.SetKey(KeyBytes(options_.Key));
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
     on_ = true;
@@ -79,6 +83,7 @@ void LanLink::StopLink() {
         p.queue->Flush(c);
     pending_.clear(); // not answered: the partners send them again
     pendingKeys_.clear();
+    syncAsked_.clear(); // an answer to a request of before the restart is not taken
     transport_.Stop();
     partners_.clear();
     members_.clear();
@@ -119,6 +124,33 @@ void LanLink::HandleError() {
     restartAt_ = now + qint64(settings_.errorRestartMs) * (1 << std::min(errorStreak_ - 1, 10));
 }
 
+void LanLink::RefusedMore() {
+    if (refusedDirty_)
+        return; // the views hear of it with the next showing
+    Turn t(*this);
+    refusedDirty_ = true;
+}
+
+Refusals LanLink::Refused() const {
+    Refusals r = transport_.Refused();
+    r.unasked = unaskedAnswers_;
+    return r;
+}
+
+QString RefusedText(const Refusals &r) {
+    QStringList parts;
+    const auto add = [&parts](qint64 n, const char *what) {
+        if (n > 0)
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
+    };
+    add(r.unkeyed, "without the key");
+    add(r.wrongPort, "from a wrong port");
+    add(r.malformed + r.partials, "broken");
+    add(r.strangers, "from too many stations");
+    add(r.unasked, "unasked answers");
+    return parts.isEmpty() ? QString() : QStringLiteral("Dropped: ") + parts.join(QStringLiteral(", "));
+}
+
 // ---- time ----------------------------------------------------------------------------------
 
 void LanLink::Rearm() {
@@ -143,6 +175,8 @@ void LanLink::Rearm() {
                 earlier(p.queue->NextDue());
     }
     earlier(sweepAt_);
+    if (refusedDirty_)
+        earlier(refusedShownAt_ < 0 ? now : refusedShownAt_ + 1000);
     clock_.Arm(due < 0 ? -1 : std::max(due, now));
 }
 
@@ -156,6 +190,11 @@ void LanLink::Tick() {
         StartLink();
     }
     ApplyPending();
+    if (refusedDirty_ && (refusedShownAt_ < 0 || now >= refusedShownAt_ + 1000)) {
+        refusedDirty_ = false;
+        refusedShownAt_ = now;
+        Changed();
+    }
     if (!on_)
         return;
     if (announceAt_ >= 0 && now >= announceAt_) {
@@ -422,11 +461,30 @@ void LanLink::QueueLocal(const LogEvent &e) {
         Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());
         return;
     }
+    if (!tables->isEmpty() && !MarkLocal(*db, e))
+        Report(QStringLiteral("The LAN cannot note the change of %1: %2")
+                   .arg(DescribeEntry(*KindOfText(kind), value), db->ErrorMessage()));
     QStringList failed;
     QString error;
     if (!SyncQueries::Enqueue(*db, *tables, kind, value, &failed, &error))
         Report(QStringLiteral("The change could not be queued for %1: %2")
                    .arg(failed.join(QStringLiteral(", ")), error));
+}
+
+// A key this station deleted, or moved away from by an edit, is marked: a partner that sends
+// the QSO again under it, late or replayed, does not bring it back.
+bool LanLink::MarkLocal(fw::Database &db, const LogEvent &e) {
+    const QSO &q = e.qso;
+    const LanMarks::Key now{q.DateTime, q.Callsign, q.Band, q.Mode};
+    if (e.kind == LogEvent::Kind::QsoDeleted)
+        return LanMarks::SetDeleted(db, now, QString());
+    if (e.kind != LogEvent::Kind::QsoEdited)
+        return true;
+    const LanMarks::Key was{e.before.DateTime, e.before.Callsign, e.before.Band, e.before.Mode};
+    if (was == now)
+        return true;
+    const logging::LanEdit edit = logging::EditOf(e.before, q, host_.ContestIdx());
+    return LanMarks::SetMoved(db, was, now, edit.newValues, QString()) && LanMarks::ClearKey(db, now);
 }
 
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.

@@ -7,7 +7,9 @@
 // queued for every partner log in the same transaction as the change, and goes out once it
 // is committed. What partners send is applied through the log layer's writer (origin Lan),
 // what arrives together in one transaction, and acknowledged only after its commit; a repeat
-// is recognised and only acknowledged again.
+// is recognised and only acknowledged again, and a change whose QSO has not come yet is kept
+// in the log until it comes (Apply.h). A partner is registered only by the answer to this
+// station's own sync request, or by its pairing check when this log holds its sync table.
 //
 // All of it runs on one thread; time comes from the Clock (one wake-up at the next deadline:
 // each partner's repeats, the paced start after a pairing, the station's announcements, the
@@ -69,6 +71,7 @@ public:
         int errorRestarts = 5;         // restarts after errors in a row before the link stays down
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
+        int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
     };
 
     LanLink(LanHost &host, Transport &transport, Clock &clock);
@@ -100,8 +103,11 @@ public:
     // ---- pairing
     // The log-merge dialog asks the group which logs are open (request 10).
     void AskForLogs();
-    // Asks the station at ip to sync with this log (11); false without an open log.
+    // Asks the station at ip to sync with this log (11); false without an open log. Only
+    // the station asked, and only once, can answer it (12): an answer nobody asked for is
+    // ignored and counted.
     bool RequestSync(const QString &ip);
+    int UnaskedAnswers() const { return unaskedAnswers_; }
     // A partner with this station and log name is registered.
     bool IsSynced(const QString &station, const QString &log) const;
     // First pairing with the station at ip from its station/log payload; done runs once the
@@ -125,6 +131,9 @@ public:
     void MemberLeft(const QString &member) override;
     void Received(const QString &sender, int command, const QString &text) override;
     void Error(int code) override;
+    void RefusedMore() override;
+    // What the transport and the link did not take (the LAN status window shows it).
+    Refusals Refused() const;
 
     // The clock's wake-up: repeats, paced starts, announcements, restarts.
     void Tick();
@@ -139,6 +148,7 @@ private:
         QString ip;
         EntryKind kind;
         QueueMessage message;
+        QString source; // the sender's sync table here
     };
     // Every entry point re-arms the clock at the next deadline when it is done.
     class Turn {
@@ -181,6 +191,7 @@ private:
     void ShowUl(const Partner &p);
     void FollowLog();
     void QueueLocal(const LogEvent &e);
+    bool MarkLocal(fw::Database &db, const LogEvent &e);
     void AfterLocal(const LogEvent &e);
     // received entries
     void Entry(Member &m, int command, const QString &text);
@@ -217,11 +228,19 @@ private:
     qint64 lastErrorAt_ = -1;
     qint64 lastReportAt_ = -1;
     int reportsHeld_ = 0;
-    QSet<QString> asking_; // re-pairing questions open (ip + table)
+    QSet<QString> asking_;             // re-pairing questions open (ip + table)
+    QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
+    int unaskedAnswers_ = 0;
+    bool refusedDirty_ = false;  // the views have not seen the latest refusals
+    qint64 refusedShownAt_ = -1; // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     LogEvents::Subscription within_, after_;
 };
+
+// The refusals for the operator: "Dropped: " and the counts that are not 0 ("12 without the
+// key, 3 from a wrong port, ..."); empty when nothing was dropped.
+QString RefusedText(const Refusals &r);
 
 // The program's link (the main window's), for the LAN windows; nullptr when there is none.
 LanLink *CurrentLink();

@@ -3,6 +3,7 @@
 // partner after a pairing check, and the removal of a sync table.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -18,6 +19,7 @@ bool LanLink::RequestSync(const QString &ip) {
     if (!host_.Log())
         return false;
     transport_.SendTo(ip, kSyncRequest, StationLog(host_.Station(), host_.LogName()));
+    syncAsked_.insert(ip, Now());
     return true;
 }
 
@@ -157,7 +159,14 @@ bool LanLink::DropSyncTable(const QString &table) {
     if (Partner *p = PartnerOfTable(table))
         Unregister(p->info.ip);
     QString error;
-    const bool ok = SyncQueries::DropSyncTable(*db, table, &error);
+    bool ok = SyncQueries::DropSyncTable(*db, table, &error);
+    // What that partner sent that waits here goes with it; with no partner left, all of it.
+    if (ok) {
+        const auto left = SyncQueries::SyncTables(*db);
+        ok = left && (left->isEmpty() ? LanMarks::ClearAll(*db) : LanMarks::ClearSource(*db, table));
+        if (!ok)
+            error = db->ErrorMessage();
+    }
     if (!ok)
         host_.Tell(error);
     if (options_.LANOn)

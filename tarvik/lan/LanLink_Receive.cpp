@@ -125,12 +125,21 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kSyncRequest:
         SyncRequest(ip, text);
         return;
-    case kSyncAnswer:
+    case kSyncAnswer: {
+        // Only the answer to this station's own request pairs, and only once.
+        const auto asked = syncAsked_.constFind(ip);
+        if (asked == syncAsked_.constEnd() || Now() - *asked > settings_.syncAnswerMs) {
+            ++unaskedAnswers_;
+            RefusedMore();
+            return;
+        }
+        syncAsked_.erase(asked);
         if (IsRefusal(text))
             host_.Tell(QStringLiteral("Sync not possible!"));
         else
             InitSync(text, ip);
         return;
+    }
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
@@ -200,7 +209,8 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
         host_.PartnerDrained(m.ip);
         return;
     }
-    if (!FindPartner(m.ip)) {
+    const Partner *partner = FindPartner(m.ip);
+    if (!partner) {
         NotPartner(m);
         return;
     }
@@ -220,7 +230,7 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
     if (pendingKeys_.contains(key))
         return; // a double of an entry waiting: the answer to that one serves
     pendingKeys_.insert(key);
-    pending_.push_back({m.ip, *kind, q});
+    pending_.push_back({m.ip, *kind, q, partner->info.table});
 }
 
 // Entries from a member that is not registered as a partner: when its station and log are
@@ -261,10 +271,13 @@ void LanLink::ApplyPending() {
     std::vector<Applier::Received> burst;
     burst.reserve(entries.size());
     for (const PendingEntry &e : entries)
-        burst.push_back({e.kind, e.message.value});
-    const std::vector<ApplyOutcome> outcomes = Applier(*db, host_.Events(), ApplyCtx()).Burst(burst);
+        burst.push_back({e.kind, e.message.value, e.source});
+    Applier applier(*db, host_.Events(), ApplyCtx());
+    const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
     for (size_t i = 0; i < entries.size(); ++i)
         Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
+    for (const QString &notice : applier.Notices())
+        Report(notice);
 }
 
 void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
@@ -272,6 +285,7 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
     switch (o.result) {
     case Applied::Done:
     case Applied::AlreadyDone:
+    case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
         memory_[ip].insert(MemoryKey(q), {now, false});
         break;

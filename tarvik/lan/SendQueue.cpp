@@ -1,7 +1,5 @@
 #include "tarvik/lan/SendQueue.h"
 
-#include "framework/core/UdpGroupSocket.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -67,8 +65,7 @@ void SendQueue::Pump(SendContext &c) {
         if (alone)
             break; // it waits until everything before it is acknowledged
         InFlightEntry f{e.id, *kind, e.value, c.now, c.now, 1, BaseRto()};
-        if (fw::UdpGroupSocket::Encode(CommandOf(*kind), BuildQueueMessage(e.id, e.value, Pending()))
-                .isEmpty()) {
+        if (!c.transport.Fits(CommandOf(*kind), BuildQueueMessage(e.id, e.value, Pending()))) {
             ready_.pop_front();
             Drop(c, e.id, QStringLiteral("Too long to send, dropped: ") + DescribeEntry(*kind, e.value));
             continue;

@@ -3,14 +3,9 @@
 #include "framework/core/UdpGroupSocket.h"
 
 #include <QElapsedTimer>
-#include <QNetworkInterface>
 #include <QTimer>
 
 namespace tarvik::lan {
-
-namespace {
-const QString kGroup = QStringLiteral("Tarvik");
-} // namespace
 
 struct EventLoopClock::Impl {
     QElapsedTimer elapsed;
@@ -40,66 +35,8 @@ void EventLoopClock::Arm(qint64 atMs) {
     d_->timer.start(int(std::clamp<qint64>(atMs - NowMs(), 0, 24 * 3600 * 1000)));
 }
 
-GroupSocketTransport::GroupSocketTransport(fw::UdpGroupSocket &socket, bool wireEvents) : socket_(socket) {
-    if (!wireEvents)
-        return;
-    socket_.MemberJoined = [this](const QString &m) {
-        if (sink_)
-            sink_->MemberJoined(m);
-    };
-    socket_.MemberLeft = [this](const QString &m) {
-        if (sink_)
-            sink_->MemberLeft(m);
-    };
-    socket_.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
-        if (sink_)
-            sink_->Received(s, c, t);
-    };
-    socket_.Error = [this](int code) {
-        if (sink_)
-            sink_->Error(code);
-    };
-}
-
-bool GroupSocketTransport::Start(int port) {
-    if (!socket_.Bind(port))
-        return false;
-    socket_.SendToSelf = false;
-    if (!socket_.Register(kGroup))
-        return false;
-    socket_.UpdateMemberList();
-    return true;
-}
-
-void GroupSocketTransport::Stop() {
-    socket_.Unregister();
-    socket_.Close();
-}
-
-bool GroupSocketTransport::IsStarted() const {
-    return socket_.IsBound() && !socket_.Group().isEmpty();
-}
-
-bool GroupSocketTransport::SendToGroup(int command, const QString &text) {
-    return socket_.SendMessageToGroup(command, text);
-}
-
-bool GroupSocketTransport::SendTo(const QString &member, int command, const QString &text) {
-    return socket_.SendMessageToIndividual(member, command, text);
-}
-
-void GroupSocketTransport::Announce() {
-    socket_.Announce();
-}
-
-QStringList GroupSocketTransport::OwnAddresses() const {
-    if (socket_.BindAddress != QHostAddress::AnyIPv4 && socket_.BindAddress != QHostAddress::Any)
-        return {socket_.BindAddress.toString()};
-    QStringList out;
-    for (const QHostAddress &a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            out << a.toString();
-    return out;
+bool Transport::Fits(int command, const QString &text) const {
+    return !fw::UdpGroupSocket::Encode(command, text).isEmpty();
 }
 
 LossyTransport::LossyTransport(Transport &inner, Rates rates, unsigned seed)
@@ -169,6 +106,10 @@ void LossyTransport::Received(const QString &sender, int command, const QString 
 void LossyTransport::Error(int code) {
     if (sink_)
         sink_->Error(code);
+}
+void LossyTransport::RefusedMore() {
+    if (sink_)
+        sink_->RefusedMore();
 }
 
 } // namespace tarvik::lan

@@ -14,10 +14,6 @@
 #include <memory>
 #include <random>
 
-namespace fw {
-class UdpGroupSocket;
-}
-
 namespace tarvik::lan {
 
 // Time for the link: a monotonic clock in milliseconds and one wake-up call that the link
@@ -44,6 +40,16 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// Datagrams a transport did not take, by reason.
+struct Refusals {
+    qint64 unkeyed = 0;   // without the right code while a LAN key is set
+    qint64 wrongPort = 0; // from a member's address, but not from the port it announced
+    qint64 malformed = 0; // a length field no message can have
+    qint64 partials = 0;  // incomplete messages given up (too old, or no room)
+    qint64 strangers = 0; // announcements beyond the number of members kept
+    qint64 unasked = 0;   // sync answers nobody asked for (counted by the link)
+};
+
 class Transport {
 public:
     // Where the transport's events go (the link).
@@ -54,11 +60,15 @@ public:
         virtual void MemberLeft(const QString &member) = 0;
         virtual void Received(const QString &sender, int command, const QString &text) = 0;
         virtual void Error(int code) = 0;
+        // A count of Refused() grew.
+        virtual void RefusedMore() {}
     };
 
     virtual ~Transport() = default;
     void SetSink(Sink *sink) { sink_ = sink; }
 
+    // The LAN key of the datagrams from the next Start on (empty: none).
+    virtual void SetKey(const QByteArray &key) { (void)key; }
     // Binds the port, joins the group and asks who is there. False (after Error) when not.
     virtual bool Start(int port) = 0;
     // Leaves the group (the others hear of it) and closes.
@@ -67,31 +77,16 @@ public:
     // One message to the group, or to one member; false when it was not sent.
     virtual bool SendToGroup(int command, const QString &text) = 0;
     virtual bool SendTo(const QString &member, int command, const QString &text) = 0;
+    // The message fits into one datagram.
+    virtual bool Fits(int command, const QString &text) const;
     // Announces this station again: members that missed it learn of it.
     virtual void Announce() = 0;
     // The addresses of this station (a member of them is the station itself).
     virtual QStringList OwnAddresses() const = 0;
+    virtual Refusals Refused() const { return {}; }
 
 protected:
     Sink *sink_ = nullptr;
-};
-
-// The framework's group socket under the group name "Tarvik". With wireEvents the socket's
-// events go to the sink; otherwise its owner passes them on (the main window's handlers).
-class GroupSocketTransport : public Transport {
-public:
-    explicit GroupSocketTransport(fw::UdpGroupSocket &socket, bool wireEvents = true);
-    bool Start(int port) override;
-    void Stop() override;
-    bool IsStarted() const override;
-    bool SendToGroup(int command, const QString &text) override;
-    bool SendTo(const QString &member, int command, const QString &text) override;
-    void Announce() override;
-    QStringList OwnAddresses() const override;
-    Sink *SinkNow() const { return sink_; }
-
-private:
-    fw::UdpGroupSocket &socket_;
 };
 
 // Loses, doubles and delays what it sends through another transport, at set rates (the
@@ -106,13 +101,16 @@ public:
     };
     LossyTransport(Transport &inner, Rates rates, unsigned seed);
     ~LossyTransport() override;
+    void SetKey(const QByteArray &key) override { inner_.SetKey(key); }
     bool Start(int port) override;
     void Stop() override;
     bool IsStarted() const override;
     bool SendToGroup(int command, const QString &text) override;
     bool SendTo(const QString &member, int command, const QString &text) override;
+    bool Fits(int command, const QString &text) const override { return inner_.Fits(command, text); }
     void Announce() override;
     QStringList OwnAddresses() const override;
+    Refusals Refused() const override { return inner_.Refused(); }
     int Lost() const { return lost_; }
 
 private:
@@ -120,6 +118,7 @@ private:
     void MemberLeft(const QString &member) override;
     void Received(const QString &sender, int command, const QString &text) override;
     void Error(int code) override;
+    void RefusedMore() override;
     void Pass(std::function<void()> send);
 
     Transport &inner_;

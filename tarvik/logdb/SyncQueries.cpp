@@ -1,5 +1,6 @@
 #include "tarvik/logdb/SyncQueries.h"
 
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 
 namespace SyncQueries {
@@ -35,7 +36,7 @@ bool IsSyncTableName(const QString &name) {
     for (const char *fixed : {"logbook", "qtc", "prefs"})
         if (name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0)
             return false;
-    return !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    return !LanMarks::IsMarkTable(name) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
 std::optional<QStringList> SyncTables(fw::Database &db) {

@@ -17,8 +17,9 @@
 
 namespace SyncQueries {
 
-// A table of the log is a sync table unless it is logbook, qtc or prefs or one of the
-// database's own (a name beginning "sqlite_"); letter case ignored.
+// A table of the log is a sync table unless it is logbook, qtc or prefs, one of the LAN's
+// marks (LanMarks.h) or one of the database's own (a name beginning "sqlite_"); letter case
+// ignored.
 bool IsSyncTableName(const QString &name);
 // The sync tables in catalogue order; nothing when the catalogue cannot be read.
 std::optional<QStringList> SyncTables(fw::Database &db);

@@ -652,6 +652,7 @@ private:
     void ShowStatistics();
     void ShowOnOff();
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
+    bool keepEditPage_ = false;         // the recent list comes anew under an edit under way
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };
 

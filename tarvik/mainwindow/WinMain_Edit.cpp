@@ -109,6 +109,8 @@ void WinMain::ListLog_DoubleClick() {
 }
 
 void WinMain::ListLog_Change() {
+    if (keepEditPage_)
+        return;
     const int r = ListLog->ListIndex();
     const bool editing = PagePanel1->Value() == 1;
     if (editing && r >= 0) {

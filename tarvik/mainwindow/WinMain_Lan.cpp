@@ -1,7 +1,9 @@
-// The LAN: the window's group socket (AutoLAN) feeds the LAN link, which answers requests,
-// keeps the status list, pairs logs and keeps every partner's queue; the link follows the
-// log's events itself. The window answers the link's questions and shows its state in the
-// LAN windows.
+// The LAN: the LAN's group socket feeds the window's AutoLAN handlers and through them the
+// LAN link, which answers requests, keeps the status list, pairs logs and keeps every
+// partner's queue; the link follows the log's events itself. The window answers the link's
+// questions and shows its state in the LAN windows. The socket takes its bind address and
+// group targets from AutoLAN and the LAN key from the settings; it guards the station against
+// datagrams from strangers (LanSocket.h), which the framework's socket does not.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/cluster/SpotFeed.h"
@@ -9,6 +11,7 @@
 #include "tarvik/contest/PluginRules.h"
 #include "tarvik/lan/Drain.h"
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logging/LanTexts.h"
 #include "tarvik/logging/NewQso.h"
@@ -19,6 +22,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <optional>
@@ -109,12 +113,20 @@ private:
 } // namespace
 
 struct WinMain::LanSide {
-    LanSide(WinMain &w, fw::UdpGroupSocket &socket)
-        : host(w), transport(socket, false), link(host, transport, clock) {
+    explicit LanSide(WinMain &w) : host(w), transport(socket, false), link(host, transport, clock) {
         lan::SetCurrentLink(&link);
         if (w.Feed())
             relay.emplace(link, *w.Feed());
         host.drained = [&w] { Drained(w); };
+        socket.MemberLeft = [&w](const QString &m) { w.AutoLAN_MemberLeft(m); };
+        socket.MemberJoined = [&w](const QString &m) { w.AutoLAN_MemberJoined(m); };
+        socket.ReceivedMessage = [&w](const QString &sender, int command, const QString &text) {
+            w.AutoLAN_ReceivedMessage(sender, command, text);
+        };
+        socket.Error = [&w](int code) { w.AutoLAN_Error(code); };
+        socket.RefusedMore = [this] { link.RefusedMore(); };
+        // The others hear this station leave when the program ends.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &socket, [this] { link.Shutdown(); });
     }
     // A partner has nothing more queued here: what the settings ask is refreshed once for the
     // batch (each received QSO already went into the list, the counter and the statistics).
@@ -138,7 +150,8 @@ struct WinMain::LanSide {
             lan::SetCurrentLink(nullptr);
     }
     MainLanHost host;
-    lan::GroupSocketTransport transport;
+    lan::LanSocket socket;
+    lan::LanSocketTransport transport;
     lan::EventLoopClock clock;
     lan::LanLink link;
     std::optional<MainLanRelay> relay; // with the application's spot feed
@@ -150,12 +163,14 @@ void WinMain::LanSideDeleter::operator()(LanSide *side) const {
 
 lan::LanLink *WinMain::Lan() {
     if (!lan_ && AutoLAN)
-        lan_.reset(new LanSide(*this, *AutoLAN));
+        lan_.reset(new LanSide(*this));
     return lan_ ? &lan_->link : nullptr;
 }
 
 void WinMain::RestartLan() {
     if (lan::LanLink *link = Lan()) {
+        lan_->socket.BindAddress = AutoLAN->BindAddress;
+        lan_->socket.GroupTargets = AutoLAN->GroupTargets;
         link->SetOptions(state_.LAN);
         link->Init();
         if (WinLAN::IsOpen())

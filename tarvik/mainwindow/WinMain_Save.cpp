@@ -140,11 +140,22 @@ void WinMain::ReloadListLog() {
     ShowQuery(*this, q);
 }
 
+// An edit under way keeps its QSO chosen, and what is typed on the edit page, when the rows
+// come anew (a view changed, a reload from the log); a QSO the rows no longer hold ends it.
 void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
+    const bool editing = PagePanel1->Value() == 1 && !Entry().ListHistory->Visible();
+    const QString edited = editing ? recent_.Cell(ListLog->ListIndex(), 0) : QString();
+    keepEditPage_ = !edited.isEmpty();
     ListLog->DeleteAllRows();
     for (const QStringList &cells : rows)
         ListLog->AddRow(cells);
     recent_.Reset(std::move(rows));
+    const int row = keepEditPage_ ? recent_.RowOf(edited) : -1;
+    if (row >= 0)
+        ListLog->SetListIndex(row);
+    keepEditPage_ = false;
+    if (!edited.isEmpty() && row < 0)
+        ListLog_Change();
 }
 
 void WinMain::RecountQSOs() {

@@ -144,6 +144,7 @@ std::vector<PrefKey> MakeTable() {
     t.Add<&P::UseDX>("UseDX", B, false);
     t.Add<&P::RefreshLog>("RefreshLog", B, false);
     t.Add<&P::RefreshStat>("RefreshStat", B, false);
+    t.Add<&P::LanKey>("LanKey", S, QString());
     return t.Take();
 }
 

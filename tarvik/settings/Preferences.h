@@ -100,6 +100,7 @@ struct Preferences {
     int LanPort;
     QString LanName;
     bool SendDX, UseDX, RefreshLog, RefreshStat;
+    QString LanKey; // the LAN key every datagram is signed with; empty for none
 
     // Every value at its default.
     Preferences();

@@ -84,6 +84,7 @@ void Preferences::ApplyTo(MainState &s, int systemOffsetMinutes) const {
     s.LAN.UseDX = false;
     s.LAN.RefreshLog = MultiUser != 0 && RefreshLog;
     s.LAN.RefreshStat = MultiUser != 0 && RefreshStat;
+    s.LAN.Key = LanKey;
 }
 
 Preferences Preferences::LoadInto(MainState &state, const QString &path) {

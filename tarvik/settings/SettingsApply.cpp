@@ -194,6 +194,7 @@ void ApplyNetwork(const Preferences &p, MainState &s, ApplyEffects &fx) {
     s.LAN.UseDX = on && p.UseDX;
     s.LAN.RefreshLog = on && p.RefreshLog;
     s.LAN.RefreshStat = on && p.RefreshStat;
+    s.LAN.Key = p.LanKey;
     fx.restartLan = true;
 }
 

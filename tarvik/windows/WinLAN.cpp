@@ -63,6 +63,11 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
     ListLAN->Open = [this] { ListLAN_Open(); };
     Anchor(ListLAN, true, true, true, true);
 
+    StaticDropped = new fw::Label(this, 4, 120, 342, 17);
+    StaticDropped->SetName(QStringLiteral("StaticDropped"));
+    StaticDropped->SetTextSize(10);
+    Anchor(StaticDropped, true, false, true, true);
+
     AddMenuHandler(QStringLiteral("WindowClose"), [this] { return _WindowClose_Action(); });
     AddMenuHandler(QStringLiteral("WindowHide"), [this] { return _WindowHide_Action(); });
     AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
@@ -85,6 +90,11 @@ bool WinLAN::ListLAN_CellBackgroundPaint(fw::Graphics &g, int row, int) {
 
 void WinLAN::Refresh() {
     const lan::LanLink *link = lan::CurrentLink();
+    const QString dropped = link ? lan::RefusedText(link->Refused()) : QString();
+    if (StaticDropped->Text() != dropped) {
+        StaticDropped->SetText(dropped);
+        StaticDropped->SetHelpTag(dropped); // the whole text where the window is too narrow
+    }
     const int rows = link ? int(link->Members().size()) : 0;
     while (ListLAN->ListCount() > rows)
         ListLAN->RemoveRow(ListLAN->ListCount() - 1);

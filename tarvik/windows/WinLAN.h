@@ -2,11 +2,14 @@
 // The LAN status window ("Local Network"): one row for each other station of the group, as
 // the program's LAN link keeps them (operator and station, frequency or band, mode, the time
 // of its last QSO, the address, the download and upload state of the two sync queues, the
-// station and log names). The window computes nothing: Refresh shows the link's members.
+// station and log names). Below the list, what the station did not take from the network
+// (datagrams without the LAN key, from a wrong port, broken ones, sync answers nobody asked
+// for). The window computes nothing: Refresh shows the link's members and counts.
 //
 // One window at a time (Open), not among the log's windows; its position is kept under
 // "WinLAN". It has no close button: Window > Close closes it while no station is listed.
 
+#include "framework/gui/Controls.h"
 #include "framework/gui/ListBox.h"
 #include "framework/gui/Window.h"
 
@@ -22,6 +25,7 @@ public:
     WinLAN();
 
     fw::ListBox *ListLAN = nullptr;
+    fw::Label *StaticDropped = nullptr;
 
     // The rows anew from the current link's members (none without a link).
     void Refresh();

@@ -64,6 +64,12 @@ LanStation::~LanStation() {
     db_.Close();
 }
 
+void LanStation::SetKey(const QString &key) {
+    LanOptions o = link_->Options();
+    o.Key = key;
+    link_->SetOptions(o);
+}
+
 QString LanStation::LogName() const {
     return QFileInfo(config_.logPath).fileName();
 }

@@ -31,6 +31,8 @@ public:
     LanStation(Config config, Transport &transport, Clock &clock, LanLink::Settings settings = {});
     ~LanStation() override;
 
+    // The LAN key from the next start of the link on (empty: none).
+    void SetKey(const QString &key);
     // The log could not be opened or made: why (empty when it is open).
     QString Problem() const { return problem_; }
     LanLink &Link() { return *link_; }

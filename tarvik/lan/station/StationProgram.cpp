@@ -1,8 +1,8 @@
 #include "tarvik/lan/station/StationProgram.h"
 
+#include "tarvik/lan/LanSocket.h"
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/SyncQueries.h"
-
-#include "framework/core/UdpGroupSocket.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -57,6 +57,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.targets = v.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a == QLatin1String("--loss"))
             out.sendLoss = v.toDouble(&ok);
+        else if (a == QLatin1String("--key"))
+            out.key = v;
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -84,17 +86,26 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         cols.Column(QStringLiteral("callsign"), w[5]);
         return {id > 0 && s.EditQso(id, cols) ? QStringLiteral("ok") : QStringLiteral("fail")};
     }
+    if (cmd == QLatin1String("has") && w.size() == 5)
+        return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
     if (cmd == QLatin1String("pair") && w.size() == 2)
         return {s.Link().RequestSync(w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};
     if (cmd == QLatin1String("state")) {
-        const QStringList rows = LogRows(s.Db());
-        return {QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6")
-                    .arg(s.Link().Members().size())
-                    .arg(s.Link().Partners().size())
-                    .arg(s.Queued())
-                    .arg(rows.size())
-                    .arg(s.Score().TotalPoints().score)
-                    .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))};
+        const Refusals r = s.Link().Refused();
+        return {
+            QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
+                           "wrongport=%8 pending=%9 broken=%10 unasked=%11")
+                .arg(s.Link().Members().size())
+                .arg(s.Link().Partners().size())
+                .arg(s.Queued())
+                .arg(s.Db().SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue())
+                .arg(s.Score().TotalPoints().score)
+                .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
+                .arg(r.unkeyed)
+                .arg(r.wrongPort)
+                .arg(LanMarks::PendingCount(s.Db()))
+                .arg(r.malformed + r.partials)
+                .arg(r.unasked)};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;
@@ -107,12 +118,12 @@ QStringList StationCommand(LanStation &s, const QString &line) {
 }
 
 int RunStation(const StationOptions &options) {
-    fw::UdpGroupSocket socket;
+    LanSocket socket;
     if (!options.bindAddress.isEmpty())
         socket.BindAddress = QHostAddress(options.bindAddress);
     for (const QString &t : options.targets)
         socket.GroupTargets << QHostAddress(t);
-    GroupSocketTransport group(socket);
+    LanSocketTransport group(socket);
     std::unique_ptr<LossyTransport> lossy;
     Transport *transport = &group;
     if (options.sendLoss > 0) {
@@ -123,6 +134,7 @@ int RunStation(const StationOptions &options) {
     }
     EventLoopClock clock;
     LanStation station(options.config, *transport, clock);
+    station.SetKey(options.key);
     if (!station.Problem().isEmpty()) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
         return 2;

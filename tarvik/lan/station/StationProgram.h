@@ -5,8 +5,12 @@
 //   log <datetime> <call> <band> <mode> <exchange>  -> "id <n>" or "fail"
 //   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
 //   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
+//   has <datetime> <call> <band> <mode>             -> "yes" or "no"
 //   pair <address>                                  -> "ok" or "fail"
-//   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>"
+//   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
+//             unkeyed=<n> wrongport=<n> pending=<n> broken=<n> unasked=<n>" (datagrams
+//             refused, changes kept for QSOs that have not come yet, broken or unfinished
+//             messages given up, sync answers nobody asked for)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
 //   quit  -> the station leaves the group and the program ends
 // A <datetime> is written with a "T" between date and time. What the station is told goes to
@@ -26,9 +30,11 @@ struct StationOptions {
     QString bindAddress; // the address the socket binds (names the station); empty: any
     QStringList targets; // group messages go to these addresses instead of the multicast group
     double sendLoss = 0; // share of the station's own messages lost (a bad network)
+    QString key;         // the LAN key (empty: none)
 };
 
-// Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x);
+// Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x,
+// --key text);
 // an empty error when they are good.
 QString ParseStationArguments(const QStringList &args, StationOptions &out);
 

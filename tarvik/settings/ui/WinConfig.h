@@ -260,6 +260,8 @@ public:
     fw::PushButton *PushStartPlayer() const { return Get<fw::PushButton>("PushStartPlayer"); }
     fw::Label *StaticText85() const { return Get<fw::Label>("StaticText85"); }
     fw::TextField *EditLANName() const { return Get<fw::TextField>("EditLANName"); }
+    fw::Label *StaticLANKey() const { return Get<fw::Label>("StaticLANKey"); }
+    fw::TextField *EditLANKey() const { return Get<fw::TextField>("EditLANKey"); }
     fw::PopupMenu *PopHellModem() const { return Get<fw::PopupMenu>("PopHellModem"); }
     fw::Label *StaticText86() const { return Get<fw::Label>("StaticText86"); }
     fw::Label *StaticText87() const { return Get<fw::Label>("StaticText87"); }

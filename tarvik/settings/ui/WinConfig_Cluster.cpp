@@ -18,8 +18,9 @@ void WinConfig::ShowClusterSelection() {
 
 void WinConfig::ShowLanControls() {
     const bool on = PopLAN()->ListIndex() == 1;
-    for (fw::Control *c : std::initializer_list<fw::Control *>{EditLANPort(), CheckSendDX(), CheckUseDX(),
-                                                               CheckRefreshLog(), CheckRefreshStats()})
+    for (fw::Control *c :
+         std::initializer_list<fw::Control *>{EditLANPort(), CheckSendDX(), CheckUseDX(), CheckRefreshLog(),
+                                              CheckRefreshStats(), EditLANKey()})
         c->SetEnabled(on);
     EditLANName()->SetEnabled(false);
 }
@@ -83,11 +84,12 @@ void WinConfig::AddClusterHandlers() {
         const char *handler;
         Page page;
     } marks[] = {
-        {"CheckBand_Action", Cluster},         {"CheckDXCont_Action", Cluster},
-        {"CheckCont_Action", Cluster},         {"CheckMode_Action", Cluster},
-        {"CheckAutoConnect_Action", Cluster},  {"CheckRefreshLog_Action", Network},
-        {"CheckRefreshStats_Action", Network}, {"EditLANPort_TextChange", Network},
-        {"EditLANName_TextChange", Network},   {"ListQRG_CellTextChange", Frequencies},
+        {"CheckBand_Action", Cluster},           {"CheckDXCont_Action", Cluster},
+        {"CheckCont_Action", Cluster},           {"CheckMode_Action", Cluster},
+        {"CheckAutoConnect_Action", Cluster},    {"CheckRefreshLog_Action", Network},
+        {"CheckRefreshStats_Action", Network},   {"EditLANPort_TextChange", Network},
+        {"EditLANName_TextChange", Network},     {"EditLANKey_TextChange", Network},
+        {"ListQRG_CellTextChange", Frequencies},
     };
     for (const auto &m : marks)
         On(QString::fromLatin1(m.handler), [this, page = m.page](fw::Control &) { Mark(page); });

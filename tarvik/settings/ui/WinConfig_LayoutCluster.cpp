@@ -119,6 +119,8 @@ std::vector<Row> NetworkRows() {
         Popup("PopLAN", 150, 113, 180, 20, {"Off", "On"}).On(Change),
         Label("StaticText60", 80, 113, 60, 20, "Multi User:"),
         Check("CheckRefreshStats", 367, 200, 200, 20, "Refresh statistic after changes").On(Action),
+        Label("StaticLANKey", 80, 229, 60, 22, "LAN key:"),
+        Field("EditLANKey", 150, 229, 180, 22).On(TextChange),
         Label("StaticText85", 80, 157, 60, 20, "Name:").Hidden(),
         Field("EditLANName", 150, 157, 180, 22).Disabled().Hidden().On(TextChange),
     };

@@ -194,6 +194,7 @@ void WinConfig::LoadLists(const Preferences &p) {
     CheckUseDX()->SetValue(p.UseDX);
     CheckRefreshLog()->SetValue(p.RefreshLog);
     CheckRefreshStats()->SetValue(p.RefreshStat);
+    EditLANKey()->SetText(p.LanKey);
     // The LAN controls follow the choice also when it is the layout's "Off".
     ShowLanControls();
 }

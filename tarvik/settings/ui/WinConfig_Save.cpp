@@ -151,6 +151,7 @@ Preferences WinConfig::Gather() const {
     p.UseDX = CheckUseDX()->Value();
     p.RefreshLog = CheckRefreshLog()->Value();
     p.RefreshStat = CheckRefreshStats()->Value();
+    p.LanKey = EditLANKey()->Text().trimmed();
     return p;
 }
 

@@ -79,6 +79,30 @@ TEST_F(KeyboardFocus, CtrlEOnAnEmptyLogStillShowsWhereTheKeysGo) {
     EXPECT_EQ(Focus(), w->Entry().EditCall);
 }
 
+// A view change of the recent list while the edit page is open (Ctrl+A on the way to "select
+// all") keeps the QSO being edited and what has been typed into it.
+TEST_F(KeyboardFocus, ShowAllTrcvrsWhileEditingKeepsTheEditedQso) {
+    LogByKeys("DL1XYZ", "5");
+    LogByKeys("OK1AB", "15");
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    w->ListLog->SetListIndex(1); // the older QSO
+    ASSERT_EQ(w->EditEditCall->Text(), "DL1XYZ");
+    Press(Qt::Key_End);
+    Type("P");
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(w->MenuMark("LogShowallop"));
+    EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZP");
+    EXPECT_TRUE(w->PushSave->Enabled());
+    EXPECT_EQ(w->RecentRows().Cell(w->ListLog->ListIndex(), 2), "DL1XYZ");
+
+    Press(Qt::Key_Return);
+    EXPECT_EQ(NewestCall(), "OK1AB 20m");
+    EXPECT_EQ(DBModul::DBase->SQLSelect("SELECT callsign FROM logbook WHERE id = 1").Field(0).StringValue(),
+              "DL1XYZP");
+}
+
 // The next call and Return after a band or mode choice are logged on the band chosen.
 TEST_F(KeyboardFocus, APopupChoiceGivesTheKeyboardBackToTheCallField) {
     ChooseWithMouse(w->Entry().PopBand, "15m");

@@ -132,9 +132,11 @@ TEST_F(MenuKeys, EveryListedKeyReachesItsItemFromTheCallField) {
     // The list names every item that has a key.
     for (int m = 0; m < fw::MenuBar::Instance().Count(); ++m) {
         const fw::Menu *menu = fw::MenuBar::Instance().MenuAt(m);
-        for (int i = 0; i < menu->Count(); ++i)
-            if (!menu->Item(i)->KeySequence().isEmpty())
+        for (int i = 0; i < menu->Count(); ++i) {
+            if (!menu->Item(i)->KeySequence().isEmpty()) {
                 EXPECT_TRUE(listed.contains(menu->Item(i)->Name())) << menu->Item(i)->Name().toStdString();
+            }
+        }
     }
 
     for (const ListedKey &k : keys) {

@@ -15,6 +15,11 @@ namespace lantest {
 
 using namespace tarvik::lan;
 
+// The id of the first row of the call in the station's log.
+inline std::int64_t IdOf(LanStation &s, const QString &call) {
+    return s.Db().SQLScalar("SELECT id FROM logbook WHERE callsign = ?1 ORDER BY id", {call}).IntegerValue();
+}
+
 struct Node {
     std::unique_ptr<Transport> transport;
     std::unique_ptr<Clock> clock;
@@ -31,7 +36,8 @@ protected:
     }
 
     // A station at 10.0.0.<n+1> with the log <name>.rsd, link started.
-    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {}) {
+    // answers: what its operator answers to every question.
+    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {}, bool answers = true) {
         Node n;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
         n.transport = net.Join(n.ip);
@@ -40,6 +46,7 @@ protected:
         c.name = name;
         c.logPath = dir.filePath(name + ".rsd");
         c.contestIdx = contest;
+        c.answer = answers;
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         EXPECT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();
         n.station->Link().Init();
@@ -47,6 +54,17 @@ protected:
         return *nodes.back().station;
     }
     LanStation &At(int i) { return *nodes[size_t(i)].station; }
+    // Station i dies (nothing is said to the others) and starts again on its log after ms.
+    void Restart(int i, qint64 ms = 3000) {
+        Node &n = nodes[size_t(i)];
+        const LanStation::Config c = n.station->Cfg();
+        n.station.reset();
+        n.transport = net.Join(n.ip);
+        n.clock = time.MakeClock();
+        time.Advance(ms);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station->Link().Init();
+    }
     QString Ip(int i) const { return nodes[size_t(i)].ip; }
 
     // Station a asks station b to sync; both say yes; true when both registered the other.

@@ -11,11 +11,6 @@ namespace {
 
 using namespace lantest;
 
-// The station's own QSOs by call (the first row of each).
-std::int64_t IdOf(LanStation &s, const QString &call) {
-    return s.Db().SQLScalar("SELECT id FROM logbook WHERE callsign = ?1 ORDER BY id", {call}).IntegerValue();
-}
-
 QString DumpOf(LanStation &s) {
     QString out = "\n" + s.Cfg().name + ": members";
     for (const Member &m : s.Link().Members())

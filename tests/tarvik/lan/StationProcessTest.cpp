@@ -1,13 +1,18 @@
 // Station programs as separate processes on a real network: on 127.0.0.x (each station its
-// own loopback address) and, where the test may create them, in network namespaces joined by
-// a bridge, with nftables dropping a fifth of the UDP datagrams at each station's input.
-// Each station logs, deletes and edits QSOs while one station is killed and started again;
-// in the end every log holds the same QSOs, none twice, with the same score.
+// own loopback address, each losing a fifth of what it sends) and in network namespaces
+// joined by a bridge, with nftables dropping 30 % of the UDP datagrams at each station's
+// input and the LAN key set. The stations log QSOs and edit and delete their own and each
+// other's while two of them are killed and started again, one of them just after another
+// station received its QSOs and before the third did; in the end every log holds the same
+// QSOs, none twice, none lost, every edit and deletion done, with the same score.
+#include "tests/common/TestSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,7 +20,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -108,7 +115,7 @@ class StationNet : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFile::exists(StationExe()))
-            GTEST_SKIP() << "tarvik-lanstation is not built";
+            TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -174,7 +181,8 @@ protected:
         }
         for (int s = 0; s < N(); ++s)
             ASSERT_EQ(next[size_t(s)], qsos);
-        Compare(qsos);
+        ASSERT_TRUE(Converged(120000)) << Diag();
+        Compare(N() * (qsos - qsos / 15), "/P|", N() * (qsos / 15));
     }
 
     // Station s logs QSO n of its own; every 15th QSO it also deletes one and edits another.
@@ -198,27 +206,35 @@ protected:
     }
     static QString Band(int n) { return n % 2 ? "20m" : "40m"; }
 
-    void Compare(int qsos) {
-        ASSERT_TRUE(WaitFor(
+    // Every queue is empty and every log holds the same rows.
+    bool Converged(int ms) {
+        return WaitFor(
             [&] {
                 for (int s = 0; s < N(); ++s)
                     if (P(s).StateValue("queued") != 0)
                         return false;
+                const QStringList first = P(0).Ask("rows");
+                for (int s = 1; s < N(); ++s)
+                    if (P(s).Ask("rows") != first)
+                        return false;
                 return true;
             },
-            120000))
-            << Diag();
-        const int perStation = qsos - qsos / 15;
+            ms);
+    }
+
+    // The logs hold `rows` QSOs, `edited` of them with the mark in their row text, none twice.
+    void Compare(int rows, const QString &mark, int edited) {
         const QStringList first = P(0).Ask("rows");
-        ASSERT_EQ(first.size(), N() * perStation + 1) << Diag();
+        ASSERT_EQ(first.size(), rows + 1) << Diag();
         for (int s = 0; s < N(); ++s) {
             SCOPED_TRACE(s);
-            const QStringList rows = P(s).Ask("rows");
-            EXPECT_EQ(rows, first);
-            EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size()); // none twice
+            const QStringList got = P(s).Ask("rows");
+            EXPECT_EQ(got, first);
+            EXPECT_EQ(QSet<QString>(got.begin(), got.end()).size(), got.size()); // none twice
             EXPECT_EQ(P(s).StateValue("integrity"), 1);
             EXPECT_EQ(P(s).StateValue("score"), P(0).StateValue("score"));
-            EXPECT_EQ(rows.filter("/P|").size(), N() * (qsos / 15));
+            EXPECT_EQ(got.filter(mark).size(), edited);
+            EXPECT_EQ(P(s).StateValue("pending"), 0);
         }
     }
 
@@ -246,47 +262,47 @@ TEST_F(StationNet, TwoProcessesOnLoopbackConvergeThroughLossAndARestart) {
     RunAndCompare(90, 1);
 }
 
-// Three namespaces on a bridge in a fourth; nftables drops 20% of the UDP datagrams that
-// reach each station.
+// Three namespaces on a bridge in a fourth; nftables drops 30 % of the UDP datagrams that
+// reach each station. Every name made here carries the test's process id.
 class Namespaces : public StationNet {
 protected:
     void SetUp() override {
         StationNet::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (geteuid() != 0)
-            GTEST_SKIP() << "creating network namespaces needs root";
+            TARVIK_SKIP_WITHOUT_PEER("creating network namespaces needs root");
         for (const char *tool : {"ip", "nft"})
             if (QStandardPaths::findExecutable(tool).isEmpty() &&
                 QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
-                GTEST_SKIP() << tool << " is not installed (packages iproute2, nftables)";
-        tag = QString("tvk%1").arg(getpid() % 100000);
+                TARVIK_SKIP_WITHOUT_PEER(
+                    QString("%1 is not installed (packages iproute2, nftables)").arg(tool).toStdString());
+        tag = QString("tvk%1").arg(getpid());
         if (!Run({"ip", "netns", "add", tag + "hub"}))
-            GTEST_SKIP() << "network namespaces cannot be created here";
+            TARVIK_SKIP_WITHOUT_PEER("network namespaces cannot be created here");
         made << tag + "hub";
-        ASSERT_TRUE(Hub({"ip", "link", "add", "br0", "type", "bridge", "mcast_snooping", "0"}));
-        ASSERT_TRUE(Hub({"ip", "link", "set", "br0", "up"}));
+        const QString bridge = tag + "br";
+        ASSERT_TRUE(Hub({"ip", "link", "add", bridge, "type", "bridge", "mcast_snooping", "0"}));
+        ASSERT_TRUE(Hub({"ip", "link", "set", bridge, "up"}));
         for (int i = 0; i < 3; ++i) {
             const QString ns = tag + QString::number(i);
             ASSERT_TRUE(Run({"ip", "netns", "add", ns}));
             made << ns;
-            const QString port = QString("p%1").arg(i);
+            const QString link = tag + QString("p%1").arg(i);
             ASSERT_TRUE(
-                Hub({"ip", "link", "add", port, "type", "veth", "peer", "name", "eth0", "netns", ns}));
-            ASSERT_TRUE(Hub({"ip", "link", "set", port, "master", "br0"}));
-            ASSERT_TRUE(Hub({"ip", "link", "set", port, "up"}));
-            const auto in = [&](QStringList cmd) {
-                return Run(QStringList{"ip", "netns", "exec", ns} + cmd);
-            };
-            ASSERT_TRUE(in({"ip", "addr", "add", QString("10.77.0.%1/24").arg(i + 1), "dev", "eth0"}));
-            ASSERT_TRUE(in({"ip", "link", "set", "eth0", "up"}));
-            ASSERT_TRUE(in({"ip", "link", "set", "lo", "up"}));
-            ASSERT_TRUE(in({"ip", "route", "add", "224.0.0.0/4", "dev", "eth0"}));
-            ASSERT_TRUE(in({"nft", "add", "table", "inet", "lossy"}));
-            ASSERT_TRUE(in({"nft", "add", "chain", "inet", "lossy", "input",
-                            "{ type filter hook input priority 0 ; policy accept ; }"}));
-            ASSERT_TRUE(in({"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
-                            QString::number(this->port), "numgen", "random", "mod", "10", "<", "2", "drop"}));
+                Hub({"ip", "link", "add", link, "type", "veth", "peer", "name", "eth0", "netns", ns}));
+            ASSERT_TRUE(Hub({"ip", "link", "set", link, "master", bridge}));
+            ASSERT_TRUE(Hub({"ip", "link", "set", link, "up"}));
+            ASSERT_TRUE(In(i, {"ip", "addr", "add", QString("10.77.0.%1/24").arg(i + 1), "dev", "eth0"}));
+            ASSERT_TRUE(In(i, {"ip", "link", "set", "eth0", "up"}));
+            ASSERT_TRUE(In(i, {"ip", "link", "set", "lo", "up"}));
+            ASSERT_TRUE(In(i, {"ip", "route", "add", "224.0.0.0/4", "dev", "eth0"}));
+            ASSERT_TRUE(In(i, {"nft", "add", "table", "inet", "lossy"}));
+            ASSERT_TRUE(In(i, {"nft", "add", "chain", "inet", "lossy", "input",
+                               "{ type filter hook input priority 0 ; policy accept ; }"}));
+            ASSERT_TRUE(
+                In(i, {"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
+                       QString::number(this->port), "numgen", "random", "mod", "10", "<", "3", "drop"}));
         }
     }
     void TearDown() override {
@@ -308,20 +324,152 @@ protected:
         return true;
     }
     bool Hub(const QStringList &cmd) { return Run(QStringList{"ip", "netns", "exec", tag + "hub"} + cmd); }
+    bool In(int i, const QStringList &cmd) {
+        return Run(QStringList{"ip", "netns", "exec", tag + QString::number(i)} + cmd);
+    }
+    // Station `to` hears nothing of station `from`, or hears it again.
+    bool Block(int to, int from, bool block) {
+        if (!block)
+            return In(to, {"nft", "delete", "table", "inet", "blocked"});
+        return In(to, {"nft", "add", "table", "inet", "blocked"}) &&
+               In(to, {"nft", "add", "chain", "inet", "blocked", "input",
+                       "{ type filter hook input priority -1 ; policy accept ; }"}) &&
+               In(to, {"nft", "add", "rule", "inet", "blocked", "input", "ip", "saddr",
+                       QString("10.77.0.%1").arg(from + 1), "drop"});
+    }
+
+    static QString Key(int owner, int n) {
+        return QString("%1 K%2Q%3 %4 CW").arg(Stamp(owner * 1000 + n)).arg(owner).arg(n).arg(Band(n));
+    }
+
+    // Each station logs `qsos` QSOs; every 12 rounds each station edits a QSO of the next
+    // station and deletes one of the station after it. Station 1 is killed after station 0,
+    // but not station 2, got two new QSOs of it; station 0 edits one and deletes the other
+    // while station 1 is down, so station 2 hears of the changes first. Later station 2 is
+    // killed. The time from the last change until every log is the same is printed.
+    void RunCross(int qsos) {
+        struct Change {
+            int by, owner, n;
+            bool del, done = false;
+        };
+        std::vector<Change> changes;
+        QSet<QPair<int, int>> targeted;
+        std::vector<int> next(3, 0);
+        std::vector<bool> down(3, false);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastChange = 0;
+        const auto tryChanges = [&] {
+            for (Change &c : changes) {
+                if (c.done || down[size_t(c.by)])
+                    continue;
+                const QString answer = c.del ? P(c.by).One("delete " + Key(c.owner, c.n))
+                                             : P(c.by).One("edit " + Key(c.owner, c.n) +
+                                                           QString(" K%1Q%2/M").arg(c.owner).arg(c.n));
+                if (answer == "ok") {
+                    c.done = true;
+                    lastChange = clock.elapsed();
+                }
+            }
+        };
+        const auto kill = [&](int s) {
+            P(s).Kill();
+            down[size_t(s)] = true;
+        };
+        const auto start = [&](int s) {
+            ASSERT_TRUE(P(s).Start());
+            down[size_t(s)] = false;
+        };
+        for (int round = 0; round < 2 * qsos; ++round) {
+            for (int s = 0; s < 3; ++s) {
+                if (down[size_t(s)])
+                    continue;
+                for (int k = 0; k < 2 && next[size_t(s)] < qsos && (k == 0 || next[size_t(s)] < round); ++k) {
+                    const int n = next[size_t(s)]++;
+                    ASSERT_TRUE(P(s).One(QString("log %1 K%2Q%3 %4 CW %5")
+                                             .arg(Stamp(s * 1000 + n))
+                                             .arg(s)
+                                             .arg(n)
+                                             .arg(Band(n))
+                                             .arg(n))
+                                    .startsWith("id "));
+                    lastChange = clock.elapsed();
+                }
+            }
+            if (round % 12 == 11 && round < qsos) {
+                for (int s = 0; s < 3; ++s) {
+                    const int edited = (s + 1) % 3, deleted = (s + 2) % 3;
+                    for (const auto &[owner, n, del] : {std::tuple{edited, next[size_t(edited)] - 6, false},
+                                                        std::tuple{deleted, next[size_t(deleted)] - 8, true}})
+                        if (n >= 0 && !targeted.contains({owner, n})) {
+                            targeted.insert({owner, n});
+                            changes.push_back({s, owner, n, del});
+                        }
+                }
+            }
+            tryChanges();
+            if (round == qsos / 4) {
+                ASSERT_TRUE(Block(2, 1, true));
+                for (int n : {990, 991})
+                    ASSERT_TRUE(P(1).One("log " + Key(1, n) + " 1").startsWith("id "));
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        return P(0).One("has " + Key(1, 990)) == "yes" &&
+                               P(0).One("has " + Key(1, 991)) == "yes";
+                    },
+                    30000))
+                    << Diag();
+                kill(1);
+                EXPECT_EQ(P(0).One("edit " + Key(1, 990) + " K1Q990/M"), "ok");
+                EXPECT_EQ(P(0).One("delete " + Key(1, 991)), "ok");
+                ASSERT_TRUE(Block(2, 1, false));
+                // Station 2 keeps the edit until station 1 is back with the QSO.
+                EXPECT_TRUE(WaitFor([&] { return P(2).StateValue("pending") >= 1; }, 30000)) << Diag();
+                EXPECT_EQ(P(2).One("has " + Key(1, 990)), "no");
+            } else if (round == qsos / 4 + 10) {
+                start(1);
+            } else if (round == qsos / 2) {
+                kill(2);
+            } else if (round == qsos / 2 + 10) {
+                start(2);
+            }
+        }
+        for (int s = 0; s < 3; ++s)
+            ASSERT_EQ(next[size_t(s)], qsos);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                tryChanges();
+                return std::all_of(changes.begin(), changes.end(), [](const Change &c) { return c.done; });
+            },
+            60000))
+            << Diag();
+        const bool converged = Converged(120000);
+        const double seconds = (clock.elapsed() - lastChange) / 1000.0;
+        std::printf("lan_converge_30pct_cross_s: %.1f\n", seconds);
+        std::fflush(stdout);
+        ASSERT_TRUE(converged) << Diag();
+        const int deleted =
+            int(std::count_if(changes.begin(), changes.end(), [](const Change &c) { return c.del; }));
+        const int edited = int(changes.size()) - deleted;
+        EXPECT_GE(edited, 3 * (qsos / 12 - 1));
+        Compare(3 * qsos + 2 - deleted - 1, "/M|", edited + 1);
+    }
 
     QString tag;
     QStringList made;
 };
 
-TEST_F(Namespaces, ThreeStationsConvergeThroughLossAndAKilledStation) {
+TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
     Make(
         {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
         [&](int i) {
             return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
         },
-        [](int) { return QStringList{}; });
+        [](int) {
+            return QStringList{"--key", "Team 7"};
+        });
     PairAll();
-    RunAndCompare(300, 1);
+    RunCross(150);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ const char *const kLogVar = "TARVIK_CRASH_LOG";
 using wintest::SaveWindow;
 
 // The child: logs the QSOs the log does not hold yet. Runs only when the parent asks.
-TEST_F(SaveWindow, LogsUntilKilled) {
+TEST_F(SaveWindow, DISABLED_LogsUntilKilled) {
     const QString path = qEnvironmentVariable(kLogVar);
     if (path.isEmpty())
         GTEST_SKIP() << "run by CrashSafety";
@@ -79,7 +79,9 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveWindow.LogsUntilKilled"});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=SaveWindow.DISABLED_LogsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray buffer;
         auto take = [&] {

@@ -229,6 +229,25 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
     EXPECT_EQ(tarvik::WinLAN::IfOpen()->ListLAN->Cell(0, 5), "X");
 }
 
+// With a LAN key set in the settings, a station without it is not listed, and the LAN status
+// window says how many of its datagrams were dropped.
+TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.Port = port;
+    w->State().LAN.Key = "Team 7";
+    w->RestartLan();
+    tarvik::WinLAN &lan = tarvik::WinLAN::Open();
+    EXPECT_EQ(lan.StaticDropped->Text(), "");
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    peer.SendMessageToIndividual("127.0.0.2", 1, "");
+    ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().startsWith("Dropped: "); }));
+    EXPECT_TRUE(lan.StaticDropped->Text().contains("without the key"))
+        << lan.StaticDropped->Text().toStdString();
+    EXPECT_EQ(lan.ListLAN->ListCount(), 0);
+    EXPECT_TRUE(heard.empty()) << "nothing is answered";
+}
+
 // A definition contest's question on the QSO being saved is open while the partner's QSO
 // arrives: the partner's QSO is stored, shown and acknowledged at once, the save is not entered
 // again (another save asks nothing), and the operator's OK then stores the QSO as an OK given

@@ -6,6 +6,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tests/common/TestSupport.h"
 #include "tests/framework/PtyPair.h"
 
 #include <QDirIterator>
@@ -143,7 +144,7 @@ TEST(WinMainOpenClose, NothingOpenedNothingWrittenOutsideHome) {
 
 TEST(WinMainPorts, QuitClosesEveryOpenPortWithItsLinesDropped) {
     if (!PtyPair::Available())
-        GTEST_SKIP() << "socat is not installed; this test needs it for a pseudo-terminal pair";
+        TARVIK_SKIP_WITHOUT_PEER("socat is not installed; this test needs it for a pseudo-terminal pair");
     PtyPair rig, keyer;
     ASSERT_TRUE(rig.Ready() && keyer.Ready());
     WinMain &w = WinMain::Instance();

@@ -72,9 +72,9 @@ protected:
     void SetUp() override {
         for (const char *program : {"socat", "rigctlcom", "rigctld", "rigctl"})
             if (!Installed(program))
-                GTEST_SKIP() << program
-                             << " is not installed; the real-peer test needs socat and Hamlib's utilities "
-                                "(libhamlib-utils)";
+                TARVIK_SKIP_WITHOUT_PEER(program
+                                         << " is not installed; the real-peer test needs socat and Hamlib's "
+                                            "utilities (libhamlib-utils)");
         MainWindowTest::SetUp();
         loggerSide = std::make_unique<PtyPair>();
         peerSide = std::make_unique<PtyPair>();

@@ -129,7 +129,7 @@ class TypedPortPath : public wintest::RigWindowTest {
 protected:
     void SetUp() override {
         RigWindowTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The system's list without the pseudo-terminal: only its path names it.
         TRCVR::SetSerialDevicesSource([] { return QStringList{"ttyS0"}; });

@@ -12,7 +12,7 @@ class StartupRadio : public StartupTest {
 protected:
     void SetUp() override {
         if (!PtyPair::Available())
-            GTEST_SKIP() << "socat is not installed; this test needs it for a pseudo-terminal pair";
+            TARVIK_SKIP_WITHOUT_PEER("socat is not installed; this test needs it for a pseudo-terminal pair");
         StartupTest::SetUp();
         ASSERT_TRUE(pty.Ready());
         ASSERT_TRUE(far.Open(pty.B()));

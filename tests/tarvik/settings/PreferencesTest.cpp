@@ -72,7 +72,7 @@ TEST_F(PreferencesTest, TheTableHoldsEveryKeyOnceInWritingOrder) {
         EXPECT_GE(int(k.group), lastGroup) << "groups in page order: " << k.key.toStdString();
         lastGroup = int(k.group);
     }
-    EXPECT_EQ(keys.size(), 224u);
+    EXPECT_EQ(keys.size(), 225u);
     // Message n and caption n alternate; the four keys named after check boxes keep those names.
     auto pos = [&](const char *key) {
         for (size_t i = 0; i < keys.size(); ++i)
@@ -329,6 +329,7 @@ TEST_F(PreferencesTest, StartUpTakesTheValuesIntoTheSharedState) {
     p.MultiUser = 1;
     p.LanPort = 9191;
     p.SendDX = p.RefreshLog = true;
+    p.LanKey = "team key";
     ASSERT_TRUE(p.Save(File(), All()));
 
     tarvik::MainState s;
@@ -359,6 +360,7 @@ TEST_F(PreferencesTest, StartUpTakesTheValuesIntoTheSharedState) {
     EXPECT_EQ(s.LAN.Port, 9191);
     EXPECT_FALSE(s.LAN.SendDX) << "spots pass only after a save of the settings";
     EXPECT_TRUE(s.LAN.RefreshLog);
+    EXPECT_EQ(s.LAN.Key, "team key");
 
     // An unknown twilight position leaves the angle as it was.
     p.SunBelow = 3;

@@ -169,8 +169,10 @@ TEST_F(ApplyTest, NetworkOffClearsEveryLanFlag) {
     EXPECT_EQ(s.LAN.Port, 9191);
     EXPECT_FALSE(s.LAN.LANOn || s.LAN.SendDX || s.LAN.UseDX || s.LAN.RefreshLog || s.LAN.RefreshStat);
     in.prefs.MultiUser = 1;
+    in.prefs.LanKey = "team key";
     Apply();
     EXPECT_TRUE(s.LAN.LANOn && s.LAN.SendDX && s.LAN.UseDX && s.LAN.RefreshLog && s.LAN.RefreshStat);
+    EXPECT_EQ(s.LAN.Key, "team key");
 }
 
 // The contest exchange by contest: what reaches the state and the sent-exchange field.

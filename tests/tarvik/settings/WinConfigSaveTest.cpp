@@ -240,6 +240,24 @@ TEST_F(SaveTest, TheChangedPageDecidesWhatIsWritten) {
     }
 }
 
+// The LAN key typed on the Network page is stored without the blanks around it, handed to
+// the running logger and shown again at the next opening.
+TEST_F(SaveTest, TheLanKeyIsStoredAndHandedOver) {
+    EXPECT_FALSE(win->EditLANKey()->Enabled()) << "the LAN is off";
+    win->PopLAN()->SetListIndex(1);
+    ASSERT_TRUE(win->EditLANKey()->Enabled());
+    EXPECT_EQ(win->EditLANKey()->Text(), "") << "no key by default";
+    win->EditLANKey()->TypeText(" Team 7 ");
+    EXPECT_TRUE(win->TabChanged[WinConfig::Network]);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    EXPECT_EQ(Applied().prefs.LanKey, "Team 7");
+    plist doc(tarvik::Preferences::File());
+    EXPECT_EQ(doc.root->GetString("LanKey", "-"), "Team 7");
+    Reopen();
+    EXPECT_EQ(win->EditLANKey()->Text(), "Team 7");
+}
+
 // A typed device path is what Save stores and hands over.
 TEST_F(SaveTest, ATypedPortPathIsStored) {
     const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";

@@ -1,0 +1,320 @@
+// Logs that meet whatever the order in which the changes arrive: a station edits, deletes or
+// notes a QSO that another station logged; the change reaches a third station before the QSO
+// does, a deleted QSO is sent again, two stations change one QSO while they cannot hear each
+// other, and a network that loses, doubles, reorders, delays and splits carries all of it.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/SyncQueries.h"
+
+#include <QSet>
+
+#include <random>
+
+namespace {
+
+using namespace lantest;
+
+qint64 Scalar(LanStation &s, const QString &sql) {
+    return s.Db().SQLScalar(sql).IntegerValue();
+}
+
+QStringList Calls(LanStation &s) {
+    QStringList out;
+    fw::RecordSet rs = s.Db().SQLSelect("SELECT callsign FROM logbook ORDER BY datetime, callsign");
+    for (; !rs.AtEOF(); rs.MoveNext())
+        out << rs.Field(0).StringValue();
+    return out;
+}
+
+bool Edit(LanStation &s, const QString &call, const QString &column, const QString &value) {
+    fw::DatabaseRecord r;
+    if (column == "rsttx")
+        r.IntegerColumn(column, value.toInt());
+    else
+        r.Column(column, value);
+    return s.EditQso(IdOf(s, call), r);
+}
+
+class Converge : public FakeLan {
+protected:
+    void ThreePaired() {
+        for (const char *name : {"A", "B", "C"})
+            Add(name);
+        ASSERT_TRUE(Pair(0, 1));
+        ASSERT_TRUE(Pair(0, 2));
+        ASSERT_TRUE(Pair(1, 2));
+    }
+    // No station, no datagram on its way, new log files: for the next case.
+    void Fresh() {
+        nodes.clear();
+        time.Advance(10000);
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        net.rates = {};
+    }
+    void Split(bool cut) {
+        for (int a = 0; a < int(nodes.size()); ++a)
+            for (int b = a + 1; b < int(nodes.size()); ++b)
+                net.CutLink(Ip(a), Ip(b), cut);
+    }
+    bool Settled(qint64 ms = 60000) {
+        return time.RunUntil([&] { return Drained() && SameLogs(); }, ms);
+    }
+    // Nothing the stations were told means that a change was lost.
+    void ExpectNothingDropped() {
+        for (Node &n : nodes)
+            for (const QString &t : n.station->told) {
+                EXPECT_FALSE(t.contains("cannot be applied")) << t.toStdString();
+                EXPECT_FALSE(t.contains("dropped")) << t.toStdString();
+            }
+    }
+    // The rows that not every log holds.
+    QString Differences() {
+        QString out;
+        const QStringList first = LogRows(At(0).Db());
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const QStringList other = LogRows(nodes[i].station->Db());
+            for (const QString &r : first)
+                if (!other.contains(r))
+                    out += QString("\nonly at 0, not at %1: %2").arg(i).arg(r.left(120));
+            for (const QString &r : other)
+                if (!first.contains(r))
+                    out += QString("\nat %1, not at 0: %2").arg(i).arg(r.left(120));
+        }
+        return out;
+    }
+    void ExpectSameScores() {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(At(int(i)).Score().TotalPoints().score, At(0).Score().TotalPoints().score);
+            EXPECT_EQ(At(int(i)).Score().Rebuild(), 0); // the marks are what the whole log gives
+            EXPECT_TRUE(SyncQueries::IntegrityOk(At(int(i)).Db()));
+        }
+    }
+};
+
+// C cannot hear A. B edits, deletes and notes QSOs it got from A; C keeps the changes (across
+// a restart) and applies them when A's QSOs come; the deleted one is never stored.
+TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
+    ThreePaired();
+    net.CutLink(Ip(0), Ip(2), true);
+    LanStation &a = At(0);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_GT(a.LogQso(QString("K1Q%1").arg(i), Time(i), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Scalar(At(1), "SELECT count(*) FROM logbook") == 3; }, 20000));
+
+    LanStation &b = At(1);
+    ASSERT_TRUE(Edit(b, "K1Q1", "callsign", "K1Q1/M"));
+    ASSERT_TRUE(b.DeleteQso(IdOf(b, "K1Q2")));
+    ASSERT_TRUE(b.NoteQso(IdOf(b, "K1Q3"), "QSL via bureau"));
+    ASSERT_TRUE(time.RunUntil([&] { return b.Queued() == 0; }, 20000)) << Dump().toStdString();
+
+    // C acknowledged all three and holds them, not the QSOs.
+    EXPECT_EQ(Scalar(At(2), "SELECT count(*) FROM logbook"), 0);
+    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
+    EXPECT_EQ(LanMarks::MarkCount(At(2).Db()), 1);
+    Restart(2);
+    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
+
+    net.CutLink(Ip(0), Ip(2), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    LanStation &c = At(2);
+    EXPECT_EQ(Calls(c), (QStringList{"K1Q1/M", "K1Q3"}));
+    EXPECT_EQ(Scalar(c, "SELECT count(*) FROM logbook WHERE callsign = 'K1Q3' AND note = 'QSL via bureau'"),
+              1);
+    EXPECT_EQ(LanMarks::PendingCount(c.Db()), 0);
+    ExpectNothingDropped();
+    ExpectSameScores();
+}
+
+// A deleted QSO sent again, long after, or to a station that restarted, stays deleted.
+TEST_F(Converge, ADeletedQsoSentAgainStaysDeleted) {
+    LanStation &a = Add("A");
+    Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    QByteArray added;
+    net.Tap = [&](const QString &from, const QString &, const QByteArray &bytes) {
+        const auto m = fw::MessageFramer().Feed(bytes);
+        if (from == Ip(0) && !m.empty() && m[0].command == kAddQso && m[0].payload != "x" && added.isEmpty())
+            added = bytes;
+    };
+    ASSERT_GT(a.LogQso("K1AA", Time(1), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(Settled());
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_TRUE(a.DeleteQso(IdOf(a, "K1AA")));
+    ASSERT_TRUE(Settled());
+
+    time.Advance(200000); // longer than the link remembers what it applied
+    net.Inject(Ip(0), Ip(1), added);
+    time.Advance(2000);
+    EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 0);
+
+    Restart(1);
+    ASSERT_TRUE(time.RunUntil([&] { return Registered(1, 0); }, 20000));
+    net.Inject(Ip(0), Ip(1), added);
+    time.Advance(2000);
+    EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 0);
+    EXPECT_TRUE(At(1).told.isEmpty()) << At(1).told.join('\n').toStdString();
+}
+
+// Two stations change one QSO while nobody hears anybody; the third hears them in either order.
+TEST_F(Converge, ChangesOfOneQsoMadeApartEndAlike) {
+    struct Case {
+        const char *name;
+        std::function<void(LanStation &a, LanStation &b)> apart;
+        QStringList calls; // what every log holds in the end
+    };
+    const Case cases[] = {
+        {"two new calls: the larger wins",
+         [](LanStation &a, LanStation &b) {
+             Edit(a, "K1ZZ", "callsign", "K1ZZ/A");
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+         },
+         {"K1ZZ/B", "K2YY"}},
+        {"a deletion against a new call",
+         [](LanStation &a, LanStation &b) {
+             a.DeleteQso(IdOf(a, "K1ZZ"));
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+         },
+         {"K2YY"}},
+        {"the losing call deleted",
+         [](LanStation &a, LanStation &b) {
+             Edit(a, "K1ZZ", "callsign", "K1ZZ/A");
+             a.DeleteQso(IdOf(a, "K1ZZ/A"));
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+         },
+         {"K2YY"}},
+        {"the winning call deleted",
+         [](LanStation &a, LanStation &b) {
+             Edit(a, "K1ZZ", "callsign", "K1ZZ/A");
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+             b.DeleteQso(IdOf(b, "K1ZZ/B"));
+         },
+         {"K2YY"}},
+        {"the losing call edited again",
+         [](LanStation &a, LanStation &b) {
+             Edit(a, "K1ZZ", "callsign", "K1ZZ/A");
+             Edit(a, "K1ZZ/A", "callsign", "K1ZZ/AZ");
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+         },
+         {"K1ZZ/B", "K2YY"}},
+        {"a report against a new call",
+         [](LanStation &a, LanStation &b) {
+             Edit(a, "K1ZZ", "rsttx", "559");
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+         },
+         {"K1ZZ/B", "K2YY"}},
+        {"a note against a new call and a deletion of another",
+         [](LanStation &a, LanStation &b) {
+             a.NoteQso(IdOf(a, "K1ZZ"), "op was QRP");
+             Edit(b, "K1ZZ", "callsign", "K1ZZ/B");
+             b.DeleteQso(IdOf(b, "K2YY"));
+         },
+         {"K1ZZ/B"}},
+    };
+    for (const Case &c : cases)
+        for (int first : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (first ? ", C hears B first" : ", C hears A first"));
+            Fresh();
+            ThreePaired();
+            ASSERT_GT(At(0).LogQso("K1ZZ", Time(1), "20m", "CW", "5"), 0);
+            ASSERT_GT(At(0).LogQso("K2YY", Time(2), "20m", "CW", "6"), 0);
+            ASSERT_TRUE(Settled());
+            Split(true);
+            c.apart(At(0), At(1));
+            time.Advance(1000);
+            net.CutLink(Ip(first), Ip(2), false);
+            time.Advance(5000);
+            net.CutLink(Ip(1 - first), Ip(2), false);
+            time.Advance(5000);
+            net.CutLink(Ip(0), Ip(1), false);
+            ASSERT_TRUE(Settled()) << Dump().toStdString();
+            EXPECT_EQ(Calls(At(2)), c.calls);
+            if (QString(c.name).startsWith("a note")) {
+                EXPECT_EQ(Scalar(At(2), "SELECT count(*) FROM logbook WHERE note = 'op was QRP'"), 1);
+            }
+            ExpectSameScores();
+        }
+}
+
+// Four stations log, and edit, delete and note each other's QSOs on a network that loses 30 %
+// of the datagrams, doubles and delays others by up to two seconds, splits now and then, and
+// sees stations die and come back. Every QSO logged and not deleted is in every log once.
+TEST_F(Converge, ManyStationsMeetThroughABadNetwork) {
+    const unsigned first = qEnvironmentVariableIntValue("LAN_SEED");
+    for (unsigned seed = first ? first : 1; seed < (first ? first + 1 : 4); ++seed) {
+        SCOPED_TRACE(seed);
+        Fresh();
+        for (const char *name : {"A", "B", "C", "D"})
+            Add(name);
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                ASSERT_TRUE(Pair(a, b));
+        net.rates.loss = 0.3;
+        net.rates.duplicate = 0.1;
+        net.rates.reorder = 0.5;
+        net.rates.maxExtraMs = 2000;
+        std::mt19937 rnd(seed);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
+        QSet<QString> logged, deleted; // by date-time: a QSO keeps it through every edit
+        int second = 0, restarts = 0;
+        for (int step = 0; step < 240; ++step) {
+            const int s = pick(4);
+            LanStation &st = At(s);
+            const int what = pick(20);
+            fw::RecordSet rows =
+                st.Db().SQLSelect("SELECT id, datetime, callsign, trcvr FROM logbook ORDER BY id");
+            const bool any = rows.RecordCount() > 0;
+            for (int skip = any ? pick(rows.RecordCount()) : 0; skip > 0; --skip)
+                rows.MoveNext();
+            if (what < 9 || !any) {
+                const QString t = Time(++second);
+                ASSERT_GT(st.LogQso(QString("K%1Q%2").arg(s).arg(second), t, second % 2 ? "20m" : "40m", "CW",
+                                    QString::number(second)),
+                          0);
+                logged << t;
+            } else if (what < 13) {
+                const QString call = rows.Field(2).StringValue();
+                if (call.count('/') < 4) {
+                    fw::DatabaseRecord e;
+                    e.Column("callsign", call + "/" + QChar('A' + pick(3)));
+                    ASSERT_TRUE(st.EditQso(rows.Field(0).IntegerValue(), e));
+                }
+            } else if (what < 16) {
+                deleted << rows.Field(1).StringValue();
+                ASSERT_TRUE(st.DeleteQso(rows.Field(0).IntegerValue()));
+            } else if (what < 18) {
+                if (rows.Field(3).StringValue() == st.Cfg().name) { // a station notes its own QSOs
+                    ASSERT_TRUE(st.NoteQso(rows.Field(0).IntegerValue(), QString("note %1").arg(step)));
+                }
+            } else if (what == 18) {
+                const int a = pick(4), b = pick(4);
+                if (a != b)
+                    net.CutLink(Ip(a), Ip(b), pick(2) == 0);
+            } else if (restarts < 3) {
+                ++restarts;
+                Restart(s, 1000 + pick(4000));
+            }
+            time.Advance(pick(300));
+        }
+        Split(false);
+        net.rates.loss = 0.1;
+        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 600000))
+            << Dump().toStdString() << Differences().toStdString();
+        QStringList expected = (logged - deleted).values();
+        expected.sort();
+        for (int s = 0; s < 4; ++s) {
+            SCOPED_TRACE(s);
+            QStringList times;
+            fw::RecordSet rs = At(s).Db().SQLSelect("SELECT datetime FROM logbook ORDER BY datetime");
+            for (; !rs.AtEOF(); rs.MoveNext())
+                times << rs.Field(0).StringValue();
+            EXPECT_EQ(times, expected); // none lost, none twice, none back from the dead
+        }
+        ExpectNothingDropped();
+        ExpectSameScores();
+    }
+}
+
+} // namespace
