@@ -35,8 +35,12 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/bin/tarvik
 
+# After the run: which tests skipped and why, across every test program. Under CI (the
+# variable CI set) a test whose real peer is missing fails instead of skipping.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@rm -rf $(BUILD)/Testing/skipped
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  cmake -DDIR=$(abspath $(BUILD))/Testing/skipped -P $(CURDIR)/cmake/SkippedTests.cmake; exit $$status
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON -DTARVIK_TESTS=OFF

@@ -12,7 +12,61 @@ include(${CMAKE_CURRENT_LIST_DIR}/TarvikLayering.cmake)
 set_property(GLOBAL PROPERTY TARVIK_CORE_LIBRARIES "")
 set_property(GLOBAL PROPERTY TARVIK_GUI_DIRS "")
 
-function(_tarvik_library name dir pch)
+# Compile options of our libraries, programs and tools: warnings are errors (TARVIK_WERROR), an
+# unused parameter always (it has hidden a value that was meant to be passed on).
+set(TARVIK_PRODUCT_OPTIONS -Werror=unused-parameter)
+if(TARVIK_WERROR)
+  list(APPEND TARVIK_PRODUCT_OPTIONS -Werror)
+endif()
+# The test files are compiled in batches (UNITY_BUILD), where each file is an included one: gcc
+# then takes a test fixture in an anonymous namespace, as base of a test class outside it, for
+# a header's type with two definitions. In a test file it has one.
+set(TARVIK_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O0 -g1>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TARVIK_UNITY_TESTS)
+  list(APPEND TARVIK_TEST_OPTIONS -Wno-subobject-linkage)
+endif()
+# clang writes the headers' times into a precompiled header unless told not to; ccache needs it
+# without them.
+if(TARVIK_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# _tarvik_shared_pch(TARGET KIND): TARGET reuses the precompiled header of its kind (core, gui,
+# tests), made on first use by a small target of its own with the same compile options as its
+# users (the header is valid only for the optimisation and code options it was made with).
+function(_tarvik_shared_pch target kind)
+  if(NOT TARVIK_PCH)
+    return()
+  endif()
+  set(_pch tarvik_pch_${kind})
+  if(NOT TARGET ${_pch})
+    if(kind STREQUAL "core")
+      set(_headers <QtCore>)
+      set(_libs Qt6::Core)
+      set(_options ${TARVIK_PRODUCT_OPTIONS})
+    elseif(kind STREQUAL "gui")
+      set(_headers <QtWidgets>)
+      set(_libs Qt6::Widgets)
+      set(_options ${TARVIK_PRODUCT_OPTIONS})
+    else()
+      set(_headers <QtWidgets> <gtest/gtest.h>)
+      set(_libs Qt6::Widgets GTest::gtest)
+      set(_options ${TARVIK_TEST_OPTIONS})
+    endif()
+    set(_src ${CMAKE_BINARY_DIR}/pch/${_pch}.cpp)
+    if(NOT EXISTS ${_src})
+      file(WRITE ${_src} "// Compiles the shared precompiled header.\n")
+    endif()
+    add_library(${_pch} OBJECT ${_src})
+    target_link_libraries(${_pch} PRIVATE ${_libs})
+    target_compile_options(${_pch} PRIVATE ${_options})
+    set_target_properties(${_pch} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${_pch} PRIVATE ${_headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_pch})
+endfunction()
+
+function(_tarvik_library name dir kind)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   set_property(GLOBAL PROPERTY TARVIK_SOURCES_${name} ${_src})
@@ -22,9 +76,8 @@ function(_tarvik_library name dir pch)
     add_library(${name} STATIC ${_src})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    if(TARVIK_PCH)
-      target_precompile_headers(${name} PRIVATE ${pch})
-    endif()
+    target_compile_options(${name} PRIVATE ${TARVIK_PRODUCT_OPTIONS})
+    _tarvik_shared_pch(${name} ${kind})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -34,13 +87,13 @@ endfunction()
 
 # tarvik_core_library(NAME DIR DEPS...): a library without windows.
 function(tarvik_core_library name dir)
-  _tarvik_library(${name} ${dir} "<QtCore>" ${ARGN})
+  _tarvik_library(${name} ${dir} core ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TARVIK_CORE_LIBRARIES ${name})
 endfunction()
 
 # tarvik_gui_library(NAME DIR DEPS...): a library with windows.
 function(tarvik_gui_library name dir)
-  _tarvik_library(${name} ${dir} "<QtWidgets>" ${ARGN})
+  _tarvik_library(${name} ${dir} gui ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TARVIK_GUI_DIRS ${dir})
 endfunction()
 
@@ -49,6 +102,7 @@ function(tarvik_program name main)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${main})
     add_executable(${name} ${main})
     target_link_libraries(${name} PRIVATE ${ARGN})
+    target_compile_options(${name} PRIVATE ${TARVIK_PRODUCT_OPTIONS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
 endfunction()
@@ -133,12 +187,8 @@ function(tarvik_tests name dir)
   # Test sources are half of the build and run little of their own code: compiled without
   # optimisation and with line tables only, they build in half the time. The code under
   # test keeps its optimised build.
-  if(NOT MSVC)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O0 -g1>)
-  endif()
-  if(TARVIK_PCH)
-    target_precompile_headers(${name} PRIVATE <QtWidgets> <gtest/gtest.h>)
-  endif()
+  target_compile_options(${name} PRIVATE ${TARVIK_TEST_OPTIONS})
+  _tarvik_shared_pch(${name} tests)
   # Most of a test file's compile time is spent reading Qt and GoogleTest headers: compiled
   # in batches, they read them once per batch. A file whose file-local helpers share a name
   # with another file's is kept out of the batches (tests/CMakeLists.txt).
@@ -149,6 +199,10 @@ function(tarvik_tests name dir)
   # One ctest test per executable: its cases run in one process in a new random order each
   # time (the test main prints the seed; --gtest_random_seed=N repeats an order), and only
   # the failures are printed in full.
+  # Skipped cases go to Testing/skipped/<program>.txt with their reasons; `make test` prints
+  # them after the run (cmake/SkippedTests.cmake).
   add_test(NAME ${name} COMMAND ${name} --gtest_shuffle --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TARVIK_TEST_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVIK_SKIP_REPORT=${CMAKE_BINARY_DIR}/Testing/skipped/${name}.txt"
+    TIMEOUT ${TARVIK_TEST_TIMEOUT})
 endfunction()

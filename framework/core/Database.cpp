@@ -614,6 +614,13 @@ QByteArray Statement::ColumnBytes(int i) const {
     return {};
 }
 
+QByteArrayView Statement::ColumnView(int i) const {
+    if (!stmt_)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::~Database() {

@@ -261,6 +261,9 @@ public:
     // QString of them (empty for NULL and numbers): for reading many values fast.
     SqlValue::Type ColumnType(int i) const;
     QByteArray ColumnBytes(int i) const;
+    // The value as UTF-8 text (a number in its text form, empty for NULL) without a copy: valid
+    // until the next Step, Reset or read of the column in another form. For scans of many rows.
+    QByteArrayView ColumnView(int i) const;
 
     bool Error() const { return error_; }
     QString ErrorMessage() const { return errorMessage_; }

@@ -1,17 +1,100 @@
 #include "framework/core/Thread.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMetaObject>
 #include <QThread>
+#include <QThreadPool>
 
 #include <chrono>
 #include <exception>
+#include <set>
+#include <vector>
 
 namespace fw {
 
+namespace {
+
+// Every job that exists, for StopAll().
+std::mutex &RegistryLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::set<Thread *> &Registry() {
+    static std::set<Thread *> jobs;
+    return jobs;
+}
+
+// Threads of Qt's thread pools ("Thread (pooled)") that still run. Qt starts its threads
+// detached: a pool's wait ends before they have left the process, and until then they run.
+// An idle thread of another pool (name lookups) sleeps and is not counted.
+int RunningPooledThreads() {
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // gone meanwhile
+        // "<tid> (<name>) <state> ..."; the name may hold parentheses itself.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open || close + 2 >= line.size())
+            continue;
+        if (line.mid(open + 1, close - open - 1) == "Thread (pooled)" && line.at(close + 2) == 'R')
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Thread::Thread() {
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    Registry().insert(this);
+}
+
+Thread::Thread(std::function<void(Thread &)> body) : Thread() {
+    Body = std::move(body);
+}
+
 Thread::~Thread() {
+    {
+        std::lock_guard<std::mutex> lock(RegistryLock());
+        Registry().erase(this);
+    }
     Kill();
     Wait();
+}
+
+void Thread::StopAll() {
+    // Jobs are made and destroyed on the main thread, so none goes while this runs.
+    std::vector<Thread *> jobs;
+    {
+        std::lock_guard<std::mutex> lock(RegistryLock());
+        jobs.assign(Registry().begin(), Registry().end());
+    }
+    for (Thread *t : jobs)
+        t->Kill();
+    for (Thread *t : jobs)
+        t->Wait();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (!pool)
+        return;
+    pool->waitForDone(5000);
+    // Quiet in three looks a millisecond apart: a thread on its way out may wait a moment.
+    QElapsedTimer waited;
+    waited.start();
+    for (int quiet = 0; quiet < 3 && waited.elapsed() < 2000;) {
+        quiet = RunningPooledThreads() == 0 ? quiet + 1 : 0;
+        QThread::msleep(1);
+    }
+}
+
+int Thread::Count() {
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    return static_cast<int>(Registry().size());
 }
 
 bool Thread::Run() {

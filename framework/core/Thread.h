@@ -34,8 +34,8 @@ class Thread {
 public:
     enum ThreadState { Running = 0, NotRunning = 4 }; // the values callers compare with
 
-    Thread() = default;
-    explicit Thread(std::function<void(Thread &)> body) : Body(std::move(body)) {}
+    Thread();
+    explicit Thread(std::function<void(Thread &)> body);
     ~Thread(); // Kill() and Wait()
     Thread(const Thread &) = delete;
     Thread &operator=(const Thread &) = delete;
@@ -65,6 +65,14 @@ public:
     // thread; needs a QCoreApplication. Runs nothing when there is none.
     static void PostToMain(std::function<void()> fn);
     static bool IsMainThread();
+
+    // Before the program ends (the application object calls it): cancels every job that
+    // still runs and waits for it, then waits for Qt's global thread pool (image scaling
+    // and conversion run there) until its threads have left the process. Nothing of the
+    // background work is left to race the exit. Call it on the main thread.
+    static void StopAll();
+    // Jobs that exist (running or not).
+    static int Count();
 
     // What made the last run's body fail with an exception (empty when it returned
     // normally). The failure is also written to the program's error output.

@@ -12,7 +12,8 @@
 // application font, makes sure the menu bar has a File menu with a "Quit"
 // item on Ctrl+Q (the item name "FileQuit"; an existing Quit-kind item is
 // kept), raises Event_Open and runs the event loop; the exit code is 0 after
-// an orderly quit.
+// an orderly quit. Before the application goes, every background job is stopped
+// and waited for (Thread::StopAll).
 //
 // Quit() (the Quit item, SIGTERM, SIGINT, and closing the last window when
 // QuitOnLastWindowClose is on, which is the default) asks every open window,
@@ -24,6 +25,7 @@
 // been shown, a message box or dialog included (the program smoke tests wait for it).
 #pragma once
 
+#include "framework/core/Thread.h"
 #include "framework/gui/Menu.h"
 #include "framework/gui/Window.h"
 
@@ -114,7 +116,10 @@ template <class App> int RunProgram(int &argc, char **argv, const QString &progr
     app.InstallSignalHandlers();
     app.Event_Open();
     app.EnsureQuitItem();
-    return app.Run();
+    const int rc = app.Run();
+    // Jobs still running and Qt's pool threads end here, before the application goes.
+    Thread::StopAll();
+    return rc;
 }
 
 } // namespace fw

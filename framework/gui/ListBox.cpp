@@ -550,6 +550,7 @@ void ListBox::AddRows(const std::vector<QStringList> &rows) {
     for (const QStringList &cells : rows) {
         LbRow r;
         r.id = nextRowId++;
+        r.cells.reserve(size_t(cells.size()));
         for (const QString &c : cells) {
             LbCell cell;
             cell.text = c;

@@ -181,14 +181,27 @@ Window *Window::Of(QWidget *w) {
 }
 
 void Window::Show() {
+    ShowWindow(true);
+}
+
+void Window::ShowInactive() {
+    ShowWindow(false);
+}
+
+void Window::ShowWindow(bool activate) {
     RaiseOpen();
     if (closed_)
         return;
     if (isMinimized()) // brought back from the task bar
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    QWidget *const active = activate ? nullptr : QApplication::activeWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     show();
     raise();
-    activateWindow();
+    if (activate)
+        activateWindow();
+    else if (active && active != this)
+        active->activateWindow(); // for platforms that activate every window they show
     BringToFrontOfList();
     if (auto *app = Application::Instance())
         app->WindowShown(this);

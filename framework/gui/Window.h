@@ -40,6 +40,8 @@ public:
     void RaiseOpen();
     bool IsOpened() const { return opened_; }
     void Show();
+    // Shows the window and leaves the keyboard where it is (a window opened by incoming data).
+    void ShowInactive();
     void ShowModal(); // returns when the window has closed
     void Hide();
     bool Close(); // false when Event_CancelClose refused
@@ -182,6 +184,7 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    void ShowWindow(bool activate);
     friend class DialogScript;
     void RebuildMenuBar();
     void ApplyMinSize();

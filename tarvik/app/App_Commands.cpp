@@ -127,7 +127,7 @@ bool App::_AblagePreferences_Action() {
 
 bool App::_WindowMainLogging_Action() {
     WinMain::Instance().Show();
-    WinMain::Instance().EditCall->SetFocus();
+    WinMain::Instance().Entry().EditCall->SetFocus();
     return true;
 }
 

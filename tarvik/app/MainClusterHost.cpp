@@ -37,15 +37,15 @@ public:
         WinMain *w = Main();
         if (!w)
             return;
-        w->EditCall->SetText(call);
+        w->Entry().EditCall->SetText(call);
         w->Show();
-        w->EditCall->SetSelStart(int(call.size()));
-        w->EditCall->SetFocus();
+        w->Entry().EditCall->SetSelStart(int(call.size()));
+        w->Entry().EditCall->SetFocus();
     }
     void FocusEntry() override {
         if (WinMain *w = Main()) {
             w->Show();
-            w->EditCall->SetFocus();
+            w->Entry().EditCall->SetFocus();
         }
     }
     void SettingsOnClusterPage() override { fw::Instance<WinConfig>().TabPanel1()->SetValue(8); }

@@ -49,7 +49,7 @@ struct ContestState {
     int ContestIdx = 0; // 0 DX pedition ... 10 IARU Region 1 VHF, 99 definition file
     // The capabilities of the log's contest.
     const ContestType &Caps() const { return ContestCaps(ContestIdx); }
-    QString Contest;    // display name of the log's contest
+    QString Contest; // display name of the log's contest
     bool PluginContest = false;
     int TotalPoints = 0; // claimed score as last computed
     int QTCPoints = 0;   // WAEDC: sum of the qtc table's points
@@ -111,6 +111,8 @@ struct KeyerState {
     int MaxPot = 0;
     int Weighting = 0;
     int MinPoti = 0;
+    // The echo line: the text sent or typed and the keyer's messages, as the window shows it.
+    QString CWEcho;
     bool WinKeyBusy = false;
     bool WinKeyBufferIsFull = false;
     bool KeyerJustReseted = false;
@@ -202,6 +204,11 @@ struct EntryState {
     bool dupe = false;
     // The message buttons (and the log button) Enter-sends-message shows pressed.
     unsigned esmHighlight = 0;
+    // The country of the last checked or logged call as the entry line shows it: prefix,
+    // continent, zone and name.
+    struct Country {
+        QString dxcc, cnt, zone, cntry;
+    } country;
 };
 
 // The recent-QSO list and the QSO counter.

@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 // The counts read the rows in the table's order and add them up here: a GROUP BY or ORDER BY
 // over the whole log would sort every row first, which takes several times as long.
@@ -24,9 +27,9 @@ namespace {
     "AND (?3 = 0 OR (?3 = 1 AND ifnull(trcvr, '') = '') OR (?3 = 2 AND trcvr = ?4)) "                        \
     "AND (?5 IS NULL OR band = ?5) AND (?6 IS NULL OR cnt = ?6) AND (?7 IS NULL OR mode = ?7) "
 
-const char *const kLists = "SELECT DISTINCT op, trcvr, substr(datetime, 1, 10) FROM logbook";
-
-// ?8 the date (NULL: every date).
+// ?8 the date (NULL: every date). The date and hour are cut from the time here.
+const char *const kListsAndRates = "SELECT op, trcvr, datetime, " TARVIK_RATE_CONDITIONS
+                                   "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9 FROM logbook";
 const char *const kRateByHour =
     "SELECT " TARVIK_HOUR ", mode = ?9 FROM logbook "
     "WHERE " TARVIK_RATE_CONDITIONS "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8)";
@@ -37,14 +40,16 @@ const char *const kRateByDate =
 
 const char *const kTotal = "SELECT count(*) FROM logbook";
 const char *const kEntityTotal = "SELECT count(*) FROM logbook WHERE dxcc = ?1";
+// ?2 .. ?11 the band words, ?12 .. ?18 the continent codes; 0 for another band or continent.
+#define TARVIK_BAND_WORDS                                                                                    \
+    " WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 4 WHEN ?6 THEN 5 WHEN ?7 THEN 6 "            \
+    "WHEN ?8 THEN 7 WHEN ?9 THEN 8 WHEN ?10 THEN 9 WHEN ?11 THEN 10 ELSE 0 END"
+#define TARVIK_BAND_INDEX "CASE band" TARVIK_BAND_WORDS
+
+// ?1 the entity key.
 const char *const kCallQsos = "SELECT callsign, band, mode, doub FROM logbook";
 const char *const kEntityCallQsos = "SELECT callsign, band, mode, doub FROM logbook "
                                     "WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
-
-// ?2 .. ?11 the band words, ?12 .. ?18 the continent codes; 0 for another band or continent.
-#define TARVIK_BAND_INDEX                                                                                    \
-    "CASE band WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 4 WHEN ?6 THEN 5 WHEN ?7 THEN 6 "   \
-    "WHEN ?8 THEN 7 WHEN ?9 THEN 8 WHEN ?10 THEN 9 WHEN ?11 THEN 10 ELSE 0 END"
 const char *const kContinents = "SELECT " TARVIK_BAND_INDEX ", CASE cnt WHEN ?12 THEN 1 WHEN ?13 THEN 2 "
                                 "WHEN ?14 THEN 3 WHEN ?15 THEN 4 WHEN ?16 THEN 5 WHEN ?17 THEN 6 WHEN ?18 "
                                 "THEN 7 ELSE 0 END FROM logbook WHERE ?1 IS NULL OR mode = ?1";
@@ -56,6 +61,7 @@ const char *const kBestTimes =
 #undef TARVIK_HOUR
 #undef TARVIK_RATE_CONDITIONS
 #undef TARVIK_BAND_INDEX
+#undef TARVIK_BAND_WORDS
 
 fw::SqlValue Optional(const std::optional<QString> &v) {
     return v ? fw::SqlValue(*v) : fw::SqlValue(fw::SqlNull{});
@@ -91,6 +97,62 @@ int Hour(const QString &text) {
     return h <= 23 ? h : -1;
 }
 
+// The date (its first ten characters) and the hour (characters 12 and 13, -1 for other
+// texts) of a row's time, as substr() cuts them; a time with other than ASCII characters
+// takes the long way.
+struct DateAndHour {
+    QByteArrayView date;
+    int hour = -1;
+};
+DateAndHour CutTime(QByteArrayView time, QByteArray &spare) {
+    const qsizetype head = std::min<qsizetype>(time.size(), 13);
+    for (qsizetype i = 0; i < head; ++i) {
+        if (static_cast<unsigned char>(time.at(i)) >= 0x80) {
+            const QString text = QString::fromUtf8(time);
+            spare = text.left(10).toUtf8();
+            return {spare, Hour(text.mid(11, 2))};
+        }
+    }
+    DateAndHour out{time.first(std::min<qsizetype>(time.size(), 10))};
+    if (time.size() >= 13) {
+        const char a = time.at(11), b = time.at(12);
+        if (a >= '0' && a <= '9' && b >= '0' && b <= '9' && (a - '0') * 10 + (b - '0') <= 23)
+            out.hour = (a - '0') * 10 + (b - '0');
+    }
+    return out;
+}
+
+// The distinct non-empty texts of a column in the order they first come.
+class FirstSeen {
+public:
+    void Add(QByteArrayView text) {
+        if (text.isEmpty() || text == QByteArrayView(last_.data(), qsizetype(last_.size())))
+            return;
+        last_.assign(text.data(), size_t(text.size()));
+        if (seen_.insert(last_).second)
+            list_ << QString::fromUtf8(text);
+    }
+    const QStringList &List() const { return list_; }
+
+private:
+    std::string last_;
+    std::unordered_set<std::string> seen_;
+    QStringList list_;
+};
+
+// "double" in any letter case.
+bool IsDupeMark(QByteArrayView text) {
+    static const char kDouble[] = "double";
+    if (text.size() != 6)
+        return false;
+    for (qsizetype i = 0; i < 6; ++i) {
+        const char c = text.at(i);
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kDouble[i])
+            return false;
+    }
+    return true;
+}
+
 int Progress(void *self) {
     const auto *cancelled = static_cast<const std::function<bool()> *>(self);
     return (*cancelled)() ? 1 : 0;
@@ -99,7 +161,8 @@ int Progress(void *self) {
 } // namespace
 
 struct StatsQueries::Statements {
-    fw::Statement lists, byHour, byDate, total, entityTotal, callQsos, entityCallQsos, continents, bestTimes;
+    fw::Statement listsAndRates, byHour, byDate, total, entityTotal, callQsos, entityCallQsos, continents,
+        bestTimes;
 };
 
 StatsQueries::StatsQueries(fw::Database &db, std::function<bool()> cancelled)
@@ -154,26 +217,57 @@ bool StatsQueries::Done(fw::Statement &st) {
     return !failed;
 }
 
-bool StatsQueries::Lists(QStringList &operators, QStringList &transceivers, QStringList &dates) {
-    fw::Statement &st = st_->lists;
-    if (!Ready(st, kLists))
+bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QString> &secondMode,
+                                 RateReading &out) {
+    fw::Statement &st = st_->listsAndRates;
+    if (!Ready(st, kListsAndRates))
         return false;
-    operators.clear();
-    transceivers.clear();
-    dates.clear();
-    std::set<QString> ops, trcvrs, days;
+    BindRate(st, c, secondMode);
+    st.Bind(8, Optional(c.date));
+    out = RateReading();
+    FirstSeen ops, trcvrs;
+    // Each distinct date text once, with its counts; a row mostly has the date of the one before.
+    struct Day {
+        int count = 0, second = 0;
+    };
+    std::unordered_map<std::string, Day> days;
+    std::string lastDate;
+    Day *day = nullptr;
+    QByteArray spare;
     while (st.Step()) {
-        const QString op = st.ColumnText(0), trcvr = st.ColumnText(1), day = st.ColumnText(2);
-        if (!op.isEmpty() && ops.insert(op).second)
-            operators << op;
-        if (!trcvr.isEmpty() && trcvrs.insert(trcvr).second)
-            transceivers << trcvr;
-        if (IsDate(day))
-            days.insert(day);
+        ops.Add(st.ColumnView(0));
+        trcvrs.Add(st.ColumnView(1));
+        const DateAndHour time = CutTime(st.ColumnView(2), spare);
+        if (!day || time.date != QByteArrayView(lastDate.data(), qsizetype(lastDate.size()))) {
+            lastDate.assign(time.date.data(), size_t(time.date.size()));
+            day = &days[lastDate];
+        }
+        if (st.ColumnInt(3) == 0)
+            continue;
+        const int inSecond = st.ColumnInt(4) != 0 ? 1 : 0;
+        ++day->count;
+        day->second += inSecond;
+        if (time.hour >= 0) {
+            ++out.hour[size_t(time.hour)];
+            out.hour2[size_t(time.hour)] += inSecond;
+        }
     }
-    for (const QString &d : days)
-        dates << d;
-    return Done(st);
+    if (!Done(st))
+        return false;
+    out.operators = ops.List();
+    out.transceivers = trcvrs.List();
+    std::map<QString, const Day *> dates;
+    for (const auto &[text, d] : days) {
+        const QString date = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (IsDate(date))
+            dates.emplace(date, &d);
+    }
+    for (const auto &[date, d] : dates) {
+        out.dates << date;
+        out.day.push_back(d->count);
+        out.day2.push_back(d->second);
+    }
+    return true;
 }
 
 bool StatsQueries::RateByHour(const RateConditions &c, const std::optional<QString> &secondMode,
@@ -233,16 +327,43 @@ std::optional<int> StatsQueries::QsoTotal(const std::optional<QString> &dxcc) {
     return n;
 }
 
-bool StatsQueries::EachCallQso(
-    const std::optional<QString> &dxcc,
-    const std::function<void(const QString &, const QString &, const QString &, const QString &)> &each) {
+bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,
+                               const std::function<void(const CallQso &)> &each) {
     fw::Statement &st = dxcc ? st_->entityCallQsos : st_->callQsos;
     if (!Ready(st, dxcc ? kEntityCallQsos : kCallQsos))
         return false;
     if (dxcc)
         st.Bind(1, *dxcc);
-    while (st.Step())
-        each(st.ColumnText(0), st.ColumnText(1), st.ColumnText(2), st.ColumnText(3));
+    // The number of each band text, found once: the first of the ten words equal to it.
+    std::unordered_map<std::string, int> bandOf;
+    std::string lastBand;
+    int band = 0;
+    CallQso q;
+    while (st.Step()) {
+        q.call = st.ColumnView(0);
+        const QByteArrayView bandText = st.ColumnView(1);
+        if (bandText != QByteArrayView(lastBand.data(), qsizetype(lastBand.size())) || bandOf.empty()) {
+            lastBand.assign(bandText.data(), size_t(bandText.size()));
+            auto [it, fresh] = bandOf.try_emplace(lastBand, 0);
+            if (fresh) {
+                const QString text = QString::fromUtf8(bandText);
+                for (int i = 0; i < bandWords.size() && i < 10 && !text.isEmpty(); ++i) {
+                    if (bandWords.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+                        it->second = i + 1;
+                        break;
+                    }
+                }
+            }
+            band = it->second;
+        }
+        q.band = band;
+        const QByteArrayView mode = st.ColumnView(2);
+        q.modeInitial = mode.isEmpty()                                  ? QChar()
+                        : static_cast<unsigned char>(mode.at(0)) < 0x80 ? QChar(QLatin1Char(mode.at(0)))
+                                                                        : QString::fromUtf8(mode).at(0);
+        q.dupe = IsDupeMark(st.ColumnView(3));
+        each(q);
+    }
     return Done(st);
 }
 

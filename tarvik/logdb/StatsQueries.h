@@ -53,10 +53,16 @@ public:
     bool Snapshot();
 
     // The operator, transceiver and date lists: the distinct non-empty operators and
-    // transceivers in the order the database returns them, and the distinct QSO dates
-    // (YYYY-MM-DD, rows without a readable date left out), oldest first. False when the
-    // query failed.
-    bool Lists(QStringList &operators, QStringList &transceivers, QStringList &dates);
+    // transceivers in the order of the table, and the distinct QSO dates (YYYY-MM-DD, rows
+    // without a readable date left out), oldest first. In the same reading of the log the
+    // QSOs under the conditions per UTC hour and per date of the list, and of them those in
+    // secondMode. False when the query failed.
+    struct RateReading {
+        QStringList operators, transceivers, dates;
+        std::array<int, 24> hour{}, hour2{};
+        std::vector<int> day, day2; // per date of dates
+    };
+    bool ListsAndRates(const RateConditions &c, const std::optional<QString> &secondMode, RateReading &out);
 
     // QSOs per UTC hour (characters 12 and 13 of datetime; other texts count nowhere) under
     // the conditions, and of them those in secondMode.
@@ -69,11 +75,19 @@ public:
 
     // QSOs of the log, or those stored with the entity key dxcc.
     std::optional<int> QsoTotal(const std::optional<QString> &dxcc);
-    // call, band, mode and dupe mark of every QSO of the log, or of every QSO of every call
-    // that has a QSO stored with the entity key dxcc, in the table's order.
-    bool EachCallQso(const std::optional<QString> &dxcc,
-                     const std::function<void(const QString &call, const QString &band, const QString &mode,
-                                              const QString &doub)> &each);
+    // Every QSO of the log, or every QSO of every call that has a QSO stored with the entity
+    // key dxcc, in the table's order: its call (UTF-8, valid during the call of each), the
+    // number 1..10 of its band among the band words (letter case ignored; 0 for another band
+    // or none), the first character of its mode (null for an empty mode) and whether it is
+    // marked as a dupe ("double" in any letter case).
+    struct CallQso {
+        QByteArrayView call;
+        int band = 0;
+        QChar modeInitial;
+        bool dupe = false;
+    };
+    bool EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,
+                     const std::function<void(const CallQso &)> &each);
 
     // QSOs per band (the ten band words, compared exactly) and continent (the codes in
     // order, compared exactly), of every mode or of one; QSOs of other bands or continents

@@ -1,6 +1,6 @@
 // The main window: the one instance, the frame, the control registry and the panel heights.
 #include "tarvik/mainwindow/WinMain.h"
-#include "tarvik/mainwindow/WinMain_EntrySide.h"
+#include "tarvik/mainwindow/WinMain_EntryHost.h"
 #include "tarvik/mainwindow/WinMain_KeyingSide.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
 
@@ -66,6 +66,8 @@ WinMain::WinMain(cluster::SpotFeed *feed) : fw::Window(fw::Window::Frame::Docume
     SetMainWindow(this);
     SetBackColor(QColor(0xF3, 0xFF, 0xE7));
     SetWindowHeight(526);
+    entryHost_ = std::make_unique<EntryHost>(*this);
+    entry_ = std::make_unique<EntryPanel>(state_, *entryHost_);
     CreateLogLists();
     CreateInfoBoxes();
     CreateEntryLine();
@@ -127,7 +129,7 @@ void WinMain::SetMacroRow(bool shown) {
     GroupLED->SetTop(p.ledTop);
     for (fw::BevelButton *b : BevelSendMacro.Members())
         b->SetVisible(shown);
-    BevelLogQSO->SetVisible(shown);
+    entry_->BevelLogQSO->SetVisible(shown);
 }
 
 void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
@@ -138,37 +140,8 @@ void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {
 
 void WinMain::SetContestLayout(int contestIdx) {
     const ContestType &contest = ContestCaps(contestIdx);
-    const bool vhf = contest.entryLine == EntryLine::TwoRows;
     const bool dxPedition = contest.entryLine == EntryLine::Note;
-    // Entry line: the VHF contest has two rows (sent above, received below);
-    // the others put sent and received side by side under "TX" and "RX".
-    EditCall->SetWidth(vhf ? 116 : 86);
-    PopBand->SetLeft(vhf ? 166 : 136);
-    PopMode->SetLeft(vhf ? 237 : 207);
-    if (vhf) {
-        EditrstTX->SetBounds(331, 199, EditrstTX->Width(), EditrstTX->Height());
-        EditNumTX->SetBounds(369, 199, 40, EditNumTX->Height());
-        EditrstRX->SetLeft(331);
-        EditNumRX->SetBounds(369, EditNumRX->Top(), 40, EditNumRX->Height());
-    } else {
-        EditrstTX->SetBounds(279, 229, EditrstTX->Width(), EditrstTX->Height());
-        if (!dxPedition)
-            EditNumTX->SetBounds(311, 229, 73, EditNumTX->Height());
-        EditrstRX->SetLeft(dxPedition ? 321 : 386);
-        EditNumRX->SetBounds(dxPedition ? 356 : 418, EditNumRX->Top(), dxPedition ? 136 : 73,
-                             EditNumRX->Height());
-    }
-    StaticText2->SetVisible(!vhf && !dxPedition);
-    StaticText1->SetVisible(!vhf);
-    if (!vhf) {
-        StaticText1->SetText(dxPedition ? "Note" : "RX");
-        StaticText1->SetWidth(dxPedition ? 50 : 20);
-    }
-    EditNumTX->SetVisible(!dxPedition);
-    StaticMyLocator->SetVisible(vhf);
-    if (vhf)
-        StaticMyLocator->SetText(state_.own.MyLocator);
-    EditRxLocator->SetVisible(vhf);
+    entry_->SetContestLayout(contest, state_.own.MyLocator);
 
     // Statistics buttons (DX pedition, unsupported contest) or the score line.
     const bool buttons = !contest.scoreLine;
@@ -177,11 +150,11 @@ void WinMain::SetContestLayout(int contestIdx) {
     StaticTotal->SetVisible(!buttons);
     // WAEDC: a second status line in place of the own sun times.
     const bool waedc = contest.qtcs;
-    RoundStatus->SetHeight(waedc ? 48 : 24);
-    StaticStatus2->SetVisible(waedc);
+    entry_->RoundStatus->SetHeight(waedc ? 48 : 24);
+    entry_->StaticStatus2->SetVisible(waedc);
     if (waedc)
-        ShowStatus2({});
-    LayOutStatus();
+        entry_->ShowStatus2({});
+    entry_->LayOutStatus();
     StaticMySun->SetVisible(!waedc);
     if (waedc)
         StaticMySun->SetText({});

@@ -13,9 +13,12 @@
 #include "framework/gui/Framework.h"
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/Jobs.h"
+#include "tarvik/core/ListRows.h"
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/core/MenuEnabling.h"
+#include "tarvik/mainwindow/ControlSpec.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/RigLink.h"
 
@@ -73,12 +76,7 @@ class ModemBridge;
 class WinMain : public fw::Window {
     Q_OBJECT
 public:
-    // clang-format off
-    enum class Kind {
-        Label, TextField, TextArea, ListBox, PopupMenu, PushButton, BevelButton, RoundRectangle, GroupBox,
-        PagePanel, Canvas, MoviePlayer, Timer, Serial, Thread, GroupSocket, IpcSocket
-    };
-    // clang-format on
+    using Kind = ControlKind;
     struct ControlEntry {
         QString name;
         int index = -1; // element of a control array, else -1
@@ -141,7 +139,6 @@ public:
     // Event_Open runs the start-up sequence unless it is switched off (tests of the window
     // alone). On by default.
     static void SetStartupEnabled(bool on);
-    static bool StartupEnabled();
     // The scoring of the open log (built-in contests; a definition contest's rules score it).
     Scoring &LogScoring();
     // What the start-up read that the shared state does not hold (radio settings, windows
@@ -172,16 +169,10 @@ public:
     // The CW speed as the keyer or the radio has it now: kept and shown.
     void ShowCWSpeed(int wpm);
 
-    // ---- the entry line (WinMain_Entry*.cpp)
-    // The entry line's checks over the log and the callsign database. Writers of the log
-    // report each stored QSO (QsoLogged) and every other change (LogChanged) there.
-    entry::EntryChecks &Checks();
-    // What the entry line asks of the radio, speech, the world map and the LAN; nullptr:
-    // this window's own (its radio link, voice and LAN link).
-    void SetEntryLinks(entry::EntryLinks *links);
-    // The call-check announcement for a confirmed call: previous QSOs, status text, speech,
-    // similar calls.
-    void CallCheckAnnouncement(const QString &call);
+    // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
+    // Its controls, checks, keys and Enter-sends-message.
+    EntryPanel &Entry() { return *entry_; }
+    const EntryPanel &Entry() const { return *entry_; }
 
     // ---- the open log's changes (WinMain_LogEvents.cpp)
     // The hub the log layer's writes publish on. The window's scoring, entry checks, lists,
@@ -194,6 +185,10 @@ public:
     // The standard reload of the recent-QSO list (newest page of all stations or of this one)
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
+    // The recent-QSO list's rows as it shows them (ids, calls, times are read here), and a
+    // page of rows shown in it.
+    const ListRows &RecentRows() const { return recent_; }
+    void ShowListLogRows(std::vector<QStringList> rows);
     void RecountQSOs();
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
@@ -261,10 +256,7 @@ public:
     menus::MenuState MenuStateNow() const;
 
     // Controls
-    fw::WheelListBox *ListHistory = nullptr;
     fw::Label *StaticMyCall = nullptr;
-    fw::RoundRectangle *RoundStatus = nullptr;
-    fw::Label *StaticStatus = nullptr, *StaticStatus2 = nullptr;
     fw::RoundRectangle *RoundRectangle3 = nullptr;
     fw::Label *StaticSplit = nullptr;
     fw::RoundRectangle *RoundRectangle1 = nullptr;
@@ -272,19 +264,10 @@ public:
               *StaticLogMode = nullptr;
     fw::Label *Static10 = nullptr, *Static100 = nullptr, *StaticWPM = nullptr, *StaticQTCsavail = nullptr;
     fw::Label *StaticQTC = nullptr;
-    fw::WheelTextArea *EditMaster = nullptr;
     fw::Timer *TimerClock = nullptr;
     fw::WheelListBox *ListLog = nullptr;
     std::unique_ptr<fw::SoundPlayer> MovieVoiceKeyer;
     fw::PagePanel *PagePanel1 = nullptr;
-    fw::PopupMenu *PopBand = nullptr, *PopMode = nullptr;
-    fw::Label *StaticText2 = nullptr, *StaticText1 = nullptr, *StaticId = nullptr;
-    fw::WheelListBox *ListPrevQSO = nullptr;
-    fw::TextField *EditCall = nullptr, *EditNumRX = nullptr, *EditrstRX = nullptr, *EditrstTX = nullptr;
-    fw::RoundRectangle *RoundRectangle2 = nullptr;
-    fw::Label *StaticDate = nullptr, *StaticTime = nullptr, *StaticDXCC = nullptr, *StaticCnt = nullptr;
-    fw::Label *StaticZone = nullptr, *StaticCntry = nullptr;
-    fw::TextField *EditNumTX = nullptr;
     fw::GroupBox *GroupBox1 = nullptr;
     fw::TextField *EditEditId = nullptr;
     fw::Label *StaticText5 = nullptr, *StaticText6 = nullptr, *StaticText7 = nullptr, *StaticText9 = nullptr;
@@ -298,15 +281,9 @@ public:
     fw::Label *StaticText18 = nullptr;
     fw::TextField *EditEditStation = nullptr;
     fw::Label *StaticText8 = nullptr;
-    fw::RoundRectangle *RoundRectangle6 = nullptr;
-    fw::Label *StaticDist = nullptr;
-    fw::Canvas *CanDir = nullptr;
-    fw::Label *StaticMyLocator = nullptr;
     fw::PopupMenu *PopEditBand = nullptr, *PopEditMode = nullptr;
-    fw::TextField *EditRxLocator = nullptr;
     fw::WheelListBox *ListStatistc = nullptr;
     fw::ControlArray<fw::BevelButton> BevelStat; // 0 to 6
-    std::unique_ptr<CheckPartitial> CheckPartitial1;
     std::unique_ptr<StatThread> StatThread1;
     fw::SerialPort *TX = nullptr;
     fw::Timer *TimerKeepAlive = nullptr;
@@ -326,9 +303,8 @@ public:
     fw::Label *StaticText17 = nullptr, *StaticBandHour = nullptr;
     fw::Timer *TimerBand = nullptr;
     fw::Label *StaticStation = nullptr, *StaticLog = nullptr;
-    fw::Timer *TimerCheckPartitial = nullptr;
     fw::UdpGroupSocket *AutoLAN = nullptr;
-    fw::Timer *TimerServerTime = nullptr, *TimerCocoaPoll = nullptr, *TimerFocus = nullptr;
+    fw::Timer *TimerServerTime = nullptr, *TimerCocoaPoll = nullptr;
     fw::Timer *TimerKenwood = nullptr;
     fw::SerialPort *microKeyer = nullptr;
     fw::Timer *TimerMicroHam = nullptr, *TimerMHRTTY = nullptr;
@@ -337,11 +313,6 @@ public:
     std::unique_ptr<CWThread> CWThread1;
     fw::Timer *TimerYaesu = nullptr;
     fw::IpcSocket *IPCLandlist = nullptr;
-    fw::RoundRectangle *RoundOpsMode = nullptr;
-    fw::Label *StaticOpsMode = nullptr;
-    fw::BevelButton *BevelLogQSO = nullptr;
-    fw::RoundRectangle *RoundESM = nullptr;
-    fw::Label *StaticESM = nullptr;
     fw::Timer *TimerTXStatus = nullptr;
     fw::Canvas *CanSpectrum = nullptr, *CanTones = nullptr;
     fw::Label *StaticTuningNote = nullptr; // over CanSpectrum: why the tuning aid stays empty
@@ -356,48 +327,13 @@ public:
     // Control handlers: start-up
     void IPCLandlist_Error();
     void IPCLandlist_DataAvailable();
-    // Control handlers: entry and call checking
-    bool ListHistory_KeyDown(const fw::Key &key);
-    bool ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int column);
-    void EditMaster_SelChange();
-    bool EditMaster_KeyDown(const fw::Key &key);
-    bool ListPrevQSO_CellClick(int row, int column, int x, int y);
-    bool ListPrevQSO_KeyDown(const fw::Key &key);
-    bool ListPrevQSO_SortColumn(int column);
-    void ListPrevQSO_Open();
-    bool ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column);
-    void EditCall_Open();
-    void EditCall_TextChange();
-    bool EditCall_KeyDown(const fw::Key &key);
-    void EditCall_GotFocus();
-    void EditCall_LostFocus();
-    bool EditNumRX_KeyDown(const fw::Key &key);
-    void EditNumRX_GotFocus();
-    void EditNumRX_TextChange();
-    bool EditrstRX_KeyDown(const fw::Key &key);
-    void EditrstRX_LostFocus();
-    void EditrstRX_Open();
-    bool EditrstTX_KeyDown(const fw::Key &key);
-    void EditrstTX_LostFocus();
-    void EditrstTX_Open();
-    bool EditNumTX_KeyDown(const fw::Key &key);
-    void CanDir_Paint(fw::Graphics &g);
-    void EditRxLocator_GotFocus();
-    bool EditRxLocator_KeyDown(const fw::Key &key);
-    void EditRxLocator_TextChange();
-    void TimerCheckPartitial_Action();
-    void TimerFocus_Action();
-    bool RoundOpsMode_MouseDown(int x, int y);
-    bool StaticOpsMode_MouseDown(int x, int y);
-    void BevelLogQSO_Open();
-    void BevelLogQSO_Action();
-    bool RoundESM_MouseDown(int x, int y);
     // Control handlers: saving, editing and the log list
     bool ListLog_CellClick(int row, int column, int x, int y);
     bool ListLog_KeyDown(const fw::Key &key);
     void ListLog_DoubleClick();
     void ListLog_Change();
     bool ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int column);
+    bool ListLog_SortColumn(int column);
     void PagePanel1_Change();
     void PagePanel1_Open();
     void PushCancel_Action();
@@ -489,7 +425,7 @@ public:
     bool _BandUp_Action(), _BandDown_Action(), _SSB_Action(), _CW_Action(), _LogNew_Action();
     bool _LogOpen_Action(), _AblagePreferences_Action(), _ControlKeyboardMode_Action();
     bool _CWCWSpeedPlus_Action(), _CWCWSpeedMinus_Action(), _ControlTune_Action(), _LogShowallop_Action();
-    bool _LogEdit_Action(), _LogExport_Action(), _RTTYResetTNC_Action(), _RTTYTransmit_Action();
+    bool _LogExport_Action(), _RTTYResetTNC_Action(), _RTTYTransmit_Action();
     bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
     bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
     bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
@@ -511,13 +447,9 @@ public:
 
     // Methods
     void SavetoLog();
-    bool CheckCall(const QString &call);
-    bool CheckPrevQSO(const QString &call);
     void WinInit();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
-    bool CheckDouble(const QString &call, const QString &band, const QString &mode);
-    int bin2x(const QString &bits);
     void SendCW(const QString &text);
     void SendFText(int n);
     void SendCWExchange();
@@ -527,7 +459,6 @@ public:
     void CheckForRTTYCall();
     bool CheckInMaster(const QString &call);
     int CheckInLog(const QString &call, const QString &band, const QString &mode);
-    bool CheckIfCall(const QString &word);
     void CalcAllOnOff(int fromId);
     void CalcOpOnOff(int fromId);
     void LogReInit();
@@ -543,21 +474,9 @@ public:
     void BulkImportStarts();
     void BulkImportEnded(bool changed, bool qtcs);
     void DeleteQSO(int row);
-    QSO CheckForMulti(const QSO &qso);
-    int MakePoints(const QSO &qso);
-    void WWDXM1double(const QSO &qso);
-    void WWDXM2double(const QSO &qso);
     void TotalPoints();
-    void IARUM1double(const QSO &qso);
     int GetNextTxNumber();
-    void WAGM1Double(const QSO &qso);
-    void WAEDCM1double(const QSO &qso);
     void MakeQTCPoints();
-    QString MakePrefix(const QString &call);
-    void WPXM1double(const QSO &qso);
-    void ARRLDXM1double(const QSO &qso);
-    void CheckForAllBandMulti(const QString &call, const QString &mode);
-    void ARRLWM1double(const QSO &qso);
     void BPSKInit();
     void SendBPSK(const QString &text);
     void SendBPSKExchange();
@@ -565,7 +484,6 @@ public:
     void HellInit();
     void SendHell(const QString &text);
     void SendHellExchange();
-    void ShowSimilarlyCalls(const QString &call);
     void InitTXPort();
     void InitCWPort();
     void InitMicoHamPort();
@@ -577,9 +495,6 @@ public:
     void CheckMySun();
     void SendCWnext10();
     void TimerAutoCQ_CW(bool on);
-    void ToggleOpsMode();
-    void SetESM();
-    void SendESM();
     void AutoFillBandMap();
     // The radio's VFO A moved: the band map's marker, the automatic fill, the take-over.
     void RadioMovedForBandMap();
@@ -593,22 +508,11 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
 
 private:
-    void ClearListPrevQSO();
     void Rate(int start);
     void LayoutInit(int contest);
-    QString GetLocFromMaster(const QString &call);
     void AnalyseCmd(const QString &command);
     void MakeColorsTable(int dbRange);
-    void GetRGB(const QColor &c, int &r, int &g, int &b);
     void AdjustRxFrequency(const fw::Key &key);
-    void ChangeESM();
-    void ClearMasks();
-    // Empties the entry line and what it shows of the last checked call (grid, country, distance).
-    void ClearCallDisplay();
-    // The status lines: shown and kept in the entry state (a dupe status says so).
-    void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
-    void ShowStatus2(const QString &text, std::optional<QColor> color = {});
-    void LayOutStatus();
 
     // Radio link (WinMain_Rig*.cpp)
     void CreateRigLink();
@@ -639,6 +543,8 @@ private:
     void HandleKeyerEcho(quint8 byte);
     bool MacroRowShown() const;
     // Message keying (WinMain_Keying*.cpp)
+    // The echo line: kept in the keyer state and shown.
+    void ShowCWEcho(const QString &text);
     void SendVoiceMessage(int n);
     void SendDigitalMessage(keying::ModeKind mode, const QString &text);
     keying::CwRoute CwRouteNow();
@@ -676,7 +582,6 @@ private:
     void OpenLogScoring();
     void ApplyBuiltInLayout(int contest);
     void SetupLogView();
-    void ShowLogFileMessage(const QString &text);
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
@@ -698,6 +603,12 @@ private:
     void TakeNextSerialFromLog();
 
     MainState state_;
+    // The entry line, and the window's answers to what it asks (WinMain_Entry.cpp): the
+    // radio, speech and the LAN for its checks, keying, menu marks and the log lists.
+    struct EntryHost;
+    struct OwnEntryLinks;
+    std::unique_ptr<EntryHost> entryHost_;
+    std::unique_ptr<EntryPanel> entry_;
     cluster::SpotFeed *feed_ = nullptr;
     std::vector<ControlEntry> inventory_;
     std::unique_ptr<TRCVR::RigLink> rig_;
@@ -714,15 +625,9 @@ private:
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
     std::map<QString, bool> marks_;
-    // The entry line's own parts (WinMain_Entry*.cpp).
-    struct EntrySide;
-    EntrySide &Side();
-    // What the entry line asks of the radio, speech and the LAN, answered by this window.
-    struct OwnEntryLinks;
-    static std::unique_ptr<entry::EntryLinks> MakeOwnEntryLinks(WinMain &w);
-    std::unique_ptr<EntrySide> entry_;
     std::unique_ptr<KeyingSide> keying_;
     LogEvents events_;
+    ListRows recent_;         // the recent-QSO list's rows
     bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
@@ -747,6 +652,7 @@ private:
     void ShowStatistics();
     void ShowOnOff();
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
+    bool keepEditPage_ = false;         // the recent list comes anew under an edit under way
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
 };
 

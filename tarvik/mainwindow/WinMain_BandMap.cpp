@@ -42,8 +42,8 @@ bool OncePerContest(WinMain &w) {
 // A spot's call (and its number, when it has one) into the entry line, as taken from the map.
 void FillEntry(WinMain &w, const QString &call, const QString &rxnum) {
     if (!rxnum.isEmpty())
-        w.EditNumRX->SetText(rxnum);
-    w.EditCall->SetText(call);
+        w.Entry().EditNumRX->SetText(rxnum);
+    w.Entry().EditCall->SetText(call);
     w.State().entry.CallAutoAdded = true;
 }
 
@@ -66,7 +66,7 @@ public:
         if (!w)
             return;
         FillEntry(*w, call, rxnum);
-        w->EditCall->SetFocus();
+        w->Entry().EditCall->SetFocus();
         w->Show();
     }
     void FillFromMap(const QString &call, const QString &rxnum) override {
@@ -101,13 +101,13 @@ bool WinMain::CallWkdBefore(const QSO &spot) {
 // recent-QSO list where it was logged. The entry line keeps its call and number.
 bool WinMain::_QSOAddtoBandMap_Action() {
     bandmap::AddInputs in;
-    in.callField = EditCall->Text();
-    in.numField = EditNumRX->Text();
+    in.callField = entry_->EditCall->Text();
+    in.numField = entry_->EditNumRX->Text();
     in.radioKHz = RadioKHzOf(*this);
-    in.hasLatest = ListLog->ListCount() > 0;
+    in.hasLatest = recent_.Count() > 0;
     if (in.hasLatest) {
-        in.latestCall = ListLog->Cell(0, 2);
-        in.latestQrgrx = ListLog->Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
+        in.latestCall = recent_.Cell(0, 2);
+        in.latestQrgrx = recent_.Cell(0, bandmap::LatestQrgrxColumn(state_.contest.ContestIdx));
     }
     std::optional<bandmap::AddPlan> plan = bandmap::PlanAddToBandMap(in);
     if (!plan)
@@ -131,8 +131,8 @@ void WinMain::AutoFillBandMap() {
     in.takeOver = MenuMark(QStringLiteral("QSOTakeOverBandMap"));
     in.searchAndPounce = state_.entry.SandP;
     in.callAutoAdded = state_.entry.CallAutoAdded;
-    in.callField = EditCall->Text();
-    in.numField = EditNumRX->Text();
+    in.callField = entry_->EditCall->Text();
+    in.numField = entry_->EditNumRX->Text();
     in.mode = EntryModeText();
     in.status = state_.entry.status;
     in.radioKHz = RadioKHzOf(*this);
@@ -140,13 +140,13 @@ void WinMain::AutoFillBandMap() {
     const bandmap::AutoFillPlan plan = bandmap::PlanAutoFill(in);
     if (plan.fill) {
         WinBandMap::Instance().Place(*plan.fill);
-        EditNumRX->SetText({});
-        EditCall->SetText({});
-        EditCall->SetFocus();
+        entry_->EditNumRX->SetText({});
+        entry_->EditCall->SetText({});
+        entry_->EditCall->SetFocus();
     } else if (plan.release) {
         state_.entry.CallAutoAdded = false;
-        EditCall->SetText({});
-        EditNumRX->SetText({});
+        entry_->EditCall->SetText({});
+        entry_->EditNumRX->SetText({});
     }
 }
 
@@ -174,10 +174,10 @@ bool WinMain::_QSOSpotlastQSO_Action() {
 // the entry line cleared for the next call.
 bool WinMain::_QSOQSOtoMemoryPad_Action() {
     const QDateTime utc = QDateTime::currentDateTime().addSecs(-60 * qint64(state_.times.utcOffset));
-    if (!EditCall->Text().isEmpty()) {
-        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(EditCall->Text(), EntryBandText(), EntryModeText(),
-                                                          Rig().state.AVFOQRG, utc));
-        ClearMasks();
+    if (!entry_->EditCall->Text().isEmpty()) {
+        bandmap::MemPad().AddNote(bandmap::MakeMemPadNote(entry_->EditCall->Text(), EntryBandText(),
+                                                          EntryModeText(), Rig().state.AVFOQRG, utc));
+        entry_->ClearMasks();
     }
     bandmap::MemPad().RefreshSoon();
     return true;

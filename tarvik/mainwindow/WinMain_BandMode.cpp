@@ -47,7 +47,7 @@ void WinMain::SelectBand(int band, bool fromRadio) {
     state_.entry.band = DXCC::XtoMband(band).isEmpty() ? 0 : band;
     bool &flag = Rig().state.BandChangefromTX;
     flag = fromRadio;
-    PopBand->SetListIndex(state_.entry.band - 1);
+    entry_->PopBand->SetListIndex(state_.entry.band - 1);
     flag = false;
 }
 
@@ -55,7 +55,7 @@ void WinMain::SelectMode(int mode, bool fromRadio) {
     state_.entry.mode = DXCC::XtoMode(mode).isEmpty() ? 0 : mode;
     bool &flag = Rig().state.ModeChangefromTX;
     flag = fromRadio;
-    PopMode->SetListIndex(state_.entry.mode - 1);
+    entry_->PopMode->SetListIndex(state_.entry.mode - 1);
     flag = false;
 }
 
@@ -65,7 +65,7 @@ void WinMain::ShowCWSpeed(int wpm) {
 }
 
 void WinMain::PopBand_Change() {
-    state_.entry.band = PopBand->ListIndex() + 1;
+    state_.entry.band = entry_->PopBand->ListIndex() + 1;
     if (WinBandMap *map = WinBandMap::IfExists())
         map->DrawScale();
     const qint32 band = state_.entry.band;
@@ -77,13 +77,13 @@ void WinMain::PopBand_Change() {
     ShowStatistics();
     ListStatistc->Refresh();
     if (state_.contest.Caps().serialPerBand)
-        EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
+        entry_->EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);
     RealTimeHub::Instance().BandModeChanged();
 }
 
 void WinMain::PopMode_Change() {
-    state_.entry.mode = PopMode->ListIndex() + 1;
+    state_.entry.mode = entry_->PopMode->ListIndex() + 1;
     StopAutomaticSending();
     TimerBlinker->SetMode(fw::Timer::ModeOff);
     StaticLogMode->SetTextColor(kLogMode);
@@ -110,7 +110,7 @@ void WinMain::PopMode_Change() {
     in.statistic = state_.contest.statistic;
     if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
         ShowStatisticView(*view);
-    ChangeESM();
+    entry_->ChangeESM();
     RealTimeHub::Instance().BandModeChanged();
 }
 
@@ -168,7 +168,7 @@ void WinMain::ApplyModeLayout(qint32 mode) {
     if (p.routerCW)
         microHAM::InitCW();
     if (!p.cwLabels)
-        StaticCWEcho->SetText({});
+        ShowCWEcho({});
     for (fw::Label *l : {StaticSpeed1, StaticWPM, StaticCWEcho})
         l->SetVisible(p.cwLabels);
 
@@ -196,8 +196,8 @@ void WinMain::ApplyModeLayout(qint32 mode) {
 
     if (p.routerVoice)
         microHAM::InitVoice();
-    EditrstRX->SetText(p.rst);
-    EditrstTX->SetText(p.rst);
+    entry_->EditrstRX->SetText(p.rst);
+    entry_->EditrstTX->SetText(p.rst);
     if (p.busyIdleColour)
         RoundBusy->SetFillColor(kBusyIdle);
 }

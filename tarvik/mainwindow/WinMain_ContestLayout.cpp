@@ -36,7 +36,7 @@ QString CurrentWidths(const fw::ListBox &list) {
 } // namespace
 
 void WinMain::LayoutInit(int contest) {
-    for (fw::WheelListBox *list : {ListLog, ListHistory, ListStatistc})
+    for (fw::WheelListBox *list : {ListLog, entry_->ListHistory, ListStatistc})
         list->SetColumnsResizable(false);
     ListStatistc->SetColumnWidths(QString());
     // Entry line, statistics buttons or score line, status box, sun line.
@@ -53,15 +53,15 @@ void WinMain::LayoutInit(int contest) {
     else
         PluginWinMainLayoutInit();
 
-    RoundStatus->Refresh();
-    PopBand->DeleteAllRows();
+    entry_->RoundStatus->Refresh();
+    entry_->PopBand->DeleteAllRows();
     PopEditBand->DeleteAllRows();
     for (int band = 1; band <= 10; ++band) {
         const QString word = DXCC::XtoMband(band);
-        PopBand->AddRow(word);
+        entry_->PopBand->AddRow(word);
         PopEditBand->AddRow(word);
         SetStatisticsCell(band - 1, 0, word + ":");
-        ListPrevQSO->SetCell(band - 1, 0, word + ":");
+        entry_->ListPrevQSO->SetCell(band - 1, 0, word + ":");
     }
     SelectBand(ContestCaps(contest).startBand);
 }
@@ -82,11 +82,11 @@ void WinMain::ApplyBuiltInLayout(int contest) {
             state_.keyer.LastCwId = double(fw::Ticks());
         }
     }
-    RoundStatus->SetHeight(l.statusHeight);
+    entry_->RoundStatus->SetHeight(l.statusHeight);
     if (l.status2Emptied)
-        ShowStatus2({});
-    StaticStatus2->SetVisible(l.status2Visible);
-    LayOutStatus();
+        entry_->ShowStatus2({});
+    entry_->StaticStatus2->SetVisible(l.status2Visible);
+    entry_->LayOutStatus();
     for (int col = 1; col <= 5; ++col)
         SetStatisticsHeading(col, l.statHeadings[size_t(col)]);
     for (int col : l.statColumnsEmptied)
@@ -98,67 +98,67 @@ void WinMain::ApplyBuiltInLayout(int contest) {
 
     const ExchangeLayout &x = l.exchange;
     if (x.rxMask)
-        EditNumRX->SetMask(*x.rxMask);
+        entry_->EditNumRX->SetMask(*x.rxMask);
     if (x.txMask)
-        EditNumTX->SetMask(*x.txMask);
+        entry_->EditNumTX->SetMask(*x.txMask);
     switch (x.start) {
     case TxStart::Empty:
-        EditNumTX->SetText(QString());
+        entry_->EditNumTX->SetText(QString());
         break;
     case TxStart::MyCQ:
-        EditNumTX->SetText(QString::number(state_.own.MyCQ));
+        entry_->EditNumTX->SetText(QString::number(state_.own.MyCQ));
         break;
     case TxStart::MyNum:
-        EditNumTX->SetText(state_.own.MyNum);
+        entry_->EditNumTX->SetText(state_.own.MyNum);
         break;
     case TxStart::NextSerial:
-        EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+        entry_->EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
         break;
     case TxStart::LastListRow: {
         const int row = ListLog->LastIndex();
-        EditNumTX->SetText(row >= 0 && row < ListLog->ListCount() ? ListLog->Cell(row, 6) : QString());
+        entry_->EditNumTX->SetText(recent_.Cell(row, 6));
         break;
     }
     }
     if (x.txReadOnly) {
-        EditNumTX->SetReadOnly(*x.txReadOnly);
-        FollowReadOnly(EditNumTX);
+        entry_->EditNumTX->SetReadOnly(*x.txReadOnly);
+        FollowReadOnly(entry_->EditNumTX);
     }
-    EditNumTX->SetVisible(x.txVisible);
+    entry_->EditNumTX->SetVisible(x.txVisible);
 
     ApplyColumns(*ListLog, l.lists);
-    ApplyColumns(*ListHistory, l.lists);
+    ApplyColumns(*entry_->ListHistory, l.lists);
 }
 
 void WinMain::PluginWinMainLayoutInit() {
     Plugin::Rules &r = Plugin::Model();
     const Plugin::MainLayout m = Plugin::ComputeMainLayout(r);
-    RoundStatus->SetHeight(24);
-    StaticStatus2->SetVisible(false);
-    LayOutStatus();
+    entry_->RoundStatus->SetHeight(24);
+    entry_->StaticStatus2->SetVisible(false);
+    entry_->LayOutStatus();
     StaticQTC->SetVisible(false);
     StaticQTCsavail->SetVisible(false);
     StaticTotal->SetVisible(true);
-    EditNumTX->SetMask(m.txMask);
-    EditNumTX->SetVisible(true);
-    EditNumTX->SetText(Plugin::GetNextTxNumber(
+    entry_->EditNumTX->SetMask(m.txMask);
+    entry_->EditNumTX->SetVisible(true);
+    entry_->EditNumTX->SetText(Plugin::GetNextTxNumber(
         r.TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
-    EditNumRX->SetMask(m.rxMask);
-    EditNumTX->SetReadOnly(m.txReadOnly);
-    FollowReadOnly(EditNumTX);
+    entry_->EditNumRX->SetMask(m.rxMask);
+    entry_->EditNumTX->SetReadOnly(m.txReadOnly);
+    FollowReadOnly(entry_->EditNumTX);
     for (int col = 1; col <= 5; ++col)
         if (m.statHeadings[size_t(col)])
             SetStatisticsHeading(col, *m.statHeadings[size_t(col)]);
     if (m.qsoListMode)
         r.QSOListMode = *m.qsoListMode;
     ApplyColumns(*ListLog, m.log);
-    ApplyColumns(*ListHistory, m.history);
-    for (fw::WheelListBox *list : {ListLog, ListHistory, ListStatistc})
+    ApplyColumns(*entry_->ListHistory, m.history);
+    for (fw::WheelListBox *list : {ListLog, entry_->ListHistory, ListStatistc})
         list->SetColumnsResizable(true);
     if (!r.ListStatWidth.isEmpty())
         ListStatistc->SetColumnWidths(r.ListStatWidth);
     if (!r.ListLogHistoryWidth.isEmpty())
-        ListHistory->SetColumnWidths(r.ListLogHistoryWidth);
+        entry_->ListHistory->SetColumnWidths(r.ListLogHistoryWidth);
     if (!r.ListMainLogWidth.isEmpty())
         ListLog->SetColumnWidths(r.ListMainLogWidth);
 }
@@ -167,7 +167,7 @@ void WinMain::PluginSaveLayout() {
     Plugin::Rules &r = Plugin::Model();
     r.ListStatWidth = CurrentWidths(*ListStatistc);
     r.ListMainLogWidth = CurrentWidths(*ListLog);
-    r.ListLogHistoryWidth = CurrentWidths(*ListHistory);
+    r.ListLogHistoryWidth = CurrentWidths(*entry_->ListHistory);
     Plugin::WriteWidths(r);
 }
 

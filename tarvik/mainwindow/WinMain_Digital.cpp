@@ -42,7 +42,7 @@ dg::ModemBridge &WinMain::Modem() {
         auto bridge = std::make_unique<dg::FldigiBridge>(host, port);
         bridge->Status = [this](const QString &text) {
             Digital().modemStatus = text;
-            ShowStatus(text);
+            entry_->ShowStatus(text);
         };
         auto audio = std::make_unique<dg::AudioSpectrum>();
         bridge->SetSpectrumSource(audio.get());

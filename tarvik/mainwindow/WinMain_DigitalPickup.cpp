@@ -12,13 +12,9 @@ namespace tarvik {
 
 namespace dg = digital;
 
-bool WinMain::CheckIfCall(const QString &word) {
-    return dg::CheckIfCall(word);
-}
-
 // 0 not in the log (or no log), 1 worked on another band or mode, 2 on this one.
 int WinMain::CheckInLog(const QString &call, const QString &band, const QString &mode) {
-    const auto table = Checks().LogCalls();
+    const auto table = entry_->Checks().LogCalls();
     if (!table)
         return 0;
     const int index = table->Find(call.toUpper());
@@ -28,7 +24,7 @@ int WinMain::CheckInLog(const QString &call, const QString &band, const QString 
 }
 
 bool WinMain::CheckInMaster(const QString &call) {
-    const auto table = Checks().Vault()->Calls();
+    const auto table = entry_->Checks().Vault()->Calls();
     return table && table->Find(call.toUpper()) >= 0;
 }
 
@@ -73,9 +69,9 @@ void WinMain::CheckForRTTYCall() {
 
 // Taking a call: into the entry line, the caret after it.
 static void TakeCall(WinMain &w, const QString &call) {
-    w.EditCall->SetText(call.toUpper());
-    w.EditCall->SetFocus();
-    w.EditCall->SetSelStart(20);
+    w.Entry().EditCall->SetText(call.toUpper());
+    w.Entry().EditCall->SetFocus();
+    w.Entry().EditCall->SetSelStart(20);
 }
 
 static void SendExchangeForMode(WinMain &w) {
@@ -89,8 +85,8 @@ bool WinMain::EditRTTY_MouseDown(int x, int y) {
     const int pos = EditRTTY->cursorForPosition(QPoint(x, y)).position();
     const QString word = dg::WordAt(EditRTTY->Text(), pos);
     if (!word.isEmpty()) {
-        EditCall->SetText(word);
-        TimerFocus->SetMode(fw::Timer::ModeSingle);
+        entry_->EditCall->SetText(word);
+        entry_->TimerFocus->SetMode(fw::Timer::ModeSingle);
         if (fw::Keyboard::AsyncControlKey())
             SendExchangeForMode(*this);
     }

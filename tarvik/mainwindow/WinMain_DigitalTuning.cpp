@@ -89,10 +89,6 @@ void WinMain::MakeColorsTable(int dbRange) {
     state_.digital.m_wfColorTable = dg::ColourTable(dbRange);
 }
 
-void WinMain::GetRGB(const QColor &c, int &r, int &g, int &b) {
-    r = c.red(), g = c.green(), b = c.blue();
-}
-
 void WinMain::CanSpectrum_Paint(fw::Graphics &g) {
     if (!Digital().pic.isNull())
         g.DrawPicture(fw::Picture(Digital().pic), 0, 0);

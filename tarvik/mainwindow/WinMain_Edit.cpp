@@ -8,6 +8,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
+#include "tarvik/mainwindow/ListSort.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "common/country/DXCC.h"
@@ -21,31 +22,37 @@ namespace {
 
 const QColor kStripeEven(240, 240, 240), kStripeOdd(206, 220, 185);
 
-// The source of the edit page: the worked-before list while it is shown, else the recent-QSO list.
-fw::ListBox *SourceList(WinMain &w) {
-    return w.ListHistory->Visible() ? static_cast<fw::ListBox *>(w.ListHistory)
-                                    : static_cast<fw::ListBox *>(w.ListLog);
+// The source of the edit page: the worked-before list while it is shown, else the recent-QSO
+// list; with the rows it shows, which the page reads.
+struct Source {
+    fw::ListBox *list;
+    const ListRows &rows;
+};
+
+Source SourceOf(WinMain &w) {
+    if (w.Entry().ListHistory->Visible())
+        return {w.Entry().ListHistory, w.Entry().HistoryRows()};
+    return {w.ListLog, w.RecentRows()};
 }
 
-void SetCellText(fw::TextField *field, const fw::ListBox *list, int row, int cell) {
-    field->SetText(cell < 0 ? QString() : list->Cell(row, cell));
+void SetCellText(fw::TextField *field, const ListRows &rows, int row, int cell) {
+    field->SetText(cell < 0 ? QString() : rows.Cell(row, cell));
 }
 
 // Selects the row of id in the list (or, when the page does not show it, the row at index).
-void Reselect(fw::ListBox *list, const QString &id, int index) {
-    for (int r = 0; r < list->ListCount(); ++r)
-        if (list->Cell(r, 0) == id) {
-            list->SetListIndex(r);
-            return;
-        }
-    if (index < list->ListCount())
-        list->SetListIndex(index);
+void Reselect(const Source &src, const QString &id, int index) {
+    if (const int r = src.rows.RowOf(id); r >= 0) {
+        src.list->SetListIndex(r);
+        return;
+    }
+    if (index < src.list->ListCount())
+        src.list->SetListIndex(index);
 }
 
 } // namespace
 
 // Fills the edit page from a row; opening also shows the exchange fields and sets their masks.
-static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bool opening) {
+static void FillEditPage(WinMain &w, bool &filling, const ListRows &list, int r, bool opening) {
     filling = true;
     const MainState &s = w.State();
     const logging::EditCells cells = logging::CellsFor(s.contest.ContestIdx);
@@ -74,8 +81,8 @@ static void FillEditPage(WinMain &w, bool &filling, fw::ListBox *list, int r, bo
             w.EditEditNumTX->SetMask(m.tx);
         }
     }
-    w.PopEditBand->SetListIndex(DXCC::mBandtox(list->Cell(r, 3)) - 1);
-    const int mode = DXCC::Modetox(list->Cell(r, 4));
+    w.PopEditBand->SetListIndex(DXCC::mBandtox(list.Cell(r, 3)) - 1);
+    const int mode = DXCC::Modetox(list.Cell(r, 4));
     w.PopEditMode->SetListIndex(mode > 0 ? mode - 1 : -1);
     filling = false;
 }
@@ -102,16 +109,24 @@ void WinMain::ListLog_DoubleClick() {
 }
 
 void WinMain::ListLog_Change() {
+    if (keepEditPage_)
+        return;
     const int r = ListLog->ListIndex();
     const bool editing = PagePanel1->Value() == 1;
     if (editing && r >= 0) {
-        FillEditPage(*this, fillingEdit_, ListLog, r, false);
+        FillEditPage(*this, fillingEdit_, recent_, r, false);
         return;
     }
     PushSave->SetEnabled(false);
     EmptyEditFields(*this, editing);
     if (!editing)
         Rate(r);
+}
+
+// The list sorts itself after this; its rows take the same order.
+bool WinMain::ListLog_SortColumn(int column) {
+    recent_.Sort(column, SortsDescending(*ListLog, column));
+    return false;
 }
 
 bool WinMain::ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int) {
@@ -121,20 +136,21 @@ bool WinMain::ListLog_CellBackgroundPaint(fw::Graphics &g, int row, int) {
 }
 
 void WinMain::PagePanel1_Change() {
-    fw::ListBox *src = SourceList(*this);
+    const Source source = SourceOf(*this);
+    fw::ListBox *src = source.list;
     if (PagePanel1->Value() == 1) {
         if (src->ListCount() == 0) {
             EmptyEditFields(*this, true);
             PushSave->SetEnabled(false);
         } else {
-            FillEditPage(*this, fillingEdit_, src, std::max(0, src->ListIndex()), true);
+            FillEditPage(*this, fillingEdit_, source.rows, std::max(0, src->ListIndex()), true);
         }
         EditEditCall->SetFocus();
         return;
     }
     src->SetListIndex(-1);
     PagePanel1->SetEnabled(true);
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
 }
 
 void WinMain::PagePanel1_Open() {
@@ -145,7 +161,7 @@ void WinMain::PushCancel_Action() {
     if (!DBModul::DBfile.IsValid())
         return;
     PagePanel1->SetValue(0);
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
     RestartStatistics();
     RecountQSOs();
     if (state_.contest.Caps().qtcs)
@@ -181,7 +197,8 @@ void WinMain::PopEditMode_Change() {
 }
 
 void WinMain::PushSave_Action() {
-    fw::ListBox *src = SourceList(*this);
+    const Source source = SourceOf(*this);
+    fw::ListBox *src = source.list;
     const int index = src->ListIndex();
     if (index < 0)
         return; // no row to work on
@@ -195,7 +212,7 @@ void WinMain::PushSave_Action() {
     }
     const QString call = EditEditCall->Text().trimmed();
     const Country country = DXCC::GetDXCC(call, EditEditDateTime->Text().left(10));
-    const QString id = src->Cell(index, 0);
+    const QString id = source.rows.Cell(index, 0);
     if (!LogOpen()) {
         if (state_.contest.PluginContest) {
             ReloadListLog();
@@ -245,7 +262,7 @@ void WinMain::PushSave_Action() {
         break;
     }
     src->SetFocus();
-    Reselect(src, id, index);
+    Reselect(source, id, index);
     if (src->ListIndex() == 0)
         PushCancel->Push();
 }

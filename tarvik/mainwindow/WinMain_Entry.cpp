@@ -1,39 +1,61 @@
-// The entry line: the live check of the call field, the call-field commands, the entry
-// reset, Log QSO and the QSY to a typed frequency. The decisions are tarvik/entry's; these
-// handlers read the controls, ask them and show the answer.
+// The window's side of the entry line: what the entry line asks of the window (keying, menu
+// marks, the recent-QSO list, the radio), the links its checks use (the radio link's state
+// and commands, the spoken results and the LAN link; the world map is the base class's), the
+// window's key dispatch with Escape, the QSY to a typed frequency, and the menu commands that
+// reach the entry line.
+#include "tarvik/mainwindow/WinMain_EntryHost.h"
+
+#include "framework/core/SerialPort.h"
+#include "framework/core/SoundPlayer.h"
+#include "tarvik/digital/ModemBridge.h"
 #include "tarvik/entry/Commands.h"
+#include "tarvik/entry/EntryChecks.h"
+#include "tarvik/entry/EntryLinks.h"
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
-#include "tarvik/entry/LiveCheck.h"
-#include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/EntryQueries.h"
-#include "tarvik/mainwindow/WinMain_EntrySide.h"
-#include "tarvik/mainwindow/WinMain_EntryUi.h"
-
-#include <QPolygon>
+#include "tarvik/lan/LanLink.h"
+#include "tarvik/rig/MicroHam.h"
+#include "tarvik/rig/RigLink.h"
+#include "tarvik/rig/protocol/TRCVR.h"
 
 namespace tarvik {
 
-namespace entryui {
+struct WinMain::OwnEntryLinks final : entry::EntryLinks {
+    explicit OwnEntryLinks(WinMain &w) : w(w) {}
 
-QString Shown(const QString &caption) {
-    return QString(caption).replace(QLatin1String("&&"), QLatin1String("&"));
+    QString AVFOQRG() const override { return w.Rig().state.AVFOQRG; }
+    bool SplitOn() const override { return w.Rig().state.spliton; }
+    int TRXType() const override { return w.Rig().state.TRXType; }
+    void SetVFOA(double kHz) override { w.RunRig(TRCVR::SetVFOA(w.Rig().state, kHz)); }
+    void SetMode(int mode, int band) override {
+        w.RunRig(TRCVR::SetMode(w.Rig().state, mode, band, w.RigCommandContext()));
+    }
+    void SplitOnn() override { w.RunRig(TRCVR::SplitOnn(w.Rig().state, w.RigCommandContext())); }
+    void SplitOff() override { w.RunRig(TRCVR::SplitOff(w.Rig().state)); }
+    void Speak(const QString &text) override { w.Speak(text); }
+    void FlushCocoa(const QString &modem) override { w.Modem().FlushCocoa(modem); }
+    void NewOp(const QString &) override {
+        if (lan::LanLink *link = w.Lan())
+            link->NewOp();
+    }
+
+    WinMain &w;
+};
+
+std::unique_ptr<entry::EntryLinks> WinMain::EntryHost::MakeOwnLinks() {
+    return std::make_unique<OwnEntryLinks>(w);
 }
 
-void StopAutoCQ(WinMain &w) {
+// Every key that reaches an entry-line handler stops the automatic CQ repeat.
+void WinMain::EntryHost::StopAutoCq() {
     w.TimerAutoCQ->SetMode(fw::Timer::ModeOff);
     w.TimerAutoCQ_CW(false);
     w.TimerKenwoodCW->SetMode(fw::Timer::ModeOff);
     w.TimerK3askPTT->SetMode(fw::Timer::ModeOff);
 }
 
-entry::EntryChecks &ChecksFor(WinMain &w) {
-    entry::EntryChecks &checks = w.Checks();
-    checks.SetEntryLine(w.EntryBand(), w.MenuMark("LogFullMultiCheck"));
-    return checks;
-}
-
-void SendExchange(WinMain &w) {
+// The exchange of the mode (nothing in SSB and FM).
+void WinMain::EntryHost::SendExchange() {
     switch (entry::ExchangeSenderFor(w.EntryModeText())) {
     case entry::ExchangeSender::CW:
         w.SendCWExchange();
@@ -52,160 +74,91 @@ void SendExchange(WinMain &w) {
     }
 }
 
-} // namespace entryui
-
-using namespace entryui;
-
-WinMain::EntrySide &WinMain::Side() {
-    if (!entry_) {
-        entry_ = std::make_unique<EntrySide>(state_, LogScoring());
-        entry_->ownLinks = MakeOwnEntryLinks(*this);
-        entry_->checks.SetLinks(entry_->ownLinks.get());
-    }
-    return *entry_;
+void WinMain::EntryHost::HighlightMacroButtons(unsigned highlight) {
+    for (int i = 1; i <= 8; ++i)
+        w.BevelSendMacro(i)->SetValue((highlight & entry::EsmButton(i)) != 0);
 }
 
-entry::EntryChecks &WinMain::Checks() {
-    return Side().checks;
+bool WinMain::EntryHost::TuneWithKey(const fw::Key &key) {
+    const MainState &s = w.state_;
+    if (!entry::IsTuningKey(key.code, s.digital.MouseIsInSpectrum, w.EntryModeText(),
+                            w.MenuMark("RTTYShowSpectrum"), w.MenuMark("BPSKShowSpectrum")))
+        return false;
+    w.AdjustRxFrequency(key);
+    return true;
 }
 
-void WinMain::SetEntryLinks(entry::EntryLinks *links) {
-    EntrySide &side = Side();
-    side.checks.SetLinks(links ? links : side.ownLinks.get());
+void WinMain::EntryHost::ResetListLog() {
+    w.ListLog->SetVisible(true);
+    w.ListLog->SetListIndex(-1);
+    w.ListLog->SetScrollPosition(0);
 }
 
-void WinMain::Event_Activate() {
-    EditCall->SetFocus();
-    SetESM();
-}
+namespace {
 
-void WinMain::EditCall_Open() {
-    EditCall->SetFocus();
-    EditCall->SetMask(">" + QString(16, '&'));
-    InstallTabFilters(*this);
-}
-
-void WinMain::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
-    if (color)
-        StaticStatus->SetTextColor(*color);
-    state_.entry.status = text;
-    state_.entry.dupe = dupe;
-    LayOutStatus();
-}
-
-void WinMain::ShowStatus2(const QString &text, std::optional<QColor> color) {
-    if (color)
-        StaticStatus2->SetTextColor(*color);
-    state_.entry.status2 = text;
-    StaticStatus2->SetFittingText(text);
-    LayOutStatus();
-}
-
-// The status line shows its message whole: a long one takes the second line too while that
-// line is free, and one longer still loses the middle of its path (the whole text in its tip).
-void WinMain::LayOutStatus() {
-    constexpr int kLine = 20;
-    const QString &text = state_.entry.status;
-    const bool secondFree = !StaticStatus2->Visible() || state_.entry.status2.isEmpty();
-    const int room = RoundStatus->Top() + RoundStatus->Height() - 2 - StaticStatus->Top();
-    const int height = secondFree && room >= 2 * kLine && !StaticStatus->FitsOneLine(text) ? room : kLine;
-    if (StaticStatus->Height() != height)
-        StaticStatus->SetHeight(height);
-    StaticStatus->SetFittingText(text);
-}
-
-void WinMain::EditCall_TextChange() {
-    entry::EntryChecks &checks = ChecksFor(*this);
-    const QString call = EditCall->Text();
-    const entry::LiveResult r =
-        entry::RunLiveCheck({call, EntryBandText(), EntryModeText(), entry::UtcNow(state_)}, checks);
-    state_.entry.LastCheckedQRG = r.lastCheckedQrg;
-    if (EditCall->Mask() != r.mask)
-        EditCall->SetMask(r.mask);
-    if (!r.checked) {
-        ShowStatus(r.status.text, r.status.color, r.dupe);
-        ShowStatus2({});
-    } else {
-        StaticDist->SetTextColor(entry::kBlack);
-        StaticDist->SetText(r.distLine);
-        if (r.heading) {
-            state_.entry.hdg = *r.heading;
-            CanDir->Refresh();
-            entry::EntryLinks &links = checks.Links();
-            if (links.WinMapIsOpen()) {
-                links.DrawStation(r.q.Locator);
-                links.DrawPath(state_.own.MyLocator, r.q.Locator);
-            }
+// Escape: everything that sends stops, on every route.
+void RunEscape(WinMain &w) {
+    MainState &st = w.State();
+    entry::EntryLinks &links = w.Entry().Checks().Links();
+    entry::EscapeInputs in;
+    in.mode = w.EntryModeText();
+    in.microHamCW = st.microHAM.UseCW;
+    in.microHamRTTY = st.microHAM.UseRTTY;
+    in.cwInterface = st.keyer.CWInterface;
+    in.rttyInterface = st.digital.RTTYInterface;
+    in.bpskInterface = st.digital.BPSKInterface;
+    in.hellInterface = st.digital.HellInterface;
+    in.voiceKeyerMode = st.keyer.VoiceKeyerMode;
+    in.trxType = w.Rig().state.TRXType;
+    w.StopKeying();
+    using K = entry::EscapeStep::Kind;
+    for (const entry::EscapeStep &step : entry::EscapePlan(in)) {
+        switch (step.kind) {
+        case K::ClearCwQueues:
+            st.keyer.CWtoSend.clear();
+            links.ClearRigCwQueue();
+            st.keyer.CWExchangeActive = false;
+            break;
+        case K::KeyerClear:
+            w.SendCW(QString::fromLatin1(step.text));
+            break;
+        case K::RigCommand:
+            w.TxWrite(step.text);
+            break;
+        case K::MicroHamRttyEnd:
+            st.digital.RTTYtoSend.clear();
+            st.digital.RXtoGo = true;
+            microHAM::FSKAbort();
+            break;
+        case K::TncWrite:
+            if (w.RTTY && w.RTTY->IsOpen())
+                w.RTTY->Write(step.text);
+            break;
+        case K::FlushModem:
+            links.FlushCocoa(QString::fromLatin1(step.text));
+            // The modem drops its text; the new line follows after the pause.
+            w.Steps(WinMain::Lane::Escape)
+                .Run({TRCVR::StepRunner::Pause(step.waitMs), TRCVR::StepRunner::Do([&w] {
+                          w.EditRTTY->SetSelStart(static_cast<int>(w.EditRTTY->Text().size()));
+                          w.EditRTTY->SetSelText(QStringLiteral("\n"));
+                      })});
+            break;
+        case K::TbCancel:
+            w.TB(QStringLiteral("Cancel"));
+            break;
+        case K::StopVoice:
+            if (w.MovieVoiceKeyer)
+                w.MovieVoiceKeyer->Stop();
+            break;
         }
-        StaticCnt->SetText(r.cnt);
-        StaticCntry->SetText(r.cntry);
-        StaticDXCC->SetText(r.dxcc);
-        StaticZone->SetText(r.zone);
-        if (r.numRx)
-            EditNumRX->SetText(*r.numRx);
-        ShowStatus(r.status.text, r.status.color, r.dupe);
     }
-    if (r.armSearch) {
-        TimerCheckPartitial->SetMode(fw::Timer::ModeSingle);
-        TimerCheckPartitial->Reset();
-    } else {
-        Side().partial.Invalidate();
-        EditMaster->SetText({});
-    }
-    SetESM();
 }
 
-void WinMain::CanDir_Paint(fw::Graphics &g) {
-    QPainter &p = g.Painter();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(14, 11);
-    p.rotate(state_.entry.hdg);
-    p.fillRect(-5, -10, 10, 20, QColor(234, 255, 203));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygon({QPoint(0, -10), QPoint(-5, 10), QPoint(5, 10)}));
-    p.restore();
-}
+} // namespace
 
-bool WinMain::CheckCall(const QString &text) {
-    const entry::CallCommand c = entry::ParseCallCommand(text);
-    entry::EntryLinks &links = Checks().Links();
-    switch (c.kind) {
-    case entry::CallCommand::Pause: {
-        const int ms = std::max(1, entry::PauseMs(c.number));
-        TimerAutoCQ->SetPeriod(ms);
-        entry::StorePause(state_, EntryModeText(), ms);
-        EditCall->SetText({});
-        return false;
-    }
-    case entry::CallCommand::Qsy:
-        QRGInput(c.number);
-        EditCall->SetText({});
-        return false;
-    case entry::CallCommand::Split:
-        if (links.SplitOn())
-            links.SplitOff();
-        else
-            links.SplitOnn();
-        EditCall->SetText({});
-        return false;
-    case entry::CallCommand::Operator:
-        state_.own.op = c.op;
-        StaticOp->SetText("op: " + c.op);
-        EditCall->SetText({});
-        links.NewOp(c.op);
-        return false;
-    case entry::CallCommand::Call:
-        return true;
-    case entry::CallCommand::Empty:
-        break;
-    }
-    return false;
-}
-
+// A typed frequency: the radio's band, mode and VFO A follow, with the pauses the radio needs.
 void WinMain::QRGInput(double kHz) {
-    entry::EntryLinks &links = Checks().Links();
+    entry::EntryLinks &links = entry_->Checks().Links();
     const entry::QsyPlan p = entry::PlanQsy(kHz, EntryMode(), EntryBand(), links.TRXType(), links.SplitOn(),
                                             state_.contest.ContestIdx);
     if (p.refused) { // a frequency outside every band changes nothing
@@ -219,7 +172,7 @@ void WinMain::QRGInput(double kHz) {
     std::vector<Step::Step> steps;
     if (p.k3)
         steps.insert(steps.end(),
-                     {Step::Do([this, kHz] { Checks().Links().SetVFOA(kHz); }), Step::Pause(800)});
+                     {Step::Do([this, kHz] { entry_->Checks().Links().SetVFOA(kHz); }), Step::Pause(800)});
     if (p.mode > 0)
         steps.insert(steps.end(), {Step::Do([this, p] {
                                        // The pop-up moves as if the radio had moved it: the
@@ -228,9 +181,9 @@ void WinMain::QRGInput(double kHz) {
                                            SelectMode(p.mode, true);
                                    }),
                                    Step::Pause(20), Step::Do([this, p] {
-                                       Checks().Links().SetMode(p.mode, p.band);
+                                       entry_->Checks().Links().SetMode(p.mode, p.band);
                                        if (p.splitAgain)
-                                           Checks().Links().SplitOnn();
+                                           entry_->Checks().Links().SplitOnn();
                                    })});
     steps.push_back(Step::Do([this, p] {
         if (p.selectBand)
@@ -238,73 +191,70 @@ void WinMain::QRGInput(double kHz) {
     }));
     steps.insert(steps.end(), {Step::Pause(60), Step::Do([this, p, kHz] {
                                    if (!p.k3)
-                                       Checks().Links().SetVFOA(kHz);
+                                       entry_->Checks().Links().SetVFOA(kHz);
                                    if (p.splitAgain)
-                                       Checks().Links().SplitOnn();
+                                       entry_->Checks().Links().SplitOnn();
                                })});
     Steps(Lane::Qsy).Run(std::move(steps));
 }
 
-void WinMain::ClearMasks() {
-    entry::EntryLinks &links = Checks().Links();
-    if (links.WinMapIsOpen())
-        links.DrawStation({});
-    ReloadListLog();
-    state_.entry.CallAutoAdded = false;
-    ShowStatus({});
-    ShowStatus2({});
-    EditCall->SetText({});
-    EditNumRX->SetText({});
-    StaticCWEcho->SetText({});
-    EditRxLocator->SetText({});
-    const QString report = entry::IsPhone(EntryModeText()) ? QStringLiteral("59") : QStringLiteral("599");
-    EditrstRX->SetText(report);
-    EditrstTX->SetText(report);
-    EditCall->SetFocus();
-    ListHistory->SetVisible(false);
-    ListLog->SetVisible(true);
-    ListLog->SetListIndex(-1);
-    ListLog->SetScrollPosition(0);
-    ListPrevQSO->SetListIndex(-1);
+void WinMain::CreateEntryLine() {
+    entry_->Create();
 }
 
-void WinMain::ClearCallDisplay() {
-    for (fw::TextField *f : {EditCall, EditNumRX, EditRxLocator})
-        f->SetText({});
-    for (fw::Label *l : {StaticStatus, StaticStatus2, StaticCWEcho, StaticDist, StaticCnt, StaticCntry,
-                         StaticDXCC, StaticZone})
-        l->SetText({});
-    ClearListPrevQSO();
-    ListPrevQSO->SetHeading(0, QStringLiteral(" "));
-    EditMaster->SetText({});
-    ListHistory->SetVisible(false);
-    ListLog->SetVisible(true);
-    state_.entry.hdg = 0;
-    CanDir->Refresh();
+void WinMain::BindEntryLine() {
+    entry_->Bind();
+    // Band and mode go to the radio; the wheel tunes it.
+    entry_->PopBand->Change = [this] { PopBand_Change(); };
+    entry_->PopMode->Change = [this] { PopMode_Change(); };
+    entry_->ListPrevQSO->MouseWheel = [this](int x, int y, int dx, int dy) {
+        return ListPrevQSO_MouseWheel(x, y, dx, dy);
+    };
+    entry_->EditMaster->MouseWheel = [this](int x, int y, int dx, int dy) {
+        return EditMaster_MouseWheel(x, y, dx, dy);
+    };
+}
+
+void WinMain::Event_Activate() {
+    entry_->Activate();
+}
+
+bool WinMain::Event_KeyDown(const fw::Key &key) {
+    if (entryHost_->TuneWithKey(key))
+        return true;
+    if (entry::MovesToCallList(key.code, EntryModeText()))
+        ListRTTYCall->SetFocus();
+    entryHost_->StopAutoCq();
+    if (CheckFKey(key))
+        return true;
+    if (entry::IsExchangeKey(key.text, state_.entry.ExchangeKey)) {
+        entryHost_->SendExchange();
+        return true;
+    }
+    if (key.code == Qt::Key_Escape)
+        RunEscape(*this);
+    if (key.IsReturn() && PagePanel1->Value() == 0)
+        entry_->ReturnKey(key.code == Qt::Key_Enter);
+    return false;
 }
 
 bool WinMain::_LogClearmasks_Action() {
-    ClearMasks();
+    entry_->ClearMasks();
     return true;
 }
 
-void WinMain::BevelLogQSO_Open() {
-    // Made on the window already, so it stays where it is when EditRTTY moves.
-}
-
-void WinMain::BevelLogQSO_Action() {
-    if (PagePanel1->Value() != 0 || !CheckCall(EditCall->Text()))
-        return;
-    if (state_.keyer.CWExchangeActive) {
-        state_.keyer.SaveToGo = true;
-        return;
-    }
-    state_.keyer.SentHisCall.clear();
-    SavetoLog();
-}
-
 bool WinMain::_MemoryLogQSO_Action() {
-    BevelLogQSO_Action();
+    entry_->BevelLogQSO_Action();
+    return true;
+}
+
+bool WinMain::_LogSearchandPounce_Action() {
+    entry_->ToggleOpsMode();
+    return true;
+}
+
+bool WinMain::_LogEntersendsMessagesESM_Action() {
+    entry_->RoundESM_MouseDown(0, 0);
     return true;
 }
 

@@ -40,7 +40,7 @@ void NoClickFocus(QWidget *w) {
 } // namespace
 
 fw::TextField *WinMain::CallFieldInView() const {
-    return PagePanel1->Value() == 1 ? EditEditCall : EditCall;
+    return PagePanel1->Value() == 1 ? EditEditCall : entry_->EditCall;
 }
 
 void WinMain::KeepKeyboardOnClicks() {
@@ -48,7 +48,7 @@ void WinMain::KeepKeyboardOnClicks() {
     for (QWidget *w : findChildren<QWidget *>())
         if (w->window() == this && !InsideTyping(w, this))
             NoClickFocus(w);
-    for (fw::PopupMenu *p : {PopBand, PopMode})
+    for (fw::PopupMenu *p : {entry_->PopBand, entry_->PopMode})
         connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
 }
 

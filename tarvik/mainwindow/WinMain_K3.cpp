@@ -53,15 +53,15 @@ public:
         WinMain *w = WinMain::InstanceIfOpen();
         if (!w)
             return;
-        w->EditCall->SetText(r.call);
+        w->Entry().EditCall->SetText(r.call);
         if (r.kHz)
             w->RunRig(TRCVR::SetVFOA(w->Rig().state, *r.kHz));
         w->RunRig(TRCVR::SetMode(w->Rig().state, r.mode, r.band, w->RigCommandContext()));
         w->Show();
         w->raise();
         w->activateWindow();
-        w->EditCall->SetFocus();
-        w->EditCall->SetSelStart(20);
+        w->Entry().EditCall->SetFocus();
+        w->Entry().EditCall->SetSelStart(20);
     }
 };
 

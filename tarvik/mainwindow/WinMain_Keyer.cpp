@@ -19,10 +19,6 @@ TRCVR::Router::Flags RouterFlags(const MicroHamUse &u) {
 }
 } // namespace
 
-int WinMain::bin2x(const QString &bits) {
-    return TRCVR::WinKeyer::bin2x(bits);
-}
-
 void WinMain::InitCWPort() {
     RoundBusy->SetVisible(false);
     if (state_.microHAM.UseCW) {
@@ -106,12 +102,12 @@ void WinMain::HandleKeyerEcho(quint8 byte) {
         SendCWExchange();
     if (byte < 0x20)
         return;
-    StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QChar::fromLatin1(char(byte))));
+    ShowCWEcho(TRCVR::WinKeyer::EchoLine(state_.keyer.CWEcho, QChar::fromLatin1(char(byte))));
     if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
         TimerAutoCQ->Reset();
         state_.keyer.TimerAutoCQResetTicks = static_cast<int>(fw::Ticks());
     }
-    if (TRCVR::WinKeyer::EndsWithCall(StaticCWEcho->Text(), state_.own.MyCall))
+    if (TRCVR::WinKeyer::EndsWithCall(state_.keyer.CWEcho, state_.own.MyCall))
         state_.keyer.LastCwId = static_cast<double>(fw::Ticks());
 }
 

@@ -44,11 +44,12 @@ const MessageTexts *TextsOf(const MainState &s, ModeKind mode) {
     }
 }
 
-void ShowEcho(WinMain &w, const QString &text) {
-    w.StaticCWEcho->SetText(text);
-}
-
 } // namespace
+
+void WinMain::ShowCWEcho(const QString &text) {
+    state_.keyer.CWEcho = text;
+    StaticCWEcho->SetText(text);
+}
 
 WinMain::KeyingSide &WinMain::Keying() {
     if (!keying_) {
@@ -72,11 +73,11 @@ keying::MacroInputs MacroInputsFor(WinMain &w, ModeKind mode, int n, const QStri
     in.mode = mode;
     in.n = n;
     in.text = text;
-    in.callField = w.EditCall->Text();
-    in.rstField = w.EditrstTX->Text();
-    in.numField = w.EditNumTX->Text();
-    if (w.ListLog->ListCount() > 0)
-        in.last = keying::LastQso{w.ListLog->Cell(0, 2), w.ListLog->Cell(0, 5), w.ListLog->Cell(0, 6)};
+    in.callField = w.Entry().EditCall->Text();
+    in.rstField = w.Entry().EditrstTX->Text();
+    in.numField = w.Entry().EditNumTX->Text();
+    if (const ListRows &rows = w.RecentRows(); rows.Count() > 0)
+        in.last = keying::LastQso{rows.Cell(0, 2), rows.Cell(0, 5), rows.Cell(0, 6)};
     in.contestIdx = s.contest.ContestIdx;
     in.cwAbk = s.keyer.CWAbk;
     in.dl = s.own.DL;
@@ -101,7 +102,7 @@ void ApplyMacroEffects(WinMain &w, const keying::MacroResult &r) {
     if (r.runToGo)
         s.entry.RunToGo = true;
     if (r.numField)
-        w.EditNumTX->SetText(*r.numField);
+        w.Entry().EditNumTX->SetText(*r.numField);
 }
 
 void WinMain::SendFText(int n) {
@@ -141,16 +142,16 @@ void WinMain::SendDigitalMessage(keying::ModeKind mode, const QString &q) {
         return;
     }
     DigitalActivity(*this);
-    const QString echo = StaticCWEcho->Text().right(40) + q + QLatin1Char(' ');
+    const QString echo = state_.keyer.CWEcho.right(40) + q + QLatin1Char(' ');
     if (mode == ModeKind::RTTY) {
-        ShowEcho(*this, echo);
+        ShowCWEcho(echo);
         const int iface = state_.digital.RTTYInterface;
         if (iface == 3 || iface == 4)
             Modem().SendTextCocoaWithoutTX(iface == 3 ? "RTTY" : "WIDERTTY", q + QLatin1Char(' '));
         else if (RTTY->IsOpen())
             RTTY->Write((q + QLatin1Char(' ')).toLatin1());
     } else if (mode == ModeKind::BPSK && state_.digital.BPSKInterface == 1) {
-        ShowEcho(*this, echo);
+        ShowCWEcho(echo);
         Modem().SendTextCocoaWithoutTX("BPSK", q + QLatin1Char(' '));
     }
 }
@@ -170,7 +171,7 @@ void WinMain::SendVoiceMessage(int n) {
             return;
         if (!MovieVoiceKeyer->CanPlay()) { // said once; the message goes nowhere
             if (!std::exchange(Keying().noSoundTold, true))
-                ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
+                entry_->ShowStatus(QStringLiteral("No sound output available"), QColor(255, 0, 0));
             return;
         }
         MovieVoiceKeyer->Stop();
@@ -232,7 +233,7 @@ void WinMain::SendRigKeyer(const QString &text) {
     if (s.startTransmitPoll && TimerK3askPTT->Mode() == fw::Timer::ModeOff)
         TimerK3askPTT->SetMode(fw::Timer::ModeMultiple);
     if (!s.echo.isEmpty())
-        ShowEcho(*this, StaticCWEcho->Text() + QLatin1Char(' ') + s.echo);
+        ShowCWEcho(state_.keyer.CWEcho + QLatin1Char(' ') + s.echo);
     if (s.command)
         TxWrite(*s.command);
 }

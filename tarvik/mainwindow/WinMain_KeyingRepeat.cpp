@@ -31,10 +31,11 @@ void ShowLabel(WinMain &w, const keying::LabelLook &look) {
     w.TimerBlinker->SetMode(look.blink ? fw::Timer::ModeMultiple : fw::Timer::ModeOff);
 }
 
+// The call of the recent-QSO list's top row.
 std::optional<QString> TopCall(const WinMain &w) {
-    if (w.ListLog->ListCount() == 0)
+    if (w.RecentRows().Count() == 0)
         return std::nullopt;
-    return w.ListLog->Cell(0, 2);
+    return w.RecentRows().Cell(0, 2);
 }
 
 } // namespace
@@ -117,7 +118,7 @@ void WinMain::ToggleKeyboardMode() {
         if (!s.allowed)
             return;
         if (s.echoShown) {
-            StaticCWEcho->SetText({});
+            ShowCWEcho({});
             StaticCWEcho->SetVisible(true);
         }
         state_.keyer.CWKBMode.clear();
@@ -151,11 +152,11 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
     const QChar c = key.Char();
     if (c.isNull())
         return;
-    const keying::Typed t = keying::TypeKey(ModeNow(*this), c, StaticCWEcho->Text(), state_.keyer.CWKBMode,
+    const keying::Typed t = keying::TypeKey(ModeNow(*this), c, state_.keyer.CWEcho, state_.keyer.CWKBMode,
                                             state_.keyer.CWInterface, state_.microHAM.UseRTTY,
                                             state_.digital.RTTYInterface, state_.digital.BPSKInterface);
     if (t.echoChanged)
-        StaticCWEcho->SetText(t.echoLine);
+        ShowCWEcho(t.echoLine);
     if (!t.tnc.isEmpty() || !t.rttyQueue.isEmpty() || !t.modem.isEmpty())
         DigitalActivity(*this); // typing keeps a keyed digital transmission on
     if (t.cw)
@@ -176,13 +177,13 @@ void WinMain::TypeKeyboardKey(const fw::Key &key) {
 // A dupe while dupes are not allowed: message 7, the entry line emptied, no exchange left
 // under way.
 bool WinMain::WorkedBeforeInstead() {
-    if (!keying::WorkedBeforeStops(EditCall->Text(), state_.entry.status, MenuMark("LogAllowDupes")))
+    if (!keying::WorkedBeforeStops(entry_->EditCall->Text(), state_.entry.status, MenuMark("LogAllowDupes")))
         return false;
     SendFText(7);
-    EditCall->SetText({});
-    EditCall->SetFocus();
-    ShowStatus({});
-    ShowStatus2({});
+    entry_->EditCall->SetText({});
+    entry_->EditCall->SetFocus();
+    entry_->ShowStatus({});
+    entry_->ShowStatus2({});
     state_.keyer.CWExchangeActive = false;
     state_.keyer.SaveToGo = false;
     state_.keyer.F3ToGO = false;
@@ -198,11 +199,11 @@ void WinMain::SendCWExchange() {
     switch (CwRouteNow()) {
     case keying::CwRoute::Router:
     case keying::CwRoute::WinKeyer:
-        actions = keying::CwExchangeStep(s, EditCall->Text(), TopCall(*this), state_.entry.ESM);
+        actions = keying::CwExchangeStep(s, entry_->EditCall->Text(), TopCall(*this), state_.entry.ESM);
         break;
     case keying::CwRoute::RigKeyer:
     case keying::CwRoute::Line:
-        actions = keying::CwExchangeDirect(s, EditCall->Text(), TopCall(*this));
+        actions = keying::CwExchangeDirect(s, entry_->EditCall->Text(), TopCall(*this));
         break;
     case keying::CwRoute::None:
         return;
@@ -237,16 +238,16 @@ void WinMain::SendCWExchange() {
 }
 
 void WinMain::PostExchangeCheck() {
-    const QString call = EditCall->Text();
-    const bool dupe = CheckPrevQSO(call);
+    const QString call = entry_->EditCall->Text();
+    const bool dupe = entry_->CheckPrevQSO(call);
     const keying::PostCheckResult r = keying::PostExchangeCheck(dupe, state_.entry.status, call);
     if (r.status)
-        ShowStatus(*r.status, r.color, dupe);
+        entry_->ShowStatus(*r.status, r.color, dupe);
     if (!r.speak.isEmpty() && MenuMark("LogSpeakcallcheckresult"))
         Speak(r.speak);
     if (MenuMark("LogShowSimilarly"))
-        ShowSimilarlyCalls(call);
-    EditNumRX->SetFocus();
+        entry_->ShowSimilarlyCalls(call);
+    entry_->EditNumRX->SetFocus();
 }
 
 void WinMain::Speak(const QString &text) {

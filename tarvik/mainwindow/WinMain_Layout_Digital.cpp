@@ -29,7 +29,7 @@ void WinMain::CreateDigitalPanel() {
         macro(7, 518, nullptr),
         macro(8, 602, nullptr),
         {.kind = K::BevelButton, .name = "BevelLogQSO", .left = 688, .top = 532, .width = 80, .height = 20,
-         .text = "Log QSO", .visible = false, .slot = Slot(BevelLogQSO)},
+         .text = "Log QSO", .visible = false, .slot = Slot(entry_->BevelLogQSO)},
         {.kind = K::Canvas, .name = "CanSpectrum", .left = 521, .top = 526, .width = 186, .height = 54,
          .visible = false, .slot = Slot(CanSpectrum)},
         {.kind = K::Canvas, .name = "CanTones", .parent = "CanSpectrum", .left = 521, .top = 526,
@@ -63,7 +63,7 @@ void WinMain::CreateDigitalPanel() {
     ListRTTYCall->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListRTTYCall->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BevelTxLock->SetButtonType(fw::BevelButton::TypeToggle);
-    for (fw::BevelButton *b : {BevelLogQSO, BevelRestore, BevelTxLock})
+    for (fw::BevelButton *b : {entry_->BevelLogQSO, BevelRestore, BevelTxLock})
         b->setFocusPolicy(Qt::NoFocus);
     for (fw::BevelButton *b : BevelSendMacro.Members())
         b->setFocusPolicy(Qt::StrongFocus);
@@ -87,8 +87,6 @@ void WinMain::BindDigitalPanel() {
     ListRTTYCall->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
         return ListRTTYCall_CellBackgroundPaint(g, r, c);
     };
-    BevelLogQSO->Open = [this] { BevelLogQSO_Open(); };
-    BevelLogQSO->Action = [this] { BevelLogQSO_Action(); };
     CanSpectrum->Paint = [this](fw::Graphics &g) { CanSpectrum_Paint(g); };
     CanSpectrum->MouseDown = [this](int x, int y) { return CanSpectrum_MouseDown(x, y); };
     CanSpectrum->KeyDown = [this](const fw::Key &k) { return CanSpectrum_KeyDown(k); };

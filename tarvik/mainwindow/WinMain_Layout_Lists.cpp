@@ -15,18 +15,18 @@ void WinMain::CreateLogLists() {
     const ControlSpec rows[] = {
         {.kind = K::ListBox, .name = "ListHistory", .left = 2, .top = 261, .width = 492, .height = 200,
          .items = "ID|YYYY-MM-DD HH:MM:SS|Call|Band|Mode|TX|RX|VFO B|VFO A|double|DXCC|CQ|Cnt|Op",
-         .widths = "0,150,101,47,47,35,35,0,0,60,0,0,0,80", .slot = Slot(ListHistory)},
+         .widths = "0,150,101,47,47,35,35,0,0,60,0,0,0,80", .slot = Slot(entry_->ListHistory)},
         {.kind = K::Label, .name = "StaticMyCall", .left = 4, .top = 481, .width = 200, .height = 26,
          .text = "My_Call", .size = 22, .bold = true, .align = fw::AlignCenter,
          .color = QColor(0x33, 0x4F, 0x9B), .slot = Slot(StaticMyCall)},
         {.kind = K::RoundRectangle, .name = "RoundStatus", .left = 210, .top = 472, .width = 280,
-         .height = 48, .fill = kFrame, .slot = Slot(RoundStatus)},
+         .height = 48, .fill = kFrame, .slot = Slot(entry_->RoundStatus)},
         {.kind = K::Label, .name = "StaticStatus", .parent = "RoundStatus", .left = 225, .top = 474,
          .width = 250, .height = 20, .text = "xxx", .bold = true, .align = fw::AlignCenter,
-         .slot = Slot(StaticStatus)},
+         .slot = Slot(entry_->StaticStatus)},
         {.kind = K::Label, .name = "StaticStatus2", .parent = "RoundStatus", .left = 225, .top = 495,
          .width = 250, .height = 20, .text = "xxx", .bold = true, .align = fw::AlignCenter, .visible = false,
-         .slot = Slot(StaticStatus2)},
+         .slot = Slot(entry_->StaticStatus2)},
         {.kind = K::RoundRectangle, .name = "RoundRectangle3", .left = 504, .top = 472, .width = 120,
          .height = 24, .fill = kFrame, .slot = Slot(RoundRectangle3)},
         {.kind = K::Label, .name = "StaticSplit", .parent = "RoundRectangle3", .left = 514, .top = 474,
@@ -70,13 +70,13 @@ void WinMain::CreateLogLists() {
          .text = "My  SR: 0600z-0630z  My  SS: 1730z-1800z", .align = fw::AlignCenter,
          .slot = Slot(StaticMySun)},
         {.kind = K::RoundRectangle, .name = "RoundOpsMode", .left = 660, .top = 472, .width = 44,
-         .height = 24, .fill = QColor(0x9C, 0xFF, 0x3E), .slot = Slot(RoundOpsMode)},
+         .height = 24, .fill = QColor(0x9C, 0xFF, 0x3E), .slot = Slot(entry_->RoundOpsMode)},
         {.kind = K::Label, .name = "StaticOpsMode", .parent = "RoundOpsMode", .left = 666, .top = 474,
-         .width = 32, .height = 20, .text = "Run", .align = fw::AlignCenter, .slot = Slot(StaticOpsMode)},
+         .width = 32, .height = 20, .text = "Run", .align = fw::AlignCenter, .slot = Slot(entry_->StaticOpsMode)},
         {.kind = K::RoundRectangle, .name = "RoundESM", .left = 717, .top = 472, .width = 44, .height = 24,
-         .fill = QColor(0xDE, 0xDC, 0xD7), .slot = Slot(RoundESM)},
+         .fill = QColor(0xDE, 0xDC, 0xD7), .slot = Slot(entry_->RoundESM)},
         {.kind = K::Label, .name = "StaticESM", .parent = "RoundESM", .left = 724, .top = 474, .width = 32,
-         .height = 20, .text = "ESM", .align = fw::AlignCenter, .enabled = false, .slot = Slot(StaticESM)},
+         .height = 20, .text = "ESM", .align = fw::AlignCenter, .enabled = false, .slot = Slot(entry_->StaticESM)},
     };
     // clang-format on
     for (const ControlSpec &row : rows)
@@ -84,12 +84,12 @@ void WinMain::CreateLogLists() {
 
     // The two log lists lie on top of each other; the worked-before list is
     // shown in place of the recent-QSO list on demand.
-    for (fw::WheelListBox *list : {ListHistory, ListLog, ListStatistc}) {
+    for (fw::WheelListBox *list : {entry_->ListHistory, ListLog, ListStatistc}) {
         list->SetColumnsResizable(true);
         list->setFocusPolicy(Qt::StrongFocus);
     }
     // Dense log columns: headings one pixel smaller than the rows so they fit their columns.
-    for (fw::WheelListBox *list : {ListHistory, ListLog}) {
+    for (fw::WheelListBox *list : {entry_->ListHistory, ListLog}) {
         QFont f = list->font();
         f.setPixelSize(11);
         list->header()->setFont(f);
@@ -109,14 +109,11 @@ void WinMain::BindLogLists() {
         t.SetHeading(c, ListStatistc->Heading(c));
     for (int r = 0; r < ListStatistc->ListCount(); ++r)
         t.SetCell(r, 0, ListStatistc->Cell(r, 0));
-    ListHistory->KeyDown = [this](const fw::Key &k) { return ListHistory_KeyDown(k); };
-    ListHistory->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
-        return ListHistory_CellBackgroundPaint(g, r, c);
-    };
     ListLog->CellClick = [this](int r, int c, int x, int y) { return ListLog_CellClick(r, c, x, y); };
     ListLog->KeyDown = [this](const fw::Key &k) { return ListLog_KeyDown(k); };
     ListLog->DoubleClick = [this] { ListLog_DoubleClick(); };
     ListLog->Change = [this] { ListLog_Change(); };
+    ListLog->HeaderPressed = [this](int column) { return ListLog_SortColumn(column); };
     ListLog->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
         return ListLog_CellBackgroundPaint(g, r, c);
     };
@@ -142,9 +139,6 @@ void WinMain::BindLogLists() {
     };
     for (fw::BevelButton *b : BevelStat.Members())
         b->Action = [this, b] { BevelStat_Action(b->Index()); };
-    RoundOpsMode->MouseDown = [this](int x, int y) { return RoundOpsMode_MouseDown(x, y); };
-    StaticOpsMode->MouseDown = [this](int x, int y) { return StaticOpsMode_MouseDown(x, y); };
-    RoundESM->MouseDown = [this](int x, int y) { return RoundESM_MouseDown(x, y); };
 }
 
 } // namespace tarvik

@@ -27,8 +27,6 @@ using Origin = LogEvent::Origin;
 
 namespace {
 
-constexpr int kListRows = 151; // rows of a page of the recent-QSO list
-
 bool ChangesQsos(EventKind k) {
     return k == EventKind::QsoLogged || k == EventKind::QsoEdited || k == EventKind::QsoDeleted;
 }
@@ -67,14 +65,6 @@ void BandMapFollows(WinMain &w, const LogEvent &e) {
         WinBandMap::Instance().Place(p);
 }
 
-// The row of id in the list, -1 when the list does not show it.
-int RowOfId(const fw::ListBox &list, const QString &id) {
-    for (int r = 0; r < list.ListCount(); ++r)
-        if (list.Cell(r, 0) == id)
-            return r;
-    return -1;
-}
-
 } // namespace
 
 DBModul::LogWriter WinMain::LogWrites() {
@@ -88,9 +78,9 @@ void WinMain::FollowLog() {
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) {
         if (e.kind == EventKind::QsoLogged)
-            Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
+            entry_->Checks().QsoLogged(e.qso.Callsign, e.qso.Band, e.qso.Mode);
         else if (e.kind == EventKind::QsoEdited || e.kind == EventKind::QsoDeleted || ChangesMany(e.kind))
-            Checks().LogChanged();
+            entry_->Checks().LogChanged();
     }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
@@ -115,50 +105,36 @@ void WinMain::FollowLog() {
 }
 
 // The list is changed in place when it shows the newest QSOs; another view stays as it is
-// until it is asked for again.
+// until it is asked for again. The rows change first, the list follows.
 void WinMain::ListFollows(const LogEvent &e) {
-    if (ChangesMany(e.kind)) {
+    RecentListView view;
+    view.shownStation = MenuMark(QStringLiteral("LogShowallop")) || e.qso.trcvr == state_.own.station;
+    view.recentView = state_.lists.view == ListState::View::Recent;
+    view.newestPage = state_.lists.LogTop == 0;
+    const ListFollow f = RecentListFollows(recent_, e, view);
+    switch (f.kind) {
+    case ListFollow::Kind::None:
+        return;
+    case ListFollow::Kind::Reload:
         ReloadListLog();
         return;
-    }
-    const QString id = QString::number(e.qso.id);
-    const int at = RowOfId(*ListLog, id);
-    if (e.kind == EventKind::QsoDeleted) {
-        if (at >= 0)
-            ListLog->RemoveRow(at);
+    case ListFollow::Kind::Remove:
+        ListLog->RemoveRow(f.row);
         return;
-    }
-    const ListState &ls = state_.lists;
-    const bool shownStation = MenuMark(QStringLiteral("LogShowallop")) || e.qso.trcvr == state_.own.station;
-    if (at >= 0) {
-        if (!shownStation && ls.view == ListState::View::Recent) {
-            ListLog->RemoveRow(at);
-            return;
-        }
+    case ListFollow::Kind::Change:
         for (int c = 0; c < e.row.values.size(); ++c)
-            ListLog->SetCell(at, c, e.row.values[c]);
+            ListLog->SetCell(f.row, c, e.row.values[c]);
+        return;
+    case ListFollow::Kind::Insert: {
+        const int selected = ListLog->ListIndex();
+        ListLog->InsertRow(f.row, e.row.values);
+        if (selected >= f.row)
+            ListLog->SetListIndex(selected + 1);
+        while (ListLog->ListCount() > recent_.Count())
+            ListLog->RemoveRow(ListLog->ListCount() - 1);
         return;
     }
-    if ((e.kind != EventKind::QsoLogged && e.kind != EventKind::QsoEdited) ||
-        ls.view != ListState::View::Recent || ls.LogTop != 0 || !shownStation)
-        return;
-    // Newest first (the log's order: time, then id, both descending): before the first row
-    // that comes after it.
-    const auto before = [&](int r) {
-        const QString t = ListLog->Cell(r, 1);
-        return t < e.qso.DateTime || (t == e.qso.DateTime && ListLog->Cell(r, 0).toLongLong() < e.qso.id);
-    };
-    int r = 0;
-    while (r < ListLog->ListCount() && !before(r))
-        ++r;
-    if (r >= kListRows)
-        return;
-    const int selected = ListLog->ListIndex();
-    ListLog->InsertRow(r, e.row.values);
-    if (selected >= r)
-        ListLog->SetListIndex(selected + 1);
-    while (ListLog->ListCount() > kListRows)
-        ListLog->RemoveRow(ListLog->ListCount() - 1);
+    }
 }
 
 void WinMain::CounterFollows(const LogEvent &e) {
@@ -183,7 +159,7 @@ void WinMain::CounterFollows(const LogEvent &e) {
         return;
     }
     n = std::max<std::int64_t>(n, 0);
-    StaticId->SetText(QString::number(n + 1));
+    entry_->StaticId->SetText(QString::number(n + 1));
 }
 
 } // namespace tarvik

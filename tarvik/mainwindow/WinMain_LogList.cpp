@@ -62,7 +62,7 @@ bool WinMain::_Logup_Action() {
 bool WinMain::_LogLogatsametime_Action() {
     QDateTime reference;
     if (const int r = ListLog->ListIndex(); r >= 0)
-        reference = QDateTime::fromString(ListLog->Cell(r, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        reference = QDateTime::fromString(recent_.Cell(r, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!reference.isValid())
         reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60);
     const logging::TimeWindow window = logging::SameTimeWindow(reference.time());
@@ -81,13 +81,6 @@ bool WinMain::_QSOEdit_Action() {
     return false;
 }
 
-bool WinMain::_LogEdit_Action() {
-    if (ListLog->ListIndex() < 0 && ListLog->ListCount() > 0)
-        ListLog->SetListIndex(0);
-    PagePanel1->SetValue(1);
-    return true;
-}
-
 bool WinMain::_QSODelete_Action() {
     if (const int r = ListLog->ListIndex(); r >= 0)
         DeleteQSO(r);
@@ -100,7 +93,7 @@ bool WinMain::_QSONote_Action() {
     if (const int r = ListLog->ListIndex(); r >= 0) {
         QStringList row;
         for (int c = 0; c < 4; ++c)
-            row << ListLog->Cell(r, c);
+            row << recent_.Cell(r, c);
         WinNote::Edit(row, events_);
     }
     ListLog->SetListIndex(-1);
@@ -112,9 +105,9 @@ bool WinMain::_WindowNotes_Action() {
 }
 
 void WinMain::DeleteQSO(int row) {
-    if (row < 0 || row >= ListLog->ListCount())
+    if (row < 0 || row >= recent_.Count())
         return;
-    const QString id = ListLog->Cell(row, 0);
+    const QString id = recent_.Cell(row, 0);
     if (fw::MsgBox(QStringLiteral("Do you really want to delete the QSO?"),
                    fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
         return;

@@ -107,7 +107,7 @@ void WinMain::WinInit() {
     LogScoring().Close();
     const bool hasLog = LogOpen();
     if (hasLog) {
-        ClearCallDisplay(); // nothing of the previous log's last checked call stays
+        entry_->ClearCallDisplay(); // nothing of the previous log's last checked call stays
         if (PagePanel1->Value() == 1)
             PushCancel->Push();
         for (int col = 1; col <= 5; ++col)
@@ -156,12 +156,12 @@ void WinMain::WinInit() {
     // The tool windows that show the log rebuild themselves from this one.
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
-    SetESM();
+    entry_->SetESM();
 }
 
 void WinMain::LogReInit() {
-    ShowStatus({});
-    ShowStatus2({});
+    entry_->ShowStatus({});
+    entry_->ShowStatus2({});
     if (!LogOpen())
         return;
     SetupLogView();
@@ -182,10 +182,10 @@ void WinMain::RecountLog() {
 // The sent exchange that follows the log's highest sent serial, in the contests that count it.
 void WinMain::TakeNextSerialFromLog() {
     if (state_.contest.PluginContest)
-        EditNumTX->SetText(Plugin::GetNextTxNumber(
+        entry_->EditNumTX->SetText(Plugin::GetNextTxNumber(
             Plugin::Model().TxNumberType, [this] { return GetNextTxNumber(); }, state_.own.MyNum));
     else if (SendsSerial(state_.contest.ContestIdx, state_.own.DL, state_.own.AutoInc))
-        EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
+        entry_->EditNumTX->SetText(Plugin::FormatSerial(GetNextTxNumber()));
 }
 
 } // namespace tarvik

@@ -89,7 +89,7 @@ void WinMain::LogWatch_Action() {
         side.known = ExtentNow();
     if (side.watch.Changed())
         LogChangedElsewhere();
-    if (side.serialDue && OpenLog() && EditCall->Text().trimmed().isEmpty()) {
+    if (side.serialDue && OpenLog() && entry_->EditCall->Text().trimmed().isEmpty()) {
         side.serialDue = false;
         TakeNextSerialFromLog();
     }

@@ -185,7 +185,7 @@ menus::MenuState WinMain::MenuStateNow() const {
         s.statesExtraM2 = p.StatesExtraM2;
         s.useCallAreas = p.UseCallAreas;
     }
-    s.callLength = int(EditCall->Text().size());
+    s.callLength = int(entry_->EditCall->Text().size());
     s.logRows = ListLog->ListCount();
     s.logSelected = ListLog->ListIndex();
     s.logTop = state_.lists.LogTop;
@@ -246,7 +246,7 @@ bool WinMain::_HelpHelp_Action() {
         return true;
     const bool on = !item->Checked();
     item->SetChecked(on);
-    EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
+    entry_->EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
     EditRTTY->SetHelpTag(on ? keyhelp::EditRTTY() : QString());
     ListRTTYCall->SetHelpTag(on ? keyhelp::ListRTTYCall() : QString());
     ListLog->SetHelpTag(on ? keyhelp::ListLog() : QString());

@@ -40,10 +40,10 @@ TRCVR::LostPorts &WinMain::LostDevices() {
     if (!lostPorts_)
         lostPorts_ = std::make_unique<TRCVR::LostPorts>(
             [this]() -> TRCVR::Clock & { return Rig().clock(); },
-            [this](const QString &text) { ShowStatus(text, kLostColour); },
+            [this](const QString &text) { entry_->ShowStatus(text, kLostColour); },
             [this](const QString &text) { // unless something else is shown by now
                 if (state_.entry.status == text)
-                    ShowStatus({});
+                    entry_->ShowStatus({});
             });
     return *lostPorts_;
 }
@@ -79,8 +79,6 @@ void WinMain::CreateDevices() {
     MovieVoiceKeyer = std::move(player);
     Register("MovieVoiceKeyer", Kind::MoviePlayer);
 
-    CheckPartitial1 = std::make_unique<CheckPartitial>();
-    Register("CheckPartitial1", Kind::Thread);
     StatThread1 = std::make_unique<StatThread>();
     Register("StatThread1", Kind::Thread);
 

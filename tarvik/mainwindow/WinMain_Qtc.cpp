@@ -25,7 +25,7 @@ void RunAbortStep(WinMain &w, const qtc::AbortStep &step) {
     using K = qtc::AbortStep::Kind;
     switch (step.kind) {
     case K::ClearLineQueue:
-        w.Checks().Links().ClearRigCwQueue();
+        w.Entry().Checks().Links().ClearRigCwQueue();
         break;
     case K::KeyerClear:
         w.SendCW(QString::fromLatin1(step.text));
@@ -41,18 +41,16 @@ void RunAbortStep(WinMain &w, const qtc::AbortStep &step) {
             w.RTTY->Write(step.text);
         break;
     case K::FlushModem:
-        w.Checks().Links().FlushCocoa(QString::fromLatin1(step.text));
+        w.Entry().Checks().Links().FlushCocoa(QString::fromLatin1(step.text));
         break;
     }
 }
 
 // The call a QTC window opens for: the entry line's, else the newest QSO's.
 QString StationCall(WinMain &w) {
-    if (!w.EditCall->Text().isEmpty())
-        return w.EditCall->Text();
-    if (w.ListLog->ListCount() > 0)
-        return w.ListLog->Cell(0, 2);
-    return {};
+    if (!w.Entry().EditCall->Text().isEmpty())
+        return w.Entry().EditCall->Text();
+    return w.RecentRows().Cell(0, 2);
 }
 
 } // namespace
@@ -65,9 +63,9 @@ QtcHost QtcHostOf(WinMain &w) {
         if (!main)
             return m;
         const MainState &st = main->State();
-        m.band = main->PopBand->Text();
-        m.modeIndex = main->PopMode->ListIndex();
-        m.mode = main->PopMode->Text();
+        m.band = main->Entry().PopBand->Text();
+        m.modeIndex = main->Entry().PopMode->ListIndex();
+        m.mode = main->Entry().PopMode->Text();
         m.cwInterface = st.keyer.CWInterface;
         m.rttyInterface = st.digital.RTTYInterface;
         m.microHamCW = st.microHAM.UseCW;

@@ -216,7 +216,7 @@ void WinMain::FeedRadioKeyer(bool k3, bool ky2) {
     const TRCVR::KeyerFeed feed =
         TRCVR::TakeKeyerWord(state_.keyer.CWtoSend, k3 ? TRCVR::KeyerForm::K3 : TRCVR::KeyerForm::Kenwood);
     if (!feed.echo.isEmpty())
-        StaticCWEcho->SetText(StaticCWEcho->Text().right(90) + ' ' + feed.echo);
+        ShowCWEcho(state_.keyer.CWEcho.right(90) + ' ' + feed.echo);
     if (feed.write)
         TxWrite(*feed.write);
     if (!k3) {
@@ -249,7 +249,7 @@ void WinMain::TimerKenwood_Action() {
 void WinMain::TimerTXInit_Action() {
     TimerTXInit->SetMode(fw::Timer::ModeOff);
     RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
-    EditCall->SetFocus();
+    entry_->EditCall->SetFocus();
 }
 
 void WinMain::TimerYaesu_Action() {

@@ -60,7 +60,7 @@ void WinMain::CreateRouterDriver() {
             EditRTTY->AppendText(c == '\r' ? QStringLiteral("\n") : QString(QChar::fromLatin1(c)));
     };
     h.txReverse = [this] { return state_.digital.TXRev; };
-    h.notice = [this](const QString &text) { ShowStatus(text, kRouterNotice); };
+    h.notice = [this](const QString &text) { entry_->ShowStatus(text, kRouterNotice); };
     microHAM::Attach(router_.get());
 }
 
@@ -78,7 +78,7 @@ void WinMain::HandleKeyerBytes(const QByteArray &bytes) {
     for (const TRCVR::WinKeyer::Event &ev : events) {
         switch (ev.kind) {
         case K::Version:
-            StaticCWEcho->SetText(TRCVR::WinKeyer::VersionLine(ev.value));
+            ShowCWEcho(TRCVR::WinKeyer::VersionLine(ev.value));
             break;
         case K::Busy:
             if (TimerAutoCQ->Mode() == fw::Timer::ModeMultiple && EntryMode() == TRCVR::Mode::CW) {
@@ -91,7 +91,7 @@ void WinMain::HandleKeyerBytes(const QByteArray &bytes) {
         case K::Idle:
             if (lamp)
                 RoundBusy->SetFillColor(kKeyerIdle);
-            StaticCWEcho->SetText(TRCVR::WinKeyer::EchoLine(StaticCWEcho->Text(), QLatin1Char(' ')));
+            ShowCWEcho(TRCVR::WinKeyer::EchoLine(state_.keyer.CWEcho, QLatin1Char(' ')));
             break;
         case K::Pot:
             ShowCWSpeed(ev.value);

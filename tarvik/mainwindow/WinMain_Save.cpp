@@ -11,7 +11,6 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/NewQso.h"
-#include "tarvik/mainwindow/WinMain_EntryUi.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
 #include "common/country/DXCC.h"
@@ -83,34 +82,34 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
         fw::Beep();
         fw::MsgBoxAsync(
             "The QSO was not stored in the log:\n" + stored.error + "\nIt is still in the entry line.", &w);
-        w.EditCall->SetFocus();
+        w.Entry().EditCall->SetFocus();
         return;
     }
 
-    w.EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
+    w.Entry().EditNumTX->SetText(logging::NextSentNumber(e.numTX, owner, Plugin::Model()));
     if (!newest)
         w.ReloadListLog(); // back to the newest QSOs
-    w.ListHistory->SetVisible(false);
+    w.Entry().ListHistory->SetVisible(false);
     w.ListLog->SetVisible(true);
     w.ListLog->SetScrollPosition(0);
-    w.EditCall->SetFocus();
+    w.Entry().EditCall->SetFocus();
 
-    w.EditNumRX->SetText({});
-    w.EditRxLocator->SetText({});
-    w.EditCall->SetText({});
+    w.Entry().EditNumRX->SetText({});
+    w.Entry().EditRxLocator->SetText({});
+    w.Entry().EditCall->SetText({});
     if (w.MenuMark("LogResetrstto599afterlogging")) {
         const QString report = logging::DefaultReport(e.mode);
-        w.EditrstRX->SetText(report);
-        w.EditrstTX->SetText(report);
+        w.Entry().EditrstRX->SetText(report);
+        w.Entry().EditrstTX->SetText(report);
     }
     if (s.entry.SandPtoGo) {
         s.entry.SandP = false;
-        w.ToggleOpsMode();
+        w.Entry().ToggleOpsMode();
         s.entry.SandPtoGo = false;
     }
     if (s.entry.RunToGo) {
         s.entry.SandP = true;
-        w.ToggleOpsMode();
+        w.Entry().ToggleOpsMode();
         s.entry.RunToGo = false;
     }
 }
@@ -121,9 +120,7 @@ void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     const std::optional<std::vector<QStringList>> rows = DBModul::ListRows(query);
     if (!rows)
         return; // reported; the rows stay as they were
-    w.ListLog->DeleteAllRows();
-    for (const QStringList &cells : *rows)
-        w.ListLog->AddRow(cells);
+    w.ShowListLogRows(*rows);
 }
 
 } // namespace saveui
@@ -143,6 +140,24 @@ void WinMain::ReloadListLog() {
     ShowQuery(*this, q);
 }
 
+// An edit under way keeps its QSO chosen, and what is typed on the edit page, when the rows
+// come anew (a view changed, a reload from the log); a QSO the rows no longer hold ends it.
+void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
+    const bool editing = PagePanel1->Value() == 1 && !Entry().ListHistory->Visible();
+    const QString edited = editing ? recent_.Cell(ListLog->ListIndex(), 0) : QString();
+    keepEditPage_ = !edited.isEmpty();
+    ListLog->DeleteAllRows();
+    for (const QStringList &cells : rows)
+        ListLog->AddRow(cells);
+    recent_.Reset(std::move(rows));
+    const int row = keepEditPage_ ? recent_.RowOf(edited) : -1;
+    if (row >= 0)
+        ListLog->SetListIndex(row);
+    keepEditPage_ = false;
+    if (!edited.isEmpty() && row < 0)
+        ListLog_Change();
+}
+
 void WinMain::RecountQSOs() {
     if (!LogOpen())
         return;
@@ -154,7 +169,7 @@ void WinMain::RecountQSOs() {
     if (db.Error())
         return; // the number shown stays
     state_.lists.qsoCount = n;
-    StaticId->SetText(QString::number(n + 1));
+    entry_->StaticId->SetText(QString::number(n + 1));
 }
 
 void WinMain::SavetoLog() {
@@ -167,29 +182,18 @@ void WinMain::SavetoLog() {
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    logging::EntryValues e;
-    e.call = EditCall->Text();
-    e.band = EntryBandText();
-    e.mode = EntryModeText();
-    e.rstRX = EditrstRX->Text();
-    e.rstTX = EditrstTX->Text();
-    e.numRX = EditNumRX->Text();
-    e.numTX = EditNumTX->Text();
-    e.rxLocator = EditRxLocator->Text();
+    const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();
 
     const Country country = DXCC::GetDXCC(call, now);
-    StaticCnt->SetText(country.Cnt);
-    StaticCntry->SetText(country.Cntry);
-    StaticDXCC->SetText(country.DXCC);
-    StaticZone->SetText(QString::number(country.Zone));
+    entry_->ShowCountry(country.DXCC, country.Cnt, QString::number(country.Zone), country.Cntry);
     TimerBand->SetMode(fw::Timer::ModeMultiple);
 
     const TRCVR::RigState &rig = Rig().state;
     const logging::RadioValues radio{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType};
     const logging::LogOwner owner = OwnerOf(state_);
     const QString stamp = logging::QsoTimeStamp(now, state_.times.utcOffset, state_.times.ServerTimeOffset);
-    entryui::ChecksFor(*this); // the scoring checks on the entry line's band
+    entry_->ChecksNow(); // the scoring checks on the entry line's band
     const logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(),
                                                   state_.contest.Multi, Plugin::Model());
     if (n.questions.empty()) {
@@ -203,7 +207,7 @@ void WinMain::SavetoLog() {
             return;
         self->saveAsking_ = false;
         if (!ok) {
-            self->EditNumRX->SetFocus();
+            self->Entry().EditNumRX->SetFocus();
             return;
         }
         Store(*self, n, e, owner);

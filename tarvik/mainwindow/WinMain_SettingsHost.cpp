@@ -20,17 +20,17 @@ void ShowEffects(WinMain &m, const settings::ApplyEffects &fx) {
     m.StaticOp->SetText(fx.opLabel);
     m.CalcMySun();
     if (fx.numRXMask)
-        m.EditNumRX->SetMask(*fx.numRXMask);
+        m.Entry().EditNumRX->SetMask(*fx.numRXMask);
     if (fx.numTXMask)
-        m.EditNumTX->SetMask(*fx.numTXMask);
+        m.Entry().EditNumTX->SetMask(*fx.numTXMask);
     if (fx.numTXReadOnly) {
-        m.EditNumTX->SetReadOnly(*fx.numTXReadOnly);
-        m.FollowReadOnly(m.EditNumTX);
+        m.Entry().EditNumTX->SetReadOnly(*fx.numTXReadOnly);
+        m.FollowReadOnly(m.Entry().EditNumTX);
     }
     if (fx.numTXText)
-        m.EditNumTX->SetText(*fx.numTXText);
+        m.Entry().EditNumTX->SetText(*fx.numTXText);
     if (fx.myLocatorLabel)
-        m.StaticMyLocator->SetText(*fx.myLocatorLabel);
+        m.Entry().StaticMyLocator->SetText(*fx.myLocatorLabel);
     if (fx.rxReverseMark)
         m.SetMenuMark(QStringLiteral("RTTYRXReverse"), *fx.rxReverseMark);
     if (fx.txReverseMark)

@@ -135,10 +135,6 @@ void WinMain::SetStartupEnabled(bool on) {
     g_startupEnabled = on;
 }
 
-bool WinMain::StartupEnabled() {
-    return g_startupEnabled;
-}
-
 const StartupPreferences &WinMain::Startup() const {
     static const StartupPreferences none;
     return startup_ ? *startup_ : none;
@@ -220,9 +216,9 @@ void WinMain::StartupSequence() {
     PopDB->SetListIndex(p.spectrumDB);
     PopSpectrum->SetListIndex(p.tuningAidType);
     if (MenuMark("LogSearchandPounce"))
-        ToggleOpsMode();
+        entry_->ToggleOpsMode();
     SetMacroRow(MenuMark("LogShowMacroButtons"));
-    ListHistory->SetVisible(false);
+    entry_->ListHistory->SetVisible(false);
 
     // The callsign database: only checked here; the partial-call search opens it itself.
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));

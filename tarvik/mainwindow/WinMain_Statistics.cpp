@@ -5,6 +5,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/mainwindow/WinMain_TimeSide.h"
 
@@ -28,6 +29,15 @@ void WinMain::SetStatisticsCell(int row, int column, const QString &text) {
 void WinMain::SetStatisticsHeading(int column, const QString &text) {
     state_.contest.Statistics.SetHeading(column, text);
     ListStatistc->SetHeading(column, text);
+}
+
+// The score line: the log's score as the scoring adds it up, where the contest shows one.
+void WinMain::TotalPoints() {
+    const ScoreLine line = LogScoring().TotalPoints();
+    if (!line.shown)
+        return;
+    StaticTotal->SetText(line.text);
+    state_.contest.TotalPoints = static_cast<int>(line.score);
 }
 
 WinMain::TimeSide &WinMain::Times() {

@@ -31,8 +31,8 @@ void WinMain::TimerClock_Action() {
     if (state_.times.AutoUTC)
         state_.times.utcOffset = local.offsetFromUtc() / 60;
     const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
-    StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
-    StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+    entry_->StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
+    entry_->StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
     if (EntryMode() == TRCVR::Mode::CW && state_.contest.Caps().idTimer)
         StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }
@@ -84,8 +84,8 @@ void WinMain::TimerBand_Action() {
 
 void WinMain::Rate(int start) {
     QStringList times;
-    for (int r = 0; r < ListLog->ListCount(); ++r)
-        times << ListLog->Cell(r, 1);
+    for (int r = 0; r < recent_.Count(); ++r)
+        times << recent_.Cell(r, 1);
     const stats::Rates rates = stats::RatesOf(times, start);
     Static10->SetText(rates.last10);
     Static100->SetText(rates.last100);
@@ -133,7 +133,7 @@ void WinMain::CheckMySun() {
     const geo::OwnSunLine &sun = Times().sun;
     const QColor c = !sun.text.isEmpty() && geo::InOwnGrayLine(sun, text) ? kSunRed : kSunBlack;
     StaticMySun->SetTextColor(c);
-    StaticTime->SetTextColor(c);
+    entry_->StaticTime->SetTextColor(c);
 }
 
 } // namespace tarvik

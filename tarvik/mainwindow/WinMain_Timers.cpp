@@ -1,7 +1,6 @@
-// The nineteen timers, with their mode and period as made (0 off, 1 single,
-// 2 repeating; milliseconds). The clock, the database-time check and the
-// router keep-alive run from the start; the parts that own the others switch
-// them on.
+// The window's timers (the entry line makes its own two), with their mode and period as made (0 off, 1
+// single, 2 repeating; milliseconds). The clock, the database-time check and the router keep-alive run from
+// the start; the parts that own the others switch them on.
 #include "tarvik/mainwindow/WinMain.h"
 
 namespace tarvik {
@@ -20,10 +19,8 @@ const TimerSpec kTimers[] = {
     {"TimerKeepAlive", 0, 3000, &WinMain::TimerKeepAlive, &WinMain::TimerKeepAlive_Action},
     {"TimerBlinker", 0, 500, &WinMain::TimerBlinker, &WinMain::TimerBlinker_Action},
     {"TimerBand", 0, 30000, &WinMain::TimerBand, &WinMain::TimerBand_Action},
-    {"TimerCheckPartitial", 0, 10, &WinMain::TimerCheckPartitial, &WinMain::TimerCheckPartitial_Action},
     {"TimerServerTime", 2, 5000, &WinMain::TimerServerTime, &WinMain::TimerServerTime_Action},
     {"TimerCocoaPoll", 0, 200, &WinMain::TimerCocoaPoll, &WinMain::TimerCocoaPoll_Tick},
-    {"TimerFocus", 0, 500, &WinMain::TimerFocus, &WinMain::TimerFocus_Action},
     {"TimerKenwood", 0, 1000, &WinMain::TimerKenwood, &WinMain::TimerKenwood_Action},
     {"TimerMicroHam", 2, 5000, &WinMain::TimerMicroHam, &WinMain::TimerMicroHam_Action},
     {"TimerMHRTTY", 0, 180, &WinMain::TimerMHRTTY, &WinMain::TimerMHRTTY_Action},

@@ -6,21 +6,10 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 namespace tarvik::stats {
-
-namespace {
-
-// Band index 1..10 of a band word, 0 for none.
-int BandIndex(const QStringList &words, const QString &band) {
-    for (int i = 0; i < words.size() && i < 10; ++i)
-        if (!band.isEmpty() && words.at(i).compare(band, Qt::CaseInsensitive) == 0)
-            return i + 1;
-    return 0;
-}
-
-} // namespace
 
 CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::optional<QString> &entity,
                      const Cancelled &cancelled) {
@@ -34,31 +23,37 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     };
     if (!q.Snapshot())
         return fail();
-    const std::optional<int> total = q.QsoTotal(entity);
-    if (!total)
-        return fail();
-    out.total = *total;
     // The rows come in the table's order: calls are gathered here, then sorted by their
     // characters (as the database orders texts), and each band cell by mode (in the order of
-    // the initials).
-    std::unordered_map<QString, size_t> rowOf;
-    const bool ok = q.EachCallQso(
-        entity, [&](const QString &call, const QString &band, const QString &mode, const QString &doub) {
-            auto [it, fresh] = rowOf.try_emplace(call, out.rows.size());
-            if (fresh) {
-                out.rows.emplace_back();
-                out.rows.back().call = call;
-            }
-            CallRow &row = out.rows[it->second];
-            if (doub.compare(QLatin1String("double"), Qt::CaseInsensitive) == 0)
-                return;
-            ++row.qsos;
-            const int b = BandIndex(bandWords, band);
-            if (b > 0 && !mode.isEmpty())
-                row.bands[static_cast<size_t>(b - 1)] += mode.at(0);
-        });
+    // the initials). The log's total is the number of rows read; an entity's is counted apart.
+    int rowsRead = 0;
+    std::unordered_map<std::string, size_t> rowOf;
+    std::string call;
+    const bool ok = q.EachCallQso(entity, bandWords, [&](const DBModul::StatsQueries::CallQso &qso) {
+        ++rowsRead;
+        call.assign(qso.call.data(), size_t(qso.call.size()));
+        auto [it, fresh] = rowOf.try_emplace(call, out.rows.size());
+        if (fresh) {
+            out.rows.emplace_back();
+            out.rows.back().call = QString::fromUtf8(qso.call);
+        }
+        if (qso.dupe)
+            return;
+        CallRow &row = out.rows[it->second];
+        ++row.qsos;
+        if (qso.band > 0 && !qso.modeInitial.isNull())
+            row.bands[static_cast<size_t>(qso.band - 1)] += qso.modeInitial;
+    });
     if (!ok)
         return fail();
+    if (entity) {
+        const std::optional<int> total = q.QsoTotal(entity);
+        if (!total)
+            return fail();
+        out.total = *total;
+    } else {
+        out.total = rowsRead;
+    }
     std::sort(out.rows.begin(), out.rows.end(),
               [](const CallRow &a, const CallRow &b) { return a.call < b.call; });
     for (CallRow &r : out.rows)
@@ -82,7 +77,9 @@ std::vector<QStringList> CallListRows(const CallStats &s) {
     std::vector<QStringList> rows;
     rows.reserve(s.rows.size());
     for (const CallRow &r : s.rows) {
-        QStringList cells{r.call};
+        QStringList cells;
+        cells.reserve(13);
+        cells << r.call;
         for (const QString &b : r.bands)
             cells << b;
         cells << QString::number(r.qsos) << QString::number(r.bandCount);

@@ -88,16 +88,31 @@ RateCounts CountRate(fw::Database &db, const RateRequest &request, const Cancell
     };
     if (!q.Snapshot())
         return fail();
-    QStringList page = request.pageDates;
-    if (request.withLists) {
-        if (!q.Lists(out.operators, out.transceivers, out.dates))
-            return fail();
-        out.hasLists = true;
-        if (page.isEmpty())
-            page = PageOf(out.dates, 0);
-    }
     const DBModul::RateConditions c = Conditions(request.choice, request.hours);
     const std::optional<QString> second = Second(request.choice);
+    // Opening: the lists and the counts in one reading of the log.
+    if (request.withLists) {
+        DBModul::StatsQueries::RateReading all;
+        if (!q.ListsAndRates(c, second, all))
+            return fail();
+        out.hasLists = true;
+        out.operators = all.operators;
+        out.transceivers = all.transceivers;
+        out.dates = all.dates;
+        if (request.hours) {
+            out.hour = all.hour;
+            out.hour2 = all.hour2;
+            return out;
+        }
+        out.pageDates = request.pageDates.isEmpty() ? PageOf(all.dates, 0) : request.pageDates;
+        for (const QString &d : out.pageDates) {
+            const qsizetype at = all.dates.indexOf(d);
+            out.day.push_back(at < 0 ? 0 : all.day[size_t(at)]);
+            out.day2.push_back(at < 0 ? 0 : all.day2[size_t(at)]);
+        }
+        return out;
+    }
+    const QStringList page = request.pageDates;
     if (request.hours) {
         if (!q.RateByHour(c, second, out.hour, out.hour2))
             return fail();

@@ -88,6 +88,7 @@ WinBandMap::WinBandMap() : fw::Window(Frame::Document), store_(HostUtc) {
     PopTime->SetTextSize(12);
     PopTime->AddRows(AgeItems());
     PopTime->SetListIndex(0);
+    PopTime->Change = [this] { PopTime_Change(); };
     Anchor(PopTime, false, false, true, true);
     StaticText2 = MakeLabel(map, 14, 450, QStringLiteral("Remove after"));
     StaticText2->SetName(QStringLiteral("StaticText2"));
@@ -156,6 +157,7 @@ void WinBandMap::Event_Open() {
     plistDict &root = *prefs.root;
     plistUI::GetWindow(root, QStringLiteral("WinBandMap"), *this);
     PopTime->SetListIndex(ValidAgeItem(root.GetInteger(QStringLiteral("BM_Time"), kDefaultAgeItem)));
+    ageMinutes = AgeMinutesOfItem(PopTime->ListIndex());
     PopPpK->SetListIndex(ValidZoomItem(root.GetInteger(QStringLiteral("BM_PPK"), kDefaultZoomItem)));
     ppk = ZoomOfItem(PopPpK->ListIndex());
     DrawScale();
@@ -205,6 +207,10 @@ bool WinBandMap::_WindowResetPosition_Action() {
     return true;
 }
 
+void WinBandMap::PopTime_Change() {
+    ageMinutes = AgeMinutesOfItem(PopTime->ListIndex());
+}
+
 void WinBandMap::PopPpK_Change() {
     ppk = ZoomOfItem(PopPpK->ListIndex());
     DrawScale();
@@ -239,10 +245,9 @@ void WinBandMap::MakeGreen(const QString &call, int band) {
 }
 
 void WinBandMap::TimerRemove_Action() {
-    const int minutes = AgeMinutesOfItem(PopTime->ListIndex());
-    if (minutes <= 0)
+    if (ageMinutes <= 0)
         return;
-    store_.AgeOut(minutes);
+    store_.AgeOut(ageMinutes);
     if (TableOnScreen())
         RefreshTable();
     DrawSpots();

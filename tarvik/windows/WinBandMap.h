@@ -56,6 +56,7 @@ public:
 
     int active_xBand = 0;
     int ppk = 8;
+    int ageMinutes = 0; // spots older than this go (0: never), as PopTime shows it
 
     fw::PagePanel *PagePan = nullptr;
     fw::Canvas *CanMap = nullptr;
@@ -71,6 +72,7 @@ public:
     void CanMap_MouseMove(int x, int y);
     void CanMap_Paint(fw::Graphics &g);
     void PopPpK_Change();
+    void PopTime_Change();
     void PushTable_Action();
     bool ListTable_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void ListTable_Open();

@@ -23,12 +23,15 @@ QStringList Cells(const cluster::SpotRow &r) {
 
 } // namespace
 
-WinDXList &WinDXList::Open(cluster::SpotFeed &feed) {
+WinDXList &WinDXList::Open(cluster::SpotFeed &feed, bool activate) {
     if (WinDXList *w = IfOpen())
         return *w;
     QPointer<WinDXList> &slot = fw::detail::InstanceSlot<WinDXList>();
     slot = fw::New<WinDXList>(feed);
-    slot->Show();
+    if (activate)
+        slot->Show();
+    else
+        slot->ShowInactive();
     return *slot;
 }
 
@@ -38,8 +41,9 @@ WinDXList *WinDXList::IfOpen() {
 
 cluster::Subscription WinDXList::Follow(cluster::SpotFeed &feed) {
     return feed.OnSpot([&feed](const cluster::CheckedSpot &spot) {
-        Open(feed).AddSpot({spot.line.time, spot.line.call, spot.cls.modeText, spot.line.qrgText, spot.flag,
-                            spot.cls.bandWord});
+        Open(feed, false)
+            .AddSpot({spot.line.time, spot.line.call, spot.cls.modeText, spot.line.qrgText, spot.flag,
+                      spot.cls.bandWord});
     });
 }
 

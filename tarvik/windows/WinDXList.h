@@ -25,8 +25,8 @@ namespace tarvik {
 class WinDXList : public fw::Window {
 public:
     // The open spot list, or a new one on the feed, shown (an open one keeps its state: a
-    // hidden list stays hidden).
-    static WinDXList &Open(cluster::SpotFeed &feed);
+    // hidden list stays hidden). A list opened by a spot leaves the keyboard where it is.
+    static WinDXList &Open(cluster::SpotFeed &feed, bool activate = true);
     static WinDXList *IfOpen();
     // Each spot of the feed goes on top of the list (opened when it is closed).
     [[nodiscard]] static cluster::Subscription Follow(cluster::SpotFeed &feed);

@@ -5,6 +5,7 @@
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -347,7 +348,7 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
 TEST_F(CallimportTest, ImportsTheRealMasterScp) {
     const QString scp = "/usr/share/hamradio-files/MASTER.SCP";
     if (!QFileInfo::exists(scp))
-        GTEST_SKIP() << "hamradio-files not installed";
+        TARVIK_SKIP_WITHOUT_PEER("hamradio-files not installed");
     Prepare();
     auto r = CallDatabase::ImportFile(dbPath, ListKind::Contest, scp);
     ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
@@ -386,7 +387,7 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
 TEST(ShippedCallvault, HoldsTheCallsOfMasterScpAsContestCalls) {
     const QString shipped = fw::Paths::ResourceFile(CallDatabase::kFileName);
     if (!QFileInfo::exists("/usr/share/hamradio-files/MASTER.SCP"))
-        GTEST_SKIP() << "hamradio-files not installed";
+        TARVIK_SKIP_WITHOUT_PEER("hamradio-files not installed");
     ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
     fw::Database db(shipped);
     ASSERT_TRUE(db.ConnectReadOnly());

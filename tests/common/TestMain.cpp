@@ -1,14 +1,20 @@
 // Shared GoogleTest main: an offscreen QApplication with the framework's
 // application object, a scratch TARVIK_HOME per process, and scripted dialogs
 // whose unexpected use fails the running test.
+#include "framework/core/Thread.h"
 #include "framework/gui/Framework.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 // Leftover queued answers would leak into the next test: report and drop them.
@@ -29,6 +35,43 @@ class SeedListener : public testing::EmptyTestEventListener {
             std::printf("Shuffled: repeat this order with --gtest_shuffle --gtest_random_seed=%d\n",
                         unit.random_seed());
     }
+};
+
+// Writes the skipped tests with their reasons, one "Suite.Name: reason" line each, to the file
+// TARVIK_SKIP_REPORT names (ctest sets it; `make test` prints the files after the run). The
+// file is written anew at the end of each run, and removed when nothing was skipped.
+class SkipReportListener : public testing::EmptyTestEventListener {
+public:
+    explicit SkipReportListener(QString path) : path_(std::move(path)) {}
+
+private:
+    void OnTestEnd(const testing::TestInfo &info) override {
+        const testing::TestResult *result = info.result();
+        if (!result || !result->Skipped())
+            return;
+        QString reason;
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const testing::TestPartResult &part = result->GetTestPartResult(i);
+            if (part.skipped() && part.message() && *part.message())
+                reason = QString::fromUtf8(part.message()).simplified();
+        }
+        lines_ << QStringLiteral("%1.%2: %3")
+                      .arg(QString::fromUtf8(info.test_suite_name()), QString::fromUtf8(info.name()),
+                           reason.isEmpty() ? QStringLiteral("(no reason given)") : reason);
+    }
+    void OnTestProgramEnd(const testing::UnitTest &) override {
+        if (lines_.isEmpty()) {
+            QFile::remove(path_);
+            return;
+        }
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        QFile f(path_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((lines_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+
+    QString path_;
+    QStringList lines_;
 };
 
 // The offscreen platform warns about every window operation it cannot do; the rest is kept.
@@ -66,5 +109,14 @@ int main(int argc, char **argv) {
     fw::SetShowURLHook([](const QString &) {});
     testing::UnitTest::GetInstance()->listeners().Append(new DialogScriptListener);
     testing::UnitTest::GetInstance()->listeners().Append(new SeedListener);
-    return RUN_ALL_TESTS();
+    // Taken out of the environment, so that a test program started by a test reports nothing.
+    if (!qEnvironmentVariableIsEmpty("TARVIK_SKIP_REPORT")) {
+        testing::UnitTest::GetInstance()->listeners().Append(
+            new SkipReportListener(qEnvironmentVariable("TARVIK_SKIP_REPORT")));
+        qunsetenv("TARVIK_SKIP_REPORT");
+    }
+    const int rc = RUN_ALL_TESTS();
+    // No job or pool thread is left running when the application goes and the process ends.
+    fw::Thread::StopAll();
+    return rc;
 }

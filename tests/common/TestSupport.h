@@ -17,17 +17,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A test that needs a real peer (fldigi, Xvfb, a database server, root for network
-// namespaces) skips with its reason when the peer is missing. Under CI the peers are
-// installed, so a missing one fails the test instead of skipping it silently.
+// A test that needs a real peer (fldigi, Xvfb, socat, Hamlib's utilities, a database server,
+// root for network namespaces) or a file the build makes or installs skips with its reason
+// when it is missing. Under CI (the variable CI set, and not to 0 or false) everything is
+// installed, so a missing one fails the test instead of skipping it silently. The reason is
+// streamed as for GTEST_SKIP: TARVIK_SKIP_WITHOUT_PEER(tool << " is not installed").
 #define TARVIK_SKIP_WITHOUT_PEER(reason)                                                                     \
     do {                                                                                                     \
-        if (!qEnvironmentVariableIsEmpty("CI"))                                                              \
-            GTEST_FAIL() << "real peer missing under CI: " << (reason);                                      \
-        GTEST_SKIP() << (reason);                                                                            \
+        if (::testsupport::PeersRequired())                                                                  \
+            GTEST_FAIL() << "missing under CI (a skip here would hide the test): " << reason;                \
+        GTEST_SKIP() << reason;                                                                              \
     } while (false)
 
 namespace testsupport {
+
+// CI is set (to anything but 0 or false): the test peers are installed and must be used.
+inline bool PeersRequired() {
+    const QByteArray ci = qgetenv("CI").trimmed().toLower();
+    return !ci.isEmpty() && ci != "0" && ci != "false";
+}
 
 // A fresh empty folder for one test.
 class ScratchDir {

@@ -39,7 +39,7 @@ TEST(Notifications, WithoutASessionBusNothingIsPosted) {
 TEST(Notifications, ANoticeReachesTheServiceOnTheSessionBus) {
     const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
     if (daemon.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
+        TARVIK_SKIP_WITHOUT_PEER("dbus-daemon is not installed");
     testsupport::ScratchDir dir;
     QProcess bus;
     bus.start(daemon,

@@ -14,8 +14,8 @@ class SerialPortTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!PtyPair::Available())
-            GTEST_SKIP()
-                << "socat is not installed; the serial-port tests need it for a pseudo-terminal pair";
+            TARVIK_SKIP_WITHOUT_PEER(
+                "socat is not installed; the serial-port tests need it for a pseudo-terminal pair");
         pty = std::make_unique<PtyPair>();
         ASSERT_TRUE(pty->Ready()) << "socat did not make the pseudo-terminal pair";
     }

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(FileSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
     if (!QFileInfo::exists(shipped()))
-        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped().toStdString();
+        TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped().toStdString());
     ASSERT_TRUE(QFile::copy(shipped(), dataFile()));
     QFile::setPermissions(dataFile(), QFile::ReadOwner | QFile::WriteOwner);
     const qint64 stored = rowsOf("prefix");
@@ -61,7 +61,7 @@ TEST_F(FileSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
 
 TEST_F(FileSafety, FileThatIsNoDatabaseCanBeSetAsideForTheShippedOne) {
     if (!QFileInfo::exists(shipped()))
-        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped().toStdString();
+        TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped().toStdString());
     const QByteArray junk = QByteArray("This is no database.\n").repeated(200);
     struct Case {
         const char *answer;

@@ -2,6 +2,8 @@
 // free port of 127.0.0.1 and on a socket in that folder, stopped when the object goes.
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -136,7 +138,7 @@ private:
         bool missing_ = false;                                                                               \
         if (!(server).Start(&why_, &missing_)) {                                                             \
             if (missing_)                                                                                    \
-                GTEST_SKIP() << why_.toStdString();                                                          \
+                TARVIK_SKIP_WITHOUT_PEER(why_.toStdString());                                                \
             FAIL() << why_.toStdString();                                                                    \
         }                                                                                                    \
     } while (0)

@@ -1,5 +1,6 @@
 // The editor on the shipped country database: it loads, passes its own checks and saves
 // back the same rows.
+#include "tests/common/TestSupport.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
 using namespace landlist;
@@ -13,7 +14,7 @@ class ShippedDatabase : public EditorTest {};
 TEST_F(ShippedDatabase, LoadsChecksAndSavesUnchanged) {
     const QString shipped = QString::fromLocal8Bit(qgetenv("TARVIK_RESOURCES")) + "/DXCC.rsd";
     if (!QFileInfo::exists(shipped))
-        GTEST_SKIP() << "no shipped DXCC.rsd in the build tree";
+        TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in the build tree");
     ASSERT_TRUE(QFile::copy(shipped, dataFile()));
     WinMain &w = open({});
     ASSERT_FALSE(w.QuitRequested());

@@ -1,6 +1,8 @@
 // Smoke test of each program: it starts under the offscreen platform with a
 // scratch home, shows its first window, and quits with exit code 0 on SIGTERM;
 // the README says how to start it.
+#include "tests/common/TestSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +20,7 @@ TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
     const QString name = GetParam();
     const QString exe = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/" + name);
     if (!QFile::exists(exe))
-        GTEST_SKIP() << exe.toStdString() << " not built yet";
+        TARVIK_SKIP_WITHOUT_PEER(exe.toStdString() << " not built yet");
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

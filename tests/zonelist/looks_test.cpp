@@ -5,6 +5,7 @@
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/ListBox.h"
+#include "tests/common/TestSupport.h"
 #include "zonelist/MenuBar1.h"
 #include "zonelist/WinAbout.h"
 #include "zonelist/Window1.h"
@@ -24,7 +25,7 @@ protected:
         fw::DialogScript::Clear();
         const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
         if (!QFileInfo::exists(shipped))
-            GTEST_SKIP() << "no shipped WAE.rsd in " << shipped.toStdString();
+            TARVIK_SKIP_WITHOUT_PEER("no shipped WAE.rsd in " << shipped.toStdString());
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(shipped, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

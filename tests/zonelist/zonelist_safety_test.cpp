@@ -58,7 +58,7 @@ protected:
 TEST_F(ZonelistSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
     const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
     if (!QFileInfo::exists(shipped))
-        GTEST_SKIP() << "no shipped WAE.rsd in " << shipped.toStdString();
+        TARVIK_SKIP_WITHOUT_PEER("no shipped WAE.rsd in " << shipped.toStdString());
     ASSERT_TRUE(QFile::copy(shipped, WaePath()));
     QFile::setPermissions(WaePath(), QFile::ReadOwner | QFile::WriteOwner);
     qint64 stored = 0;

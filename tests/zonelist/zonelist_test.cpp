@@ -535,7 +535,7 @@ TEST_F(ZonelistTest, LoggerLoadsTheSavedFileWithWaeRowsFirst) {
 TEST_F(ZonelistTest, ShippedListLoadsAndSavesUnchanged) {
     const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
     if (!QFileInfo::exists(shipped))
-        GTEST_SKIP() << "no shipped WAE.rsd in " << shipped.toStdString();
+        TARVIK_SKIP_WITHOUT_PEER("no shipped WAE.rsd in " << shipped.toStdString());
     ASSERT_TRUE(QFile::copy(shipped, WaePath()));
     QFile::setPermissions(WaePath(), QFile::ReadOwner | QFile::WriteOwner);
     auto counts = [] {

@@ -316,7 +316,7 @@ TEST_F(ContestDefFile, BinaryDefinitionsLeaveNoCopyBehind) {
     QProcess conv;
     conv.start(plist::Converter(), {"-i", shipped, "-o", path, "-f", "bin"});
     if (!conv.waitForFinished(10000) || conv.exitCode() != 0)
-        GTEST_SKIP() << "no property-list converter";
+        TARVIK_SKIP_WITHOUT_PEER("no property-list converter");
     ASSERT_TRUE(ReadBytes(path).startsWith("bplist"));
     const QStringList before = QDir(scratch.Path()).entryList(QDir::Files);
 

@@ -66,13 +66,16 @@ TEST(CountryGeneratedDb, LayoutOfBothFiles) {
     EXPECT_EQ(z.Field("dxcc").StringValue(), "UA");
     EXPECT_EQ(z.Field("zone").IntegerValue(), 17);
     EXPECT_EQ(z.Field("itu").IntegerValue(), 20);
-    // every such row has its call or prefix in the table of its entity
-    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '=%' AND NOT EXISTS (SELECT 1 "
-                           "FROM fullcalls f WHERE f.prefix = substr(a.area, 2) AND f.dxcc = a.dxcc)")
+    // every such row has its call or prefix in the table of its entity (NOT IN reads each table
+    // once; NULLs are kept out of it, where they would hide every row that is missing)
+    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '=%' AND (a.dxcc IS NULL OR "
+                           "(substr(a.area, 2), a.dxcc) NOT IN (SELECT prefix, dxcc FROM fullcalls "
+                           "WHERE prefix IS NOT NULL AND dxcc IS NOT NULL))")
                   .IntegerValue(),
               0);
-    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '%*' AND NOT EXISTS (SELECT 1 "
-                           "FROM prefix p WHERE p.prefix || '*' = a.area AND p.dxcc = a.dxcc)")
+    EXPECT_EQ(dx.SQLScalar("SELECT count(*) FROM area a WHERE a.area LIKE '%*' AND (a.dxcc IS NULL OR "
+                           "(a.area, a.dxcc) NOT IN (SELECT prefix || '*', dxcc FROM prefix "
+                           "WHERE prefix IS NOT NULL AND dxcc IS NOT NULL))")
                   .IntegerValue(),
               0);
     EXPECT_EQ(dx.SQLScalar("SELECT adif FROM dxcc WHERE dxcc = 'DL'").IntegerValue(), 230);

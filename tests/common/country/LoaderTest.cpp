@@ -117,7 +117,7 @@ TEST_F(CountryLoader, TablesAreOneBasedInStoredOrder) {
 TEST_F(CountryLoader, DamagedTableIsReportedAndTheRowsBeforeTheDamageAreUsed) {
     const QString shipped = Resource("DXCC.rsd");
     if (!QFileInfo::exists(shipped))
-        GTEST_SKIP() << "no shipped DXCC.rsd in " << shipped.toStdString();
+        TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped.toStdString());
     ASSERT_TRUE(QFile::copy(shipped, Path("DXCC.rsd")));
     QFile::setPermissions(Path("DXCC.rsd"), QFile::ReadOwner | QFile::WriteOwner);
     qint64 prefixes = 0, entities = 0;

@@ -118,8 +118,8 @@ TEST_F(Looks, MenusAndKeyHelpPictures) {
     w->EditRTTY->SetVisible(true);
     ASSERT_TRUE(fw::MenuBar::Instance().Choose("HelpHelp"));
     ASSERT_TRUE(fw::MenuBar::Instance().Choose("HelpHelp"));
-    for (fw::Control *c : std::initializer_list<fw::Control *>{w->EditCall, w->EditRTTY, w->ListRTTYCall,
-                                                               w->ListLog, w->BevelStat(0)}) {
+    for (fw::Control *c : std::initializer_list<fw::Control *>{
+             w->Entry().EditCall, w->EditRTTY, w->ListRTTYCall, w->ListLog, w->BevelStat(0)}) {
         QToolTip::showText(w->mapToGlobal(QPoint(100, 100)), c->HelpTag(), w);
         QApplication::processEvents();
         QWidget *tip = nullptr;

@@ -76,23 +76,23 @@ TEST_F(ClusterCommands, TheTerminalsOwnCommandsWhileItIsInFront) {
 
 TEST_F(ClusterCommands, TheMainWindowsCallBandAndEntryLine) {
     w->State().own.MyCall = "DL1ABC";
-    w->PopBand->SetListIndex(4); // 20 m
-    w->PopMode->SetListIndex(0); // CW
+    w->Entry().PopBand->SetListIndex(4); // 20 m
+    w->Entry().PopMode->SetListIndex(0); // CW
     tarvik::cluster::Host &host = app->Feed().Logger();
     EXPECT_EQ(host.MyCall(), "DL1ABC");
     EXPECT_EQ(host.Band(), "20m");
     EXPECT_EQ(host.Mode(), "CW");
     EXPECT_EQ(host.Events(), &w->Events());
     host.TakeCall("K1ABC");
-    EXPECT_EQ(w->EditCall->Text(), "K1ABC");
-    EXPECT_EQ(w->EditCall->SelStart(), 5);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "K1ABC");
+    EXPECT_EQ(w->Entry().EditCall->SelStart(), 5);
 
     // A band change re-flags the listed spots while the terminal is open.
     WinTerminal::Open(app->Feed());
     WinDXList &list = WinDXList::Open(app->Feed());
     list.AddSpot({"1200", "F5AA", "CW", "7005.0", "y", "40m"});
     list.AddSpot({"1201", "G3AA", "CW", "14005.0", "r", "20m"});
-    w->PopBand->SetListIndex(2); // 40 m
+    w->Entry().PopBand->SetListIndex(2); // 40 m
     EXPECT_EQ(list.ListDX->Cell(0, 4), "y");
     EXPECT_EQ(list.ListDX->Cell(1, 4), "r");
 }

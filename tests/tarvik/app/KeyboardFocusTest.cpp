@@ -40,7 +40,7 @@ protected:
 TEST_F(KeyboardFocus, CtrlEGivesTheEditPageTheKeyboardAndSaveOrCancelGiveItBack) {
     LogByKeys("DL1XYZ", "5");
     ASSERT_EQ(NewestCall(), "DL1XYZ 20m");
-    ASSERT_EQ(Focus(), w->EditCall);
+    ASSERT_EQ(Focus(), w->Entry().EditCall);
 
     Press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(w->PagePanel1->Value(), 1);
@@ -49,12 +49,12 @@ TEST_F(KeyboardFocus, CtrlEGivesTheEditPageTheKeyboardAndSaveOrCancelGiveItBack)
     Press(Qt::Key_End);
     Type("P");
     EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZP");
-    EXPECT_EQ(w->EditCall->Text(), "") << "nothing goes into the hidden call field";
+    EXPECT_EQ(w->Entry().EditCall->Text(), "") << "nothing goes into the hidden call field";
 
     Press(Qt::Key_Escape); // Cancel
     EXPECT_EQ(w->PagePanel1->Value(), 0);
-    EXPECT_EQ(Focus(), w->EditCall);
-    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_EQ(NewestCall(), "DL1XYZ 20m") << "Cancel writes nothing";
 
     // Once more, and Return saves the newest QSO: the entry line comes back with the keyboard.
@@ -65,9 +65,9 @@ TEST_F(KeyboardFocus, CtrlEGivesTheEditPageTheKeyboardAndSaveOrCancelGiveItBack)
     Press(Qt::Key_Return);
     EXPECT_EQ(NewestCall(), "DL1XYA 20m");
     EXPECT_EQ(w->PagePanel1->Value(), 0);
-    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
     Type("OK1AB");
-    EXPECT_EQ(w->EditCall->Text(), "OK1AB");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "OK1AB");
 }
 
 TEST_F(KeyboardFocus, CtrlEOnAnEmptyLogStillShowsWhereTheKeysGo) {
@@ -76,31 +76,55 @@ TEST_F(KeyboardFocus, CtrlEOnAnEmptyLogStillShowsWhereTheKeysGo) {
     EXPECT_EQ(Focus(), w->EditEditCall);
     EXPECT_TRUE(w->EditEditCall->isVisible());
     Press(Qt::Key_Escape);
-    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+}
+
+// A view change of the recent list while the edit page is open (Ctrl+A on the way to "select
+// all") keeps the QSO being edited and what has been typed into it.
+TEST_F(KeyboardFocus, ShowAllTrcvrsWhileEditingKeepsTheEditedQso) {
+    LogByKeys("DL1XYZ", "5");
+    LogByKeys("OK1AB", "15");
+    Press(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(w->PagePanel1->Value(), 1);
+    w->ListLog->SetListIndex(1); // the older QSO
+    ASSERT_EQ(w->EditEditCall->Text(), "DL1XYZ");
+    Press(Qt::Key_End);
+    Type("P");
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(w->MenuMark("LogShowallop"));
+    EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZP");
+    EXPECT_TRUE(w->PushSave->Enabled());
+    EXPECT_EQ(w->RecentRows().Cell(w->ListLog->ListIndex(), 2), "DL1XYZ");
+
+    Press(Qt::Key_Return);
+    EXPECT_EQ(NewestCall(), "OK1AB 20m");
+    EXPECT_EQ(DBModul::DBase->SQLSelect("SELECT callsign FROM logbook WHERE id = 1").Field(0).StringValue(),
+              "DL1XYZP");
 }
 
 // The next call and Return after a band or mode choice are logged on the band chosen.
 TEST_F(KeyboardFocus, APopupChoiceGivesTheKeyboardBackToTheCallField) {
-    ChooseWithMouse(w->PopBand, "15m");
+    ChooseWithMouse(w->Entry().PopBand, "15m");
     EXPECT_EQ(w->EntryBandText(), "15m");
-    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
     const int before = Rows();
     LogByKeys("DL1ABC", "5");
     EXPECT_EQ(Rows(), before + 1);
     EXPECT_EQ(NewestCall(), "DL1ABC 15m");
 
-    ChooseWithKeys(w->PopMode, 2); // CW -> SSB
+    ChooseWithKeys(w->Entry().PopMode, 2); // CW -> SSB
     EXPECT_EQ(w->EntryModeText(), "SSB");
-    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
 
     // A popup that had the keyboard (reached with Tab) gives it back after a choice by key.
-    w->PopBand->SetFocus();
-    ASSERT_EQ(Focus(), w->PopBand);
+    w->Entry().PopBand->SetFocus();
+    ASSERT_EQ(Focus(), w->Entry().PopBand);
     Press(Qt::Key_Down);
     EXPECT_EQ(w->EntryBandText(), "12m");
-    EXPECT_EQ(Focus(), w->EditCall);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
     Type("K1AB");
-    EXPECT_EQ(w->EditCall->Text(), "K1AB");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "K1AB");
 }
 
 // Every control of the main window that takes no text: a click leaves the keyboard in the
@@ -112,12 +136,12 @@ TEST_F(KeyboardFocus, ClicksOnControlsThatTakeNoTextLeaveTheKeyboardWhereItWas) 
         {"band statistics button", w->BevelStat(1)},
         {"message button", w->BevelSendMacro(7)},
         {"recent QSO list", w->ListLog->viewport()},
-        {"worked-before grid", w->ListPrevQSO->viewport()},
+        {"worked-before grid", w->Entry().ListPrevQSO->viewport()},
         {"statistics list", w->ListStatistc->viewport()},
-        {"partial-call box", w->EditMaster->viewport()},
-        {"direction picture", w->CanDir},
+        {"partial-call box", w->Entry().EditMaster->viewport()},
+        {"direction picture", w->Entry().CanDir},
         {"own call label", w->StaticMyCall},
-        {"status line", w->StaticStatus},
+        {"status line", w->Entry().StaticStatus},
         {"the window's background", w},
     };
     QString typed;
@@ -127,28 +151,28 @@ TEST_F(KeyboardFocus, ClicksOnControlsThatTakeNoTextLeaveTheKeyboardWhereItWas) 
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
-        EXPECT_EQ(Focus(), w->EditCall) << what.toStdString();
+        EXPECT_EQ(Focus(), w->Entry().EditCall) << what.toStdString();
         Type("A");
         typed += "A";
-        EXPECT_EQ(w->EditCall->Text(), typed) << what.toStdString();
+        EXPECT_EQ(w->Entry().EditCall->Text(), typed) << what.toStdString();
     }
     // The sent serial number of the WPX entry line only shows text.
     w->SetContestLayout(6);
-    ASSERT_TRUE(w->EditNumTX->isVisible() && w->EditNumTX->ReadOnly());
-    QTest::mouseClick(w->EditNumTX, Qt::LeftButton);
-    EXPECT_EQ(Focus(), w->EditCall);
+    ASSERT_TRUE(w->Entry().EditNumTX->isVisible() && w->Entry().EditNumTX->ReadOnly());
+    QTest::mouseClick(w->Entry().EditNumTX, Qt::LeftButton);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
 
     // A list that has the keyboard (the recent-QSO list after an edit is saved) hands what is
     // typed to the call field.
     w->ListLog->SetFocus();
     Type("DL");
-    EXPECT_EQ(Focus(), w->EditCall);
-    EXPECT_TRUE(w->EditCall->Text().endsWith("DL")) << w->EditCall->Text().toStdString();
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    EXPECT_TRUE(w->Entry().EditCall->Text().endsWith("DL")) << w->Entry().EditCall->Text().toStdString();
 
     // In the middle of an exchange the exchange field keeps the keyboard.
-    w->EditNumRX->SetFocus();
+    w->Entry().EditNumRX->SetFocus();
     QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {}, w->ListLog->viewport()->rect().center());
-    EXPECT_EQ(Focus(), w->EditNumRX);
+    EXPECT_EQ(Focus(), w->Entry().EditNumRX);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ protected:
     void Activate() {
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        w->EditCall->SetFocus();
+        w->Entry().EditCall->SetFocus();
         QApplication::processEvents();
     }
     // Presses the key in the focused control, as the keyboard does.
@@ -109,7 +109,7 @@ protected:
         const QStringList modes{"CW", "RTTY", "SSB", "BPSK"};
         const QString mode = menu == "Voice" ? "SSB" : menu;
         if (modes.contains(mode))
-            w->PopMode->SetListIndex(int(modes.indexOf(mode)));
+            w->Entry().PopMode->SetListIndex(int(modes.indexOf(mode)));
         w->SetMenuMark("ControlKeyboardMode", true); // Transmit and Receive need keyboard mode
     }
     QStringList chosen;
@@ -132,9 +132,11 @@ TEST_F(MenuKeys, EveryListedKeyReachesItsItemFromTheCallField) {
     // The list names every item that has a key.
     for (int m = 0; m < fw::MenuBar::Instance().Count(); ++m) {
         const fw::Menu *menu = fw::MenuBar::Instance().MenuAt(m);
-        for (int i = 0; i < menu->Count(); ++i)
-            if (!menu->Item(i)->KeySequence().isEmpty())
+        for (int i = 0; i < menu->Count(); ++i) {
+            if (!menu->Item(i)->KeySequence().isEmpty()) {
                 EXPECT_TRUE(listed.contains(menu->Item(i)->Name())) << menu->Item(i)->Name().toStdString();
+            }
+        }
     }
 
     for (const ListedKey &k : keys) {
@@ -143,12 +145,12 @@ TEST_F(MenuKeys, EveryListedKeyReachesItsItemFromTheCallField) {
         if (item->ShortcutShared())
             SetModeFor(k.menu);
         Activate();
-        w->EditCall->SetText("DL1ABC");
-        w->EditCall->SetSelStart(3);
+        w->Entry().EditCall->SetText("DL1ABC");
+        w->Entry().EditCall->SetSelStart(3);
         chosen.clear();
         Press(QKeySequence(k.key));
         EXPECT_EQ(chosen, QStringList{item->Name()}) << what.toStdString();
-        EXPECT_EQ(w->EditCall->Text(), "DL1ABC") << what.toStdString();
+        EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC") << what.toStdString();
     }
 }
 
@@ -167,48 +169,48 @@ QAction *MenuAction(tarvik::WinMain &w, const QString &name) {
 // back in the call field too.
 TEST_F(MenuKeys, AfterAMenuCommandTheKeyboardIsBackInTheCallField) {
     // TRCVR > CW with the mouse while the mode popup had the focus.
-    w->PopMode->SetFocus();
-    ASSERT_TRUE(w->PopMode->HasFocus());
+    w->Entry().PopMode->SetFocus();
+    ASSERT_TRUE(w->Entry().PopMode->HasFocus());
     QAction *cw = MenuAction(*w, "CW");
     ASSERT_NE(cw, nullptr);
     cw->trigger();
-    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
 
     // A command that shows a dialog, chosen with the band popup focused.
-    w->PopBand->SetFocus();
+    w->Entry().PopBand->SetFocus();
     fw::DialogScript::PushCancel();
     MenuAction(*w, "LogExport")->trigger();
     EXPECT_EQ(fw::DialogScript::Last().title, "Save Log");
-    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
 
     // The settings window, answered with Cancel.
-    w->PopBand->SetFocus();
+    w->Entry().PopBand->SetFocus();
     fw::DialogScript::PushCancel();
     MenuAction(*w, "AblagePreferences")->trigger();
     EXPECT_EQ(fw::DialogScript::Last().title, "Preferences");
-    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
 
     // Band up by its key in the exchange field: the exchange field keeps the keyboard.
-    w->EditNumRX->SetFocus();
-    const int band = w->PopBand->ListIndex();
+    w->Entry().EditNumRX->SetFocus();
+    const int band = w->Entry().PopBand->ListIndex();
     Press(QKeySequence("Ctrl+U"));
-    EXPECT_NE(w->PopBand->ListIndex(), band);
-    EXPECT_TRUE(w->EditNumRX->HasFocus());
+    EXPECT_NE(w->Entry().PopBand->ListIndex(), band);
+    EXPECT_TRUE(w->Entry().EditNumRX->HasFocus());
 
     // Window > DXCCs in Grayline: the list comes to the front and stays there.
-    w->PopBand->SetFocus();
+    w->Entry().PopBand->SetFocus();
     MenuAction(*w, "WindowDXCCsinGrayline")->trigger();
     fw::Window *front = fw::Application::Instance()->FrontWindow();
     ASSERT_NE(front, w);
     EXPECT_TRUE(front->isVisible());
-    EXPECT_TRUE(w->PopBand->HasFocus());
+    EXPECT_TRUE(w->Entry().PopBand->HasFocus());
     // Closed, the main window is activated again (as the window manager does).
     front->Close();
     Activate();
-    w->PopBand->SetFocus();
+    w->Entry().PopBand->SetFocus();
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(w);
-    EXPECT_TRUE(w->EditCall->HasFocus());
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
 }
 
 } // namespace

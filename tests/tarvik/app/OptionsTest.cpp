@@ -24,8 +24,8 @@ protected:
     }
     void SetMode(const QString &mode) {
         const QStringList modes{"CW", "RTTY", "SSB", "BPSK", "FM", "HELL"};
-        w->PopMode->SetListIndex(int(modes.indexOf(mode)));
-        ASSERT_EQ(w->PopMode->Text(), mode);
+        w->Entry().PopMode->SetListIndex(int(modes.indexOf(mode)));
+        ASSERT_EQ(w->Entry().PopMode->Text(), mode);
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(Options, KeyHelpSwitchesTheTagsOnAndOff) {
     w->EditRTTY->SetVisible(false);
     ASSERT_TRUE(bar.Choose("HelpHelp"));
     EXPECT_TRUE(Checked("HelpHelp"));
-    QStringList call = w->EditCall->HelpTag().split('\n');
+    QStringList call = w->Entry().EditCall->HelpTag().split('\n');
     ASSERT_EQ(call.size(), 8);
     EXPECT_EQ(call[3], "QRG           in KHz "); // the blanks as they stand
     EXPECT_EQ(call[4], "");
@@ -130,16 +130,16 @@ TEST_F(Options, KeyHelpSwitchesTheTagsOnAndOff) {
 
     // A mode change later leaves the tag as it was made.
     w->EditRTTY->SetVisible(true);
-    EXPECT_EQ(w->EditCall->HelpTag().split('\n').size(), 8);
+    EXPECT_EQ(w->Entry().EditCall->HelpTag().split('\n').size(), 8);
 
     ASSERT_TRUE(bar.Choose("HelpHelp"));
     EXPECT_FALSE(Checked("HelpHelp"));
-    for (fw::Control *c : std::initializer_list<fw::Control *>{w->EditCall, w->EditRTTY, w->ListRTTYCall,
-                                                               w->ListLog, w->BevelStat(0), w->BevelStat(5)})
+    for (fw::Control *c : std::initializer_list<fw::Control *>{
+             w->Entry().EditCall, w->EditRTTY, w->ListRTTYCall, w->ListLog, w->BevelStat(0), w->BevelStat(5)})
         EXPECT_EQ(c->HelpTag(), "") << c->Name().toStdString();
 
     ASSERT_TRUE(bar.Choose("HelpHelp"));
-    call = w->EditCall->HelpTag().split('\n');
+    call = w->Entry().EditCall->HelpTag().split('\n');
     ASSERT_EQ(call.size(), 10);
     EXPECT_EQ(call[8], "");
     EXPECT_EQ(call[9], "Up/Down   Select Call");

@@ -71,7 +71,7 @@ TEST_F(Routing, PreferencesOpenOnThePageOfTheMode) {
     } cases[] = {{0, tarvik::WinConfig::Cw},   {1, tarvik::WinConfig::Rtty},  {2, tarvik::WinConfig::Phone},
                  {3, tarvik::WinConfig::Bpsk}, {4, tarvik::WinConfig::Phone}, {5, tarvik::WinConfig::Hell}};
     for (const auto &c : cases) {
-        w->PopMode->SetListIndex(c.mode);
+        w->Entry().PopMode->SetListIndex(c.mode);
         int shownPage = -1;
         fw::DialogScript::PushAction([&](fw::Window &win) {
             if (auto *config = dynamic_cast<tarvik::WinConfig *>(&win))
@@ -84,7 +84,7 @@ TEST_F(Routing, PreferencesOpenOnThePageOfTheMode) {
 
 // With a window in front that binds nothing, the application's handler alone runs.
 TEST_F(Routing, AnotherWindowInFrontLeavesTheMainWindowOut) {
-    w->PopMode->SetListIndex(1); // RTTY
+    w->Entry().PopMode->SetListIndex(1); // RTTY
     fw::Window other;
     other.Show();
     ASSERT_EQ(app->FrontWindow(), &other);
@@ -112,7 +112,7 @@ TEST_F(Routing, ResetPositionMovesTheMainWindowHomeAndKeepsItsSize) {
 }
 
 TEST_F(Routing, HideThenMainLoggingBringsBackTheSameWindow) {
-    w->EditCall->SetText("DL1ABC");
+    w->Entry().EditCall->SetText("DL1ABC");
     w->State().contest.ContestIdx = 5;
     EXPECT_TRUE(fw::MenuBar::Instance().Choose("WindowHide"));
     EXPECT_TRUE(w->isMinimized()) << "in the task bar, not gone";
@@ -120,7 +120,7 @@ TEST_F(Routing, HideThenMainLoggingBringsBackTheSameWindow) {
     EXPECT_EQ(&tarvik::WinMain::Instance(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isMinimized());
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
     EXPECT_EQ(w->State().contest.ContestIdx, 5);
 }
 

@@ -20,6 +20,7 @@
 #include "framework/core/Paths.h"
 #include "framework/core/UdpGroupSocket.h"
 
+#include <QApplication>
 #include <QUdpSocket>
 
 namespace spotfeedapp {
@@ -208,6 +209,23 @@ TEST_F(SpotFeedApp, TheNodesTextGoesToTheOtherStations) {
     ASSERT_TRUE(PumpUntil([&] { return relayed.contains("F5AA"); }));
     EXPECT_TRUE(relayed.endsWith(QString(kW3lpl).remove('\n')));
     EXPECT_FALSE(relayed.contains('\n'));
+}
+
+TEST_F(SpotFeedApp, TheListOpenedByASpotLeavesTheKeyboardInTheCallField) {
+    NodeStandIn node;
+    NodeSettings(node.Port(), true);
+    w->Show();
+    w->Entry().EditCall->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == w->Entry().EditCall; }));
+    app->StartSpotFeed();
+    ASSERT_TRUE(PumpUntil([&] { return node.lines == QStringList{"DL1ABC"}; }));
+
+    node.Send(kW3lpl);
+    ASSERT_TRUE(PumpUntil([] { return Calls().size() == 1; }));
+    ASSERT_TRUE(WinDXList::IfOpen()->isVisible());
+    testsupport::PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(QApplication::focusWidget(), w->Entry().EditCall);
+    EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget *>(w));
 }
 
 } // namespace spotfeedapp

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the cluster link and its timers: a link whose far end the test plays, and
-// tickers on a clock the test moves on.
+// tickers on a clock the test moves on; a logger that the feed asks, with no log open.
 
+#include "tarvik/cluster/ClusterHost.h"
 #include "tarvik/cluster/ClusterLink.h"
 
 #include <QByteArray>
@@ -142,5 +143,24 @@ inline bool FakeTicker::FireIfDue() {
         Tick();
     return true;
 }
+
+// DL1ABC on 20 m CW, no log, the computer's clock `utcOffset` minutes ahead of UTC.
+class StubLogger : public tarvik::cluster::Host {
+public:
+    QString MyCall() const override { return "DL1ABC"; }
+    int UtcOffset() const override { return utcOffset; }
+    QString Band() const override { return "20m"; }
+    QString Mode() const override { return "CW"; }
+    const tarvik::Scoring *LogScoring() const override { return nullptr; }
+    bool PluginContest() const override { return false; }
+    int PluginQSOsPerModeOrBand() const override { return 0; }
+    bool LanUseDX() const override { return false; }
+    tarvik::LogEvents *Events() override { return nullptr; }
+    void QRGInput(double) override {}
+    void TakeCall(const QString &) override {}
+    void FocusEntry() override {}
+    void SettingsOnClusterPage() override {}
+    int utcOffset = 0;
+};
 
 } // namespace clustertest

@@ -17,23 +17,7 @@ using namespace tarvik::cluster;
 
 namespace feedtest {
 
-class Logger : public Host {
-public:
-    QString MyCall() const override { return "DL1ABC"; }
-    int UtcOffset() const override { return utcOffset; }
-    QString Band() const override { return "20m"; }
-    QString Mode() const override { return "CW"; }
-    const Scoring *LogScoring() const override { return nullptr; }
-    bool PluginContest() const override { return false; }
-    int PluginQSOsPerModeOrBand() const override { return 0; }
-    bool LanUseDX() const override { return false; }
-    LogEvents *Events() override { return nullptr; }
-    void QRGInput(double) override {}
-    void TakeCall(const QString &) override {}
-    void FocusEntry() override {}
-    void SettingsOnClusterPage() override {}
-    int utcOffset = 0;
-};
+using Logger = clustertest::StubLogger;
 
 QByteArray SpotLine(const char *spotter, const char *kHz, const char *call, const char *time) {
     return QStringLiteral("DX de %1:  %2  %3  CQ  %4Z\r\n").arg(spotter, kHz, call, time).toLatin1();

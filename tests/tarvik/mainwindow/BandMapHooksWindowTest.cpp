@@ -64,8 +64,8 @@ protected:
 
 TEST_F(BandMapHooks, AddToBandMapPlacesTheTypedCallGreyOrWorked) {
     Log("K1AA", "20m", "CW");
-    w->EditCall->SetText(" DL1ABC ");
-    w->EditNumRX->SetText("15 ");
+    w->Entry().EditCall->SetText(" DL1ABC ");
+    w->Entry().EditNumRX->SetText("15 ");
     w->_QSOAddtoBandMap_Action();
     const StoredSpot *s = SpotOf("DL1ABC", 5);
     ASSERT_NE(s, nullptr);
@@ -73,11 +73,11 @@ TEST_F(BandMapHooks, AddToBandMapPlacesTheTypedCallGreyOrWorked) {
     EXPECT_EQ(s->spot.spotcolor, ColourGrey());
     EXPECT_EQ(s->spot.rxnum, "15");
     // The entry line keeps its call and number.
-    EXPECT_EQ(w->EditCall->Text(), " DL1ABC ");
-    EXPECT_EQ(w->EditNumRX->Text(), "15 ");
+    EXPECT_EQ(w->Entry().EditCall->Text(), " DL1ABC ");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "15 ");
     // A call worked on this band and mode is placed in the worked colour, and the band map
     // never opened stays hidden.
-    w->EditCall->SetText("K1AA");
+    w->Entry().EditCall->SetText("K1AA");
     Radio(14030.0);
     w->_QSOAddtoBandMap_Action();
     ASSERT_NE(SpotOf("K1AA", 5), nullptr);
@@ -85,7 +85,7 @@ TEST_F(BandMapHooks, AddToBandMapPlacesTheTypedCallGreyOrWorked) {
     EXPECT_FALSE(WinBandMap::Instance().Visible());
     // No radio: nothing.
     Radio(0);
-    w->EditCall->SetText("OH2XX");
+    w->Entry().EditCall->SetText("OH2XX");
     w->_QSOAddtoBandMap_Action();
     EXPECT_EQ(SpotOf("OH2XX", 5), nullptr);
 }
@@ -96,7 +96,7 @@ TEST_F(BandMapHooks, AddToBandMapWithAnEmptyCallPlacesTheNewestQsoWorked) {
     Check("LogShowallop");
     w->ReloadListLog();
     ASSERT_GT(w->ListLog->ListCount(), 0);
-    w->EditCall->SetText("   ");
+    w->Entry().EditCall->SetText("   ");
     w->_QSOAddtoBandMap_Action();
     const StoredSpot *s = SpotOf("K1AA", 3);
     ASSERT_NE(s, nullptr);
@@ -107,19 +107,19 @@ TEST_F(BandMapHooks, AddToBandMapWithAnEmptyCallPlacesTheNewestQsoWorked) {
 TEST_F(BandMapHooks, ATypedCallIsLeftOnTheBandMapWhenTheRadioMovesAway) {
     w->SetMenuMark("QSOAutoFillBandMap", true);
     w->State().entry.SandP = true;
-    w->EditCall->SetText("DL1ABC"); // checked at 14025.000
+    w->Entry().EditCall->SetText("DL1ABC"); // checked at 14025.000
     ASSERT_DOUBLE_EQ(w->State().entry.LastCheckedQRG, 14025000);
-    w->EditNumRX->SetText("15");
+    w->Entry().EditNumRX->SetText("15");
     Move(14025.2);
     EXPECT_EQ(SpotOf("DL1ABC", 5), nullptr);
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
     Move(14025.4);
     const StoredSpot *s = SpotOf("DL1ABC", 5);
     ASSERT_NE(s, nullptr);
     EXPECT_DOUBLE_EQ(s->spot.qrg, 14025.0);
     EXPECT_EQ(s->spot.rxnum, "15");
-    EXPECT_EQ(w->EditCall->Text(), "");
-    EXPECT_EQ(w->EditNumRX->Text(), "");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
 }
 
 TEST_F(BandMapHooks, TheTakeOverFillsTheEntryLineAndTheMoveAwayLetsItGo) {
@@ -133,13 +133,13 @@ TEST_F(BandMapHooks, TheTakeOverFillsTheEntryLineAndTheMoveAwayLetsItGo) {
     p.rxnum = "22";
     map.Place(p);
     Move(14030.1);
-    EXPECT_EQ(w->EditCall->Text(), "OH2XX");
-    EXPECT_EQ(w->EditNumRX->Text(), "22");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "OH2XX");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "22");
     EXPECT_TRUE(w->State().entry.CallAutoAdded);
     // Moving away more than 300 Hz in CW: the call goes, nothing new on the band map.
     Move(14031.0);
-    EXPECT_EQ(w->EditCall->Text(), "");
-    EXPECT_EQ(w->EditNumRX->Text(), "");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
     EXPECT_FALSE(w->State().entry.CallAutoAdded);
     EXPECT_EQ(map.Store().Count(), 1);
 }
@@ -155,8 +155,8 @@ TEST_F(BandMapHooks, AClickOnALabelFillsTheEntryLineAndTunes) {
     map.DrawTRX();
     const PlacedLabel &l = map.View().Layout().labels.at(0);
     map.CanMap_MouseDown(l.x + 5, int(l.baseline) - 4 + map.View().Top());
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
-    EXPECT_EQ(w->EditNumRX->Text(), "7");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "7");
     EXPECT_TRUE(w->State().entry.CallAutoAdded);
     // The radio is tuned by the QSY steps on their timers.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return links.calls.contains("SetVFOA 14025"); }));
@@ -208,13 +208,13 @@ TEST_F(BandMapHooks, TheWorkedBeforeCheckFollowsTheContestsRule) {
 }
 
 TEST_F(BandMapHooks, AddToMemoryPadNotesTheStationAndClearsTheEntryLine) {
-    w->EditCall->SetText("DL1ABC");
+    w->Entry().EditCall->SetText("DL1ABC");
     w->_QSOQSOtoMemoryPad_Action();
     ASSERT_EQ(pad.rows.size(), 1);
     const QStringList row = pad.rows[0].split('|');
     EXPECT_EQ(row.mid(0, 4), (QStringList{"DL1ABC", "20m", "CW", "14025.000"}));
     EXPECT_TRUE(QRegularExpression("^\\d{4}z$").match(row[4]).hasMatch()) << row[4].toStdString();
-    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_EQ(pad.refreshes, 1);
     // An empty entry line notes nothing; the pad is refreshed all the same.
     w->_QSOQSOtoMemoryPad_Action();

@@ -1,5 +1,6 @@
-// Every event the program handles is bound to its handler: 140 bindings of
-// 120 handlers (one handler serves all elements of a control array), and no
+// Every event the program handles is bound to its handler: 142 bindings of
+// 122 handlers (one handler serves all elements of a control array; the two log lists'
+// sort handlers keep the rows beside the lists in the lists' order), and no
 // other event is bound.
 #include "WinMainTestSupport.h"
 
@@ -112,7 +113,7 @@ TEST_F(Bindings, EveryHandledEventHasItsHandler) {
         bound[key] = e.control ? Bound(e.control) : BoundWithoutLook(*w, e.name);
         bindings += int(bound[key].size());
     }
-    EXPECT_EQ(bindings, 140);
+    EXPECT_EQ(bindings, 142);
 
     // A sample: per kind of control and per owner of the handlers.
     const std::map<QString, QStringList> expected = {
@@ -121,12 +122,14 @@ TEST_F(Bindings, EveryHandledEventHasItsHandler) {
         {"EditEditId", {}},
         {"EditMaster", {"KeyDown", "MouseWheel", "SelChange"}},
         {"EditRTTY", {"KeyDown", "MouseDown", "MouseEnter", "MouseExit", "MouseWheel", "SelChange"}},
-        {"ListLog", {"KeyDown", "Change", "CellBackgroundPaint", "CellClick", "DoubleClick", "MouseWheel"}},
+        {"ListLog",
+         {"KeyDown", "Change", "SortColumn", "CellBackgroundPaint", "CellClick", "DoubleClick",
+          "MouseWheel"}},
         {"ListPrevQSO", {"Open", "KeyDown", "SortColumn", "CellBackgroundPaint", "CellClick", "MouseWheel"}},
         {"ListStatistc",
          {"Open", "KeyDown", "Change", "SortColumn", "CellBackgroundPaint", "DoubleClick", "MouseWheel"}},
         {"ListRTTYCall", {"KeyDown", "MouseEnter", "MouseExit", "CellBackgroundPaint", "DoubleClick"}},
-        {"ListHistory", {"KeyDown", "CellBackgroundPaint"}},
+        {"ListHistory", {"KeyDown", "SortColumn", "CellBackgroundPaint"}},
         {"PagePanel1", {"Open", "Change"}},
         {"PopBand", {"Change"}},
         {"PopEditBand", {}},

@@ -23,7 +23,7 @@ const char *const kLogVar = "TARVIK_CRASH_LOG";
 using wintest::SaveWindow;
 
 // The child: logs the QSOs the log does not hold yet. Runs only when the parent asks.
-TEST_F(SaveWindow, LogsUntilKilled) {
+TEST_F(SaveWindow, DISABLED_LogsUntilKilled) {
     const QString path = qEnvironmentVariable(kLogVar);
     if (path.isEmpty())
         GTEST_SKIP() << "run by CrashSafety";
@@ -40,17 +40,17 @@ TEST_F(SaveWindow, LogsUntilKilled) {
     ctx.MyCnt = "Eu";
     ctx.BandIndex = 5;
     ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
-    w->PopBand->SetListIndex(4);
-    w->PopMode->SetListIndex(0);
-    w->EditNumTX->SetText("001");
+    w->Entry().PopBand->SetListIndex(4);
+    w->Entry().PopMode->SetListIndex(0);
+    w->Entry().EditNumTX->SetText("001");
     const int start = int(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
     for (int i = start; i < kQsos; ++i) {
         const QString call = QString("W%1AA").arg(i);
-        w->EditCall->SetText(call);
-        w->EditNumRX->SetText(QString::number(i));
+        w->Entry().EditCall->SetText(call);
+        w->Entry().EditNumRX->SetText(QString::number(i));
         w->SavetoLog();
         // Shown as logged: the entry line was cleared and the partners were handed the QSO.
-        if (w->EditCall->Text().isEmpty() && !logEvents->logged.isEmpty() &&
+        if (w->Entry().EditCall->Text().isEmpty() && !logEvents->logged.isEmpty() &&
             logEvents->logged.last().Callsign == call) {
             std::printf("LOGGED %s %d\n", qPrintable(call), logEvents->logged.last().id);
             std::fflush(stdout);
@@ -79,7 +79,9 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveWindow.LogsUntilKilled"});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=SaveWindow.DISABLED_LogsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray buffer;
         auto take = [&] {

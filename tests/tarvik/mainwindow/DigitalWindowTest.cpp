@@ -274,7 +274,7 @@ TEST_F(DigitalWindowTest, ListKeysTakeTheCall) {
     ASSERT_EQ(w->ListRTTYCall->ListCount(), 1);
     w->ListRTTYCall->SetListIndex(0);
     EXPECT_TRUE(w->ListRTTYCall_KeyDown(fw::Key::FromText(" ")));
-    EXPECT_EQ(w->EditCall->Text(), "OK1XYZ");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "OK1XYZ");
     fw::Key bs;
     bs.code = Qt::Key_Backspace;
     EXPECT_TRUE(w->ListRTTYCall_KeyDown(bs));
@@ -344,7 +344,7 @@ TEST_F(TncWindowTest, Pk232TypingKeepsItTransmitting) {
     far.received.clear();
     const qint64 start = now;
     for (int i = 0; now - start < 4 * 60'000; ++i, now += 30'000) {
-        w->EditCall_KeyDown(TypedKey(QChar('A' + i)));
+        w->Entry().EditCall_KeyDown(TypedKey(QChar('A' + i)));
         tarvik::DigitalWatch(*w);
     }
     ASSERT_TRUE(far.WaitFor("H"));
@@ -463,7 +463,7 @@ TEST_F(DigitalWindowTest, TypingKeepsAKeyedTransmissionOn) {
     const qint64 start = now;
     qint64 lastKey = now;
     for (int i = 0; now - start < 5 * 60'000; ++i, now += 20'000) {
-        EXPECT_TRUE(w->EditCall_KeyDown(TypedKey(text.at(i % text.size()))));
+        EXPECT_TRUE(w->Entry().EditCall_KeyDown(TypedKey(text.at(i % text.size()))));
         lastKey = now;
         tarvik::DigitalWatch(*w);
         w->TimerCocoaPoll_Action();
@@ -510,7 +510,7 @@ TEST_F(DigitalWindowTest, K3KeyboardTypingKeepsItOnTheFillerDoesNot) {
     w->TB("TB000;");
     const qint64 start = now;
     for (int i = 0; now - start < 5 * 60'000; ++i, now += 30'000) {
-        w->EditCall_KeyDown(TypedKey(QChar('A' + i % 26)));
+        w->Entry().EditCall_KeyDown(TypedKey(QChar('A' + i % 26)));
         w->TB("TB000;");
         w->TimerK3RTTY_Action();
     }
@@ -535,7 +535,7 @@ TEST_F(DigitalWindowTest, RouterFskTypingCounts) {
     ASSERT_TRUE(w->Digital().guard.On());
     const qint64 start = now;
     for (; now - start < 4 * 60'000; now += 30'000) {
-        w->EditCall_KeyDown(TypedKey('E'));
+        w->Entry().EditCall_KeyDown(TypedKey('E'));
         tarvik::DigitalWatch(*w);
     }
     EXPECT_TRUE(w->Digital().guard.On());
@@ -598,18 +598,19 @@ TEST_F(ModemStatusTest, MissingFldigiIsSaidOnceOnTheStatusLine) {
     });
     w->State().digital.RTTYSavedInterface = 3;
     w->SelectMode(2);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text().contains("does not answer"); }));
-    const QString said = w->StaticStatus->Text();
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return w->Entry().StaticStatus->Text().contains("does not answer"); }));
+    const QString said = w->Entry().StaticStatus->Text();
     EXPECT_TRUE(said.contains(QString::number(port))) << said.toStdString();
-    const QFontMetrics fm(w->StaticStatus->font());
+    const QFontMetrics fm(w->Entry().StaticStatus->font());
     for (const QString &text : {said, QString("The modem program answers again")})
-        EXPECT_LE(fm.horizontalAdvance(text), w->StaticStatus->Width()) << text.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(text), w->Entry().StaticStatus->Width()) << text.toStdString();
     // The poll goes on against nobody: nothing more is said.
-    w->StaticStatus->SetText({});
+    w->Entry().StaticStatus->SetText({});
     for (int i = 0; i < 5; ++i)
         w->TimerCocoaPoll_Action();
     testsupport::PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(w->StaticStatus->Text(), "");
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "");
 }
 
 // A sound input that gives no lines, and says why.

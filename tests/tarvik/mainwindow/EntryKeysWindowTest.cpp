@@ -13,7 +13,7 @@ QString Pressed(tarvik::WinMain *w) {
     for (int i = 1; i <= 8; ++i)
         if (w->BevelSendMacro(i)->Value())
             on << QString::number(i);
-    if (w->BevelLogQSO->Value())
+    if (w->Entry().BevelLogQSO->Value())
         on << "L";
     return on.join(' ');
 }
@@ -25,75 +25,75 @@ protected:
         OpenLog(6); // WPX: an exchange that the live check does not fill in
         Activate();
     }
-    void Return() { Key(w->EditCall, Qt::Key_Return, "\r"); }
+    void Return() { Key(w->Entry().EditCall, Qt::Key_Return, "\r"); }
 };
 
 TEST_F(EntryKeys, SpaceChecksTheCallAndMovesOn) {
     Check("LogSpeakcallcheckresult");
     Log("DL1XYZ"); // the prefix DL1 is no multiplier any more
-    w->EditNumTX->SetText("%UTC");
-    w->EditCall->TypeText("DL1ABC");
-    Key(w->EditCall, Qt::Key_Space, " ");
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC"); // no blank typed
-    EXPECT_TRUE(w->EditNumRX->HasFocus());
-    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC needed call  ***");
-    EXPECT_EQ(w->StaticStatus->TextColor(), QColor(0, 190, 0));
+    w->Entry().EditNumTX->SetText("%UTC");
+    w->Entry().EditCall->TypeText("DL1ABC");
+    Key(w->Entry().EditCall, Qt::Key_Space, " ");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC"); // no blank typed
+    EXPECT_TRUE(w->Entry().EditNumRX->HasFocus());
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC needed call  ***");
+    EXPECT_EQ(w->Entry().StaticStatus->TextColor(), QColor(0, 190, 0));
     EXPECT_EQ(links.spoken, QStringList{"Needed callsign"});
-    EXPECT_EQ(w->EditNumTX->Text(), tarvik::entry::UtcNow(w->State()).toString("HHmm"));
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), tarvik::entry::UtcNow(w->State()).toString("HHmm"));
 }
 
 TEST_F(EntryKeys, TabChecksTheCallToo) {
     Log("DL1ABC");
-    w->EditCall->TypeText("DL1ABC");
-    Key(w->EditCall, Qt::Key_Tab, "\t");
-    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC double ***");
-    EXPECT_FALSE(w->EditCall->HasFocus()); // the focus moves on along the tab order
+    w->Entry().EditCall->TypeText("DL1ABC");
+    Key(w->Entry().EditCall, Qt::Key_Tab, "\t");
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
+    EXPECT_FALSE(w->Entry().EditCall->HasFocus()); // the focus moves on along the tab order
 }
 
 TEST_F(EntryKeys, CommaHomeEndAndAutoCq) {
-    w->EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->TypeText("DL1ABC");
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
-    Key(w->EditCall, Qt::Key_Comma, ",");
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC/");
+    Key(w->Entry().EditCall, Qt::Key_Comma, ",");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC/");
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple); // the comma leaves auto-CQ running
-    w->EditCall->TypeText("P");
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC/P");
+    w->Entry().EditCall->TypeText("P");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC/P");
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
-    Key(w->EditCall, Qt::Key_Home);
-    EXPECT_EQ(w->EditCall->SelStart(), 0);
+    Key(w->Entry().EditCall, Qt::Key_Home);
+    EXPECT_EQ(w->Entry().EditCall->SelStart(), 0);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
 TEST_F(EntryKeys, FunctionKeysAndArrows) {
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
     w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);
-    Key(w->EditCall, Qt::Key_F1);
+    Key(w->Entry().EditCall, Qt::Key_F1);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
-    Key(w->EditCall, Qt::Key_Down); // in CW the focus stays
-    EXPECT_TRUE(w->EditCall->HasFocus());
-    Key(w->EditCall, Qt::Key_Up);
+    Key(w->Entry().EditCall, Qt::Key_Down); // in CW the focus stays
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
+    Key(w->Entry().EditCall, Qt::Key_Up);
     EXPECT_TRUE(w->ListRTTYCall->HasFocus());
-    w->PopMode->SetListIndex(1);
-    w->EditNumRX->SetFocus();
-    Key(w->EditNumRX, Qt::Key_Down);
+    w->Entry().PopMode->SetListIndex(1);
+    w->Entry().EditNumRX->SetFocus();
+    Key(w->Entry().EditNumRX, Qt::Key_Down);
     EXPECT_TRUE(w->ListRTTYCall->HasFocus());
 }
 
 TEST_F(EntryKeys, ExchangeKeyIsConsumed) {
     w->State().entry.ExchangeKey = "+";
-    w->EditCall->TypeText("DL1ABC+");
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
-    w->EditNumRX->TypeText("1+2");
-    EXPECT_EQ(w->EditNumRX->Text(), "12");
+    w->Entry().EditCall->TypeText("DL1ABC+");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
+    w->Entry().EditNumRX->TypeText("1+2");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "12");
 }
 
 TEST_F(EntryKeys, ReturnWithoutEsm) {
     w->State().keyer.SentHisCall = "X";
-    w->EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->TypeText("DL1ABC");
     w->State().keyer.CWExchangeActive = true;
-    Key(w->EditCall, Qt::Key_Enter, "\r"); // keypad Enter during a CW exchange
+    Key(w->Entry().EditCall, Qt::Key_Enter, "\r"); // keypad Enter during a CW exchange
     EXPECT_TRUE(w->State().keyer.F3ToGO);
     EXPECT_TRUE(w->State().keyer.SaveToGo);
     EXPECT_EQ(w->State().keyer.SentHisCall, "X");
@@ -105,10 +105,10 @@ TEST_F(EntryKeys, ReturnWithoutEsm) {
     Return(); // the QSO is handed to the saving
     EXPECT_EQ(w->State().keyer.SentHisCall, "");
     // A frequency typed into the call field is carried out, nothing is logged.
-    w->EditCall->SetText("14025");
+    w->Entry().EditCall->SetText("14025");
     w->State().keyer.SentHisCall = "X";
-    Key(w->EditCall, Qt::Key_Enter, "\r");
-    EXPECT_EQ(w->EditCall->Text(), "");
+    Key(w->Entry().EditCall, Qt::Key_Enter, "\r");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_EQ(w->State().keyer.SentHisCall, "X");
 }
 
@@ -117,87 +117,87 @@ TEST_F(EntryKeys, EscapeStopsTheCwExchange) {
     w->State().keyer.CWtoSend = "TEST";
     w->State().keyer.CWExchangeActive = true;
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
-    Key(w->EditCall, Qt::Key_Escape);
+    Key(w->Entry().EditCall, Qt::Key_Escape);
     EXPECT_EQ(w->State().keyer.CWtoSend, "");
     EXPECT_FALSE(w->State().keyer.CWExchangeActive);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
 TEST_F(EntryKeys, SpaceAndTabInTheOtherFields) {
-    w->EditNumRX->SetFocus();
-    Key(w->EditNumRX, Qt::Key_Space, " ");
-    EXPECT_TRUE(w->EditCall->HasFocus());
-    w->EditrstTX->SetFocus();
-    Key(w->EditrstTX, Qt::Key_Tab, "\t");
-    EXPECT_TRUE(w->EditCall->HasFocus());
-    w->EditrstRX->SetFocus();
-    w->EditrstRX->SetText("599");
-    Key(w->EditrstRX, Qt::Key_Space, " ", Qt::MetaModifier);
-    EXPECT_TRUE(w->EditCall->HasFocus());
-    EXPECT_EQ(w->EditrstRX->Text(), "599");
+    w->Entry().EditNumRX->SetFocus();
+    Key(w->Entry().EditNumRX, Qt::Key_Space, " ");
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
+    w->Entry().EditrstTX->SetFocus();
+    Key(w->Entry().EditrstTX, Qt::Key_Tab, "\t");
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
+    w->Entry().EditrstRX->SetFocus();
+    w->Entry().EditrstRX->SetText("599");
+    Key(w->Entry().EditrstRX, Qt::Key_Space, " ", Qt::MetaModifier);
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
+    EXPECT_EQ(w->Entry().EditrstRX->Text(), "599");
 }
 
 TEST_F(EntryKeys, EsmRunSequence) {
     Log("DL1XYZ"); // the prefix DL1 is no multiplier any more
     w->State().entry.ESMCW = true;
-    w->PopMode->SetListIndex(1);
-    w->PopMode->SetListIndex(0); // the mode's change switches ESM on for CW
+    w->Entry().PopMode->SetListIndex(1);
+    w->Entry().PopMode->SetListIndex(0); // the mode's change switches ESM on for CW
     ASSERT_TRUE(w->State().entry.ESM);
-    EXPECT_EQ(w->RoundESM->FillColor(), QColor(156, 255, 62));
-    EXPECT_TRUE(w->StaticESM->Enabled());
+    EXPECT_EQ(w->Entry().RoundESM->FillColor(), QColor(156, 255, 62));
+    EXPECT_TRUE(w->Entry().StaticESM->Enabled());
     Activate();
     EXPECT_EQ(Pressed(w), "1");
-    w->EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->TypeText("DL1ABC");
     EXPECT_EQ(Pressed(w), "2 5");
     Return(); // the exchange: call check, focus to the received exchange
-    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC needed call  ***");
-    EXPECT_TRUE(w->EditNumRX->HasFocus());
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC needed call  ***");
+    EXPECT_TRUE(w->Entry().EditNumRX->HasFocus());
     EXPECT_EQ(Pressed(w), "8");
-    w->EditNumRX->TypeText("001");
+    w->Entry().EditNumRX->TypeText("001");
     EXPECT_EQ(Pressed(w), "3 L");
 }
 
 TEST_F(EntryKeys, EsmWorkedBeforeReply) {
     Log("DL1ABC");
     w->State().entry.ESMCW = true;
-    w->PopMode->SetListIndex(1);
-    w->PopMode->SetListIndex(0);
+    w->Entry().PopMode->SetListIndex(1);
+    w->Entry().PopMode->SetListIndex(0);
     w->State().keyer.CWText[7] = "QSO B4";
     w->State().keyer.CWText[3] = "TU";
     Activate();
-    w->EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->TypeText("DL1ABC");
     EXPECT_EQ(Pressed(w), "5 7");
     Return();
     EXPECT_EQ(w->State().keyer.CWText[0], "%HISCALL QSO B4 TU");
-    EXPECT_EQ(w->EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_EQ(Pressed(w), "1");
     // With dupes allowed the exchange is sent instead.
     Check("LogAllowDupes");
-    w->EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->TypeText("DL1ABC");
     EXPECT_EQ(Pressed(w), "2 5");
 }
 
 TEST_F(EntryKeys, SearchAndPounceAndEsmSwitches) {
-    w->ToggleOpsMode();
+    w->Entry().ToggleOpsMode();
     EXPECT_TRUE(w->State().entry.SandP);
-    EXPECT_EQ(w->StaticOpsMode->Text(), "S&P");
-    EXPECT_EQ(w->RoundOpsMode->FillColor(), QColor(255, 135, 135));
+    EXPECT_EQ(w->Entry().StaticOpsMode->Text(), "S&P");
+    EXPECT_EQ(w->Entry().RoundOpsMode->FillColor(), QColor(255, 135, 135));
     EXPECT_EQ(Pressed(w), ""); // ESM off
-    w->RoundESM_MouseDown(0, 0);
+    w->Entry().RoundESM_MouseDown(0, 0);
     EXPECT_TRUE(w->State().entry.ESM);
     EXPECT_TRUE(w->State().entry.ESMCW);
     EXPECT_EQ(Pressed(w), "4");
     w->State().entry.ESMDigi = false;
-    w->PopMode->SetListIndex(1); // RTTY: the digital family has ESM off
+    w->Entry().PopMode->SetListIndex(1); // RTTY: the digital family has ESM off
     EXPECT_FALSE(w->State().entry.ESM);
-    EXPECT_FALSE(w->StaticESM->Enabled());
-    EXPECT_EQ(w->RoundESM->FillColor(), QColor(222, 220, 215));
+    EXPECT_FALSE(w->Entry().StaticESM->Enabled());
+    EXPECT_EQ(w->Entry().RoundESM->FillColor(), QColor(222, 220, 215));
     EXPECT_EQ(Pressed(w), "");
-    w->PopMode->SetListIndex(0);
+    w->Entry().PopMode->SetListIndex(0);
     EXPECT_TRUE(w->State().entry.ESM);
     EXPECT_TRUE(w->_LogSearchandPounce_Action());
     EXPECT_FALSE(w->State().entry.SandP);
-    EXPECT_EQ(w->StaticOpsMode->Text(), "Run");
+    EXPECT_EQ(w->Entry().StaticOpsMode->Text(), "Run");
     EXPECT_EQ(Pressed(w), "1");
 }
 

@@ -32,24 +32,24 @@ protected:
     }
     // Fires the search timer and waits until the search has ended and its result is handled.
     void Search() {
-        w->TimerCheckPartitial->Fire();
+        w->Entry().TimerCheckPartitial->Fire();
         Settle();
     }
     // Waits until no search is armed or under way and the last result is handled.
     void Settle() {
         ASSERT_TRUE(testsupport::PumpUntil([&] {
-            return w->TimerCheckPartitial->Mode() == fw::Timer::ModeOff &&
-                   w->CheckPartitial1->State() != fw::Thread::Running;
+            return w->Entry().TimerCheckPartitial->Mode() == fw::Timer::ModeOff &&
+                   w->Entry().CheckPartitial1->State() != fw::Thread::Running;
         }));
         fw::DoEvents(20);
     }
-    std::vector<fw::TextArea::Run> Runs() { return w->EditMaster->StyledRuns(); }
+    std::vector<fw::TextArea::Run> Runs() { return w->Entry().EditMaster->StyledRuns(); }
 };
 
 TEST_F(EntryLists, PartialListRedGreenBlack) {
-    w->EditCall->TypeText("1AB");
+    w->Entry().EditCall->TypeText("1AB");
     Search();
-    EXPECT_EQ(w->EditMaster->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
     QStringList colours;
     for (const fw::TextArea::Run &r : Runs())
         if (!r.text.trimmed().isEmpty())
@@ -58,66 +58,66 @@ TEST_F(EntryLists, PartialListRedGreenBlack) {
 }
 
 TEST_F(EntryLists, AResultForAnOlderTextIsNeverShown) {
-    w->EditCall->TypeText("DL1");
-    w->TimerCheckPartitial->Fire();
+    w->Entry().EditCall->TypeText("DL1");
+    w->Entry().TimerCheckPartitial->Fire();
     // The text changes before the result is handed over (its own search not run yet).
-    w->EditCall->TypeText("X");
-    w->TimerCheckPartitial->SetMode(fw::Timer::ModeOff);
+    w->Entry().EditCall->TypeText("X");
+    w->Entry().TimerCheckPartitial->SetMode(fw::Timer::ModeOff);
     Settle();
-    EXPECT_EQ(w->EditMaster->Text(), "");
-    w->EditCall->SetText("DK1");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "");
+    w->Entry().EditCall->SetText("DK1");
     Search();
-    EXPECT_EQ(w->EditMaster->Text(), "DK1ABC ");
-    w->EditCall->SetText("DK");
-    EXPECT_EQ(w->EditMaster->Text(), "");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DK1ABC ");
+    w->Entry().EditCall->SetText("DK");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "");
 }
 
 TEST_F(EntryLists, HostileTextIsSearchedLiterally) {
     for (const char *text : {"%%%", "___", "'; DROP TABLE logbook; --"}) {
         SCOPED_TRACE(text);
-        w->EditCall->SetText(text);
+        w->Entry().EditCall->SetText(text);
         Search();
-        EXPECT_EQ(w->EditMaster->Text(), "");
+        EXPECT_EQ(w->Entry().EditMaster->Text(), "");
     }
     EXPECT_TRUE(DBModul::DBase->TableExists("logbook"));
 }
 
 TEST_F(EntryLists, PickingACallFromTheList) {
-    w->EditMaster->SetText("DL1ABC DK2 ");
-    w->EditMaster->SetSelStart(0);
-    w->EditMaster->SetSelLength(10);
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC");
-    EXPECT_EQ(w->TimerFocus->Mode(), fw::Timer::ModeSingle);
-    EXPECT_EQ(w->EditMaster->Text(), " ");
+    w->Entry().EditMaster->SetText("DL1ABC DK2 ");
+    w->Entry().EditMaster->SetSelStart(0);
+    w->Entry().EditMaster->SetSelLength(10);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
+    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+    EXPECT_EQ(w->Entry().EditMaster->Text(), " ");
     Activate();
-    w->EditNumRX->SetFocus();
-    w->TimerFocus->Fire();
-    EXPECT_TRUE(w->EditCall->HasFocus());
-    EXPECT_EQ(w->EditCall->SelStart(), 6);
+    w->Entry().EditNumRX->SetFocus();
+    w->Entry().TimerFocus->Fire();
+    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
+    EXPECT_EQ(w->Entry().EditCall->SelStart(), 6);
 }
 
 TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
     Check("LogShowprev");
     Check("LogShowSimilarly");
     Activate();
-    w->EditCall->TypeText("DL1ABC");
-    Key(w->EditCall, Qt::Key_Space, " ");
-    EXPECT_EQ(w->StaticStatus->Text(), "*** DL1ABC double ***");
-    EXPECT_TRUE(w->ListHistory->Visible());
+    w->Entry().EditCall->TypeText("DL1ABC");
+    Key(w->Entry().EditCall, Qt::Key_Space, " ");
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "*** DL1ABC double ***");
+    EXPECT_TRUE(w->Entry().ListHistory->Visible());
     EXPECT_FALSE(w->ListLog->Visible());
     EXPECT_EQ(w->StaticLog->Text(), "All QSOs with DL1ABC");
-    EXPECT_EQ(w->ListHistory->ListCount(), 2);
-    EXPECT_EQ(w->ListHistory->Cell(0, 1), "2024-03-16 11:00:00");
-    EXPECT_EQ(w->ListPrevQSO->Heading(0), "DL1ABC");
-    EXPECT_EQ(w->ListPrevQSO->Cell(4, 1), "2024-03-16 10:00:00");
-    EXPECT_EQ(w->ListPrevQSO->Cell(2, 3), "2024-03-16 11:00:00");
-    EXPECT_EQ(w->EditNumRX->Text(), "14");
-    EXPECT_EQ(w->EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
+    EXPECT_EQ(w->Entry().ListHistory->ListCount(), 2);
+    EXPECT_EQ(w->Entry().ListHistory->Cell(0, 1), "2024-03-16 11:00:00");
+    EXPECT_EQ(w->Entry().ListPrevQSO->Heading(0), "DL1ABC");
+    EXPECT_EQ(w->Entry().ListPrevQSO->Cell(4, 1), "2024-03-16 10:00:00");
+    EXPECT_EQ(w->Entry().ListPrevQSO->Cell(2, 3), "2024-03-16 11:00:00");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "14");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DK1ABC DL2ABC DL1ABX DL1ABD ");
     ASSERT_FALSE(Runs().empty());
     EXPECT_EQ(Runs().back().color, QColor(20, 20, 200));
     // The reset puts the log list back.
     w->_LogClearmasks_Action();
-    EXPECT_FALSE(w->ListHistory->Visible());
+    EXPECT_FALSE(w->Entry().ListHistory->Visible());
 }
 
 TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
@@ -125,7 +125,7 @@ TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
         QImage img(10, 10, QImage::Format_RGB32);
         QPainter p(&img);
         fw::Graphics g(p, 10, 10);
-        w->ListPrevQSO_CellBackgroundPaint(g, row, column);
+        w->Entry().ListPrevQSO_CellBackgroundPaint(g, row, column);
         p.end();
         return QColor(img.pixel(5, 5));
     };
@@ -143,21 +143,21 @@ TEST_F(EntryLists, Looks) {
     w->SetContestLayout(1);
     w->SetPanelLayout(true, false);
     w->State().entry.ESMCW = true;
-    w->PopMode->SetListIndex(1);
-    w->PopMode->SetListIndex(0);
-    w->ToggleOpsMode();
+    w->Entry().PopMode->SetListIndex(1);
+    w->Entry().PopMode->SetListIndex(0);
+    w->Entry().ToggleOpsMode();
     Activate();
-    w->EditCall->TypeText("DL1AB");
+    w->Entry().EditCall->TypeText("DL1AB");
     Search();
     w->State().entry.hdg = 230;
-    w->CanDir->Refresh();
+    w->Entry().CanDir->Refresh();
     testsupport::ExpectCaptionsFit(*w, "WinMain");
     const QString folder = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
         w->grab().save(QDir(folder).filePath("winmain_entry.png"));
     }
-    EXPECT_EQ(w->EditMaster->Text(), "DL1ABC DL1ABX DL1ABD ");
+    EXPECT_EQ(w->Entry().EditMaster->Text(), "DL1ABC DL1ABX DL1ABD ");
 }
 
 } // namespace

@@ -58,11 +58,11 @@ protected:
         }
         for (const char *item : kLogItems)
             fw::MenuBar::Instance().Item(item)->SetChecked(false);
-        w->Checks().Vault()->SetPath(dir.filePath("Callvault.rsd"));
-        w->SetEntryLinks(&links);
+        w->Entry().Checks().Vault()->SetPath(dir.filePath("Callvault.rsd"));
+        w->Entry().SetEntryLinks(&links);
     }
     void TearDown() override {
-        w->SetEntryLinks(nullptr);
+        w->Entry().SetEntryLinks(nullptr);
         w->LogScoring().Close();
         MainWindowTest::TearDown();
         DBModul::Close();
@@ -94,8 +94,8 @@ protected:
         ctx.MyLocator = st.own.MyLocator;
         ctx.BandIndex = 5;
         ASSERT_TRUE(w->LogScoring().Open(*DBModul::DBase, ctx));
-        w->PopBand->SetListIndex(4);
-        w->PopMode->SetListIndex(0);
+        w->Entry().PopBand->SetListIndex(4);
+        w->Entry().PopMode->SetListIndex(0);
         tarvik::LogEvent opened; // as the log's set-up tells everything that follows the log
         opened.kind = tarvik::LogEvent::Kind::LogOpened;
         w->Events().Publish(opened);
@@ -110,14 +110,14 @@ protected:
         c.mode = mode;
         c.rx = rx;
         contesttest::LogContact(*DBModul::DBase, w->LogScoring(), c, w->State().contest.Multi);
-        w->Checks().QsoLogged(call, band, mode);
+        w->Entry().Checks().QsoLogged(call, band, mode);
     }
 
     // The window in front, the call field focused.
     void Activate() {
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        w->EditCall->SetFocus();
+        w->Entry().EditCall->SetFocus();
         fw::DoEvents(0);
     }
 

@@ -21,7 +21,7 @@ class ExportCommand : public wintest::SaveWindow {};
 TEST_F(ExportCommand, OpensTheExportDialogAndThroughItTheCabrilloForm) {
     OpenLog(6);
     w->State().own.MyCall = "QX1AA";
-    w->PopMode->SetListIndex(2); // SSB
+    w->Entry().PopMode->SetListIndex(2); // SSB
     bool shown = false;
     fw::DialogScript::PushAction([&](fw::Window &win) {
         auto *dialog = dynamic_cast<WinExport *>(&win);

@@ -154,7 +154,7 @@ TEST_F(Inventory, NamesMatchInAnyLetterCase) {
     const WinMain::ControlEntry *e = w->FindControl("BEVELSTAT", 3);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->control, w->BevelStat(3));
-    EXPECT_EQ(w->FindControl("editcall")->control, w->EditCall);
+    EXPECT_EQ(w->FindControl("editcall")->control, w->Entry().EditCall);
     EXPECT_EQ(w->FindControl("BevelSendMacro", 0), nullptr);
     EXPECT_EQ(w->BevelSendMacro(0), nullptr);
     EXPECT_EQ(w->FindControl("NoSuchControl"), nullptr);
@@ -173,10 +173,11 @@ TEST_F(Inventory, ListColumnsAndRows) {
         {w->ListLog, 19,
          "ID|YYYY-MM-DD HH:MM:SS|Call|Band|Mode|TX|Num|RX|Num|VFO B|VFO A|Pt|M1|M2|double|DXCC|CQ|Cnt|Op",
          "0,140,109,47,0,0,35,35,35,38,40,40,0,0,0,0,0,0,76", 0, "", ""},
-        {w->ListHistory, 14, "ID|YYYY-MM-DD HH:MM:SS|Call|Band|Mode|TX|RX|VFO B|VFO A|double|DXCC|CQ|Cnt|Op",
+        {w->Entry().ListHistory, 14,
+         "ID|YYYY-MM-DD HH:MM:SS|Call|Band|Mode|TX|RX|VFO B|VFO A|double|DXCC|CQ|Cnt|Op",
          "0,150,101,47,47,35,35,0,0,60,0,0,0,80", 0, "", ""},
         {w->ListStatistc, 6, " |DXCC|CQ|QSO|Double|Total", "", 12, "160m:", "Sum:"},
-        {w->ListPrevQSO, 4, " |CW|RTTY|SSB", "61", 10, "160m:", "6m:"},
+        {w->Entry().ListPrevQSO, 4, " |CW|RTTY|SSB", "61", 10, "160m:", "6m:"},
         {w->ListRTTYCall, 1, "", "", 7, "1", "7"},
     };
     for (const ListRow &l : lists) {
@@ -197,8 +198,8 @@ TEST_F(Inventory, ListColumnsAndRows) {
         }
     }
     EXPECT_EQ(w->ListStatistc->ColumnAlignment(3), fw::AlignRight);
-    EXPECT_EQ(w->ListPrevQSO->ColumnAlignment(0), fw::AlignRight);
-    EXPECT_EQ(w->ListPrevQSO->ColumnAlignment(2), fw::AlignCenter);
+    EXPECT_EQ(w->Entry().ListPrevQSO->ColumnAlignment(0), fw::AlignRight);
+    EXPECT_EQ(w->Entry().ListPrevQSO->ColumnAlignment(2), fw::AlignCenter);
 }
 
 TEST_F(Inventory, PopupItemsAndChoice) {
@@ -208,8 +209,8 @@ TEST_F(Inventory, PopupItemsAndChoice) {
         int listIndex;
     };
     const PopRow popups[] = {
-        {w->PopBand, "160m|80m|40m|30m|20m|17m|15m|12m|10m|6m", -1},
-        {w->PopMode, "CW|RTTY|SSB|BPSK|FM|HELL", -1},
+        {w->Entry().PopBand, "160m|80m|40m|30m|20m|17m|15m|12m|10m|6m", -1},
+        {w->Entry().PopMode, "CW|RTTY|SSB|BPSK|FM|HELL", -1},
         {w->PopEditBand, "160m|80m|40m|30m|20m|17m|15m|12m|10m|6m", 0},
         {w->PopEditMode, "CW|RTTY|SSB|BPSK|FM|HELL", 0},
         {w->PopSpectrum, "Spectrum|Waterfall", 0},
@@ -235,11 +236,11 @@ TEST_F(Inventory, FieldMasksAndLimits) {
         bool readOnly;
     };
     const FieldRow fields[] = {
-        {w->EditCall, call, 0, false},
-        {w->EditrstRX, "999", 0, false},
-        {w->EditrstTX, "999", 0, false},
-        {w->EditNumTX, "", 0, true},
-        {w->EditRxLocator, ">&&&&&&", 6, false},
+        {w->Entry().EditCall, call, 0, false},
+        {w->Entry().EditrstRX, "999", 0, false},
+        {w->Entry().EditrstTX, "999", 0, false},
+        {w->Entry().EditNumTX, "", 0, true},
+        {w->Entry().EditRxLocator, ">&&&&&&", 6, false},
         {w->EditEditId, "", 0, true},
         {w->EditEditDateTime, "9999-99-99 99\\:99\\:99", 0, false},
         {w->EditEditCall, call, 0, false},
@@ -255,18 +256,18 @@ TEST_F(Inventory, FieldMasksAndLimits) {
     // Typed text goes through the masks.
     w->EditEditDateTime->TypeText("2024-05-06 07:08:09x");
     EXPECT_EQ(w->EditEditDateTime->Text(), "2024-05-06 07:08:09");
-    w->EditCall->TypeText("dl1abc/p");
-    EXPECT_EQ(w->EditCall->Text(), "DL1ABC/P");
+    w->Entry().EditCall->TypeText("dl1abc/p");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC/P");
 }
 
 TEST_F(Inventory, ColoursAndFonts) {
     EXPECT_EQ(w->BackColor(), QColor(243, 255, 231));
-    EXPECT_EQ(w->EditCall->BackColor(), QColor(255, 219, 227));
-    EXPECT_TRUE(w->EditCall->Bold());
-    EXPECT_EQ(w->EditNumRX->BackColor(), QColor(247, 255, 236));
-    EXPECT_EQ(w->RoundStatus->FillColor(), QColor(206, 220, 185));
-    EXPECT_EQ(w->RoundOpsMode->FillColor(), QColor(156, 255, 62));
-    EXPECT_EQ(w->RoundESM->FillColor(), QColor(222, 220, 215));
+    EXPECT_EQ(w->Entry().EditCall->BackColor(), QColor(255, 219, 227));
+    EXPECT_TRUE(w->Entry().EditCall->Bold());
+    EXPECT_EQ(w->Entry().EditNumRX->BackColor(), QColor(247, 255, 236));
+    EXPECT_EQ(w->Entry().RoundStatus->FillColor(), QColor(206, 220, 185));
+    EXPECT_EQ(w->Entry().RoundOpsMode->FillColor(), QColor(156, 255, 62));
+    EXPECT_EQ(w->Entry().RoundESM->FillColor(), QColor(222, 220, 215));
     EXPECT_EQ(w->RoundBusy->FillColor(), QColor(234, 255, 203));
     EXPECT_EQ(w->StaticMyCall->TextColor(), QColor(51, 79, 155));
     EXPECT_TRUE(w->StaticMyCall->Bold());
@@ -274,8 +275,8 @@ TEST_F(Inventory, ColoursAndFonts) {
     EXPECT_EQ(w->EditRTTY->TextColor(), QColor(242, 241, 34));
     EXPECT_EQ(w->EditRTTY->BackColor(), QColor(22, 13, 130));
     // Text sizes keep the layout's proportions: 22, 12 and 10 points.
-    EXPECT_GT(w->StaticMyCall->TextSize(), w->StaticStatus->TextSize());
-    EXPECT_GT(w->StaticStatus->TextSize(), w->EditRTTY->TextSize());
+    EXPECT_GT(w->StaticMyCall->TextSize(), w->Entry().StaticStatus->TextSize());
+    EXPECT_GT(w->Entry().StaticStatus->TextSize(), w->EditRTTY->TextSize());
     EXPECT_EQ(w->ListRTTYCall->TextSize(), w->EditRTTY->TextSize());
     EXPECT_TRUE(w->BevelTxLock->isCheckable()); // a toggle
     EXPECT_FALSE(w->BevelRestore->isCheckable());

@@ -57,7 +57,7 @@ protected:
 TEST_F(KeyerPort, WinKeyerSetUpRepliesAndSpeed) {
     UseWinKeyer();
     WinKeyerStandIn keyer(far);
-    w->PopMode->SetListIndex(0); // CW
+    w->Entry().PopMode->SetListIndex(0); // CW
     w->InitCWPort();
     ASSERT_TRUE(far.WaitFor(Hex("02 14")));
     EXPECT_EQ(far.received, Hex("13 13 13 13 00 02 0E 04 05 0A 1E FF 03 32 01 06 07 02 14"));
@@ -194,14 +194,15 @@ namespace {
 // A WinKeyer that goes away and comes back is set up again.
 TEST_F(KeyerPort, LostWinKeyerIsSetUpAgain) {
     UseWinKeyer();
-    w->PopMode->SetListIndex(0); // CW
+    w->Entry().PopMode->SetListIndex(0); // CW
     w->InitCWPort();
     ASSERT_TRUE(far.WaitFor(Hex("01 06 07")));
     const QString port = w->Keyer->PortName();
     pty->Stop();
     ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return w->StaticStatus->Text() == "WinKey port lost: " + port + ": device hung up"; }, 3000))
-        << w->StaticStatus->Text().toStdString();
+        [&] { return w->Entry().StaticStatus->Text() == "WinKey port lost: " + port + ": device hung up"; },
+        3000))
+        << w->Entry().StaticStatus->Text().toStdString();
     EXPECT_FALSE(w->Keyer->IsOpen());
     ASSERT_TRUE(pty->Start());
     ASSERT_TRUE(far.Open(pty->B()));

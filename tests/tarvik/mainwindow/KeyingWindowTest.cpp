@@ -67,10 +67,10 @@ protected:
         tarvik::MainState &s = w->State();
         s.own.MyCall = "DL1ABC";
         s.contest.ContestIdx = 6;
-        w->PopMode->SetListIndex(0); // CW
+        w->Entry().PopMode->SetListIndex(0); // CW
         w->ShowCWSpeed(25);
-        w->EditrstTX->SetText("599");
-        w->EditNumTX->SetText("001");
+        w->Entry().EditrstTX->SetText("599");
+        w->Entry().EditNumTX->SetText("001");
         for (const char *item : {"CWAutoCQ", "RTTYAutoCQ", "VoiceAutoCQ", "ControlKeyboardMode",
                                  "LogSpeakcallcheckresult", "LogAllowDupes"})
             w->SetMenuMark(item, false);
@@ -97,7 +97,7 @@ protected:
 TEST_F(KeyingWindow, WinKeyerFKeySpeedChangeBufferedTextAndAbort) {
     UseWinKeyer();
     w->State().keyer.CWText[1] = "cq %SPEED+5 test %MYCALL";
-    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_F1)));
+    EXPECT_TRUE(w->Entry().EditCall_KeyDown(Press(Qt::Key_F1)));
     EXPECT_EQ(w->TimerCW->Mode(), fw::Timer::ModeMultiple);
     EXPECT_EQ(w->TimerCW->Period(), 0);
     Feed();
@@ -109,7 +109,7 @@ TEST_F(KeyingWindow, WinKeyerFKeySpeedChangeBufferedTextAndAbort) {
     // Escape with text queued: the clear-buffer byte at once, the queue empty.
     far.received.clear();
     w->State().keyer.CWText[2] = "5NN TU DE DL1ABC DL1ABC";
-    w->EditCall_KeyDown(Press(Qt::Key_F2));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F2));
     w->Event_KeyDown(Press(Qt::Key_Escape));
     ASSERT_TRUE(far.WaitFor(Hex("0A")));
     EXPECT_EQ(far.received, Hex("0A"));
@@ -137,7 +137,7 @@ TEST_F(KeyingWindow, MacroButtonsAndMemoryMenu) {
     const bool shown = w->MenuMark("LogShowMacroButtons");
     w->_LogShowMacroButtons_Action();
     EXPECT_EQ(w->BevelSendMacro(1)->Visible(), !shown);
-    EXPECT_EQ(w->BevelLogQSO->Visible(), !shown);
+    EXPECT_EQ(w->Entry().BevelLogQSO->Visible(), !shown);
     EXPECT_EQ(w->Height(), height + (shown ? -30 : 30));
     w->_LogShowMacroButtons_Action();
     EXPECT_EQ(w->Height(), height);
@@ -148,7 +148,7 @@ TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
     OpenRadio(16);
     w->State().keyer.CWInterface = 2;
     w->State().keyer.CWText[1] = "CQ TEST %MYCALL";
-    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
     ASSERT_TRUE(far.WaitFor(";"));
     EXPECT_EQ(far.received, "KY CQ                      ;");
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeMultiple);
@@ -167,13 +167,37 @@ TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
     ASSERT_TRUE(far.WaitFor("KY0;"));
 }
 
+// The echo line is kept in the state: cleared masks start the next message on an empty line.
+TEST_F(KeyingWindow, EchoLineStartsAgainAfterClearMasks) {
+    OpenRadio(16);
+    w->State().keyer.CWInterface = 2;
+    w->State().keyer.CWText[1] = "CQ TEST";
+    const auto sendCq = [&] {
+        far.received.clear();
+        w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
+        ASSERT_TRUE(far.WaitFor(";"));
+        w->TimerKenwoodCW->Fire();
+        ASSERT_TRUE(far.WaitFor("KY;"));
+        far.Send("KY0;");
+        ASSERT_TRUE(far.WaitFor("KY TEST                    ;"));
+    };
+    sendCq();
+    EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");
+    w->_LogClearmasks_Action();
+    EXPECT_EQ(w->StaticCWEcho->Text(), "");
+    EXPECT_EQ(w->State().keyer.CWEcho, "");
+    sendCq();
+    EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");
+    EXPECT_EQ(w->State().keyer.CWEcho, w->StaticCWEcho->Text());
+}
+
 TEST_F(KeyingWindow, RadioKeyerK3DrainsSixtyCharactersWithoutAutoCq) {
     OpenRadio(12);
     w->State().keyer.CWInterface = 2;
     const QString text = "CQ CQ CONTEST DE DL1ABC DL1ABC ABCDEFGHIJKLMNOPQRSTUVWX TEST";
     ASSERT_EQ(text.size(), 60);
     w->State().keyer.CWText[1] = text;
-    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
     ASSERT_TRUE(far.WaitFor("KY CQ ;"));
     EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "the rest waits for the K3's buffer";
     for (int i = 0; i < 20 && !w->State().keyer.CWtoSend.isEmpty(); ++i) {
@@ -195,12 +219,12 @@ TEST_F(KeyingWindow, NoPathLeavesTheTuneKeyDown) {
     const std::vector<std::pair<const char *, std::function<void()>>> paths = {
         {"second tune", [&] { w->_ControlTune_Action(); }},
         {"escape", [&] { w->Event_KeyDown(Press(Qt::Key_Escape)); }},
-        {"function key", [&] { w->EditCall_KeyDown(Press(Qt::Key_F2)); }},
-        {"band change", [&] { w->PopBand->SetListIndex((w->PopBand->ListIndex() + 1) % 3); }},
+        {"function key", [&] { w->Entry().EditCall_KeyDown(Press(Qt::Key_F2)); }},
+        {"band change", [&] { w->Entry().PopBand->SetListIndex((w->Entry().PopBand->ListIndex() + 1) % 3); }},
         {"mode change",
          [&] {
-             w->PopMode->SetListIndex(2);
-             w->PopMode->SetListIndex(0);
+             w->Entry().PopMode->SetListIndex(2);
+             w->Entry().PopMode->SetListIndex(0);
          }},
         {"time limit", [&] { w->Keying().tuneLimit.Fire(); }},
         {"quit", [&] { w->ClosePorts(); }},
@@ -220,7 +244,7 @@ TEST_F(KeyingWindow, NoPathLeavesTheTuneKeyDown) {
         EXPECT_FALSE(w->TuneKeyDown()) << name;
         EXPECT_EQ(w->Keying().tuneLimit.Mode(), fw::Timer::ModeOff) << name;
     }
-    w->PopMode->SetListIndex(2); // SSB: Tune sends nothing
+    w->Entry().PopMode->SetListIndex(2); // SSB: Tune sends nothing
     w->_ControlTune_Action();
     EXPECT_FALSE(w->TuneKeyDown());
 }
@@ -231,7 +255,7 @@ TEST_F(KeyingWindow, AutoCqRepeatsPausesAtEchoAndStopsOnAKey) {
     w->State().keyer.AutoCQ_CW_Delay = 10000;
     w->TimerAutoCQ->SetPeriod(10000);
     w->SetMenuMark("CWAutoCQ", true);
-    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
     EXPECT_EQ(w->StaticLogMode->Text(), "Auto CQing 10");
     EXPECT_EQ(w->TimerBlinker->Mode(), fw::Timer::ModeMultiple);
@@ -255,7 +279,7 @@ TEST_F(KeyingWindow, AutoCqRepeatsPausesAtEchoAndStopsOnAKey) {
     Feed();
     ASSERT_TRUE(far.WaitFor("CQCQ"));
 
-    w->EditCall_KeyDown(Press(Qt::Key_D, "D"));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_D, "D"));
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
     EXPECT_EQ(w->StaticLogMode->Text(), "Logging Mode");
 }
@@ -267,37 +291,37 @@ TEST_F(KeyingWindow, VoiceFilesAndRadioMemories) {
     player->Stopped = [this] { w->MovieVoiceKeyer_Stop(); };
     w->MovieVoiceKeyer = std::move(player);
     tarvik::MainState &s = w->State();
-    w->PopMode->SetListIndex(2); // SSB
+    w->Entry().PopMode->SetListIndex(2); // SSB
     s.keyer.VoiceKeyerMode = 2;
     s.keyer.Voicememory[1] = "/sounds/cq.wav";
     s.keyer.Voicememory[3] = "/sounds/tu.wav";
     s.keyer.AutoCQ_Voice_Delay = 7000;
     w->SetMenuMark("VoiceAutoCQ", true);
-    w->EditCall_KeyDown(Press(Qt::Key_F1));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F1));
     EXPECT_EQ(p->played, QStringList{"/sounds/cq.wav"});
     EXPECT_EQ(w->TimerAutoCQ->Period(), 600000) << "no CQ while the file plays";
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
     p->Stop();
     EXPECT_EQ(w->TimerAutoCQ->Period(), 7000);
-    w->EditCall_KeyDown(Press(Qt::Key_F2)); // no file for message 2
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F2)); // no file for message 2
     w->BevelSendMacro_Action(3);
     EXPECT_EQ(p->played, (QStringList{"/sounds/cq.wav", "/sounds/tu.wav"}));
 
     OpenRadio(1);
     s.keyer.VoiceKeyerMode = 1;
-    w->EditCall_KeyDown(Press(Qt::Key_F2));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F2));
     // The radio's start-up polls may follow the message command.
     ASSERT_TRUE(testsupport::PumpUntil([this] { return far.received.contains("PB2;"); }, 3000));
     far.received.clear();
     OpenRadio(12);
-    w->EditCall_KeyDown(Press(Qt::Key_F6));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F6));
     // The mode commands of the radio's start-up may come between them.
     const auto sent = [this](const QByteArray &what) {
         return testsupport::PumpUntil([&] { return far.received.contains(what); });
     };
     ASSERT_TRUE(sent("SWH37;SWT31;IC;")) << far.received.toStdString();
     far.received.clear();
-    w->EditCall_KeyDown(Press(Qt::Key_F5));
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_F5));
     ASSERT_TRUE(sent("SWT21;IC;")) << far.received.toStdString();
     EXPECT_FALSE(far.received.contains("SWH37;")) << "bank 1 was chosen already";
 }
@@ -307,15 +331,15 @@ TEST_F(KeyingWindow, KeyboardMode) {
     w->_ControlKeyboardMode_Action();
     EXPECT_TRUE(w->MenuMark("ControlKeyboardMode"));
     EXPECT_EQ(w->StaticLogMode->Text(), "Keyboard Mode");
-    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_T, "t")));
-    EXPECT_TRUE(w->EditCall_KeyDown(Press(Qt::Key_Space, " ")));
-    EXPECT_FALSE(w->EditCall_KeyDown(Press(Qt::Key_Escape))) << "Escape stays with the caller";
+    EXPECT_TRUE(w->Entry().EditCall_KeyDown(Press(Qt::Key_T, "t")));
+    EXPECT_TRUE(w->Entry().EditCall_KeyDown(Press(Qt::Key_Space, " ")));
+    EXPECT_FALSE(w->Entry().EditCall_KeyDown(Press(Qt::Key_Escape))) << "Escape stays with the caller";
     Feed();
     ASSERT_TRUE(far.WaitFor("T "));
     w->_ControlKeyboardMode_Action();
     EXPECT_EQ(w->StaticLogMode->Text(), "Logging Mode");
-    EXPECT_FALSE(w->EditCall_KeyDown(Press(Qt::Key_T, "t")));
-    w->PopMode->SetListIndex(5); // HELL: no keyboard mode
+    EXPECT_FALSE(w->Entry().EditCall_KeyDown(Press(Qt::Key_T, "t")));
+    w->Entry().PopMode->SetListIndex(5); // HELL: no keyboard mode
     w->_ControlKeyboardMode_Action();
     EXPECT_FALSE(w->MenuMark("ControlKeyboardMode"));
 }
@@ -328,8 +352,8 @@ TEST_F(KeyingWindow, ExchangeOneCharacterPerEchoThenASecondOne) {
     w->State().entry.ESM = true;
     w->SetMenuMark("LogSpeakcallcheckresult", true);
     w->State().keyer.CWText[2] = "5NN %TXNUM";
-    w->EditCall->SetText("OK1AA");
-    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    w->Entry().EditCall->SetText("OK1AA");
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
     EXPECT_TRUE(w->State().keyer.CWExchangeActive);
     Feed();
     ASSERT_TRUE(far.WaitFor("O"));
@@ -355,16 +379,16 @@ TEST_F(KeyingWindow, ExchangeOneCharacterPerEchoThenASecondOne) {
     far.received.clear();
     w->State().keyer.CWText[7] = "QSO B4";
     w->State().entry.status = "*** OK1AA double ***";
-    w->EditCall->SetText("OK1AA");
+    w->Entry().EditCall->SetText("OK1AA");
     w->State().keyer.CWExchangeActive = true; // the call became a dupe while it went out
-    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
-    EXPECT_TRUE(w->EditCall->Text().isEmpty());
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    EXPECT_TRUE(w->Entry().EditCall->Text().isEmpty());
     EXPECT_FALSE(w->State().keyer.CWExchangeActive);
     Feed();
     ASSERT_TRUE(far.WaitFor("QSO B4"));
     w->State().entry.status.clear();
-    w->EditCall->SetText("DL2XX");
-    w->EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
+    w->Entry().EditCall->SetText("DL2XX");
+    w->Entry().EditCall_KeyDown(Press(Qt::Key_Plus, "+"));
     EXPECT_TRUE(w->State().keyer.CWExchangeActive);
     EXPECT_EQ(w->State().keyer.SentHisCall, "D");
 }
@@ -383,24 +407,24 @@ TEST_F(KeyingWindow, VoiceAutoCqOnAK3PollsAfterF1ButNotAfterReturn) {
     w->Show();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    w->PopMode->SetListIndex(2); // SSB, where Enter sends messages
+    w->Entry().PopMode->SetListIndex(2); // SSB, where Enter sends messages
     ASSERT_TRUE(s.entry.ESM);
-    w->EditCall->SetFocus();
-    ASSERT_TRUE(w->EditCall->HasFocus());
+    w->Entry().EditCall->SetFocus();
+    ASSERT_TRUE(w->Entry().EditCall->HasFocus());
 
     const auto sent = [this](const QByteArray &what) {
         return testsupport::PumpUntil([&] { return far.received.contains(what); });
     };
     far.received.clear();
-    w->EditCall->SimulateKey(Qt::Key_Return, "\r");
+    w->Entry().EditCall->SimulateKey(Qt::Key_Return, "\r");
     ASSERT_TRUE(sent("SWT21;")) << "message 1 from the radio's memory: " << far.received.toStdString();
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
     EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeOff) << "Return starts no transmit poll";
 
-    w->EditCall->SimulateKey(Qt::Key_Escape);
+    w->Entry().EditCall->SimulateKey(Qt::Key_Escape);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
     far.received.clear();
-    w->EditCall->SimulateKey(Qt::Key_F1);
+    w->Entry().EditCall->SimulateKey(Qt::Key_F1);
     ASSERT_TRUE(sent("SWT21;")) << far.received.toStdString();
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeMultiple);
     EXPECT_EQ(w->TimerK3askPTT->Mode(), fw::Timer::ModeMultiple) << "F1 polls the transmitter";
@@ -411,18 +435,18 @@ TEST_F(KeyingWindow, VoiceAutoCqOnAK3PollsAfterF1ButNotAfterReturn) {
 TEST_F(KeyingWindow, NoSoundOutputIsToldOnce) {
     w->MovieVoiceKeyer = std::make_unique<fw::SilentSoundPlayer>();
     tarvik::MainState &s = w->State();
-    w->PopMode->SetListIndex(2); // SSB
+    w->Entry().PopMode->SetListIndex(2); // SSB
     s.keyer.VoiceKeyerMode = 2;
     s.keyer.Voicememory[1] = "/sounds/cq.wav";
     w->Show();
-    w->EditCall->SetFocus();
-    w->EditCall->SimulateKey(Qt::Key_F1);
-    EXPECT_EQ(w->StaticStatus->Text(), "No sound output available");
+    w->Entry().EditCall->SetFocus();
+    w->Entry().EditCall->SimulateKey(Qt::Key_F1);
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "No sound output available");
     EXPECT_EQ(s.entry.status, "No sound output available");
-    w->EditCall->TypeText("DL1ABC");
-    w->EditCall->SetText({});
+    w->Entry().EditCall->TypeText("DL1ABC");
+    w->Entry().EditCall->SetText({});
     const QString after = s.entry.status;
-    w->EditCall->SimulateKey(Qt::Key_F1);
+    w->Entry().EditCall->SimulateKey(Qt::Key_F1);
     EXPECT_EQ(s.entry.status, after) << "told once";
 }
 

@@ -201,7 +201,7 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
                                                "VALUES (?1, ?2, '20m', 'CW', 'Partner')",
                                                {QString("2024-01-0%1 10:00:00").arg(n), call}));
         const qint64 rows = DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue();
-        const QString counter = w->StaticId->Text();
+        const QString counter = w->Entry().StaticId->Text();
         const std::vector<QStringList> stats = w->State().contest.Statistics.rows;
         w->State().LAN.RefreshLog = c.refreshLog;
         w->State().LAN.RefreshStat = c.refreshStat;
@@ -215,7 +215,7 @@ TEST_F(LanWindow, APartnersEndMarkRefreshesWhatTheSettingsAsk) {
         peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kBand, "");
         ASSERT_TRUE(Pump([&] { return Find(tarvik::lan::kBand, true) != nullptr; }));
 
-        EXPECT_EQ(w->StaticId->Text(), c.counted ? QString::number(rows + 1) : counter);
+        EXPECT_EQ(w->Entry().StaticId->Text(), c.counted ? QString::number(rows + 1) : counter);
         EXPECT_EQ(RowOf(call) >= 0, c.listed);
         if (c.recalculated)
             EXPECT_TRUE(Pump([&] { return realTime.Model() && realTime.Model()->QsoCount() == rows; }));
@@ -285,7 +285,7 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
     w->SetMenuMark("LogShowallop", true);
     w->ReloadListLog();
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     fw::DialogScript::ClearShown();
 
     // A doubtful state: the question stays open, nothing is stored yet.
@@ -311,7 +311,7 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     EXPECT_EQ(Find(tarvik::lan::kAck, true)->text, "7");
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
     EXPECT_GE(RowOf("W1AW"), 0);
-    EXPECT_EQ(w->EditCall->Text(), "K1ABC"); // the entry line waits for the answer
+    EXPECT_EQ(w->Entry().EditCall->Text(), "K1ABC"); // the entry line waits for the answer
     EXPECT_EQ(fw::DialogScript::Held(), 1);
 
     // Another save while the question is open asks nothing and stores nothing.
@@ -324,9 +324,9 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     ASSERT_TRUE(fw::DialogScript::AnswerHeld("OK"));
     EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "K1ABC"}));
     EXPECT_EQ(Column("numtx").last(), "001");
-    EXPECT_EQ(w->EditNumTX->Text(), "002");
-    EXPECT_EQ(w->EditCall->Text(), "");
-    EXPECT_EQ(w->EditNumRX->Text(), "");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "002");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
     ASSERT_EQ(Lan().lanQsos.size(), 1); // the partner's own QSO is not sent back
     EXPECT_EQ(Lan().lanQsos[0].Callsign, "K1ABC");
 

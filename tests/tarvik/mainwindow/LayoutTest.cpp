@@ -36,7 +36,7 @@ TEST_F(Layout, FourHeights) {
             EXPECT_EQ(b->isVisible(), c.macroRow);
             EXPECT_EQ(b->Top(), 532);
         }
-        EXPECT_EQ(w->BevelLogQSO->isVisible(), c.macroRow);
+        EXPECT_EQ(w->Entry().BevelLogQSO->isVisible(), c.macroRow);
         EXPECT_EQ(w->EditRTTY->Visible(), c.receivePanel);
         // The receive panel is in view exactly when the window is high enough.
         const int bottom = w->EditRTTY->Top() + w->EditRTTY->Height();
@@ -65,7 +65,7 @@ TEST_F(Layout, MacroRowAloneKeepsTheHeight) {
     w->SetMacroRow(false);
     EXPECT_EQ(w->Height(), 658);
     EXPECT_EQ(w->ListRTTYCall->Top(), 526);
-    EXPECT_FALSE(w->BevelLogQSO->isVisible());
+    EXPECT_FALSE(w->Entry().BevelLogQSO->isVisible());
 }
 
 TEST_F(Layout, MacroButtonsStayPutWhateverHappensToEditRTTY) {
@@ -83,7 +83,7 @@ TEST_F(Layout, MacroButtonsStayPutWhateverHappensToEditRTTY) {
 
 TEST_F(Layout, PagesOfThePanel) {
     EXPECT_EQ(w->PagePanel1->Value(), 0);
-    EXPECT_TRUE(w->EditCall->isVisible());
+    EXPECT_TRUE(w->Entry().EditCall->isVisible());
     EXPECT_TRUE(w->PushSave->Visible());
     EXPECT_FALSE(w->PushSave->isVisible()); // on the page not shown
     EXPECT_FALSE(w->EditEditCall->isVisible());
@@ -93,12 +93,12 @@ TEST_F(Layout, PagesOfThePanel) {
     w->PagePanel1->SetValue(1);
     EXPECT_TRUE(w->PushSave->isVisible());
     EXPECT_TRUE(w->EditEditCall->isVisible());
-    EXPECT_FALSE(w->EditCall->isVisible());
+    EXPECT_FALSE(w->Entry().EditCall->isVisible());
     EXPECT_EQ(w->DefaultButton(), w->PushSave);
     EXPECT_EQ(w->CancelButton(), w->PushCancel);
 
     w->PagePanel1->SetValue(0);
-    EXPECT_TRUE(w->EditCall->isVisible());
+    EXPECT_TRUE(w->Entry().EditCall->isVisible());
     EXPECT_EQ(w->DefaultButton(), nullptr);
 }
 
@@ -136,38 +136,38 @@ TEST_F(Layout, ContestArrangements) {
         SetUp();
         w->State().own.MyLocator = "JO62QM";
         w->SetContestLayout(c.contest);
-        EXPECT_EQ(w->EditCall->Width(), c.callWidth);
-        EXPECT_EQ(w->PopBand->Left(), c.bandLeft);
-        EXPECT_EQ(w->PopMode->Left(), c.modeLeft);
-        EXPECT_EQ(w->EditrstTX->Left(), c.rstTXLeft);
-        EXPECT_EQ(w->EditrstTX->Top(), c.rstTXTop);
-        EXPECT_EQ(w->EditrstRX->Left(), c.rstRXLeft);
-        EXPECT_EQ(w->EditrstRX->Top(), 229);
+        EXPECT_EQ(w->Entry().EditCall->Width(), c.callWidth);
+        EXPECT_EQ(w->Entry().PopBand->Left(), c.bandLeft);
+        EXPECT_EQ(w->Entry().PopMode->Left(), c.modeLeft);
+        EXPECT_EQ(w->Entry().EditrstTX->Left(), c.rstTXLeft);
+        EXPECT_EQ(w->Entry().EditrstTX->Top(), c.rstTXTop);
+        EXPECT_EQ(w->Entry().EditrstRX->Left(), c.rstRXLeft);
+        EXPECT_EQ(w->Entry().EditrstRX->Top(), 229);
         if (c.numTXLeft >= 0) {
-            EXPECT_EQ(w->EditNumTX->Left(), c.numTXLeft);
-            EXPECT_EQ(w->EditNumTX->Top(), c.numTXTop);
-            EXPECT_EQ(w->EditNumTX->Width(), c.numTXWidth);
+            EXPECT_EQ(w->Entry().EditNumTX->Left(), c.numTXLeft);
+            EXPECT_EQ(w->Entry().EditNumTX->Top(), c.numTXTop);
+            EXPECT_EQ(w->Entry().EditNumTX->Width(), c.numTXWidth);
         }
-        EXPECT_EQ(w->EditNumTX->Visible(), c.numTXShown);
-        EXPECT_EQ(w->EditNumRX->Left(), c.numRXLeft);
-        EXPECT_EQ(w->EditNumRX->Top(), 229);
-        EXPECT_EQ(w->EditNumRX->Width(), c.numRXWidth);
-        EXPECT_EQ(w->StaticText2->Visible(), c.txCaption);
-        EXPECT_EQ(w->StaticText1->Visible(), c.rxCaption);
+        EXPECT_EQ(w->Entry().EditNumTX->Visible(), c.numTXShown);
+        EXPECT_EQ(w->Entry().EditNumRX->Left(), c.numRXLeft);
+        EXPECT_EQ(w->Entry().EditNumRX->Top(), 229);
+        EXPECT_EQ(w->Entry().EditNumRX->Width(), c.numRXWidth);
+        EXPECT_EQ(w->Entry().StaticText2->Visible(), c.txCaption);
+        EXPECT_EQ(w->Entry().StaticText1->Visible(), c.rxCaption);
         if (c.rxCaption) {
-            EXPECT_EQ(w->StaticText1->Text(), c.rxText);
-            EXPECT_EQ(w->StaticText1->Width(), c.contest == 0 ? 50 : 20);
+            EXPECT_EQ(w->Entry().StaticText1->Text(), c.rxText);
+            EXPECT_EQ(w->Entry().StaticText1->Width(), c.contest == 0 ? 50 : 20);
         }
-        EXPECT_EQ(w->StaticMyLocator->Visible(), c.locators);
-        EXPECT_EQ(w->EditRxLocator->Visible(), c.locators);
+        EXPECT_EQ(w->Entry().StaticMyLocator->Visible(), c.locators);
+        EXPECT_EQ(w->Entry().EditRxLocator->Visible(), c.locators);
         if (c.locators) {
-            EXPECT_EQ(w->StaticMyLocator->Text(), "JO62QM");
+            EXPECT_EQ(w->Entry().StaticMyLocator->Text(), "JO62QM");
         }
         for (fw::BevelButton *b : w->BevelStat.Members())
             EXPECT_EQ(b->Visible(), c.statButtons) << b->Index();
         EXPECT_EQ(w->StaticTotal->Visible(), !c.statButtons);
-        EXPECT_EQ(w->RoundStatus->Height(), c.statusHeight);
-        EXPECT_EQ(w->StaticStatus2->Visible(), c.statusHeight == 48);
+        EXPECT_EQ(w->Entry().RoundStatus->Height(), c.statusHeight);
+        EXPECT_EQ(w->Entry().StaticStatus2->Visible(), c.statusHeight == 48);
         EXPECT_EQ(w->StaticMySun->Visible(), c.ownSun);
         if (c.contest != 0) {
             EXPECT_EQ(w->StaticQTCsavail->Visible(), c.contest == 5);
@@ -175,7 +175,7 @@ TEST_F(Layout, ContestArrangements) {
         }
         if (!c.ownSun) {
             EXPECT_TRUE(w->StaticMySun->Text().isEmpty());
-            EXPECT_TRUE(w->StaticStatus2->Text().isEmpty());
+            EXPECT_TRUE(w->Entry().StaticStatus2->Text().isEmpty());
             EXPECT_EQ(w->StaticQTCsavail->Text(), "QTCs avail.:");
             EXPECT_TRUE(w->StaticQTC->Text().isEmpty());
         }

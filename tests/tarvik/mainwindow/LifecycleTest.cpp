@@ -6,6 +6,7 @@
 #include "framework/core/SerialPort.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tests/common/TestSupport.h"
 #include "tests/framework/PtyPair.h"
 
 #include <QDirIterator>
@@ -21,7 +22,7 @@ void ExpectNothingOpen(WinMain &w) {
     EXPECT_FALSE(w.AutoLAN->IsBound());
     EXPECT_FALSE(w.IPCLandlist->IsListening());
     EXPECT_FALSE(w.IPCLandlist->IsConnected());
-    EXPECT_NE(w.CheckPartitial1->State(), fw::Thread::Running);
+    EXPECT_NE(w.Entry().CheckPartitial1->State(), fw::Thread::Running);
     EXPECT_NE(w.StatThread1->State(), fw::Thread::Running);
     EXPECT_NE(w.CWThread1->State(), fw::Thread::Running);
     EXPECT_FALSE(w.MovieVoiceKeyer->Playing());
@@ -143,7 +144,7 @@ TEST(WinMainOpenClose, NothingOpenedNothingWrittenOutsideHome) {
 
 TEST(WinMainPorts, QuitClosesEveryOpenPortWithItsLinesDropped) {
     if (!PtyPair::Available())
-        GTEST_SKIP() << "socat is not installed; this test needs it for a pseudo-terminal pair";
+        TARVIK_SKIP_WITHOUT_PEER("socat is not installed; this test needs it for a pseudo-terminal pair");
     PtyPair rig, keyer;
     ASSERT_TRUE(rig.Ready() && keyer.Ready());
     WinMain &w = WinMain::Instance();

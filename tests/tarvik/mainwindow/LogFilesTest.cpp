@@ -62,7 +62,7 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     EXPECT_EQ(s.contest.statistic, -1);
     EXPECT_EQ(w.Title(), second + " (Work All Germany)");
     EXPECT_EQ(w.ListLog->ColumnCount(), 20);
-    EXPECT_EQ(w.EditNumTX->Text(), "B01");
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "B01");
     EXPECT_EQ(w.ListStatistc->Heading(1), "Multi");
     EXPECT_EQ(DBModul::DBfile.Path(), second);
     EXPECT_EQ(StoredLogFileName(), second);
@@ -155,21 +155,21 @@ TEST_F(StartupTest, NewLogFromTheMenu) {
     EXPECT_TRUE(w._LogNew_Action());
     EXPECT_EQ(w.State().contest.ContestIdx, 10);
     EXPECT_EQ(w.State().own.MyCall, "HB9XYZ");
-    EXPECT_EQ(w.PopBand->Text(), "2m");
-    EXPECT_EQ(w.StaticMyLocator->Text(), "JN47AA");
+    EXPECT_EQ(w.Entry().PopBand->Text(), "2m");
+    EXPECT_EQ(w.Entry().StaticMyLocator->Text(), "JN47AA");
     EXPECT_EQ(StoredLogFileName(), made);
 }
 
 // What the entry line shows of the last checked call: the call, the worked-before grid and
 // its heading, the country, zone and continent, the distance line and the status.
 QStringList CallDisplay(const WinMain &w) {
-    QStringList shown{w.EditCall->Text(),    w.ListPrevQSO->Heading(0).trimmed(),
-                      w.StaticCntry->Text(), w.StaticDXCC->Text(),
-                      w.StaticZone->Text(),  w.StaticCnt->Text(),
-                      w.StaticDist->Text(),  w.StaticStatus->Text()};
-    for (int r = 0; r < w.ListPrevQSO->ListCount(); ++r)
+    QStringList shown{w.Entry().EditCall->Text(),    w.Entry().ListPrevQSO->Heading(0).trimmed(),
+                      w.Entry().StaticCntry->Text(), w.Entry().StaticDXCC->Text(),
+                      w.Entry().StaticZone->Text(),  w.Entry().StaticCnt->Text(),
+                      w.Entry().StaticDist->Text(),  w.Entry().StaticStatus->Text()};
+    for (int r = 0; r < w.Entry().ListPrevQSO->ListCount(); ++r)
         for (int c = 1; c <= 3; ++c)
-            shown << w.ListPrevQSO->Cell(r, c);
+            shown << w.Entry().ListPrevQSO->Cell(r, c);
     shown.removeAll(QString());
     return shown;
 }
@@ -185,8 +185,8 @@ TEST_F(StartupTest, ALogChangeClearsTheLastCheckedCall) {
     WinMain &w = StartWith(first);
     Messages();
     const auto check = [&w] {
-        w.EditCall->SetText("F1AA");
-        w.EditCall->SimulateKey(Qt::Key_Space, " ");
+        w.Entry().EditCall->SetText("F1AA");
+        w.Entry().EditCall->SimulateKey(Qt::Key_Space, " ");
         const QStringList shown = CallDisplay(w);
         EXPECT_TRUE(shown.contains("F1AA"));
         EXPECT_TRUE(shown.contains("France")) << shown.join('|').toStdString();
@@ -224,8 +224,8 @@ TEST_F(StartupTest, LogViewReloadAfterAnImport) {
     });
     WinMain &w = WinMain::Instance();
     EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs by Run's");
-    EXPECT_EQ(w.StaticId->Text(), "1");
-    w.StaticStatus->SetText("old");
+    EXPECT_EQ(w.Entry().StaticId->Text(), "1");
+    w.Entry().StaticStatus->SetText("old");
 
     // An import wrote behind the window's back: 160 QSOs of this station, one of another.
     fw::Database db(log);
@@ -240,12 +240,12 @@ TEST_F(StartupTest, LogViewReloadAfterAnImport) {
     db.Close();
 
     w.LogReInit();
-    EXPECT_EQ(w.StaticStatus->Text(), "");
+    EXPECT_EQ(w.Entry().StaticStatus->Text(), "");
     EXPECT_EQ(w.ListLog->ListCount(), 151);
-    EXPECT_EQ(w.StaticId->Text(), "161");
+    EXPECT_EQ(w.Entry().StaticId->Text(), "161");
     EXPECT_EQ(w.State().lists.LogTop, 0);
     // The next serial counts the whole log, other stations' QSOs included.
-    EXPECT_EQ(w.EditNumTX->Text(), "901");
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "901");
 }
 
 TEST_F(StartupTest, PreferencesCommandChoosesTheTabOfTheMode) {
@@ -257,7 +257,7 @@ TEST_F(StartupTest, PreferencesCommandChoosesTheTabOfTheMode) {
                                          {-1, WinConfig::General}};
     for (const auto &[mode, tab] : cases) {
         SCOPED_TRACE(mode);
-        w.PopMode->SetListIndex(mode);
+        w.Entry().PopMode->SetListIndex(mode);
         EXPECT_FALSE(w._AblagePreferences_Action()); // the application's handler shows it
         WinConfig *config = fw::InstanceIfOpen<WinConfig>();
         ASSERT_NE(config, nullptr);

@@ -30,7 +30,7 @@ TEST_F(LogListWindow, ShowAllAndPaging) {
     w->ReloadListLog();
     w->RecountQSOs();
     EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs");
-    EXPECT_EQ(w->StaticId->Text(), "401");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "401");
     EXPECT_EQ(w->ListLog->ListCount(), 151);
     EXPECT_EQ(w->ListLog->Cell(0, 2), "W399AA");
 
@@ -51,7 +51,7 @@ TEST_F(LogListWindow, ShowAllAndPaging) {
     w->_LogShowallop_Action();
     EXPECT_FALSE(w->MenuMark("LogShowallop"));
     EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs by Station 1");
-    EXPECT_EQ(w->StaticId->Text(), "268"); // 267 of the 400 are this station's
+    EXPECT_EQ(w->Entry().StaticId->Text(), "268"); // 267 of the 400 are this station's
     EXPECT_EQ(w->ListLog->Cell(0, 2), "W399AA");
     EXPECT_EQ(w->ListLog->Cell(1, 2), "W397AA");
     w->_Logdown_Action();

@@ -55,11 +55,11 @@ protected:
 };
 
 TEST_F(LogWatchWindow, TheOtherLoggersQsoShowsUpHere) {
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     Enter("W1AW", "7");
     w->LogWatch_Action();
     EXPECT_TRUE(heard.empty()) << "the own QSO is no foreign change";
-    ASSERT_EQ(w->EditNumTX->Text(), "002");
+    ASSERT_EQ(w->Entry().EditNumTX->Text(), "002");
     const std::int64_t before = w->State().contest.TotalPoints;
     const auto sent = Lan().lanQsos.size();
 
@@ -68,9 +68,9 @@ TEST_F(LogWatchWindow, TheOtherLoggersQsoShowsUpHere) {
     w->LogWatch_Action();
     EXPECT_EQ(heard, (std::vector<Kind>{Kind::QsoLogged, Kind::QsoLogged}));
     EXPECT_EQ(ListColumn(2), (QStringList{"W1AW", "K2DEF", "K1ABC"}));
-    EXPECT_EQ(w->StaticId->Text(), "4");
-    EXPECT_EQ(w->EditNumTX->Text(), "004") << "the other logger sent 002 and 003";
-    EXPECT_EQ(w->Checks().CountQsos("K1ABC", "20m", "CW", false), 1);
+    EXPECT_EQ(w->Entry().StaticId->Text(), "4");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "004") << "the other logger sent 002 and 003";
+    EXPECT_EQ(w->Entry().Checks().CountQsos("K1ABC", "20m", "CW", false), 1);
     EXPECT_GT(w->State().contest.TotalPoints, before);
     EXPECT_EQ(Lan().lanQsos.size(), sent) << "the other logger tells its own partners";
 
@@ -93,8 +93,8 @@ TEST_F(LogWatchWindow, TheOtherLoggersDeletionsAndEditsReloadTheLog) {
     w->LogWatch_Action();
     EXPECT_EQ(heard, std::vector<Kind>{Kind::LogReloaded});
     EXPECT_EQ(ListColumn(2), (QStringList{"K2DEF", "K3GHI"}));
-    EXPECT_EQ(w->Checks().CountQsos("K1ABC", "20m", "CW", false), 0);
-    EXPECT_EQ(w->Checks().CountQsos("K3GHI", "20m", "CW", false), 1);
+    EXPECT_EQ(w->Entry().Checks().CountQsos("K1ABC", "20m", "CW", false), 0);
+    EXPECT_EQ(w->Entry().Checks().CountQsos("K3GHI", "20m", "CW", false), 1);
 
     // A deletion there and a QSO here: the QSO above the highest id does not stand for the change.
     ASSERT_TRUE(other.SQLExecute("DELETE FROM logbook WHERE id = ?1", {qint64(a)}));
@@ -102,22 +102,22 @@ TEST_F(LogWatchWindow, TheOtherLoggersDeletionsAndEditsReloadTheLog) {
     w->LogWatch_Action();
     EXPECT_EQ(heard.back(), Kind::LogReloaded);
     EXPECT_EQ(ListColumn(2), (QStringList{"G4XYZ", "K2DEF"}));
-    EXPECT_EQ(w->StaticId->Text(), "3");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "3");
 }
 
 TEST_F(LogWatchWindow, TheSerialOfAQsoBeingWorkedStaysUntilTheEntryLineIsFree) {
-    w->EditNumTX->SetText("001");
-    w->EditCall->SetText("DL1ABC"); // being worked: 001 may be on the air already
+    w->Entry().EditNumTX->SetText("001");
+    w->Entry().EditCall->SetText("DL1ABC"); // being worked: 001 may be on the air already
     OtherLogs("K1ABC", "001", "2024-01-01 00:00:00");
     w->LogWatch_Action();
-    EXPECT_EQ(w->StaticId->Text(), "2");
-    EXPECT_EQ(w->EditNumTX->Text(), "001");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "2");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "001");
     w->LogWatch_Action();
-    EXPECT_EQ(w->EditNumTX->Text(), "001");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "001");
 
-    w->EditCall->SetText("");
+    w->Entry().EditCall->SetText("");
     w->LogWatch_Action();
-    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "002");
     EXPECT_EQ(heard.size(), 1u);
 }
 

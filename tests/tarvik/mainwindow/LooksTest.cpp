@@ -65,7 +65,7 @@ TEST_F(Looks, NothingOverlapsAndEveryChildLiesInItsFrame) {
         SCOPED_TRACE("contest " + std::to_string(a.contest));
         w->SetContestLayout(a.contest);
         w->SetPanelLayout(a.macroRow, a.receivePanel);
-        w->ListHistory->SetVisible(false); // as the start-up leaves it
+        w->Entry().ListHistory->SetVisible(false); // as the start-up leaves it
         std::vector<const WinMain::ControlEntry *> shown;
         for (const WinMain::ControlEntry &e : w->Inventory())
             if (e.control && e.control->Widget()->isVisible())

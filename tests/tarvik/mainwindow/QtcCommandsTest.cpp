@@ -45,7 +45,7 @@ TEST_F(QtcCommandsTest, ReceivingAndDeletingKeepTheQtcPointsAndScore) {
     EXPECT_EQ(w.StaticTotal->Text(), w.LogScoring().TotalPoints().text);
     const QString before = w.StaticTotal->Text();
 
-    w.EditCall->SetText("qq1ab");
+    w.Entry().EditCall->SetText("qq1ab");
     fw::DialogScript::PushAction([](fw::Window &win) {
         auto &q = static_cast<WinQTCin &>(win);
         EXPECT_EQ(q.EditCall->Text(), "QQ1AB");
@@ -101,7 +101,7 @@ TEST_F(QtcCommandsTest, SendingMarksTheQsosAndTheAvailableCountFollows) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w.StaticQTC->Text() == "4"; }))
         << w.StaticQTC->Text().toStdString();
 
-    w.EditCall->SetText("DK2XY");
+    w.Entry().EditCall->SetText("DK2XY");
     fw::DialogScript::PushAction([](fw::Window &win) {
         auto &q = static_cast<WinQTCout &>(win);
         EXPECT_EQ(q.Title(), "0 QTCs sent to DK2XY");

@@ -72,9 +72,9 @@ protected:
     void SetUp() override {
         for (const char *program : {"socat", "rigctlcom", "rigctld", "rigctl"})
             if (!Installed(program))
-                GTEST_SKIP() << program
-                             << " is not installed; the real-peer test needs socat and Hamlib's utilities "
-                                "(libhamlib-utils)";
+                TARVIK_SKIP_WITHOUT_PEER(program
+                                         << " is not installed; the real-peer test needs socat and Hamlib's "
+                                            "utilities (libhamlib-utils)");
         MainWindowTest::SetUp();
         loggerSide = std::make_unique<PtyPair>();
         peerSide = std::make_unique<PtyPair>();
@@ -178,8 +178,8 @@ protected:
 };
 
 TEST_F(RigPeer, TunesTheEmulatorAndFollowsItsChanges) {
-    w->PopBand->SetListIndex(4); // 20 m
-    w->PopMode->SetListIndex(0); // CW
+    w->Entry().PopBand->SetListIndex(4); // 20 m
+    w->Entry().PopMode->SetListIndex(0); // CW
     // The mode goes to the radio after a pause; no radio is set up yet.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !w->Steps(tarvik::WinMain::Lane::Mode).Busy(); }));
     w->InitTXPort();
@@ -190,7 +190,7 @@ TEST_F(RigPeer, TunesTheEmulatorAndFollowsItsChanges) {
     EXPECT_EQ(fromLogger, "IF;AI2;FR0;FT0;");
 
     // The operator changes the band: the emulated radio is tuned.
-    w->PopBand->SetListIndex(2);
+    w->Entry().PopBand->SetListIndex(2);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return fromLogger.endsWith("FA00007007000;"); }));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return PeerFrequency() == 7007000; }, 5000))
         << "rigctlcom running: " << rigctlcom.Running();
@@ -201,12 +201,12 @@ TEST_F(RigPeer, TunesTheEmulatorAndFollowsItsChanges) {
     fromLogger.clear();
     // rigctlcom keeps what it set last for a moment before it asks the radio again.
     ASSERT_TRUE(ReportUntil([&] {
-        return w->PopMode->Text() == "SSB" && w->Rig().state.AVFOQRG == "21012.340";
+        return w->Entry().PopMode->Text() == "SSB" && w->Rig().state.AVFOQRG == "21012.340";
     })) << "the emulator answered "
         << toLoggerLog.toStdString();
     EXPECT_EQ(w->Rig().state.AVFOQRG, "21012.340");
-    EXPECT_EQ(w->PopBand->Text(), "15m");
-    EXPECT_EQ(w->EditrstRX->Text(), "59");
+    EXPECT_EQ(w->Entry().PopBand->Text(), "15m");
+    EXPECT_EQ(w->Entry().EditrstRX->Text(), "59");
     // Following the radio sends nothing back to it (the presence poll aside).
     testsupport::PumpUntil([] { return false; }, 300);
     EXPECT_TRUE(QByteArray(fromLogger).replace("IF;", "").isEmpty()) << fromLogger.toStdString();

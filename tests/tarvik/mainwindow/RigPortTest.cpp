@@ -26,8 +26,8 @@ class RigPort : public RigWindowTest {
 protected:
     // A TS-590S started as after a log was set up, on 20 m CW.
     void StartRadio() {
-        w->PopBand->SetListIndex(4);
-        w->PopMode->SetListIndex(0);
+        w->Entry().PopBand->SetListIndex(4);
+        w->Entry().PopMode->SetListIndex(0);
         SettleSteps();
         OpenRadio(16);
         w->TimerTXInit->SetMode(fw::Timer::ModeSingle);
@@ -90,19 +90,19 @@ TEST_F(RigPort, StartUpDelayThenStartUpCommands) {
 TEST_F(RigPort, ReportsMoveThePopupsAndSendNothingBack) {
     StartRadio();
     far.Send("FA00007025000;MD1;");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "SSB"; }));
-    EXPECT_EQ(w->PopBand->Text(), "40m");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopMode->Text() == "SSB"; }));
+    EXPECT_EQ(w->Entry().PopBand->Text(), "40m");
     EXPECT_EQ(w->Rig().state.AVFOQRG, "7025.000");
     EXPECT_EQ(w->Rig().state.BandQRG[3], 7025);
     EXPECT_FALSE(w->Rig().state.BandChangefromTX);
     EXPECT_FALSE(w->Rig().state.ModeChangefromTX);
-    EXPECT_EQ(w->EditrstRX->Text(), "59");
+    EXPECT_EQ(w->Entry().EditrstRX->Text(), "59");
     far.Settle();
     EXPECT_TRUE(far.received.isEmpty()) << far.received.toStdString();
 
     far.Send(IfReply(14025000, '1', '3', '0'));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "CW"; }));
-    EXPECT_EQ(w->PopBand->Text(), "20m");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopMode->Text() == "CW"; }));
+    EXPECT_EQ(w->Entry().PopBand->Text(), "20m");
     EXPECT_EQ(w->StaticSplit->Text(), "Split is Off");
     EXPECT_EQ(w->RoundBusy->FillColor(), QColor(220, 0, 0));
     far.Send(IfReply(14025000, '0', '3', '0'));
@@ -138,26 +138,26 @@ TEST_F(RigPort, SilentRadioShowsNoRadio) {
 
 TEST_F(RigPort, OperatorBandAndModeChangesCommandTheRadio) {
     StartRadio();
-    w->PopBand->SetListIndex(2); // 40 m in CW: the band only
+    w->Entry().PopBand->SetListIndex(2); // 40 m in CW: the band only
     ASSERT_TRUE(far.WaitFor("FA00007007000;"));
     EXPECT_EQ(far.received, "FR0;FT0;FA00007007000;");
     far.received.clear();
-    w->PopMode->SetListIndex(2); // SSB on 40 m: lower sideband
+    w->Entry().PopMode->SetListIndex(2); // SSB on 40 m: lower sideband
     ASSERT_TRUE(far.WaitFor("MD1;FS0;"));
-    EXPECT_EQ(w->EditrstTX->Text(), "59");
+    EXPECT_EQ(w->Entry().EditrstTX->Text(), "59");
     EXPECT_FALSE(w->StaticWPM->Visible());
     far.received.clear();
-    w->PopBand->SetListIndex(4); // 20 m in SSB: the sideband follows first
+    w->Entry().PopBand->SetListIndex(4); // 20 m in SSB: the sideband follows first
     ASSERT_TRUE(far.WaitFor("FA00014007000;"));
     EXPECT_EQ(far.received, "MD2;FS0;FR0;FT0;FA00014007000;");
     far.received.clear();
-    w->PopBand->SetListIndex(9);
+    w->Entry().PopBand->SetListIndex(9);
     w->_BandUp_Action(); // from 6 m round to 160 m
-    EXPECT_EQ(w->PopBand->Text(), "160m");
+    EXPECT_EQ(w->Entry().PopBand->Text(), "160m");
     w->_BandDown_Action();
-    EXPECT_EQ(w->PopBand->Text(), "6m");
+    EXPECT_EQ(w->Entry().PopBand->Text(), "6m");
     w->_CW_Action();
-    EXPECT_EQ(w->EditrstTX->Text(), "599");
+    EXPECT_EQ(w->Entry().EditrstTX->Text(), "599");
     EXPECT_TRUE(w->StaticWPM->Visible());
 }
 
@@ -212,7 +212,7 @@ TEST_F(RigPort, WheelTunesVfoA) {
     // Over the window itself, one notch away from the operator.
     fw::SimulateWheel(w, 300, 100, -1);
     ASSERT_TRUE(far.WaitFor("FA00014025600;"));
-    w->PopMode->SetListIndex(1); // RTTY: step off
+    w->Entry().PopMode->SetListIndex(1); // RTTY: step off
     far.Settle();
     far.received.clear();
     fw::SimulateWheel(w->ListLog->viewport(), 10, 10, 3);
@@ -245,16 +245,16 @@ namespace {
 // read at once, not left waiting for the next byte.
 TEST_F(RigPort, BandReportSoonAfterAModeReportIsTaken) {
     StartRadio();
-    w->PopBand->SetListIndex(2); // 40 m
-    w->PopMode->SetListIndex(0); // CW
+    w->Entry().PopBand->SetListIndex(2); // 40 m
+    w->Entry().PopMode->SetListIndex(0); // CW
     far.Settle();
     // The pauses at their full length: the band report comes within them.
     w->Rig().SetClock(std::make_unique<TRCVR::EventLoopClock>());
     far.Send("MD2;");
     QTimer::singleShot(140, [this] { far.Send("FA00021300000;"); });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->PopMode->Text() == "SSB"; }, 2000));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->PopBand->Text() == "15m"; }, 1000))
-        << w->PopBand->Text().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopMode->Text() == "SSB"; }, 2000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopBand->Text() == "15m"; }, 1000))
+        << w->Entry().PopBand->Text().toStdString();
     EXPECT_EQ(w->Rig().state.AVFOQRG, "21300.000");
 }
 
@@ -270,14 +270,14 @@ TEST_F(RigPort, LostRadioIsToldOnceAndStartedAgain) {
     const QString port = w->TX->PortName();
     pty->Stop();
     const QString told = "TRCVR port lost: " + port + ": device hung up";
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text() == told; }, 3000))
-        << w->StaticStatus->Text().toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Entry().StaticStatus->Text() == told; }, 3000))
+        << w->Entry().StaticStatus->Text().toStdString();
     EXPECT_FALSE(w->TX->IsOpen());
     w->TxWrite("FA00014025000;"); // goes nowhere
     // Retried meanwhile (every 300 ms here), but told only once.
-    w->StaticStatus->SetText({});
+    w->Entry().StaticStatus->SetText({});
     far.Settle(700);
-    EXPECT_EQ(w->StaticStatus->Text(), "");
+    EXPECT_EQ(w->Entry().StaticStatus->Text(), "");
 
     ASSERT_TRUE(pty->Start());
     ASSERT_TRUE(far.Open(pty->B()));
@@ -302,18 +302,18 @@ TEST_F(RigPort, ALongMessageKeepsThePortAndTheReasonInView) {
         pair.Stop();
         const QString told = "TRCVR port lost: " + pair.A() + ": device hung up";
         ASSERT_TRUE(testsupport::PumpUntil([&] { return w->State().entry.status == told; }, 3000));
-        const QString shown = w->StaticStatus->Text();
-        const QFontMetrics fm = w->StaticStatus->fontMetrics();
+        const QString shown = w->Entry().StaticStatus->Text();
+        const QFontMetrics fm = w->Entry().StaticStatus->fontMetrics();
         if (contest == 6) {
             EXPECT_TRUE(shown.startsWith("TRCVR port lost: /")) << shown.toStdString();
             EXPECT_TRUE(shown.endsWith("/ttyA: device hung up")) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QChar(0x2026)));
-            EXPECT_LE(fm.horizontalAdvance(shown), w->StaticStatus->Width());
-            EXPECT_EQ(w->StaticStatus->HelpTag(), told);
+            EXPECT_LE(fm.horizontalAdvance(shown), w->Entry().StaticStatus->Width());
+            EXPECT_EQ(w->Entry().StaticStatus->HelpTag(), told);
         } else {
             EXPECT_EQ(shown, told);
-            EXPECT_GE(w->StaticStatus->Height(), 2 * fm.lineSpacing());
-            EXPECT_EQ(w->StaticStatus->HelpTag(), "");
+            EXPECT_GE(w->Entry().StaticStatus->Height(), 2 * fm.lineSpacing());
+            EXPECT_EQ(w->Entry().StaticStatus->HelpTag(), "");
         }
         w->ClosePorts();
     }
@@ -337,8 +337,8 @@ TEST_F(RigPort, EveryPortTellsItsLoss) {
         ASSERT_TRUE(port->Open(pair.A())) << c.word;
         pair.Stop();
         const QString told = QString(c.word) + " port lost: " + pair.A() + ": device hung up";
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return w->StaticStatus->Text() == told; }, 3000))
-            << w->StaticStatus->Text().toStdString();
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return w->Entry().StaticStatus->Text() == told; }, 3000))
+            << w->Entry().StaticStatus->Text().toStdString();
         EXPECT_FALSE(port->IsOpen()) << c.word;
     }
 }
@@ -371,14 +371,14 @@ TEST_F(RigPort, PortThatDoesNotOpenIsNamedWithTheReason) {
 // once, as the RTTY mode of the segment), and "-" turns the radio's split on.
 TEST_F(RigPort, TypedFrequencyAndSplitReachTheRadio) {
     StartRadio();
-    w->EditCall->SetText("14080");
-    EXPECT_FALSE(w->CheckCall(w->EditCall->Text()));
+    w->Entry().EditCall->SetText("14080");
+    EXPECT_FALSE(w->Entry().CheckCall(w->Entry().EditCall->Text()));
     ASSERT_TRUE(far.WaitFor("FA00014080000;")) << far.received.toStdString();
     SettleSteps();
     far.Settle();
     EXPECT_EQ(far.received, "MD6;FS1;FA00014080000;");
     far.received.clear();
-    EXPECT_FALSE(w->CheckCall("-"));
+    EXPECT_FALSE(w->Entry().CheckCall("-"));
     SettleSteps();
     far.Settle();
     EXPECT_TRUE(far.received.endsWith("FR0;FT1;FB;")) << far.received.toStdString();

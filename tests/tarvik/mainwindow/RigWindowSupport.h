@@ -68,7 +68,8 @@ class RigWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         if (!PtyPair::Available())
-            GTEST_SKIP() << "socat is not installed; these tests need it for a pseudo-terminal pair";
+            TARVIK_SKIP_WITHOUT_PEER(
+                "socat is not installed; these tests need it for a pseudo-terminal pair");
         MainWindowTest::SetUp();
         pty = std::make_unique<PtyPair>();
         ASSERT_TRUE(pty->Ready()) << "socat did not make the pseudo-terminal pair";

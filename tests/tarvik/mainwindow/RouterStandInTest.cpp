@@ -16,7 +16,8 @@ class RouterStandInTest : public MainWindowTest {
 protected:
     void SetUp() override {
         if (!PtyPair::Available())
-            GTEST_SKIP() << "socat is not installed; these tests need it for a pseudo-terminal pair";
+            TARVIK_SKIP_WITHOUT_PEER(
+                "socat is not installed; these tests need it for a pseudo-terminal pair");
         MainWindowTest::SetUp();
         pty = std::make_unique<PtyPair>();
         ASSERT_TRUE(pty->Ready());
@@ -37,7 +38,7 @@ protected:
             p.SetBoolean("UseMHRTTY", true);
             p.SetInteger("TRCVRType", 1);
         });
-        w->PopMode->SetListIndex(0); // CW
+        w->Entry().PopMode->SetListIndex(0); // CW
         w->InitMicoHamPort();
         ASSERT_TRUE(router.WaitFor([&] { return microHAM::ProductType() == 18; }));
         SettleSteps();
@@ -74,8 +75,8 @@ TEST_F(RouterStandInTest, IdentifiesTheRouterAndLoadsItsImage) {
     const auto has = [&](const std::vector<int> &m) {
         return std::find(router.control.begin(), router.control.end(), m) != router.control.end();
     };
-    w->PopMode->SetListIndex(2);
-    w->PopMode->SetListIndex(0);
+    w->Entry().PopMode->SetListIndex(2);
+    w->Entry().PopMode->SetListIndex(0);
     EXPECT_TRUE(router.WaitFor([&] { return has({0x0A, 0x00, 0x8A}); }));
     EXPECT_TRUE(router.WaitFor([&] { return has({0x01, 0x80, 0x04, 0x60, 0x81}); }));
 }

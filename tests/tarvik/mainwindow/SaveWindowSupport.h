@@ -110,8 +110,8 @@ protected:
     // database's clock offset moves on), so that the newest-first list has one order.
     void Enter(const QString &call, const QString &rx = {}) {
         w->State().times.ServerTimeOffset += 60;
-        w->EditCall->SetText(call);
-        w->EditNumRX->SetText(rx);
+        w->Entry().EditCall->SetText(call);
+        w->Entry().EditNumRX->SetText(rx);
         w->SavetoLog();
     }
     // A column of every row, in id order.

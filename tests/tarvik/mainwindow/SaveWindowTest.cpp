@@ -20,8 +20,8 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
     spot.kHz = 14025.5;
     spot.band = 5;
     tarvik::WinBandMap::Instance().Place(spot);
-    w->EditNumTX->SetText("001");
-    w->EditrstRX->SetText("579");
+    w->Entry().EditNumTX->SetText("001");
+    w->Entry().EditrstRX->SetText("579");
     w->Rig().state.AVFOQRG = "14025.500";
     Enter("w1aw", "7");
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
@@ -37,11 +37,11 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
 
     EXPECT_EQ(ListColumn(2), QStringList{"W1AW"});
     EXPECT_EQ(w->StaticLog->Text(), "Last 150 QSOs by Station 1");
-    EXPECT_EQ(w->StaticId->Text(), "2");
-    EXPECT_EQ(w->EditNumTX->Text(), "002");
-    EXPECT_EQ(w->EditCall->Text(), "");
-    EXPECT_EQ(w->EditNumRX->Text(), "");
-    EXPECT_EQ(w->StaticDXCC->Text(), "W");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "2");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "002");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    EXPECT_EQ(w->Entry().EditNumRX->Text(), "");
+    EXPECT_EQ(w->Entry().StaticDXCC->Text(), "W");
     EXPECT_FALSE(w->StaticTotal->Text().isEmpty());
     EXPECT_GT(w->State().contest.TotalPoints, 0);
     EXPECT_EQ(w->TimerBand->Mode(), fw::Timer::ModeMultiple);
@@ -61,10 +61,10 @@ TEST_F(SaveWindow, LoggingStoresTheRowAndRefreshesEverything) {
                                "VALUES ('2024-03-16 09:00:00', 'K1ABC', '20m', 'CW', 'Station 2')");
     Enter("W1AW", "8");
     EXPECT_EQ(Column("doub").last(), "double");
-    EXPECT_EQ(w->StaticId->Text(), "3"); // this station's two QSOs, counted from the log
+    EXPECT_EQ(w->Entry().StaticId->Text(), "3"); // this station's two QSOs, counted from the log
     Check("LogShowallop");
     w->RecountQSOs();
-    EXPECT_EQ(w->StaticId->Text(), "4");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "4");
 }
 
 // Band and mode live in the window's state: whichever way they change (the program through
@@ -81,7 +81,8 @@ TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
     };
     const Case cases[] = {
         {"through the state", [&] { w->SelectBand(3), w->SelectMode(3); }, 3, 3, "40m", "SSB"},
-        {"through the popups", [&] { w->PopBand->SetListIndex(6), w->PopMode->SetListIndex(1); }, 7, 2, "15m",
+        {"through the popups",
+         [&] { w->Entry().PopBand->SetListIndex(6), w->Entry().PopMode->SetListIndex(1); }, 7, 2, "15m",
          "RTTY"},
         {"through the menu", [&] { w->_BandUp_Action(), w->_CW_Action(); }, 8, 1, "12m", "CW"},
         {"wrapping round", [&] { w->SelectBand(10), w->_BandUp_Action(), w->_SSB_Action(); }, 1, 3, "160m",
@@ -93,10 +94,10 @@ TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
         c.change();
         EXPECT_EQ(w->EntryBand(), c.band) << c.how;
         EXPECT_EQ(w->EntryMode(), c.mode) << c.how;
-        EXPECT_EQ(w->PopBand->ListIndex(), c.band - 1) << c.how;
-        EXPECT_EQ(w->PopMode->ListIndex(), c.mode - 1) << c.how;
-        EXPECT_EQ(w->PopBand->Text(), c.bandText) << c.how;
-        EXPECT_EQ(w->PopMode->Text(), c.modeText) << c.how;
+        EXPECT_EQ(w->Entry().PopBand->ListIndex(), c.band - 1) << c.how;
+        EXPECT_EQ(w->Entry().PopMode->ListIndex(), c.mode - 1) << c.how;
+        EXPECT_EQ(w->Entry().PopBand->Text(), c.bandText) << c.how;
+        EXPECT_EQ(w->Entry().PopMode->Text(), c.modeText) << c.how;
         EXPECT_EQ(w->EntryBandText(), c.bandText) << c.how;
         EXPECT_EQ(w->EntryModeText(), c.modeText) << c.how;
         if (c.band == 0)
@@ -113,7 +114,7 @@ TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
 // they show what a reload from the log would show, whichever station's QSOs they count.
 TEST_F(SaveWindow, ListAndCounterFollowTheLogAsAReloadWould) {
     OpenLog(6);
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     const auto rows = [&] {
         std::vector<QStringList> out;
         for (int r = 0; r < w->ListLog->ListCount(); ++r) {
@@ -126,11 +127,11 @@ TEST_F(SaveWindow, ListAndCounterFollowTheLogAsAReloadWould) {
     };
     const auto expectAsReloaded = [&](const char *step) {
         const std::vector<QStringList> followed = rows();
-        const QString counter = w->StaticId->Text();
+        const QString counter = w->Entry().StaticId->Text();
         w->ReloadListLog();
         w->RecountQSOs();
         EXPECT_EQ(followed, rows()) << step;
-        EXPECT_EQ(counter, w->StaticId->Text()) << step;
+        EXPECT_EQ(counter, w->Entry().StaticId->Text()) << step;
     };
     for (bool all : {false, true}) {
         if (all)
@@ -172,9 +173,9 @@ TEST_F(SaveWindow, ListAndCounterFollowTheLogAsAReloadWould) {
 
 TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
     OpenLog(6);
-    w->EditNumTX->SetText("999");
+    w->Entry().EditNumTX->SetText("999");
     Enter("W1AW", "1");
-    EXPECT_EQ(w->EditNumTX->Text(), "1000");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "1000");
     Enter("K1ABC", "2");
     EXPECT_EQ(Column("numtx"), (QStringList{"999", "1000"}));
     EXPECT_EQ(w->GetNextTxNumber(), 1001);
@@ -186,22 +187,22 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
     for (const char *limit : {"PRAGMA query_only = 1", "PRAGMA max_page_count = 1"}) {
         OpenLog(9); // the received exchange is stored as typed; the sent number counts
         w->State().own.AutoInc = true;
-        w->EditNumTX->SetText("012");
+        w->Entry().EditNumTX->SetText("012");
         Enter("K1ABC", "3"); // one stored QSO first
         logEvents->Clear();
         ASSERT_TRUE(DBModul::DBase->SQLExecute(limit));
         fw::DialogScript::ClearShown();
         fw::DialogScript::Push("OK");
-        w->EditCall->SetText("W1AW");
-        w->EditNumRX->SetText(QString(20000, '9'));
+        w->Entry().EditCall->SetText("W1AW");
+        w->Entry().EditNumRX->SetText(QString(20000, '9'));
         w->SavetoLog();
         DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
         ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << limit;
         EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO was not stored in the log:")) << limit;
-        EXPECT_EQ(w->EditCall->Text(), "W1AW");
-        EXPECT_EQ(w->EditNumRX->Text(), QString(20000, '9'));
-        EXPECT_EQ(w->EditNumTX->Text(), "013");
-        EXPECT_EQ(w->StaticId->Text(), "2");
+        EXPECT_EQ(w->Entry().EditCall->Text(), "W1AW");
+        EXPECT_EQ(w->Entry().EditNumRX->Text(), QString(20000, '9'));
+        EXPECT_EQ(w->Entry().EditNumTX->Text(), "013");
+        EXPECT_EQ(w->Entry().StaticId->Text(), "2");
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
         EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
     }
@@ -215,7 +216,7 @@ TEST_F(SaveWindow, NoDatabase) {
     Enter("W1AW");
     EXPECT_EQ(fw::DialogScript::Last().text, "No database");
     EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
-    EXPECT_EQ(w->EditCall->Text(), "W1AW");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "W1AW");
 }
 
 TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
@@ -227,7 +228,7 @@ TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
             "'001', '001', 'Station 1', '')",
             {call});
     w->LogScoring().Rebuild();
-    w->ListHistory->SetVisible(false);
+    w->Entry().ListHistory->SetVisible(false);
     w->ReloadListLog();
     ASSERT_EQ(w->ListLog->ListCount(), 3);
     const int r = RowOf("W1AW");
@@ -272,7 +273,7 @@ TEST_F(SaveWindow, EditFindsTheRowByIdAmongEqualTimes) {
 
 TEST_F(SaveWindow, EditRemarksDupesAndScore) {
     OpenLog(6);
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     Enter("W1AW", "1");
     Enter("W1AW", "2"); // a dupe of the first
     EXPECT_EQ(Column("doub"), (QStringList{"", "double"}));
@@ -294,13 +295,13 @@ TEST_F(SaveWindow, EditRemarksDupesAndScore) {
     w->PushCancel->Push();
     EXPECT_EQ(w->PagePanel1->Value(), 0);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
-    EXPECT_EQ(w->StaticId->Text(), "3");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "3");
     EXPECT_EQ(w->State().contest.TotalPoints, w->LogScoring().TotalPoints().score);
 }
 
 TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
     OpenLog(6);
-    w->EditrstRX->SetText("579");
+    w->Entry().EditrstRX->SetText("579");
     Enter("W1AW", "1");
     w->ListLog->SetListIndex(0);
     w->PagePanel1->SetValue(1);
@@ -314,7 +315,7 @@ TEST_F(SaveWindow, ModeChangeOnTheEditPage) {
 
 TEST_F(SaveWindow, DeleteAsksAndRescores) {
     OpenLog(6);
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     Enter("W1AW", "1");
     Enter("W1AW", "2");
     Enter("K1ABC", "3");
@@ -337,7 +338,7 @@ TEST_F(SaveWindow, DeleteAsksAndRescores) {
     EXPECT_EQ(Lan().deletes, QStringList{key});
     EXPECT_EQ(w->ListLog->ListCount(), 2);
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
-    EXPECT_EQ(w->StaticId->Text(), "3");
+    EXPECT_EQ(w->Entry().StaticId->Text(), "3");
     EXPECT_EQ(w->State().contest.TotalPoints, w->LogScoring().TotalPoints().score);
 }
 
@@ -397,23 +398,23 @@ protected:
 
 TEST_F(DefinitionSaveWindow, LogEditDeleteNote) {
     OpenDefinitionLog();
-    w->EditNumTX->SetText("001");
+    w->Entry().EditNumTX->SetText("001");
     Enter("W1AW", "NY");
     EXPECT_EQ(Column("m1"), QStringList{"NY"});
     EXPECT_EQ(Column("numrx"), QStringList{"NY"});
-    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "002");
     const QString firstScore = w->StaticTotal->Text();
     EXPECT_FALSE(firstScore.isEmpty());
 
     // A doubtful multiplier: declined, nothing is stored and the cursor is in the exchange.
     fw::DialogScript::PushCancel();
-    w->EditCall->SetText("K1ABC");
-    w->EditNumRX->SetText("XX");
+    w->Entry().EditCall->SetText("K1ABC");
+    w->Entry().EditNumRX->SetText("XX");
     w->SavetoLog();
     EXPECT_EQ(fw::DialogScript::Last().text, "Multiplier seems to be wrong!\nDo you want to save the QSO?");
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
-    EXPECT_EQ(w->EditCall->Text(), "K1ABC");
-    EXPECT_EQ(w->EditNumTX->Text(), "002");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "K1ABC");
+    EXPECT_EQ(w->Entry().EditNumTX->Text(), "002");
     EXPECT_TRUE(Lan().lanQsos.size() == 1);
     // Accepted: stored as typed.
     fw::DialogScript::Push("OK");

@@ -52,7 +52,7 @@ TEST_F(SettingsHost, TheMainWindowIsTheHostWhileItLives) {
 }
 
 TEST_F(SettingsHost, ASaveReachesTheStateAndTheControls) {
-    w->PopMode->SetListIndex(0); // CW: the CW captions on the macro buttons
+    w->Entry().PopMode->SetListIndex(0); // CW: the CW captions on the macro buttons
     WinConfig &c = Settings();
     c.EditMyCall()->SetText("DL9ZZZ");
     c.EditStation()->SetText("TX2");
@@ -129,7 +129,7 @@ class TypedPortPath : public wintest::RigWindowTest {
 protected:
     void SetUp() override {
         RigWindowTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The system's list without the pseudo-terminal: only its path names it.
         TRCVR::SetSerialDevicesSource([] { return QStringList{"ttyS0"}; });

@@ -12,7 +12,7 @@ class StartupRadio : public StartupTest {
 protected:
     void SetUp() override {
         if (!PtyPair::Available())
-            GTEST_SKIP() << "socat is not installed; this test needs it for a pseudo-terminal pair";
+            TARVIK_SKIP_WITHOUT_PEER("socat is not installed; this test needs it for a pseudo-terminal pair");
         StartupTest::SetUp();
         ASSERT_TRUE(pty.Ready());
         ASSERT_TRUE(far.Open(pty.B()));
@@ -45,15 +45,15 @@ TEST_F(StartupRadio, SilentRadioTheLastQsosMode) {
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(w.Rig().state.TRXType, 16);
     EXPECT_EQ(w.EntryMode(), 3);
-    EXPECT_EQ(w.PopMode->Text(), "SSB");
+    EXPECT_EQ(w.Entry().PopMode->Text(), "SSB");
     // The band is the radio's to report: until it does, the layout's 20 m.
-    EXPECT_EQ(w.PopBand->Text(), "20m");
+    EXPECT_EQ(w.Entry().PopBand->Text(), "20m");
 
     // The radio's start-up goes out and nothing answers; a QSO still has the mode.
     w.TimerTXInit->Fire();
     ASSERT_TRUE(far.WaitFor("FR0;FT0;")) << far.received.toStdString();
     EXPECT_FALSE(far.received.contains("MD")) << "the start mode is not sent to the radio";
-    w.EditCall->SetText("G1AA");
+    w.Entry().EditCall->SetText("G1AA");
     w.SavetoLog();
     fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT band, mode FROM logbook WHERE callsign = 'G1AA'");
     ASSERT_EQ(rs.RecordCount(), 1);
@@ -62,8 +62,8 @@ TEST_F(StartupRadio, SilentRadioTheLastQsosMode) {
 
     // Once the radio reports, its mode and band rule.
     far.Send("MD3;FA00007012000;");
-    ASSERT_TRUE(
-        testsupport::PumpUntil([&] { return w.PopMode->Text() == "CW" && w.PopBand->Text() == "40m"; }));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return w.Entry().PopMode->Text() == "CW" && w.Entry().PopBand->Text() == "40m"; }));
     EXPECT_EQ(w.EntryMode(), 1);
     EXPECT_EQ(w.EntryBand(), 3);
 }
@@ -87,8 +87,8 @@ TEST_F(StartupRadio, SilentRadioWithoutAKnownModeTheBandsDefault) {
                      c.rows);
         WinMain &w = StartWithRadio(log);
         EXPECT_TRUE(Messages().isEmpty());
-        EXPECT_EQ(w.PopBand->Text(), "20m");
-        EXPECT_EQ(w.PopMode->Text(), "CW");
+        EXPECT_EQ(w.Entry().PopBand->Text(), "20m");
+        EXPECT_EQ(w.Entry().PopMode->Text(), "CW");
         EXPECT_EQ(w.EntryModeText(), "CW");
         WinMain::ReleaseInstance();
         DBModul::Close();

@@ -44,11 +44,11 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     EXPECT_EQ(w.Title(), logPath + " (WPX)");
     EXPECT_EQ(w.ListLog->ColumnCount(), 20);
     EXPECT_EQ(w.ListLog->Heading(10), "Multi");
-    EXPECT_EQ(w.EditNumTX->Text(), "001");
-    EXPECT_EQ(w.EditNumTX->Mask(), "9999");
-    EXPECT_EQ(w.StaticId->Text(), "1");
-    EXPECT_EQ(w.PopBand->Text(), "20m");
-    EXPECT_EQ(w.PopMode->Text(), "CW");
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "001");
+    EXPECT_EQ(w.Entry().EditNumTX->Mask(), "9999");
+    EXPECT_EQ(w.Entry().StaticId->Text(), "1");
+    EXPECT_EQ(w.Entry().PopBand->Text(), "20m");
+    EXPECT_EQ(w.Entry().PopMode->Text(), "CW");
     EXPECT_TRUE(DXCC::DXCCBaseValid);
 
     // No band edges stored yet: the settings window is there to save them, without Cancel.
@@ -364,23 +364,23 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
         EXPECT_EQ(s.own.MyCall, "DL1ABC");
         EXPECT_EQ(w.Title(), log + " (" + c.contestName + ")");
 
-        EXPECT_EQ(w.EditNumTX->Visible(), c.txShown);
-        EXPECT_EQ(w.EditNumTX->Text(), c.txText);
+        EXPECT_EQ(w.Entry().EditNumTX->Visible(), c.txShown);
+        EXPECT_EQ(w.Entry().EditNumTX->Text(), c.txText);
         if (QString(c.txMask) != "*") {
-            EXPECT_EQ(w.EditNumTX->Mask(), c.txMask);
+            EXPECT_EQ(w.Entry().EditNumTX->Mask(), c.txMask);
         }
         if (c.txShown) {
-            EXPECT_EQ(w.EditNumTX->ReadOnly(), c.txReadOnly);
+            EXPECT_EQ(w.Entry().EditNumTX->ReadOnly(), c.txReadOnly);
         }
-        EXPECT_EQ(w.EditNumRX->Mask(), c.rxMask);
-        EXPECT_EQ(w.StaticText1->Visible(), QString(c.rxCaption) != "-");
+        EXPECT_EQ(w.Entry().EditNumRX->Mask(), c.rxMask);
+        EXPECT_EQ(w.Entry().StaticText1->Visible(), QString(c.rxCaption) != "-");
         if (QString(c.rxCaption) != "-") {
-            EXPECT_EQ(w.StaticText1->Text(), c.rxCaption);
+            EXPECT_EQ(w.Entry().StaticText1->Text(), c.rxCaption);
         }
         EXPECT_EQ(w.ListLog->ColumnCount(), c.columns);
-        EXPECT_EQ(w.ListHistory->ColumnCount(), c.columns);
+        EXPECT_EQ(w.Entry().ListHistory->ColumnCount(), c.columns);
         EXPECT_EQ(w.ListLog->Heading(10), c.col10);
-        EXPECT_EQ(w.PopBand->Text(), c.band);
+        EXPECT_EQ(w.Entry().PopBand->Text(), c.band);
         EXPECT_EQ(w.StaticTotal->Visible(), c.contest != 0 && c.contest != 9);
         EXPECT_EQ(w.BevelStat(0)->Visible(), c.contest == 0 || c.contest == 9);
         testsupport::ExpectCaptionsFit(w, QString("WinMain-%1").arg(QString(c.what).replace(' ', '_')));
@@ -407,7 +407,7 @@ TEST_F(StartupTest, DefinitionStatisticsHeadingsAndResizableLists) {
     EXPECT_EQ(w.ListLog->ColumnWidths(), "0,140,89,47,40,0,35,0,55,30,40,0,0,0,0,0,0,0,76,0,0,");
     EXPECT_EQ(w.ListLog->Heading(8), "RX Num");
     EXPECT_FALSE(w.StaticQTC->Visible());
-    EXPECT_EQ(w.RoundStatus->Height(), 24);
+    EXPECT_EQ(w.Entry().RoundStatus->Height(), 24);
 }
 
 TEST_F(StartupTest, BrokenLogSettingsOpenWithDefaultsAndAMessage) {
@@ -429,7 +429,7 @@ TEST_F(StartupTest, BrokenLogSettingsOpenWithDefaultsAndAMessage) {
     EXPECT_TRUE(shown[0].contains("MyInfo_2"));
     EXPECT_EQ(w.State().own.MyCQ, 0);
     EXPECT_EQ(w.State().own.MyLocator, "");
-    EXPECT_EQ(w.EditNumTX->Text(), "0");
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "0");
     EXPECT_EQ(w.State().contest.ContestIdx, 1);
 }
 
@@ -476,7 +476,7 @@ TEST_F(StartupTest, HostileOrBrokenDefinitionIsReportedAndNotUsed) {
         EXPECT_FALSE(Plugin::Loaded());
         EXPECT_EQ(w.State().contest.Contest, "Evil (Plugin)");
         // Laid out from the cleared rules: no exchange to send, every column there.
-        EXPECT_EQ(w.EditNumTX->Text(), "");
+        EXPECT_EQ(w.Entry().EditNumTX->Text(), "");
         EXPECT_EQ(w.ListLog->ColumnCount(), 22);
         // Opening another log saves no widths into anything.
         fw::DialogScript::PushCancel();
@@ -502,12 +502,12 @@ TEST_F(StartupTest, LastQsoOfThisStationGivesTheBandAndMode) {
     WinMain &w = StartWith(log);
     // The largest id of this station counts, whatever its date: the restart goes on where the
     // operator left.
-    EXPECT_EQ(w.PopMode->Text(), "RTTY");
-    EXPECT_EQ(w.PopBand->Text(), "15m");
-    EXPECT_EQ(w.StaticId->Text(), "4");
+    EXPECT_EQ(w.Entry().PopMode->Text(), "RTTY");
+    EXPECT_EQ(w.Entry().PopBand->Text(), "15m");
+    EXPECT_EQ(w.Entry().StaticId->Text(), "4");
     EXPECT_EQ(w.ListLog->ListCount(), 3);
     EXPECT_EQ(w.StaticLog->Text(), "Last 150 QSOs");
-    EXPECT_EQ(w.EditNumTX->Text(), "008");
+    EXPECT_EQ(w.Entry().EditNumTX->Text(), "008");
 }
 
 } // namespace wintest
@@ -525,7 +525,7 @@ TEST_F(StartupTest, StoredLogThatMovedAwayLeavesTheLoggerWithoutALog) {
     EXPECT_EQ(w.Title(), "No log database!");
     EXPECT_FALSE(DBModul::DBisConnected);
     EXPECT_FALSE(w.State().contest.PluginContest);
-    EXPECT_EQ(w.StaticId->Text(), "0"); // no log set-up ran
+    EXPECT_EQ(w.Entry().StaticId->Text(), "0"); // no log set-up ran
     // Call look-ups work without a log.
     EXPECT_TRUE(DXCC::DXCCBaseValid);
     EXPECT_FALSE(DXCC::GetDXCC("DL1ABC", "2024-01-01").DXCC.startsWith("?"));
@@ -564,7 +564,7 @@ TEST_F(StartupTest, StoredLogThatIsNoUsableLogIsRefusedByName) {
                                           QString(c.reason).replace("%1", log) + "."});
         EXPECT_EQ(w.Title(), "No log database!");
         EXPECT_FALSE(DBModul::DBisConnected);
-        w.EditCall->SetText("DL1ABC");
+        w.Entry().EditCall->SetText("DL1ABC");
         EXPECT_TRUE(Messages().isEmpty());
         tarvik::WinMain::ReleaseInstance();
         DBModul::Close();

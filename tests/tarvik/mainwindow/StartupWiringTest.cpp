@@ -77,7 +77,7 @@ TEST_F(StartupTest, TheSettingsWindowShowsTheExchangeOfTheLoadedDefinition) {
     EXPECT_TRUE(Messages().isEmpty());
     WinMain &w = WinMain::Instance();
     EXPECT_EQ(w.State().own.MyNum, "B07");
-    EXPECT_EQ(w.EditNumTX->Text(),
+    EXPECT_EQ(w.Entry().EditNumTX->Text(),
               Plugin::GetNextTxNumber(
                   Plugin::Model().TxNumberType, [] { return 1; }, QStringLiteral("B07")));
 }

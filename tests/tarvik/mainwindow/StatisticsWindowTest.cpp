@@ -67,7 +67,7 @@ TEST_F(StatisticsWindow, ViewButtonsChooseTheTableAndItsHeadings) {
     OpenLog(0); // DX pedition
     Enter("DL1ABC");
     Enter("F5XYZ");
-    w->PopMode->SetListIndex(2); // SSB
+    w->Entry().PopMode->SetListIndex(2); // SSB
     Enter("OH2AA");
 
     w->BevelStat_Action(6); // Sum
@@ -151,9 +151,9 @@ TEST_F(StatisticsWindow, BandChangesOfTheHourAndTimeOnTheBand) {
     t.ServerTimeOffset = int(now.secsTo(target.addSecs(3600)));
     Enter("DL1ABC"); // 20m CW
     Enter("F5XYZ");
-    w->PopBand->SetListIndex(2); // 40m
+    w->Entry().PopBand->SetListIndex(2); // 40m
     Enter("OH2AA");
-    w->PopMode->SetListIndex(2); // SSB
+    w->Entry().PopMode->SetListIndex(2); // SSB
     Enter("SM5AAA");
     w->TimerBand_Action();
     EXPECT_EQ(w->StaticBandHour->Text(), "2x");

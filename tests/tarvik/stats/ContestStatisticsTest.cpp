@@ -363,7 +363,7 @@ QStringList MasterCalls(int n) {
 TEST(ContestStatistics, EqualsAFullRecountAfterEveryLoggedEditedAndDeletedQso) {
     const QStringList calls = MasterCalls(3000);
     if (calls.size() < 3000)
-        GTEST_SKIP() << "MASTER.SCP (hamradio-files) is not installed";
+        TARVIK_SKIP_WITHOUT_PEER("MASTER.SCP (hamradio-files) is not installed");
     Log log(kWAEDC); // band, mode, dupe mark, country, zone, both marks, points and QTCs
     Model m(log);
     m.stats.Recount();

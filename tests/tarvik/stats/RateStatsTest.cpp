@@ -98,6 +98,86 @@ TEST(RateCounts, OpeningReadsTheListsAndCountsTheFirstPage) {
     EXPECT_EQ(counts.day2, (std::vector<int>{1, 1, 0}));
 }
 
+// The opening reads the lists and counts in one pass; under every filter it counts what the
+// later requests (hours, or a page of dates) count.
+TEST(RateCounts, TheOpeningCountsAsTheLaterRequestsDo) {
+    StatsLog log;
+    Fill(log);
+    const RateChoice choices[] = {{},
+                                  {"nil"},
+                                  {"DL1ABC"},
+                                  {"All", "Nil"},
+                                  {"All", "A", "20m"},
+                                  {"All", "All", "", "Eu"},
+                                  {"All", "All", "", "", "SSB"},
+                                  {"All", "All", "", "", "", "2024-10-27, Sun"},
+                                  {"All", "All", "", "", "", "", "CW"},
+                                  {"O'Brien", "All", "", "", "", "2024-10-29, Tue", "CW"}};
+    for (const RateChoice &choice : choices) {
+        SCOPED_TRACE((choice.op + "/" + choice.trcvr + "/" + choice.band + "/" + choice.cnt + "/" +
+                      choice.mode + "/" + choice.date + "/" + choice.second)
+                         .toStdString());
+        for (const bool hours : {true, false}) {
+            RateRequest opening;
+            opening.hours = hours;
+            opening.choice = choice;
+            opening.withLists = true;
+            const RateCounts first = Count(log, opening);
+            ASSERT_TRUE(first.ok) << first.error.toStdString();
+            RateRequest later = opening;
+            later.withLists = false;
+            later.pageDates = first.dates;
+            const RateCounts again = Count(log, later);
+            ASSERT_TRUE(again.ok) << again.error.toStdString();
+            EXPECT_EQ(first.hour, again.hour);
+            EXPECT_EQ(first.hour2, again.hour2);
+            if (!hours) {
+                EXPECT_EQ(first.pageDates, again.pageDates);
+                EXPECT_EQ(first.day, again.day);
+                EXPECT_EQ(first.day2, again.day2);
+            }
+        }
+    }
+}
+
+// The opening cuts the date and hour from the time text itself: times too short for an hour,
+// with a letter for an hour digit, an hour past 23, and characters outside ASCII before the
+// hour count as the database's substr() cuts them.
+TEST(RateCounts, TheOpeningCutsOddTimesAsTheDatabaseDoes) {
+    StatsLog log;
+    log.Add({
+        {"2024-10-27 08:00:00", "DL1AA", "20m", "CW"},
+        {"2024-10-27 9", "DL2AA", "20m", "CW"},
+        {"2024-10-27", "DL3AA", "20m", "CW"},
+        {"2024-10-27 1x:00:00", "DL4AA", "20m", "CW"},
+        {"2024-10-27 24:00:00", "DL5AA", "20m", "CW"},
+        {"2024\u201310\u201327 10:00:00", "DL6AA", "20m", "CW"},
+        {"\u00e4024-10-28 11:00:00", "DL7AA", "20m", "CW"},
+        {"", "DL8AA", "20m", "CW"},
+    });
+    for (const bool hours : {true, false}) {
+        SCOPED_TRACE(hours ? "hours" : "dates");
+        RateRequest opening;
+        opening.hours = hours;
+        opening.withLists = true;
+        const RateCounts first = Count(log, opening);
+        ASSERT_TRUE(first.ok) << first.error.toStdString();
+        RateRequest later = opening;
+        later.withLists = false;
+        later.pageDates = first.dates;
+        const RateCounts again = Count(log, later);
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        if (hours) {
+            EXPECT_EQ(NonZero(first.hour), (std::map<int, int>{{8, 1}, {10, 1}, {11, 1}}));
+            EXPECT_EQ(first.hour, again.hour);
+        } else {
+            EXPECT_EQ(first.dates, QStringList{"2024-10-27"});
+            EXPECT_EQ(first.day, std::vector<int>{5});
+            EXPECT_EQ(first.day, again.day);
+        }
+    }
+}
+
 TEST(RateCounts, ADatePageIgnoresTheDateFilterAndCountsDatesWithoutQsosAsZero) {
     StatsLog log;
     Fill(log);

@@ -80,21 +80,22 @@ TEST(StatsJob, ACancelStopsARunningStatement) {
     auto db = log.Reader();
     bool stop = false;
     int rows = 0;
-    auto each = [&](const QString &, const QString &, const QString &, const QString &) { ++rows; };
+    auto each = [&](const DBModul::StatsQueries::CallQso &) { ++rows; };
+    const QStringList bands{"20m"};
     {
         DBModul::StatsQueries q(*db, [&] { return stop; });
-        EXPECT_TRUE(q.EachCallQso(std::nullopt, each));
+        EXPECT_TRUE(q.EachCallQso(std::nullopt, bands, each));
         EXPECT_EQ(rows, 2000);
         stop = true;
         rows = 0;
-        EXPECT_FALSE(q.EachCallQso(std::nullopt, each));
+        EXPECT_FALSE(q.EachCallQso(std::nullopt, bands, each));
         EXPECT_LT(rows, 2000);
         EXPECT_TRUE(q.LastError().contains("interrupt", Qt::CaseInsensitive)) << q.LastError().toStdString();
     }
     // The connection works as before once the queries are gone.
     DBModul::StatsQueries again(*db);
     rows = 0;
-    EXPECT_TRUE(again.EachCallQso(std::nullopt, each));
+    EXPECT_TRUE(again.EachCallQso(std::nullopt, bands, each));
     EXPECT_EQ(rows, 2000);
 }
 
@@ -108,8 +109,7 @@ TEST(StatsJob, TheQueriesOfOneComputationSeeOneSnapshot) {
     log.Add(Row{"2024-10-26 10:01:00", "DL2AA", "20m", "CW"}); // logged meanwhile
     EXPECT_EQ(q.QsoTotal(std::nullopt), 1);
     int rows = 0;
-    q.EachCallQso(std::nullopt,
-                  [&](const QString &, const QString &, const QString &, const QString &) { ++rows; });
+    q.EachCallQso(std::nullopt, {"20m"}, [&](const DBModul::StatsQueries::CallQso &) { ++rows; });
     EXPECT_EQ(rows, 1);
     auto fresh = log.Reader();
     DBModul::StatsQueries later(*fresh);

@@ -18,22 +18,7 @@ using namespace tarvik;
 
 namespace feedbandmap {
 
-class Logger : public cluster::Host {
-public:
-    QString MyCall() const override { return "DL1ABC"; }
-    int UtcOffset() const override { return -120; } // the computer runs two hours behind UTC
-    QString Band() const override { return "20m"; }
-    QString Mode() const override { return "CW"; }
-    const Scoring *LogScoring() const override { return nullptr; }
-    bool PluginContest() const override { return false; }
-    int PluginQSOsPerModeOrBand() const override { return 0; }
-    bool LanUseDX() const override { return false; }
-    LogEvents *Events() override { return nullptr; }
-    void QRGInput(double) override {}
-    void TakeCall(const QString &) override {}
-    void FocusEntry() override {}
-    void SettingsOnClusterPage() override {}
-};
+using Logger = clustertest::StubLogger;
 
 TEST(SpotFeedBandMap, ClusterSpotsAgeByTheirUtcArrivalAcrossMidnight) {
     DXCC::ResetQrgToDefaults();
@@ -43,6 +28,7 @@ TEST(SpotFeedBandMap, ClusterSpotsAgeByTheirUtcArrivalAcrossMidnight) {
     clustertest::FakeLink link;
     clustertest::FakeTicker keepAlive{clock}, pause{clock}, connectWait{clock};
     Logger logger;
+    logger.utcOffset = -120;                                // the computer runs two hours behind UTC
     QDateTime local(QDate(2026, 1, 14), QTime(21, 58, 30)); // 23:58:30 UTC
     cluster::SpotFeed feed(logger, link, keepAlive, pause, connectWait, [&] { return local; });
     const cluster::Subscription following = WinBandMap::Follow(feed);

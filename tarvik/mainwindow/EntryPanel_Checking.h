@@ -1,16 +1,16 @@
-// The entry line's own parts of the main window: the checks over the log (scored by the
-// window's log scoring) and the callsign database, and the partial-call search.
+// The entry line's own parts (used by EntryPanel*.cpp only): the checks over the log (scored
+// by the window's log scoring) and the callsign database, and the partial-call search.
 #pragma once
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/entry/PartialSearch.h"
-#include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/mainwindow/EntryPanel.h"
 
 namespace tarvik {
 
-struct WinMain::EntrySide {
-    EntrySide(MainState &state, Scoring &scoring) : checks(state, scoring) {}
+struct EntryPanel::Checking {
+    Checking(MainState &state, Scoring &scoring) : checks(state, scoring) {}
     entry::EntryChecks checks;
     std::unique_ptr<entry::EntryLinks> ownLinks; // the links the checks use unless a caller sets others
     entry::PartialSearch partial;

@@ -1,32 +1,37 @@
 // Enter-sends-message: the highlight of the message buttons, the Enter sequence, and the
 // run / search-and-pounce and ESM switches with their indicators.
+#include "tarvik/mainwindow/EntryPanel.h"
+
+#include "tarvik/core/MainState.h"
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/entry/Esm.h"
-#include "tarvik/mainwindow/WinMain_EntryUi.h"
 
 namespace tarvik {
 
-using namespace entryui;
-
 namespace {
 
-// The buttons show the highlight the state keeps.
-void ShowHighlight(WinMain &w, unsigned h) {
-    w.State().entry.esmHighlight = h;
-    for (int i = 1; i <= 8; ++i)
-        w.BevelSendMacro(i)->SetValue((h & entry::EsmButton(i)) != 0);
-    w.BevelLogQSO->SetValue((h & entry::kLogButton) != 0);
-}
-
-void ShowEsm(WinMain &w, bool on) {
-    w.SetMenuMark("LogEntersendsMessagesESM", on);
-    const entry::IndicatorLook look = entry::EsmLook(on);
-    w.RoundESM->SetFillColor(look.fill);
-    w.StaticESM->SetEnabled(look.enabled);
+// A caption as shown: a doubled ampersand is one ampersand.
+QString Shown(const QString &caption) {
+    return QString(caption).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 } // namespace
 
-void WinMain::SetESM() {
+// The buttons show the highlight the state keeps.
+void EntryPanel::ShowHighlight(unsigned h) {
+    state_.entry.esmHighlight = h;
+    host_.HighlightMacroButtons(h);
+    BevelLogQSO->SetValue((h & entry::kLogButton) != 0);
+}
+
+void EntryPanel::ShowEsm(bool on) {
+    host_.SetMenuMark("LogEntersendsMessagesESM", on);
+    const entry::IndicatorLook look = entry::EsmLook(on);
+    RoundESM->SetFillColor(look.fill);
+    StaticESM->SetEnabled(look.enabled);
+}
+
+void EntryPanel::SetESM() {
     entry::EsmInputs in;
     in.esm = state_.entry.ESM;
     in.sandp = state_.entry.SandP;
@@ -34,112 +39,102 @@ void WinMain::SetESM() {
     in.call = EditCall->Text();
     in.exchange = EditNumRX->Text();
     in.contestIdx = state_.contest.ContestIdx;
-    in.mode = EntryModeText();
+    in.mode = ModeText();
     in.dupe = state_.entry.dupe;
-    in.allowDupes = MenuMark("LogAllowDupes");
-    ShowHighlight(*this, entry::EsmHighlight(in));
+    in.allowDupes = host_.MenuMark("LogAllowDupes");
+    ShowHighlight(entry::EsmHighlight(in));
 }
 
-void WinMain::SendESM() {
+void EntryPanel::SendESM() {
     const bool hadText = !EditCall->Text().isEmpty();
     CheckCall(EditCall->Text());
     if (hadText && EditCall->Text().isEmpty())
         return; // a command was carried out
     if (!state_.entry.ESM)
         return;
-    const QString mode = EntryModeText();
+    const QString mode = ModeText();
     switch (entry::EsmCaseFor(state_.entry.esmHighlight, mode)) {
     case entry::EsmCase::Exchange:
         if (entry::IsPhone(mode))
-            SendFText(2);
+            host_.SendFText(2);
         else
-            SendExchange(*this);
+            host_.SendExchange();
         if (state_.keyer.CWExchangeActive)
             return; // the CW exchange sender checks the call when the call is out
         CallCheckAnnouncement(EditCall->Text());
         EditNumRX->SetFocus();
         break;
     case entry::EsmCase::SandPStore:
-        SendFText(6);
-        SavetoLog();
+        host_.SendFText(6);
+        host_.SavetoLog();
         break;
     case entry::EsmCase::ThanksStore:
-        SendFText(3);
-        SavetoLog();
+        host_.SendFText(3);
+        host_.SavetoLog();
         break;
     case entry::EsmCase::WorkedBefore:
         if (entry::IsPhone(mode)) {
-            SendFText(7);
+            host_.SendFText(7);
         } else {
             for (MessageTexts *texts :
                  {&state_.keyer.CWText, &state_.digital.RTTYText, &state_.digital.BPSKText})
                 (*texts)[0] = entry::WorkedBeforeMessage((*texts)[7], (*texts)[3]);
-            SendFText(0);
+            host_.SendFText(0);
         }
         EditCall->SetText({});
         break;
     case entry::EsmCase::NumberAgain:
-        SendFText(8);
+        host_.SendFText(8);
         break;
     case entry::EsmCase::OwnCall:
-        SendFText(4);
+        host_.SendFText(4);
         break;
     case entry::EsmCase::Cq:
-        SendFText(1);
-        ArmAutoCq(true);
+        host_.SendFText(1);
+        host_.ArmAutoCqFromEsm();
         break;
     case entry::EsmCase::None:
         break;
     }
 }
 
-void WinMain::ToggleOpsMode() {
+void EntryPanel::ToggleOpsMode() {
     state_.entry.SandP = !state_.entry.SandP;
-    SetMenuMark("LogSearchandPounce", state_.entry.SandP);
+    host_.SetMenuMark("LogSearchandPounce", state_.entry.SandP);
     const entry::IndicatorLook look = entry::OpsLook(state_.entry.SandP);
     StaticOpsMode->SetText(Shown(look.caption));
     RoundOpsMode->SetFillColor(look.fill);
     SetESM();
 }
 
-void WinMain::ChangeESM() {
-    state_.entry.ESM = entry::FamilyEsm(state_, EntryModeText());
-    ShowEsm(*this, state_.entry.ESM);
+void EntryPanel::ChangeESM() {
+    state_.entry.ESM = entry::FamilyEsm(state_, ModeText());
+    ShowEsm(state_.entry.ESM);
     if (state_.entry.ESM)
         SetESM();
     else
-        ShowHighlight(*this, 0);
+        ShowHighlight(0);
 }
 
-bool WinMain::RoundOpsMode_MouseDown(int, int) {
+bool EntryPanel::RoundOpsMode_MouseDown(int, int) {
     ToggleOpsMode();
     return false;
 }
 
-bool WinMain::StaticOpsMode_MouseDown(int, int) {
+bool EntryPanel::StaticOpsMode_MouseDown(int, int) {
     return false;
-}
-
-bool WinMain::_LogSearchandPounce_Action() {
-    ToggleOpsMode();
-    return true;
 }
 
 // The menu item's check mark always equals the flag, so the flag decides.
-bool WinMain::RoundESM_MouseDown(int, int) {
+bool EntryPanel::RoundESM_MouseDown(int, int) {
     state_.entry.ESM = !state_.entry.ESM;
-    ShowEsm(*this, state_.entry.ESM);
+    ShowEsm(state_.entry.ESM);
     if (state_.entry.ESM)
         SetESM();
     else
-        ShowHighlight(*this, 0);
-    entry::SetFamilyEsm(state_, EntryModeText(), state_.entry.ESM);
+        ShowHighlight(0);
+    entry::SetFamilyEsm(state_, ModeText(), state_.entry.ESM);
     return false;
-}
-
-bool WinMain::_LogEntersendsMessagesESM_Action() {
-    RoundESM_MouseDown(0, 0);
-    return true;
 }
 
 } // namespace tarvik

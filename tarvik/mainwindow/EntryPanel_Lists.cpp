@@ -1,16 +1,19 @@
 // The entry line's lists: the previous-QSO check with its grid and history list, the
 // call-check announcement, the partial-call list and the similar calls.
+#include "tarvik/mainwindow/EntryPanel.h"
+#include "tarvik/mainwindow/EntryPanel_Checking.h"
+#include "tarvik/mainwindow/ListSort.h"
+
+#include "tarvik/core/Jobs.h"
+#include "tarvik/core/MainState.h"
+#include "tarvik/entry/CallTable.h"
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/entry/KeyRules.h"
 #include "tarvik/entry/PrevQso.h"
-#include "tarvik/logdb/DBModul.h"
-#include "tarvik/mainwindow/WinMain_EntrySide.h"
-#include "tarvik/mainwindow/WinMain_EntryUi.h"
 
 #include <QPointer>
 
 namespace tarvik {
-
-using namespace entryui;
 
 namespace {
 
@@ -23,42 +26,25 @@ void Fill(fw::Graphics &g, const QColor &c) {
     g.FillRect(0, 0, g.Width(), g.Height());
 }
 
-std::vector<QStringList> RowsOf(const fw::ListBox *list) {
-    std::vector<QStringList> rows;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->ColumnCount(); ++c)
-            row << list->Cell(r, c);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void FillList(fw::ListBox *list, const std::vector<QStringList> &rows) {
-    list->DeleteAllRows();
-    for (const QStringList &row : rows)
-        list->AddRow(row);
-}
-
 } // namespace
 
-bool WinMain::CheckPrevQSO(const QString &call) {
+bool EntryPanel::CheckPrevQSO(const QString &call) {
     entry::PrevQsoInput in;
     in.call = call;
-    in.band = EntryBandText();
-    in.mode = EntryModeText();
-    in.bandIndex = EntryBand();
-    in.labelDxcc = StaticDXCC->Text();
-    in.labelCnt = StaticCnt->Text();
-    in.labelZone = StaticZone->Text();
+    in.band = BandText();
+    in.mode = ModeText();
+    in.bandIndex = Band();
+    in.labelDxcc = state_.entry.country.dxcc;
+    in.labelCnt = state_.entry.country.cnt;
+    in.labelZone = state_.entry.country.zone;
     in.numRx = EditNumRX->Text();
     in.rxLocator = EditRxLocator->Text();
-    in.listRows = RowsOf(ListHistory);
-    const entry::PrevQsoResult r = entry::CheckPrevQso(in, ChecksFor(*this));
+    in.listRows = history_.Rows();
+    const entry::PrevQsoResult r = entry::CheckPrevQso(in, ChecksNow());
     if (!r.ran)
         return false;
     if (r.history)
-        FillList(ListHistory, *r.history);
+        FillHistory(*r.history);
     if (r.numRx)
         EditNumRX->SetText(*r.numRx);
     if (r.rxLocator)
@@ -78,42 +64,49 @@ bool WinMain::CheckPrevQSO(const QString &call) {
             if (!r.grid[size_t(band)][size_t(mode)].isEmpty())
                 ListPrevQSO->SetCell(band, mode + 1, r.grid[size_t(band)][size_t(mode)]);
     ListPrevQSO->Refresh();
-    if (MenuMark("LogShowprev")) {
-        ListLog->SetVisible(false);
+    if (host_.MenuMark("LogShowprev")) {
+        host_.SetListLogShown(false);
         ListHistory->SetVisible(true);
-        StaticLog->SetText("All QSOs with " + call);
+        host_.SetListCaption("All QSOs with " + call);
     }
     return r.dupe;
 }
 
-void WinMain::ClearListPrevQSO() {
+void EntryPanel::FillHistory(const std::vector<QStringList> &rows) {
+    history_.Reset(rows);
+    ListHistory->DeleteAllRows();
+    for (const QStringList &row : rows)
+        ListHistory->AddRow(row);
+}
+
+void EntryPanel::ClearListPrevQSO() {
     for (int c = 1; c <= 3; ++c)
         for (int r = 0; r < 10 && r < ListPrevQSO->ListCount(); ++r)
             ListPrevQSO->SetCell(r, c, {});
 }
 
-void WinMain::CallCheckAnnouncement(const QString &call) {
+void EntryPanel::CallCheckAnnouncement(const QString &call) {
     const bool dupe = CheckPrevQSO(call);
     const entry::Announcement a =
-        entry::Announce(dupe, state_.entry.status, call, MenuMark("LogSpeakcallcheckresult"));
+        entry::Announce(dupe, state_.entry.status, call, host_.MenuMark("LogSpeakcallcheckresult"));
     ShowStatus(a.status.text, a.status.color, dupe);
     if (!a.speak.isEmpty())
         Checks().Links().Speak(a.speak);
-    if (MenuMark("LogShowSimilarly"))
+    if (host_.MenuMark("LogShowSimilarly"))
         ShowSimilarlyCalls(call);
 }
 
-void WinMain::ListPrevQSO_Open() {
+void EntryPanel::ListPrevQSO_Open() {
     ListPrevQSO->SetColumnAlignment(0, fw::AlignRight);
     for (int c = 1; c <= 3; ++c)
         ListPrevQSO->SetColumnAlignment(c, fw::AlignCenter);
 }
 
-bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
+bool EntryPanel::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
     const bool odd = row % 2 != 0;
     QColor color = odd ? kGridOdd : kGridEven;
     Fill(g, color);
-    if (!MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
+    if (!host_.MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
         return false;
     const auto &multi = state_.contest.Multi;
     if (column == 0 && !state_.contest.Caps().entityGrid) {
@@ -134,51 +127,57 @@ bool WinMain::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int colu
     return false;
 }
 
-bool WinMain::ListPrevQSO_CellClick(int row, int, int, int) {
+bool EntryPanel::ListPrevQSO_CellClick(int row, int, int, int) {
     if (row != ListPrevQSO->ListIndex())
         return false;
     ListPrevQSO->SetListIndex(-1);
     return true;
 }
 
-bool WinMain::ListPrevQSO_KeyDown(const fw::Key &key) {
-    return CheckFKey(key) || PassTypingToCall(key);
+bool EntryPanel::ListPrevQSO_KeyDown(const fw::Key &key) {
+    return host_.CheckFKey(key) || host_.PassTypingToCall(key);
 }
 
-bool WinMain::ListPrevQSO_SortColumn(int) {
+bool EntryPanel::ListPrevQSO_SortColumn(int) {
     return true; // the grid is never sorted
 }
 
-bool WinMain::ListHistory_KeyDown(const fw::Key &key) {
-    return CheckFKey(key) || PassTypingToCall(key);
+bool EntryPanel::ListHistory_KeyDown(const fw::Key &key) {
+    return host_.CheckFKey(key) || host_.PassTypingToCall(key);
 }
 
-bool WinMain::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {
+// The list sorts itself after this; its rows take the same order.
+bool EntryPanel::ListHistory_SortColumn(int column) {
+    history_.Sort(column, SortsDescending(*ListHistory, column));
+    return false;
+}
+
+bool EntryPanel::ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int) {
     Fill(g, row % 2 == 0 ? kGridOdd : kGridEven);
     return false;
 }
 
-void WinMain::TimerCheckPartitial_Action() {
+void EntryPanel::TimerCheckPartitial_Action() {
     entry::PartialRequest req =
-        entry::MakePartialRequest(ChecksFor(*this), EditCall->Text(), EntryBandText(), EntryModeText());
-    QPointer<WinMain> self(this);
-    Side().partial.Start(*CheckPartitial1, std::move(req), [self](const entry::PartialResult &r) {
-        if (!self)
+        entry::MakePartialRequest(ChecksNow(), EditCall->Text(), BandText(), ModeText());
+    // The panel goes with the window, and the call field with it.
+    QPointer<fw::TextField> alive(EditCall);
+    Parts().partial.Start(*CheckPartitial1, std::move(req), [this, alive](const entry::PartialResult &r) {
+        if (!alive)
             return;
-        WinMain &w = *self;
-        w.Checks().AdoptLogCalls(r.loadedLog, r.logGeneration);
+        Checks().AdoptLogCalls(r.loadedLog, r.logGeneration);
         // A result for an older text is never shown.
-        if (!w.Side().partial.IsCurrent(r.serial) || r.text != w.EditCall->Text())
+        if (!Parts().partial.IsCurrent(r.serial) || r.text != EditCall->Text())
             return;
-        w.EditMaster->SetText({});
-        w.EditMaster->AppendStyled(r.runs.red, QColor(230, 0, 0));
-        w.EditMaster->AppendStyled(r.runs.green, QColor(0, 210, 0));
-        w.EditMaster->AppendStyled(r.runs.black, QColor(0, 0, 0));
-        w.EditMaster->SetScrollPosition(0);
+        EditMaster->SetText({});
+        EditMaster->AppendStyled(r.runs.red, QColor(230, 0, 0));
+        EditMaster->AppendStyled(r.runs.green, QColor(0, 210, 0));
+        EditMaster->AppendStyled(r.runs.black, QColor(0, 0, 0));
+        EditMaster->SetScrollPosition(0);
     });
 }
 
-void WinMain::EditMaster_SelChange() {
+void EntryPanel::EditMaster_SelChange() {
     const QString selected = EditMaster->SelText();
     if (selected.size() <= 2)
         return;
@@ -187,19 +186,19 @@ void WinMain::EditMaster_SelChange() {
     TimerFocus->SetMode(fw::Timer::ModeSingle);
 }
 
-bool WinMain::EditMaster_KeyDown(const fw::Key &key) {
-    if (entry::MovesToCallList(key.code, EntryModeText()))
-        ListRTTYCall->SetFocus();
+bool EntryPanel::EditMaster_KeyDown(const fw::Key &key) {
+    if (entry::MovesToCallList(key.code, ModeText()))
+        host_.FocusCallList();
     return false;
 }
 
-void WinMain::TimerFocus_Action() {
+void EntryPanel::TimerFocus_Action() {
     EditCall->SetFocus();
     EditCall->SetSelStart(99);
 }
 
-void WinMain::ShowSimilarlyCalls(const QString &call) {
-    entry::EntryChecks &checks = ChecksFor(*this);
+void EntryPanel::ShowSimilarlyCalls(const QString &call) {
+    entry::EntryChecks &checks = ChecksNow();
     if (!checks.LogOpen())
         return;
     const std::shared_ptr<const entry::CallTable> vault = checks.Vault()->Calls();
@@ -207,13 +206,9 @@ void WinMain::ShowSimilarlyCalls(const QString &call) {
         return;
     const QString text = entry::SimilarCalls(entry::WithoutPortable(call, false), state_.contest.ContestIdx,
                                              checks.LogCalls().get(), vault.get());
-    Side().partial.Invalidate(); // a search under way does not overwrite the similar calls
+    Parts().partial.Invalidate(); // a search under way does not overwrite the similar calls
     EditMaster->SetText({});
     EditMaster->AppendStyled(text, QColor(20, 20, 200));
-}
-
-QString WinMain::GetLocFromMaster(const QString &call) {
-    return Checks().LocatorFromVault(call);
 }
 
 } // namespace tarvik

@@ -1,0 +1,278 @@
+// Keys of the entry line: the call field's keys, the exchange and report fields, the received
+// locator field, and Return on the entry page.
+#include "tarvik/mainwindow/EntryPanel.h"
+
+#include "common/country/Calculations.h"
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/core/MainState.h"
+#include "tarvik/entry/Esm.h"
+#include "tarvik/entry/KeyRules.h"
+#include "tarvik/entry/LiveCheck.h"
+#include "tarvik/rig/protocol/RadioTypes.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace tarvik {
+
+namespace {
+
+bool IsSpace(const fw::Key &key) {
+    return key.code == Qt::Key_Space;
+}
+
+// The Meta (Super) key, held.
+bool ControlHeld(const fw::Key &key) {
+    return key.Meta();
+}
+
+void SelectAll(fw::TextField *field) {
+    field->SetSelStart(0);
+    field->SetSelLength(static_cast<int>(field->Text().size()));
+}
+
+// Gives a field's key handler the Tab key, which Qt keeps for moving the focus.
+class TabToKeyDown : public QObject {
+public:
+    TabToKeyDown(fw::TextField *field) : QObject(field), field_(field) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Tab || !field_->KeyDown)
+            return false;
+        return field_->KeyDown(fw::Key{k->key(), k->text(), k->modifiers()});
+    }
+
+private:
+    fw::TextField *field_;
+};
+
+} // namespace
+
+// A tuning key moves the receive frequency of the digital modes.
+bool EntryPanel::TuningKey(const fw::Key &key) {
+    return host_.TuneWithKey(key);
+}
+
+// The key handler family of the exchange, report and locator fields, after the tuning arrows.
+bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
+    StopAutoCq();
+    if ((field == Field::NumRX || field == Field::Locator) && entry::MovesToCallList(key.code, ModeText()))
+        host_.FocusCallList();
+    if (host_.CheckFKey(key))
+        return true;
+    const MainState &st = state_;
+    switch (field) {
+    case Field::NumRX:
+        if (IsSpace(key)) {
+            const entry::NumRxSpace rule = entry::NumRxSpaceRule(
+                st.contest.PluginContest, Plugin::Model().RxNumberType, st.contest.ContestIdx);
+            if (rule == entry::NumRxSpace::ToCall) {
+                EditCall->SetFocus();
+                return true;
+            }
+            if (rule == entry::NumRxSpace::ToLocator) {
+                EditRxLocator->SetFocus();
+                return true;
+            }
+            if (ControlHeld(key)) {
+                EditNumRX->SetText(EditNumRX->Text().trimmed());
+                EditCall->SetFocus();
+                return true;
+            }
+        }
+        break;
+    case Field::RstRX:
+    case Field::NumTX:
+    case Field::RstTX:
+        if (IsSpace(key) && ControlHeld(key)) {
+            EditCall->SetFocus();
+            return true;
+        }
+        if (field == Field::RstTX && key.code == Qt::Key_Tab) {
+            EditCall->SetFocus();
+            return true;
+        }
+        break;
+    case Field::Locator:
+        if (IsSpace(key)) {
+            EditCall->SetFocus();
+            return true;
+        }
+        break;
+    }
+    if (entry::IsExchangeKey(key.text, st.entry.ExchangeKey)) {
+        host_.SendExchange();
+        return true;
+    }
+    return false;
+}
+
+// Leaving a report field that does not fit the mode: beep, the report selected, the focus back.
+void EntryPanel::CheckReport(fw::TextField *field) {
+    const bool phone = Mode() == TRCVR::Mode::SSB || Mode() == TRCVR::Mode::FM;
+    if (entry::ReportFits(field->Text(), phone))
+        return;
+    fw::Beep();
+    const int n = phone ? 2 : 3;
+    QTimer::singleShot(0, field, [field, n] {
+        field->SetFocus();
+        field->SetSelStart(0);
+        field->SetSelLength(n);
+    });
+}
+
+void EntryPanel::InstallTabFilters() {
+    for (fw::TextField *f : {EditCall, EditNumRX, EditrstRX, EditrstTX, EditNumTX, EditRxLocator})
+        f->installEventFilter(new TabToKeyDown(f));
+}
+
+// Return (keypad Enter too) on the entry page.
+void EntryPanel::ReturnKey(bool keypadEnter) {
+    const bool hadText = !EditCall->Text().isEmpty();
+    SendESM();
+    // A command typed into the call field has been carried out: nothing more.
+    const bool commandDone = hadText && EditCall->Text().isEmpty();
+    const bool isCall = !state_.entry.ESM && !commandDone && CheckCall(EditCall->Text());
+    const entry::EnterPlan p = entry::PlanEnter(keypadEnter, state_.entry.ESM, commandDone, isCall,
+                                                state_.keyer.CWExchangeActive, EditCall->Text().isEmpty());
+    if (p.f3ToGo)
+        state_.keyer.F3ToGO = true;
+    if (p.saveToGo)
+        state_.keyer.SaveToGo = true;
+    if (p.message3)
+        host_.SendFText(3);
+    if (p.store) {
+        state_.keyer.SentHisCall.clear();
+        host_.SavetoLog();
+    }
+}
+
+bool EntryPanel::EditCall_KeyDown(const fw::Key &key) {
+    if (key.code == Qt::Key_Home) {
+        EditCall->SetSelStart(0);
+        StopAutoCq();
+        return false;
+    }
+    if (key.code == Qt::Key_End) {
+        EditCall->SetSelStart(100);
+        StopAutoCq();
+        return false;
+    }
+    if (TuningKey(key))
+        return true;
+    if (key.text == QLatin1String(",")) {
+        EditCall->SetSelText(QStringLiteral("/"));
+        return true;
+    }
+    StopAutoCq();
+    if (host_.CheckFKey(key))
+        return true;
+    const QDateTime utc = entry::UtcNow(state_);
+    if (entry::MovesToCallList(key.code, ModeText()))
+        host_.FocusCallList();
+    if (IsSpace(key) || key.code == Qt::Key_Tab) {
+        if (EditNumTX->Text().contains(QLatin1String("%UTC")))
+            EditNumTX->SetText(EditNumTX->Text().replace(QLatin1String("%UTC"), utc.toString("HHmm")));
+        CallCheckAnnouncement(EditCall->Text());
+    }
+    if (!entry::IsExchangeKey(key.text, state_.entry.ExchangeKey)) {
+        state_.entry.CallAutoAdded = false;
+        if (IsSpace(key)) {
+            EditNumRX->SetFocus();
+            return true;
+        }
+        return false;
+    }
+    host_.SendExchange();
+    return true;
+}
+
+void EntryPanel::EditCall_GotFocus() {
+    state_.entry.EditCallHasFocus = true;
+    SetESM();
+}
+
+void EntryPanel::EditCall_LostFocus() {
+    state_.entry.EditCallHasFocus = false;
+    SetESM();
+}
+
+bool EntryPanel::EditNumRX_KeyDown(const fw::Key &key) {
+    if (TuningKey(key))
+        return true;
+    return FieldKey(Field::NumRX, key);
+}
+
+void EntryPanel::EditNumRX_GotFocus() {
+    SelectAll(EditNumRX);
+}
+
+void EntryPanel::EditNumRX_TextChange() {
+    SetESM();
+}
+
+bool EntryPanel::EditrstRX_KeyDown(const fw::Key &key) {
+    if (TuningKey(key))
+        return true;
+    return FieldKey(Field::RstRX, key);
+}
+
+void EntryPanel::EditrstRX_LostFocus() {
+    CheckReport(EditrstRX);
+}
+
+void EntryPanel::EditrstRX_Open() {
+    EditrstRX->SetMask("999");
+}
+
+bool EntryPanel::EditrstTX_KeyDown(const fw::Key &key) {
+    if (TuningKey(key))
+        return true;
+    return FieldKey(Field::RstTX, key);
+}
+
+void EntryPanel::EditrstTX_LostFocus() {
+    CheckReport(EditrstTX);
+}
+
+void EntryPanel::EditrstTX_Open() {
+    EditrstTX->SetMask("999");
+}
+
+bool EntryPanel::EditNumTX_KeyDown(const fw::Key &key) {
+    if (TuningKey(key))
+        return true;
+    return FieldKey(Field::NumTX, key);
+}
+
+void EntryPanel::EditRxLocator_GotFocus() {
+    SelectAll(EditRxLocator);
+}
+
+bool EntryPanel::EditRxLocator_KeyDown(const fw::Key &key) {
+    if (TuningKey(key))
+        return true;
+    return FieldKey(Field::Locator, key);
+}
+
+void EntryPanel::EditRxLocator_TextChange() {
+    const QDateTime utc = entry::UtcNow(state_);
+    const QString text = EditRxLocator->Text();
+    const QString locator = text.size() == 4 ? text + "II" : text;
+    if (Calculations::CheckLocatorIsValid(locator)) {
+        const int heading = Calculations::CalcHeading(state_.own.MyLocator, locator);
+        StaticDist->SetTextColor(QColor(0, 0, 200));
+        StaticDist->SetText(entry::DistanceLine(Calculations::CalcDist(state_.own.MyLocator, locator),
+                                                entry::UnitText(state_.times.DistancesIn), heading,
+                                                Calculations::CalcSunRise(locator, utc, -0.8333333333),
+                                                Calculations::CalcSunSet(locator, utc, -0.8333333333)));
+        state_.entry.hdg = heading;
+        CanDir->Refresh();
+    }
+    const bool fine = text.isEmpty() || (text.size() == 6 && Calculations::CheckLocatorIsValid(text));
+    EditRxLocator->SetBackColor(fine ? QColor(243, 255, 231) : QColor(255, 128, 144));
+}
+
+} // namespace tarvik
