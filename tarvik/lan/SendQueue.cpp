@@ -108,7 +108,15 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     if (pending_ > 0)
         --pending_;
     inflight_.erase(it);
+    Heard();
     return true;
+}
+
+// The partner is there: what waited for it goes again at the base wait.
+void SendQueue::Heard() {
+    for (InFlightEntry &f : inflight_)
+        if (f.held)
+            f.rto = BaseRto();
 }
 
 std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QString &id) {
@@ -119,19 +127,27 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     SyncQueries::Entry e{it->id, KindText(it->kind), it->value};
     const QString text = DescribeEntry(it->kind, it->value);
     inflight_.erase(it);
+    Heard();
     Drop(c, e.id, text);
     return e;
 }
 
 void SendQueue::Retransmit(SendContext &c) {
+    bool probed = false;
     for (InFlightEntry &f : inflight_) {
         if (f.lastSent + f.rto > c.now)
             continue;
         // A partner that answered since the entry went is there, and the entry was lost: it
-        // goes again at the base wait. A silent partner gets twice the wait before.
-        f.rto = heardAt_ > f.lastSent ? BaseRto() : std::min(f.rto * 2, settings_.maxRtoMs);
-        Send(c, f);
+        // goes again at the base wait. A silent partner gets twice the wait before, and only
+        // the oldest entry due goes to it; the others wait for its answer.
+        const bool heard = heardAt_ > f.lastSent;
+        f.rto = heard ? BaseRto() : std::min(f.rto * 2, settings_.maxRtoMs);
         f.lastSent = c.now;
+        f.held = !heard && probed;
+        if (f.held)
+            continue;
+        probed = probed || !heard;
+        Send(c, f);
         ++f.attempts;
     }
 }

@@ -5,10 +5,12 @@
 // window); a deletion, edit or note goes alone, once everything before it is acknowledged,
 // so that it never overtakes the QSO it names. An entry not acknowledged in time goes again:
 // at the wait from the measured round trip while the partner answers other entries (the
-// datagram was lost), after twice the wait before while it is silent (up to a limit). An
-// acknowledged entry leaves the table in the next Flush. When nothing is left the end mark
-// goes once. Entries that cannot be sent (a kind the queue does not know, a text too long for
-// a datagram) and entries the partner cannot apply are dropped and reported.
+// datagram was lost), after twice the wait before while it is silent (up to 1 s, so that a
+// run of losses costs seconds, not minutes); to a silent partner only the oldest entry due
+// goes, and the others follow at the base wait once it answers. An acknowledged entry leaves
+// the table in the next Flush. When nothing is left the end mark goes once. Entries that
+// cannot be sent (a kind the queue does not know, a text too long for a datagram) and
+// entries the partner cannot apply are dropped and reported.
 
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/Transport.h"
@@ -25,7 +27,7 @@ struct SendSettings {
     int window = 32;         // AddQSO entries on their way at once
     int initialRtoMs = 300;  // wait before a first repeat, until round trips are measured
     int minRtoMs = 60;       // shortest wait
-    int maxRtoMs = 8000;     // longest wait between repeats
+    int maxRtoMs = 1000;     // longest wait between repeats
     int pacedStartMs = 2000; // first send after a pairing
 };
 
@@ -76,10 +78,12 @@ private:
         QString value;
         qint64 firstSent = 0, lastSent = 0;
         int attempts = 0, rto = 0;
+        bool held = false; // not sent at its last turn: the partner was silent
     };
     int BaseRto() const;
     bool Fetch(SendContext &c);
     bool Send(SendContext &c, const InFlightEntry &e);
+    void Heard();
     void Drop(SendContext &c, std::int64_t id, const QString &why);
     std::deque<InFlightEntry>::iterator Find(const QString &id);
 

@@ -31,7 +31,8 @@ public:
 };
 
 // Entries whose datagrams were lost go again at the wait the round trips give while the
-// partner answers other entries; once it is silent, each wait is twice the one before.
+// partner answers other entries; once it is silent, each wait is twice the one before (1 s
+// at most) and only the oldest entry goes; its answer brings the others back at the base wait.
 TEST(SendQueue, ALostEntryGoesAgainAtTheBaseWaitWhileThePartnerAnswers) {
     QTemporaryDir dir;
     fw::Database db;
@@ -62,11 +63,13 @@ TEST(SendQueue, ALostEntryGoesAgainAtTheBaseWaitWhileThePartnerAnswers) {
         qint64 nextDue;
     };
     const Step steps[] = {
-        {50, 1, 1, 300},                       // round trip 50 ms: the base wait becomes 150 ms
-        {300, -1, 2, 450},                     // no answer for 1, 3, 4: the partner answered since, so 150 ms
-        {320, 2, 2, 450},   {450, -1, 3, 600}, // answered again since the last repeat: 150 ms again
-        {600, -1, 4, 900},                     // silent since: twice the wait
-        {900, -1, 5, 1500},
+        {50, 1, 1, 300},   // round trip 50 ms: the base wait becomes 150 ms
+        {300, -1, 2, 450}, // no answer for 1, 3, 4: the partner answered since, so 150 ms
+        {320, 2, 2, 450},    {450, -1, 3, 600},   // answered again since the last repeat: 150 ms again
+        {600, -1, 4, 900},                        // silent since: twice the wait, and 1 goes alone
+        {900, -1, 5, 1500},  {1500, -1, 6, 2500}, // 1 s at most
+        {2500, -1, 7, 3500}, {2600, 0, 7, 2650},  // 1 answered: 4, held back, is due at the base wait
+        {2650, -1, 7, 2800},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.now);
@@ -80,8 +83,10 @@ TEST(SendQueue, ALostEntryGoesAgainAtTheBaseWaitWhileThePartnerAnswers) {
         EXPECT_EQ(net.Times(id[0]), s.firstSent);
         EXPECT_EQ(queue.NextDue(), s.nextDue);
     }
-    EXPECT_EQ(net.Times(id[3]), net.Times(id[0])); // entry 4 went along with it
-    EXPECT_EQ(SyncQueries::PendingCount(db, "xB_b_rsd"), 2);
+    // Entry 4 went with entry 1 while the partner answered (at 0, 300 and 450), not while it
+    // was silent, and again once it answered.
+    EXPECT_EQ(net.Times(id[3]), 4);
+    EXPECT_EQ(SyncQueries::PendingCount(db, "xB_b_rsd"), 1);
 }
 
 } // namespace
