@@ -2,6 +2,7 @@
 
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logdb/SyncQueries.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,7 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
-                .arg(s.Db().SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue())
+                .arg(SetupQueries::QsoCount(s.Db(), std::nullopt))
                 .arg(s.Score().TotalPoints().score)
                 .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
                 .arg(r.unkeyed)

@@ -37,7 +37,8 @@ protected:
 
     // A station at 10.0.0.<n+1> with the log <name>.rsd, link started.
     // answers: what its operator answers to every question.
-    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {}, bool answers = true) {
+    LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {},
+                    bool answers = true) {
         Node n;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
         n.transport = net.Join(n.ip);
