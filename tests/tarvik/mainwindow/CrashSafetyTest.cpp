@@ -6,7 +6,6 @@
 #include "SaveWindowSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -65,7 +64,9 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
     ASSERT_TRUE(DBModul::CreateLogFile(path, 6, {}));
 
     std::mt19937 rng(20240316);
-    std::uniform_int_distribution<int> killAfterMs(0, 120);
+    // Killed after a random number of QSOs shown in this run, not after a time: on a fast
+    // machine a whole run fits in any time budget, and the kills must still come.
+    std::uniform_int_distribution<int> killAfterQsos(1, 25);
     const QRegularExpression logged("^LOGGED (\\S+) (\\d+)$");
     QMap<QString, QString> shown; // call -> id
     int kills = 0;
@@ -94,17 +95,14 @@ TEST(CrashSafety, KilledWhileLoggingLosesNothing) {
                     shown.insert(m.captured(1), m.captured(2));
             }
         };
-        const int deadline = killAfterMs(rng);
         const qsizetype shownBefore = shown.size();
-        QElapsedTimer sinceFirst;
+        const qsizetype killAt = shownBefore + killAfterQsos(rng);
         while (child.state() != QProcess::NotRunning) {
             child.waitForReadyRead(5);
-            const int before = int(shown.size());
             take();
-            if (!sinceFirst.isValid() && int(shown.size()) > before)
-                sinceFirst.start();
-            // The last run (most QSOs logged) finishes on its own.
-            if (sinceFirst.isValid() && sinceFirst.elapsed() >= deadline && shown.size() < kQsos - 20) {
+            // The child goes on logging while this reads, so the kill lands at any step of a
+            // QSO. The last run (most QSOs logged) finishes on its own.
+            if (shown.size() >= killAt && shown.size() < kQsos - 20) {
                 ::kill(pid_t(child.processId()), SIGKILL);
                 ++kills;
                 break;
