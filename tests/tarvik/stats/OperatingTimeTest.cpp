@@ -50,13 +50,15 @@ TEST(LogTime, TimesOfTheLogAreReadAsUtc) {
         SCOPED_TRACE(c.text);
         const QDateTime t = ParseSqlDateTime(QString::fromLatin1(c.text));
         EXPECT_EQ(t.isValid() ? t.toString(Qt::ISODate) : QString(), QString::fromLatin1(c.utc));
-        if (t.isValid())
+        if (t.isValid()) {
             EXPECT_EQ(t.timeSpec(), Qt::UTC);
+        }
         // What the general parser makes of it, read as UTC.
         QDateTime general =
             QDateTime::fromString(QString::fromLatin1(c.text).trimmed(), "yyyy-MM-dd HH:mm:ss");
-        if (general.isValid())
+        if (general.isValid()) {
             EXPECT_EQ(QDateTime(general.date(), general.time(), Qt::UTC), t);
+        }
     }
 }
 
