@@ -1,9 +1,10 @@
 // Entry-line speed on a 50,000-QSO WWDX log of made-up traffic (calls from MASTER.SCP) and a
 // callsign database built from MASTER.SCP by Callimport's importer. Prints:
 //   entry_keystroke_p99_ms   the live check of one keystroke (99th percentile)
-//   entry_partial_search_ms  the partial-call search, the slowest of texts of 2, 3 and 4
-//                            characters (99th percentile of each; the 2-character text is
-//                            searched as if it were long enough)
+//   entry_partial_search_ms  the partial-call search, the slower of texts of 3 and 4 characters
+//                            (99th percentile of each), as the call field starts it from 3
+//                            characters on; 2-character texts, which it never searches, are
+//                            timed too (error output) as the worst case of the tables
 //   entry_similar_calls_ms   similar calls of a 6-character call (99th percentile)
 //   entry_prev_qso_ms        Space in the call field: previous-QSO check, announcement and
 //                            similar calls (99th percentile)
@@ -160,7 +161,8 @@ int main(int argc, char **argv) {
             "partial search, %d characters: mean %.3f ms, p99 %.3f ms, slowest \"%s\" %.3f ms, up to %d "
             "calls of the callsign database\n",
             length, s.Mean(), s.P99(), qPrintable(slowest), slowestMs, longest);
-        partial = std::max(partial, s.P99());
+        if (length >= 3)
+            partial = std::max(partial, s.P99());
     }
     // The same on the worker, as the window runs it: from the start to the result on the main thread.
     {
