@@ -166,6 +166,9 @@ void Application::SetApplicationFont() {
             break;
         }
     f.setPixelSize(12);
+    // Calls, numbers and captions are Latin text: laid out without shaping (no kerning or
+    // ligatures) it costs a fraction at every repaint. Scripts that need shaping are still shaped.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(f);
 }
 

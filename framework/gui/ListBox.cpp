@@ -197,7 +197,11 @@ public:
             o.backgroundBrush = Qt::NoBrush;
             o.state &= ~QStyle::State_Selected;
         }
-        style->drawControl(QStyle::CE_ItemViewItem, &o, p, view);
+        // A painted background without selection or focus leaves the style nothing to draw.
+        if (!custom || (o.state & QStyle::State_HasFocus) ||
+            o.features.testFlag(QStyleOptionViewItem::HasCheckIndicator) ||
+            o.features.testFlag(QStyleOptionViewItem::HasDecoration))
+            style->drawControl(QStyle::CE_ItemViewItem, &o, p, view);
 
         if (lb_->CellTextPaint) {
             p->save();

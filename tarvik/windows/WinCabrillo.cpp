@@ -25,7 +25,7 @@ Place LabelPlace(int i) {
     case 2:
         return {320, 30, 71};
     case 3:
-        return {15, 60, 140};
+        return {15, 60, 144};
     case 4:
         return {320, 60, 130};
     case 5:
@@ -41,7 +41,7 @@ Place LabelPlace(int i) {
     case 10:
         return {320, 150, 130};
     case 11:
-        return {15, 180, 130};
+        return {15, 180, 144};
     case 12:
         return {320, 180, 160};
     case 13:
