@@ -74,6 +74,13 @@ const TRCVR::RadioKeyer *RigKeyerOf(int trxType) {
     return keyer.wordLimit > 0 ? &keyer : nullptr;
 }
 
+bool RigKeyerFeeding(int trxType, bool bufferPollOn, bool transmitPollOn, const QString &queue) {
+    if (bufferPollOn)
+        return true;
+    const TRCVR::RadioKeyer *rig = RigKeyerOf(trxType);
+    return rig && !rig->bufferPoll && transmitPollOn && !queue.isEmpty();
+}
+
 RigKeyerSend StartRigKeyer(const QString &text, int trxType, bool feeding, const QString &queue) {
     RigKeyerSend s;
     const TRCVR::RadioKeyer *rig = RigKeyerOf(trxType);

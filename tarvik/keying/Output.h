@@ -66,6 +66,9 @@ struct RigKeyerSend {
     bool startPoll = false;            // start the buffer poll ("KY;" every 200 ms)
     bool startTransmitPoll = false;    // K3: words wait; its transmit poll drains them
 };
+// The radio's keyer is still being fed the queue: by its buffer poll, or, for a radio whose
+// waiting words are drained by the transmit poll, by that poll while words wait.
+bool RigKeyerFeeding(int trxType, bool bufferPollOn, bool transmitPollOn, const QString &queue);
 // feeding: the buffer poll runs (the text joins the queue after a blank). A
 // word longer than the command's 24 characters is split over several commands.
 RigKeyerSend StartRigKeyer(const QString &text, int trxType, bool feeding, const QString &queue);

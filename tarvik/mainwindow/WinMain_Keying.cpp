@@ -220,10 +220,9 @@ void WinMain::SendCW(const QString &text) {
 
 void WinMain::SendRigKeyer(const QString &text) {
     const int type = Rig().state.TRXType;
-    // The radio is still being fed: by its buffer poll, or (K3) by its transmit poll.
     const bool feeding =
-        TimerKenwoodCW->Mode() != fw::Timer::ModeOff ||
-        (type == 12 && TimerK3askPTT->Mode() != fw::Timer::ModeOff && !state_.keyer.CWtoSend.isEmpty());
+        keying::RigKeyerFeeding(type, TimerKenwoodCW->Mode() != fw::Timer::ModeOff,
+                                TimerK3askPTT->Mode() != fw::Timer::ModeOff, state_.keyer.CWtoSend);
     const keying::RigKeyerSend s = keying::StartRigKeyer(text, type, feeding, state_.keyer.CWtoSend);
     state_.keyer.CWtoSend = s.queue;
     if (s.startPoll) {

@@ -109,6 +109,26 @@ TEST(CwOutput, RadioKeyerTextWhileFeedingJoinsTheQueue) {
     EXPECT_EQ(s.queue, "DE DL1ABC TU");
 }
 
+TEST(CwOutput, RadioKeyerIsFedByItsOwnPoll) {
+    struct Case {
+        const char *name;
+        int type;
+        bool bufferPoll, transmitPoll;
+        const char *queue;
+        bool feeding;
+    } const cases[] = {
+        {"ts570 buffer poll", 1, true, false, "", true},
+        {"ts570 transmit poll only", 1, false, true, "TEST", false},
+        {"k3 transmit poll with words", 12, false, true, "TEST", true},
+        {"k3 transmit poll, nothing waits", 12, false, true, "", false},
+        {"k3 no poll", 12, false, false, "TEST", false},
+        {"ts590 transmit poll only", 16, false, true, "TEST", false},
+        {"radio without keyer", 5, false, true, "TEST", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RigKeyerFeeding(c.type, c.bufferPoll, c.transmitPoll, c.queue), c.feeding) << c.name;
+}
+
 TEST(CwOutput, NoTextIsLostOverSeveralCommands) {
     // 60 characters through the first command and the rest queued: all of it goes out.
     const QString text = "CQ CQ CONTEST DE DL1ABC DL1ABC ABCDEFGHIJKLMNOPQRSTUVWXYZ TEST";
