@@ -72,18 +72,26 @@ void UdpGroupSocket::Fail(int code) {
         Error(code);
 }
 
+QUdpSocket *UdpGroupSocket::BindShared(QObject *parent, const QHostAddress &address, int port, int &error) {
+    auto *socket = new QUdpSocket(parent);
+    if (!socket->bind(address, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        error = int(socket->error());
+        socket->deleteLater();
+        return nullptr;
+    }
+    socket->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(255));
+    return socket;
+}
+
 bool UdpGroupSocket::Bind(int port) {
     Close();
-    socket_ = new QUdpSocket(this);
-    if (!socket_->bind(BindAddress, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        const int code = int(socket_->error());
-        socket_->deleteLater();
-        socket_ = nullptr;
+    int code = 0;
+    socket_ = BindShared(this, BindAddress, port, code);
+    if (!socket_) {
         Fail(code);
         return false;
     }
     port_ = socket_->localPort();
-    socket_->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(255));
     SendToSelf = true;
     loopback_ = -1;
     ApplyLoopback(true);

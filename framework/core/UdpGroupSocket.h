@@ -69,6 +69,9 @@ public:
     static QByteArray Encode(qint32 command, const QString &text);
     // The group's multicast address (239.x.y.z) from a hash of the lower-cased name.
     static QHostAddress GroupAddressOf(const QString &group);
+    // A socket bound for group traffic: shared with the other stations of this host, multicast
+    // reaching every hop. nullptr when the bind failed; error then holds the socket's error.
+    static QUdpSocket *BindShared(QObject *parent, const QHostAddress &address, int port, int &error);
 
     explicit UdpGroupSocket(QObject *parent = nullptr);
     ~UdpGroupSocket() override; // unregisters and closes

@@ -58,16 +58,13 @@ bool LanSocket::Fits(int command, const QString &text) const {
 
 bool LanSocket::Open(int port) {
     Close();
-    socket_ = new QUdpSocket(this);
-    if (!socket_->bind(BindAddress, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        const int code = int(socket_->error());
-        socket_->deleteLater();
-        socket_ = nullptr;
+    int code = 0;
+    socket_ = UdpGroupSocket::BindShared(this, BindAddress, port, code);
+    if (!socket_) {
         Fail(code);
         return false;
     }
     port_ = socket_->localPort();
-    socket_->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(255));
     socket_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(0)); // own messages stay here
     connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadAll(); });
     multicast_ = UdpGroupSocket::GroupAddressOf(kGroup);
