@@ -21,8 +21,9 @@ bool KnownMissing(fw::Database &db, const QString &table) {
     return st.ColumnInt(0) == 0;
 }
 
-// The rows of a query on one table; `table` names it in the reports.
-TableRows ReadRows(fw::Database &db, const QString &sql, const QString &table) {
+// The rows of a query on one table; `table` names it in the reports. Rows go to sink when
+// there is one, else into the result.
+TableRows ReadRows(fw::Database &db, const QString &sql, const QString &table, const RowSink &sink = {}) {
     TableRows out;
     db.ClearError();
     fw::Statement st(db, sql);
@@ -30,12 +31,16 @@ TableRows ReadRows(fw::Database &db, const QString &sql, const QString &table) {
         const int n = st.ColumnCount();
         for (int i = 0; i < n; ++i)
             out.columns << st.ColumnName(i);
+        QStringList row;
         while (st.Step()) {
-            QStringList row;
+            row.clear();
             row.reserve(n);
             for (int i = 0; i < n; ++i)
                 row << (st.ColumnIsNull(i) ? QString() : st.ColumnText(i));
-            out.rows.push_back(std::move(row));
+            if (sink)
+                sink(out.columns, row);
+            else
+                out.rows.push_back(std::move(row));
         }
         if (st.Error())
             out.error = st.ErrorMessage();
@@ -54,6 +59,15 @@ TableRows ReadRows(fw::Database &db, const QString &sql, const QString &table) {
 
 TableRows ReadTable(fw::Database &db, const QString &table) {
     return ReadRows(db, "select * from " + fw::SafeIdentifier(table), table);
+}
+
+TableRows ReadTable(fw::Database &db, const QString &table, const RowSink &sink) {
+    return ReadRows(db, "select * from " + fw::SafeIdentifier(table), table, sink);
+}
+
+qint64 CountRows(fw::Database &db, const QString &table) {
+    fw::Statement st(db, "select count(*) from " + fw::SafeIdentifier(table));
+    return st.IsValid() && st.Step() ? qint64(st.ColumnInt(0)) : -1;
 }
 
 TableRows ReadSubAreas(fw::Database &db) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace fw {
@@ -23,6 +24,12 @@ struct TableRows {
 
 // All rows of table `table` ("select *"), fields as text by position.
 TableRows ReadTable(fw::Database &db, const QString &table);
+// The same, each row handed to sink as it is read and not kept (rows stays empty): a large
+// table is never held twice. The columns are known before the first row.
+using RowSink = std::function<void(const QStringList &columns, const QStringList &row)>;
+TableRows ReadTable(fw::Database &db, const QString &table, const RowSink &sink);
+// The table's row count; -1 when it cannot be counted.
+qint64 CountRows(fw::Database &db, const QString &table);
 // The rows of `area` that are sub-areas, without the zone rows of one call or prefix
 // (labels "=CALL" and "PREFIX*"), which are most of the table.
 TableRows ReadSubAreas(fw::Database &db);

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace DXCC {
 
@@ -31,10 +32,26 @@ bool Editor() {
     return gRules == Rules::Editor;
 }
 
-// Upper-case key -> slots in table order.
+// Slots of one upper-case key in table order: the first by key, each next one by its slot
+// (0 ends the chain).
+struct Chains {
+    QHash<QString, qint32> first;
+    std::vector<qint32> next;
+    void Build(const std::vector<Prefixtype> &table, qint32 rows) {
+        first.clear();
+        first.reserve(rows);
+        next.assign(size_t(rows) + 1, 0);
+        for (qint32 i = rows; i >= 1; --i) { // backwards: each slot goes before the later ones
+            qint32 &head = first[table[size_t(i)].Pre.toUpper()];
+            next[size_t(i)] = head;
+            head = i;
+        }
+    }
+};
+
 struct Index {
-    QHash<QString, std::vector<qint32>> prefix;
-    QHash<QString, std::vector<qint32>> full;
+    Chains prefix;
+    Chains full;
     QHash<QString, qint32> entity; // first slot per key
     QHash<qint32, qint32> adif;    // first slot per ADIF number
     qint32 prefixRows = -1, fullRows = -1, entityRows = -1;
@@ -72,19 +89,13 @@ qint32 Used(qint32 count, size_t size) {
 
 void Build() {
     Index &x = Idx();
-    x.prefix.clear();
-    x.full.clear();
     x.entity.clear();
     x.adif.clear();
     const qint32 np = Used(prefixcount, Prefix.size());
     const qint32 nf = Used(FullCallCount, FullCall.size());
     const qint32 nd = Used(dxcount, DXEntry.size());
-    x.prefix.reserve(np);
-    for (qint32 i = 1; i <= np; ++i)
-        x.prefix[Prefix[i].Pre.toUpper()].push_back(i);
-    x.full.reserve(nf);
-    for (qint32 i = 1; i <= nf; ++i)
-        x.full[FullCall[i].Pre.toUpper()].push_back(i);
+    x.prefix.Build(Prefix, np);
+    x.full.Build(FullCall, nf);
     x.entity.reserve(nd);
     for (qint32 i = 1; i <= nd; ++i) {
         const QString k = DXEntry[i].DXCC.toUpper();
@@ -113,15 +124,15 @@ bool ValidOn(const Prefixtype &row, const QString &d) {
     return row.fromdate <= d && row.todate >= d;
 }
 
-QString SearchRows(const std::vector<Prefixtype> &table, const QHash<QString, std::vector<qint32>> &index,
-                   const QString &text, const QString &sqlDate) {
-    const auto it = index.constFind(text.toUpper());
-    if (it == index.constEnd())
+QString SearchRows(const std::vector<Prefixtype> &table, const Chains &index, const QString &text,
+                   const QString &sqlDate) {
+    const auto it = index.first.constFind(text.toUpper());
+    if (it == index.first.constEnd())
         return QString();
     const QString d = sqlDate.left(10);
-    for (qint32 slot : *it)
-        if (ValidOn(table[slot], d))
-            return table[slot].DXCC;
+    for (qint32 slot = *it; slot > 0; slot = index.next[size_t(slot)])
+        if (ValidOn(table[size_t(slot)], d))
+            return table[size_t(slot)].DXCC;
     return QString();
 }
 
@@ -133,32 +144,52 @@ struct Tables {
     ZoneTables zones;
 };
 
-// One table read through; a table that exists but could not be read to its end is noted in
-// `damaged` ("prefix: <reason>") with the rows read before the fault kept.
-CountryDb::TableRows ReadChecked(fw::Database &db, const QString &table, QStringList &damaged) {
-    CountryDb::TableRows t = CountryDb::ReadTable(db, table);
+// One table read through, each row handed to sink; a table that exists but could not be read
+// to its end is noted in `damaged` ("prefix: <reason>") with the rows read before the fault kept.
+// Rows are taken one at a time, so that what a row leaves in memory lies together.
+void ReadChecked(fw::Database &db, const QString &table, QStringList &damaged,
+                 const CountryDb::RowSink &sink) {
+    const CountryDb::TableRows t = CountryDb::ReadTable(db, table, sink);
     if (!t.Complete())
         damaged << table + QStringLiteral(": ") + t.error;
-    return t; // a missing table: no rows, no message
+    // a missing table: no rows, no message
+}
+
+// Column positions by name, looked up at the first row; a missing column reads as empty text.
+template <size_t N> struct Columns {
+    std::array<const char *, N> names;
+    std::array<int, N> at{};
+    bool known = false;
+    void Find(const QStringList &columns) {
+        if (known)
+            return;
+        for (size_t i = 0; i < N; ++i)
+            at[i] = int(columns.indexOf(QLatin1String(names[i]), 0));
+        known = true;
+    }
+};
+
+template <typename T> void ReserveFor(fw::Database &db, const QString &table, std::vector<T> &out) {
+    const qint64 n = CountryDb::CountRows(db, table);
+    if (n > 0)
+        out.reserve(out.size() + size_t(n));
 }
 
 void ReadRows(fw::Database &db, const QString &table, std::vector<Prefixtype> &out, QStringList &damaged) {
-    const CountryDb::TableRows t = ReadChecked(db, table, damaged);
-    // Columns by name, looked up once; a missing column reads as empty text.
-    auto col = [&](const char *name) { return int(t.columns.indexOf(QLatin1String(name), 0)); };
-    const int cPre = col("prefix"), cDxcc = col("dxcc"), cFrom = col("fromdate"), cTo = col("todate");
+    ReserveFor(db, table, out);
+    Columns<4> c{{"prefix", "dxcc", "fromdate", "todate"}};
     // The entity keys and dates that many rows hold are kept once for all of them.
     QSet<QString> shared;
     auto keep = [&shared](const QString &text) { return *shared.insert(text); };
-    out.reserve(out.size() + t.rows.size());
-    for (const QStringList &r : t.rows) {
+    ReadChecked(db, table, damaged, [&](const QStringList &columns, const QStringList &r) {
+        c.Find(columns);
         Prefixtype p;
-        p.Pre = r.value(cPre);
-        p.DXCC = keep(r.value(cDxcc));
-        p.fromdate = keep(r.value(cFrom));
-        p.todate = keep(r.value(cTo));
+        p.Pre = r.value(c.at[0]);
+        p.DXCC = keep(r.value(c.at[1]));
+        p.fromdate = keep(r.value(c.at[2]));
+        p.todate = keep(r.value(c.at[3]));
         out.push_back(std::move(p));
-    }
+    });
 }
 
 qint32 Whole(const QString &text) {
@@ -168,19 +199,18 @@ qint32 Whole(const QString &text) {
 // The area rows that override zones ("=CALL", "PREFIX*"); sub-area rows are left to the
 // windows that list them.
 void ReadZoneOverrides(fw::Database &db, ZoneTables &zones, QStringList &damaged) {
-    const CountryDb::TableRows t = ReadChecked(db, QStringLiteral("area"), damaged);
-    auto col = [&](const char *name) { return int(t.columns.indexOf(QLatin1String(name), 0)); };
-    const int cDxcc = col("dxcc"), cArea = col("area"), cZone = col("zone"), cItu = col("itu");
-    for (const QStringList &r : t.rows) {
-        const QString label = r.value(cArea).trimmed().toUpper();
+    Columns<4> c{{"dxcc", "area", "zone", "itu"}};
+    ReadChecked(db, QStringLiteral("area"), damaged, [&](const QStringList &columns, const QStringList &r) {
+        c.Find(columns);
+        const QString label = r.value(c.at[1]).trimmed().toUpper();
         if (!IsZoneOverrideLabel(label))
-            continue;
+            return;
         const bool call = label.startsWith(QLatin1Char(CountryDb::kZoneCallMark));
         QHash<QString, ZoneOverride> &table = call ? zones.calls : zones.prefixes;
-        const QString key = ZoneKey(call ? label.mid(1) : label.chopped(1), r.value(cDxcc));
+        const QString key = ZoneKey(call ? label.mid(1) : label.chopped(1), r.value(c.at[0]));
         if (!table.contains(key))
-            table.insert(key, ZoneOverride{Whole(r.value(cZone)), Whole(r.value(cItu))});
-    }
+            table.insert(key, ZoneOverride{Whole(r.value(c.at[2])), Whole(r.value(c.at[3]))});
+    });
 }
 
 void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
@@ -190,22 +220,21 @@ void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
         std::stable_sort(t.prefix.begin() + qsizetype(firstPrefix), t.prefix.end(),
                          [](const Prefixtype &x, const Prefixtype &y) { return x.Pre < y.Pre; });
     ReadRows(db, QStringLiteral("fullcalls"), t.full, damaged);
-    const CountryDb::TableRows rows = ReadChecked(db, QStringLiteral("dxcc"), damaged);
-    auto col = [&](const char *name) { return int(rows.columns.indexOf(QLatin1String(name), 0)); };
-    const int cDxcc = col("dxcc"), cCntry = col("cntry"), cCnt = col("cnt"), cItu = col("itu"),
-              cZone = col("zone"), cAdif = col("adif"), cLoc = col("locator");
-    t.entities.reserve(t.entities.size() + rows.rows.size());
-    for (const QStringList &r : rows.rows) {
-        Country c;
-        c.DXCC = r.value(cDxcc);
-        c.Cntry = r.value(cCntry);
-        c.Cnt = r.value(cCnt);
-        c.ITU = Whole(r.value(cItu));
-        c.Zone = Whole(r.value(cZone));
-        c.ADIF = Whole(r.value(cAdif));
-        c.Locator = r.value(cLoc);
-        t.entities.push_back(std::move(c));
-    }
+    const QString dxcc = QStringLiteral("dxcc");
+    ReserveFor(db, dxcc, t.entities);
+    Columns<7> c{{"dxcc", "cntry", "cnt", "itu", "zone", "adif", "locator"}};
+    ReadChecked(db, dxcc, damaged, [&](const QStringList &columns, const QStringList &r) {
+        c.Find(columns);
+        Country e;
+        e.DXCC = r.value(c.at[0]);
+        e.Cntry = r.value(c.at[1]);
+        e.Cnt = r.value(c.at[2]);
+        e.ITU = Whole(r.value(c.at[3]));
+        e.Zone = Whole(r.value(c.at[4]));
+        e.ADIF = Whole(r.value(c.at[5]));
+        e.Locator = r.value(c.at[6]);
+        t.entities.push_back(std::move(e));
+    });
     ReadZoneOverrides(db, t.zones, damaged);
 }
 
