@@ -10,6 +10,7 @@
 // Tables and look-ups belong to the main thread; the band/mode conversions keep
 // no state and may be called from any thread.
 
+#include "common/country/PrefixTable.h"
 #include "common/country/Records.h"
 #include "framework/core/Date.h"
 
@@ -24,9 +25,9 @@
 namespace DXCC {
 
 // ---- tables ---------------------------------------------------------------
-extern std::vector<Prefixtype> Prefix; // WAE prefixes first (when loaded), then DXCC
+extern PrefixTable Prefix; // WAE prefixes first (when loaded), then DXCC
 extern qint32 prefixcount;
-extern std::vector<Prefixtype> FullCall; // exceptions by whole call; Pre = call
+extern PrefixTable FullCall; // exceptions by whole call; Pre = call
 extern qint32 FullCallCount;
 extern std::vector<Country> DXEntry; // WAE entities first (when loaded), then DXCC
 extern qint32 dxcount;

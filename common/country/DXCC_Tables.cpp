@@ -9,16 +9,15 @@
 #include "framework/core/Database.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <array>
 
 namespace DXCC {
 
-std::vector<Prefixtype> Prefix(1);
+PrefixTable Prefix(1);
 qint32 prefixcount = 0;
-std::vector<Prefixtype> FullCall(1);
+PrefixTable FullCall(1);
 qint32 FullCallCount = 0;
 std::vector<Country> DXEntry(1);
 qint32 dxcount = 0;
@@ -32,21 +31,41 @@ bool Editor() {
     return gRules == Rules::Editor;
 }
 
-// Slots of one upper-case key in table order: the first by key, each next one by its slot
-// (0 ends the chain).
-struct Chains {
-    QHash<QString, qint32> first;
-    std::vector<qint32> next;
-    void Build(const std::vector<Prefixtype> &table, qint32 rows) {
-        first.clear();
-        first.reserve(rows);
-        next.assign(size_t(rows) + 1, 0);
+// The slots of a table by upper-case key: an open hash table holds the first slot of each key,
+// and each slot the next slot of its key (0 ends the chain), so the slots of one key come in
+// table order.
+class Chains {
+public:
+    void Build(const PrefixTable &table, qint32 rows) {
+        size_t size = 16;
+        while (size < size_t(rows) * 2)
+            size *= 2;
+        first_.assign(size, 0);
+        first_.shrink_to_fit();
+        next_.assign(size_t(rows) + 1, 0);
+        next_.shrink_to_fit();
         for (qint32 i = rows; i >= 1; --i) { // backwards: each slot goes before the later ones
-            qint32 &head = first[table[size_t(i)].Pre.toUpper()];
-            next[size_t(i)] = head;
+            qint32 &head = first_[Bucket(table, table.Key(size_t(i)))];
+            next_[size_t(i)] = head;
             head = i;
         }
     }
+    // The first slot of the key, 0 for none.
+    qint32 First(const PrefixTable &table, QStringView key) const {
+        return first_.empty() ? 0 : first_[Bucket(table, key)];
+    }
+    qint32 Next(qint32 slot) const { return next_[size_t(slot)]; }
+
+private:
+    // The bucket that holds the key, or the empty one where it would go.
+    size_t Bucket(const PrefixTable &table, QStringView key) const {
+        const size_t mask = first_.size() - 1;
+        for (size_t b = qHash(key) & mask;; b = (b + 1) & mask)
+            if (first_[b] == 0 || table.Key(size_t(first_[b])) == key)
+                return b;
+    }
+    std::vector<qint32> first_;
+    std::vector<qint32> next_;
 };
 
 struct Index {
@@ -55,8 +74,7 @@ struct Index {
     QHash<QString, qint32> entity; // first slot per key
     QHash<qint32, qint32> adif;    // first slot per ADIF number
     qint32 prefixRows = -1, fullRows = -1, entityRows = -1;
-    const void *prefixData = nullptr;
-    const void *fullData = nullptr;
+    quint64 prefixVersion = 0, fullVersion = 0;
     const void *entityData = nullptr;
 };
 
@@ -107,39 +125,33 @@ void Build() {
     x.prefixRows = prefixcount;
     x.fullRows = FullCallCount;
     x.entityRows = dxcount;
-    x.prefixData = Prefix.data();
-    x.fullData = FullCall.data();
+    x.prefixVersion = Prefix.Version();
+    x.fullVersion = FullCall.Version();
     x.entityData = DXEntry.data();
 }
 
 const Index &Current() {
     const Index &x = Idx();
     if (x.prefixRows != prefixcount || x.fullRows != FullCallCount || x.entityRows != dxcount ||
-        x.prefixData != Prefix.data() || x.fullData != FullCall.data() || x.entityData != DXEntry.data())
+        x.prefixVersion != Prefix.Version() || x.fullVersion != FullCall.Version() ||
+        x.entityData != DXEntry.data())
         Build();
     return Idx();
 }
 
-bool ValidOn(const Prefixtype &row, const QString &d) {
-    return row.fromdate <= d && row.todate >= d;
-}
-
-QString SearchRows(const std::vector<Prefixtype> &table, const Chains &index, const QString &text,
+QString SearchRows(const PrefixTable &table, const Chains &index, const QString &text,
                    const QString &sqlDate) {
-    const auto it = index.first.constFind(text.toUpper());
-    if (it == index.first.constEnd())
-        return QString();
     const QString d = sqlDate.left(10);
-    for (qint32 slot = *it; slot > 0; slot = index.next[size_t(slot)])
-        if (ValidOn(table[size_t(slot)], d))
-            return table[size_t(slot)].DXCC;
+    for (qint32 slot = index.First(table, text.toUpper()); slot > 0; slot = index.Next(slot))
+        if (table.FromDate(size_t(slot)) <= d && table.ToDate(size_t(slot)) >= d)
+            return table.Dxcc(size_t(slot));
     return QString();
 }
 
 // Rows of one open file, appended to the tables being built.
 struct Tables {
-    std::vector<Prefixtype> prefix{Prefixtype{}};
-    std::vector<Prefixtype> full{Prefixtype{}};
+    PrefixTable prefix{1};
+    PrefixTable full{1};
     std::vector<Country> entities{Country{}};
     ZoneTables zones;
 };
@@ -169,26 +181,18 @@ template <size_t N> struct Columns {
     }
 };
 
-template <typename T> void ReserveFor(fw::Database &db, const QString &table, std::vector<T> &out) {
+template <typename T> void ReserveFor(fw::Database &db, const QString &table, T &out) {
     const qint64 n = CountryDb::CountRows(db, table);
     if (n > 0)
         out.reserve(out.size() + size_t(n));
 }
 
-void ReadRows(fw::Database &db, const QString &table, std::vector<Prefixtype> &out, QStringList &damaged) {
+void ReadRows(fw::Database &db, const QString &table, PrefixTable &out, QStringList &damaged) {
     ReserveFor(db, table, out);
     Columns<4> c{{"prefix", "dxcc", "fromdate", "todate"}};
-    // The entity keys and dates that many rows hold are kept once for all of them.
-    QSet<QString> shared;
-    auto keep = [&shared](const QString &text) { return *shared.insert(text); };
     ReadChecked(db, table, damaged, [&](const QStringList &columns, const QStringList &r) {
         c.Find(columns);
-        Prefixtype p;
-        p.Pre = r.value(c.at[0]);
-        p.DXCC = keep(r.value(c.at[1]));
-        p.fromdate = keep(r.value(c.at[2]));
-        p.todate = keep(r.value(c.at[3]));
-        out.push_back(std::move(p));
+        out.push_back(Prefixtype{r.value(c.at[0]), r.value(c.at[1]), r.value(c.at[2]), r.value(c.at[3])});
     });
 }
 
@@ -217,8 +221,7 @@ void ReadFile(fw::Database &db, Tables &t, QStringList &damaged) {
     const size_t firstPrefix = t.prefix.size();
     ReadRows(db, QStringLiteral("prefix"), t.prefix, damaged);
     if (Editor()) // the editor reads its prefixes sorted: among rows of one prefix the first wins
-        std::stable_sort(t.prefix.begin() + qsizetype(firstPrefix), t.prefix.end(),
-                         [](const Prefixtype &x, const Prefixtype &y) { return x.Pre < y.Pre; });
+        t.prefix.SortByPre(firstPrefix);
     ReadRows(db, QStringLiteral("fullcalls"), t.full, damaged);
     const QString dxcc = QStringLiteral("dxcc");
     ReserveFor(db, dxcc, t.entities);
@@ -258,6 +261,8 @@ bool Open(fw::Database &db, const QString &path, QString *error) {
 void Install(Tables &&t) {
     Prefix = std::move(t.prefix);
     FullCall = std::move(t.full);
+    Prefix.Squeeze();
+    FullCall.Squeeze();
     DXEntry = std::move(t.entities);
     prefixcount = static_cast<qint32>(Prefix.size()) - 1;
     FullCallCount = static_cast<qint32>(FullCall.size()) - 1;

@@ -1,0 +1,76 @@
+#include "common/country/PrefixTable.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace DXCC {
+
+namespace {
+
+std::atomic<quint64> gVersions{0};
+
+} // namespace
+
+PrefixTable::PrefixTable(size_t rows) : rows_(rows) {
+    Changed();
+}
+
+void PrefixTable::Changed() {
+    version_ = ++gVersions;
+}
+
+quint32 PrefixTable::Append(QStringView text) {
+    const auto start = static_cast<quint32>(pool_.size());
+    pool_.append(text);
+    return start;
+}
+
+quint32 PrefixTable::Shared(const QString &text) {
+    if (text.isEmpty())
+        return 0;
+    const auto it = textIds_.constFind(text);
+    if (it != textIds_.constEnd())
+        return *it;
+    const auto id = static_cast<quint32>(texts_.size());
+    texts_.push_back(text);
+    textIds_.insert(text, id);
+    return id;
+}
+
+Prefixtype PrefixTable::operator[](size_t i) const {
+    return Prefixtype{Pre(i).toString(), Dxcc(i), FromDate(i), ToDate(i)};
+}
+
+void PrefixTable::push_back(const Prefixtype &p) {
+    Row r;
+    r.pre = Append(p.Pre);
+    r.preLength = static_cast<quint32>(p.Pre.size());
+    const QString key = p.Pre.toUpper();
+    if (key == p.Pre) {
+        r.key = r.pre;
+    } else {
+        r.key = Append(key);
+    }
+    r.keyLength = static_cast<quint32>(key.size());
+    r.dxcc = Shared(p.DXCC);
+    r.from = Shared(p.fromdate);
+    r.to = Shared(p.todate);
+    rows_.push_back(r);
+    Changed();
+}
+
+void PrefixTable::Squeeze() {
+    rows_.shrink_to_fit();
+    pool_.squeeze();
+}
+
+void PrefixTable::SortByPre(size_t from) {
+    if (from >= rows_.size())
+        return;
+    std::stable_sort(rows_.begin() + qsizetype(from), rows_.end(), [this](const Row &a, const Row &b) {
+        return View(a.pre, a.preLength).compare(View(b.pre, b.preLength)) < 0;
+    });
+    Changed();
+}
+
+} // namespace DXCC

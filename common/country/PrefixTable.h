@@ -1,0 +1,59 @@
+#pragma once
+// The rows of the prefix table or of the full-call table, kept compact: every prefix or call
+// lies in one text pool, and the entity keys and dates, which many rows share, are kept once.
+// The table reads like a vector of Prefixtype (a row is handed out as a copy).
+
+#include "common/country/Records.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace DXCC {
+
+class PrefixTable {
+public:
+    // rows empty records.
+    explicit PrefixTable(size_t rows = 0);
+
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    Prefixtype operator[](size_t i) const;
+    void push_back(const Prefixtype &row);
+    void reserve(size_t rows) { rows_.reserve(rows); }
+    // Memory the rows no longer need is given back (when the table is complete).
+    void Squeeze();
+
+    // The row's prefix or call as stored, and upper-cased (the look-up key).
+    QStringView Pre(size_t i) const { return View(rows_[i].pre, rows_[i].preLength); }
+    QStringView Key(size_t i) const { return View(rows_[i].key, rows_[i].keyLength); }
+    const QString &Dxcc(size_t i) const { return texts_[rows_[i].dxcc]; }
+    const QString &FromDate(size_t i) const { return texts_[rows_[i].from]; }
+    const QString &ToDate(size_t i) const { return texts_[rows_[i].to]; }
+
+    // The rows from `from` on sorted by their stored text; rows of one text keep their order.
+    void SortByPre(size_t from);
+    // Another number after every change: indexes built on the table know when they are old.
+    quint64 Version() const { return version_; }
+
+private:
+    struct Row {
+        quint32 pre = 0, preLength = 0;
+        quint32 key = 0, keyLength = 0; // the same place as pre when it is upper-case already
+        quint32 dxcc = 0, from = 0, to = 0;
+    };
+    QStringView View(quint32 start, quint32 length) const { return QStringView(pool_).mid(start, length); }
+    quint32 Append(QStringView text);
+    quint32 Shared(const QString &text);
+    void Changed();
+
+    std::vector<Row> rows_;
+    QString pool_;
+    std::vector<QString> texts_{QString()}; // id 0: empty
+    QHash<QString, quint32> textIds_;
+    quint64 version_ = 0;
+};
+
+} // namespace DXCC
