@@ -31,40 +31,60 @@ bool Editor() {
     return gRules == Rules::Editor;
 }
 
-// The slots of a table by upper-case key: an open hash table holds the first slot of each key,
-// and each slot the next slot of its key (0 ends the chain), so the slots of one key come in
+// An open hash table of ids (1, 2, ...; 0 marks an empty bucket), each found by its text,
+// which keyOf(id) gives.
+class IdHash {
+public:
+    // Room for this many ids, every bucket empty.
+    void Reset(size_t ids) {
+        size_t size = 16;
+        while (size < ids * 2)
+            size *= 2;
+        buckets_.assign(size, 0);
+        buckets_.shrink_to_fit();
+    }
+    // The bucket of the key: its id, or 0 where it would go.
+    template <typename KeyOf> qint32 &At(QStringView key, const KeyOf &keyOf) {
+        return buckets_[Bucket(key, keyOf)];
+    }
+    template <typename KeyOf> qint32 Find(QStringView key, const KeyOf &keyOf) const {
+        return buckets_.empty() ? 0 : buckets_[Bucket(key, keyOf)];
+    }
+
+private:
+    template <typename KeyOf> size_t Bucket(QStringView key, const KeyOf &keyOf) const {
+        const size_t mask = buckets_.size() - 1;
+        for (size_t b = qHash(key) & mask;; b = (b + 1) & mask)
+            if (buckets_[b] == 0 || keyOf(buckets_[b]) == key)
+                return b;
+    }
+    std::vector<qint32> buckets_;
+};
+
+// The slots of a table by upper-case key: the hash holds the first slot of each key, and
+// each slot the next slot of its key (0 ends the chain), so the slots of one key come in
 // table order.
 class Chains {
 public:
     void Build(const PrefixTable &table, qint32 rows) {
-        size_t size = 16;
-        while (size < size_t(rows) * 2)
-            size *= 2;
-        first_.assign(size, 0);
-        first_.shrink_to_fit();
+        first_.Reset(size_t(rows));
         next_.assign(size_t(rows) + 1, 0);
         next_.shrink_to_fit();
+        const auto keyOf = [&table](qint32 slot) { return table.Key(size_t(slot)); };
         for (qint32 i = rows; i >= 1; --i) { // backwards: each slot goes before the later ones
-            qint32 &head = first_[Bucket(table, table.Key(size_t(i)))];
+            qint32 &head = first_.At(table.Key(size_t(i)), keyOf);
             next_[size_t(i)] = head;
             head = i;
         }
     }
     // The first slot of the key, 0 for none.
     qint32 First(const PrefixTable &table, QStringView key) const {
-        return first_.empty() ? 0 : first_[Bucket(table, key)];
+        return first_.Find(key, [&table](qint32 slot) { return table.Key(size_t(slot)); });
     }
     qint32 Next(qint32 slot) const { return next_[size_t(slot)]; }
 
 private:
-    // The bucket that holds the key, or the empty one where it would go.
-    size_t Bucket(const PrefixTable &table, QStringView key) const {
-        const size_t mask = first_.size() - 1;
-        for (size_t b = qHash(key) & mask;; b = (b + 1) & mask)
-            if (first_[b] == 0 || table.Key(size_t(first_[b])) == key)
-                return b;
-    }
-    std::vector<qint32> first_;
+    IdHash first_;
     std::vector<qint32> next_;
 };
 
@@ -83,10 +103,51 @@ Index &Idx() {
     return idx;
 }
 
-// Zone overrides by upper-case call or prefix and entity key (ZoneKey); the first row wins.
+// Zone overrides by key (ZoneKey), the keys in one text pool; the first row of a key wins.
+class ZoneTable {
+public:
+    void Add(const QString &key, ZoneOverride zones) {
+        entries_.push_back(Entry{quint32(pool_.size()), quint32(key.size()), zones});
+        pool_.append(key);
+    }
+    // Ready for look-ups, once every row is added.
+    void Seal() {
+        pool_.squeeze();
+        entries_.shrink_to_fit();
+        hash_.Reset(entries_.size());
+        const auto keyOf = [this](qint32 id) { return Key(id); };
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            qint32 &id = hash_.At(Key(qint32(i + 1)), keyOf);
+            if (id == 0)
+                id = qint32(i + 1);
+        }
+    }
+    bool Find(const QString &key, ZoneOverride *out) const {
+        const qint32 id = hash_.Find(key, [this](qint32 i) { return Key(i); });
+        if (id == 0)
+            return false;
+        *out = entries_[size_t(id - 1)].zones;
+        return true;
+    }
+
+private:
+    struct Entry {
+        quint32 start = 0, length = 0;
+        ZoneOverride zones;
+    };
+    QStringView Key(qint32 id) const {
+        const Entry &e = entries_[size_t(id - 1)];
+        return QStringView(pool_).mid(e.start, e.length);
+    }
+    QString pool_;
+    std::vector<Entry> entries_;
+    IdHash hash_;
+};
+
+// Zone overrides by upper-case call or prefix and entity key.
 struct ZoneTables {
-    QHash<QString, ZoneOverride> calls;
-    QHash<QString, ZoneOverride> prefixes;
+    ZoneTable calls;
+    ZoneTable prefixes;
 };
 
 QString ZoneKey(const QString &text, const QString &dxcc) {
@@ -210,10 +271,9 @@ void ReadZoneOverrides(fw::Database &db, ZoneTables &zones, QStringList &damaged
         if (!IsZoneOverrideLabel(label))
             return;
         const bool call = label.startsWith(QLatin1Char(CountryDb::kZoneCallMark));
-        QHash<QString, ZoneOverride> &table = call ? zones.calls : zones.prefixes;
-        const QString key = ZoneKey(call ? label.mid(1) : label.chopped(1), r.value(c.at[0]));
-        if (!table.contains(key))
-            table.insert(key, ZoneOverride{Whole(r.value(c.at[2])), Whole(r.value(c.at[3]))});
+        ZoneTable &table = call ? zones.calls : zones.prefixes;
+        table.Add(ZoneKey(call ? label.mid(1) : label.chopped(1), r.value(c.at[0])),
+                  ZoneOverride{Whole(r.value(c.at[2])), Whole(r.value(c.at[3]))});
     });
 }
 
@@ -268,6 +328,8 @@ void Install(Tables &&t) {
     FullCallCount = static_cast<qint32>(FullCall.size()) - 1;
     dxcount = static_cast<qint32>(DXEntry.size()) - 1;
     Zones() = std::move(t.zones);
+    Zones().calls.Seal();
+    Zones().prefixes.Seal();
     Build();
 }
 
@@ -346,15 +408,8 @@ bool IsZoneOverrideLabel(const QString &areaLabel) {
 
 namespace {
 
-bool FindZones(const QHash<QString, ZoneOverride> &table, const QString &text, const QString &dxcc,
-               ZoneOverride *out) {
-    if (table.isEmpty())
-        return false;
-    const auto it = table.constFind(ZoneKey(text, dxcc));
-    if (it == table.constEnd())
-        return false;
-    *out = *it;
-    return true;
+bool FindZones(const ZoneTable &table, const QString &text, const QString &dxcc, ZoneOverride *out) {
+    return table.Find(ZoneKey(text, dxcc), out);
 }
 
 } // namespace

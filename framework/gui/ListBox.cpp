@@ -29,6 +29,15 @@ struct LbRow {
     bool bold = false;
 };
 quint64 nextRowId = 1;
+
+LbRow NewRow(const QStringList &texts) {
+    LbRow r;
+    r.id = nextRowId++;
+    r.cells.resize(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        r.cells[size_t(i)].text = texts[i];
+    return r;
+}
 } // namespace
 
 class ListBoxModel : public QAbstractTableModel {
@@ -558,15 +567,7 @@ void ListBox::AddRows(const std::vector<QStringList> &rows) {
     suppressChange_ = true;
     model_->BeginInsert(first, static_cast<int>(rows.size()));
     for (const QStringList &cells : rows) {
-        LbRow r;
-        r.id = nextRowId++;
-        r.cells.reserve(size_t(cells.size()));
-        for (const QString &c : cells) {
-            LbCell cell;
-            cell.text = c;
-            r.cells.push_back(cell);
-        }
-        model_->rows.push_back(std::move(r));
+        model_->rows.push_back(NewRow(cells));
     }
     model_->EndInsert();
     suppressChange_ = false;
@@ -582,16 +583,9 @@ void ListBox::InsertRow(int row, const QStringList &cells) {
     if (model_->source)
         return;
     row = std::clamp(row, 0, ListCount());
-    LbRow r;
-    r.id = nextRowId++;
-    for (const QString &c : cells) {
-        LbCell cell;
-        cell.text = c;
-        r.cells.push_back(cell);
-    }
     suppressChange_ = true;
     model_->BeginInsert(row);
-    model_->rows.insert(model_->rows.begin() + row, std::move(r));
+    model_->rows.insert(model_->rows.begin() + row, NewRow(cells));
     model_->EndInsert();
     suppressChange_ = false;
     lastIndex_ = row;
