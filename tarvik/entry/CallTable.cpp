@@ -209,15 +209,31 @@ int CallTable::NewSlot(QByteArrayView raw) {
     return slot;
 }
 
+size_t CallTable::SlotList::Bytes(int distance) {
+    size_t n = 1;
+    for (auto d = unsigned(distance); d >= 0x80; d >>= 7)
+        ++n;
+    return n;
+}
+
+void CallTable::SlotList::Append(int slot) {
+    auto distance = unsigned(slot - last_);
+    for (; distance >= 0x80; distance >>= 7)
+        bytes_.push_back(quint8(distance | 0x80));
+    bytes_.push_back(quint8(distance));
+    last_ = slot;
+    ++count_;
+}
+
 void CallTable::Index(int slot) {
     const Slot &s = slots_[static_cast<size_t>(slot)];
     const QByteArrayView folded = Fold(s);
     if (pairs_.empty())
         pairs_.resize(kClasses * kClasses);
     ForEachPair(folded, [&](int pair) {
-        std::vector<int> &list = pairs_[static_cast<size_t>(pair)];
-        if (list.empty() || list.back() != slot)
-            list.push_back(slot);
+        SlotList &list = pairs_[static_cast<size_t>(pair)];
+        if (list.Last() != slot)
+            list.Append(slot);
     });
     if (Packable(Raw(s))) {
         Packed &p = byLength_[s.length];
@@ -231,11 +247,19 @@ void CallTable::Index(int slot) {
 
 // Every slot indexed anew, each list made as long as it needs to be.
 void CallTable::IndexAll() {
-    std::vector<size_t> pairCounts(kClasses * kClasses, 0);
+    std::vector<size_t> pairBytes(kClasses * kClasses, 0);
+    std::vector<int> pairLast(kClasses * kClasses, -1);
     std::array<size_t, kPacked + 1> lengthCounts{};
     size_t unpacked = 0;
-    for (const Slot &s : slots_) {
-        ForEachPair(Fold(s), [&](int pair) { ++pairCounts[static_cast<size_t>(pair)]; });
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        const Slot &s = slots_[slot];
+        ForEachPair(Fold(s), [&](int pair) {
+            int &last = pairLast[static_cast<size_t>(pair)];
+            if (last != int(slot)) {
+                pairBytes[static_cast<size_t>(pair)] += SlotList::Bytes(int(slot) - last);
+                last = int(slot);
+            }
+        });
         if (Packable(Raw(s)))
             ++lengthCounts[s.length];
         else
@@ -243,7 +267,7 @@ void CallTable::IndexAll() {
     }
     pairs_.assign(kClasses * kClasses, {});
     for (size_t k = 0; k < pairs_.size(); ++k)
-        pairs_[k].reserve(pairCounts[k]);
+        pairs_[k].Reserve(pairBytes[k]);
     for (size_t n = 1; n <= kPacked; ++n) {
         byLength_[n] = Packed{};
         byLength_[n].words.reserve(lengthCounts[n] * ((n + 7) / 8));
@@ -337,23 +361,21 @@ std::vector<int> CallTable::Containing(const QString &text) const {
     }
     if (pairs_.empty())
         return out;
-    const std::vector<int> *rarest = nullptr;
+    const SlotList *rarest = nullptr;
     for (qsizetype j = 0; j + 1 < needle.size(); ++j) {
-        const std::vector<int> &list = pairs_[static_cast<size_t>(PairOf(needle.constData() + j))];
-        if (!rarest || list.size() < rarest->size())
+        const SlotList &list = pairs_[static_cast<size_t>(PairOf(needle.constData() + j))];
+        if (!rarest || list.Count() < rarest->Count())
             rarest = &list;
     }
     // Two characters of their own classes are the pair itself: each call holding it matches.
     const bool pairIsText =
         needle.size() == 2 && ClassOf(needle[0]) < kClasses - 1 && ClassOf(needle[1]) < kClasses - 1;
-    out.reserve(rarest->size());
-    if (pairIsText && !log_)
-        return *rarest;
-    for (int slot : *rarest) {
+    out.reserve(static_cast<size_t>(rarest->Count()));
+    rarest->ForEach([&](int slot) {
         const Slot &s = slots_[static_cast<size_t>(slot)];
         if ((s.bits & kListed) && (pairIsText || Holds(Fold(s), needle)))
             out.push_back(PlaceOf(slot));
-    }
+    });
     if (log_)
         std::sort(out.begin(), out.end());
     return out;

@@ -104,6 +104,37 @@ private:
         quint64 combos = 0; // band/mode pairs (ids below 64)
         quint32 count = 0;
     };
+    // The slots holding one character pair, ascending, each kept as its distance from the one
+    // before in 7-bit groups (the high bit marks a group that another follows).
+    class SlotList {
+    public:
+        int Count() const { return count_; }
+        int Last() const { return last_; }
+        // Bytes that appending slot takes.
+        static size_t Bytes(int distance);
+        void Reserve(size_t bytes) { bytes_.reserve(bytes); }
+        // slot is above every slot held.
+        void Append(int slot);
+        template <class F> void ForEach(F &&each) const {
+            int slot = -1;
+            for (size_t i = 0; i < bytes_.size();) {
+                unsigned distance = 0;
+                for (int shift = 0;; shift += 7) {
+                    const quint8 b = bytes_[i++];
+                    distance |= unsigned(b & 0x7f) << shift;
+                    if (!(b & 0x80))
+                        break;
+                }
+                slot += static_cast<int>(distance);
+                each(slot);
+            }
+        }
+
+    private:
+        std::vector<quint8> bytes_;
+        int count_ = 0;
+        int last_ = -1;
+    };
     static constexpr int kPacked = 16; // longest call packed by length
     struct Packed {
         std::vector<quint64> words; // the folded calls, (length + 7) / 8 words each
@@ -133,11 +164,11 @@ private:
     bool log_ = false;        // a log table: calls by call, their QSOs, calls come and go
     std::vector<Slot> slots_; // a log's slot of a call that went stays unused
     QByteArray pool_;
-    std::vector<Qsos> qsos_;              // log tables: by slot
-    std::vector<int> order_;              // log tables: listed slots by call
-    std::vector<int> rank_;               // log tables: slot -> place in order_ (-1: not listed)
-    std::vector<int> byCall_;             // callsign database: slots by call, for Find()
-    std::vector<std::vector<int>> pairs_; // character pair -> slots holding it, ascending
+    std::vector<Qsos> qsos_;      // log tables: by slot
+    std::vector<int> order_;      // log tables: listed slots by call
+    std::vector<int> rank_;       // log tables: slot -> place in order_ (-1: not listed)
+    std::vector<int> byCall_;     // callsign database: slots by call, for Find()
+    std::vector<SlotList> pairs_; // character pair -> slots holding it
     std::array<Packed, kPacked + 1> byLength_;
     std::vector<int> unpacked_;    // slots of calls longer than kPacked or not plain ASCII
     QHash<QString, int> comboIds_; // band + "\x1f" + mode -> id
