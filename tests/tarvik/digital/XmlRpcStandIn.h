@@ -104,7 +104,8 @@ private:
                  QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
     }
 
+    // Before the server: a connection still open when the server goes reports its end into it.
+    QMap<QTcpSocket *, QByteArray> buffers_;
     QTcpServer server_;
     int port_ = 0;
-    QMap<QTcpSocket *, QByteArray> buffers_;
 };
