@@ -8,19 +8,32 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <numeric>
 
 namespace fw {
 
 namespace {
-struct LbCell {
-    QString text;
+// What few cells have, kept apart so that a plain cell stays small.
+struct LbCellExtras {
     QVariant tag;
-    bool check = false;
-    int type = -1; // -1: the column's type
-    bool bold = false;
     QColor color;
     QString help;
+};
+const LbCellExtras kNoExtras;
+
+struct LbCell {
+    QString text;
+    std::unique_ptr<LbCellExtras> extras;
+    int type = -1; // -1: the column's type
+    bool check = false;
+    bool bold = false;
+    const LbCellExtras &Extras() const { return extras ? *extras : kNoExtras; }
+    LbCellExtras &MutableExtras() {
+        if (!extras)
+            extras = std::make_unique<LbCellExtras>();
+        return *extras;
+    }
 };
 struct LbRow {
     quint64 id = 0;
@@ -97,7 +110,7 @@ public:
                 return c->check ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::ToolTipRole:
-            return c->help.isEmpty() ? QVariant() : QVariant(c->help);
+            return c->Extras().help.isEmpty() ? QVariant() : QVariant(c->Extras().help);
         default:
             return {};
         }
@@ -231,7 +244,7 @@ public:
         const LbRow *lr = m->RowAt(row);
         if ((c && c->bold) || (lr && lr->bold))
             f.setBold(true);
-        QColor color = (c && c->color.isValid())            ? c->color
+        QColor color = (c && c->Extras().color.isValid())   ? c->Extras().color
                        : (o.state & QStyle::State_Selected) ? o.palette.color(QPalette::HighlightedText)
                                                             : o.palette.color(QPalette::Text);
         p->save();
@@ -644,11 +657,11 @@ void ListBox::SetCell(int row, int col, const QString &text) {
 }
 QVariant ListBox::CellTag(int row, int col) const {
     const LbCell *c = model_->CellAt(row, col);
-    return c ? c->tag : QVariant();
+    return c ? c->Extras().tag : QVariant();
 }
 void ListBox::SetCellTag(int row, int col, const QVariant &tag) {
     if (LbCell *c = model_->MutableCell(row, col))
-        c->tag = tag;
+        c->MutableExtras().tag = tag;
 }
 QVariant ListBox::RowTag(int row) const {
     const LbRow *r = model_->RowAt(row);
@@ -691,21 +704,21 @@ void ListBox::SetCellBold(int row, int col, bool on) {
 }
 QColor ListBox::CellTextColor(int row, int col) const {
     const LbCell *c = model_->CellAt(row, col);
-    return c ? c->color : QColor();
+    return c ? c->Extras().color : QColor();
 }
 void ListBox::SetCellTextColor(int row, int col, const QColor &color) {
     if (LbCell *c = model_->MutableCell(row, col)) {
-        c->color = color;
+        c->MutableExtras().color = color;
         model_->Changed(row, col);
     }
 }
 QString ListBox::CellHelpTag(int row, int col) const {
     const LbCell *c = model_->CellAt(row, col);
-    return c ? c->help : QString();
+    return c ? c->Extras().help : QString();
 }
 void ListBox::SetCellHelpTag(int row, int col, const QString &t) {
     if (LbCell *c = model_->MutableCell(row, col))
-        c->help = t;
+        c->MutableExtras().help = t;
 }
 bool ListBox::RowBold(int row) const {
     const LbRow *r = model_->RowAt(row);

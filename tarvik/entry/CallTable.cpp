@@ -180,10 +180,26 @@ void CallTable::AppendCall(int index, QString &text) const {
 }
 
 int CallTable::FindSlot(QByteArrayView raw) const {
-    const std::vector<int> &byCall = log_ ? order_ : byCall_;
-    const auto at = std::lower_bound(byCall.begin(), byCall.end(), raw, [this](int slot, QByteArrayView r) {
+    const auto before = [this](int slot, QByteArrayView r) {
         return Before(Raw(slots_[static_cast<size_t>(slot)]), r);
-    });
+    };
+    if (!log_ && byCall_.empty()) { // the slots are in call order themselves
+        int first = 0;
+        for (int count = static_cast<int>(slots_.size()); count > 0;) {
+            const int half = count / 2;
+            if (before(first + half, raw)) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return first < static_cast<int>(slots_.size()) && Raw(slots_[static_cast<size_t>(first)]) == raw
+                   ? first
+                   : -1;
+    }
+    const std::vector<int> &byCall = log_ ? order_ : byCall_;
+    const auto at = std::lower_bound(byCall.begin(), byCall.end(), raw, before);
     return at != byCall.end() && Raw(slots_[static_cast<size_t>(*at)]) == raw ? *at : -1;
 }
 
@@ -543,7 +559,8 @@ std::shared_ptr<const CallTable> CallTableBuilder::Build() {
             t.rank_ = t.order_;
         } else {
             t.rows_ = static_cast<qint64>(t.slots_.size());
-            t.byCall_ = std::move(byCall);
+            if (!byCallAlready) // else the slots are in call order: no list for finding a call
+                t.byCall_ = std::move(byCall);
         }
         t.IndexAll();
         std::shared_ptr<const CallTable> out = std::move(table_);
@@ -612,9 +629,13 @@ std::shared_ptr<const CallTable> CallTableBuilder::Build() {
         n.byCall_.resize(kept.size());
         for (size_t i = 0; i < kept.size(); ++i)
             n.byCall_[i] = static_cast<int>(i);
-        std::sort(n.byCall_.begin(), n.byCall_.end(), [&n](int a, int b) {
+        const auto before = [&n](int a, int b) {
             return Before(n.Raw(n.slots_[static_cast<size_t>(a)]), n.Raw(n.slots_[static_cast<size_t>(b)]));
-        });
+        };
+        if (std::is_sorted(n.byCall_.begin(), n.byCall_.end(), before))
+            n.byCall_ = {}; // the slots are in call order
+        else
+            std::sort(n.byCall_.begin(), n.byCall_.end(), before);
     }
     n.IndexAll();
     table_ = std::make_shared<CallTable>();

@@ -164,10 +164,11 @@ private:
     bool log_ = false;        // a log table: calls by call, their QSOs, calls come and go
     std::vector<Slot> slots_; // a log's slot of a call that went stays unused
     QByteArray pool_;
-    std::vector<Qsos> qsos_;      // log tables: by slot
-    std::vector<int> order_;      // log tables: listed slots by call
-    std::vector<int> rank_;       // log tables: slot -> place in order_ (-1: not listed)
-    std::vector<int> byCall_;     // callsign database: slots by call, for Find()
+    std::vector<Qsos> qsos_; // log tables: by slot
+    std::vector<int> order_; // log tables: listed slots by call
+    std::vector<int> rank_;  // log tables: slot -> place in order_ (-1: not listed)
+    // Callsign database: slots by call, for Find(); empty when the slots are in call order.
+    std::vector<int> byCall_;
     std::vector<SlotList> pairs_; // character pair -> slots holding it
     std::array<Packed, kPacked + 1> byLength_;
     std::vector<int> unpacked_;    // slots of calls longer than kPacked or not plain ASCII

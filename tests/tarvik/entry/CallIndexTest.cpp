@@ -484,4 +484,29 @@ TEST(CallTableIndex, SameAsTheScanOfTheCallsByCall) {
     EXPECT_EQ(SimilarCalls("DL1ABC", 1, none.get(), none.get()), "");
 }
 
+TEST(CallTableIndex, FindsEachCallOfTheDatabaseInCallOrderOrNot) {
+    QStringList calls = FixtureCalls();
+    std::sort(calls.begin(), calls.end(),
+              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    QStringList shuffled = calls;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const QStringList twice = calls + QStringList{calls.front(), calls.back()}; // rows of a call again
+    for (const QStringList &rows : {calls, shuffled, twice}) {
+        CallTableBuilder b;
+        for (const QString &call : rows)
+            b.AddVaultRow(call, kVaultContest);
+        const auto vault = b.Build();
+        for (const QString &call : calls) {
+            const int i = vault->Find(call);
+            ASSERT_GE(i, 0) << qPrintable(call);
+            EXPECT_EQ(vault->CallAt(i), call);
+        }
+        for (const char *absent : {"", "0", "ZZ9ZZZ", "DL1AB"}) {
+            if (!calls.contains(QString::fromLatin1(absent))) {
+                EXPECT_EQ(vault->Find(QString::fromLatin1(absent)), -1) << absent;
+            }
+        }
+    }
+}
+
 } // namespace
