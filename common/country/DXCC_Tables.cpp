@@ -38,7 +38,7 @@ public:
     // Room for this many ids, every bucket empty.
     void Reset(size_t ids) {
         size_t size = 16;
-        while (size < ids * 2)
+        while (size < ids + ids / 2) // at most two buckets in three in use
             size *= 2;
         buckets_.assign(size, 0);
         buckets_.shrink_to_fit();

@@ -41,20 +41,30 @@ Prefixtype PrefixTable::operator[](size_t i) const {
     return Prefixtype{Pre(i).toString(), Dxcc(i), FromDate(i), ToDate(i)};
 }
 
+quint32 PrefixTable::SharedEnds(const Prefixtype &p) {
+    const Ends e{Shared(p.DXCC), Shared(p.fromdate), Shared(p.todate)};
+    if (e == Ends{})
+        return 0;
+    const auto it = endsIds_.constFind(e);
+    if (it != endsIds_.constEnd())
+        return *it;
+    const auto id = static_cast<quint32>(ends_.size());
+    ends_.push_back(e);
+    endsIds_.insert(e, id);
+    return id;
+}
+
 void PrefixTable::push_back(const Prefixtype &p) {
+    constexpr qsizetype kLongest = 0xffff;
+    const QStringView pre = QStringView(p.Pre).left(kLongest);
+    const QString upper = (pre.size() == p.Pre.size() ? p.Pre : pre.toString()).toUpper();
+    const QStringView key = QStringView(upper).left(kLongest);
     Row r;
-    r.pre = Append(p.Pre);
-    r.preLength = static_cast<quint32>(p.Pre.size());
-    const QString key = p.Pre.toUpper();
-    if (key == p.Pre) {
-        r.key = r.pre;
-    } else {
-        r.key = Append(key);
-    }
-    r.keyLength = static_cast<quint32>(key.size());
-    r.dxcc = Shared(p.DXCC);
-    r.from = Shared(p.fromdate);
-    r.to = Shared(p.todate);
+    r.pre = Append(pre);
+    r.preLength = static_cast<quint16>(pre.size());
+    r.key = key == pre ? r.pre : Append(key);
+    r.keyLength = static_cast<quint16>(key.size());
+    r.ends = SharedEnds(p);
     rows_.push_back(r);
     Changed();
 }

@@ -29,9 +29,9 @@ public:
     // The row's prefix or call as stored, and upper-cased (the look-up key).
     QStringView Pre(size_t i) const { return View(rows_[i].pre, rows_[i].preLength); }
     QStringView Key(size_t i) const { return View(rows_[i].key, rows_[i].keyLength); }
-    const QString &Dxcc(size_t i) const { return texts_[rows_[i].dxcc]; }
-    const QString &FromDate(size_t i) const { return texts_[rows_[i].from]; }
-    const QString &ToDate(size_t i) const { return texts_[rows_[i].to]; }
+    const QString &Dxcc(size_t i) const { return texts_[ends_[rows_[i].ends].dxcc]; }
+    const QString &FromDate(size_t i) const { return texts_[ends_[rows_[i].ends].from]; }
+    const QString &ToDate(size_t i) const { return texts_[ends_[rows_[i].ends].to]; }
 
     // The rows from `from` on sorted by their stored text; rows of one text keep their order.
     void SortByPre(size_t from);
@@ -39,13 +39,22 @@ public:
     quint64 Version() const { return version_; }
 
 private:
+    // A row: where its texts lie in the pool (lengths beyond 65535 are cut), and its entity key
+    // and dates as one entry of `ends_`.
     struct Row {
-        quint32 pre = 0, preLength = 0;
-        quint32 key = 0, keyLength = 0; // the same place as pre when it is upper-case already
-        quint32 dxcc = 0, from = 0, to = 0;
+        quint32 pre = 0, key = 0; // key: the same place as pre when it is upper-case already
+        quint16 preLength = 0, keyLength = 0;
+        quint32 ends = 0;
     };
+    // An entity key and the dates, each a number in texts_.
+    struct Ends {
+        quint32 dxcc = 0, from = 0, to = 0;
+        bool operator==(const Ends &o) const { return dxcc == o.dxcc && from == o.from && to == o.to; }
+    };
+    friend size_t qHash(const Ends &e, size_t seed) { return qHashMulti(seed, e.dxcc, e.from, e.to); }
     QStringView View(quint32 start, quint32 length) const { return QStringView(pool_).mid(start, length); }
     quint32 Append(QStringView text);
+    quint32 SharedEnds(const Prefixtype &row);
     quint32 Shared(const QString &text);
     void Changed();
 
@@ -53,6 +62,8 @@ private:
     QString pool_;
     std::vector<QString> texts_{QString()}; // id 0: empty
     QHash<QString, quint32> textIds_;
+    std::vector<Ends> ends_{Ends{}}; // entry 0: all empty
+    QHash<Ends, quint32> endsIds_;
     quint64 version_ = 0;
 };
 
