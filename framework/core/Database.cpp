@@ -707,6 +707,11 @@ bool Database::ConnectReadOnly() {
     return Open(SQLITE_OPEN_READONLY, true);
 }
 
+void Database::ReleaseCache() {
+    if (db_)
+        sqlite3_db_release_memory(db_);
+}
+
 void Database::Close() {
     if (!db_)
         return;

@@ -335,6 +335,9 @@ public:
     bool EnableWAL();
     QString JournalMode();
     void SetBusyTimeout(int ms); // default 5000 ms on connect
+    // Gives back the memory of the pages the connection keeps of the file (after a read of the
+    // whole file: later statements read what they need again).
+    void ReleaseCache();
 
     bool TableExists(const QString &table);          // case ignored
     QStringList TableNames();                        // user tables

@@ -295,6 +295,40 @@ void CallTable::IndexAll() {
         Index(static_cast<int>(slot));
 }
 
+// A finished callsign database: the text of a call that folds to itself is read from its
+// packed words (the same bytes, on a little-endian machine) and leaves the pool. Never indexed
+// again afterwards.
+void CallTable::TextFromWords() {
+    if constexpr (std::endian::native != std::endian::little)
+        return;
+    std::array<size_t, kPacked + 1> next{}; // each length's packed calls are in slot order
+    qsizetype bytes = 0;
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        Slot &s = slots_[slot];
+        const qsizetype stored = s.length * ((s.bits & kApart) ? 2 : 1);
+        if (Packable(Raw(s))) {
+            const size_t i = next[s.length]++;
+            if (!(s.bits & kApart) && byLength_[s.length].owners[i] == static_cast<int>(slot)) {
+                s.start = static_cast<quint32>(i * ((s.length + 7) / 8) * sizeof(quint64));
+                s.bits |= kInWords;
+                continue;
+            }
+        }
+        bytes += stored;
+    }
+    QByteArray pool;
+    pool.reserve(bytes);
+    for (Slot &s : slots_) {
+        if (s.bits & kInWords)
+            continue;
+        const qsizetype stored = s.length * ((s.bits & kApart) ? 2 : 1);
+        const qsizetype start = pool.size();
+        pool.append(pool_.constData() + s.start, stored);
+        s.start = static_cast<quint32>(start);
+    }
+    pool_ = std::move(pool);
+}
+
 void CallTable::Renumber(size_t from) {
     for (size_t k = from; k < order_.size(); ++k)
         rank_[static_cast<size_t>(order_[k])] = static_cast<int>(k);
@@ -563,6 +597,8 @@ std::shared_ptr<const CallTable> CallTableBuilder::Build() {
                 t.byCall_ = std::move(byCall);
         }
         t.IndexAll();
+        if (!t.log_)
+            t.TextFromWords();
         std::shared_ptr<const CallTable> out = std::move(table_);
         table_ = std::make_shared<CallTable>();
         last_ = -1;
@@ -638,6 +674,8 @@ std::shared_ptr<const CallTable> CallTableBuilder::Build() {
             std::sort(n.byCall_.begin(), n.byCall_.end(), before);
     }
     n.IndexAll();
+    if (!n.log_)
+        n.TextFromWords();
     table_ = std::make_shared<CallTable>();
     last_ = -1;
     return table;

@@ -86,7 +86,8 @@ public:
 
 private:
     friend class CallTableBuilder;
-    // A call: its text at pool_[start] (UTF-8), folded right after it unless it folds to itself.
+    // A call: its text at pool_[start] (UTF-8), folded right after it unless it folds to itself;
+    // or, kInWords, at byte start of the packed words of its length (it folds to itself).
     struct Slot {
         quint32 start = 0;
         quint16 length = 0; // bytes
@@ -94,10 +95,11 @@ private:
         quint8 bits = 0;    // Bit
     };
     enum Bit : quint8 {
-        kAscii = 1,  // every character is ASCII
-        kPlain = 2,  // ASCII without a line break
-        kListed = 4, // in the table (a log call whose QSOs are all gone is not)
-        kApart = 8,  // the folded text is stored apart
+        kAscii = 1,    // every character is ASCII
+        kPlain = 2,    // ASCII without a line break
+        kListed = 4,   // in the table (a log call whose QSOs are all gone is not)
+        kApart = 8,    // the folded text is stored apart
+        kInWords = 16, // the text is read from the packed words
     };
     // What the log holds of a call (log tables).
     struct Qsos {
@@ -144,8 +146,14 @@ private:
     int SlotOf(int i) const { return log_ ? order_[static_cast<size_t>(i)] : i; }
     int PlaceOf(int slot) const { return log_ ? rank_[static_cast<size_t>(slot)] : slot; }
     const Slot &SlotAt(int i) const { return slots_[static_cast<size_t>(SlotOf(i))]; }
-    QByteArrayView Raw(const Slot &s) const { return {pool_.constData() + s.start, s.length}; }
+    QByteArrayView Raw(const Slot &s) const {
+        if (s.bits & kInWords)
+            return {reinterpret_cast<const char *>(byLength_[s.length].words.data()) + s.start, s.length};
+        return {pool_.constData() + s.start, s.length};
+    }
     QByteArrayView Fold(const Slot &s) const {
+        if (s.bits & kInWords)
+            return Raw(s);
         return {pool_.constData() + s.start + ((s.bits & kApart) ? s.length : 0), s.length};
     }
     QString CallOf(const Slot &s) const;
@@ -153,6 +161,7 @@ private:
     int NewSlot(QByteArrayView raw);
     void Index(int slot);
     void IndexAll();
+    void TextFromWords();
     void List(int slot);
     void Unlist(int slot);
     void Renumber(size_t from);

@@ -158,6 +158,8 @@ void WinMain::WinInit() {
     AppState::Instance().ReOpenWindows();
     state_.contest.ClearMulti();
     entry_->SetESM();
+    if (LogOpen())
+        DBModul::DBase->ReleaseCache(); // the pages of the whole log read for the scoring
     fw::ReleaseFreedMemory(); // what reading the log took for a while
 }
 
