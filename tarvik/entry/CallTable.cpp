@@ -232,7 +232,23 @@ size_t CallTable::SlotList::Bytes(int distance) {
     return n;
 }
 
+void CallTable::SlotList::Squeeze() {
+    bytes_.shrink_to_fit();
+    marks_.shrink_to_fit();
+}
+
+int CallTable::SlotList::At(int i) const {
+    const Mark &m = marks_[static_cast<size_t>(i / kMarkEvery)];
+    int slot = m.before;
+    size_t at = m.byte;
+    for (int k = i - i % kMarkEvery; k <= i; ++k)
+        slot += Next(at);
+    return slot;
+}
+
 void CallTable::SlotList::Append(int slot) {
+    if (marked_ && count_ % kMarkEvery == 0)
+        marks_.push_back(Mark{last_, static_cast<quint32>(bytes_.size())});
     auto distance = unsigned(slot - last_);
     for (; distance >= 0x80; distance >>= 7)
         bytes_.push_back(quint8(distance | 0x80));
@@ -255,7 +271,7 @@ void CallTable::Index(int slot) {
         Packed &p = byLength_[s.length];
         const std::array<quint64, 2> w = Pack(folded);
         p.words.insert(p.words.end(), w.begin(), w.begin() + (s.length + 7) / 8);
-        p.owners.push_back(slot);
+        p.owners.Append(slot);
     } else {
         unpacked_.push_back(slot);
     }
@@ -281,18 +297,20 @@ void CallTable::IndexAll() {
         else
             ++unpacked;
     }
-    pairs_.assign(kClasses * kClasses, {});
+    pairs_.assign(kClasses * kClasses, SlotList());
     for (size_t k = 0; k < pairs_.size(); ++k)
         pairs_[k].Reserve(pairBytes[k]);
     for (size_t n = 1; n <= kPacked; ++n) {
         byLength_[n] = Packed{};
         byLength_[n].words.reserve(lengthCounts[n] * ((n + 7) / 8));
-        byLength_[n].owners.reserve(lengthCounts[n]);
+        byLength_[n].owners.Reserve(lengthCounts[n]);
     }
     unpacked_.clear();
     unpacked_.reserve(unpacked);
     for (size_t slot = 0; slot < slots_.size(); ++slot)
         Index(static_cast<int>(slot));
+    for (Packed &p : byLength_)
+        p.owners.Squeeze();
 }
 
 // A finished callsign database: the text of a call that folds to itself is read from its
@@ -308,7 +326,7 @@ void CallTable::TextFromWords() {
         const qsizetype stored = s.length * ((s.bits & kApart) ? 2 : 1);
         if (Packable(Raw(s))) {
             const size_t i = next[s.length]++;
-            if (!(s.bits & kApart) && byLength_[s.length].owners[i] == static_cast<int>(slot)) {
+            if (!(s.bits & kApart)) {
                 s.start = static_cast<quint32>(i * ((s.length + 7) / 8) * sizeof(quint64));
                 s.bits |= kInWords;
                 continue;
@@ -437,14 +455,14 @@ void CallTable::OneOffPacked(const QByteArray &folded, unsigned kind,
     const Packed &p = byLength_[length];
     const std::array<quint64, 2> q = Pack(folded);
     const auto take = [&](size_t i, int position) {
-        const int slot = p.owners[i];
+        const int slot = p.owners.At(static_cast<int>(i));
         const Slot &s = slots_[static_cast<size_t>(slot)];
         if ((s.bits & kListed) && (!kind || (s.flags & kind)))
             out[static_cast<size_t>(position)].push_back(PlaceOf(slot));
     };
     if (length <= 8) {
         const quint64 *w = p.words.data();
-        for (size_t i = 0, n = p.owners.size(); i < n; ++i) {
+        for (size_t i = 0, n = static_cast<size_t>(p.owners.Count()); i < n; ++i) {
             const quint64 diff = NonZeroBytes(q[0] ^ w[i]);
             if (diff && !(diff & (diff - 1)))
                 take(i, std::countr_zero(diff) / 8);
@@ -452,7 +470,7 @@ void CallTable::OneOffPacked(const QByteArray &folded, unsigned kind,
         return;
     }
     const quint64 *w = p.words.data();
-    for (size_t i = 0, n = p.owners.size(); i < n; ++i, w += 2) {
+    for (size_t i = 0, n = static_cast<size_t>(p.owners.Count()); i < n; ++i, w += 2) {
         const quint64 low = NonZeroBytes(q[0] ^ w[0]), high = NonZeroBytes(q[1] ^ w[1]);
         if (std::popcount(low) + std::popcount(high) == 1)
             take(i, low ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8);

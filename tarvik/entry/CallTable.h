@@ -110,37 +110,51 @@ private:
     // before in 7-bit groups (the high bit marks a group that another follows).
     class SlotList {
     public:
+        // marks: the place of every 64th slot is kept too, for reading a slot by its position.
+        explicit SlotList(bool marks = false) : marked_(marks) {}
         int Count() const { return count_; }
         int Last() const { return last_; }
         // Bytes that appending slot takes.
         static size_t Bytes(int distance);
         void Reserve(size_t bytes) { bytes_.reserve(bytes); }
+        void Squeeze();
         // slot is above every slot held.
         void Append(int slot);
         template <class F> void ForEach(F &&each) const {
             int slot = -1;
-            for (size_t i = 0; i < bytes_.size();) {
-                unsigned distance = 0;
-                for (int shift = 0;; shift += 7) {
-                    const quint8 b = bytes_[i++];
-                    distance |= unsigned(b & 0x7f) << shift;
-                    if (!(b & 0x80))
-                        break;
-                }
-                slot += static_cast<int>(distance);
-                each(slot);
-            }
+            for (size_t i = 0; i < bytes_.size();)
+                each(slot += Next(i));
         }
+        // The slot at position i (0 <= i < Count()) of a list with marks.
+        int At(int i) const;
 
     private:
+        static constexpr int kMarkEvery = 64;
+        // The distance coded at byte i, i moved past it.
+        int Next(size_t &i) const {
+            unsigned distance = 0;
+            for (int shift = 0;; shift += 7) {
+                const quint8 b = bytes_[i++];
+                distance |= unsigned(b & 0x7f) << shift;
+                if (!(b & 0x80))
+                    break;
+            }
+            return static_cast<int>(distance);
+        }
+        struct Mark {
+            int before = -1;  // the slot before the marked one
+            quint32 byte = 0; // where the marked one is coded
+        };
         std::vector<quint8> bytes_;
+        std::vector<Mark> marks_;
         int count_ = 0;
         int last_ = -1;
+        bool marked_ = false;
     };
     static constexpr int kPacked = 16; // longest call packed by length
     struct Packed {
         std::vector<quint64> words; // the folded calls, (length + 7) / 8 words each
-        std::vector<int> owners;    // the slot of each call
+        SlotList owners{true};      // the slot of each call
     };
 
     int SlotOf(int i) const { return log_ ? order_[static_cast<size_t>(i)] : i; }
