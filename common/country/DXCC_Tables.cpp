@@ -31,8 +31,8 @@ bool Editor() {
     return gRules == Rules::Editor;
 }
 
-// An open hash table of ids (1, 2, ...; 0 marks an empty bucket), each found by its text,
-// which keyOf(id) gives.
+// An open hash table of ids (1, 2, ...; 0 marks an empty bucket), each found by its text
+// (UTF-8), which keyOf(id) gives.
 class IdHash {
 public:
     // Room for this many ids, every bucket empty.
@@ -44,15 +44,15 @@ public:
         buckets_.shrink_to_fit();
     }
     // The bucket of the key: its id, or 0 where it would go.
-    template <typename KeyOf> qint32 &At(QStringView key, const KeyOf &keyOf) {
+    template <typename KeyOf> qint32 &At(QByteArrayView key, const KeyOf &keyOf) {
         return buckets_[Bucket(key, keyOf)];
     }
-    template <typename KeyOf> qint32 Find(QStringView key, const KeyOf &keyOf) const {
+    template <typename KeyOf> qint32 Find(QByteArrayView key, const KeyOf &keyOf) const {
         return buckets_.empty() ? 0 : buckets_[Bucket(key, keyOf)];
     }
 
 private:
-    template <typename KeyOf> size_t Bucket(QStringView key, const KeyOf &keyOf) const {
+    template <typename KeyOf> size_t Bucket(QByteArrayView key, const KeyOf &keyOf) const {
         const size_t mask = buckets_.size() - 1;
         for (size_t b = qHash(key) & mask;; b = (b + 1) & mask)
             if (buckets_[b] == 0 || keyOf(buckets_[b]) == key)
@@ -78,7 +78,7 @@ public:
         }
     }
     // The first slot of the key, 0 for none.
-    qint32 First(const PrefixTable &table, QStringView key) const {
+    qint32 First(const PrefixTable &table, QByteArrayView key) const {
         return first_.Find(key, [&table](qint32 slot) { return table.Key(size_t(slot)); });
     }
     qint32 Next(qint32 slot) const { return next_[size_t(slot)]; }
@@ -103,12 +103,14 @@ Index &Idx() {
     return idx;
 }
 
-// Zone overrides by key (ZoneKey), the keys in one text pool; the first row of a key wins.
+// Zone overrides by key (ZoneKey), the keys in one text pool (UTF-8); the first row of a key
+// wins.
 class ZoneTable {
 public:
     void Add(const QString &key, ZoneOverride zones) {
-        entries_.push_back(Entry{quint32(pool_.size()), quint32(key.size()), zones});
-        pool_.append(key);
+        const QByteArray bytes = key.toUtf8();
+        entries_.push_back(Entry{quint32(pool_.size()), quint32(bytes.size()), zones});
+        pool_.append(bytes);
     }
     // Ready for look-ups, once every row is added.
     void Seal() {
@@ -123,7 +125,7 @@ public:
         }
     }
     bool Find(const QString &key, ZoneOverride *out) const {
-        const qint32 id = hash_.Find(key, [this](qint32 i) { return Key(i); });
+        const qint32 id = hash_.Find(key.toUtf8(), [this](qint32 i) { return Key(i); });
         if (id == 0)
             return false;
         *out = entries_[size_t(id - 1)].zones;
@@ -135,11 +137,11 @@ private:
         quint32 start = 0, length = 0;
         ZoneOverride zones;
     };
-    QStringView Key(qint32 id) const {
+    QByteArrayView Key(qint32 id) const {
         const Entry &e = entries_[size_t(id - 1)];
-        return QStringView(pool_).mid(e.start, e.length);
+        return QByteArrayView(pool_.constData() + e.start, e.length);
     }
-    QString pool_;
+    QByteArray pool_; // UTF-8
     std::vector<Entry> entries_;
     IdHash hash_;
 };
@@ -203,7 +205,7 @@ const Index &Current() {
 QString SearchRows(const PrefixTable &table, const Chains &index, const QString &text,
                    const QString &sqlDate) {
     const QString d = sqlDate.left(10);
-    for (qint32 slot = index.First(table, text.toUpper()); slot > 0; slot = index.Next(slot))
+    for (qint32 slot = index.First(table, text.toUpper().toUtf8()); slot > 0; slot = index.Next(slot))
         if (table.FromDate(size_t(slot)) <= d && table.ToDate(size_t(slot)) >= d)
             return table.Dxcc(size_t(slot));
     return QString();

@@ -19,7 +19,7 @@ void PrefixTable::Changed() {
     version_ = ++gVersions;
 }
 
-quint32 PrefixTable::Append(QStringView text) {
+quint32 PrefixTable::Append(QByteArrayView text) {
     const auto start = static_cast<quint32>(pool_.size());
     pool_.append(text);
     return start;
@@ -38,7 +38,7 @@ quint32 PrefixTable::Shared(const QString &text) {
 }
 
 Prefixtype PrefixTable::operator[](size_t i) const {
-    return Prefixtype{Pre(i).toString(), Dxcc(i), FromDate(i), ToDate(i)};
+    return Prefixtype{Pre(i), Dxcc(i), FromDate(i), ToDate(i)};
 }
 
 quint32 PrefixTable::SharedEnds(const Prefixtype &p) {
@@ -55,14 +55,13 @@ quint32 PrefixTable::SharedEnds(const Prefixtype &p) {
 }
 
 void PrefixTable::push_back(const Prefixtype &p) {
-    constexpr qsizetype kLongest = 0xffff;
-    const QStringView pre = QStringView(p.Pre).left(kLongest);
-    const QString upper = (pre.size() == p.Pre.size() ? p.Pre : pre.toString()).toUpper();
-    const QStringView key = QStringView(upper).left(kLongest);
+    constexpr qsizetype kLongest = 0xffff; // bytes; a longer text is cut
+    const QByteArray bytes = p.Pre.toUtf8().left(kLongest);
+    const QByteArray key = p.Pre.toUpper().toUtf8().left(kLongest);
     Row r;
-    r.pre = Append(pre);
-    r.preLength = static_cast<quint16>(pre.size());
-    r.key = key == pre ? r.pre : Append(key);
+    r.pre = Append(bytes);
+    r.preLength = static_cast<quint16>(bytes.size());
+    r.key = key == bytes ? r.pre : Append(key);
     r.keyLength = static_cast<quint16>(key.size());
     r.ends = SharedEnds(p);
     rows_.push_back(r);
@@ -78,7 +77,7 @@ void PrefixTable::SortByPre(size_t from) {
     if (from >= rows_.size())
         return;
     std::stable_sort(rows_.begin() + qsizetype(from), rows_.end(), [this](const Row &a, const Row &b) {
-        return View(a.pre, a.preLength).compare(View(b.pre, b.preLength)) < 0;
+        return QString::fromUtf8(View(a.pre, a.preLength)) < QString::fromUtf8(View(b.pre, b.preLength));
     });
     Changed();
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The rows of the prefix table or of the full-call table, kept compact: every prefix or call
-// lies in one text pool, and the entity keys and dates, which many rows share, are kept once.
+// lies in one text pool (UTF-8), and the entity keys and dates, which many rows share, are
+// kept once.
 // The table reads like a vector of Prefixtype (a row is handed out as a copy).
 
 #include "common/country/Records.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
-#include <QStringView>
 
 #include <vector>
 
@@ -26,9 +28,9 @@ public:
     // Memory the rows no longer need is given back (when the table is complete).
     void Squeeze();
 
-    // The row's prefix or call as stored, and upper-cased (the look-up key).
-    QStringView Pre(size_t i) const { return View(rows_[i].pre, rows_[i].preLength); }
-    QStringView Key(size_t i) const { return View(rows_[i].key, rows_[i].keyLength); }
+    // The row's prefix or call as stored, and upper-cased (the look-up key, UTF-8).
+    QString Pre(size_t i) const { return QString::fromUtf8(View(rows_[i].pre, rows_[i].preLength)); }
+    QByteArrayView Key(size_t i) const { return View(rows_[i].key, rows_[i].keyLength); }
     const QString &Dxcc(size_t i) const { return texts_[ends_[rows_[i].ends].dxcc]; }
     const QString &FromDate(size_t i) const { return texts_[ends_[rows_[i].ends].from]; }
     const QString &ToDate(size_t i) const { return texts_[ends_[rows_[i].ends].to]; }
@@ -39,8 +41,8 @@ public:
     quint64 Version() const { return version_; }
 
 private:
-    // A row: where its texts lie in the pool (lengths beyond 65535 are cut), and its entity key
-    // and dates as one entry of `ends_`.
+    // A row: where its texts lie in the pool (texts beyond 65535 bytes are cut), and its entity
+    // key and dates as one entry of `ends_`.
     struct Row {
         quint32 pre = 0, key = 0; // key: the same place as pre when it is upper-case already
         quint16 preLength = 0, keyLength = 0;
@@ -52,14 +54,16 @@ private:
         bool operator==(const Ends &o) const { return dxcc == o.dxcc && from == o.from && to == o.to; }
     };
     friend size_t qHash(const Ends &e, size_t seed) { return qHashMulti(seed, e.dxcc, e.from, e.to); }
-    QStringView View(quint32 start, quint32 length) const { return QStringView(pool_).mid(start, length); }
-    quint32 Append(QStringView text);
+    QByteArrayView View(quint32 start, quint32 length) const {
+        return QByteArrayView(pool_.constData() + start, length);
+    }
+    quint32 Append(QByteArrayView text);
     quint32 SharedEnds(const Prefixtype &row);
     quint32 Shared(const QString &text);
     void Changed();
 
     std::vector<Row> rows_;
-    QString pool_;
+    QByteArray pool_;
     std::vector<QString> texts_{QString()}; // id 0: empty
     QHash<QString, quint32> textIds_;
     std::vector<Ends> ends_{Ends{}}; // entry 0: all empty

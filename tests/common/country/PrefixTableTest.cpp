@@ -27,7 +27,7 @@ TEST(PrefixTable, RowsComeBackAsGiven) {
         EXPECT_EQ(got.DXCC, rows[i].DXCC) << i;
         EXPECT_EQ(got.fromdate, rows[i].fromdate) << i;
         EXPECT_EQ(got.todate, rows[i].todate) << i;
-        EXPECT_EQ(t.Key(i + 1), rows[i].Pre.toUpper()) << i;
+        EXPECT_EQ(QString::fromUtf8(t.Key(i + 1)), rows[i].Pre.toUpper()) << i;
     }
 }
 
