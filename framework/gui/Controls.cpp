@@ -297,10 +297,17 @@ bool TextField::Accepts(const QString &typed, QString *result) const {
 }
 
 void TextField::UpdateValidator() {
-    if (mask_.isEmpty() && limit_ <= 0 && !upper_)
+    if (mask_.isEmpty() && limit_ <= 0 && !upper_) {
         setValidator(nullptr);
-    else
-        setValidator(new MaskValidator(this));
+        return;
+    }
+    // The field's one validator reads its mask and limit as they are when it checks: it is
+    // made once and put back after each text set by code.
+    QValidator *v = findChild<QValidator *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!v)
+        v = new MaskValidator(this);
+    if (validator() != v)
+        setValidator(v);
 }
 
 void TextField::SetMask(const QString &m) {

@@ -5,17 +5,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
-
-#include <atomic>
 
 namespace fw {
 
 namespace {
-
-std::atomic<int> styles{0};
 
 bool Opaque(const QImage &image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -29,7 +24,7 @@ bool Opaque(const QImage &image) {
 
 } // namespace
 
-ScrollBarStyle::ScrollBarStyle(QStyle *base) : QProxyStyle(base), serial_(++styles) {}
+ScrollBarStyle::ScrollBarStyle(QStyle *base) : QProxyStyle(base) {}
 
 void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                         QPainter *painter, const QWidget *widget) const {
@@ -45,8 +40,7 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     // Everything the drawing reads of the option.
-    const QString key = QStringLiteral("fw-scrollbar-%1-%2x%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14-%15-%16")
-                            .arg(serial_)
+    const QString key = QStringLiteral("%1x%2-%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14-%15")
                             .arg(bar->rect.width())
                             .arg(bar->rect.height())
                             .arg(ratio)
@@ -62,24 +56,26 @@ void ScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOpti
                             .arg(int(bar->subControls))
                             .arg(int(bar->activeSubControls))
                             .arg(bar->palette.cacheKey());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap((QSizeF(bar->rect.size()) * ratio).toSize());
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QStyleOptionSlider at = *bar;
-        at.rect.moveTo(0, 0);
-        QPainter p(&pixmap);
-        p.setFont(painter->font());
-        QProxyStyle::drawComplexControl(control, &at, &p, widget);
-        p.end();
-        // A scroll bar that covers its whole rectangle is kept without alpha: copied, not blended.
-        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (Opaque(image))
-            pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
-        QPixmapCache::insert(key, pixmap);
+    if (const QPixmap *cached = drawn_.object(key)) {
+        painter->drawPixmap(bar->rect.topLeft(), *cached);
+        return;
     }
+    QPixmap pixmap((QSizeF(bar->rect.size()) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QStyleOptionSlider at = *bar;
+    at.rect.moveTo(0, 0);
+    QPainter p(&pixmap);
+    p.setFont(painter->font());
+    QProxyStyle::drawComplexControl(control, &at, &p, widget);
+    p.end();
+    // A scroll bar that covers its whole rectangle is kept without alpha: copied, not blended.
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (Opaque(image))
+        pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
     painter->drawPixmap(bar->rect.topLeft(), pixmap);
+    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * 4;
+    drawn_.insert(key, new QPixmap(std::move(pixmap)), bytes);
 }
 
 void ScrollBarStyle::Install() {

@@ -1,6 +1,7 @@
 #include "framework/gui/Framework.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,17 @@ TEST(GuiTextField, CodeMayStoreTextTheMaskWouldRefuse) {
     f.SetMask("999");
     f.SetText("abcd");
     EXPECT_EQ(f.Text(), "abcd");
+    // Texts set by code, and the mask and limit set again, leave the field one validator
+    // (a field set with every QSO must not gather them), and typing is still filtered.
+    for (int i = 0; i < 50; ++i) {
+        f.SetText(QString::number(i));
+        f.SetMask("999");
+        f.SetLimitText(3);
+    }
+    EXPECT_EQ(f.findChildren<QValidator *>().size(), 1);
+    f.SetText("");
+    f.TypeText("12a34");
+    EXPECT_EQ(f.Text(), "123");
 }
 
 TEST(GuiTextField, KeyDownCanSwallowAKey) {

@@ -303,4 +303,31 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
     }
 }
 
+// A list whose range grows with every QSO leaves a new scroll bar state each time: the cache
+// keeps the drawings used last, as many as its size holds, and draws an old one again.
+TEST(GuiLooks, ScrollBarCacheKeepsTheDrawingsUsedLastWithinItsSize) {
+    auto *counting = new CountingStyle; // owned by the cache
+    fw::ScrollBarStyle cached(counting);
+    Bar bar;
+    bar.resize(16, 400);
+    bar.setPageStep(10);
+    auto draw = [&](int maximum) {
+        bar.setRange(0, maximum);
+        QImage img(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        QStyleOptionSlider o;
+        bar.initStyleOption(&o);
+        cached.drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
+    };
+    const int fit = fw::ScrollBarStyle::kCacheBytes / (16 * 400 * 4);
+    ASSERT_GT(fit, 2);
+    for (int qsos = 1; qsos <= 10 * fit; ++qsos)
+        draw(qsos);
+    EXPECT_EQ(counting->drawn, 10 * fit);
+    draw(10 * fit); // the last state: copied
+    EXPECT_EQ(counting->drawn, 10 * fit);
+    draw(1); // long gone: drawn again
+    EXPECT_EQ(counting->drawn, 10 * fit + 1);
+}
+
 } // namespace
