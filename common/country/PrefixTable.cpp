@@ -25,33 +25,8 @@ quint32 PrefixTable::Append(QByteArrayView text) {
     return start;
 }
 
-quint32 PrefixTable::Shared(const QString &text) {
-    if (text.isEmpty())
-        return 0;
-    const auto it = textIds_.constFind(text);
-    if (it != textIds_.constEnd())
-        return *it;
-    const auto id = static_cast<quint32>(texts_.size());
-    texts_.push_back(text);
-    textIds_.insert(text, id);
-    return id;
-}
-
 Prefixtype PrefixTable::operator[](size_t i) const {
     return Prefixtype{Pre(i), Dxcc(i), FromDate(i), ToDate(i)};
-}
-
-quint32 PrefixTable::SharedEnds(const Prefixtype &p) {
-    const Ends e{Shared(p.DXCC), Shared(p.fromdate), Shared(p.todate)};
-    if (e == Ends{})
-        return 0;
-    const auto it = endsIds_.constFind(e);
-    if (it != endsIds_.constEnd())
-        return *it;
-    const auto id = static_cast<quint32>(ends_.size());
-    ends_.push_back(e);
-    endsIds_.insert(e, id);
-    return id;
 }
 
 void PrefixTable::push_back(const Prefixtype &p) {
@@ -63,7 +38,7 @@ void PrefixTable::push_back(const Prefixtype &p) {
     r.preLength = static_cast<quint16>(bytes.size());
     r.key = key == bytes ? r.pre : Append(key);
     r.keyLength = static_cast<quint16>(key.size());
-    r.ends = SharedEnds(p);
+    r.ends = ends_.Id(Ends{texts_.Id(p.DXCC), texts_.Id(p.fromdate), texts_.Id(p.todate)});
     rows_.push_back(r);
     Changed();
 }

@@ -57,17 +57,34 @@ private:
     QByteArrayView View(quint32 start, quint32 length) const {
         return QByteArrayView(pool_.constData() + start, length);
     }
+    // Values kept once each, by number; 0 is the empty value.
+    template <typename T> class Interned {
+    public:
+        quint32 Id(const T &value) {
+            if (value == T{})
+                return 0;
+            const auto it = ids_.constFind(value);
+            if (it != ids_.constEnd())
+                return *it;
+            const auto id = static_cast<quint32>(values_.size());
+            values_.push_back(value);
+            ids_.insert(value, id);
+            return id;
+        }
+        const T &operator[](quint32 id) const { return values_[id]; }
+
+    private:
+        std::vector<T> values_{T{}};
+        QHash<T, quint32> ids_;
+    };
+
     quint32 Append(QByteArrayView text);
-    quint32 SharedEnds(const Prefixtype &row);
-    quint32 Shared(const QString &text);
     void Changed();
 
     std::vector<Row> rows_;
     QByteArray pool_;
-    std::vector<QString> texts_{QString()}; // id 0: empty
-    QHash<QString, quint32> textIds_;
-    std::vector<Ends> ends_{Ends{}}; // entry 0: all empty
-    QHash<Ends, quint32> endsIds_;
+    Interned<QString> texts_;
+    Interned<Ends> ends_;
     quint64 version_ = 0;
 };
 
