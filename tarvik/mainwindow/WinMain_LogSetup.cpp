@@ -160,7 +160,7 @@ void WinMain::WinInit() {
     entry_->SetESM();
     if (LogOpen())
         DBModul::DBase->ReleaseCache(); // the pages of the whole log read for the scoring
-    fw::ReleaseFreedMemory(); // what reading the log took for a while
+    fw::ReleaseFreedMemory();           // what reading the log took for a while
 }
 
 void WinMain::LogReInit() {
