@@ -9,6 +9,7 @@
 #include "framework/core/Database.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -103,14 +104,43 @@ Index &Idx() {
     return idx;
 }
 
+// A look-up key: texts upper-cased as UTF-8, one after the other. ASCII text (every call and
+// prefix) is converted here, without a string of its own.
+class LookupKey {
+public:
+    LookupKey() = default;
+    explicit LookupKey(QStringView text) { Append(text); }
+    LookupKey &Append(QStringView text) {
+        const qsizetype start = bytes_.size();
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) { // the whole text the way Qt upper-cases it
+                const QByteArray upper = text.toString().toUpper().toUtf8();
+                bytes_.resize(start);
+                bytes_.append(upper.constData(), upper.size());
+                return *this;
+            }
+            bytes_.append(char(u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u));
+        }
+        return *this;
+    }
+    LookupKey &Append(char c) {
+        bytes_.append(c);
+        return *this;
+    }
+    QByteArrayView View() const { return QByteArrayView(bytes_.constData(), bytes_.size()); }
+
+private:
+    QVarLengthArray<char, 64> bytes_;
+};
+
 // Zone overrides by key (ZoneKey), the keys in one text pool (UTF-8); the first row of a key
 // wins.
 class ZoneTable {
 public:
-    void Add(const QString &key, ZoneOverride zones) {
-        const QByteArray bytes = key.toUtf8();
-        entries_.push_back(Entry{quint32(pool_.size()), quint32(bytes.size()), zones});
-        pool_.append(bytes);
+    void Add(const LookupKey &key, ZoneOverride zones) {
+        entries_.push_back(Entry{quint32(pool_.size()), quint32(key.View().size()), zones});
+        pool_.append(key.View());
     }
     // Ready for look-ups, once every row is added.
     void Seal() {
@@ -124,8 +154,8 @@ public:
                 id = qint32(i + 1);
         }
     }
-    bool Find(const QString &key, ZoneOverride *out) const {
-        const qint32 id = hash_.Find(key.toUtf8(), [this](qint32 i) { return Key(i); });
+    bool Find(const LookupKey &key, ZoneOverride *out) const {
+        const qint32 id = hash_.Find(key.View(), [this](qint32 i) { return Key(i); });
         if (id == 0)
             return false;
         *out = entries_[size_t(id - 1)].zones;
@@ -152,8 +182,10 @@ struct ZoneTables {
     ZoneTable prefixes;
 };
 
-QString ZoneKey(const QString &text, const QString &dxcc) {
-    return text.trimmed().toUpper() + QChar(0x1f) + dxcc.trimmed().toUpper();
+LookupKey ZoneKey(QStringView text, QStringView dxcc) {
+    LookupKey key(text.trimmed());
+    key.Append('\x1f').Append(dxcc.trimmed());
+    return key;
 }
 
 ZoneTables &Zones() {
@@ -205,7 +237,7 @@ const Index &Current() {
 QString SearchRows(const PrefixTable &table, const Chains &index, const QString &text,
                    const QString &sqlDate) {
     const QString d = sqlDate.left(10);
-    for (qint32 slot = index.First(table, text.toUpper().toUtf8()); slot > 0; slot = index.Next(slot))
+    for (qint32 slot = index.First(table, LookupKey(text).View()); slot > 0; slot = index.Next(slot))
         if (table.FromDate(size_t(slot)) <= d && table.ToDate(size_t(slot)) >= d)
             return table.Dxcc(size_t(slot));
     return QString();

@@ -200,4 +200,16 @@ TEST_F(CountryFixtureDb, TablesFilledByHandAreIndexedAgain) {
     EXPECT_EQ(DXCC::GetDXCC("5Z4XX", D).DXCC, "DL");
 }
 
+// Keys are compared upper-cased: ASCII and other text alike, as Qt upper-cases them.
+TEST_F(CountryFixtureDb, PrefixesMatchWhateverTheirCase) {
+    DXCC::Prefix.push_back(Prefixtype{"stra\u00dfe", "DL", "1900-01-01", "9999-12-31"});
+    DXCC::Prefix.push_back(Prefixtype{"\u00f65", "OE", "1900-01-01", "9999-12-31"});
+    DXCC::prefixcount = static_cast<qint32>(DXCC::Prefix.size()) - 1;
+    for (const char *text : {"STRASSE", "strasse", "Stra\u00dfe"})
+        EXPECT_EQ(DXCC::SearchForPrefix(QString::fromUtf8(text), D), "DL") << text;
+    for (const char *text : {"\u00d65", "\u00f65"})
+        EXPECT_EQ(DXCC::SearchForPrefix(QString::fromUtf8(text), D), "OE") << text;
+    EXPECT_EQ(DXCC::SearchForPrefix("O5", D), "");
+}
+
 } // namespace
