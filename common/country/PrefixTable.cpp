@@ -32,7 +32,8 @@ Prefixtype PrefixTable::operator[](size_t i) const {
 void PrefixTable::push_back(const Prefixtype &p) {
     constexpr qsizetype kLongest = 0xffff; // bytes; a longer text is cut
     const QByteArray bytes = p.Pre.toUtf8().left(kLongest);
-    const QByteArray key = p.Pre.toUpper().toUtf8().left(kLongest);
+    const LookupKey upper(p.Pre);
+    const QByteArrayView key = upper.View().first(std::min(upper.View().size(), kLongest));
     Row r;
     r.pre = Append(bytes);
     r.preLength = static_cast<quint16>(bytes.size());

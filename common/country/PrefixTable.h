@@ -10,10 +10,42 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <vector>
 
 namespace DXCC {
+
+// A look-up key: texts upper-cased as UTF-8, one after the other. ASCII text (every call and
+// prefix) is converted here, without a string of its own.
+class LookupKey {
+public:
+    LookupKey() = default;
+    explicit LookupKey(QStringView text) { Append(text); }
+    LookupKey &Append(QStringView text) {
+        const qsizetype start = bytes_.size();
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) { // the whole text the way Qt upper-cases it
+                const QByteArray upper = text.toString().toUpper().toUtf8();
+                bytes_.resize(start);
+                bytes_.append(upper.constData(), upper.size());
+                return *this;
+            }
+            bytes_.append(char(u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u));
+        }
+        return *this;
+    }
+    LookupKey &Append(char c) {
+        bytes_.append(c);
+        return *this;
+    }
+    QByteArrayView View() const { return QByteArrayView(bytes_.constData(), bytes_.size()); }
+
+private:
+    QVarLengthArray<char, 64> bytes_;
+};
 
 class PrefixTable {
 public:

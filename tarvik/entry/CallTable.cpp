@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <ranges>
 
 namespace tarvik::entry {
 
@@ -180,27 +181,14 @@ void CallTable::AppendCall(int index, QString &text) const {
 }
 
 int CallTable::FindSlot(QByteArrayView raw) const {
-    const auto before = [this](int slot, QByteArrayView r) {
-        return Before(Raw(slots_[static_cast<size_t>(slot)]), r);
+    const auto textOf = [this](int slot) { return Raw(slots_[static_cast<size_t>(slot)]); };
+    const auto find = [&](const auto &byCall) {
+        const auto at = std::ranges::lower_bound(byCall, raw, Before, textOf);
+        return at != std::ranges::end(byCall) && textOf(*at) == raw ? *at : -1;
     };
-    if (!log_ && byCall_.empty()) { // the slots are in call order themselves
-        int first = 0;
-        for (int count = static_cast<int>(slots_.size()); count > 0;) {
-            const int half = count / 2;
-            if (before(first + half, raw)) {
-                first += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        return first < static_cast<int>(slots_.size()) && Raw(slots_[static_cast<size_t>(first)]) == raw
-                   ? first
-                   : -1;
-    }
-    const std::vector<int> &byCall = log_ ? order_ : byCall_;
-    const auto at = std::lower_bound(byCall.begin(), byCall.end(), raw, before);
-    return at != byCall.end() && Raw(slots_[static_cast<size_t>(*at)]) == raw ? *at : -1;
+    if (!log_ && byCall_.empty()) // the slots are in call order themselves
+        return find(std::views::iota(0, static_cast<int>(slots_.size())));
+    return find(log_ ? order_ : byCall_);
 }
 
 int CallTable::NewSlot(QByteArrayView raw) {
