@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <ranges>
 
 namespace tarvik::entry {
 
@@ -181,14 +180,15 @@ void CallTable::AppendCall(int index, QString &text) const {
 }
 
 int CallTable::FindSlot(QByteArrayView raw) const {
-    const auto textOf = [this](int slot) { return Raw(slots_[static_cast<size_t>(slot)]); };
-    const auto find = [&](const auto &byCall) {
-        const auto at = std::ranges::lower_bound(byCall, raw, Before, textOf);
-        return at != std::ranges::end(byCall) && textOf(*at) == raw ? *at : -1;
-    };
-    if (!log_ && byCall_.empty()) // the slots are in call order themselves
-        return find(std::views::iota(0, static_cast<int>(slots_.size())));
-    return find(log_ ? order_ : byCall_);
+    const auto textOf = [this](const Slot &s) { return Raw(s); };
+    if (!log_ && byCall_.empty()) { // the slots are in call order themselves
+        const auto at = std::ranges::lower_bound(slots_, raw, Before, textOf);
+        return at != slots_.end() && Raw(*at) == raw ? static_cast<int>(at - slots_.begin()) : -1;
+    }
+    const std::vector<int> &byCall = log_ ? order_ : byCall_;
+    const auto slotText = [this](int slot) { return Raw(slots_[static_cast<size_t>(slot)]); };
+    const auto at = std::ranges::lower_bound(byCall, raw, Before, slotText);
+    return at != byCall.end() && slotText(*at) == raw ? *at : -1;
 }
 
 int CallTable::NewSlot(QByteArrayView raw) {

@@ -56,7 +56,7 @@ WinK3::WinK3()
         Close();
         return true;
     });
-    AddMenuHandler(QStringLiteral("WindowHide"), [this] {
+    AddMenuHandler(QStringLiteral("WindowHide"), [] {
         MinimizeAll();
         return true;
     });

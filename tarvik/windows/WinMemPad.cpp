@@ -125,7 +125,7 @@ WinMemPad::WinMemPad() : fw::Window(Frame::Document) {
         SetLeft(20);
         return true;
     });
-    AddMenuHandler(QStringLiteral("WindowHide"), [this] {
+    AddMenuHandler(QStringLiteral("WindowHide"), [] {
         MinimizeAll();
         return true;
     });
