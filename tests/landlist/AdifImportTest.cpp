@@ -8,6 +8,7 @@
 #include "landlist/core/AdifCheck.h"
 #include "tests/common/TestSupport.h"
 
+#include <QPointer>
 #include <QTimer>
 
 using namespace landlist;
@@ -332,7 +333,10 @@ TEST_F(AdifWindow, ClosingDuringAReadStopsItAndThenCloses) {
     w.PushOkay->Push();
     EXPECT_FALSE(w.Close()); // refused while reading
     EXPECT_FALSE(w.IsClosed());
-    EXPECT_TRUE(PumpUntil([&w] { return w.IsClosed(); }, 30000));
+    // A closed window deletes itself: the pointer turns null then.
+    const QPointer<WinADIFImport> window(&w);
+    EXPECT_TRUE(PumpUntil([&window] { return !window || window->IsClosed(); }, 30000));
+    EXPECT_EQ(fw::InstanceIfOpen<WinADIFImport>(), nullptr);
 }
 
 TEST_F(AdifWindow, CancelBeforeReadingClosesWithoutChanges) {
