@@ -406,6 +406,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::DXpedition,
      .builtin = true,
      .exchange = false,
+     .zoneFromCqField = true,
      .logLayout = LogLayout::Plain,
      .scoreLine = false,
      .entityGrid = true,

@@ -78,9 +78,9 @@ bool ImportWriter::Open(fw::Database &db) {
     insert_ = prepare(QStringLiteral("INSERT INTO logbook (") + names.join(QStringLiteral(", ")) +
                           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                       members_.size());
-    holds_ = prepare(QStringLiteral("SELECT 1 FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
-                                    "AND band = ?3 COLLATE NOCASE AND mode = ?4 COLLATE NOCASE LIMIT 1"),
-                     4);
+    holds_ = prepare(QStringLiteral("SELECT mode FROM logbook WHERE callsign = ?1 AND datetime = ?2 "
+                                    "AND band = ?3 COLLATE NOCASE"),
+                     3);
     if (!insert_ || !holds_) {
         insert_.reset();
         holds_.reset();
@@ -101,16 +101,16 @@ void ImportWriter::Rollback() {
     db_->Rollback();
 }
 
-std::optional<bool> ImportWriter::Holds(const LogRow &row) {
+std::optional<bool> ImportWriter::Holds(const LogRow &row, const SameMode &sameMode) {
     if (!holds_) {
         error_ = QStringLiteral("No database");
         return std::nullopt;
     }
     sqlite3_stmt *st = holds_->st;
     sqlite3_reset(st);
-    const QString *values[] = {nullptr, &row.datetime, &row.band, &row.mode};
+    const QString *values[] = {nullptr, &row.datetime, &row.band};
     holds_->texts[0] = row.callsign.toUpper().toUtf8();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QByteArray &text = holds_->texts[static_cast<size_t>(i)];
         if (values[i])
             text = values[i]->toUtf8();
@@ -120,13 +120,20 @@ std::optional<bool> ImportWriter::Holds(const LogRow &row) {
             return std::nullopt;
         }
     }
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    bool held = false;
+    int rc = SQLITE_DONE;
+    while (!held && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        const QString stored = QString::fromUtf8(text ? text : "", sqlite3_column_bytes(st, 0));
+        held = sameMode ? sameMode(stored) : stored.compare(row.mode, Qt::CaseInsensitive) == 0;
+    }
+    if (!held && rc != SQLITE_DONE) {
         error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
+        sqlite3_reset(st);
         return std::nullopt;
     }
-    return rc == SQLITE_ROW;
+    sqlite3_reset(st);
+    return held;
 }
 
 std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,9 +32,12 @@ public:
     bool Begin();
     bool Commit();
     void Rollback();
-    // Whether the log holds a QSO of the call (stored upper case) at that time on the band in
-    // the mode (band and mode without regard to case); nothing on a read error.
-    std::optional<bool> Holds(const LogRow &row);
+    // Whether a stored mode is the mode of the row (the row's mode as the import stores it).
+    using SameMode = std::function<bool(const QString &storedMode)>;
+    // Whether the log holds a QSO of the call (stored upper case) at that time on the band
+    // (without regard to case) in the mode: sameMode decides, without it the modes compare
+    // without regard to case. Nothing on a read error.
+    std::optional<bool> Holds(const LogRow &row, const SameMode &sameMode = {});
     // Inserts the row's columns that the layout has (not `id`); the new id, nothing on failure.
     std::optional<std::int64_t> Insert(const LogRow &row);
     // Deletes the rows of these ids in one transaction.

@@ -66,13 +66,28 @@ QString AdifSubmodeParent(const QString &submode) {
 
 AdifModePair StoredAdifMode(const QString &mode, const QString &submode) {
     AdifModePair p{mode.trimmed().toUpper(), submode.trimmed().toUpper()};
-    if (p.submode.isEmpty() && !AdifSubmodeParent(p.mode).isEmpty())
-        p.submode = p.mode;
-    if (p.submode == p.mode && AdifSubmodeParent(p.mode).isEmpty())
+    // A submode written as the mode (MODE=USB, MODE=PSK63): its mode, with itself as the submode.
+    if (const QString parent = AdifSubmodeParent(p.mode); !parent.isEmpty()) {
+        if (p.submode.isEmpty())
+            p.submode = p.mode;
+        p.mode = parent;
+    }
+    if (p.submode == p.mode)
         p.submode.clear();
-    if (p.mode.contains(QLatin1String("PSK")))
+    if (p.mode == QLatin1String("PSK"))
         p.mode = QStringLiteral("BPSK");
     return p;
+}
+
+QString LogMode(const QString &mode) {
+    return StoredAdifMode(mode, QString()).mode;
+}
+
+bool PhoneMode(const QString &logMode) {
+    for (const char *phone : {"SSB", "FM", "AM", "DIGITALVOICE"})
+        if (logMode.compare(QLatin1String(phone), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 AdifModePair WrittenAdifMode(const QString &mode, const QString &submode) {

@@ -1,8 +1,9 @@
 #pragma once
 // ADIF modes and submodes: the submodes of the ADIF 3.1 enumeration with the mode each belongs
 // to, what a record's MODE and SUBMODE are stored as, and what a stored mode and submode are
-// written as. The log's mode column keeps the mode the contest rules and Cabrillo read (SSB,
-// not USB; BPSK for any PSK mode); the submode (USB, FT4, PSK63) is kept beside it.
+// written as. The log's mode column keeps the mode the contest rules, Cabrillo and the test for
+// a QSO already in the log read (SSB, not USB; MFSK, not FT4; BPSK for PSK and its submodes);
+// the submode (USB, FT4, PSK63) is kept beside it.
 
 #include <QString>
 
@@ -16,11 +17,19 @@ struct AdifModePair {
     QString mode, submode;
 };
 
-// What a record's MODE and SUBMODE are stored as. The mode: MODE in upper case, "BPSK" when it
-// holds "PSK". The submode: SUBMODE in upper case; without one, MODE itself when it is a submode
-// of the enumeration (programs that write MODE=PSK63 or MODE=USB); empty when it only repeats
-// the mode.
+// What a record's MODE and SUBMODE are stored as. The mode: MODE in upper case; when MODE is a
+// submode of the enumeration (programs that write MODE=USB or MODE=PSK63), the mode it belongs
+// to; "BPSK" for PSK. A mode of its own (PSK2K, FT8) stays as it is. The submode: SUBMODE in
+// upper case; without one, MODE itself when it is a submode; empty when it only repeats the mode.
 AdifModePair StoredAdifMode(const QString &mode, const QString &submode);
+
+// The mode a stored mode is in the log's terms: the same for a log written since modes are
+// stored by their mode ("SSB"), the mode of a submode stored by an earlier import ("USB" ->
+// "SSB"), upper case.
+QString LogMode(const QString &mode);
+
+// A phone mode of the log (SSB, FM, AM, digital voice): its reports have two digits.
+bool PhoneMode(const QString &logMode);
 
 // What a stored mode and submode are written as. BPSK is mode PSK with its submode, PSK31 when
 // none of PSK is stored; a stored mode that the enumeration has only as a submode (USB, FT4,

@@ -255,7 +255,7 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     }
     if (const QByteArray *cqz = rec.Find("cqz"))
         q.cq = Number(cqz);
-    const int report = (q.Mode == QLatin1String("SSB") || q.Mode == QLatin1String("FM")) ? 59 : 599;
+    const int report = PhoneMode(q.Mode) ? 59 : 599;
     const QByteArray *rcvd = rec.Find("rst_rcvd");
     q.rstRX = rcvd ? Number(rcvd) : report;
     const QByteArray *sent = rec.Find("rst_sent");

@@ -6,6 +6,7 @@
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/AdifReader.h"
 
 #include "common/country/ContestTypes.h"
@@ -37,7 +38,10 @@ public:
         }
         DBModul::LogRow row = ImportRow(q, s_);
         row.submode = submode;
-        const std::optional<bool> held = writer_.Holds(row);
+        // A QSO stored by an earlier import under its submode (USB) is the same QSO.
+        const QString mode = LogMode(row.mode);
+        const std::optional<bool> held =
+            writer_.Holds(row, [&mode](const QString &stored) { return LogMode(stored) == mode; });
         if (held && *held) {
             ++out_.duplicates;
         } else if (const std::optional<std::int64_t> id = held ? writer_.Insert(row) : std::nullopt) {
@@ -236,7 +240,9 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.DateTime = row.datetime;
         q.Callsign = row.callsign;
         q.Band = row.band;
-        q.Mode = row.mode;
+        // A mode an earlier import stored as its submode (USB) comes in under its mode.
+        const AdifModePair mode = StoredAdifMode(row.mode, row.submode);
+        q.Mode = mode.mode;
         q.rstTX = static_cast<qint32>(row.rsttx);
         q.rstRX = static_cast<qint32>(row.rstrx);
         q.QRGTX = row.qrgtx;
@@ -253,7 +259,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         }
         if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
-        store.Add(q, row.submode);
+        store.Add(q, mode.submode);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;

@@ -145,6 +145,47 @@ TEST(ContestTypes, ASentSerialStartsTheSentFieldWithTheNextSerial) {
     EXPECT_FALSE(ContestCaps(kUnsupported).SentSerial(false, false));
 }
 
+// The yes-or-no capabilities, each with the contests that had it when the code still tested
+// contest numbers; 99 stands for a contest from a definition file.
+TEST(ContestTypes, EachFlagHoldsForTheContestsThatHadIt) {
+    using Flag = bool ContestType::*;
+    const struct {
+        const char *name;
+        Flag flag;
+        QSet<int> on;
+    } flags[] = {
+        {"exchange", &ContestType::exchange, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99}},
+        {"serialPerBand", &ContestType::serialPerBand, {10}},
+        // The edit page's hidden CQ field is the zone stored with an edited QSO.
+        {"zoneFromCqField", &ContestType::zoneFromCqField, {0, 2}},
+        {"locator", &ContestType::locator, {10}},
+        {"dupeByBandOnly", &ContestType::dupeByBandOnly, {10}},
+        {"band160Counts", &ContestType::band160Counts, {0, 1, 2, 3, 6, 7, 8, 9, 10, 99}},
+        {"rxSpaceTyped", &ContestType::rxSpaceTyped, {2}},
+        {"qtcs", &ContestType::qtcs, {5}},
+        {"waeList", &ContestType::waeList, {1, 4, 5}},
+        {"europeanTurkey", &ContestType::europeanTurkey, {4, 5}},
+        {"vhfBands", &ContestType::vhfBands, {10}},
+        {"scoreLine", &ContestType::scoreLine, {1, 2, 3, 4, 5, 6, 7, 8, 10, 99}},
+        {"entityGrid", &ContestType::entityGrid, {0}},
+        {"sumView", &ContestType::sumView, {0}},
+        {"statisticsFollowMode", &ContestType::statisticsFollowMode, {0}},
+        {"statesList", &ContestType::statesList, {7}},
+        {"multiOverview", &ContestType::multiOverview, {1, 3, 4, 5, 6, 7, 8, 10}},
+        {"fullMultiCheck", &ContestType::fullMultiCheck, {0, 1, 3, 4, 5, 7, 8, 99}},
+        {"bestTimes", &ContestType::bestTimes, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 99}},
+        {"idTimer", &ContestType::idTimer, {0}},
+        {"splitAfterQsy", &ContestType::splitAfterQsy, {0}},
+    };
+    for (const auto &f : flags) {
+        QSet<int> on;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 99})
+            if (ContestCaps(i).*f.flag)
+                on << i;
+        EXPECT_EQ(on, f.on) << f.name;
+    }
+}
+
 // Only one contest of each kind where the logger keeps one code path for it.
 TEST(ContestTypes, OneContestHoldsQtcsAndOneTheVhfBands) {
     QSet<int> qtcs, vhf, noExchange;

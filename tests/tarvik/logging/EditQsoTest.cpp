@@ -107,6 +107,7 @@ TEST(EditQso, BuiltInColumns) {
         {"WAEDC area", kWAEDC, true, "1", "1", "", Of("UA9", "As", 17, 30), {{"m2", "UA9"}}, ""},
         {"WPX prefix", kWPX, true, "1", "1", "", kUSA, {{"m2", "K1"}}, ""},
         {"Field Day keeps the zone", kFieldDay, true, "1A", "1A", "3", kUSA, {{"cq", "3"}}, ""},
+        {"DX pedition keeps the zone", kDXpedition, true, "", "", "33", kUSA, {{"cq", "33"}}, ""},
         {"DX pedition zone 0",
          kDXpedition,
          true,

@@ -8,6 +8,7 @@
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/AdifWriter.h"
@@ -191,6 +192,99 @@ TEST_F(Import, TheSameFileTwiceAddsNothing) {
     EXPECT_TRUE(again.Summary().startsWith("0 QSOs imported, 3 already in the log"));
 }
 
+// MODE values older programs write (a submode as the mode, a mode of its own): each is stored
+// under the mode the contest rules read, its reports default by phone, CW or digital, and
+// importing the file again or the log's own export adds nothing.
+TEST_F(Import, ModesAsOlderProgramsWriteThemImportOnceWhateverTheirExportSays) {
+    const struct {
+        const char *mode;                   // MODE of the record
+        const char *storedMode, *storedSub; // the log's columns
+        int report;                         // both reports, the record having none
+        const char *written;                // the export's MODE and SUBMODE
+    } cases[] = {
+        {"USB", "SSB", "USB", 59, "<mode:3>SSB <submode:3>USB"},
+        {"LSB", "SSB", "LSB", 59, "<mode:3>SSB <submode:3>LSB"},
+        {"FT4", "MFSK", "FT4", 599, "<mode:4>MFSK <submode:3>FT4"},
+        {"PSK63", "BPSK", "PSK63", 599, "<mode:3>PSK <submode:5>PSK63"},
+        {"ASCI", "RTTY", "ASCI", 599, "<mode:4>RTTY <submode:4>ASCI"},
+        {"PCW", "CW", "PCW", 599, "<mode:2>CW <submode:3>PCW"},
+        {"PSK2K", "PSK2K", "", 599, "<mode:5>PSK2K\r\n"},
+        {"AM", "AM", "", 59, "<mode:2>AM\r\n"},
+        {"SSB", "SSB", "", 59, "<mode:3>SSB\r\n"},
+        {"CW", "CW", "", 599, "<mode:2>CW\r\n"},
+    };
+    Open(1, QString());
+    QByteArray file = "written by an older program\n<EOH>\n";
+    int n = 0;
+    for (const auto &c : cases) {
+        const QByteArray mode(c.mode);
+        file += QStringLiteral("<CALL:5>QA%1BB<QSO_DATE:8>20150114<TIME_ON:4>08%2<BAND:3>20M")
+                    .arg(n)
+                    .arg(n, 2, 10, QChar('0'))
+                    .toLatin1() +
+                "<MODE:" + QByteArray::number(mode.size()) + ">" + mode + "<EOR>\n";
+        ++n;
+    }
+    const ImportOutcome first = Run(file);
+    ASSERT_EQ(first.stored, n) << first.Summary().toStdString() << first.problems.join("\n").toStdString();
+
+    fw::RecordSet rs = db.SQLSelect("SELECT mode, submode, rsttx, rstrx FROM logbook ORDER BY callsign");
+    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    ASSERT_TRUE(adif.ok());
+    const QString text = QString::fromUtf8(adif.bytes);
+    n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_FALSE(rs.AtEOF());
+        EXPECT_EQ(rs.Field(0).StringValue(), QString(c.storedMode));
+        EXPECT_EQ(rs.Field(1).StringValue(), QString(c.storedSub));
+        EXPECT_EQ(rs.Field(2).IntegerValue(), c.report);
+        EXPECT_EQ(rs.Field(3).IntegerValue(), c.report);
+        rs.MoveNext();
+        const QString call = QStringLiteral("QA%1BB").arg(n++);
+        const qsizetype at = text.indexOf("<call:5>" + call + " ");
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(text.mid(at, text.indexOf("<eor>", at) - at).contains(c.written))
+            << text.mid(at, text.indexOf("<eor>", at) - at).toStdString();
+    }
+
+    // The export and the file itself, read into the same log: nothing new.
+    for (const QByteArray &again : {adif.bytes, file}) {
+        const ImportOutcome o = Run(again);
+        EXPECT_EQ(o.stored, 0) << o.Summary().toStdString();
+        EXPECT_EQ(o.duplicates, n);
+        EXPECT_EQ(Count(), n);
+    }
+}
+
+// A log whose earlier import kept a submode as the mode (mode USB, submode USB): its export and
+// the file it came from add nothing, and neither does the same QSO written as plain SSB.
+TEST_F(Import, ALogThatKeptSubmodesAsModesTakesNothingTwice) {
+    Open(1, QString());
+    ASSERT_TRUE(DBModul::AddSubmodeColumn(db));
+    const char *const kept[][2] = {{"USB", "USB"}, {"FT4", "FT4"}, {"PCW", "PCW"}};
+    int n = 0;
+    for (const auto &k : kept) {
+        ASSERT_TRUE(db.SQLExecute(
+            "INSERT INTO logbook (id, datetime, callsign, band, mode, submode, rsttx, rstrx) VALUES "
+            "(?1, ?2, ?3, '20m', ?4, ?5, 59, 59)",
+            {QString::number(n + 1), QStringLiteral("2015-01-14 08:%1:00").arg(n, 2, 10, QChar('0')),
+             QStringLiteral("QA%1BB").arg(n), QString(k[0]), QString(k[1])}));
+        ++n;
+    }
+    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    ASSERT_TRUE(adif.ok());
+    const QByteArray file = "<CALL:5>QA0BB<QSO_DATE:8>20150114<TIME_ON:4>0800<BAND:3>20M<MODE:3>USB<EOR>"
+                            "<CALL:5>QA1BB<QSO_DATE:8>20150114<TIME_ON:4>0801<BAND:3>20M<MODE:3>FT4<EOR>"
+                            "<CALL:5>QA2BB<QSO_DATE:8>20150114<TIME_ON:4>0802<BAND:3>20M<MODE:3>PCW<EOR>"
+                            "<CALL:5>QA0BB<QSO_DATE:8>20150114<TIME_ON:4>0800<BAND:3>20M<MODE:3>SSB<EOR>";
+    for (const QByteArray &again : {adif.bytes, file}) {
+        const ImportOutcome o = Run(again);
+        EXPECT_EQ(o.stored, 0) << o.Summary().toStdString();
+        EXPECT_EQ(Count(), n);
+    }
+}
+
 TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
     Open(1, "wwdx.sql");
     const int before = Count();
@@ -363,8 +457,14 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         {"SSB", "USB", "SSB", "USB", "SSB", "USB"},
         {"mfsk", "ft4", "MFSK", "FT4", "MFSK", "FT4"},
         {"FT8", "", "FT8", "", "FT8", ""},
-        {"USB", "", "USB", "USB", "SSB", "USB"}, // a sideband written as the mode
+        {"USB", "", "SSB", "USB", "SSB", "USB"}, // a sideband written as the mode
         {"PSK63", "", "BPSK", "PSK63", "PSK", "PSK63"},
+        {"ft4", "", "MFSK", "FT4", "MFSK", "FT4"},
+        {"ASCI", "", "RTTY", "ASCI", "RTTY", "ASCI"},
+        {"PCW", "", "CW", "PCW", "CW", "PCW"},
+        {"PSKHELL", "", "HELL", "PSKHELL", "HELL", "PSKHELL"}, // a Hellschreiber submode
+        {"PSK2K", "", "PSK2K", "", "PSK2K", ""},               // a mode of its own
+        {"USB", "USB", "SSB", "USB", "SSB", "USB"},
         {"PSK", "QPSK31", "BPSK", "QPSK31", "PSK", "QPSK31"},
         {"PSK", "", "BPSK", "", "PSK", "PSK31"},
         {"RTTY", " ", "RTTY", "", "RTTY", ""},
@@ -416,7 +516,7 @@ TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
                        rs.Field(2).StringValue();
         return out;
     };
-    EXPECT_EQ(stored(db), (QStringList{"QQ1ABC MFSK/FT4", "QQ2BB SSB/LSB", "QQ3CC SSB/USB", "QQ4DD USB/USB",
+    EXPECT_EQ(stored(db), (QStringList{"QQ1ABC MFSK/FT4", "QQ2BB SSB/LSB", "QQ3CC SSB/USB", "QQ4DD SSB/USB",
                                        "QQ5EE BPSK/PSK63", "QQ6FF FT8/", "QQ7GGG MFSK/JS8",
                                        "QQ8HH BPSK/QPSK31", "QQ9JJ RTTY/"}));
 
@@ -465,19 +565,15 @@ TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
     }
     EXPECT_EQ(phone, 2);
 
-    // The export read back gives the same modes and submodes (the sideband now under its mode).
+    // The export read back gives the same modes and submodes.
     const QString first = db.DatabaseFile;
     db.Close();
     Open(1, QString());
     ASSERT_EQ(Run(adif.bytes).stored, 9);
-    QStringList again = stored(db);
-    EXPECT_EQ(again.takeAt(3), "QQ4DD SSB/USB");
     fw::Database a;
     a.DatabaseFile = first;
     ASSERT_TRUE(a.Connect());
-    QStringList before = stored(a);
-    before.removeAt(3);
-    EXPECT_EQ(again, before);
+    EXPECT_EQ(stored(db), stored(a));
 
     // Another log of the program brings its submodes along.
     db.Close();
