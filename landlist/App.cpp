@@ -5,10 +5,12 @@
 #include "landlist/WinMain.h"
 #include "landlist/WinTarvik.h"
 
+#include "common/country/CountryDbRead.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plistPreferences.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace landlist {
@@ -62,6 +64,8 @@ void App::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages)
         fw::MsgBox(m);
+    for (const DXCC::UnusableFile &u : report.unusable)
+        fw::MsgBox(CountryDb::UnusableText(QFileInfo(u.path).fileName(), u.problem));
 }
 
 void App::QuitSoon() {

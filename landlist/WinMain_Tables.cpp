@@ -74,26 +74,24 @@ void WinMain::ReportMissingDatabase() {
     App::QuitSoon();
 }
 
-// A file that is there but cannot be opened as a database (a crash of the disk, a file copied
-// in by mistake): say what is wrong and offer the shipped database in its place, keeping the
-// file under another name. False when the program ends instead.
+// A file that is there but cannot serve as a country database (a crash of the disk, a file
+// copied in by mistake, an empty file, one without its tables): say what is wrong and offer the shipped
+// database in its place, keeping the file under another name. False when the program ends instead.
 bool WinMain::CheckDatabaseFile() {
     const QString path = DatabasePath();
     if (quitRequested_)
         return false;
     if (!QFileInfo(path).isFile())
         return true; // the lists report a missing file
-    const QString problem = CountryDb::OpenProblem(path);
+    const QString problem = CountryDb::UsableProblem(path);
     if (problem.isEmpty())
         return true;
     const QString aside = fw::SetAsideName(path, ".damaged");
-    const int answer = fw::MsgBox("The file '" + filename + "' can't be read as a country database (" +
-                                      problem + ").\n\nMove it aside as '" + QFileInfo(aside).fileName() +
-                                      "' and start from the shipped database?",
+    const int answer = fw::MsgBox(CountryDb::UnusableQuestion(filename, problem, QFileInfo(aside).fileName()),
                                   fw::MsgBoxYesNo | fw::MsgBoxCaution, QString());
     QString error;
     if (answer == fw::AnswerYes &&
-        CountryDbFile::StartFromShipped(path, aside, fw::Paths::ResourceFile(filename), &error))
+        CountryDb::StartFromShipped(path, aside, fw::Paths::ResourceFile(filename), &error))
         return true;
     if (answer == fw::AnswerYes)
         fw::MsgBox("Can't start from the shipped database: " + error);

@@ -48,7 +48,8 @@ public:
     fw::Label *StaticCalls = nullptr;
     fw::PushButton *PushSave = nullptr;
 
-    // Asked when WAE.rsd is missing at start; quits the program unless replaced.
+    // Asked when WAE.rsd is missing at start, or cannot be used and is not replaced by the
+    // shipped file: quits the program.
     std::function<void()> QuitProgram;
 
     // Lists (Window1_Lists.cpp)
@@ -80,6 +81,7 @@ private:
                          bool reports);
     void AddRow(fw::ListBox *list, const QString &placeholder, fw::Label *label);
     void DeleteRow(fw::ListBox *list, fw::Label *label);
+    bool CheckFile();
     void UpdateButtons();
     void Layout();
     bool fileMissing_ = false;

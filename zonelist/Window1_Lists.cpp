@@ -4,6 +4,8 @@
 #include "common/country/CountryDbRead.h"
 #include "framework/core/Database.h"
 #include "framework/core/Format.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
@@ -30,8 +32,30 @@ void Window1::ListCalls_Open() {
     LoadList(ListCalls, "fullcalls", kPrefixColumns, StaticCalls, false);
 }
 
+// A file that is there but cannot serve as the country list (no database, empty, without its
+// tables): say which and why, and offer the shipped file in its place, keeping this one under
+// another name. False when it stays (the program then ends).
+bool Window1::CheckFile() {
+    const QString path = FilePath();
+    const QString problem = CountryDb::UsableProblem(path);
+    if (problem.isEmpty())
+        return true;
+    const QString aside = fw::SetAsideName(path, ".damaged");
+    const int answer = fw::MsgBox(CountryDb::UnusableQuestion(filename, problem, QFileInfo(aside).fileName()),
+                                  fw::MsgBoxYesNo | fw::MsgBoxCaution, QString());
+    QString error;
+    if (answer == fw::AnswerYes &&
+        CountryDb::StartFromShipped(path, aside, fw::Paths::ResourceFile(filename), &error))
+        return true;
+    if (answer == fw::AnswerYes)
+        fw::MsgBox("Can't start from the shipped database: " + error);
+    if (QuitProgram)
+        QuitProgram();
+    return false;
+}
+
 // `reports`: the entity list, which loads first, tells the operator about a
-// missing or unopenable file; the other two stay silent.
+// missing or unusable file; the other two stay silent.
 Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &table, int columns, fw::Label *label,
                                        bool reports) {
     const QString path = FilePath();
@@ -45,6 +69,14 @@ Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &table, 
         }
         UpdateButtons();
         return LoadOutcome::Missing;
+    }
+
+    if ((reports && !CheckFile()) || unreadable_) {
+        unreadable_ = true; // the file stays as it is: never saved over
+        label->SetText(EntriesText(0));
+        list->AddRow("??");
+        UpdateButtons();
+        return LoadOutcome::Unopenable;
     }
 
     LoadOutcome outcome = LoadOutcome::Loaded;

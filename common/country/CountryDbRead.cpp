@@ -2,6 +2,7 @@
 #include "common/country/CountryDbSchema.h"
 
 #include "framework/core/Database.h"
+#include "framework/core/FolderItem.h"
 
 #include <QFileInfo>
 
@@ -88,6 +89,67 @@ QString OpenProblem(const QString &path) {
         return QString();
     }
     return db.ErrorMessage().isEmpty() ? QStringLiteral("cannot be opened") : db.ErrorMessage();
+}
+
+QString UsableProblem(fw::Database &db) {
+    QStringList lacking;
+    for (const char *table : {"dxcc", "prefix"})
+        if (KnownMissing(db, QLatin1String(table)))
+            lacking << QLatin1String(table);
+    db.ClearError();
+    if (lacking.isEmpty())
+        return QString();
+    return (lacking.size() == 1 ? QStringLiteral("it has no table ") : QStringLiteral("it has no tables ")) +
+           lacking.join(QStringLiteral(", "));
+}
+
+QString UsableProblem(const QString &path) {
+    const QString open = OpenProblem(path);
+    if (!open.isEmpty())
+        return open;
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("the file is empty");
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return db.ErrorMessage().isEmpty() ? QStringLiteral("cannot be opened") : db.ErrorMessage();
+    // A file that is no SQLite database opens lazily: the first read tells.
+    db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (db.Error()) {
+        const QString error = db.ErrorMessage();
+        db.Close();
+        return error.isEmpty() ? QStringLiteral("unreadable") : error;
+    }
+    const QString problem = UsableProblem(db);
+    db.Close();
+    return problem;
+}
+
+QString UnusableText(const QString &fileName, const QString &problem) {
+    return "The file '" + fileName + "' can't be read as a country database (" + problem + ").";
+}
+
+QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside) {
+    return UnusableText(fileName, problem) + "\n\nMove it aside as '" + aside +
+           "' and start from the shipped database?";
+}
+
+bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error) {
+    if (!QFileInfo(shipped).isFile()) {
+        *error = "the shipped database is missing: " + shipped;
+        return false;
+    }
+    fw::FolderItem file(path);
+    if (!file.MoveTo(fw::FolderItem(aside))) {
+        *error = file.LastError();
+        return false;
+    }
+    const fw::FolderItem source(shipped);
+    if (!source.CopyTo(fw::FolderItem(path))) {
+        *error = source.LastError().isEmpty() ? "can't copy " + shipped : source.LastError();
+        file.MoveTo(fw::FolderItem(path)); // put the old file back
+        return false;
+    }
+    return true;
 }
 
 } // namespace CountryDb

@@ -38,4 +38,21 @@ TableRows ReadSubAreas(fw::Database &db);
 // ...); empty when it opens. A missing file gives "not found".
 QString OpenProblem(const QString &path);
 
+// Why the file at path cannot serve as a country database: OpenProblem's reasons, "the file is
+// empty" for a file of no bytes, or the tables it lacks of dxcc and prefix ("it has no table
+// prefix"); empty when it can. A file without these tables would make every call unknown.
+QString UsableProblem(const QString &path);
+// UsableProblem for a file already open.
+QString UsableProblem(fw::Database &db);
+
+// What the operator is told of the country file `fileName` that cannot be used for `problem`,
+// and the question put: set it aside as `aside` (a file name) and start from the shipped
+// database?
+QString UnusableText(const QString &fileName, const QString &problem);
+QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside);
+
+// Sets the file at path aside under `aside` and copies `shipped` (the database that comes
+// with the programs) to path. On failure nothing has changed and `error` says why.
+bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error);
+
 } // namespace CountryDb

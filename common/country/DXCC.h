@@ -51,13 +51,21 @@ Rules CurrentRules();
 // DXCC Data File!" with the damaged tables named when a table breaks off: its rows up to
 // the damage are used); the caller shows each in a modal message box. `details` holds the
 // database error texts.
+// A file that opens but cannot serve (empty, without its dxcc or prefix table) is not read; it
+// is listed in `unusable` with the reason (CountryDb::UsableProblem), not in `messages`: the
+// caller names it and may offer the shipped database in its place (CountryDb::UnusableQuestion).
+struct UnusableFile {
+    QString path;
+    QString problem;
+};
 struct LoadReport {
     QStringList messages;
     QStringList details;
+    std::vector<UnusableFile> unusable;
     bool waeRead = false;  // WAE.rsd was opened and read
     bool dxccRead = false; // DXCC.rsd was opened and read (== DXCCBaseValid)
     bool complete = true;  // false when a table of a file could not be read to its end
-    bool ok() const { return messages.isEmpty(); }
+    bool ok() const { return messages.isEmpty() && unusable.empty(); }
 };
 
 // Reloads all three tables: WAE.rsd first when the contest asks for the WAE

@@ -8,6 +8,7 @@
 #include "common/country/DXCC.h"
 #include "framework/core/Database.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -369,12 +370,25 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
             report.details << damaged;
         }
     };
+    // A file that opens but cannot serve is closed unread and named.
+    auto usable = [&](fw::Database &db, const QString &path) {
+        const QString problem =
+            QFileInfo(path).size() == 0 ? QStringLiteral("the file is empty") : CountryDb::UsableProblem(db);
+        if (problem.isEmpty())
+            return true;
+        db.Close();
+        report.unusable.push_back(UnusableFile{path, problem});
+        report.details << path + QStringLiteral(": ") + problem;
+        return false;
+    };
     if (!waePath.isEmpty()) {
         fw::Database db;
         QString error;
         if (Open(db, waePath, &error)) {
-            readFile(db, QStringLiteral("Can't read all of the WAE Data File!"));
-            report.waeRead = true;
+            if (usable(db, waePath)) {
+                readFile(db, QStringLiteral("Can't read all of the WAE Data File!"));
+                report.waeRead = true;
+            }
         } else {
             report.messages << QStringLiteral("Can't open WAE Data File!");
             report.details << error;
@@ -382,14 +396,17 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
     }
     fw::Database db;
     QString error;
-    if (Open(db, dxccPath, &error)) {
+    if (Open(db, dxccPath, &error) && usable(db, dxccPath)) {
         readFile(db, QStringLiteral("Can't read all of the DXCC Data File!"));
         report.dxccRead = true;
         Install(std::move(t));
         DXCCBaseValid = true;
-    } else {
+    } else if (!error.isEmpty()) {
         report.messages << QStringLiteral("Can't open DXCC Data File!");
         report.details << error;
+        Install(Tables{});
+        DXCCBaseValid = false;
+    } else {
         Install(Tables{});
         DXCCBaseValid = false;
     }

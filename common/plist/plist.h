@@ -64,7 +64,7 @@ QPoint plistPullBack(plistWindowRules rules, int left, int top, const QList<QRec
 
 // The line-based lexical helpers of the dialect.
 namespace plistText {
-QString BracketsToCode(const QString &text); // "<" -> "&lt;", ">" -> "&gt;"
+QString BracketsToCode(const QString &text); // "<" -> "&lt;", ">" -> "&gt;", NULs dropped
 QString CodeToBrackets(const QString &text); // "&lt;" -> "<", "&gt;" -> ">" (any case)
 QString MakeTwo(qint64 n);                   // 7 -> "07", 12 -> "12", -3 -> "0-3"
 QString StripAll(const QString &line);       // drop leading chars with code < 32

@@ -29,6 +29,7 @@ bool arrayKeyLess(const QString &a, const QString &b) {
 
 QString plistText::BracketsToCode(const QString &text) {
     QString t = text;
+    t.remove(QChar(0)); // a NUL makes a file unreadable: never written
     t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return t;

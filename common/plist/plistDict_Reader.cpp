@@ -4,8 +4,10 @@
 // costs no call stack; nesting deeper than plistDict::kMaxDepth is refused. Comments
 // and processing instructions are skipped, a self-closing scalar is an empty value,
 // and a text keeps its line ends, tabs and bytes exactly. Input whose structure cannot
-// be followed without dropping entries (an element with no end before the next
-// element, a tag without ">" on its line) makes the whole body unreadable.
+// be followed without dropping or shifting entries (an element with no end before the
+// next element, a tag without ">" on its line, a dictionary whose keys and values do not
+// pair up, text or NUL bytes between elements, NUL bytes in a value) makes the whole body
+// unreadable.
 #include "common/plist/plist.h"
 #include "common/plist/plistLineReader.h"
 
@@ -55,18 +57,31 @@ qsizetype nextMarkup(const QString &line, qsizetype from) {
     return -1;
 }
 
+// Indentation: control characters other than NUL, and blanks.
+bool indentation(QChar c) {
+    return (c.unicode() < 32 && c.unicode() != 0) || c == QLatin1Char(' ');
+}
+
 qsizetype leadingControls(const QString &line) {
     qsizetype i = 0;
-    while (i < line.size() && line[i].unicode() < 32)
+    while (i < line.size() && line[i].unicode() < 32 && line[i].unicode() != 0)
         ++i;
     return i;
+}
+
+// Only indentation between from and to.
+bool onlyIndentation(const QString &line, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+        if (!indentation(line[i]))
+            return false;
+    return true;
 }
 
 } // namespace
 
 class plistReader {
 public:
-    explicit plistReader(plistDict &top) { frames_.push_back({&top, QString()}); }
+    explicit plistReader(plistDict &top) { frames_.push_back({&top, QString(), false}); }
     bool TooDeep() const { return tooDeep_; }
     // The top container's closing tag was read (false for input cut off before it).
     bool Closed() const { return frames_.empty(); }
@@ -99,6 +114,8 @@ private:
                 continue;
             }
             if (valueOpen_) {
+                if (line.indexOf(QChar(0), pos) >= 0)
+                    return Step::Refuse; // no property list holds a NUL
                 const qsizetype lt = nextMarkup(line, pos);
                 if (lt >= 0 && valueText_.isEmpty() && startsAt(line, lt, valueClose_)) {
                     // The whole value on one line (the common case).
@@ -129,8 +146,11 @@ private:
             }
 
             const qsizetype lt = line.indexOf(QLatin1Char('<'), pos);
+            // Between elements there is nothing but indentation.
+            if (!onlyIndentation(line, pos, lt < 0 ? line.size() : lt))
+                return Step::Refuse;
             if (lt < 0)
-                return Step::More; // text outside elements is passed over
+                return Step::More;
             if (startsAt(line, lt, QLatin1StringView("<!--"))) {
                 skipUntil_ = QStringLiteral("-->");
                 pos = lt + 4;
@@ -171,6 +191,8 @@ private:
         plistDict *node = frame.node;
         if (closing) {
             if (eq(name, node->isArray ? QStringLiteral("array") : QStringLiteral("dict"))) {
+                if (frame.keyPending)
+                    return Step::Refuse; // a key without its value
                 frames_.pop_back();
                 if (frames_.empty())
                     return Step::Done;
@@ -179,19 +201,28 @@ private:
         }
 
         if (eq(name, QStringLiteral("key"))) {
+            // A key belongs in a dictionary and before a value, never after another key.
+            if (node->isArray || frame.keyPending)
+                return Step::Refuse;
             frame.key = QString();
+            frame.keyPending = true;
             if (empty)
                 return Step::More;
             const qsizetype e = line.indexOf(QLatin1String("</key>"), pos, CI);
             if (e < 0)
                 return Step::Refuse;
             frame.key = line.mid(pos, e - pos);
+            if (frame.key.contains(QChar(0)))
+                return Step::Refuse;
             pos = e + 6;
             return Step::More;
         }
 
         if (node->isArray)
             frame.key = QString::number(++node->indexOf);
+        else if (!frame.keyPending)
+            return Step::Refuse; // a value whose key is missing would take the key before it
+        frame.keyPending = false;
         const QString key = frame.key;
 
         if (empty && (eq(name, QStringLiteral("true")) || eq(name, QStringLiteral("false")))) {
@@ -209,7 +240,7 @@ private:
                     tooDeep_ = true;
                     return Step::Refuse;
                 }
-                frames_.push_back({child, QString()});
+                frames_.push_back({child, QString(), false});
             }
             return Step::More;
         }
@@ -243,7 +274,8 @@ private:
 
     struct Frame {
         plistDict *node;
-        QString key; // the key of the next value in this container
+        QString key;             // the key of the next value in this container
+        bool keyPending = false; // a key was read and its value not yet
     };
     std::vector<Frame> frames_; // open containers, innermost last
     bool tooDeep_ = false;

@@ -149,25 +149,6 @@ SaveResult Save(const QString &path, const Tables &tables) {
     return res;
 }
 
-bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error) {
-    if (!QFileInfo(shipped).isFile()) {
-        *error = "the shipped database is missing: " + shipped;
-        return false;
-    }
-    fw::FolderItem file(path);
-    if (!file.MoveTo(fw::FolderItem(aside))) {
-        *error = file.LastError();
-        return false;
-    }
-    const fw::FolderItem source(shipped);
-    if (!source.CopyTo(fw::FolderItem(path))) {
-        *error = source.LastError().isEmpty() ? "can't copy " + shipped : source.LastError();
-        file.MoveTo(fw::FolderItem(path)); // put the old file back
-        return false;
-    }
-    return true;
-}
-
 } // namespace CountryDbFile
 
 } // namespace landlist

@@ -40,10 +40,6 @@ QString BackupName(const QString &path);
 // Writes `tables` as a new database at `path` (see above).
 SaveResult Save(const QString &path, const Tables &tables);
 
-// Sets the file at path aside under `aside` and copies `shipped` (the database that comes
-// with the program) to path. On failure nothing has changed and `error` says why.
-bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error);
-
 // A whole-number cell as the file stores it: the leading number of the text, 0 without one.
 qint64 WholeNumber(const QString &cell);
 

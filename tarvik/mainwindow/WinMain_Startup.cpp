@@ -20,12 +20,14 @@
 #include "tarvik/windows/WinNewFile.h"
 #include "tarvik/windows/WinTerminal.h"
 
+#include "common/country/CountryDbRead.h"
 #include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
@@ -34,6 +36,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace tarvik {
@@ -170,6 +173,25 @@ void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
         fw::MsgBoxAsync(m, this);
+    // A country file that cannot serve is kept; the shipped one may take its place.
+    for (const DXCC::UnusableFile &u : report.unusable) {
+        const QString name = QFileInfo(u.path).fileName();
+        const QString aside = fw::SetAsideName(u.path, ".damaged");
+        QPointer<WinMain> self(this);
+        fw::MsgBoxAsync(
+            CountryDb::UnusableQuestion(name, u.problem, QFileInfo(aside).fileName()),
+            fw::MsgBoxYesNo | fw::MsgBoxCaution,
+            [self, u, name, aside](int answer) {
+                QString error;
+                if (answer != fw::AnswerYes || !self)
+                    return;
+                if (CountryDb::StartFromShipped(u.path, aside, fw::Paths::ResourceFile(name), &error))
+                    self->ReloadCountryTables();
+                else
+                    fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
+            },
+            QString(), this);
+    }
 }
 
 void WinMain::Event_Open() {

@@ -1,5 +1,5 @@
 // The editor and damaged files: a table cut short by a bad page is reported and never saved
-// over; a file that is no database can be set aside for the shipped one; a crash in the
+// over; a file that cannot serve as a country database can be set aside for the shipped one; a crash in the
 // middle of a save leaves the user's file, not the factory one, for the next start.
 #include "tests/landlist/LandlistTestUtil.h"
 
@@ -59,40 +59,61 @@ TEST_F(FileSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
     EXPECT_TRUE(App::Datachanged);
 }
 
-TEST_F(FileSafety, FileThatIsNoDatabaseCanBeSetAsideForTheShippedOne) {
+// A file that cannot serve as a country database (no database, empty, without its prefix
+// table): the editor names it with the reason and offers the shipped database in its place.
+TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
     if (!QFileInfo::exists(shipped()))
         TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped().toStdString());
     const QByteArray junk = QByteArray("This is no database.\n").repeated(200);
+    const struct {
+        const char *name;
+        QByteArray bytes; // "-": the shipped file without its prefix table
+        const char *problem;
+    } files[] = {
+        {"no database", junk, "file is not a database"},
+        {"empty file", QByteArray(), "the file is empty"},
+        {"no prefix table", "-", "it has no table prefix"},
+    };
     struct Case {
         const char *answer;
         bool quits;
     };
-    for (const Case &c : {Case{"No", true}, Case{"Yes", false}}) {
-        SCOPED_TRACE(c.answer);
-        clearDataFolder();
-        {
-            QFile f(dataFile());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(junk);
+    for (const auto &file : files) {
+        for (const Case &c : {Case{"No", true}, Case{"Yes", false}}) {
+            SCOPED_TRACE(std::string(file.name) + ", " + c.answer);
+            clearDataFolder();
+            if (file.bytes == "-") {
+                ASSERT_TRUE(QFile::copy(shipped(), dataFile()));
+                QFile(dataFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                fw::Database db(dataFile());
+                ASSERT_TRUE(db.Connect());
+                ASSERT_TRUE(db.SQLExecute("drop table prefix"));
+                db.Close();
+            } else {
+                QFile f(dataFile());
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(file.bytes);
+            }
+            const QByteArray before = readBytes(dataFile());
+            fw::DialogScript::ClearShown();
+            fw::DialogScript::Push(c.answer);
+            WinMain &w = open({});
+            ASSERT_EQ(fw::DialogScript::Shown().size(), 1u); // no "not found" after it
+            EXPECT_EQ(fw::DialogScript::Last().text,
+                      QString("The file 'DXCC.rsd' can't be read as a country database (") + file.problem +
+                          ").\n\nMove it aside as 'DXCC.rsd.damaged' and start from the shipped database?");
+            EXPECT_EQ(w.QuitRequested(), c.quits);
+            if (c.quits) {
+                EXPECT_EQ(readBytes(dataFile()), before);
+                EXPECT_FALSE(QFileInfo::exists(dataFile() + ".damaged"));
+            } else {
+                EXPECT_EQ(readBytes(dataFile() + ".damaged"), before);
+                EXPECT_EQ(readBytes(dataFile()), readBytes(shipped()));
+                EXPECT_GT(w.ListDXCC->ListCount(), 300);
+                EXPECT_FALSE(w.FileIncomplete());
+            }
+            closeWindow();
         }
-        fw::DialogScript::ClearShown();
-        fw::DialogScript::Push(c.answer);
-        WinMain &w = open({});
-        ASSERT_EQ(fw::DialogScript::Shown().size(), 1u); // no "not found" after it
-        EXPECT_EQ(fw::DialogScript::Last().text,
-                  "The file 'DXCC.rsd' can't be read as a country database (file is not a database).\n\n"
-                  "Move it aside as 'DXCC.rsd.damaged' and start from the shipped database?");
-        EXPECT_EQ(w.QuitRequested(), c.quits);
-        if (c.quits) {
-            EXPECT_EQ(readBytes(dataFile()), junk);
-            EXPECT_FALSE(QFileInfo::exists(dataFile() + ".damaged"));
-        } else {
-            EXPECT_EQ(readBytes(dataFile() + ".damaged"), junk);
-            EXPECT_EQ(readBytes(dataFile()), readBytes(shipped()));
-            EXPECT_GT(w.ListDXCC->ListCount(), 300);
-            EXPECT_FALSE(w.FileIncomplete());
-        }
-        closeWindow();
     }
 }
 

@@ -1,6 +1,6 @@
 // Each program with a preferences file started on a damaged one (cut off, empty, NUL bytes,
-// garbage): it comes up, keeps the damaged file beside the place as "<name>.damaged", and
-// quits with exit code 0 on SIGTERM; a file it writes meanwhile is a fresh, whole one.
+// garbage, keys and values that no longer pair up): it comes up, keeps the damaged file beside the place as
+// "<name>.damaged", and quits with exit code 0 on SIGTERM; a file it writes meanwhile is a fresh, whole one.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,8 +32,18 @@ TEST_P(DamagedPrefs, StartsOnDefaultsAndKeepsTheDamagedFile) {
 
     const QByteArray whole =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>Name</key>\n\t<string>DL1ABC</string>\n\t<key>Op</key>\n\t<string>op</string>\n"
         "\t<key>WinMain</key>\n\t<dict>\n\t\t<key>left</key>\n\t\t<integer>40</integer>\n"
         "\t</dict>\n</dict>\n</plist>\n";
+    const auto withNuls = [&whole](qsizetype at, qsizetype count) {
+        QByteArray b = whole;
+        for (qsizetype i = at; i < at + count && i < b.size(); ++i)
+            b[i] = '\0';
+        return b;
+    };
+    const auto without = [&whole](const QByteArray &part) {
+        return QByteArray(whole).remove(whole.indexOf(part), part.size());
+    };
     QByteArray noise(6000, '\0');
     QRandomGenerator gen(1234);
     for (char &c : noise)
@@ -46,6 +56,12 @@ TEST_P(DamagedPrefs, StartsOnDefaultsAndKeepsTheDamagedFile) {
         {"empty", QByteArray()},
         {"NUL bytes", QByteArray(4096, '\0')},
         {"garbage", noise},
+        {"missing key line", without("\t<key>Op</key>\n")},
+        {"orphan string",
+         QByteArray(whole).insert(whole.indexOf("\t<key>WinMain"), "\t<string>DL1ABC</string>\n")},
+        {"NULs over a key", withNuls(whole.indexOf("<key>Op"), 16)},
+        {"NUL-filled middle third", withNuls(whole.size() / 3, whole.size() / 3)},
+        {"unpaired dict", without("\t\t<integer>40</integer>\n")},
     };
     for (const auto &d : damages) {
         SCOPED_TRACE(d.name);

@@ -180,27 +180,72 @@ TEST_F(ZonelistTest, MissingFileSaysSoAndQuits) {
     EXPECT_EQ(w->ListCalls->ListCount(), 0);
 }
 
-TEST_F(ZonelistTest, UnopenableFileGivesPlaceholdersOnly) {
-    {
-        QFile f(WaePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(2048, 'z'));
+// A file that cannot serve as the country list (no database, empty, without its tables): the
+// operator is told which file and why, and may take the shipped file in its place (the old one
+// kept as "WAE.rsd.damaged"); declined, the file stays as it is, the program ends, and the
+// placeholders never replace it.
+TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
+    const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
+    const struct {
+        const char *name;
+        QByteArray bytes; // empty: a whole file without its prefix table
+        const char *problem;
+    } cases[] = {
+        {"no database", QByteArray(2048, 'z'), "file is not a database"},
+        {"empty file", QByteArray(), "the file is empty"},
+        {"no prefix table", "-", "it has no table prefix"},
+    };
+    for (const auto &c : cases) {
+        for (const char *answer : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + answer);
+            if (QString(answer) == "Yes" && !QFileInfo::exists(shipped))
+                continue; // no shipped file in this build
+            QFile::remove(WaePath() + ".damaged");
+            if (c.bytes == "-") {
+                MakeWae(WaePath());
+                fw::Database db(WaePath());
+                ASSERT_TRUE(db.Connect());
+                ASSERT_TRUE(db.SQLExecute("drop table prefix"));
+                db.Close();
+            } else {
+                QFile f(WaePath());
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(c.bytes);
+            }
+            const QByteArray before = FileBytes(WaePath());
+            quitRequests = 0;
+            fw::DialogScript::ClearShown();
+            fw::DialogScript::Push(answer);
+            auto w = Open();
+            ASSERT_GE(Messages().size(), 1);
+            EXPECT_EQ(Messages()[0], QString("The file 'WAE.rsd' can't be read as a country database (") +
+                                         c.problem +
+                                         ").\n\nMove it aside as 'WAE.rsd.damaged' and start from the "
+                                         "shipped database?");
+            if (QString(answer) == "No") {
+                EXPECT_EQ(Messages().size(), 1);
+                EXPECT_EQ(quitRequests, 1);
+                EXPECT_EQ(FileBytes(WaePath()), before);
+                EXPECT_FALSE(QFileInfo::exists(WaePath() + ".damaged"));
+                for (fw::ListBox *l : {w->ListDXCC, w->ListPrefix, w->ListCalls}) {
+                    EXPECT_EQ(Column(l, 0), QStringList{"??"});
+                    EXPECT_NE(l->ColumnType(0), fw::ListBox::TypeEditable);
+                }
+                EXPECT_EQ(w->StaticCalls->Text(), "0 entries");
+                fw::DialogScript::Push("OK");
+                EXPECT_FALSE(w->PushSave_Action());
+                EXPECT_TRUE(fw::DialogScript::Last().text.startsWith(
+                    "Not saved: 'WAE.rsd' could not be read completely"));
+                EXPECT_EQ(FileBytes(WaePath()), before);
+            } else {
+                EXPECT_EQ(quitRequests, 0);
+                EXPECT_EQ(FileBytes(WaePath() + ".damaged"), before);
+                EXPECT_EQ(FileBytes(WaePath()), FileBytes(shipped));
+                EXPECT_GT(w->ListDXCC->ListCount(), 1);
+                EXPECT_FALSE(w->FileIncomplete());
+            }
+        }
     }
-    fw::DialogScript::Push("OK");
-    auto w = Open();
-    EXPECT_EQ(Messages(), QStringList{"Can't open Database !"});
-    EXPECT_EQ(quitRequests, 0);
-    for (fw::ListBox *l : {w->ListDXCC, w->ListPrefix, w->ListCalls}) {
-        EXPECT_EQ(Column(l, 0), QStringList{"??"});
-        EXPECT_NE(l->ColumnType(0), fw::ListBox::TypeEditable);
-    }
-    EXPECT_EQ(w->StaticCalls->Text(), "0 entries");
-    // The placeholders never replace the file.
-    fw::DialogScript::Push("OK");
-    EXPECT_FALSE(w->PushSave_Action());
-    EXPECT_TRUE(
-        fw::DialogScript::Last().text.startsWith("Not saved: 'WAE.rsd' could not be read completely"));
-    EXPECT_EQ(FileBytes(WaePath()), QByteArray(2048, 'z'));
 }
 
 TEST_F(ZonelistTest, EditedCellsAreTrimmedAndEmptyOnesReported) {

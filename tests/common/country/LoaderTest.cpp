@@ -1,6 +1,7 @@
 // Loading the country tables: which files are read, and what a missing or
 // broken file does.
 
+#include "common/country/CountryDbRead.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/country/CountryTestSupport.h"
 
@@ -69,6 +70,63 @@ TEST_F(CountryLoader, NotADatabaseCountsAsNotOpened) {
     const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"));
     EXPECT_EQ(r.messages, QStringList{"Can't open DXCC Data File!"});
     EXPECT_FALSE(DXCC::DXCCBaseValid);
+}
+
+// A file that opens but cannot serve: it is not read, it is named with the reason (apart from
+// the messages, so that the caller can offer the shipped file), and it is left as it is.
+TEST_F(CountryLoader, UnusableFileIsNamedWithItsReasonAndKept) {
+    const struct {
+        const char *name;
+        QStringList dropTables; // from a whole file; "*" for a file of no bytes
+        const char *problem;
+    } cases[] = {
+        {"empty file", {"*"}, "the file is empty"},
+        {"no prefix table", {"prefix"}, "it has no table prefix"},
+        {"no dxcc table", {"dxcc"}, "it has no table dxcc"},
+        {"no tables", {"dxcc", "prefix", "fullcalls", "area"}, "it has no tables dxcc, prefix"},
+    };
+    for (const auto &c : cases) {
+        for (const bool wae : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (wae ? " (WAE.rsd)" : " (DXCC.rsd)"));
+            const QString name = wae ? "WAE.rsd" : "DXCC.rsd";
+            QFile::remove(Path("DXCC.rsd"));
+            QFile::remove(Path("WAE.rsd"));
+            MakeCountryFile(Path("DXCC.rsd"), TestData("dxcc_fixture.sql"), false);
+            MakeCountryFile(Path("WAE.rsd"), TestData("wae_fixture.sql"), true);
+            const QString path = Path(wae ? "WAE.rsd" : "DXCC.rsd");
+            if (c.dropTables == QStringList{"*"}) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            } else {
+                fw::Database db(path);
+                ASSERT_TRUE(db.Connect());
+                for (const QString &t : c.dropTables)
+                    db.SQLExecute("DROP TABLE IF EXISTS " + t);
+                db.Close();
+            }
+            const QByteArray before = [&] {
+                QFile f(path);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+            }();
+
+            UseEnvironment(dir.path(), wae ? 1 : 0);
+            const DXCC::LoadReport r = DXCC::DXCCInit();
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+            ASSERT_EQ(r.unusable.size(), 1u);
+            EXPECT_EQ(r.unusable[0].path, path);
+            EXPECT_EQ(r.unusable[0].problem.toStdString(), c.problem);
+            EXPECT_EQ(CountryDb::UsableProblem(path).toStdString(), c.problem);
+            EXPECT_EQ(CountryDb::UnusableText(name, c.problem),
+                      "The file '" + name + "' can't be read as a country database (" + c.problem + ").");
+            // The other file is read as usual.
+            EXPECT_EQ(DXCC::DXCCBaseValid, wae);
+            EXPECT_EQ(r.waeRead, false);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
 }
 
 TEST_F(CountryLoader, ReloadReplacesRowsAndReadsColumnsByName) {

@@ -26,7 +26,8 @@ protected:
 namespace {
 
 QByteArray goodFile() {
-    return doc("\t<key>MyCall</key>\n\t<string>DL1ABC</string>\n\t<key>CWText</key>\n\t<array>\n"
+    return doc("\t<key>MyCall</key>\n\t<string>DL1ABC</string>\n\t<key>DXCallHost</key>\n"
+               "\t<string>dxc.example.org</string>\n\t<key>CWText</key>\n\t<array>\n"
                "\t\t<string>CQ TEST</string>\n\t\t<string>TU</string>\n\t</array>\n"
                "\t<key>WinMain</key>\n\t<dict>\n\t\t<key>left</key>\n\t\t<integer>10</integer>\n\t</dict>\n");
 }
@@ -37,6 +38,22 @@ QByteArray garbage() {
     for (char &c : out)
         c = char(gen.bounded(256));
     return out;
+}
+
+// The bytes with `count` bytes from `at` on replaced by NULs.
+QByteArray withNuls(QByteArray bytes, qsizetype at, qsizetype count) {
+    for (qsizetype i = at; i < at + count && i < bytes.size(); ++i)
+        bytes[i] = '\0';
+    return bytes;
+}
+
+// The bytes with part put before the first `before`.
+QByteArray inserted(QByteArray bytes, const QByteArray &before, const QByteArray &part) {
+    return bytes.insert(bytes.indexOf(before), part);
+}
+
+QByteArray without(QByteArray bytes, const QByteArray &part) {
+    return bytes.remove(bytes.indexOf(part), part.size());
 }
 
 } // namespace
@@ -58,6 +75,15 @@ TEST_F(PrefsDamage, DamagedFileIsSetAsideAndAFreshOneWritten) {
         {"garbage", garbage(), "Not a plist file"},
         {"garbage after the header", good.left(good.indexOf("<dict>") + 7) + garbage(), "Not a plist file"},
         {"binary that does not convert", QByteArray("bplist00") + garbage(), "Not a plist file"},
+        // Damage that leaves a readable shape: values would shift onto the keys before them.
+        {"missing key line", without(good, "\t<key>DXCallHost</key>\n"), "Not a plist file"},
+        {"orphan string", inserted(good, "\t<key>CWText", "\t<string>DL1ABC</string>\n"), "Not a plist file"},
+        {"NULs over a key", withNuls(good, good.indexOf("<key>WinMain"), 16), "Not a plist file"},
+        {"NUL-filled middle third", withNuls(good, good.size() / 3, good.size() / 3), "Not a plist file"},
+        {"key without value", without(good, "\t\t<integer>10</integer>\n"), "Not a plist file"},
+        {"two keys in a row", without(good, "\t<string>dxc.example.org</string>\n"), "Not a plist file"},
+        {"key in an array", inserted(good, "\t\t<string>TU", "\t\t<key>x</key>\n"), "Not a plist file"},
+        {"text between elements", inserted(good, "\t<key>WinMain", "\tMyCall\n"), "Not a plist file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

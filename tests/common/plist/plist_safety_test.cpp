@@ -162,6 +162,7 @@ TEST_F(PlistSafety, UnclosedValueBeforeMoreKeysIsRefused) {
         "\t<key>a</key>\n\t<string>x</strin>\n\t<key>b</key>\n\t<string>2</string>\n",
         "\t<key>a</key>\n\t<weird name!>1</weird name!>\n",
         "\t<key>a</key>\n\t<![CDATA[x]]>\n",
+        "\t<key>a</key>\n\t<string>x</string>y</string>\n\t<key>b</key>\n\t<string>2</string>\n",
     };
     for (const QByteArray &body : bodies) {
         SCOPED_TRACE(body.toStdString());

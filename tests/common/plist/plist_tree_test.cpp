@@ -51,8 +51,6 @@ TEST_F(PlistTree, ReaderCases) {
         {"unknown element kept", "\t<key>k</key>\n\t<uid>12</uid>\n", "uid", "12"},
         {"later duplicate wins",
          "\t<key>k</key>\n\t<string>a</string>\n\t<key>k</key>\n\t<string>b</string>\n", "string", "b"},
-        {"value ends at first closing tag", "\t<key>k</key>\n\t<string>a</string>b</string>\n", "string",
-         "a"},
         {"ampersand untouched", "\t<key>k</key>\n\t<string>a &amp; b & c</string>\n", "string",
          "a &amp; b & c"},
         {"whitespace kept", "\t<key>k</key>\n\t<string>  a b  </string>\n", "string", "  a b  "},
