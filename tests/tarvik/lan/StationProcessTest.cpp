@@ -215,15 +215,16 @@ protected:
     }
     static QString Band(int n) { return n % 2 ? "20m" : "40m"; }
 
-    // Every queue is empty and every log holds the same rows.
-    bool Converged(int ms) {
+    // Every queue is empty and every log holds the same rows (of the first `stations`).
+    bool Converged(int ms, int stations = -1) {
+        const int n = stations < 0 ? N() : stations;
         return WaitFor(
             [&] {
-                for (int s = 0; s < N(); ++s)
+                for (int s = 0; s < n; ++s)
                     if (P(s).StateValue("queued") != 0)
                         return false;
                 const QStringList first = P(0).Ask("rows");
-                for (int s = 1; s < N(); ++s)
+                for (int s = 1; s < n; ++s)
                     if (P(s).Ask("rows") != first)
                         return false;
                 return true;
@@ -610,6 +611,15 @@ protected:
         }
         return out;
     }
+    // What the station was told (it goes out after its next answer).
+    bool Told(int s, const QString &text) {
+        return WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains(text);
+            },
+            2000);
+    }
     static QByteArray Msg(int command, const QString &text) {
         return fw::UdpGroupSocket::Encode(command, text);
     }
@@ -645,7 +655,7 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     QThread::msleep(300);
     ASSERT_TRUE(Forge("10.77.0.9", p, s0, Msg(11, QString("S1") + QChar(1) + "s1.rsd")));
     // Malformed records in S1's name.
-    const QString huge(20000, 'K');
+    const QString huge(1000, 'K'); // one raw datagram is not fragmented
     ASSERT_TRUE(Forge(s1, p, s0,
                       Msg(14, entry(900001, QString("2024-03-16 12:00:00") + QChar(1) + huge + QChar(1) +
                                                 "20m" + QChar(1) + "CW" + QChar(1)))));
@@ -653,15 +663,18 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
                       Msg(14, entry(900002, QString("not a date") + QChar(1) + "K9XX" + QChar(1) + "20m" +
                                                 QChar(1) + "CW" + QChar(1)))));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("invalid") == 2; }, 20000)) << Diag();
-    // 400 forged announcements, a "leaving" and an empty rejection in S1's name.
+    // 400 forged announcements, an empty rejection and a "leaving" in S1's name.
     for (int i = 0; i < 400; ++i)
         ASSERT_TRUE(Forge(QString("10.77.%1.%2").arg(1 + i / 200).arg(i % 200 + 1), p, s0, Msg(-101, {})));
-    ASSERT_TRUE(Forge(s1, p, s0, Msg(-102, {})));
+    QThread::msleep(1000); // the flood is read
     ASSERT_TRUE(Forge(s1, p, s0, Msg(99, {})));
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(-102, {})));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("strangers") > 0; }, 20000)) << Diag();
-    EXPECT_TRUE(P(0).Errors().contains("announcements from more than 256 stations")) << Diag();
-    EXPECT_TRUE(P(0).Errors().contains("syncs with at 10.77.0.2. It was refused")) << Diag();
-    EXPECT_FALSE(P(0).Errors().contains("remove this log")) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return Told(0, "announcements from more than 256 stations"); }, 10000))
+        << Diag();
+    EXPECT_TRUE(Told(0, "syncs with at 10.77.0.2. It was refused")) << Diag();
+    EXPECT_TRUE(Told(0, "did not take your sync data")) << Diag();
+    EXPECT_FALSE(Told(0, "remove this log")) << Diag();
 
     // The team goes on: QSOs of every station reach every other.
     for (int s = 0; s < 3; ++s)
@@ -686,7 +699,7 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     }
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 120000)) << Diag();
     EXPECT_EQ(P(0).StateValue("marks"), 20000); // S1's own deletion among them
-    EXPECT_TRUE(P(0).Errors().contains("more changes of QSOs this log does not hold")) << Diag();
+    EXPECT_TRUE(Told(0, "more changes of QSOs this log does not hold")) << Diag();
     EXPECT_EQ(P(0).One("has " + Key(1, 2)), "no");
 }
 
@@ -713,10 +726,10 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     Heard(s1);
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(P(1).One("edit " + Key(1, 1) + " K1Q1/A").startsWith("ok"));
-    ASSERT_TRUE(Converged(30000)) << Diag();
+    ASSERT_TRUE(Converged(30000, 2)) << Diag();
     ASSERT_TRUE(
         P(1).One("edit " + QString("%1 K1Q1/A %2 CW").arg(Stamp(1001), Band(1)) + " K1Q1").startsWith("ok"));
-    ASSERT_TRUE(Converged(30000)) << Diag();
+    ASSERT_TRUE(Converged(30000, 2)) << Diag();
     QList<QByteArray> recorded = Heard(s1);
     ASSERT_FALSE(recorded.isEmpty());
     const qint64 before = P(0).StateValue("replayed");
@@ -730,11 +743,10 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
 
     // S2 without the key.
-    ASSERT_TRUE(
-        WaitFor([&] { return P(0).Errors().contains("datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
         << Diag();
-    ASSERT_TRUE(
-        WaitFor([&] { return P(2).Errors().contains("carry a code: is a LAN key set there?"); }, 20000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return Told(2, "datagrams from 10.77.0.1 carry a code: is a LAN key set there?"); }, 20000))
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
 }
