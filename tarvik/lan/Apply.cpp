@@ -38,7 +38,11 @@ QString Square(const QString &numRX) {
 }
 
 ApplyOutcome Outcome(Applied r, const QString &reason = {}) {
-    return {r, reason};
+    return {r, reason, false};
+}
+
+ApplyOutcome Malformed(const QString &problem) {
+    return {Applied::Impossible, problem, true};
 }
 
 ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
@@ -91,6 +95,14 @@ Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
     : db_(db), events_(events), ctx_(std::move(ctx)), columns_(db.ColumnNamesOf(QStringLiteral("logbook"))),
       marks_(LanMarks::HasMarks(db).value_or(true)), pending_(LanMarks::HasPending(db).value_or(true)) {}
 
+ApplyOutcome Applier::Full() {
+    return Outcome(Applied::Full, QStringLiteral("the log keeps no more changes for QSOs it does not hold"));
+}
+
+bool Applier::NoRoomForMarks(const QString &source) {
+    return !source.isEmpty() && marks_ && LanMarks::MarksFull(db_, source);
+}
+
 ApplyOutcome Applier::Failed() {
     return Outcome(Applied::Failed, db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be read")
                                                                  : db_.ErrorMessage());
@@ -142,50 +154,71 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
 }
 
 std::vector<ApplyOutcome> Applier::AddQsos(const QStringList &records) {
-    std::vector<ApplyOutcome> out(size_t(records.size()));
+    std::vector<Received> received;
+    for (const QString &r : records)
+        received.push_back({EntryKind::AddQSO, r, {}, std::nullopt});
+    return AddQsos(received);
+}
+
+std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records) {
+    std::vector<ApplyOutcome> out(records.size());
     std::vector<fw::DatabaseRecord> rows;
     std::vector<size_t> rowOf; // the record of each row
+    std::vector<QSO> qsos;
+    std::vector<bool> over; // the QSO comes back over a mark of its key
     QSet<QString> batch;
-    for (int i = 0; i < records.size(); ++i) {
-        const QSO q = ParseQsoRecord(records[i], ctx_.contestIdx);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const QSO q = ParseQsoRecord(records[i].value, ctx_.contestIdx);
         if (q.DateTime.isEmpty() || q.Callsign.isEmpty() || q.Band.isEmpty()) {
-            out[size_t(i)] = Outcome(Applied::Impossible, QStringLiteral("an incomplete QSO"));
+            out[i] = Outcome(Applied::Impossible, QStringLiteral("an incomplete QSO"));
+            continue;
+        }
+        if (const QString problem = RecordProblem(q); !problem.isEmpty()) {
+            out[i] = Malformed(problem);
             continue;
         }
         const QString key = QStringList{q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr}.join(QChar(1));
         const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         if (!there) {
-            out[size_t(i)] = Outcome(Applied::Failed, db_.ErrorMessage());
+            out[i] = Outcome(Applied::Failed, db_.ErrorMessage());
             continue;
         }
         if (*there || batch.contains(key)) {
-            out[size_t(i)] = Outcome(Applied::AlreadyDone);
+            out[i] = Outcome(Applied::AlreadyDone);
             continue;
         }
         if (marks_) {
-            // Deleted here, or moved on by an edit: it never comes back.
+            // Deleted here, or moved on by an edit: it comes back only as a change made after that.
             const auto mark = LanMarks::Find(db_, Key{q.DateTime, q.Callsign, q.Band, q.Mode});
             if (!mark) {
-                out[size_t(i)] = Failed();
+                out[i] = Failed();
                 continue;
             }
-            if (*mark) {
-                out[size_t(i)] = Outcome(Applied::AlreadyDone);
+            if (*mark && !(*mark)->OlderThan(records[i].source, records[i].seq)) {
+                out[i] = Outcome(Applied::AlreadyDone);
                 continue;
             }
+            over.push_back(mark->has_value());
+        } else {
+            over.push_back(false);
         }
         batch.insert(key);
         rows.push_back(RowOf(q, ctx_, columns_));
-        rowOf.push_back(size_t(i));
+        rowOf.push_back(i);
+        qsos.push_back(q);
     }
     if (rows.empty())
         return out;
     const auto written = DBModul::LogWriter(db_, events_).InsertMany(rows, LogEvent::Origin::Lan);
     for (size_t r = 0; r < written.size(); ++r) {
         out[rowOf[r]] = written[r].ok ? Outcome(Applied::Done) : Outcome(Applied::Failed, written[r].error);
-        if (written[r].ok && pending_) {
-            const QSO q = ParseQsoRecord(records[int(rowOf[r])], ctx_.contestIdx);
-            if (!Live(Key{q.DateTime, q.Callsign, q.Band, q.Mode}))
+        if (written[r].ok && (pending_ || marks_)) {
+            const QSO &q = qsos[r];
+            const Key key{q.DateTime, q.Callsign, q.Band, q.Mode};
+            const Received &from = records[rowOf[r]];
+            // Back over a mark: a change from before it, sent again, finds it newer.
+            if (!Live(key) || (over[r] && from.seq &&
+                               !LanMarks::SetHere(db_, key, from.source, LanMarks::Stamp{from.seq, true})))
                 out[rowOf[r]] = Failed();
         }
     }
@@ -208,10 +241,20 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
             o = Outcome(Applied::Failed, error);
         return out;
     }
+    // A change the sender numbered counts as applied once it is done, found done, or kept.
+    const auto applied = [this](const Received &r, const ApplyOutcome &o) {
+        if (r.seq && !r.source.isEmpty() &&
+            (o.result == Applied::Done || o.result == Applied::AlreadyDone || o.result == Applied::Kept) &&
+            !LanMarks::Applied(db_, r.source, *r.seq))
+            return false;
+        return true;
+    };
     for (size_t i = 0; i < entries.size();) {
         if (entries[i].kind != EntryKind::AddQSO) {
             const QString &v = entries[i].value;
             const QString &from = entries[i].source;
+            from_ = from;
+            seq_ = entries[i].seq;
             switch (entries[i].kind) {
             case EntryKind::DeleteQSO:
                 out[i] = Delete(v, from);
@@ -225,16 +268,22 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
             case EntryKind::AddQSO:
                 break;
             }
+            from_.clear();
+            seq_.reset();
+            if (!applied(entries[i], out[i]))
+                out[i] = Failed();
             ++i;
             continue;
         }
         // A run of QSOs goes in together.
         size_t end = i;
-        QStringList records;
         while (end < entries.size() && entries[end].kind == EntryKind::AddQSO)
-            records << entries[end++].value;
-        const std::vector<ApplyOutcome> added = AddQsos(records);
-        std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
+            ++end;
+        const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i),
+                                        entries.begin() + std::ptrdiff_t(end));
+        const std::vector<ApplyOutcome> added = AddQsos(run);
+        for (size_t k = 0; k < added.size(); ++k)
+            out[i + k] = applied(run[k], added[k]) ? added[k] : Failed();
         i = end;
     }
     if (tx.Commit())
@@ -293,7 +342,15 @@ void Applier::Drain() {
     if (draining_)
         return; // the loop below goes on with what the change made live
     draining_ = true;
-    const auto done = qScopeGuard([this] { draining_ = false; });
+    const QString from = from_;
+    const std::optional<qint64> seq = seq_;
+    from_.clear(); // a kept change is applied without its number
+    seq_.reset();
+    const auto done = qScopeGuard([this, from, seq] {
+        draining_ = false;
+        from_ = from;
+        seq_ = seq;
+    });
     for (int steps = 0; !live_.empty() && steps < 1000; ++steps) {
         const Key key = live_.front();
         live_.pop_front();
@@ -309,20 +366,19 @@ void Applier::Drain() {
                 o = Edit(p.value, p.source);
             else if (kind == EntryKind::AddNote)
                 o = Note(p.value, p.source);
-            if (o.result == Applied::Failed) // kept for the next time its QSO shows
+            if (o.result == Applied::Failed ||
+                o.result == Applied::Full) // kept for the next time its QSO shows
                 LanMarks::Keep(db_, p.kind, p.key, p.value, p.source);
         }
     }
 }
 
 ApplyOutcome Applier::Keep(EntryKind kind, const Key &key, const QString &value, const QString &source) {
-    int dropped = 0;
-    if (!LanMarks::Keep(db_, KindText(kind), key, value, source, &dropped))
+    if (!source.isEmpty() && LanMarks::PendingFull(db_, source))
+        return Full();
+    if (!LanMarks::Keep(db_, KindText(kind), key, value, source))
         return Failed();
     pending_ = true;
-    if (dropped > 0)
-        notices_ << QStringLiteral("%1 LAN changes kept for QSOs that never came were dropped to make room.")
-                        .arg(dropped);
     return Outcome(Applied::Kept);
 }
 
@@ -336,7 +392,8 @@ ApplyOutcome Applier::DeleteAt(const Found &f, std::vector<Key> keys, const QStr
         keys.push_back(f.key);
     }
     for (const Key &k : keys)
-        if (!LanMarks::SetDeleted(db_, k, source) || !LanMarks::ForgetKey(db_, k))
+        if (!LanMarks::SetDeleted(db_, k, source, Stamp(f.id >= 0 && k == f.key)) ||
+            !LanMarks::ForgetKey(db_, k))
             return Failed();
     marks_ = true;
     return Outcome(f.id >= 0 ? Applied::Done : Applied::AlreadyDone);
@@ -351,9 +408,34 @@ std::optional<bool> Applier::MarkedDeleted(const Key &key) {
     return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted;
 }
 
+std::optional<bool> Applier::Stale(const Key &key) {
+    if (!marks_ || !seq_ || from_.isEmpty())
+        return false;
+    const auto here = LanMarks::FindHere(db_, key);
+    if (!here)
+        return std::nullopt;
+    return *here && !(*here)->OlderThan(from_, seq_);
+}
+
+bool Applier::Here(const Key &key) {
+    if (!seq_ || from_.isEmpty())
+        return true;
+    marks_ = true;
+    return LanMarks::SetHere(db_, key, from_, Stamp(true));
+}
+
+std::optional<bool> Applier::DeletedBefore(const Key &key) {
+    if (!marks_)
+        return false;
+    const auto mark = LanMarks::Find(db_, key);
+    if (!mark)
+        return std::nullopt;
+    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->OlderThan(from_, seq_);
+}
+
 // What is addressed to the key of an edit that lost goes to `to`; what was kept for it follows.
 bool Applier::Redirect(const Key &key, const Key &to, const QString &source) {
-    if (!LanMarks::SetLost(db_, key, to, source))
+    if (!LanMarks::SetLost(db_, key, to, source, Stamp(false)))
         return false;
     marks_ = true;
     if (pending_)
@@ -365,7 +447,11 @@ ApplyOutcome Applier::Delete(const QString &key, const QString &source) {
     const QsoKey k = ParseQsoKey(key);
     if (k.datetime.isEmpty() || k.call.isEmpty() || k.band.isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete key"));
+    if (const QString problem = KeyProblem(k); !problem.isEmpty())
+        return Malformed(problem);
     const Key mk{k.datetime, k.call, k.band, k.mode};
+    if (NoRoomForMarks(source))
+        return Full();
     const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
     if (!ids)
         return Failed();
@@ -431,22 +517,34 @@ ApplyOutcome Applier::Edit(const QString &value, const QString &source) {
     if (!e || e->old.datetime.isEmpty() || e->old.call.isEmpty() || e->Value(1).isEmpty() ||
         e->Value(2).isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
+    if (const QString problem = EditProblem(*e); !problem.isEmpty())
+        return Malformed(problem);
     const Key from{e->old.datetime, e->old.call, e->old.band, e->old.mode};
     const Key to{e->Value(1), e->Value(2), e->Value(3), e->Value(4)};
     const QString values = logging::SplitValue(value).value(1);
     const bool moves = to != from;
-    // A key that was deleted: a station that saw the QSO there deleted it.
-    const auto toDeleted = moves ? MarkedDeleted(to) : std::optional<bool>(false);
+    if (moves && NoRoomForMarks(source))
+        return Full();
+    // A key that was deleted: a station that saw the QSO there deleted it (unless the deletion
+    // came before this edit in its sender's order).
+    const auto toDeleted = moves ? DeletedBefore(to) : std::optional<bool>(false);
     const auto ids = SyncQueries::QsoIds(db_, from.datetime, from.call, from.band, from.mode);
     const auto there = moves ? SyncQueries::QsoIds(db_, to.datetime, to.call, to.band, to.mode) : ids;
     if (!ids || !there || !toDeleted)
         return Failed();
 
     if (!ids->empty()) {
+        const auto stale = Stale(from);
+        if (!stale)
+            return Failed();
+        if (*stale)
+            return Outcome(Applied::AlreadyDone);
         if (*toDeleted) {
             const ApplyOutcome o = DeleteAt(Found{false, ids->front(), from, {}}, {}, source);
-            return o.result == Applied::Done && !LanMarks::SetMoved(db_, from, to, values, source) ? Failed()
-                                                                                                   : o;
+            return o.result == Applied::Done &&
+                           !LanMarks::SetMoved(db_, from, to, values, source, Stamp(true))
+                       ? Failed()
+                       : o;
         }
         ApplyOutcome o = Outcome(Applied::Done);
         if (moves && !there->empty()) {
@@ -458,9 +556,11 @@ ApplyOutcome Applier::Edit(const QString &value, const QString &source) {
         } else {
             o = EditRow(ids->front(), *e);
         }
-        if (o.result != Applied::Done || !moves)
+        if (o.result != Applied::Done)
             return o;
-        if (!LanMarks::SetMoved(db_, from, to, values, source) || !Live(to))
+        if (!moves)
+            return Here(from) ? o : Failed();
+        if (!LanMarks::SetMoved(db_, from, to, values, source, Stamp(true)) || !Live(to) || !Here(to))
             return Failed();
         marks_ = true;
         Drain();
@@ -502,7 +602,7 @@ ApplyOutcome Applier::Edit(const QString &value, const QString &source) {
     const Found f = Follow(m.to);
     if (f.error)
         return Failed();
-    if (!LanMarks::SetMoved(db_, from, to, values, source))
+    if (!LanMarks::SetMoved(db_, from, to, values, source, Stamp(false)))
         return Failed();
     if (f.id < 0 || *toDeleted) { // deleted meanwhile, or at its new key: the deletion wins
         std::vector<Key> keys = f.path;
@@ -530,6 +630,8 @@ ApplyOutcome Applier::Note(const QString &value, const QString &source) {
     const auto n = ParseNoteEntry(value);
     if (!n || n->key.datetime.isEmpty() || n->key.call.isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete note"));
+    if (const QString problem = NoteProblem(*n); !problem.isEmpty())
+        return Malformed(problem);
     const Key key{n->key.datetime, n->key.call, n->key.band, std::nullopt};
     const Found f = Follow(key);
     if (f.error)
@@ -544,9 +646,14 @@ ApplyOutcome Applier::Note(const QString &value, const QString &source) {
             return Outcome(Applied::AlreadyDone);
         return Keep(EntryKind::AddNote, key, value, source);
     }
-    if (DBModul::QsoNote(db_, f.id) == n->note)
+    const auto stale = Stale(f.key);
+    if (!stale)
+        return Failed();
+    if (*stale || DBModul::QsoNote(db_, f.id) == n->note)
         return Outcome(Applied::AlreadyDone);
-    return FromWrite(DBModul::LogWriter(db_, events_).SetNote(f.id, n->note, LogEvent::Origin::Lan));
+    const ApplyOutcome o =
+        FromWrite(DBModul::LogWriter(db_, events_).SetNote(f.id, n->note, LogEvent::Origin::Lan));
+    return o.result != Applied::Done || Here(f.key) ? o : Failed();
 }
 
 } // namespace tarvik::lan

@@ -55,10 +55,12 @@ enum class Applied {
     Kept,        // its QSO is not here yet: kept until it comes (or, a deletion, marked)
     Impossible,  // it can never apply here (no such QSO, an incomplete record)
     Failed,      // the log refused the write; it may work when sent again
+    Full,        // no room for what it would leave in the log: not taken, it comes again later
 };
 struct ApplyOutcome {
     Applied result = Applied::Failed;
-    QString reason; // for the operator when not done
+    QString reason;       // for the operator when not done
+    bool invalid = false; // Impossible: the record is malformed (RecordProblem)
 };
 
 class Applier {
@@ -70,6 +72,7 @@ public:
         EntryKind kind = EntryKind::AddQSO;
         QString value;
         QString source;
+        std::optional<qint64> seq; // the sender's number of the change (its queue's entry id)
     };
     // The entries in order, in one transaction; one outcome per entry. An entry the log
     // refuses is left out and the others are kept. When the transaction cannot be committed
@@ -79,6 +82,7 @@ public:
 
     // The QSOs of AddQSO entries, stored in one commit; one outcome per record, in order.
     std::vector<ApplyOutcome> AddQsos(const QStringList &records);
+    std::vector<ApplyOutcome> AddQsos(const std::vector<Received> &records);
     ApplyOutcome Delete(const QString &key, const QString &source = {});
     ApplyOutcome Edit(const QString &value, const QString &source = {});
     ApplyOutcome Note(const QString &value, const QString &source = {});
@@ -103,6 +107,14 @@ private:
     Found Follow(const Key &key);
     ApplyOutcome DeleteAt(const Found &f, std::vector<Key> keys, const QString &source);
     std::optional<bool> MarkedDeleted(const Key &key);
+    // The key was deleted by a change the one being applied does not come after.
+    std::optional<bool> DeletedBefore(const Key &key);
+    LanMarks::Stamp Stamp(bool hadRow) const { return {seq_, hadRow}; }
+    // The QSO under the key was left as it is by a change that the one being applied does
+    // not come after (it comes again from before).
+    std::optional<bool> Stale(const Key &key);
+    // The change being applied left the QSO under the key.
+    bool Here(const Key &key);
     bool Redirect(const Key &key, const Key &to, const QString &source);
     ApplyOutcome EditRow(std::int64_t id, const EditEntry &e);
     ApplyOutcome Keep(EntryKind kind, const Key &key, const QString &value, const QString &source);
@@ -110,6 +122,9 @@ private:
     bool Live(const Key &key);
     void Drain();
     ApplyOutcome Failed();
+    ApplyOutcome Full();
+    // A partner's change would add a mark to a full table.
+    bool NoRoomForMarks(const QString &source);
 
     fw::Database &db_;
     LogEvents &events_;
@@ -119,6 +134,8 @@ private:
     std::deque<Key> live_;               // keys whose kept changes are due
     bool draining_ = false;
     QStringList notices_;
+    QString from_;              // the sender of the change being applied
+    std::optional<qint64> seq_; // and its number
 };
 
 } // namespace tarvik::lan

@@ -88,6 +88,7 @@ public:
     void SetKey(const QByteArray &key) override { key_ = key; }
     bool Start(int) override {
         started_ = true;
+        keyed_.SetKey(key_);
         reassembly_.Clear();
         Group(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}));
         members_.clear();
@@ -110,7 +111,7 @@ public:
         const QByteArray bytes = UdpGroupSocket::Encode(command, text);
         if (!started_ || bytes.isEmpty() || !net_)
             return false;
-        net_->Send(address_, member, Seal(bytes, key_));
+        net_->Send(address_, member, Seal(bytes));
         return true;
     }
     Refusals Refused() const override { return refused_; }
@@ -124,18 +125,18 @@ public:
     void Deliver(const QString &from, const QByteArray &sealed) {
         if (!started_)
             return;
-        const std::optional<QByteArray> bytes = Unseal(sealed, key_);
-        if (!bytes) {
-            ++refused_.unkeyed;
+        const KeyedDatagrams::Opened opened = keyed_.Open(sealed, from, 0, Wall());
+        if (opened.verdict != KeyedDatagrams::Verdict::Taken) {
+            ++(opened.verdict == KeyedDatagrams::Verdict::BadCode ? refused_.unkeyed : refused_.replayed);
             if (sink_)
                 sink_->RefusedMore();
             return;
         }
-        for (const auto &m : reassembly_.Feed(from, *bytes, net_ ? net_->time_.Now() : 0)) {
+        for (const auto &m : reassembly_.Feed(from, opened.body, net_ ? net_->time_.Now() : 0)) {
             switch (m.command) {
             case UdpGroupSocket::kAsk:
                 if (net_)
-                    net_->Send(address_, from, Seal(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {}), key_));
+                    net_->Send(address_, from, Seal(UdpGroupSocket::Encode(UdpGroupSocket::kHere, {})));
                 break;
             case UdpGroupSocket::kHere:
                 if (!members_.contains(from)) {
@@ -166,14 +167,19 @@ private:
         all.sort(); // the same order in every run
         for (const QString &to : std::as_const(all))
             if (to != address_)
-                net_->Send(address_, to, Seal(bytes, key_));
+                net_->Send(address_, to, Seal(bytes));
         return true;
     }
+    // The network's time as a wall clock.
+    qint64 Wall() const { return kEpoch + (net_ ? net_->time_.Now() : 0); }
+    QByteArray Seal(const QByteArray &bytes) { return keyed_.Seal(bytes, 0, Wall()); }
+    static constexpr qint64 kEpoch = 1710583200000; // 2024-03-16 10:00 UTC
     QString address_;
     bool started_ = false;
     QSet<QString> members_;
     Reassembler reassembly_;
     QByteArray key_;
+    KeyedDatagrams keyed_;
     Refusals refused_;
 };
 

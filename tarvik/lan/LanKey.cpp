@@ -2,13 +2,22 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace tarvik::lan {
 
 namespace {
 
-QByteArray Code(const QByteArrayView datagram, const QByteArray &key) {
-    return QMessageAuthenticationCode::hash(datagram.toByteArray(), key, QCryptographicHash::Sha256);
+QByteArray Code(const QByteArrayView signedPart, quint16 port, const QByteArray &key) {
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    mac.addData(signedPart.data(), signedPart.size());
+    char p[2];
+    qToBigEndian<quint16>(port, p);
+    mac.addData(p, 2);
+    return mac.result();
 }
 
 // Compares in a time that does not depend on where the texts differ.
@@ -27,21 +36,72 @@ QByteArray KeyBytes(const QString &text) {
     return text.toUtf8();
 }
 
-QByteArray Seal(const QByteArray &datagram, const QByteArray &key) {
-    if (key.isEmpty())
-        return datagram;
-    return datagram + Code(datagram, key);
+void KeyedDatagrams::SetKey(const QByteArray &key) {
+    key_ = key;
+    run_ = QRandomGenerator::system()->generate64();
+    counter_ = 0;
+    seen_.clear();
 }
 
-std::optional<QByteArray> Unseal(const QByteArray &sealed, const QByteArray &key) {
-    if (key.isEmpty())
-        return sealed;
-    if (sealed.size() < kCodeSize)
-        return std::nullopt;
-    const QByteArrayView body = QByteArrayView(sealed).first(sealed.size() - kCodeSize);
-    if (!SameCode(Code(body, key), QByteArrayView(sealed).last(kCodeSize)))
-        return std::nullopt;
-    return body.toByteArray();
+QByteArray KeyedDatagrams::Seal(const QByteArray &datagram, quint16 port, qint64 nowMs) {
+    if (key_.isEmpty())
+        return datagram;
+    counter_ = std::max(counter_ + 1, nowMs);
+    QByteArray out = datagram;
+    out.resize(datagram.size() + kStampSize);
+    qToBigEndian<quint64>(run_, out.data() + datagram.size());
+    qToBigEndian<qint64>(counter_, out.data() + datagram.size() + 8);
+    return out + Code(out, port, key_);
+}
+
+KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QString &from, quint16 port,
+                                            qint64 nowMs) {
+    Opened o;
+    if (key_.isEmpty()) {
+        o.verdict = Verdict::Taken;
+        o.body = sealed;
+        return o;
+    }
+    if (sealed.size() < kKeyedExtra)
+        return o;
+    const QByteArrayView signedPart = QByteArrayView(sealed).first(sealed.size() - kCodeSize);
+    if (!SameCode(Code(signedPart, port, key_), QByteArrayView(sealed).last(kCodeSize)))
+        return o;
+    const char *stamp = sealed.constData() + sealed.size() - kKeyedExtra;
+    const quint64 run = qFromBigEndian<quint64>(stamp);
+    const qint64 counter = qFromBigEndian<qint64>(stamp + 8);
+    const QString source = from + QLatin1Char(':') + QString::number(port);
+    const auto it = seen_.find(run);
+    if (it != seen_.end()) {
+        if (it->from != source) {
+            o.verdict = Verdict::Moved;
+            return o;
+        }
+        if (counter <= it->last) {
+            o.verdict = Verdict::Replayed;
+            return o;
+        }
+    } else if (counter < nowMs - windowMs || counter > nowMs + windowMs) {
+        // A run not heard before: only a datagram of about now is taken.
+        o.verdict = Verdict::Stale;
+        o.skewMs = counter - nowMs;
+        return o;
+    }
+    if (it != seen_.end()) {
+        it->last = counter;
+    } else {
+        if (seen_.size() >= maxSenders) {
+            auto oldest = seen_.begin();
+            for (auto s = seen_.begin(); s != seen_.end(); ++s)
+                if (s->last < oldest->last)
+                    oldest = s;
+            seen_.erase(oldest);
+        }
+        seen_.insert(run, Seen{source, counter});
+    }
+    o.verdict = Verdict::Taken;
+    o.body = sealed.first(sealed.size() - kKeyedExtra);
+    return o;
 }
 
 } // namespace tarvik::lan

@@ -1,10 +1,16 @@
 #pragma once
-// The LAN key: with a key set, every datagram ends in a code computed from the key and the
-// rest of the datagram (HMAC-SHA-256); a datagram without the right code is not taken. The
-// code proves that the datagram comes from a station that knows the key and was not changed
-// on the way; the datagram itself stays readable. Without a key the datagrams carry no code.
+// The LAN key: with a key set, every datagram carries the sender's stamp (a number that names
+// this run of the sender, and a counter that grows with every datagram and starts from the
+// sender's clock) and a code computed from the key, the datagram, the stamp and the sender's
+// port (HMAC-SHA-256). A datagram is taken when its code is right, its counter is greater than
+// the last one taken from that run of the sender, that run speaks from the address and port it
+// first spoke from, and its counter is within a minute of this station's clock: a datagram
+// recorded on the wire and sent again, later or from another address, is refused. The code
+// proves that the datagram comes from a station that knows the key and was not changed on the
+// way; the datagram itself stays readable. Without a key the datagrams carry nothing of it.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -12,13 +18,42 @@
 namespace tarvik::lan {
 
 inline constexpr int kCodeSize = 32;
+inline constexpr int kStampSize = 16;                      // the sender's run and counter
+inline constexpr int kKeyedExtra = kStampSize + kCodeSize; // what a key adds to a datagram
 
 // The key as it is used: the UTF-8 bytes of the text (empty: no key).
 QByteArray KeyBytes(const QString &text);
-// The datagram with its code (as it is without a key).
-QByteArray Seal(const QByteArray &datagram, const QByteArray &key);
-// The datagram without its code when the code is right; nothing when it is not. Without a
-// key the datagram as it came.
-std::optional<QByteArray> Unseal(const QByteArray &sealed, const QByteArray &key);
+
+class KeyedDatagrams {
+public:
+    // The key (empty: none); a new run of this station begins, and what was taken is forgotten.
+    void SetKey(const QByteArray &key);
+    bool HasKey() const { return !key_.isEmpty(); }
+
+    // The datagram as it goes out from the port at the wall-clock time nowMs.
+    QByteArray Seal(const QByteArray &datagram, quint16 port, qint64 nowMs);
+
+    enum class Verdict { Taken, BadCode, Replayed, Moved, Stale };
+    struct Opened {
+        Verdict verdict = Verdict::BadCode;
+        QByteArray body;   // Taken: the datagram without stamp and code
+        qint64 skewMs = 0; // Stale: how far the counter is from this station's clock
+    };
+    // A datagram from the address and port; without a key it is taken as it came.
+    Opened Open(const QByteArray &sealed, const QString &from, quint16 port, qint64 nowMs);
+
+    int windowMs = 60000;  // how far a counter may be from this station's clock
+    int maxSenders = 1024; // runs of senders remembered (the ones heard least lately go)
+
+private:
+    QByteArray key_;
+    quint64 run_ = 0;
+    qint64 counter_ = 0;
+    struct Seen {
+        QString from;
+        qint64 last = 0;
+    };
+    QHash<quint64, Seen> seen_;
+};
 
 } // namespace tarvik::lan

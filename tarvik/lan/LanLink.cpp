@@ -71,6 +71,7 @@ void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
     transport_.SetKey(KeyBytes(options_.Key));
+    TellPartners();
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
     on_ = true;
@@ -131,9 +132,29 @@ void LanLink::RefusedMore() {
     refusedDirty_ = true;
 }
 
+void LanLink::Warning(const QString &text) {
+    Turn t(*this);
+    host_.Tell(text);
+}
+
+void LanLink::TellPartners() {
+    QStringList addresses;
+    for (const Partner &p : partners_)
+        addresses << p.info.ip;
+    if (fw::Database *db = host_.Log())
+        if (const auto tables = SyncQueries::SyncTables(*db))
+            for (const QString &table : *tables)
+                if (const QString ip = SyncQueries::PartnerAddress(*db, table); !ip.isEmpty())
+                    addresses << ip;
+    transport_.SetPartners(addresses);
+}
+
 Refusals LanLink::Refused() const {
     Refusals r = transport_.Refused();
     r.unasked = unaskedAnswers_;
+    for (const qint64 n : overCap_)
+        r.overCap += n;
+    r.invalid = invalidRecords_;
     return r;
 }
 
@@ -144,10 +165,13 @@ QString RefusedText(const Refusals &r) {
             parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
     };
     add(r.unkeyed, "without the key");
+    add(r.replayed, "replayed");
     add(r.wrongPort, "from a wrong port");
     add(r.malformed + r.partials, "broken");
     add(r.strangers, "from too many stations");
     add(r.unasked, "unasked answers");
+    add(r.overCap, "changes waiting for room");
+    add(r.invalid, "malformed records");
     return parts.isEmpty() ? QString() : QStringLiteral("Dropped: ") + parts.join(QStringLiteral(", "));
 }
 
@@ -350,6 +374,7 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     n.info = {ip, station, log, table};
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
     partners_.push_back(std::move(n));
+    TellPartners();
     return partners_.back();
 }
 
@@ -476,15 +501,18 @@ void LanLink::QueueLocal(const LogEvent &e) {
 bool LanLink::MarkLocal(fw::Database &db, const LogEvent &e) {
     const QSO &q = e.qso;
     const LanMarks::Key now{q.DateTime, q.Callsign, q.Band, q.Mode};
+    const LanMarks::Stamp stamp{std::nullopt, true};
+    if (e.kind == LogEvent::Kind::QsoLogged) // logged here again after a deletion
+        return LanMarks::ClearKey(db, now);
     if (e.kind == LogEvent::Kind::QsoDeleted)
-        return LanMarks::SetDeleted(db, now, QString());
+        return LanMarks::SetDeleted(db, now, QString(), stamp);
     if (e.kind != LogEvent::Kind::QsoEdited)
         return true;
     const LanMarks::Key was{e.before.DateTime, e.before.Callsign, e.before.Band, e.before.Mode};
     if (was == now)
         return true;
     const logging::LanEdit edit = logging::EditOf(e.before, q, host_.ContestIdx());
-    return LanMarks::SetMoved(db, was, now, edit.newValues, QString()) && LanMarks::ClearKey(db, now);
+    return LanMarks::SetMoved(db, was, now, edit.newValues, QString(), stamp) && LanMarks::ClearKey(db, now);
 }
 
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.

@@ -132,6 +132,7 @@ public:
     void Received(const QString &sender, int command, const QString &text) override;
     void Error(int code) override;
     void RefusedMore() override;
+    void Warning(const QString &text) override;
     // What the transport and the link did not take (the LAN status window shows it).
     Refusals Refused() const;
 
@@ -179,12 +180,15 @@ private:
     void AnswerRequest(const QString &ip, int command);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);
+    QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
     Partner &Register(const QString &ip, const QString &station, const QString &log, const QString &table);
     void Unregister(const QString &ip);
+    // The transport learns the partners' addresses (they always find room among the members).
+    void TellPartners();
     SendContext Context();
     void Pump(Partner &p);
     void Kick(Partner &p);
@@ -231,8 +235,12 @@ private:
     QSet<QString> asking_;             // re-pairing questions open (ip + table)
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
     int unaskedAnswers_ = 0;
-    bool refusedDirty_ = false;  // the views have not seen the latest refusals
-    qint64 refusedShownAt_ = -1; // and they see them once a second at most
+    qint64 invalidRecords_ = 0;      // partners' records refused as malformed
+    QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
+    QSet<QString> overCapTold_;      // and the partners the operator heard of
+    QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
+    bool refusedDirty_ = false;      // the views have not seen the latest refusals
+    qint64 refusedShownAt_ = -1;     // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     LogEvents::Subscription within_, after_;

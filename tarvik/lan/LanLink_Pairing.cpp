@@ -36,6 +36,12 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         finish();
         return;
     }
+    if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
+        host_.Tell(QStringLiteral("The station '%1' with the log '%2' syncs with this log at %3, not at %4.")
+                       .arg(sl.station, sl.log, held, ip));
+        finish();
+        return;
+    }
     QString error;
     if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error)) {
         host_.Tell(error);
@@ -123,9 +129,12 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
         return;
     asking_.insert(key);
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("The station '%1' with the log '%2' now answers from %3, not from %4.\n"
+    // The station at the old address may still be there (the new one may be a stranger).
+    const Member *old = FindMember(before);
+    const QString still = old ? QStringLiteral("\nThe station at %1 still answers.").arg(before) : QString();
+    host_.Ask(QStringLiteral("The station '%1' with the log '%2' now answers from %3, not from %4.%5\n"
                              "Sync with the station at %3?")
-                  .arg(station, log, ip, before),
+                  .arg(station, log, ip, before, still),
               [this, alive, key, take](bool ok) {
                   if (alive.expired())
                       return;

@@ -3,6 +3,10 @@
 // acknowledged after their commit.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/SyncQueries.h"
+
 #include "framework/core/Database.h"
 
 #include <QScopeGuard>
@@ -11,10 +15,11 @@ namespace tarvik::lan {
 
 namespace {
 
-QString RejectionText(const Member &m) {
-    return QStringLiteral("The station '") + m.station + QStringLiteral("' using the logfile '") + m.log +
-           QStringLiteral("' ") + QStringLiteral("rejected your sync data!") + QLatin1Char('\n') +
-           QStringLiteral("You should remove this log from your sync list");
+QString RejectionText(const QString &station, const QString &log, const QString &ip) {
+    return QStringLiteral(
+               "The station '%1' using the logfile '%2' at %3 did not take your sync data: it does "
+               "not hold this log as its partner. The pairing is tried again.")
+        .arg(station, log, ip);
 }
 
 bool IsNumber(const QString &text) {
@@ -71,21 +76,23 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
         transport_.SendTo(ip, command, answer);
 }
 
-// The partner will not apply this station's entries: the operator hears of it once, and the
-// queue for it waits until the next pairing.
+// The partner says it does not hold this log as its partner. Anybody can say so in its name,
+// so nothing ends: the pairing is checked again, and the operator hears of it once.
 void LanLink::Rejected(const QString &ip) {
     Member *m = FindMember(ip);
-    if (!m) {
-        Report(QStringLiteral("Sync not possible!"));
+    Partner *p = FindPartner(ip);
+    if (!m || !p)
         return;
+    const qint64 now = Now();
+    if (m->lastNudge < 0 || now - m->lastNudge >= settings_.requestRetryMs) {
+        m->lastNudge = now;
+        transport_.SendTo(ip, kPairingCheck, QString());
     }
-    const QString text = RejectionText(*m);
-    const bool wasPartner = FindPartner(ip) != nullptr;
-    Unregister(ip);
-    if (!wasPartner)
-        return; // told already
-    transport_.SendTo(ip, kReject, text);
-    host_.Tell(text);
+    const QString key = ip + QLatin1Char('|') + p->info.table;
+    if (rejectTold_.contains(key))
+        return;
+    rejectTold_.insert(key);
+    host_.Tell(RejectionText(p->info.station, p->info.log, ip));
 }
 
 void LanLink::Notice(Member &m, int command, const QString &text) {
@@ -172,10 +179,34 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     }
 }
 
+// The address that holds the sync table of the station and log here, when another one does.
+QString LanLink::HeldElsewhere(const QString &ip, const QString &station, const QString &log) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return {};
+    const QString table = DBModul::SyncTableName(station, log);
+    const Partner *holder = PartnerOfTable(table);
+    const QString known = holder                              ? holder->info.ip
+                          : SyncQueries::HasTable(*db, table) ? SyncQueries::PartnerAddress(*db, table)
+                                                              : QString();
+    return known.compare(ip, Qt::CaseInsensitive) == 0 ? QString() : known;
+}
+
 void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     const StationAndLog sl = ParseStationLog(payload);
+    // One sync table, one partner: a request in the name of a partner that syncs from another
+    // address is refused (the pairing check asks the operator when a partner moves).
+    if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
+        transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
+        Report(
+            QStringLiteral("The station at %1 asked to sync as '%2' with the log '%3', which this log syncs "
+                           "with at %4. It was refused.")
+                .arg(ip, sl.station, sl.log, held));
+        return;
+    }
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' wants to sync with your log"),
+    host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' at ") + ip +
+                  QStringLiteral(" wants to sync with your log"),
               [this, alive, ip, payload](bool ok) {
                   if (alive.expired())
                       return;
@@ -270,8 +301,12 @@ void LanLink::ApplyPending() {
     }
     std::vector<Applier::Received> burst;
     burst.reserve(entries.size());
-    for (const PendingEntry &e : entries)
-        burst.push_back({e.kind, e.message.value, e.source});
+    for (const PendingEntry &e : entries) {
+        bool numbered = false;
+        const qint64 seq = e.message.id.toLongLong(&numbered);
+        burst.push_back(
+            {e.kind, e.message.value, e.source, numbered ? std::optional<qint64>(seq) : std::nullopt});
+    }
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -291,11 +326,31 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);
+        if (o.invalid) {
+            ++invalidRecords_;
+            RefusedMore();
+        }
         memory_[ip].insert(MemoryKey(q), {now, true});
         const Member *m = FindMember(ip);
         Report(QStringLiteral("The change %1 from the station '%2' cannot be applied: %3.")
                    .arg(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
         break;
+    }
+    case Applied::Full: {
+        // Not acknowledged: the partner keeps it and sends it again when there may be room.
+        const Member *m = FindMember(ip);
+        const QString who = m && !m->station.isEmpty() ? m->station : ip;
+        ++overCap_[who];
+        RefusedMore();
+        if (!overCapTold_.contains(who)) {
+            overCapTold_.insert(who);
+            host_.Tell(
+                QStringLiteral("The station '%1' sent more changes of QSOs this log does not hold than it "
+                               "keeps (%2); its further ones wait at that station.")
+                    .arg(who)
+                    .arg(LanMarks::kMaxRows));
+        }
+        return;
     }
     case Applied::Failed:
         // Not acknowledged: the partner sends it again.

@@ -4,10 +4,13 @@
 
 #include "framework/core/UdpGroupSocket.h"
 
+#include <QDateTime>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace tarvik::lan {
 
@@ -45,15 +48,20 @@ void LanSocket::Fail(int code) {
         Error(code);
 }
 
-QByteArray LanSocket::Wire(int command, const QString &text) const {
-    const QByteArray message = UdpGroupSocket::Encode(command, text);
-    if (message.isEmpty() || message.size() + (key_.isEmpty() ? 0 : kCodeSize) > Reassembler::kMaxMessage)
+qint64 LanSocket::WallNow() const {
+    return WallClock ? WallClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QByteArray LanSocket::Wire(int command, const QString &text) {
+    if (!Fits(command, text))
         return {};
-    return Seal(message, key_);
+    return keyed_.Seal(UdpGroupSocket::Encode(command, text), quint16(port_), WallNow());
 }
 
 bool LanSocket::Fits(int command, const QString &text) const {
-    return !Wire(command, text).isEmpty();
+    const QByteArray message = UdpGroupSocket::Encode(command, text);
+    return !message.isEmpty() &&
+           message.size() + (key_.isEmpty() ? 0 : kKeyedExtra) <= Reassembler::kMaxMessage;
 }
 
 bool LanSocket::Open(int port) {
@@ -65,6 +73,7 @@ bool LanSocket::Open(int port) {
         return false;
     }
     port_ = socket_->localPort();
+    keyed_.SetKey(key_); // a new run: what was taken before is forgotten
     socket_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(0)); // own messages stay here
     connect(socket_, &QUdpSocket::readyRead, this, [this] { ReadAll(); });
     multicast_ = UdpGroupSocket::GroupAddressOf(kGroup);
@@ -93,6 +102,8 @@ void LanSocket::Close() {
     socket_->deleteLater(); // may be inside its own readyRead
     socket_ = nullptr;
     members_.clear();
+    heard_.clear();
+    warned_.clear();
     reassembly_.Clear();
     expiry_.stop();
 }
@@ -101,6 +112,7 @@ void LanSocket::UpdateMemberList() {
     if (!socket_)
         return;
     members_.clear();
+    heard_.clear();
     SendGroupBytes(Wire(UdpGroupSocket::kAsk, {}));
 }
 
@@ -169,22 +181,116 @@ void LanSocket::ArmExpiry() {
         expiry_.start(int(std::clamp<qint64>(due - clock_.elapsed(), 0, 60000)));
 }
 
+void LanSocket::Warn(const QString &cause, const QString &text) {
+    if (warned_.contains(cause))
+        return;
+    warned_.insert(cause);
+    if (Warning)
+        Warning(text);
+}
+
+// A datagram that is one whole message with nothing after it carries no code; one that is a
+// whole message and a code's length more carries one.
+bool LanSocket::KeyMismatch(const QByteArray &datagram, const QString &member) {
+    const qint64 length = Reassembler::LengthOf(datagram);
+    if (!key_.isEmpty() && length == datagram.size()) {
+        Warn(QStringLiteral("nokey|") + member,
+             QStringLiteral("LAN: datagrams from %1 carry no LAN key. Set the same key at both stations.")
+                 .arg(member));
+        return true;
+    }
+    if (key_.isEmpty() && length > 0 && length == datagram.size() - kKeyedExtra) {
+        Warn(QStringLiteral("code|") + member,
+             QStringLiteral("LAN: datagrams from %1 carry a code: is a LAN key set there?").arg(member));
+        return true;
+    }
+    return false;
+}
+
+// Members not heard for SilentMs are forgotten (looked at once a second at most).
+void LanSocket::ForgetSilent(qint64 now) {
+    if (sweptAt_ >= 0 && now - sweptAt_ < std::min(1000, SilentMs / 4))
+        return;
+    sweptAt_ = now;
+    QStringList silent;
+    for (auto it = heard_.constBegin(); it != heard_.constEnd(); ++it)
+        if (now - it.value() > SilentMs)
+            silent << it.key();
+    for (const QString &m : silent) {
+        members_.remove(m);
+        heard_.remove(m);
+        if (MemberLeft)
+            MemberLeft(m);
+        if (!socket_)
+            return;
+    }
+}
+
+// A full member table makes room for a partner: the member heard least lately that is no
+// partner goes.
+bool LanSocket::MakeRoom(const QString &member) {
+    if (members_.size() < kMaxMembers)
+        return true;
+    if (!partners_.contains(member))
+        return false;
+    QString oldest;
+    qint64 at = 0;
+    for (auto it = heard_.constBegin(); it != heard_.constEnd(); ++it)
+        if (!partners_.contains(it.key()) && (oldest.isEmpty() || it.value() < at)) {
+            oldest = it.key();
+            at = it.value();
+        }
+    if (oldest.isEmpty())
+        return false;
+    members_.remove(oldest);
+    heard_.remove(oldest);
+    if (MemberLeft)
+        MemberLeft(oldest);
+    return socket_ != nullptr;
+}
+
 void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, quint16 port) {
     if (!socket_)
         return;
     const QString member = AddressText(from);
     if (port == port_ && BindAddress != QHostAddress::AnyIPv4 && member == AddressText(BindAddress))
         return; // its own
-    const std::optional<QByteArray> data = Unseal(datagram, key_);
-    if (!data) {
+    const qint64 now = clock_.elapsed();
+    ForgetSilent(now);
+    if (!socket_)
+        return;
+    if (KeyMismatch(datagram, member)) {
         Refuse(&Refusals::unkeyed);
         return;
     }
+    const KeyedDatagrams::Opened opened = keyed_.Open(datagram, member, port, WallNow());
+    switch (opened.verdict) {
+    case KeyedDatagrams::Verdict::Taken:
+        break;
+    case KeyedDatagrams::Verdict::BadCode:
+        Refuse(&Refusals::unkeyed);
+        return;
+    case KeyedDatagrams::Verdict::Stale:
+        Warn(QStringLiteral("clock|") + member,
+             QStringLiteral("LAN: datagrams from %1 carry a time %2 s away from this station's clock and are "
+                            "refused. Set the clocks of both stations.")
+                 .arg(member)
+                 .arg(opened.skewMs / 1000));
+        Refuse(&Refusals::replayed);
+        return;
+    case KeyedDatagrams::Verdict::Replayed:
+    case KeyedDatagrams::Verdict::Moved:
+        Refuse(&Refusals::replayed);
+        return;
+    }
+    const QByteArray *data = &opened.body;
     const auto known = members_.constFind(member);
     if (known != members_.constEnd() && *known != port) {
         Refuse(&Refusals::wrongPort);
         return;
     }
+    if (known != members_.constEnd())
+        heard_.insert(member, now);
     const auto messages =
         reassembly_.Feed(member + QLatin1Char(':') + QString::number(port), *data, clock_.elapsed());
     SyncCounts();
@@ -197,15 +303,23 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         case UdpGroupSocket::kHere:
             if (members_.contains(member))
                 break;
-            if (members_.size() >= kMaxMembers) {
+            if (!MakeRoom(member)) {
                 Refuse(&Refusals::strangers);
+                Warn(QStringLiteral("full"),
+                     QStringLiteral(
+                         "LAN: announcements from more than %1 stations; the further ones are refused.")
+                         .arg(kMaxMembers));
                 break;
             }
+            if (!socket_)
+                return;
             members_.insert(member, port);
+            heard_.insert(member, now);
             if (MemberJoined)
                 MemberJoined(member);
             break;
         case UdpGroupSocket::kLeave:
+            heard_.remove(member);
             if (members_.remove(member) && MemberLeft)
                 MemberLeft(member);
             break;
@@ -242,6 +356,10 @@ LanSocketTransport::LanSocketTransport(LanSocket &socket, bool wireEvents) : soc
     socket_.RefusedMore = [this] {
         if (sink_)
             sink_->RefusedMore();
+    };
+    socket_.Warning = [this](const QString &text) {
+        if (sink_)
+            sink_->Warning(text);
     };
 }
 

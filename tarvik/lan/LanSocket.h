@@ -10,10 +10,16 @@
 //   on another port is not taken;
 // - the reassembly of messages keeps one partial message per source for 2 s at most, 4 MB
 //   for all sources together, and refuses impossible lengths at once (Reassembler.h);
-// - with a LAN key every datagram carries its code (LanKey.h) and one without the right code
-//   is not taken; without a key the datagrams are the framework socket's;
-// - it knows at most kMaxMembers members.
+// - with a LAN key every datagram carries the sender's stamp and its code (LanKey.h); one
+//   without the right code, or sent again, is not taken; without a key the datagrams are the
+//   framework socket's;
+// - it knows at most kMaxMembers members; a member that stays silent for SilentMs is
+//   forgotten, and a partner's address always finds room (the member heard least lately
+//   makes way); the operator hears once that announcements were refused;
+// - a datagram that carries no code while a key is set here, or one while none is, is told
+//   to the operator once per address: the key is set at one end only.
 
+#include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Reassembler.h"
 #include "tarvik/lan/Transport.h"
 
@@ -23,6 +29,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -44,9 +51,18 @@ public:
     // When not empty, group messages go to these addresses one by one instead of to the
     // multicast group.
     QList<QHostAddress> GroupTargets;
+    // A member not heard for this long is forgotten (the stations announce themselves every
+    // few seconds).
+    int SilentMs = 60000;
 
     // The key of the datagrams (empty: none). Set it before Bind.
     void SetKey(const QByteArray &key) { key_ = key; }
+    // The wall clock of the keyed datagrams' counters (ms since the epoch); tests set their own.
+    std::function<qint64()> WallClock;
+    // The partners' addresses: they always find room among the members.
+    void SetPartners(const QStringList &addresses) {
+        partners_ = QSet<QString>(addresses.begin(), addresses.end());
+    }
     // Binds the port (0: any free one), joins the group and says "here"; false, after
     // Error(code), when it cannot.
     bool Open(int port);
@@ -75,10 +91,12 @@ public:
     std::function<void(const QString &member)> MemberLeft;
     std::function<void(const QString &sender, int command, const QString &text)> ReceivedMessage;
     std::function<void(int code)> Error;
-    std::function<void()> RefusedMore; // a count of Refused() grew
+    std::function<void()> RefusedMore;                // a count of Refused() grew
+    std::function<void(const QString &text)> Warning; // for the operator, once per cause
 
 private:
-    QByteArray Wire(int command, const QString &text) const;
+    QByteArray Wire(int command, const QString &text);
+    qint64 WallNow() const;
     bool SendBytes(const QByteArray &bytes, const QHostAddress &to);
     bool SendGroupBytes(const QByteArray &bytes);
     void ReadAll();
@@ -86,13 +104,22 @@ private:
     void SyncCounts();
     void ArmExpiry();
     void Fail(int code);
+    void Warn(const QString &cause, const QString &text);
+    bool KeyMismatch(const QByteArray &datagram, const QString &member);
+    void ForgetSilent(qint64 now);
+    bool MakeRoom(const QString &member);
 
     QUdpSocket *socket_ = nullptr;
     int port_ = 0;
     bool joined_ = false;
     QHostAddress multicast_;
     QByteArray key_;
+    KeyedDatagrams keyed_;
     QHash<QString, quint16> members_; // address -> the port of its "here"
+    QHash<QString, qint64> heard_;    // address -> when a member was last heard
+    QSet<QString> partners_;
+    QSet<QString> warned_; // causes the operator heard of
+    qint64 sweptAt_ = -1;
     Reassembler reassembly_;
     Refusals refused_;
     QElapsedTimer clock_;
@@ -105,6 +132,7 @@ class LanSocketTransport : public Transport {
 public:
     explicit LanSocketTransport(LanSocket &socket, bool wireEvents = true);
     void SetKey(const QByteArray &key) override { socket_.SetKey(key); }
+    void SetPartners(const QStringList &addresses) override { socket_.SetPartners(addresses); }
     bool Start(int port) override;
     void Stop() override;
     bool IsStarted() const override { return socket_.IsOpen(); }

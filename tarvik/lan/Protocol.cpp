@@ -5,6 +5,8 @@
 #include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 
+#include <QDateTime>
+
 namespace tarvik::lan {
 
 namespace {
@@ -182,6 +184,113 @@ std::optional<NoteEntry> ParseNoteEntry(const QString &value) {
     if (parts.size() != 2)
         return std::nullopt;
     return NoteEntry{ParseQsoKey(parts[0]), logging::UnescapeField(parts[1])};
+}
+
+namespace {
+
+bool Plain(const QString &text, int max, bool lines = false) {
+    if (text.size() > max)
+        return false;
+    for (const QChar c : text)
+        if ((c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) &&
+            !(lines && (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))))
+            return false;
+    return true;
+}
+
+QString DateTimeProblem(const QString &t) {
+    if (t.size() != 19 || !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+        return QStringLiteral("the time is not a date and time");
+    return {};
+}
+
+QString CallProblem(const QString &call) {
+    if (call.isEmpty() || call.size() > kMaxCall)
+        return QStringLiteral("the call is empty or longer than %1 characters").arg(kMaxCall);
+    bool letter = false;
+    for (const QChar c : call) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('/'))
+            return QStringLiteral("the call holds a character no call has");
+        letter = letter || c.isLetter();
+    }
+    if (!letter)
+        return QStringLiteral("the call holds no letter");
+    return {};
+}
+
+QString ReportProblem(const QString &report) {
+    if (report.size() > kMaxReport)
+        return QStringLiteral("a report is too long");
+    for (const QChar c : report)
+        if (!c.isDigit() && c != QLatin1Char('-'))
+            return QStringLiteral("a report is not a number");
+    return {};
+}
+
+QString First(std::initializer_list<QString> problems) {
+    for (const QString &p : problems)
+        if (!p.isEmpty())
+            return p;
+    return {};
+}
+
+QString FieldsProblem(std::initializer_list<std::pair<const QString *, int>> fields) {
+    for (const auto &[text, max] : fields)
+        if (!Plain(*text, max))
+            return QStringLiteral("a field is too long or holds control characters");
+    return {};
+}
+
+} // namespace
+
+QString RecordProblem(const QSO &q) {
+    return First({DateTimeProblem(q.DateTime), CallProblem(q.Callsign),
+                  FieldsProblem({{&q.Band, kMaxField},
+                                 {&q.Mode, kMaxField},
+                                 {&q.QRGTX, kMaxField},
+                                 {&q.QRGRX, kMaxField},
+                                 {&q.DXCC, kMaxField},
+                                 {&q.Cnt, kMaxField},
+                                 {&q.trcvr, kMaxField},
+                                 {&q.op, kMaxField},
+                                 {&q.NumTX, kMaxExchange},
+                                 {&q.NumRX, kMaxExchange},
+                                 {&q.WPXPrefix, kMaxField},
+                                 {&q.CallArea, kMaxField}}),
+                  Plain(q.note, kMaxNote, true) ? QString() : QStringLiteral("the note is too long")});
+}
+
+// A key names a QSO that is in a log already: its call is only held to the call field's length.
+QString KeyProblem(const QsoKey &k) {
+    const QString mode = k.mode.value_or(QString());
+    return First({DateTimeProblem(k.datetime),
+                  FieldsProblem({{&k.call, kMaxCall}, {&k.band, kMaxField}, {&mode, kMaxField}})});
+}
+
+QString EditProblem(const EditEntry &e) {
+    const QStringList &v = e.values;
+    const QString none;
+    const auto at = [&](int part) -> const QString * { return part <= v.size() ? &v[part - 1] : &none; };
+    return First({KeyProblem(e.old), DateTimeProblem(*at(1)), CallProblem(*at(2)), ReportProblem(*at(5)),
+                  ReportProblem(*at(6)),
+                  FieldsProblem({{at(3), kMaxField},
+                                 {at(4), kMaxField},
+                                 {at(7), kMaxField},
+                                 {at(8), kMaxField},
+                                 {at(9), kMaxField},
+                                 {at(10), kMaxField},
+                                 {at(11), kMaxField},
+                                 {at(12), kMaxExchange},
+                                 {at(13), kMaxExchange}}),
+                  v.size() > 16 ? QStringLiteral("an edit with more values than a QSO has") : QString()});
+}
+
+QString NoteProblem(const NoteEntry &n) {
+    return First({KeyProblem(n.key), Plain(n.note, kMaxNote, true)
+                                         ? QString()
+                                         : QStringLiteral("the note is longer than %1 characters or holds "
+                                                          "control characters")
+                                               .arg(kMaxNote)});
 }
 
 QString DescribeEntry(EntryKind kind, const QString &value) {

@@ -109,6 +109,16 @@ struct NoteEntry {
 };
 std::optional<NoteEntry> ParseNoteEntry(const QString &value);
 
+// A received record is checked as the entry line and the import check what they take: the
+// date-time "yyyy-MM-dd hh:mm:ss", a call of letters, digits and "/" no longer than the call
+// field, reports of digits, the exchange and other fields within the entry fields' lengths,
+// no control characters, a note of a few kB. What is wrong with it, empty when nothing is.
+inline constexpr int kMaxCall = 16, kMaxReport = 4, kMaxExchange = 40, kMaxField = 64, kMaxNote = 4096;
+QString RecordProblem(const QSO &q);
+QString KeyProblem(const QsoKey &k);
+QString EditProblem(const EditEntry &e);
+QString NoteProblem(const NoteEntry &n);
+
 // What an entry is about, for the operator: kind, call, band and time.
 QString DescribeEntry(EntryKind kind, const QString &value);
 

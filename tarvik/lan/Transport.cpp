@@ -112,4 +112,9 @@ void LossyTransport::RefusedMore() {
         sink_->RefusedMore();
 }
 
+void LossyTransport::Warning(const QString &text) {
+    if (sink_)
+        sink_->Warning(text);
+}
+
 } // namespace tarvik::lan

@@ -43,11 +43,14 @@ private:
 // Datagrams a transport did not take, by reason.
 struct Refusals {
     qint64 unkeyed = 0;   // without the right code while a LAN key is set
+    qint64 replayed = 0;  // keyed, but sent before, from another address, or far from now
     qint64 wrongPort = 0; // from a member's address, but not from the port it announced
     qint64 malformed = 0; // a length field no message can have
     qint64 partials = 0;  // incomplete messages given up (too old, or no room)
     qint64 strangers = 0; // announcements beyond the number of members kept
     qint64 unasked = 0;   // sync answers nobody asked for (counted by the link)
+    qint64 overCap = 0;   // partners' changes not taken: no room for what they leave (the link)
+    qint64 invalid = 0;   // partners' records refused as malformed (the link)
 };
 
 class Transport {
@@ -62,6 +65,9 @@ public:
         virtual void Error(int code) = 0;
         // A count of Refused() grew.
         virtual void RefusedMore() {}
+        // Something the operator should hear of once (a key set at one end only, a full
+        // member table).
+        virtual void Warning(const QString &text) { (void)text; }
     };
 
     virtual ~Transport() = default;
@@ -69,6 +75,8 @@ public:
 
     // The LAN key of the datagrams from the next Start on (empty: none).
     virtual void SetKey(const QByteArray &key) { (void)key; }
+    // The partners' addresses: they always find room among the members.
+    virtual void SetPartners(const QStringList &addresses) { (void)addresses; }
     // Binds the port, joins the group and asks who is there. False (after Error) when not.
     virtual bool Start(int port) = 0;
     // Leaves the group (the others hear of it) and closes.
@@ -102,6 +110,7 @@ public:
     LossyTransport(Transport &inner, Rates rates, unsigned seed);
     ~LossyTransport() override;
     void SetKey(const QByteArray &key) override { inner_.SetKey(key); }
+    void SetPartners(const QStringList &addresses) override { inner_.SetPartners(addresses); }
     bool Start(int port) override;
     void Stop() override;
     bool IsStarted() const override;
@@ -119,6 +128,7 @@ private:
     void Received(const QString &sender, int command, const QString &text) override;
     void Error(int code) override;
     void RefusedMore() override;
+    void Warning(const QString &text) override;
     void Pass(std::function<void()> send);
 
     Transport &inner_;

@@ -6,12 +6,17 @@
 //   brings back what is gone and concurrent edits are decided alike at every station;
 // - pending changes: an edit or note that came before its QSO, applied once the QSO is here.
 //
-// Both tables are made on first use and hold at most kMaxRows rows each (the oldest go). A
-// key names a QSO by date-time, call, band and mode; a key without a mode (a deletion from a
-// definition-file contest, a note) names it in any mode. Every value is bound.
+// - the highest number of a change applied from each partner (its queue's entry id), so that
+//   a partner's later change is told from an earlier one, also after a restart.
+//
+// The tables are made on first use. What partners leave is bounded by kMaxRows rows a table:
+// nothing is ever dropped to make room, the caller refuses the partner's change instead
+// (Full). A key names a QSO by date-time, call, band and mode; a key without a mode (a
+// deletion from a definition-file contest, a note) names it in any mode. Every value is bound.
 
 #include "framework/core/Database.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -31,13 +36,27 @@ struct Key {
     bool operator==(const Key &o) const = default;
 };
 
+// Where a mark stands in its sender's order: the number of the change that made it (none for
+// this station's own changes and for numbers a sender did not give) and whether a QSO stood
+// under the key when it was marked.
+struct Stamp {
+    std::optional<qint64> seq;
+    bool hadRow = false;
+};
+
 struct Mark {
-    enum class Kind { Deleted, Moved, Lost };
+    enum class Kind { Deleted, Moved, Lost, Here };
     Kind kind = Kind::Deleted;
     Key key;
     Key to;         // Moved, Lost: where the QSO went
     QString values; // Moved: the edit's new values
     QString source; // the partner's sync table the change came from; empty for this station's own
+    Stamp stamp;
+    QHash<QString, qint64> seen; // the highest number applied from each partner when it was made
+    // A change numbered seq from the partner `from` was made after this mark: a later change
+    // of the mark's own sender, or one of a partner whose earlier changes had all come here
+    // when the mark was made over a QSO that stood here.
+    bool OlderThan(const QString &from, std::optional<qint64> seq) const;
 };
 
 // The tables exist (false when they do not or cannot be read).
@@ -53,9 +72,14 @@ std::optional<bool> HasPending(fw::Database &db);
 std::optional<std::optional<Mark>> Find(fw::Database &db, const Key &key);
 // The key was deleted / moved to `to` by an edit with these values / lost against an edit
 // that took the QSO to `to`; earlier marks of the key give way. Makes the tables when needed.
-bool SetDeleted(fw::Database &db, const Key &key, const QString &source);
-bool SetMoved(fw::Database &db, const Key &key, const Key &to, const QString &values, const QString &source);
-bool SetLost(fw::Database &db, const Key &key, const Key &to, const QString &source);
+bool SetDeleted(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp = {});
+bool SetMoved(fw::Database &db, const Key &key, const Key &to, const QString &values, const QString &source,
+              const Stamp &stamp = {});
+bool SetLost(fw::Database &db, const Key &key, const Key &to, const QString &source, const Stamp &stamp = {});
+// The partner's change stamped seq left the QSO under the key as it stands (kind Here): a
+// change of it from before is told when it comes again. Find does not return these.
+bool SetHere(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp);
+std::optional<std::optional<Mark>> FindHere(fw::Database &db, const Key &key);
 // A QSO stands under the key again: its marks go.
 bool ClearKey(fw::Database &db, const Key &key);
 
@@ -67,9 +91,8 @@ struct Pending {
     QString value;
     QString source;
 };
-// Keeps a change; *dropped (when given) counts the oldest ones that went to make room.
-bool Keep(fw::Database &db, const QString &kind, const Key &key, const QString &value, const QString &source,
-          int *dropped = nullptr);
+// Keeps a change.
+bool Keep(fw::Database &db, const QString &kind, const Key &key, const QString &value, const QString &source);
 // The changes waiting for a QSO of this key (of its mode or of none), oldest first.
 std::optional<std::vector<Pending>> PendingFor(fw::Database &db, const Key &key);
 bool Forget(fw::Database &db, std::int64_t id);
@@ -82,5 +105,13 @@ bool ClearAll(fw::Database &db);
 // Rows in each table (0 without the tables).
 int MarkCount(fw::Database &db);
 int PendingCount(fw::Database &db);
+// A table holds kMaxRows rows from the partner: its change that would add one is refused.
+bool MarksFull(fw::Database &db, const QString &source);
+bool PendingFull(fw::Database &db, const QString &source);
+
+// The partner's change numbered seq was applied (the highest number is kept).
+bool Applied(fw::Database &db, const QString &source, qint64 seq);
+// The highest number applied from each partner.
+QHash<QString, qint64> AppliedNumbers(fw::Database &db);
 
 } // namespace LanMarks

@@ -125,6 +125,7 @@ struct WinMain::LanSide {
         };
         socket.Error = [&w](int code) { w.AutoLAN_Error(code); };
         socket.RefusedMore = [this] { link.RefusedMore(); };
+        socket.Warning = [this](const QString &text) { link.Warning(text); };
         // The others hear this station leave when the program ends.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &socket, [this] { link.Shutdown(); });
     }

@@ -95,7 +95,8 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         const Refusals r = s.Link().Refused();
         return {
             QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
-                           "wrongport=%8 pending=%9 broken=%10 unasked=%11")
+                           "wrongport=%8 pending=%9 broken=%10 unasked=%11 replayed=%12 invalid=%13 "
+                           "overcap=%14 strangers=%15 marks=%16")
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
@@ -106,7 +107,12 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(r.wrongPort)
                 .arg(LanMarks::PendingCount(s.Db()))
                 .arg(r.malformed + r.partials)
-                .arg(r.unasked)};
+                .arg(r.unasked)
+                .arg(r.replayed)
+                .arg(r.invalid)
+                .arg(r.overCap)
+                .arg(r.strangers)
+                .arg(LanMarks::MarkCount(s.Db()))};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;

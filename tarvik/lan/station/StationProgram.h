@@ -8,9 +8,11 @@
 //   has <datetime> <call> <band> <mode>             -> "yes" or "no"
 //   pair <address>                                  -> "ok" or "fail"
 //   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
-//             unkeyed=<n> wrongport=<n> pending=<n> broken=<n> unasked=<n>" (datagrams
-//             refused, changes kept for QSOs that have not come yet, broken or unfinished
-//             messages given up, sync answers nobody asked for)
+//             unkeyed=<n> wrongport=<n> pending=<n> broken=<n> unasked=<n> replayed=<n>
+//             invalid=<n> overcap=<n> strangers=<n> marks=<n>" (datagrams refused, changes
+//             kept for QSOs that have not come yet, broken or unfinished messages given up,
+//             sync answers nobody asked for, keyed datagrams sent again, malformed records,
+//             changes refused for want of room, announcements refused, marks kept)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
 //   quit  -> the station leaves the group and the program ends
 // A <datetime> is written with a "T" between date and time. What the station is told goes to

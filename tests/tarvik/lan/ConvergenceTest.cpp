@@ -158,6 +158,77 @@ TEST_F(Converge, ADeletedQsoSentAgainStaysDeleted) {
     EXPECT_TRUE(At(1).told.isEmpty()) << At(1).told.join('\n').toStdString();
 }
 
+// The owner's later change wins over its earlier deletion: a QSO logged again after it was
+// deleted, and an edit onto the key of a deleted QSO, reach the partner, also when either
+// station restarted in between.
+TEST_F(Converge, TheOwnersLaterChangeWinsOverItsEarlierDeletion) {
+    for (const bool edit : {false, true})
+        for (const int restart : {-1, 0, 1}) {
+            SCOPED_TRACE(
+                QString("%1, restart %2").arg(edit ? "edit" : "log again").arg(restart).toStdString());
+            Fresh();
+            Add("A");
+            Add("B");
+            ASSERT_TRUE(Pair(0, 1));
+            const QString t = Time(3600); // 11:00:00
+            ASSERT_GT(At(0).LogQso("DL2BBB", t, "20m", "CW", "5"), 0);
+            ASSERT_TRUE(Settled());
+            ASSERT_TRUE(At(0).DeleteQso(IdOf(At(0), "DL2BBB")));
+            ASSERT_TRUE(Settled());
+            if (restart >= 0) {
+                Restart(restart);
+                ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 20000));
+            }
+            if (!edit) {
+                ASSERT_GT(At(0).LogQso("DL2BBB", t, "20m", "CW", "5"), 0);
+            } else {
+                ASSERT_GT(At(0).LogQso("DL2BBC", t, "20m", "CW", "5"), 0);
+                ASSERT_TRUE(Settled());
+                ASSERT_TRUE(Edit(At(0), "DL2BBC", "callsign", "DL2BBB"));
+            }
+            ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
+            EXPECT_EQ(Calls(At(1)), QStringList{"DL2BBB"});
+            ExpectNothingDropped();
+        }
+}
+
+// A change recorded on the wire and sent again later, from the partner's address, after the
+// receiver restarted or long after, changes nothing: an old edit of a QSO that was edited back.
+TEST_F(Converge, AnOldEditSentAgainChangesNothing) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        Fresh();
+        LanStation &a = Add("A");
+        Add("B");
+        ASSERT_TRUE(Pair(0, 1));
+        QByteArray edited;
+        net.Tap = [&](const QString &from, const QString &, const QByteArray &bytes) {
+            const auto m = fw::MessageFramer().Feed(bytes);
+            if (from == Ip(0) && !m.empty() && m[0].command == kEditQso && edited.isEmpty())
+                edited = bytes;
+        };
+        ASSERT_GT(a.LogQso("K1AA", Time(1), "20m", "CW", "5"), 0);
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(Edit(a, "K1AA", "callsign", "K1AB"));
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(Edit(At(0), "K1AB", "callsign", "K1AA"));
+        ASSERT_TRUE(Edit(At(0), "K1AA", "rsttx", "559"));
+        ASSERT_TRUE(Settled());
+        net.Tap = nullptr;
+        ASSERT_FALSE(edited.isEmpty());
+        if (restart) {
+            Restart(1);
+            ASSERT_TRUE(time.RunUntil([&] { return Registered(1, 0); }, 20000));
+        } else {
+            time.Advance(200000); // longer than the link remembers what it applied
+        }
+        net.Inject(Ip(0), Ip(1), edited);
+        time.Advance(2000);
+        EXPECT_EQ(Calls(At(1)), QStringList{"K1AA"});
+        EXPECT_TRUE(SameLogs()) << Differences().toStdString();
+    }
+}
+
 // Two stations change one QSO while nobody hears anybody; the third hears them in either order.
 TEST_F(Converge, ChangesOfOneQsoMadeApartEndAlike) {
     struct Case {

@@ -2,9 +2,11 @@
 // keys a mark covers, what gives way to what, the cap, and who clears them.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
+#include "tarvik/lan/Apply.h"
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
 
 namespace {
 
@@ -65,17 +67,67 @@ TEST_F(Marks, KeptChangesWaitInOrderAndMakeRoomForNewOnes) {
     EXPECT_EQ(due[1].source, "xC");
     ASSERT_TRUE(LanMarks::ForgetKey(db, anyMode));
     EXPECT_EQ(LanMarks::PendingCount(db), 0);
+}
 
-    fw::Transaction tx(db);
-    int dropped = 0, total = 0;
-    for (int i = 0; i < LanMarks::kMaxRows + 5; ++i) {
-        ASSERT_TRUE(LanMarks::Keep(db, "AddNote", cw, QString::number(i), "xB", &dropped));
-        total += dropped;
+// A partner that sends more deletions and edits of QSOs this log does not hold than the
+// tables keep is refused past the cap (not acknowledged, so it keeps them); nothing kept is
+// dropped to make room, and the other partners' changes still go in.
+TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
+    tarvik::LogEvents events;
+    tarvik::lan::ApplyContext ctx;
+    ctx.contestIdx = 6;
+    using tarvik::lan::Applied;
+    using tarvik::lan::EntryKind;
+    using Received = tarvik::lan::Applier::Received;
+    const auto at = [](int i) {
+        return QString("2024-03-16 %1:%2:%3")
+            .arg(10 + i / 3600, 2, 10, QChar('0'))
+            .arg(i / 60 % 60, 2, 10, QChar('0'))
+            .arg(i % 60, 2, 10, QChar('0'));
+    };
+    const int extra = 3;
+    for (const EntryKind kind : {EntryKind::DeleteQSO, EntryKind::EditQSO}) {
+        SCOPED_TRACE(int(kind));
+        ASSERT_TRUE(LanMarks::ClearAll(db));
+        std::vector<Received> burst;
+        for (int i = 0; i < LanMarks::kMaxRows + extra; ++i) {
+            const QString key = tarvik::logging::QsoKey(at(i), "K1AA", "20m", "CW");
+            const QString value =
+                kind == EntryKind::DeleteQSO
+                    ? key
+                    : tarvik::logging::EditValue(key, {at(i), "K1AB", "20m", "CW", "599", "599", "5", "K",
+                                                       "NA", "B", "OP", "1", "2"});
+            burst.push_back({kind, value, "xB", qint64(i + 1)});
+        }
+        burst.push_back({kind, burst.front().value, "xC", qint64(1)}); // another partner
+        const auto out = tarvik::lan::Applier(db, events, ctx).Burst(burst);
+        int full = 0;
+        for (size_t i = 0; i < burst.size() - 1; ++i)
+            if (out[i].result == Applied::Full) {
+                ++full;
+                EXPECT_GE(i, size_t(LanMarks::kMaxRows));
+            }
+        EXPECT_EQ(full, extra);
+        EXPECT_NE(out.back().result, Applied::Full);
+        EXPECT_NE(out.back().result, Applied::Failed);
+        if (kind == EntryKind::DeleteQSO) {
+            EXPECT_TRUE(Find(Key{at(0), "K1AA", "20m", QString("CW")})); // the first mark stays
+            // Its QSO sent again stays deleted.
+            QSO q;
+            q.DateTime = at(0);
+            q.Callsign = "K1AA";
+            q.Band = "20m";
+            q.Mode = "CW";
+            q.trcvr = "B";
+            const auto added =
+                tarvik::lan::Applier(db, events, ctx)
+                    .Burst({{EntryKind::AddQSO, tarvik::lan::AddQsoRecord(q, 6), "xB", qint64(1)}});
+            EXPECT_EQ(added[0].result, Applied::AlreadyDone);
+            EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 0);
+        } else {
+            EXPECT_EQ(LanMarks::PendingFor(db, Key{at(0), "K1AA", "20m", QString("CW")}).value().size(), 2u);
+        }
     }
-    ASSERT_TRUE(tx.Commit());
-    EXPECT_EQ(total, 5);
-    EXPECT_EQ(LanMarks::PendingCount(db), LanMarks::kMaxRows);
-    EXPECT_EQ(LanMarks::PendingFor(db, cw).value().front().value, "5"); // the oldest went
 }
 
 TEST_F(Marks, WhatCameFromAPartnerGoesWithItsSyncTable) {

@@ -9,6 +9,7 @@
 #include "tarvik/lan/Reassembler.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -79,22 +80,44 @@ TEST(Reassembly, MessagesComeWholeOrWaitAShortTimeInBoundedMemory) {
     EXPECT_EQ(r.Bytes(), 0);
 }
 
-TEST(LanKey, OnlyTheRightKeyOpensAnUnchangedDatagram) {
+// Keyed datagrams: only the right key opens them, unchanged, from the sender's port; one sent
+// again, from another address, or far from this station's clock is refused; without a key
+// the datagram is as it is.
+TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
+    using V = KeyedDatagrams::Verdict;
     const QByteArray m = Msg(14, "1\x02record\x02 1");
-    const QByteArray key = KeyBytes("Team 7");
-    EXPECT_EQ(Seal(m, {}), m) << "no key: the datagram as it is";
-    EXPECT_EQ(Unseal(m, {}).value(), m);
-    const QByteArray sealed = Seal(m, key);
-    ASSERT_EQ(sealed.size(), m.size() + kCodeSize);
-    EXPECT_EQ(Unseal(sealed, key).value(), m);
-    EXPECT_FALSE(Unseal(sealed, KeyBytes("Team 8")));
-    EXPECT_FALSE(Unseal(m, key)) << "no code";
-    EXPECT_FALSE(Unseal(m.left(10), key));
-    for (const int at : {0, 9, int(sealed.size()) - 1}) {
+    const qint64 now = 1710583200000;
+    KeyedDatagrams none, sender, receiver, other;
+    none.SetKey({});
+    EXPECT_EQ(none.Seal(m, 9090, now), m) << "no key: the datagram as it is";
+    EXPECT_EQ(none.Open(m, "10.0.0.1", 9090, now).body, m);
+    sender.SetKey(KeyBytes("Team 7"));
+    receiver.SetKey(KeyBytes("Team 7"));
+    other.SetKey(KeyBytes("Team 8"));
+    const QByteArray sealed = sender.Seal(m, 9090, now);
+    ASSERT_EQ(sealed.size(), m.size() + kKeyedExtra);
+    EXPECT_EQ(other.Open(sealed, "10.0.0.1", 9090, now).verdict, V::BadCode);
+    EXPECT_EQ(receiver.Open(m, "10.0.0.1", 9090, now).verdict, V::BadCode) << "no code";
+    EXPECT_EQ(receiver.Open(sealed, "10.0.0.1", 9091, now).verdict, V::BadCode) << "another port";
+    for (const int at : {0, 9, int(sealed.size()) - 40, int(sealed.size()) - 1}) {
         QByteArray changed = sealed;
         changed[at] = char(changed[at] ^ 1);
-        EXPECT_FALSE(Unseal(changed, key)) << at;
+        EXPECT_EQ(receiver.Open(changed, "10.0.0.1", 9090, now).verdict, V::BadCode) << at;
     }
+    const auto opened = receiver.Open(sealed, "10.0.0.1", 9090, now);
+    EXPECT_EQ(opened.verdict, V::Taken);
+    EXPECT_EQ(opened.body, m);
+    EXPECT_EQ(receiver.Open(sealed, "10.0.0.1", 9090, now + 5).verdict, V::Replayed);
+    EXPECT_EQ(receiver.Open(sealed, "10.77.1.3", 9090, now + 5).verdict, V::Moved);
+    EXPECT_NE(sender.Seal(m, 9090, now), sealed) << "the same message is other bytes each time";
+    // A receiver that starts again knows the sender's run no more: only a datagram of about
+    // now is taken.
+    receiver.SetKey(KeyBytes("Team 7"));
+    const auto late = receiver.Open(sealed, "10.0.0.1", 9090, now + 160000);
+    EXPECT_EQ(late.verdict, V::Stale);
+    EXPECT_EQ(late.skewMs / 1000, -160);
+    EXPECT_EQ(receiver.Open(sender.Seal(m, 9090, now + 160000), "10.0.0.1", 9090, now + 160000).verdict,
+              V::Taken);
 }
 
 bool Pump(const std::function<bool()> &pred, int ms = 3000) {
@@ -113,6 +136,8 @@ protected:
         station.BindAddress = QHostAddress("127.0.0.2");
         station.GroupTargets = {QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
         station.MemberJoined = [this](const QString &m) { joined << m; };
+        station.MemberLeft = [this](const QString &m) { left << m; };
+        station.Warning = [this](const QString &t) { warned << t; };
         station.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
             heard << QString("%1 %2 %3").arg(s).arg(c).arg(t);
         };
@@ -134,7 +159,7 @@ protected:
 
     LanSocket station;
     QUdpSocket member, stranger;
-    QStringList joined, heard;
+    QStringList joined, heard, left, warned;
 };
 
 TEST_F(SocketOnLoopback, WithoutAKeyTheBytesAreTheGroupSocketsAndAMemberSpeaksOnlyFromItsPort) {
@@ -158,25 +183,99 @@ TEST_F(SocketOnLoopback, WithoutAKeyTheBytesAreTheGroupSocketsAndAMemberSpeaksOn
     EXPECT_EQ(NextAtMember(), Msg(kAck, "7"));
 }
 
-TEST_F(SocketOnLoopback, WithAKeyOnlyDatagramsWithTheRightCodeAreTaken) {
+TEST_F(SocketOnLoopback, WithAKeyOnlyFreshDatagramsWithTheRightCodeAreTaken) {
     Open("Team 7");
-    const QByteArray key = KeyBytes("Team 7");
-    EXPECT_EQ(NextAtMember(), Seal(Msg(UdpGroupSocket::kHere, {}), key));
+    KeyedDatagrams keyed, wrong;
+    keyed.SetKey(KeyBytes("Team 7"));
+    wrong.SetKey(KeyBytes("x"));
+    const quint16 port = member.localPort();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto here = keyed.Open(NextAtMember(), "127.0.0.2", quint16(station.Port()), now);
+    EXPECT_EQ(here.verdict, KeyedDatagrams::Verdict::Taken);
+    EXPECT_EQ(here.body, Msg(UdpGroupSocket::kHere, {}));
 
-    Send(member, Msg(UdpGroupSocket::kHere, {}));                      // no code
-    Send(member, Seal(Msg(UdpGroupSocket::kHere, {}), KeyBytes("x"))); // another key's
+    Send(member, Msg(UdpGroupSocket::kHere, {}));                        // no code
+    Send(member, wrong.Seal(Msg(UdpGroupSocket::kHere, {}), port, now)); // another key's
     ASSERT_TRUE(Pump([&] { return station.Refused().unkeyed == 2; }));
     EXPECT_TRUE(joined.isEmpty());
 
-    Send(member, Seal(Msg(UdpGroupSocket::kHere, {}), key));
-    Send(member, Seal(Msg(2, "40m"), key));
+    const QByteArray hello = keyed.Seal(Msg(UdpGroupSocket::kHere, {}), port, now);
+    const QByteArray band = keyed.Seal(Msg(2, "40m"), port, now);
+    Send(member, hello);
+    Send(member, band);
     ASSERT_TRUE(Pump([&] { return heard.size() == 1; }));
     EXPECT_EQ(joined, QStringList{"127.0.0.3"});
     EXPECT_EQ(heard[0], "127.0.0.3 2 40m");
     EXPECT_EQ(station.Refused().unkeyed, 2);
-    // The code needs room: the longest text that fits is 32 bytes shorter.
-    EXPECT_TRUE(station.Fits(kAddQso, QString(Reassembler::kMaxMessage - 8 - kCodeSize, 'q')));
-    EXPECT_FALSE(station.Fits(kAddQso, QString(Reassembler::kMaxMessage - 8 - kCodeSize + 1, 'q')));
+    // Recorded and sent again, from the member or from a stranger: not taken.
+    Send(member, band);
+    Send(stranger, hello); // the code covers the port
+    station.Receive(band, QHostAddress("10.77.1.3"), port);
+    ASSERT_TRUE(Pump([&] { return station.Refused().replayed == 2 && station.Refused().unkeyed == 3; }));
+    EXPECT_EQ(heard.size(), 1);
+    // The stamp and code need room: the longest text that fits is 48 bytes shorter.
+    EXPECT_TRUE(station.Fits(kAddQso, QString(Reassembler::kMaxMessage - 8 - kKeyedExtra, 'q')));
+    EXPECT_FALSE(station.Fits(kAddQso, QString(Reassembler::kMaxMessage - 8 - kKeyedExtra + 1, 'q')));
+}
+
+// A host announces hundreds of forged addresses and a "leaving" in the member's name: the
+// member is heard again at its next announcement, a partner always finds room in the full
+// table, the operator hears of the refusals once, and members that stay silent are forgotten.
+TEST_F(SocketOnLoopback, AFullMemberTableNeverLocksOutAPartner) {
+    station.SilentMs = 3000;
+    station.SetPartners({"127.0.0.3"});
+    Open({});
+    Send(member, Msg(UdpGroupSocket::kHere, {}));
+    ASSERT_TRUE(Pump([&] { return joined.size() == 1; }));
+    for (int i = 0; i < 400; ++i)
+        station.Receive(Msg(UdpGroupSocket::kHere, {}), QHostAddress(quint32(0x0a4d0000 + i)), 9090);
+    EXPECT_EQ(joined.size(), LanSocket::kMaxMembers);
+    EXPECT_EQ(station.Refused().strangers, 400 - (LanSocket::kMaxMembers - 1));
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned[0].contains("refused"));
+
+    station.Receive(Msg(UdpGroupSocket::kLeave, {}), QHostAddress("127.0.0.3"), member.localPort());
+    EXPECT_EQ(left, QStringList{"127.0.0.3"});
+    station.Receive(Msg(UdpGroupSocket::kHere, {}), QHostAddress("10.77.8.1"), 9090); // fills the table again
+    Send(member, Msg(UdpGroupSocket::kHere, {}));
+    ASSERT_TRUE(Pump([&] { return joined.count("127.0.0.3") == 2; }));
+    Send(member, Msg(3, "CW"));
+    ASSERT_TRUE(Pump([&] { return heard.contains("127.0.0.3 3 CW"); }));
+    EXPECT_EQ(left.size(), 2); // a forged member made way
+
+    // The forged members stay silent and go; the member that speaks stays.
+    Pump([] { return false; }, 2000);
+    Send(member, Msg(3, "SSB"));
+    Pump([] { return false; }, 2000);
+    Send(member, Msg(3, "CW"));
+    ASSERT_TRUE(Pump([&] { return left.size() == LanSocket::kMaxMembers + 1; }));
+    EXPECT_FALSE(left.mid(2).contains("127.0.0.3"));
+    station.Receive(Msg(UdpGroupSocket::kHere, {}), QHostAddress("10.77.9.9"), 9090);
+    EXPECT_EQ(joined.last(), "10.77.9.9");
+}
+
+// A key set at one end only: each side hears once, in words, which address sends what.
+TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {
+    Open("Team 7");
+    for (int i = 0; i < 3; ++i)
+        Send(member, Msg(UdpGroupSocket::kHere, {}));
+    ASSERT_TRUE(Pump([&] { return station.Refused().unkeyed == 3; }));
+    EXPECT_EQ(warned, QStringList{"LAN: datagrams from 127.0.0.3 carry no LAN key. Set the same key at both "
+                                  "stations."});
+    EXPECT_TRUE(joined.isEmpty());
+
+    station.Close();
+    station.SetKey({});
+    warned.clear();
+    KeyedDatagrams keyed;
+    keyed.SetKey(KeyBytes("Team 7"));
+    ASSERT_TRUE(station.Open(member.localPort()));
+    for (int i = 0; i < 3; ++i)
+        Send(member, keyed.Seal(Msg(UdpGroupSocket::kHere, {}), member.localPort(),
+                                QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(Pump([&] { return station.Refused().unkeyed == 6; }));
+    EXPECT_EQ(warned, QStringList{"LAN: datagrams from 127.0.0.3 carry a code: is a LAN key set there?"});
+    EXPECT_TRUE(joined.isEmpty());
 }
 
 // A flood of partial datagrams from the member keeps one of them, and the socket goes on.

@@ -42,7 +42,7 @@ TEST_F(FakeLan, AnAnswerNobodyAskedForPairsNothing) {
     // Asked, and agreed to at the other end: the answer pairs, once.
     ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
     ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 5000));
-    EXPECT_TRUE(m.asked.contains("The station 'A' wants to sync with your log"));
+    EXPECT_TRUE(m.asked.contains("The station 'A' at 10.0.0.1 wants to sync with your log"));
     net.Inject(Ip(1), Ip(0), Datagram(kSyncAnswer, answer));
     time.Advance(500);
     EXPECT_EQ(a.Link().UnaskedAnswers(), 2);
@@ -55,12 +55,54 @@ TEST_F(FakeLan, AStationWhoseOperatorSaysNoIsNoPartner) {
     ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(1)) >= 0; }, 5000));
     ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
     ASSERT_TRUE(time.RunUntil([&] { return a.told.contains("Sync not possible!"); }, 5000));
-    EXPECT_TRUE(b.asked.contains("The station 'A' wants to sync with your log"));
+    EXPECT_TRUE(b.asked.contains("The station 'A' at 10.0.0.1 wants to sync with your log"));
     EXPECT_TRUE(a.Link().Partners().empty());
     EXPECT_TRUE(b.Link().Partners().empty());
     EXPECT_EQ(TablesOf(a), 0);
     EXPECT_EQ(TablesOf(b), 0);
     EXPECT_EQ(a.Link().UnaskedAnswers(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A host of the network that speaks in a partner's name: a sync request as that partner, a
+// rejection from it. Neither takes the partner's place, cuts it off or ends the pairing.
+TEST_F(FakeLan, AStrangerCannotTakeAPartnersPlaceOrEndThePairing) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B");
+    LanStation &m = Add("M"); // a host of the network that announced itself
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(2)) >= 0; }, 5000));
+    a.asked.clear();
+
+    // A sync request naming B's station and log from M's address: refused, not asked.
+    net.Inject(Ip(2), Ip(0), Datagram(kSyncRequest, StationLog("B", "B.rsd")));
+    time.Advance(500);
+    EXPECT_TRUE(a.asked.isEmpty()) << a.asked.join('\n').toStdString();
+    ASSERT_EQ(a.Link().Partners().size(), 1u);
+    EXPECT_EQ(a.Link().Partners()[0].ip, Ip(1));
+    EXPECT_TRUE(a.told.join('\n').contains("which this log syncs with at 10.0.0.2"))
+        << a.told.join('\n').toStdString();
+
+    // An empty rejection in B's name, from B's address: the pairing stands and is checked again.
+    a.told.clear();
+    for (int i = 0; i < 3; ++i)
+        net.Inject(Ip(1), Ip(0), Datagram(kReject, {}));
+    time.Advance(500);
+    EXPECT_TRUE(Registered(0, 1));
+    ASSERT_EQ(a.told.size(), 1) << a.told.join('\n').toStdString();
+    EXPECT_FALSE(a.told[0].contains("remove")) << a.told[0].toStdString();
+    EXPECT_TRUE(a.told[0].contains("tried again")) << a.told[0].toStdString();
+
+    // The QSOs of both still reach the other, and M holds nothing.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GT((i % 2 ? a : b).LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && LogRows(a.Db()) == LogRows(b.Db()); }, 20000))
+        << Dump().toStdString();
+    EXPECT_EQ(a.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 20);
+    EXPECT_EQ(TablesOf(m), 0);
 }
 
 } // namespace

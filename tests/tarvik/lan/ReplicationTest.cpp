@@ -3,7 +3,9 @@
 // datagrams and a station dies and comes back.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
+#include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
 
 #include <sqlite3.h>
 
@@ -43,7 +45,7 @@ TEST_F(FakeLan, TwoStationsPairAndKeepTheirLogsInStep) {
     for (int i = 0; i < 5; ++i)
         ASSERT_GT(a.LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5"), 0);
     ASSERT_TRUE(Pair(0, 1));
-    EXPECT_TRUE(b.asked.contains("The station 'Run' wants to sync with your log"));
+    EXPECT_TRUE(b.asked.contains("The station 'Run' at 10.0.0.1 wants to sync with your log"));
     EXPECT_TRUE(a.asked.contains("Send all logged QSOs?"));
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
     EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE trcvr = 'Run'"), 5);
@@ -207,6 +209,56 @@ TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook"), 6);
     EXPECT_EQ(b.Score().TotalPoints().score, a.Score().TotalPoints().score);
     EXPECT_EQ(b.Score().Rebuild(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// What a partner (or a host in its name) sends is checked as the entry line and the import
+// check what they take: a malformed record is refused, counted and nothing of it is stored.
+TEST_F(FakeLan, AMalformedRecordIsRefusedAndNothingOfItIsStored) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_GT(a.LogQso("K1AA", Time(1), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
+    const QStringList before = LogRows(b.Db());
+
+    const auto record = [&](const QString &call, const QString &time, const QString &note) {
+        QSO q;
+        q.DateTime = time;
+        q.Callsign = call;
+        q.Band = "20m";
+        q.Mode = "CW";
+        q.trcvr = "A";
+        q.note = note;
+        return AddQsoRecord(q, 6);
+    };
+    const QString key = tarvik::logging::QsoKey(Time(1), "K1AA", "20m", "CW");
+    const QString noteKey = tarvik::logging::NoteKey(Time(1), "K1AA", "20m");
+    const std::vector<std::pair<int, QString>> bad = {
+        {kAddQso, record(QString(20000, 'K'), Time(2), {})},
+        {kAddQso, record("K2BB", "not a date", {})},
+        {kAddQso, record("K2BB", Time(2), QString(60000, 'n'))},
+        {kAddQso, record("12", Time(2), {})},
+        {kEditQso,
+         tarvik::logging::EditValue(key, {Time(1), QString(20000, 'K'), "20m", "CW", "599", "599"})},
+        {kEditQso,
+         tarvik::logging::EditValue(key, {"2024-13-45 99:00:00", "K1AA", "20m", "CW", "599", "599"})},
+        {kAddNote, tarvik::logging::NoteValue(noteKey, QString(60000, 'n'))},
+        {kDeleteQso, tarvik::logging::QsoKey("not a date", "K1AA", "20m", "CW")},
+    };
+    for (size_t i = 0; i < bad.size(); ++i)
+        net.Inject(Ip(0), Ip(1),
+                   fw::UdpGroupSocket::Encode(bad[i].first,
+                                              BuildQueueMessage(qint64(900000 + i), bad[i].second, 0)));
+    time.Advance(2000);
+    EXPECT_EQ(LogRows(b.Db()), before);
+    EXPECT_EQ(b.Link().Refused().invalid, qint64(bad.size()));
+    EXPECT_TRUE(RefusedText(b.Link().Refused()).contains("malformed records"));
+    EXPECT_TRUE(b.told.join('\n').contains("cannot be applied")) << b.told.join('\n').toStdString();
+    EXPECT_EQ(LanMarks::MarkCount(b.Db()) + LanMarks::PendingCount(b.Db()), 0);
 }
 
 } // namespace

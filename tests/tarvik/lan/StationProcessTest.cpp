@@ -7,6 +7,8 @@
 // QSOs, none twice, none lost, every edit and deletion done, with the same score.
 #include "tests/common/TestSupport.h"
 
+#include "framework/core/UdpGroupSocket.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/if_ether.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,15 +215,16 @@ protected:
     }
     static QString Band(int n) { return n % 2 ? "20m" : "40m"; }
 
-    // Every queue is empty and every log holds the same rows.
-    bool Converged(int ms) {
+    // Every queue is empty and every log holds the same rows (of the first `stations`).
+    bool Converged(int ms, int stations = -1) {
+        const int n = stations < 0 ? N() : stations;
         return WaitFor(
             [&] {
-                for (int s = 0; s < N(); ++s)
+                for (int s = 0; s < n; ++s)
                     if (P(s).StateValue("queued") != 0)
                         return false;
                 const QStringList first = P(0).Ask("rows");
-                for (int s = 1; s < N(); ++s)
+                for (int s = 1; s < n; ++s)
                     if (P(s).Ask("rows") != first)
                         return false;
                 return true;
@@ -293,16 +303,16 @@ protected:
                 Hub({"ip", "link", "add", link, "type", "veth", "peer", "name", "eth0", "netns", ns}));
             ASSERT_TRUE(Hub({"ip", "link", "set", link, "master", bridge}));
             ASSERT_TRUE(Hub({"ip", "link", "set", link, "up"}));
-            ASSERT_TRUE(In(i, {"ip", "addr", "add", QString("10.77.0.%1/24").arg(i + 1), "dev", "eth0"}));
+            ASSERT_TRUE(In(i, {"ip", "addr", "add", QString("10.77.0.%1/16").arg(i + 1), "dev", "eth0"}));
             ASSERT_TRUE(In(i, {"ip", "link", "set", "eth0", "up"}));
             ASSERT_TRUE(In(i, {"ip", "link", "set", "lo", "up"}));
             ASSERT_TRUE(In(i, {"ip", "route", "add", "224.0.0.0/4", "dev", "eth0"}));
             ASSERT_TRUE(In(i, {"nft", "add", "table", "inet", "lossy"}));
             ASSERT_TRUE(In(i, {"nft", "add", "chain", "inet", "lossy", "input",
                                "{ type filter hook input priority 0 ; policy accept ; }"}));
-            ASSERT_TRUE(
-                In(i, {"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
-                       QString::number(this->port), "numgen", "random", "mod", "10", "<", "3", "drop"}));
+            ASSERT_TRUE(In(i, {"nft", "add", "rule", "inet", "lossy", "input", "udp", "dport",
+                               QString::number(this->port), "numgen", "random", "mod", "10", "<",
+                               QString::number(lossTenths), "drop"}));
         }
     }
     void TearDown() override {
@@ -457,6 +467,7 @@ protected:
 
     QString tag;
     QStringList made;
+    int lossTenths = 3; // of the datagrams that reach a station
 };
 
 TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
@@ -470,6 +481,274 @@ TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
         });
     PairAll();
     RunCross(150);
+}
+
+// The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
+// deleted one; each change reaches every station although the key carries a deletion mark.
+TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) {
+            return QStringList{"--key", "Team 7"};
+        });
+    PairAll();
+    const auto everywhere = [&](const QString &key, const QString &answer) {
+        return WaitFor(
+            [&] {
+                for (int s = 0; s < N(); ++s)
+                    if (P(s).One("has " + key) != answer || P(s).StateValue("queued") != 0)
+                        return false;
+                return true;
+            },
+            60000);
+    };
+    const QString again = Key(0, 1), bbb = Key(0, 5);
+    const QString bbc = QString("%1 K0Q6 %2 CW").arg(Stamp(5), Band(5));
+    ASSERT_TRUE(P(0).One("log " + again + " 1").startsWith("id "));
+    ASSERT_TRUE(P(0).One("log " + bbb + " 5").startsWith("id "));
+    ASSERT_TRUE(everywhere(bbb, "yes")) << Diag();
+    ASSERT_EQ(P(0).One("delete " + again), "ok");
+    ASSERT_EQ(P(0).One("delete " + bbb), "ok");
+    ASSERT_TRUE(everywhere(bbb, "no")) << Diag();
+    P(1).Kill(); // a restart between the deletion and the change after it
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(P(0).One("log " + again + " 1").startsWith("id "));
+    ASSERT_TRUE(P(0).One("log " + bbc + " 6").startsWith("id "));
+    ASSERT_TRUE(everywhere(bbc, "yes")) << Diag();
+    ASSERT_EQ(P(0).One("edit " + bbc + " K0Q5"), "ok");
+    ASSERT_TRUE(everywhere(bbb, "yes")) << Diag();
+    ASSERT_TRUE(everywhere(again, "yes")) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(2, "K0Q5", 1);
+}
+
+// A host on the stations' bridge (10.77.0.9) that sends datagrams with any source address
+// and port through a raw socket, and hears every datagram of the stations (the bridge floods
+// everything to it). Its sockets are made in its own namespace.
+class Strangers : public Namespaces {
+protected:
+    Strangers() { lossTenths = 0; }
+    void SetUp() override {
+        Namespaces::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString ns = tag + "x";
+        ASSERT_TRUE(Run({"ip", "netns", "add", ns}));
+        made << ns;
+        ASSERT_TRUE(Hub({"ip", "link", "set", tag + "br", "type", "bridge", "ageing_time", "0"}));
+        ASSERT_TRUE(
+            Hub({"ip", "link", "add", tag + "px", "type", "veth", "peer", "name", "eth0", "netns", ns}));
+        ASSERT_TRUE(Hub({"ip", "link", "set", tag + "px", "master", tag + "br"}));
+        ASSERT_TRUE(Hub({"ip", "link", "set", tag + "px", "up"}));
+        ASSERT_TRUE(Run({"ip", "netns", "exec", ns, "ip", "addr", "add", "10.77.0.9/16", "dev", "eth0"}));
+        ASSERT_TRUE(Run({"ip", "netns", "exec", ns, "ip", "link", "set", "eth0", "up"}));
+        const int self = ::open("/proc/self/ns/net", O_RDONLY);
+        const int there = ::open(("/var/run/netns/" + ns).toLocal8Bit().constData(), O_RDONLY);
+        ASSERT_GE(self, 0);
+        ASSERT_GE(there, 0);
+        ASSERT_EQ(::setns(there, CLONE_NEWNET), 0);
+        raw = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+        sniff = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK, htons(ETH_P_IP));
+        ASSERT_EQ(::setns(self, CLONE_NEWNET), 0);
+        ::close(self);
+        ::close(there);
+        ASSERT_GE(raw, 0);
+        ASSERT_GE(sniff, 0);
+    }
+    void TearDown() override {
+        if (raw >= 0)
+            ::close(raw);
+        if (sniff >= 0)
+            ::close(sniff);
+        Namespaces::TearDown();
+    }
+
+    // One UDP datagram from any address and port to a station.
+    bool Forge(const QString &from, quint16 fromPort, const QString &to, const QByteArray &payload) {
+        QByteArray packet(int(sizeof(iphdr) + sizeof(udphdr)), '\0');
+        auto *ip = reinterpret_cast<iphdr *>(packet.data());
+        ip->version = 4;
+        ip->ihl = 5;
+        ip->ttl = 64;
+        ip->protocol = IPPROTO_UDP;
+        ip->saddr = inet_addr(from.toLatin1().constData());
+        ip->daddr = inet_addr(to.toLatin1().constData());
+        auto *udp = reinterpret_cast<udphdr *>(packet.data() + sizeof(iphdr));
+        udp->source = htons(fromPort);
+        udp->dest = htons(quint16(port));
+        udp->len = htons(quint16(sizeof(udphdr) + size_t(payload.size())));
+        packet += payload;
+        ip->tot_len = htons(quint16(packet.size()));
+        sockaddr_in dst{};
+        dst.sin_family = AF_INET;
+        dst.sin_addr.s_addr = ip->daddr;
+        return ::sendto(raw, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<sockaddr *>(&dst),
+                        sizeof dst) == packet.size();
+    }
+    // The payloads of the datagrams from `from` to the group port heard since the last call
+    // (to `to` when given).
+    QList<QByteArray> Heard(const QString &from, const QString &to = {}) {
+        QList<QByteArray> out;
+        char buffer[70000];
+        for (;;) {
+            const ssize_t n = ::recv(sniff, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            if (size_t(n) < sizeof(iphdr) + sizeof(udphdr))
+                continue;
+            const auto *ip = reinterpret_cast<const iphdr *>(buffer);
+            if (ip->protocol != IPPROTO_UDP || ip->saddr != inet_addr(from.toLatin1().constData()) ||
+                (!to.isEmpty() && ip->daddr != inet_addr(to.toLatin1().constData())))
+                continue;
+            const auto *udp = reinterpret_cast<const udphdr *>(buffer + ip->ihl * 4);
+            if (ntohs(udp->dest) != port)
+                continue;
+            const qsizetype at = ip->ihl * 4 + qsizetype(sizeof(udphdr));
+            out << QByteArray(buffer + at, qsizetype(n) - at);
+        }
+        return out;
+    }
+    // What the station was told (it goes out after its next answer).
+    bool Told(int s, const QString &text) {
+        return WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains(text);
+            },
+            2000);
+    }
+    static QByteArray Msg(int command, const QString &text) {
+        return fw::UdpGroupSocket::Encode(command, text);
+    }
+
+    void Three() {
+        Make(
+            {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            [](int) { return QStringList{}; });
+    }
+
+    int raw = -1, sniff = -1;
+};
+
+// Without a key a stranger can speak in any station's name; still it never splits the team,
+// never has a malformed record stored, and a partner's flood of changes for QSOs that are
+// not there never drops a deletion mark.
+TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
+    Three();
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    const quint16 p = quint16(port);
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+
+    const auto entry = [](int id, const QString &value) {
+        return QString::number(id) + QChar(2) + value + QChar(2) + "0";
+    };
+    // A sync request in S1's name, from the stranger's address: refused, S1 keeps its table.
+    ASSERT_TRUE(Forge("10.77.0.9", p, s0, Msg(-101, {})));
+    QThread::msleep(300);
+    ASSERT_TRUE(Forge("10.77.0.9", p, s0, Msg(11, QString("S1") + QChar(1) + "s1.rsd")));
+    // Malformed records in S1's name.
+    const QString huge(1000, 'K'); // one raw datagram is not fragmented
+    ASSERT_TRUE(Forge(s1, p, s0,
+                      Msg(14, entry(900001, QString("2024-03-16 12:00:00") + QChar(1) + huge + QChar(1) +
+                                                "20m" + QChar(1) + "CW" + QChar(1)))));
+    ASSERT_TRUE(Forge(s1, p, s0,
+                      Msg(14, entry(900002, QString("not a date") + QChar(1) + "K9XX" + QChar(1) + "20m" +
+                                                QChar(1) + "CW" + QChar(1)))));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("invalid") == 2; }, 20000)) << Diag();
+    // 400 forged announcements, an empty rejection and a "leaving" in S1's name.
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(Forge(QString("10.77.%1.%2").arg(1 + i / 200).arg(i % 200 + 1), p, s0, Msg(-101, {})));
+    QThread::msleep(1000); // the flood is read
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(99, {})));
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(-102, {})));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("strangers") > 0; }, 20000)) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return Told(0, "announcements from more than 256 stations"); }, 10000))
+        << Diag();
+    EXPECT_TRUE(Told(0, "syncs with at 10.77.0.2. It was refused")) << Diag();
+    EXPECT_TRUE(Told(0, "did not take your sync data")) << Diag();
+    EXPECT_FALSE(Told(0, "remove this log")) << Diag();
+
+    // The team goes on: QSOs of every station reach every other.
+    for (int s = 0; s < 3; ++s)
+        ASSERT_TRUE(P(s).One("log " + Key(s, 2) + " 2").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(4, "K1Q2", 1);
+
+    // S1's name on 20,300 deletions of QSOs that are not there: 20,000 marks, the rest
+    // refused and counted, and the QSO deleted first stays deleted when it is sent again.
+    ASSERT_EQ(P(1).One("delete " + Key(1, 2)), "ok");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const int extra = 1000;
+    for (int i = 0; i < 20000 + extra; ++i) {
+        const QString key = QString("2024-03-17 %1:%2:%3")
+                                .arg(i / 3600, 2, 10, QChar('0'))
+                                .arg(i / 60 % 60, 2, 10, QChar('0'))
+                                .arg(i % 60, 2, 10, QChar('0')) +
+                            QChar(1) + "K9ZZ" + QChar(1) + "20m" + QChar(1) + "CW";
+        ASSERT_TRUE(Forge(s1, p, s0, Msg(16, entry(800000 + i, key))));
+        if (i % 50 == 49)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 120000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("marks"), 20000); // S1's own deletion among them
+    EXPECT_TRUE(Told(0, "more changes of QSOs this log does not hold")) << Diag();
+    EXPECT_EQ(P(0).One("has " + Key(1, 2)), "no");
+}
+
+// With a key: a datagram recorded on the wire is refused when sent again, from its sender's
+// address and port or from the stranger's; a station without the key is told so at both ends.
+TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i < 2 ? QStringList{"--key", "Team 7"} : QStringList{}; // S2 has no key
+        });
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    ASSERT_TRUE(
+        WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; }, 20000))
+        << Diag();
+    ASSERT_EQ(P(0).One("pair " + s1), "ok");
+    ASSERT_TRUE(
+        WaitFor([&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 20000))
+        << Diag();
+    const quint16 p = quint16(port);
+    Heard(s1);
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("edit " + Key(1, 1) + " K1Q1/A").startsWith("ok"));
+    ASSERT_TRUE(Converged(30000, 2)) << Diag();
+    ASSERT_TRUE(
+        P(1).One("edit " + QString("%1 K1Q1/A %2 CW").arg(Stamp(1001), Band(1)) + " K1Q1").startsWith("ok"));
+    ASSERT_TRUE(Converged(30000, 2)) << Diag();
+    QList<QByteArray> recorded = Heard(s1);
+    ASSERT_FALSE(recorded.isEmpty());
+    const qint64 before = P(0).StateValue("replayed");
+    for (const QByteArray &d : recorded) {
+        ASSERT_TRUE(Forge(s1, p, s0, d));
+        ASSERT_TRUE(Forge("10.77.0.9", p, s0, d));
+    }
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("replayed") >= before + 2 * recorded.size(); }, 20000))
+        << Diag();
+    EXPECT_EQ(P(0).One("has " + Key(1, 1)), "yes");
+    EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
+
+    // S2 without the key.
+    ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
+        << Diag();
+    ASSERT_TRUE(WaitFor(
+        [&] { return Told(2, "datagrams from 10.77.0.1 carry a code: is a LAN key set there?"); }, 20000))
+        << Diag();
+    EXPECT_EQ(P(2).StateValue("partners"), 0);
 }
 
 } // namespace
