@@ -3,8 +3,10 @@
 #include "tarvik/cluster/SpotCheck.h"
 
 #include "common/country/DXCC.h"
+#include "framework/core/Memory.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tarvik::bandmap {
 
@@ -15,6 +17,9 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QDateTime SystemUtc() {
     return QDateTime::currentDateTimeUtc();
 }
+
+// Removals after which the freed memory goes back to the system.
+constexpr int kReleaseAfter = 1000;
 
 } // namespace
 
@@ -54,6 +59,10 @@ QString SpotStore::CallKey(const QString &call, qint32 band) {
     return call.toUpper() + QChar(0x1f) + QString::number(band);
 }
 
+SpotStore::Age SpotStore::AgeOf(const StoredSpot &s) {
+    return {s.time.isValid() ? s.time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), s.id};
+}
+
 Placed SpotStore::Place(const Placement &p) {
     const QString call = p.call.trimmed();
     if (call.isEmpty() || !std::isfinite(p.kHz))
@@ -64,9 +73,11 @@ Placed SpotStore::Place(const Placement &p) {
     if (const auto found = byCall_.constFind(key); found != byCall_.constEnd()) {
         const SpotId id = *found;
         Where &w = where_[id];
-        BandSpots &spots = bands_[w.band];
+        Band &band = bands_[w.band];
+        BandSpots &spots = band.spots;
         auto node = spots.extract(w.key);
         StoredSpot &s = node.mapped();
+        band.ages.erase(AgeOf(s));
         s.spot.qrg = p.kHz;
         s.time = time;
         s.spot.datetime = time.toString(kTimeFormat);
@@ -75,11 +86,13 @@ Placed SpotStore::Place(const Placement &p) {
             s.spot.fullspot = *p.fullspot;
         if (p.rxnum)
             s.spot.rxnum = *p.rxnum;
+        band.ages.insert(AgeOf(s));
         w.key = Key{p.kHz, id};
         node.key() = w.key;
         spots.insert(std::move(node));
         return {id, false};
     }
+    Bound(p.band);
     const SpotId id = nextId_++;
     StoredSpot s;
     s.id = id;
@@ -92,7 +105,9 @@ Placed SpotStore::Place(const Placement &p) {
     s.spot.fullspot = p.fullspot.value_or(QString());
     s.spot.rxnum = p.rxnum.value_or(QString());
     const Key k{p.kHz, id};
-    bands_[p.band].emplace(k, std::move(s));
+    Band &band = bands_[p.band];
+    band.ages.insert(AgeOf(s));
+    band.spots.emplace(k, std::move(s));
     where_.insert(id, Where{p.band, k});
     byCall_.insert(key, id);
     return {id, true};
@@ -104,15 +119,38 @@ void SpotStore::Erase(SpotId id) {
         return;
     auto band = bands_.find(w->band);
     if (band != bands_.end()) {
-        auto it = band->second.find(w->key);
-        if (it != band->second.end()) {
+        BandSpots &spots = band->second.spots;
+        auto it = spots.find(w->key);
+        if (it != spots.end()) {
             byCall_.remove(CallKey(it->second.spot.callsign, w->band));
-            band->second.erase(it);
+            band->second.ages.erase(AgeOf(it->second));
+            spots.erase(it);
         }
-        if (band->second.empty())
+        if (spots.empty())
             bands_.erase(band);
     }
     where_.erase(w);
+}
+
+void SpotStore::Bound(qint32 band) {
+    if (const auto b = bands_.find(band); b != bands_.end() && int(b->second.spots.size()) >= kMaxPerBand)
+        Erase(b->second.ages.begin()->second);
+    if (Count() < kMaxSpots)
+        return;
+    const Age *oldest = nullptr;
+    for (const auto &[number, b] : bands_)
+        if (!b.ages.empty() && (!oldest || *b.ages.begin() < *oldest))
+            oldest = &*b.ages.begin();
+    if (oldest)
+        Erase(oldest->second);
+}
+
+void SpotStore::Release(int removed) {
+    if (removed < kReleaseAfter)
+        return;
+    where_.squeeze();
+    byCall_.squeeze();
+    fw::ReleaseFreedMemory();
 }
 
 bool SpotStore::Remove(SpotId id) {
@@ -126,28 +164,28 @@ bool SpotStore::Remove(SpotId id) {
 int SpotStore::AgeOut(int minutes) {
     if (minutes <= 0)
         return 0;
-    const QDateTime cutoff = clock_().addSecs(-60 * qint64(minutes));
+    const qint64 cutoff = clock_().addSecs(-60 * qint64(minutes)).toMSecsSinceEpoch();
     std::vector<SpotId> old;
-    for (const auto &[band, spots] : bands_)
-        for (const auto &[key, s] : spots)
-            if (!s.time.isValid() || s.time < cutoff)
-                old.push_back(s.id);
+    for (const auto &[number, band] : bands_)
+        for (auto a = band.ages.begin(); a != band.ages.end() && a->first < cutoff; ++a)
+            old.push_back(a->second);
     for (SpotId id : old)
         Erase(id);
     if (!old.empty())
         ++revision_;
+    Release(int(old.size()));
     return int(old.size());
 }
 
 int SpotStore::MakeGreen(const QString &call, qint32 band, bool allBands) {
     int marked = 0;
-    for (auto &[b, spots] : bands_) {
+    for (auto &[b, data] : bands_) {
         if (!allBands && b != band)
             continue;
         const auto found = byCall_.constFind(CallKey(call.trimmed(), b));
         if (found == byCall_.constEnd())
             continue;
-        spots.at(where_.value(*found).key).spot.spotcolor = ColourWorked();
+        data.spots.at(where_.value(*found).key).spot.spotcolor = ColourWorked();
         ++marked;
     }
     ++revision_;
@@ -155,10 +193,12 @@ int SpotStore::MakeGreen(const QString &call, qint32 band, bool allBands) {
 }
 
 void SpotStore::Clear() {
+    const int removed = Count();
     bands_.clear();
     where_.clear();
     byCall_.clear();
     ++revision_;
+    Release(removed);
 }
 
 const StoredSpot *SpotStore::Find(SpotId id) const {
@@ -168,8 +208,8 @@ const StoredSpot *SpotStore::Find(SpotId id) const {
     const auto band = bands_.find(w->band);
     if (band == bands_.end())
         return nullptr;
-    const auto it = band->second.find(w->key);
-    return it == band->second.end() ? nullptr : &it->second;
+    const auto it = band->second.spots.find(w->key);
+    return it == band->second.spots.end() ? nullptr : &it->second;
 }
 
 const StoredSpot *SpotStore::FindCall(const QString &call, qint32 band) const {
@@ -181,7 +221,7 @@ void SpotStore::ForEachOnBand(qint32 band, const std::function<void(const Stored
     const auto it = bands_.find(band);
     if (it == bands_.end())
         return;
-    for (const auto &[key, s] : it->second)
+    for (const auto &[key, s] : it->second.spots)
         f(s);
 }
 
@@ -190,21 +230,21 @@ void SpotStore::ForEachBetween(qint32 band, double fromKHz, double toKHz,
     const auto it = bands_.find(band);
     if (it == bands_.end())
         return;
-    for (auto s = it->second.lower_bound(Key{fromKHz, 0}); s != it->second.end() && s->first.kHz <= toKHz;
-         ++s)
+    const BandSpots &spots = it->second.spots;
+    for (auto s = spots.lower_bound(Key{fromKHz, 0}); s != spots.end() && s->first.kHz <= toKHz; ++s)
         f(s->second);
 }
 
 int SpotStore::CountOnBand(qint32 band) const {
     const auto it = bands_.find(band);
-    return it == bands_.end() ? 0 : int(it->second.size());
+    return it == bands_.end() ? 0 : int(it->second.spots.size());
 }
 
 std::vector<const StoredSpot *> SpotStore::All() const {
     std::vector<const StoredSpot *> all;
     all.reserve(size_t(Count()));
-    for (const auto &[band, spots] : bands_)
-        for (const auto &[key, s] : spots)
+    for (const auto &[number, band] : bands_)
+        for (const auto &[key, s] : band.spots)
             all.push_back(&s);
     std::sort(all.begin(), all.end(), [](const StoredSpot *a, const StoredSpot *b) {
         return a->spot.qrg < b->spot.qrg || (a->spot.qrg == b->spot.qrg && a->id < b->id);

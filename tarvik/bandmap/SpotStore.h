@@ -8,6 +8,11 @@
 // Each spot keeps when it was last spotted as a UTC time value: the producer's time (a
 // cluster spot's arrival), else the store's clock (injectable for tests). The ageing compares
 // these values with the clock.
+//
+// The store is bounded: a new spot on a band that holds kMaxPerBand spots, or in a store that
+// holds kMaxSpots, first removes the spot last spotted longest ago (of that band, or of all),
+// so a node that floods the link costs no more memory than a busy contest weekend. What the
+// ageing removes is given back to the system.
 #pragma once
 
 #include "common/country/Records.h"
@@ -20,6 +25,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tarvik::cluster {
@@ -69,12 +76,16 @@ class SpotStore {
 public:
     // The current UTC time.
     using Clock = std::function<QDateTime()>;
+    // Spots kept on one band and in all.
+    static constexpr int kMaxPerBand = 5000;
+    static constexpr int kMaxSpots = 20000;
 
     // Without a clock the computer's UTC clock is used.
     explicit SpotStore(Clock clock = {});
     void SetClock(Clock clock);
     QDateTime Now() const { return clock_(); }
 
+    // A new spot may push out the oldest one (of its band, or of all) to stay in the bounds.
     Placed Place(const Placement &p);
     // False when no spot has the id (any more).
     bool Remove(SpotId id);
@@ -106,16 +117,27 @@ private:
         SpotId id;
         bool operator<(const Key &o) const { return kHz < o.kHz || (kHz == o.kHz && id < o.id); }
     };
+    // Last spotted (ms since the epoch, an invalid time first), then the id.
+    using Age = std::pair<qint64, SpotId>;
     struct Where {
         qint32 band;
         Key key;
     };
     using BandSpots = std::map<Key, StoredSpot>;
+    struct Band {
+        BandSpots spots;
+        std::set<Age> ages; // oldest first
+    };
     static QString CallKey(const QString &call, qint32 band);
+    static Age AgeOf(const StoredSpot &s);
     void Erase(SpotId id);
+    // Makes room for a new spot on band.
+    void Bound(qint32 band);
+    // Gives back what the removed spots held, after many went.
+    void Release(int removed);
 
     Clock clock_;
-    std::map<qint32, BandSpots> bands_;
+    std::map<qint32, Band> bands_;
     QHash<SpotId, Where> where_;
     QHash<QString, SpotId> byCall_;
     SpotId nextId_ = 1;

@@ -80,6 +80,7 @@ const Cluster &ClusterSession::Node() const {
 
 void ClusterSession::Open(bool autoConnect, bool viaLan) {
     autoConnect_ = orgAutoConnect_ = autoConnect;
+    retryFirst_ = autoConnect;
     look_ = TerminalLook{};
     if (viaLan) {
         look_.title = QStringLiteral("Terminal via LAN");
@@ -96,6 +97,7 @@ void ClusterSession::PushConnect() {
         Changed();
         return;
     }
+    retryFirst_ = false;
     keepAlive_.Stop();
     connectWait_.Stop();
     link_.Disconnect();
@@ -128,7 +130,7 @@ void ClusterSession::SetViaLan(bool viaLan) {
 }
 
 void ClusterSession::Close() {
-    autoConnect_ = orgAutoConnect_ = false;
+    autoConnect_ = orgAutoConnect_ = retryFirst_ = false;
     keepAlive_.Stop();
     pause_.Stop();
     connectWait_.Stop();
@@ -172,9 +174,15 @@ void ClusterSession::OnError() {
     look_.title = keepAlive_.Running() ? QStringLiteral("Connection Error") : QStringLiteral("Disconnected");
     look_.connectCaption = kConnect;
     look_.popupVisible = true;
+    // What the ended link carried says nothing about the next one.
+    alive_ = false;
     if (orgAutoConnect_) {
-        ++failures_;
-        keepAlive_.SetPeriod(RetryDelay(failures_));
+        // The first wait after a working link is the short one; each failure doubles it.
+        const int delay = RetryDelay(failures_++);
+        if (keepAlive_.Running())
+            keepAlive_.SetPeriod(delay);
+        else if (retryFirst_) // the request made at start-up: retried as any later one
+            keepAlive_.Start(delay, true);
     } else {
         keepAlive_.Stop();
     }

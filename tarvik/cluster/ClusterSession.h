@@ -11,7 +11,8 @@
 // The keep-alive ticker probes a node that sent nothing for a minute with an empty line; a
 // node still silent a minute later counts as lost. With auto-connect the session then
 // reconnects (after a short pause, one request at a time, never beside an open link) and logs
-// in again. Failed attempts back off: 5 s, then 10, 20, 40 ... up to 5 minutes between them.
+// in again, also when the request made at open fails. The first attempt comes 5 s after the
+// link was lost; failed attempts back off: 10, 20, 40 ... up to 5 minutes between them.
 //
 // A line that a link ends in the middle is dropped, never joined to what the next link sends.
 #pragma once
@@ -122,6 +123,7 @@ private:
     TerminalLook look_;
     bool autoConnect_ = false;    // log in on the next link
     bool orgAutoConnect_ = false; // reconnect a lost link
+    bool retryFirst_ = false;     // a failed request from Open is retried (until Disconnect)
     bool alive_ = false;          // data or a link since the last tick
     int failures_ = 0;
 };

@@ -122,7 +122,7 @@ void SpotFeed::CheckForDX(const QString &line) {
 // The relayed text is what the other station showed: lines ended by CR. It goes through a
 // line receiver of its own (never joined to the node's text), and is shown, not relayed again.
 void SpotFeed::FromLan(const QString &text) {
-    const LineReceiver::Arrival a = fromLan_.Feed(text.toLatin1());
+    const LineReceiver::Arrival a = fromLan_.Feed(text.toUtf8());
     for (const QString &line : a.lines)
         CheckForDX(line);
     if (!a.display.isEmpty())
@@ -184,9 +184,19 @@ Subscription SpotFeed::OnLanCommand(std::function<void(const QByteArray &)> list
     return lanCommands_.Subscribe(std::move(listener));
 }
 
+bool NoticeGate::Let(const QDateTime &arrival) {
+    const qint64 now = arrival.toMSecsSinceEpoch();
+    while (!sent_.empty() && (now - sent_.front() >= 60000 || now < sent_.front()))
+        sent_.pop_front();
+    if (int(sent_.size()) >= kPerMinute)
+        return false;
+    sent_.push_back(now);
+    return true;
+}
+
 Subscription PostNewMultiplierNotices(SpotFeed &feed) {
-    return feed.OnSpot([](const CheckedSpot &spot) {
-        if (!spot.flag.isEmpty() && AppState::Instance().UseGrowl)
+    return feed.OnSpot([gate = std::make_shared<NoticeGate>()](const CheckedSpot &spot) {
+        if (!spot.flag.isEmpty() && AppState::Instance().UseGrowl && gate->Let(spot.utc))
             fw::Notifications::Post(QStringLiteral("New announced Multiplier"), spot.line.fullLine.trimmed());
     });
 }

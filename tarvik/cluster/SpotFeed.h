@@ -126,8 +126,20 @@ private:
     Topic<const QByteArray &> lanCommands_;
 };
 
+// The desktop notices a flood of spots may raise: at most kPerMinute in any minute of arrival
+// times; the others are dropped.
+class NoticeGate {
+public:
+    static constexpr int kPerMinute = 10;
+    // Whether a notice for a spot that arrived at `arrival` goes out (and counts).
+    bool Let(const QDateTime &arrival);
+
+private:
+    std::deque<qint64> sent_; // arrival times (ms) of the notices in the last minute
+};
+
 // Every flagged spot (a new multiplier) posts the desktop notice "New announced Multiplier"
-// with its line, while notices are on.
+// with its line, while notices are on, as far as the NoticeGate lets it.
 [[nodiscard]] Subscription PostNewMultiplierNotices(SpotFeed &feed);
 
 } // namespace tarvik::cluster

@@ -2,6 +2,8 @@
 
 #include "common/country/DXCC.h"
 
+#include <cmath>
+
 namespace tarvik::cluster {
 
 namespace {
@@ -24,6 +26,19 @@ bool NextWord(const QString &text, qsizetype &pos, qsizetype &start, qsizetype &
     return true;
 }
 
+// The bands of the amateur service in kHz (the widest edges of the three regions), from
+// 2200 m to 1.2 mm: the bands a spot may name beside the logger's own band edges.
+const double kAmateurBands[][2] = {
+    {135.7, 137.8},         {472, 479},           {1800, 2000},           {3500, 4000},
+    {5250, 5450},           {7000, 7300},         {10100, 10150},         {14000, 14350},
+    {18068, 18168},         {21000, 21450},       {24890, 24990},         {28000, 29700},
+    {50000, 54000},         {69900, 70500},       {144000, 148000},       {222000, 225000},
+    {420000, 450000},       {902000, 928000},     {1240000, 1300000},     {2300000, 2450000},
+    {3300000, 3500000},     {5650000, 5925000},   {10000000, 10500000},   {24000000, 24250000},
+    {47000000, 47200000},   {75500000, 81000000}, {122250000, 123000000}, {134000000, 141000000},
+    {241000000, 250000000},
+};
+
 bool IsFrequency(QStringView word, double &kHz) {
     if (word.isEmpty() || !word.front().isDigit())
         return false;
@@ -38,10 +53,15 @@ bool IsFrequency(QStringView word, double &kHz) {
         return false;
     bool ok = false;
     kHz = word.toDouble(&ok);
-    return ok && kHz > 0;
+    return ok && InAmateurBand(kHz);
 }
 
+// A call as the entry line takes one (at most 16 characters), made of letters, digits and
+// "/" between its parts, with a letter and a digit.
 bool IsCall(QStringView word) {
+    if (word.size() > kMaxCall || word.startsWith(QLatin1Char('/')) || word.endsWith(QLatin1Char('/')) ||
+        word.contains(QLatin1String("//")))
+        return false;
     bool letter = false, digit = false;
     for (QChar c : word) {
         const char16_t u = c.unicode();
@@ -55,6 +75,7 @@ bool IsCall(QStringView word) {
     return letter && digit;
 }
 
+// Four digits and a Z: shaped like the node's time stamp.
 bool IsTimeStamp(QStringView word) {
     if (word.size() != 5 || (word.at(4) != QLatin1Char('Z') && word.at(4) != QLatin1Char('z')))
         return false;
@@ -62,6 +83,11 @@ bool IsTimeStamp(QStringView word) {
         if (!word.at(i).isDigit())
             return false;
     return true;
+}
+
+// A time of day: 0000 to 2359.
+bool IsTimeOfDay(QStringView hhmm) {
+    return hhmm.left(2).toInt() < 24 && hhmm.mid(2, 2).toInt() < 60;
 }
 
 } // namespace
@@ -96,7 +122,7 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
 
     if (!NextWord(text, pos, start, end) || !IsCall(QStringView(text).mid(start, end - start)))
         return std::nullopt;
-    s.call = text.mid(start, end - start);
+    s.call = text.mid(start, end - start).toUpper();
 
     // The time stamp: the last word of four digits and a Z; what follows it is not comment.
     const qsizetype commentStart = pos;
@@ -107,8 +133,26 @@ std::optional<SpotLine> ParseSpotLine(const QString &line) {
             s.time = text.mid(start, 4);
             commentEnd = start;
         }
+    if (!s.time.isEmpty() && !IsTimeOfDay(s.time))
+        return std::nullopt;
     s.comment = text.mid(commentStart, commentEnd - commentStart).trimmed();
     return s;
+}
+
+bool InAmateurBand(double kHz) {
+    if (!std::isfinite(kHz) || kHz <= 0)
+        return false;
+    if (DXCC::QRGtoxBand(kHz) > 0)
+        return true; // the band edges in force
+    for (int b = 1; b <= 10; ++b) {
+        const auto [from, to] = DXCC::VhfRangeKHz(b);
+        if ((from <= kHz && kHz <= to) || (DXCC::qrg[b][1] <= kHz && kHz <= DXCC::qrg[b][4]))
+            return true;
+    }
+    for (const auto &band : kAmateurBands)
+        if (band[0] <= kHz && kHz <= band[1])
+            return true;
+    return false;
 }
 
 QString SpotterBaseCall(const QString &spotter) {

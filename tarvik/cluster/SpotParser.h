@@ -21,16 +21,24 @@ struct SpotLine {
     QString spotter;  // as sent, without its colon ("DK9IP-#")
     QString qrgText;  // the frequency field as sent ("14025.0")
     double kHz = 0;   // its value
-    QString call;     // the spotted call as sent
+    QString call;     // the spotted call, upper-cased
     QString comment;  // the text between the call and the time stamp, trimmed
     QString time;     // the four digits of the time stamp; empty when the line has none
     QString fullLine; // the line as received
 };
 
+// The longest call the logger takes (the entry line's call field).
+constexpr int kMaxCall = 16;
+
 // The line read as a spot; nullopt when it is none: no "DX de " at its start, or no spotter,
-// frequency (a positive number) or call (letters, digits and "/", with a letter and a
-// digit) where the structure puts them.
+// frequency (a number in an amateur band, InAmateurBand) or call (at most kMaxCall letters,
+// digits and "/" between its parts, with a letter and a digit) where the structure puts them,
+// or a time stamp that is no time of day ("2400Z").
 std::optional<SpotLine> ParseSpotLine(const QString &line);
+
+// The frequency lies in a band of the logger's band edges (those in force and the VHF
+// bands) or in another band of the amateur service (2200 m ... 1.2 mm).
+bool InAmateurBand(double kHz);
 
 // The spotter's call for its country: without a "-#" or "-1" suffix.
 QString SpotterBaseCall(const QString &spotter);

@@ -290,4 +290,50 @@ TEST_F(Store, TwoNearSpotsGiveTheHigherCallAndTheLastNumber) {
     EXPECT_FALSE(TakeOverChoice(store, 3, 14250.5));
 }
 
+// A flood of distinct calls never grows the store beyond its bounds: a full band gives up its
+// spot last spotted longest ago, a full store the oldest of all; a station spotted again is
+// young again.
+TEST_F(Store, AFloodKeepsTheBoundsAndPushesOutTheOldestSpots) {
+    const auto call = [](int i) { return QStringLiteral("Q%1A").arg(i); };
+    // 20 m alone: the band's bound.
+    for (int i = 0; i < SpotStore::kMaxPerBand + 500; ++i) {
+        now = now.addMSecs(100);
+        Spot(call(i), 14000.0 + (i % 3500) / 10.0, 5);
+        if (i == SpotStore::kMaxPerBand / 2) // the first spot's station again
+            Spot(call(0), 14001.0, 5);
+        ASSERT_LE(store.CountOnBand(5), SpotStore::kMaxPerBand) << i;
+    }
+    EXPECT_EQ(store.CountOnBand(5), SpotStore::kMaxPerBand);
+    EXPECT_NE(store.FindCall(call(0), 5), nullptr); // spotted again: kept
+    for (int i = 1; i <= 500; ++i)
+        EXPECT_EQ(store.FindCall(call(i), 5), nullptr) << i; // the oldest went
+    EXPECT_NE(store.FindCall(call(501), 5), nullptr);
+    EXPECT_NE(store.FindCall(call(SpotStore::kMaxPerBand + 499), 5), nullptr);
+
+    // Every band: the bound of the whole store; the bands filled first give way.
+    int placed = 0;
+    for (int band = 1; band <= 10; ++band) {
+        const double base = DXCC::DefaultQrg(band, 1);
+        for (int i = 0; i < 3000; ++i, ++placed) {
+            now = now.addMSecs(100);
+            Spot(call(100000 + placed), base + (i % 10) / 10.0, band);
+            ASSERT_LE(store.Count(), SpotStore::kMaxSpots);
+            ASSERT_LE(store.CountOnBand(band), SpotStore::kMaxPerBand);
+        }
+    }
+    EXPECT_EQ(store.Count(), SpotStore::kMaxSpots);
+    EXPECT_NE(store.FindCall(call(100000 + placed - 1), 10), nullptr);
+    // The first 20 m spots went first, then those of 160 m, 80 m, 40 m and part of 30 m.
+    EXPECT_EQ(store.FindCall(call(0), 5), nullptr);
+    for (int band = 1; band <= 3; ++band)
+        EXPECT_EQ(store.CountOnBand(band), 0) << band;
+    EXPECT_EQ(store.CountOnBand(4), 2000);
+    for (int band = 5; band <= 10; ++band)
+        EXPECT_EQ(store.CountOnBand(band), 3000) << band;
+    // The spots left age out as before.
+    now = now.addSecs(3600);
+    EXPECT_EQ(store.AgeOut(30), SpotStore::kMaxSpots);
+    EXPECT_EQ(store.Count(), 0);
+}
+
 } // namespace

@@ -11,7 +11,8 @@ TEST(LineReceiver, EachKindOfLineEndEndsOneLineAndOtherControlBytesAreDropped) {
         QByteArray in;
         QStringList lines;
     } cases[] = {
-        {"a\tb\x07\x1b\r", {"ab\r"}},
+        {"a\tb\x07\r", {"ab\r"}},
+        {QByteArrayLiteral("\0one\r\0two\r"), {"one\r", "two\r"}}, // telnet's CR NUL
         {"one\r\ntwo\r\n", {"one\r", "two\r"}},
         {"one\ntwo\n", {"one\r", "two\r"}}, // nodes that send bare line feeds
         {"one\n\rtwo\n\r", {"one\r", "two\r"}},
@@ -38,9 +39,56 @@ TEST(LineReceiver, ALineSplitAcrossPacketsIsCompletedByTheNext) {
     EXPECT_EQ(a.display, "25.0  DL1ABC  cq  1234Z\rnext");
 }
 
-TEST(LineReceiver, HighBytesReadAsLatin1) {
-    LineReceiver r;
-    EXPECT_EQ(r.Feed("\xe9t\xe9\r").lines, QStringList{QStringLiteral("\u00e9t\u00e9\r")});
+// A control byte inside a line would join the parts of a call ("QQ2B\0B" as QQ2BB): the line
+// is shown without it, but never handed on as a spot.
+TEST(LineReceiver, AControlByteInsideALineKeepsItFromTheSpots) {
+    const struct {
+        QByteArray in;
+        QString display;
+    } cases[] = {
+        {QByteArrayLiteral("DX de W3LPL: 14025.0 QQ2B\0B cq 1234Z\r"),
+         "DX de W3LPL: 14025.0 QQ2BB cq 1234Z\r"},
+        {"DX de W3LPL: 14025.0 QQ2B\x01"
+         "B cq 1234Z\r",
+         "DX de W3LPL: 14025.0 QQ2BB cq 1234Z\r"},
+        {"DX de W3LPL: 14025.0 QQ2B\x1b[0mB\r", "DX de W3LPL: 14025.0 QQ2B[0mB\r"},
+    };
+    for (const auto &c : cases) {
+        LineReceiver r;
+        const auto a = r.Feed(c.in);
+        EXPECT_TRUE(a.lines.isEmpty()) << c.in.toStdString();
+        EXPECT_EQ(a.display, c.display);
+        // The next line is read again.
+        EXPECT_EQ(r.Feed("next\r").lines, QStringList{"next\r"});
+    }
+}
+
+TEST(LineReceiver, TextIsReadAsUtf8WhereItIsValidElseAsLatin1) {
+    const struct {
+        QByteArray in;
+        QString line;
+    } cases[] = {
+        {"J\xc3\xbcrgen\r", QStringLiteral("J\u00fcrgen\r")}, // UTF-8
+        {"J\xfcrgen\r", QStringLiteral("J\u00fcrgen\r")},     // Latin-1
+        {"\xe9t\xe9\r", QStringLiteral("\u00e9t\u00e9\r")},   // Latin-1
+        {"73 \xe2\x82\xac \xf0\x9f\x93\xbb\r", QStringLiteral("73 \u20ac \U0001f4fb\r")},
+        {"\xc3\r", QStringLiteral("\u00c3\r")},                     // a cut sequence
+        {"\xc0\xaf\r", QStringLiteral("\u00c0\u00af\r")},           // an overlong form
+        {"\xed\xa0\x80\r", QStringLiteral("\u00ed\u00a0\u0080\r")}, // a surrogate
+    };
+    for (const auto &c : cases) {
+        LineReceiver r;
+        const auto a = r.Feed(c.in);
+        EXPECT_EQ(a.lines, QStringList{c.line}) << c.in.toHex().toStdString();
+        EXPECT_EQ(a.display, c.line) << c.in.toHex().toStdString();
+    }
+    // A character split between two packets is shown whole, once.
+    LineReceiver split;
+    const auto first = split.Feed("J\xc3");
+    EXPECT_EQ(first.display, "J");
+    const auto second = split.Feed("\xbcrgen\r");
+    EXPECT_EQ(second.display, QStringLiteral("\u00fcrgen\r"));
+    EXPECT_EQ(second.lines, QStringList{QStringLiteral("J\u00fcrgen\r")});
 }
 
 TEST(LineReceiver, AnEndlessLineIsCutAndNeverHandedOnAsASpot) {

@@ -191,12 +191,79 @@ TEST_F(Session, WithoutAutoConnectNothingReconnects) {
     EXPECT_FALSE(keepAlive.Running());
 }
 
-TEST_F(Session, AFailedFirstRequestReadsDisconnectedAndIsNotRetried) {
-    s.Open(true, false);
+// With auto-connect the request made at open is retried like any later one, whether the node
+// refuses it or never answers; the waits grow as after a lost link.
+TEST_F(Session, AFailedFirstRequestWithAutoConnectIsRetriedWithBackOff) {
+    for (const bool unanswered : {false, true}) {
+        SCOPED_TRACE(unanswered ? "unanswered" : "refused");
+        FakeClock c;
+        FakeLink l;
+        FakeTicker k{c}, p{c}, w{c};
+        c.tickers = {&k, &p, &w};
+        ClusterSession session{l, k, p, w};
+        session.MyCall = [] { return QString("DL1ABC"); };
+        const auto fail = [&] {
+            if (unanswered)
+                c.Advance(ClusterSession::kConnectWaitMs);
+            else
+                l.Refuse();
+        };
+        session.Open(true, false);
+        fail();
+        EXPECT_EQ(session.Look().title, "Disconnected");
+        EXPECT_EQ(session.Look().connectCaption, "Connect");
+        qint64 wait = 5000;
+        for (int attempt = 2; attempt <= 4; ++attempt) {
+            c.Advance(wait + ClusterSession::kPauseMs - 1);
+            EXPECT_EQ(l.requests.size(), attempt - 1);
+            c.Advance(1);
+            ASSERT_EQ(l.requests.size(), attempt);
+            EXPECT_EQ(session.Look().title, ClusterSession::kReconnecting);
+            fail();
+            wait *= 2;
+        }
+        EXPECT_EQ(l.overlapping, 0);
+        // The node comes up: the login goes out on the link that works.
+        c.Advance(wait + ClusterSession::kPauseMs);
+        l.Accept();
+        EXPECT_EQ(l.written, "DL1ABC\r\n");
+        EXPECT_EQ(session.Look().title, "Connected to " + session.Node().name);
+    }
+}
+
+TEST_F(Session, AFailedFirstRequestWithoutAutoConnectIsNotRetried) {
+    s.Open(false, false);
+    s.PushConnect();
     link.Refuse();
     EXPECT_EQ(s.Look().title, "Disconnected");
     clock.Advance(3600000);
     EXPECT_EQ(link.requests.size(), 1);
+}
+
+// Disconnect during the retries of the first request ends them.
+TEST_F(Session, DisconnectEndsTheRetriesOfTheFirstRequest) {
+    s.Open(true, false);
+    link.Refuse();
+    clock.Advance(5000 + ClusterSession::kPauseMs);
+    ASSERT_EQ(link.requests.size(), 2);
+    s.PushConnect();
+    EXPECT_EQ(s.Look().title, "Disconnected");
+    clock.Advance(3600000);
+    EXPECT_EQ(link.requests.size(), 2);
+}
+
+// A node that drops a link which carried text is asked again 5 s later (the text of the old
+// link does not make the next tick a keep-alive probe).
+TEST_F(Session, ADroppedLinkIsAskedAgainAfterFiveSeconds) {
+    Connected();
+    clock.Advance(30000);
+    link.Send("DX de K1AA:  14025.0  DL1ABC  cq  1200Z\r");
+    link.Drop();
+    clock.Advance(5000 + ClusterSession::kPauseMs - 1);
+    EXPECT_EQ(link.requests.size(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(link.requests.size(), 2);
+    EXPECT_EQ(s.Look().title, ClusterSession::kReconnecting);
 }
 
 TEST_F(Session, NoNetworkNoRequest) {

@@ -127,7 +127,9 @@ TEST_F(Feed, ALinkThatIsUpIsLeftAsItIsAndStoppingEndsIt) {
     later.clusterIndex = 1;
     feed.Start(later, false);
     EXPECT_EQ(link.requests, QStringList{"127.0.0.1:7300"});
-    link.Refuse(); // a first request that fails is not retried
+    link.Refuse(); // a first request that fails is retried: the feed stays active
+    EXPECT_TRUE(feed.Session().Active());
+    feed.Stop();
     feed.Start(Prefs(false), false);
     feed.PushConnect();
     link.Accept();
@@ -159,8 +161,8 @@ TEST_F(Feed, AnUnansweredReconnectionKeepsTheFeedRunning) {
     EXPECT_FALSE(feed.Connected());
     EXPECT_TRUE(feed.Session().Active()); // it will try again
     feed.Start(Prefs(false), false);      // a terminal opening meanwhile changes nothing
-    // The first tick still counts the link's own traffic; the second one reconnects.
-    clock.Advance(2 * ClusterSession::RetryDelay(1) + ClusterSession::kPauseMs);
+    // The next attempt comes after the short wait.
+    clock.Advance(ClusterSession::RetryDelay(0) + ClusterSession::kPauseMs);
     EXPECT_EQ(link.requests.size(), 2);
 }
 
@@ -249,6 +251,33 @@ TEST(FeedTopic, ListenersHearInOrderUntilTheirSubscriptionGoes) {
     }
     EXPECT_TRUE(b.Active()); // a subscription that outlives its topic is harmless
     b.Cancel();
+}
+
+} // namespace feedtest
+
+namespace feedtest {
+
+// A flood of new multipliers raises at most NoticeGate::kPerMinute notices in any minute.
+TEST(NoticeGate, AtMostAFewNoticesAMinute) {
+    NoticeGate gate;
+    QDateTime t(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    int let = 0;
+    for (int i = 0; i < 1000; ++i, t = t.addMSecs(10)) // 100 a second for 10 s
+        let += gate.Let(t);
+    EXPECT_EQ(let, NoticeGate::kPerMinute);
+    t = t.addSecs(51); // a minute after the first
+    EXPECT_TRUE(gate.Let(t));
+    int later = 1;
+    for (int i = 0; i < 100; ++i)
+        later += gate.Let(t.addMSecs(i));
+    EXPECT_EQ(later, NoticeGate::kPerMinute);
+}
+
+// Text from the LAN in any script comes through as the other station showed it.
+TEST_F(Feed, LanTextOutsideLatin1IsKept) {
+    feed.FromLan(QStringLiteral("J\u00fcrgen \u20ac\r"));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().text, QStringLiteral("J\u00fcrgen \u20ac\r"));
 }
 
 } // namespace feedtest

@@ -94,6 +94,51 @@ TEST_F(SpotLines, ModeWordsCountOnlyInTheDigitalSegment) {
     EXPECT_EQ(none.modeText, "?");
 }
 
+// Lines no operator could use are no spots: a frequency in no amateur band, a time stamp that
+// is no time of day, a call the entry line would not take.
+TEST_F(SpotLines, UnusableFrequenciesTimesAndCallsAreRefused) {
+    const struct {
+        const char *qrg, *call, *time;
+        bool spot;
+    } cases[] = {
+        {"14025.0", "DL1ABC", "1234Z", true},
+        {"99999999999999", "DL1ABC", "1234Z", false},
+        {"0.0001", "DL1ABC", "1234Z", false},
+        {"0", "DL1ABC", "1234Z", false},
+        {"12000.0", "DL1ABC", "1234Z", false}, // between 30 m and 20 m
+        {"136.0", "DL1ABC", "1234Z", true},    // 2200 m
+        {"5357.0", "DL1ABC", "1234Z", true},   // 60 m, outside the logger's band edges
+        {"7200.0", "DL1ABC", "1234Z", true},   // 40 m phone in region 2
+        {"144300.0", "DL1ABC", "1234Z", true},
+        {"10368100.0", "DL1ABC", "1234Z", true},
+        {"14025.0", "DL1ABC", "2400Z", false},
+        {"14025.0", "DL1ABC", "9999Z", false},
+        {"14025.0", "DL1ABC", "1260Z", false},
+        {"14025.0", "DL1ABC", "2359Z", true},
+        {"14025.0", "DL1ABC", "0000Z", true},
+        {"14025.0", "////1A////", "1234Z", false},
+        {"14025.0", "DL1ABC/", "1234Z", false},
+        {"14025.0", "DL//1ABC", "1234Z", false},
+        {"14025.0", "/DL1ABC", "1234Z", false},
+        {"14025.0", "VP2E/DL1ABC/P", "1234Z", true},
+        {"14025.0", "ABCDEFGHIJKLMNO1", "1234Z", true}, // 16 characters
+        {"14025.0", "ABCDEFGHIJKLMNOP1", "1234Z", false},
+    };
+    for (const auto &c : cases) {
+        const QString line = QStringLiteral("DX de W3LPL:  %1  %2  cq  %3\r").arg(c.qrg, c.call, c.time);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(ParseSpotLine(line).has_value(), c.spot);
+    }
+    const QString longCall(600, QLatin1Char('A'));
+    EXPECT_FALSE(ParseSpotLine("DX de W3LPL:  14025.0  " + longCall + "1  cq  1234Z\r"));
+}
+
+TEST_F(SpotLines, TheCallIsTakenUpperCased) {
+    const auto s = ParseSpotLine("DX de k1ttt:  14030.0  dl2xx/p  cq  1111z\r");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->call, "DL2XX/P");
+}
+
 TEST_F(SpotLines, AVhfContestTakesItsOwnBandsAndNoMode) {
     auto env = std::make_shared<CountryEnv::FixedEnvironment>();
     env->vhfContest = true;

@@ -35,7 +35,7 @@ TEST(SpotFeedBandMap, ClusterSpotsAgeByTheirUtcArrivalAcrossMidnight) {
 
     feed.CheckForDX("DX de W3LPL:     14025.0  F5AA         CQ                             2358Z\r");
     feed.CheckForDX(
-        "DX de W3LPL:     14400.0  XX9XX        tnx?                           0000Z\r"); // no band: none
+        "DX de W3LPL:      7200.0  XX9XX        tnx?                           0000Z\r"); // no band: none
     WinBandMap *map = WinBandMap::IfExists();
     ASSERT_NE(map, nullptr);
     EXPECT_FALSE(map->Visible());

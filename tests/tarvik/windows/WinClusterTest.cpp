@@ -259,10 +259,10 @@ TEST_F(ClusterWindows, TheListKeepsOneHundredAndOneRowsAndSortsByFrequency) {
         burst += QString("DX de W3LPL:     %1.0  K%2ABC        CQ   %3Z\r\n")
                      .arg(14000 + i)
                      .arg(i % 10)
-                     .arg(1000 + i)
+                     .arg(1000 + i / 60 * 100 + i % 60) // 1000Z ... 1144Z
                      .toLatin1();
     node.Send(burst);
-    ASSERT_TRUE(PumpUntil([&] { return Column(0).value(0) == "1104"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Column(0).value(0) == "1144"; }));
     WinDXList &l = *WinDXList::IfOpen();
     EXPECT_EQ(l.ListDX->ListCount(), 101);
     EXPECT_EQ(l.Rows().Count(), 101);
