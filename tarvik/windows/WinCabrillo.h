@@ -37,7 +37,8 @@ public:
     // The open form, or a new one (built and opened, not yet shown) for source.
     static WinCabrillo &Instance(const logio::ExportSource &source);
     // What the main window hands the form: its state, the mode popup's choice and its
-    // statistics table; the score and a contest definition come from the open log.
+    // statistics table; the score (none where the contest has none), the operating time and
+    // a contest definition come from the open log.
     static logio::ExportSource SourceOf(const MainState &state, int modeIndex);
 
     explicit WinCabrillo(logio::ExportSource source);

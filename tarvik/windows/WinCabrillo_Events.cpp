@@ -4,6 +4,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/ScoreSummary.h"
+#include "tarvik/stats/OperatingTime.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
@@ -30,14 +31,20 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     logio::ExportSource s;
     s.contestIdx = state.contest.ContestIdx;
     s.myCall = state.own.MyCall;
-    s.totalPoints = state.contest.TotalPoints;
     s.modeIndex = modeIndex;
-    s.operatingHours = state.times.AllTimeOn;
     s.statistics = state.contest.Statistics;
     s.myLocator = state.own.MyLocator;
     s.utcOffset = state.times.utcOffset;
+    // The score and the operating time come from the open log itself: the main window's
+    // figures may still be those of the log opened before (a contest without a score keeps
+    // them; the time is counted again on a worker).
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return s;
+    if (const auto qsos = DBModul::QsosInTimeOrder(*DBModul::DBase, std::nullopt, {}, nullptr)) {
+        stats::OnOffSums sums;
+        stats::AddQsos(sums, *qsos);
+        s.operatingHours = sums.on;
+    }
     ContestContext ctx;
     ctx.ContestIdx = state.contest.ContestIdx;
     ctx.MyDXCC = state.own.MyDXCC;
