@@ -28,7 +28,7 @@ QString SchemaProblem(fw::Database &db);
 
 // What SQLite's quick check of the open log finds wrong with its pages and indexes (the first
 // few findings, joined), or the error that stopped the check; empty when the log is sound.
-// It reads every page once: a 50,000-QSO log takes a few tens of milliseconds.
+// It reads every page once: about a tenth of a second for a 50,000-QSO log.
 QString DamageFound(fw::Database &db);
 // The operator's text for a log that opened but is damaged (DamageFound gave `found`).
 QString DamagedLogText(const QString &path, const QString &found);
