@@ -87,9 +87,8 @@ void Window1::RunImport() {
             return;
         QString message = QString::number(count) + stage.countSuffix;
         if (skipped > 0)
-            message += "\n" + QString::number(skipped) +
-                       " lines skipped: not a call (control characters or more than " +
-                       QString::number(CallDatabase::kMaxCallLength) + " characters)";
+            message += "\n" + QString::number(skipped) + (skipped == 1 ? " line" : " lines") +
+                       " skipped: not a call";
         fw::MsgBox(message);
     }
     if (finished && !Quitting())

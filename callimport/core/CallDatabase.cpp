@@ -1,10 +1,12 @@
 #include "callimport/core/CallDatabase.h"
 
+#include "common/country/CallText.h"
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringView>
 
 namespace callimport {
@@ -47,10 +49,10 @@ bool IndexExists(fw::Database &db, const QString &name) {
 
 } // namespace
 
-bool CanBeCall(QStringView field) {
-    if (field.size() > kMaxCallLength)
+bool IsEntry(QStringView call, QStringView locator) {
+    if (!CallText::IsCall(call) || locator.size() > kMaxLocatorLength)
         return false;
-    for (QChar c : field)
+    for (QChar c : locator)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     return true;
@@ -107,28 +109,33 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
         return Failed(ImportResult::Status::DatabaseFailed, "Database error: " + err);
     }
 
-    const QString text = QString::fromUtf8(bytes);
-    const QStringView all(text);
     ImportResult result;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qsizetype pos = 0;
-    const qsizetype n = all.size();
+    const qsizetype n = bytes.size();
     while (pos < n) {
         // A line ends at "\n", "\r\n" or a lone "\r".
         qsizetype end = pos;
-        while (end < n && all[end] != u'\n' && all[end] != u'\r')
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        const QStringView line = all.mid(pos, end - pos);
+        const QByteArrayView raw = QByteArrayView(bytes).sliced(pos, end - pos);
         pos = end;
         if (pos < n)
-            pos += (all[pos] == u'\r' && pos + 1 < n && all[pos + 1] == u'\n') ? 2 : 1;
+            pos += (bytes[pos] == '\r' && pos + 1 < n && bytes[pos + 1] == '\n') ? 2 : 1;
 
-        if (line.isEmpty())
+        if (raw.isEmpty())
             continue;
-        if (line[0] == u'#' || line[0] == u'=') {
+        if (raw[0] == '#' || raw[0] == '=') {
             ++result.lines;
             continue;
         }
-
+        const QString text = utf8.decode(raw);
+        if (utf8.hasError()) { // bytes that are no text: no call either
+            utf8.resetState();
+            ++result.skipped;
+            continue;
+        }
+        const QStringView line(text);
         const qsizetype semi = line.indexOf(u';');
         const QStringView callField = semi < 0 ? line : line.left(semi);
         QStringView locatorField;
@@ -137,8 +144,7 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
             const qsizetype semi2 = rest.indexOf(u';');
             locatorField = semi2 < 0 ? rest : rest.left(semi2);
         }
-        // Control bytes, NUL or a length no call has: not an entry of a call list.
-        if (!CanBeCall(callField) || (kind == ListKind::VHF && !CanBeCall(locatorField))) {
+        if (!IsEntry(callField, kind == ListKind::VHF ? locatorField : QStringView())) {
             ++result.skipped;
             continue;
         }

@@ -2,7 +2,8 @@
 //
 // Table `data`: one row per distinct call (compared exactly), with the
 // locator of its latest VHF line and the flags `dx` and `contest` (1/0).
-// A merge only adds rows, sets flags to 1 and overwrites locators.
+// A merge only adds rows, sets flags to 1 and overwrites locators; a line whose call field
+// is not a call is left out and counted.
 #pragma once
 
 #include <QByteArray>
@@ -30,19 +31,20 @@ QString DatabasePath();
 // (with a message in `errors`) when the file could not be created or opened.
 bool Prepare(const QString &dbPath, QStringList *errors);
 
-// Longest call (or locator) an entry may hold; longer ones cannot be calls.
-inline constexpr int kMaxCallLength = 20;
+// Longest locator field a VHF line may hold.
+inline constexpr int kMaxLocatorLength = 20;
 
-// Whether a field can be a call (or a locator): no control characters (NUL included), at
-// most kMaxCallLength characters.
-bool CanBeCall(QStringView field);
+// Whether a list entry is stored: its call field is a text the logger's call field takes as a
+// call (CallText::IsCall), and a locator field (VHF lists) holds no control characters (NUL
+// included) and at most kMaxLocatorLength characters. A line that is no UTF-8 text is no entry.
+bool IsEntry(QStringView call, QStringView locator);
 
 struct ImportResult {
     enum class Status { Imported, NotConnected, UnreadableList, DatabaseFailed };
     Status status = Status::Imported;
     int lines = 0;   // lines read: records and comment lines (empty lines are skipped)
     int records = 0; // record lines merged
-    int skipped = 0; // record lines that cannot be calls, left out (not counted in lines)
+    int skipped = 0; // record lines that hold no call, left out (not counted in lines)
     QString error;   // what went wrong, for the operator
 };
 

@@ -12,26 +12,6 @@
 
 namespace tarvik::entry {
 
-CallCommand ParseCallCommand(const QString &text) {
-    CallCommand c;
-    const double n = LeadingNumber(text);
-    if (IsPlainNumber(text) && n > 0 && n < 99) {
-        c.kind = CallCommand::Pause;
-        c.number = n;
-    } else if (n >= 1000) {
-        c.kind = CallCommand::Qsy;
-        c.number = n;
-    } else if (text == QLatin1String("-")) {
-        c.kind = CallCommand::Split;
-    } else if (text.left(3).toUpper() == QLatin1String("OP:")) {
-        c.kind = CallCommand::Operator;
-        c.op = text.mid(3);
-    } else if (!text.isEmpty()) {
-        c.kind = CallCommand::Call;
-    }
-    return c;
-}
-
 int PauseMs(double seconds) {
     return static_cast<int>(std::lround(seconds * 1000.0));
 }

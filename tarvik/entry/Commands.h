@@ -2,6 +2,8 @@
 // The call field as a command field (auto-CQ pause, QSY, split, operator), and the QSY to a
 // typed frequency.
 
+#include "common/country/CallText.h"
+
 #include <QString>
 
 namespace tarvik {
@@ -10,17 +12,9 @@ struct MainState;
 
 namespace tarvik::entry {
 
-struct CallCommand {
-    enum Kind { Pause, Qsy, Split, Operator, Call, Empty };
-    Kind kind = Empty;
-    double number = 0; // seconds (Pause) or kHz (Qsy)
-    QString op;        // the new operator (Operator), as typed
-};
-
-// What the call field's text means: a plain number from 0 to 99 (both excluded) is a pause
-// in seconds, a number of 1000 or more a frequency in kHz, "-" the split toggle, "OP:" and a
-// name a change of operator, any other text a call.
-CallCommand ParseCallCommand(const QString &text);
+// What the call field's text means (common/country/CallText.h).
+using CallText::CallCommand;
+using CallText::ParseCallCommand;
 
 // An auto-CQ pause of seconds: its period in whole milliseconds; stored as the pause of the
 // mode (CW, RTTY, or SSB and FM; nothing in BPSK and HELL).

@@ -2,8 +2,6 @@
 
 #include "tarvik/core/MainState.h"
 
-#include <QRegularExpression>
-
 namespace tarvik::entry {
 
 QString NeededCountry(const QString &value) {
@@ -41,39 +39,6 @@ QString UnitText(int distancesIn) {
     default:
         return QString();
     }
-}
-
-namespace {
-
-// Length of the leading number of text (0 when there is none).
-int NumberLength(const QString &text) {
-    int i = 0;
-    const int n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    const int digits = i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    if (i == digits)
-        return 0;
-    if (i + 1 < n && text[i] == '.' && text[i + 1].isDigit() && text[i + 1].unicode() < 128) {
-        i += 2;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
-            ++i;
-    }
-    return i;
-}
-
-} // namespace
-
-double LeadingNumber(const QString &text) {
-    const int len = NumberLength(text);
-    return len == 0 ? 0.0 : text.left(len).toDouble();
-}
-
-bool IsPlainNumber(const QString &text) {
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
-    return plain.match(text).hasMatch() && text != QLatin1String("-0");
 }
 
 bool IsCheckedText(const QString &text) {

@@ -1,6 +1,8 @@
 #pragma once
 // Texts, colours and text readings of the entry line.
 
+#include "common/country/CallText.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -40,11 +42,9 @@ inline const QString kQtcsNotAllowed = QStringLiteral("***  QTCs are not allowed
 // The unit behind a distance: 0 "km  ", 1 "miles  ", 2 "nm  ", else nothing.
 QString UnitText(int distancesIn);
 
-// The number a text begins with (optional sign, digits, optionally a point and digits);
-// 0 when it begins with none.
-double LeadingNumber(const QString &text);
-// The text is exactly the plain written form of the number it begins with.
-bool IsPlainNumber(const QString &text);
+// The leading number of a text and the plain number test (common/country/CallText.h).
+using CallText::IsPlainNumber;
+using CallText::LeadingNumber;
 // The call field's text is checked: two characters or more and a leading number below 10.
 bool IsCheckedText(const QString &text);
 

@@ -104,7 +104,8 @@ LiveResult RunLiveCheck(const LiveInput &in, EntryChecks &checks) {
         r.status.color = kGreen;
     r.lastCheckedQrg = LeadingNumber(links.AVFOQRG()) * 1000.0;
     const bool opCommand = in.call.left(3).compare(QLatin1String("OP:"), Qt::CaseInsensitive) == 0;
-    r.mask = (opCommand ? QString() : QStringLiteral(">")) + QString(16, QLatin1Char('&'));
+    r.mask =
+        (opCommand ? QString() : QStringLiteral(">")) + QString(CallText::kCallFieldPlaces, QLatin1Char('&'));
 
     r.checked = IsCheckedText(in.call);
     if (!r.checked) {

@@ -96,6 +96,15 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
 
 namespace {
 
+// A log that opened but whose pages or indexes are damaged is used (what it holds can still be
+// read and exported), and the operator is told before the first QSO goes in.
+void ReportDamage(fw::Database &db, const QString &path) {
+    const QString found = DamageFound(db);
+    db.ClearError();
+    if (!found.isEmpty())
+        fw::ReportError(DamagedLogText(path, found));
+}
+
 void RemoveJournals(const QString &path) {
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
@@ -130,6 +139,7 @@ void DBInit(const QString &path) {
     DBase = std::move(db);
     DBisConnected = true;
     checkpoints = std::make_unique<LogCheckpoints>(*DBase);
+    ReportDamage(*DBase, DBfile.Path());
 }
 
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
@@ -240,8 +250,10 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
-    if (DBase)
+    if (DBase) {
         checkpoints = std::make_unique<LogCheckpoints>(*DBase);
+        ReportDamage(*DBase, path);
+    }
 }
 
 bool CreateSyncTable(const QString &logname, const QString &station) {

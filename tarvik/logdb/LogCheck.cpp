@@ -83,4 +83,23 @@ QString NotADatabaseReason(const QString &path) {
            QStringLiteral(" is not an SQLite database");
 }
 
+QString DamageFound(fw::Database &db) {
+    constexpr int kFindings = 5; // enough to say what is wrong
+    fw::Statement check(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kFindings));
+    QStringList found;
+    while (check.IsValid() && check.Step())
+        found << check.ColumnText(0);
+    if (!check.IsValid() || check.Error())
+        return check.ErrorMessage().isEmpty() ? db.ErrorMessage() : check.ErrorMessage();
+    if (found.size() == 1 && found[0] == QLatin1String("ok"))
+        return QString();
+    return found.isEmpty() ? QStringLiteral("the check gave no answer") : found.join(QStringLiteral("; "));
+}
+
+QString DamagedLogText(const QString &path, const QString &found) {
+    return QStringLiteral("The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nQSOs may not be "
+                          "stored in it. Keep a copy of the file and start a new log before you go on.")
+        .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), found);
+}
+
 } // namespace DBModul

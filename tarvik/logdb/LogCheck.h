@@ -26,6 +26,13 @@ FileKind ProbeDatabase(const QString &path);
 // ("its table logbook lacks the columns numrx, points").
 QString SchemaProblem(fw::Database &db);
 
+// What SQLite's quick check of the open log finds wrong with its pages and indexes (the first
+// few findings, joined), or the error that stopped the check; empty when the log is sound.
+// It reads every page once: about a tenth of a second for a 50,000-QSO log.
+QString DamageFound(fw::Database &db);
+// The operator's text for a log that opened but is damaged (DamageFound gave `found`).
+QString DamagedLogText(const QString &path, const QString &found);
+
 // The operator's text when the log at path can't be opened for reason:
 // The log "<file name>" can't be opened: <reason>
 QString CantOpenText(const QString &path, const QString &reason);

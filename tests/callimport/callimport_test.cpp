@@ -2,6 +2,7 @@
 // with its dialogs and count messages.
 #include "callimport/Window1.h"
 #include "callimport/core/CallDatabase.h"
+#include "common/country/CallText.h"
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -303,11 +305,11 @@ TEST_F(CallimportTest, AFailingRowRollsBackTheWholeList) {
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"OK1KKK", {"JN79", 1, 0}}}));
 }
 
-// Entries that cannot be calls (control bytes, NUL, longer than a call) are left out and
-// counted apart; the calls around them are merged as usual.
+// Entries that cannot be calls (control bytes, NUL, longer than the call field) are left out
+// and counted apart; the calls around them are merged as usual.
 TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     Prepare();
-    const QString twenty(20, 'K');
+    const QString twenty(CallText::kCallFieldPlaces, 'K');
     QByteArray text = "DL1ABC\n";
     text += QByteArray("DL\0XYZ\n", 7); // NUL inside
     text += "\x01\x02"
@@ -315,7 +317,7 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     text += "W1\x7f"
             "AW\n";                          // DEL
     text += QByteArray(1 << 20, 'A') + "\n"; // a 1 MB line
-    text += twenty.toLatin1() + "\n";        // the longest call taken
+    text += twenty.toLatin1() + "\n";        // the longest call the call field takes
     text += twenty.toLatin1() + "X\n";       // one character more
     text += "# comment\n";
     text += "OK1KKK;whatever\x03\n"; // later fields are not looked at
@@ -338,11 +340,63 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     list.write(text);
     list.close();
     QFile::remove(dbPath);
-    EXPECT_EQ(Run({"", list.fileName(), ""}),
-              (QStringList{"0 VHF calls read",
-                           "4 DX calls read\n5 lines skipped: not a call (control characters or more than 20 "
-                           "characters)",
-                           "0 calls read"}));
+    EXPECT_EQ(
+        Run({"", list.fileName(), ""}),
+        (QStringList{"0 VHF calls read", "4 DX calls read\n5 lines skipped: not a call", "0 calls read"}));
+}
+
+// Only what the logger's call field takes as a call is stored, and a locator only with one.
+// Each line below is one that no call field would take; none leaves a row, each is counted.
+TEST_F(CallimportTest, LinesWithoutACallStoreNothing) {
+    const struct {
+        const char *name;
+        QByteArray line;
+    } cases[] = {
+        {"locator without a call", ";JO31"},
+        {"empty call, more fields", ";JO31;extra"},
+        {"replacement characters", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"bytes that are no UTF-8", "D\xFF\xFEL"},
+        {"a lone continuation byte", "\x80"},
+        {"auto-CQ pause", "5"},
+        {"frequency", "14025"},
+        {"split toggle", "-"},
+        {"operator change", "OP:DL1ABC"},
+        {"operator change, lower case", "op:x"},
+        {"longer than the call field", "DL1ABCDEFGHIJKLMN"},
+        {"tab inside", "DL1\tABC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ListKind kind : {ListKind::VHF, ListKind::DX, ListKind::Contest}) {
+            QFile::remove(dbPath);
+            Prepare();
+            const auto r = CallDatabase::ImportText(dbPath, kind, c.line + "\nDL1ABC;JO31AB\n");
+            ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
+            EXPECT_EQ(r.skipped, 1);
+            EXPECT_EQ(r.lines, 1);
+            const Rows rows = ReadRows(dbPath);
+            EXPECT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows.count("DL1ABC"), 1u);
+        }
+    }
+}
+
+// A file of random bytes given as a call list leaves only rows the call field would take.
+TEST_F(CallimportTest, RandomBytesLeaveOnlyCalls) {
+    Prepare();
+    QByteArray noise(1 << 20, '\0');
+    QRandomGenerator gen(690);
+    for (char &b : noise)
+        b = char(gen.bounded(256));
+    const auto r = CallDatabase::ImportText(dbPath, ListKind::VHF, noise);
+    ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
+    EXPECT_GT(r.skipped, 1000);
+    for (const auto &[call, row] : ReadRows(dbPath)) {
+        EXPECT_TRUE(CallText::IsCall(call)) << call.toStdString();
+        EXPECT_FALSE(call.contains(QChar::ReplacementCharacter)) << call.toStdString();
+        EXPECT_LE(row.locator.size(), CallDatabase::kMaxLocatorLength);
+    }
+    RecordProperty("stored", int(ReadRows(dbPath).size()));
 }
 
 TEST_F(CallimportTest, ImportsTheRealMasterScp) {

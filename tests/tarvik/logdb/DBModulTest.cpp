@@ -75,8 +75,10 @@ TEST_F(LogdbTest, CreateCompletesTheExtensionAndOpensTheLog) {
     ASSERT_TRUE(Create(1, "Other.RSD"));
     EXPECT_EQ(DBfile.Path(), Path("Other.RSD"));
     EXPECT_FALSE(QFileInfo::exists(Path("Other.RSD.rsd")));
-    // no temporary file is left beside the logs
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // no temporary file is left beside the logs (the open log's journal files aside)
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString &f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
+    EXPECT_EQ(files, (QStringList{"MyLog.rsd", "Other.RSD"}));
 }
 
 TEST_F(LogdbTest, CancelledFileChoiceChangesNothing) {

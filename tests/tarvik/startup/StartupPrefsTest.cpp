@@ -274,3 +274,36 @@ TEST_F(StartupPrefs, DamagedFileIsSetAsideAndTheNextSaveWritesAFreshOne) {
     EXPECT_TRUE(p.Mark("LogSearchandPounce", false));
     EXPECT_EQ(ReadFile(path + ".damaged"), cut);
 }
+
+// The key line of the operator deleted: its value would become the station's name, written
+// back by the next Preferences > OK. The file is damaged instead: set aside, told once, the
+// defaults stand.
+TEST_F(StartupPrefs, MissingKeyLineMakesTheFileDamaged) {
+    const QString path = scratch.File("TarvikOwn.plist");
+    Preferences saved;
+    saved.Station = "TX2";
+    saved.Op = "DL1ABC";
+    ASSERT_TRUE(saved.Save(path, ChangedTabs{}));
+    QByteArray bytes = ReadFile(path);
+    const qsizetype key = bytes.indexOf("<key>Op</key>");
+    ASSERT_GE(key, 0);
+    const qsizetype lineStart = bytes.lastIndexOf('\n', key) + 1;
+    bytes.remove(lineStart, bytes.indexOf('\n', key) + 1 - lineStart);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    ReadStartupPreferences(path, state, 60, {});
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith(
+        "The preferences file \"TarvikOwn.plist\" could not be read (Not a plist file)"))
+        << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(state.own.station, "Station");
+    EXPECT_EQ(state.own.op, "op");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(ReadFile(path + ".damaged"), bytes);
+}

@@ -1,0 +1,69 @@
+#include "common/country/CallText.h"
+
+#include <QRegularExpression>
+
+namespace CallText {
+
+namespace {
+
+// Length of the leading number of text (0 when there is none).
+int NumberLength(const QString &text) {
+    int i = 0;
+    const int n = int(text.size());
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const int digits = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    if (i == digits)
+        return 0;
+    if (i + 1 < n && text[i] == '.' && text[i + 1].isDigit() && text[i + 1].unicode() < 128) {
+        i += 2;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+double LeadingNumber(const QString &text) {
+    const int len = NumberLength(text);
+    return len == 0 ? 0.0 : text.left(len).toDouble();
+}
+
+bool IsPlainNumber(const QString &text) {
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
+    return plain.match(text).hasMatch() && text != QLatin1String("-0");
+}
+
+CallCommand ParseCallCommand(const QString &text) {
+    CallCommand c;
+    const double n = LeadingNumber(text);
+    if (IsPlainNumber(text) && n > 0 && n < 99) {
+        c.kind = CallCommand::Pause;
+        c.number = n;
+    } else if (n >= 1000) {
+        c.kind = CallCommand::Qsy;
+        c.number = n;
+    } else if (text == QLatin1String("-")) {
+        c.kind = CallCommand::Split;
+    } else if (text.left(3).toUpper() == QLatin1String("OP:")) {
+        c.kind = CallCommand::Operator;
+        c.op = text.mid(3);
+    } else if (!text.isEmpty()) {
+        c.kind = CallCommand::Call;
+    }
+    return c;
+}
+
+bool IsCall(QStringView text) {
+    if (text.isEmpty() || text.size() > kCallFieldPlaces)
+        return false;
+    for (QChar c : text) // U+FFFD stands for bytes that were no text
+        if (!c.isPrint() || c == QChar::ReplacementCharacter)
+            return false;
+    return ParseCallCommand(text.toString().toUpper()).kind == CallCommand::Call;
+}
+
+} // namespace CallText

@@ -1,0 +1,37 @@
+#pragma once
+// The logger's call field: what its text means (a command or a call), and which texts it
+// takes as a call. Pure text rules, shared by the entry line and the programs that fill the
+// callsign database.
+
+#include <QString>
+#include <QStringView>
+
+namespace CallText {
+
+// Places of the call field: it takes at most this many characters.
+inline constexpr int kCallFieldPlaces = 16;
+
+struct CallCommand {
+    enum Kind { Pause, Qsy, Split, Operator, Call, Empty };
+    Kind kind = Empty;
+    double number = 0; // seconds (Pause) or kHz (Qsy)
+    QString op;        // the new operator (Operator), as typed
+};
+
+// What the call field's text means: a plain number from 0 to 99 (both excluded) is a pause
+// in seconds, a number of 1000 or more a frequency in kHz, "-" the split toggle, "OP:" and a
+// name a change of operator, any other text a call.
+CallCommand ParseCallCommand(const QString &text);
+
+// The number a text begins with (optional sign, digits, optionally a point and digits);
+// 0 when it begins with none.
+double LeadingNumber(const QString &text);
+// The text is exactly the plain written form of the number it begins with.
+bool IsPlainNumber(const QString &text);
+
+// The call field takes text as a call: it fits the field (1 to kCallFieldPlaces printable
+// characters, upper-cased as typed; U+FFFD, the mark of unreadable bytes, is none) and means
+// no command.
+bool IsCall(QStringView text);
+
+} // namespace CallText
