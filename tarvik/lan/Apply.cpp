@@ -194,7 +194,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 out[i] = Failed();
                 continue;
             }
-            if (*mark && !(*mark)->OlderThan(records[i].source, records[i].seq)) {
+            if (*mark && !(*mark)->MadeBefore(records[i].source, records[i].seq)) {
                 out[i] = Outcome(Applied::AlreadyDone);
                 continue;
             }
@@ -414,7 +414,7 @@ std::optional<bool> Applier::Stale(const Key &key) {
     const auto here = LanMarks::FindHere(db_, key);
     if (!here)
         return std::nullopt;
-    return *here && !(*here)->OlderThan(from_, seq_);
+    return *here && (*here)->MadeAfter(from_, seq_);
 }
 
 bool Applier::Here(const Key &key) {
@@ -430,7 +430,7 @@ std::optional<bool> Applier::DeletedBefore(const Key &key) {
     const auto mark = LanMarks::Find(db_, key);
     if (!mark)
         return std::nullopt;
-    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->OlderThan(from_, seq_);
+    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->MadeBefore(from_, seq_);
 }
 
 // What is addressed to the key of an edit that lost goes to `to`; what was kept for it follows.
