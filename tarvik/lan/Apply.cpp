@@ -194,7 +194,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 out[i] = Failed();
                 continue;
             }
-            if (*mark && !(*mark)->OlderThan(records[i].source, records[i].seq)) {
+            if (*mark && !(*mark)->MadeBefore(records[i].source, records[i].seq)) {
                 out[i] = Outcome(Applied::AlreadyDone);
                 continue;
             }
@@ -218,7 +218,8 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             const Received &from = records[rowOf[r]];
             // Back over a mark: a change from before it, sent again, finds it newer.
             if (!Live(key) || (over[r] && from.seq &&
-                               !LanMarks::SetHere(db_, key, from.source, LanMarks::Stamp{from.seq, true})))
+                               (!WriteApplied() ||
+                                !LanMarks::SetHere(db_, key, from.source, LanMarks::Stamp{from.seq, true}))))
                 out[rowOf[r]] = Failed();
         }
     }
@@ -242,15 +243,20 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         return out;
     }
     // A change the sender numbered counts as applied once it is done, found done, or kept.
+    // (Written before the next mark is made, which keeps the numbers applied up to then.)
     const auto applied = [this](const Received &r, const ApplyOutcome &o) {
         if (r.seq && !r.source.isEmpty() &&
-            (o.result == Applied::Done || o.result == Applied::AlreadyDone || o.result == Applied::Kept) &&
-            !LanMarks::Applied(db_, r.source, *r.seq))
-            return false;
-        return true;
+            (o.result == Applied::Done || o.result == Applied::AlreadyDone || o.result == Applied::Kept)) {
+            qint64 &n = appliedNow_[r.source];
+            n = std::max(n, *r.seq);
+        }
     };
     for (size_t i = 0; i < entries.size();) {
         if (entries[i].kind != EntryKind::AddQSO) {
+            if (!WriteApplied()) {
+                out[i++] = Failed();
+                continue;
+            }
             const QString &v = entries[i].value;
             const QString &from = entries[i].source;
             from_ = from;
@@ -270,8 +276,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
             }
             from_.clear();
             seq_.reset();
-            if (!applied(entries[i], out[i]))
-                out[i] = Failed();
+            applied(entries[i], out[i]);
             ++i;
             continue;
         }
@@ -282,11 +287,13 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i),
                                         entries.begin() + std::ptrdiff_t(end));
         const std::vector<ApplyOutcome> added = AddQsos(run);
-        for (size_t k = 0; k < added.size(); ++k)
-            out[i + k] = applied(run[k], added[k]) ? added[k] : Failed();
+        for (size_t k = 0; k < added.size(); ++k) {
+            out[i + k] = added[k];
+            applied(run[k], added[k]);
+        }
         i = end;
     }
-    if (tx.Commit())
+    if (WriteApplied() && tx.Commit())
         return out;
     const QString error =
         db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written") : db_.ErrorMessage();
@@ -408,13 +415,21 @@ std::optional<bool> Applier::MarkedDeleted(const Key &key) {
     return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted;
 }
 
+bool Applier::WriteApplied() {
+    for (auto it = appliedNow_.constBegin(); it != appliedNow_.constEnd(); ++it)
+        if (!LanMarks::Applied(db_, it.key(), it.value()))
+            return false;
+    appliedNow_.clear();
+    return true;
+}
+
 std::optional<bool> Applier::Stale(const Key &key) {
     if (!marks_ || !seq_ || from_.isEmpty())
         return false;
     const auto here = LanMarks::FindHere(db_, key);
     if (!here)
         return std::nullopt;
-    return *here && !(*here)->OlderThan(from_, seq_);
+    return *here && (*here)->MadeAfter(from_, seq_);
 }
 
 bool Applier::Here(const Key &key) {
@@ -430,7 +445,7 @@ std::optional<bool> Applier::DeletedBefore(const Key &key) {
     const auto mark = LanMarks::Find(db_, key);
     if (!mark)
         return std::nullopt;
-    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->OlderThan(from_, seq_);
+    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->MadeBefore(from_, seq_);
 }
 
 // What is addressed to the key of an edit that lost goes to `to`; what was kept for it follows.

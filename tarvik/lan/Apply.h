@@ -32,6 +32,7 @@
 
 #include "framework/core/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -134,6 +135,9 @@ private:
     std::deque<Key> live_;               // keys whose kept changes are due
     bool draining_ = false;
     QStringList notices_;
+    // The highest number applied from each sender in this burst, not written yet.
+    QHash<QString, qint64> appliedNow_;
+    bool WriteApplied();
     QString from_;              // the sender of the change being applied
     std::optional<qint64> seq_; // and its number
 };

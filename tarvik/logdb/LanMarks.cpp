@@ -96,12 +96,22 @@ bool IsMarkTable(const QString &name) {
            name.compare(kNumbers, Qt::CaseInsensitive) == 0;
 }
 
-bool Mark::OlderThan(const QString &from, std::optional<qint64> seq) const {
+bool Mark::MadeBefore(const QString &from, std::optional<qint64> seq) const {
     if (!seq)
         return false;
     if (!from.isEmpty() && from == source)
         return stamp.seq && *seq > *stamp.seq;
-    return stamp.hadRow && *seq > seen.value(from, 0);
+    const auto had = seen.constFind(from);
+    return stamp.hadRow && had != seen.constEnd() && *seq > *had;
+}
+
+bool Mark::MadeAfter(const QString &from, std::optional<qint64> seq) const {
+    if (!seq || from.isEmpty())
+        return false;
+    if (from == source)
+        return stamp.seq && *seq <= *stamp.seq;
+    const auto had = seen.constFind(from);
+    return had != seen.constEnd() && *seq <= *had;
 }
 
 bool Exists(fw::Database &db) {

@@ -53,10 +53,13 @@ struct Mark {
     QString source; // the partner's sync table the change came from; empty for this station's own
     Stamp stamp;
     QHash<QString, qint64> seen; // the highest number applied from each partner when it was made
-    // A change numbered seq from the partner `from` was made after this mark: a later change
-    // of the mark's own sender, or one of a partner whose earlier changes had all come here
-    // when the mark was made over a QSO that stood here.
-    bool OlderThan(const QString &from, std::optional<qint64> seq) const;
+    // The change numbered seq from the partner `from` was surely made after this mark: a later
+    // change of the mark's own sender, or a change of a partner numbered above all of its
+    // changes that had come here when the mark was made over a QSO that stood here.
+    bool MadeBefore(const QString &from, std::optional<qint64> seq) const;
+    // The change surely came here before this mark was made: an earlier (or the same) change
+    // of the mark's own sender, or one numbered within the partner's changes that had come.
+    bool MadeAfter(const QString &from, std::optional<qint64> seq) const;
 };
 
 // The tables exist (false when they do not or cannot be read).

@@ -56,7 +56,37 @@ TEST_F(Marks, AKeyWithoutAModeCoversEveryMode) {
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
 }
 
-TEST_F(Marks, KeptChangesWaitInOrderAndMakeRoomForNewOnes) {
+// A log whose marks were made before the marks kept their sender's order gets what is new
+// on first use and keeps its marks.
+TEST_F(Marks, TheMarksOfAnOlderLogAreKept) {
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
+                              "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, todatetime VarChar, "
+                              "tocallsign VarChar, toband VarChar, tomode VarChar, vals VarChar, source VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpending (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
+                              "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, value VarChar, "
+                              "source VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanmarks (kind, datetime, callsign, band, mode, source) "
+                              "VALUES ('deleted', ?1, ?2, ?3, ?4, 'xB')",
+                              {cw.datetime, cw.call, cw.band, *cw.mode}));
+    const auto m = Find(cw);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, Mark::Kind::Deleted);
+    EXPECT_FALSE(m->stamp.seq);
+    EXPECT_FALSE(m->MadeBefore("xB", 5)) << "a mark of no number stops every change";
+    EXPECT_FALSE(m->MadeAfter("xB", 5));
+    ASSERT_TRUE(LanMarks::Applied(db, "xC", 7));
+    ASSERT_TRUE(LanMarks::SetDeleted(db, ssb, "xB", {9, true}));
+    const Mark n = *Find(ssb);
+    EXPECT_TRUE(n.MadeBefore("xB", 10));
+    EXPECT_TRUE(n.MadeAfter("xB", 9));
+    EXPECT_TRUE(n.MadeBefore("xC", 8)) << "xC's changes up to 7 had come";
+    EXPECT_TRUE(n.MadeAfter("xC", 7));
+    EXPECT_FALSE(n.MadeBefore("xD", 1)) << "nothing of xD had come: not known";
+    EXPECT_FALSE(n.MadeAfter("xD", 1));
+    EXPECT_EQ(n.seen.value("xC"), 7);
+}
+
+TEST_F(Marks, KeptChangesWaitInOrder) {
     ASSERT_TRUE(LanMarks::Keep(db, "EditQSO", cw, "edit", "xB"));
     ASSERT_TRUE(LanMarks::Keep(db, "AddNote", anyMode, "note", "xC"));
     ASSERT_TRUE(LanMarks::Keep(db, "EditQSO", ssb, "other mode", "xB"));

@@ -686,16 +686,23 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     // refused and counted, and the QSO deleted first stays deleted when it is sent again.
     ASSERT_EQ(P(1).One("delete " + Key(1, 2)), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
-    const int extra = 1000;
-    for (int i = 0; i < 20000 + extra; ++i) {
-        const QString key = QString("2024-03-17 %1:%2:%3")
-                                .arg(i / 3600, 2, 10, QChar('0'))
+    // A datagram the busy station's socket had no room for is lost: more are sent until the
+    // cap is reached (at most half as many again).
+    const auto forged = [&](int i) {
+        const QString key = QString("2024-03-%1 %2:%3:%4")
+                                .arg(17 + i / 86400)
+                                .arg(i / 3600 % 24, 2, 10, QChar('0'))
                                 .arg(i / 60 % 60, 2, 10, QChar('0'))
                                 .arg(i % 60, 2, 10, QChar('0')) +
                             QChar(1) + "K9ZZ" + QChar(1) + "20m" + QChar(1) + "CW";
-        ASSERT_TRUE(Forge(s1, p, s0, Msg(16, entry(800000 + i, key))));
+        return Msg(16, entry(800000 + i, key));
+    };
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_TRUE(Forge(s1, p, s0, forged(i)));
         if (i % 50 == 49)
             QThread::msleep(50);
+        if (i >= 20500 && i % 500 == 499 && WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 5000))
+            break;
     }
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 120000)) << Diag();
     EXPECT_EQ(P(0).StateValue("marks"), 20000); // S1's own deletion among them
