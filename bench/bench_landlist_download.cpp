@@ -10,6 +10,9 @@
 //   landlist_download_unannounced_peak_mb   highest resident memory during the endless body
 //   landlist_download_unannounced_after_mb  resident memory once it was refused
 //   landlist_download_worst_growth_mb       the largest peak above the idle figure (goal: a few MB)
+//   landlist_endless_header_peak_rss_mb     highest resident memory during a header line without end
+//   landlist_endless_header_after_mb        resident memory a second after it was refused
+//   landlist_endless_header_seconds         how long it took to be refused
 
 #include "landlist/core/DxCallList.h"
 #include "landlist/core/HttpClient.h"
@@ -67,6 +70,14 @@ void Serve(int fd) {
         head += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
         SendAll(fd, head.data(), head.size());
         SendAll(fd, body.data(), body.size());
+        return;
+    }
+    if (request.find("GET /endless-header ") == 0) {
+        const std::string status = "HTTP/1.1 200 OK\r\nX-Endless: ";
+        const std::string block(64 * 1024, 'a');
+        if (SendAll(fd, status.data(), status.size()))
+            while (SendAll(fd, block.data(), block.size())) {
+            }
         return;
     }
     if (request.find("GET /announced ") == 0)
@@ -191,6 +202,25 @@ int main(int argc, char **argv) {
             std::printf("landlist_download_%s_after_mb: %.1f\n", c.label, RssMb());
         }
         std::printf("landlist_download_worst_growth_mb: %.1f\n", worst);
+
+        ResetPeak();
+        QElapsedTimer took;
+        took.start();
+        const HttpReply endless = Download(*http, port, "/endless-header", nullptr);
+        const double seconds = double(took.elapsed()) / 1000.0;
+        if (endless.Answered() || endless.timedOut) {
+            std::fprintf(stderr, "the endless header was not refused (%s)\n", qPrintable(endless.error));
+            rc = 1;
+        }
+        const double peak = PeakMb();
+        // A second later: nothing more is read.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::printf("landlist_endless_header_peak_rss_mb: %.1f\n", peak);
+        std::printf("landlist_endless_header_after_mb: %.1f\n", RssMb());
+        std::printf("landlist_endless_header_seconds: %.2f\n", seconds);
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);

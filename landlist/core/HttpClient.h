@@ -49,10 +49,13 @@ public:
                       std::function<void(const HttpReply &)> done) = 0;
 };
 
-// The Qt Network client; a request that is not complete within timeoutMs (however slowly
-// the server keeps sending) fails as timed out. The network thread reads a reply no further
-// ahead than a small buffer, and a length announced above maxBytes is refused with the
-// headers, so a server that sends without end costs no memory beyond maxBytes.
+// The client over a TCP socket of its own per request (HTTP/1.1, "Connection: close"); a
+// request that is not complete within timeoutMs (however slowly the server keeps sending)
+// fails as timed out. The socket reads no further ahead than a small buffer, the reply's
+// header is bounded (HttpReplyReader::kMaxHead), a length announced above maxBytes is refused
+// with the headers, and a reply that ends in any way (complete, failed, too large, timed out)
+// drops its link at once: a server that sends without end costs no memory beyond maxBytes,
+// and nothing more is read after the end.
 std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs);
 
 } // namespace landlist

@@ -1,8 +1,9 @@
 // A hostile web server that pours as fast as the network takes it: its own thread with
 // blocking sockets on a free port of 127.0.0.1, so that it keeps sending whatever the
 // program's event loop does. Each connection gets the status line, an announced length
-// (or none) and then list lines without end, until the client goes away. sent() counts
-// the body bytes the client's side of the connection took in.
+// (or none) and then list lines without end, until the client goes away; or a header line
+// without end. sent() counts the bytes after the head (or of the endless header) that the
+// client's side of the connection took in.
 #pragma once
 
 #include <QString>
@@ -21,8 +22,10 @@ namespace landlisttest {
 
 class FastHostileServer {
 public:
-    // announced < 0: no Content-Length.
-    explicit FastHostileServer(long long announced) : announced_(announced) {
+    // announced < 0: no Content-Length. endlessHeader: after the status line a header line
+    // without end (64 kB blocks of "a"), counted by sent().
+    explicit FastHostileServer(long long announced, bool endlessHeader = false)
+        : announced_(announced), endlessHeader_(endlessHeader) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -91,6 +94,14 @@ private:
                 return;
             request.append(buf, size_t(r));
         }
+        if (endlessHeader_) {
+            const std::string status = "HTTP/1.1 200 OK\r\nX-Endless: ";
+            const std::string block(64 * 1024, 'a');
+            if (SendAll(fd, status.data(), status.size(), false))
+                while (SendAll(fd, block.data(), block.size(), true)) {
+                }
+            return;
+        }
         std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
         if (announced_ >= 0)
             head += "Content-Length: " + std::to_string(announced_) + "\r\n";
@@ -120,6 +131,7 @@ private:
     }
 
     long long announced_;
+    bool endlessHeader_;
     int listener_ = -1;
     quint16 port_ = 0;
     std::thread thread_;

@@ -3,11 +3,13 @@
 // in no more than the list's size limit and a small read buffer. The memory figures are
 // bench_landlist_download's.
 #include "tests/landlist/FastHostileServer.h"
+#include "tests/landlist/HttpStandIn.h"
 
 #include "landlist/core/DxCallList.h"
 #include "landlist/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <optional>
@@ -51,6 +53,56 @@ TEST(HostileDownload, HugeRepliesAreRefusedWithoutBeingTakenIn) {
         }
         EXPECT_LT(server.sent(), kInFlight);
     }
+}
+
+// A header line without end: the reply fails as soon as the head passes its bound, long before
+// the time-out, and its link is dropped: the server can hand over nothing more.
+TEST(HostileDownload, AHeaderWithoutEndIsRefusedAndNothingMoreIsRead) {
+    landlisttest::FastHostileServer server(-1, true);
+    ASSERT_TRUE(server.Listening());
+    auto http = MakeHttpClient(60000);
+    HttpRequest request;
+    request.url = DxCallList::Url(server.Host(), DxCallList::kListPath);
+    request.maxBytes = DxCallList::kMaxListBytes;
+    qint64 handed = 0;
+    request.received = [&handed](const QByteArray &piece) { handed += piece.size(); };
+    std::optional<HttpReply> reply;
+    QElapsedTimer took;
+    took.start();
+    http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
+    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 60000));
+    EXPECT_LT(took.elapsed(), 30000); // not the time-out
+    EXPECT_FALSE(reply->Answered());
+    EXPECT_EQ(reply->error, "the reply's header is too long");
+    EXPECT_EQ(handed, 0);
+    // What the sockets' buffers held at the end, and then nothing more.
+    const long long atEnd = server.sent();
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_LT(server.sent() - atEnd, 8ll << 20);
+    const long long later = server.sent();
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(server.sent(), later);
+}
+
+// A server that keeps sending, slowly: at the time-out the reply is aborted, its link dropped,
+// and nothing more is taken from the server.
+TEST(HostileDownload, AfterTheTimeOutNothingMoreIsRead) {
+    landlisttest::HttpStandIn server;
+    server.trickleMs = 20;
+    server.announced = 100000;
+    auto http = MakeHttpClient(1000);
+    HttpRequest request;
+    request.url = DxCallList::Url(server.Host(), DxCallList::kListPath);
+    std::optional<HttpReply> reply;
+    http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
+    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 10000));
+    EXPECT_TRUE(reply->timedOut);
+    EXPECT_EQ(reply->error, "the server did not send it all within 1 s");
+    EXPECT_GT(server.streamed, 0);
+    PumpUntil([] { return false; }, 500);
+    const qint64 later = server.streamed;
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(server.streamed, later);
 }
 
 } // namespace
