@@ -5,8 +5,16 @@
 //   xmlrpc_reply_parse_us     one poll reply as fldigi sends it (HTTP header, rx.get_data with
 //                             40 decoded characters in base64) read, parsed and turned into text
 //                             (median of 50 batches of 200)
+//   rx_flood_start_rss_mb     the logger's resident memory (main window offscreen, RTTY through
+//                             the modem bridge) before the flood below
+//   rx_flood_peak_rss_mb      its peak while a stand-in modem answers every 200 ms poll with
+//                             400,000 received characters for 20 s (about 40 million in all)
+//   rx_flood_end_rss_mb       its resident memory after the flood
+//   rx_flood_received_mchars  the characters received, in millions
 // Details go to the error output.
 
+#include "bench/BenchApp.h"
+#include "tarvik/digital/FldigiBridge.h"
 #include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/Spectrum.h"
 #include "tarvik/digital/SpectrumFft.h"
@@ -16,6 +24,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <cmath>
@@ -131,12 +141,116 @@ double XmlRpcReplyParseUs() {
     return us[us.size() / 2];
 }
 
+// A modem on 127.0.0.1 that answers rx.get_data with `chars` received characters (lines of
+// calls, in base64 as fldigi sends them) and every other call with an empty text.
+class FloodModem : public QObject {
+public:
+    FloodModem(int chars = kChars) {
+        QByteArray text;
+        for (int i = 0; text.size() < chars; ++i)
+            text += (i % 2 ? "TU 599 14 " : "CQ TEST DE ") + Call(i % 5000).toLatin1() + "\n";
+        text.truncate(chars);
+        rx_ = Reply("<base64>" + text.toBase64() + "</base64>");
+        empty_ = Reply("<string></string>");
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    static constexpr int kChars = 400000;
+    int Port() const { return server_.serverPort(); }
+    qint64 sent = 0; // received characters handed out
+
+private:
+    static QByteArray Reply(const QByteArray &value) {
+        const QByteArray body = "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + value +
+                                "</value></param></params></methodResponse>";
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    void Read(QTcpSocket *s) {
+        QByteArray &in = in_[s];
+        in += s->readAll();
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end < 0 || !in.contains("</methodCall>"))
+            return;
+        const bool rx = in.contains("<methodName>rx.get_data</methodName>");
+        in_.erase(s);
+        if (rx)
+            sent += kChars;
+        s->write(rx ? rx_ : empty_);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QByteArray rx_, empty_;
+    std::map<QTcpSocket *, QByteArray> in_;
+};
+
+// The logger's peak memory (VmHWM) in MB.
+double PeakMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// The second process: the logger on the log, RTTY through the modem bridge to the flood.
+int RxFlood(int argc, char **argv, const QString &logPath) {
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok()) {
+        std::fprintf(stderr, "the logger did not open %s\n", qPrintable(logPath));
+        return 1;
+    }
+    FloodModem modem;
+    WinMain &w = logger.Window();
+    w.SetModemBridge(std::make_unique<digital::FldigiBridge>(QStringLiteral("127.0.0.1"), modem.Port()));
+    w.State().digital.RTTYSavedInterface = 3;
+    w.SelectMode(2); // RTTY
+    bench::Logger::Idle(1000);
+    const double start = bench::ResidentMb();
+    double peak = start;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        bench::Logger::Idle(250);
+        peak = std::max(peak, bench::ResidentMb());
+    }
+    peak = std::max(peak, PeakMb());
+    std::fprintf(stderr, "rx flood: %lld characters received, %lld in the text area\n",
+                 static_cast<long long>(modem.sent), static_cast<long long>(w.EditRTTY->Text().size()));
+    std::printf("rx_flood_start_rss_mb: %.1f\n", start);
+    std::printf("rx_flood_peak_rss_mb: %.1f\n", peak);
+    std::printf("rx_flood_end_rss_mb: %.1f\n", bench::ResidentMb());
+    std::printf("rx_flood_received_mchars: %.1f\n", static_cast<double>(modem.sent) / 1e6);
+    return modem.sent > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--rx-flood")
+        return RxFlood(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     std::printf("digital_pickup_ms: %.3f\n", PickupMs());
     std::printf("digital_spectrum_line_us: %.1f\n", SpectrumLineUs());
     std::printf("xmlrpc_reply_parse_us: %.2f\n", XmlRpcReplyParseUs());
+    QTemporaryDir dir;
+    const QString log = dir.filePath("rtty.rsd");
+    if (!bench::MakeContestLog(log, kWWDX, 100))
+        return 1;
+    const std::map<QString, double> flood = bench::RunSelf({"--rx-flood", log});
+    for (const char *label : {"rx_flood_start_rss_mb", "rx_flood_peak_rss_mb", "rx_flood_end_rss_mb",
+                              "rx_flood_received_mchars"}) {
+        if (!flood.count(label))
+            return 1;
+        std::printf("%s: %.1f\n", label, flood.at(label));
+    }
     return 0;
 }

@@ -374,6 +374,17 @@ QString TextArea::Text() const {
 }
 
 namespace {
+// What code writes into a text area (text, appends, replaced selection, formats) keeps no
+// undo history and ends what there was, as setting the text does: off, the document also
+// lets go of the text it held only for undoing, so an area that code appends to and cuts
+// back holds only its text, whatever went through it.
+template <class Change> void Unrecorded(QTextDocument *doc, Change change) {
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    change();
+    doc->setUndoRedoEnabled(undo);
+}
+
 QString Normalise(QString t) {
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
@@ -386,9 +397,11 @@ void TextArea::SetText(const QString &t) {
 }
 
 void TextArea::AppendText(const QString &t) {
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(Normalise(t));
+    Unrecorded(document(), [&] {
+        QTextCursor c(document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(Normalise(t));
+    });
 }
 
 namespace {
@@ -403,25 +416,26 @@ QTextCharFormat RunFormat(const QColor &color, bool bold, double size) {
 } // namespace
 
 void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, double size) {
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(Normalise(t), RunFormat(color, bold, size));
+    Unrecorded(document(), [&] {
+        QTextCursor c(document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(Normalise(t), RunFormat(color, bold, size));
+    });
 }
 
 void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
-    // As SetText does, the new text starts a new undo history and the cursor at its start.
-    const bool undo = document()->isUndoRedoEnabled();
-    document()->setUndoRedoEnabled(false);
-    QTextCursor c(document());
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.removeSelectedText();
-    c.setBlockFormat(QTextBlockFormat());
-    c.setCharFormat(QTextCharFormat());
-    for (const Run &r : runs)
-        c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
-    c.endEditBlock();
-    document()->setUndoRedoEnabled(undo);
+    // As SetText does, the cursor goes to the new text's start.
+    Unrecorded(document(), [&] {
+        QTextCursor c(document());
+        c.beginEditBlock();
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        c.setBlockFormat(QTextBlockFormat());
+        c.setCharFormat(QTextCharFormat());
+        for (const Run &r : runs)
+            c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
+        c.endEditBlock();
+    });
     setTextCursor(QTextCursor(document()));
 }
 
@@ -453,11 +467,15 @@ std::vector<TextArea::Run> TextArea::StyledRuns() const {
 
 void TextArea::SetAlignment(int a) {
     align_ = a;
-    QTextCursor c(document());
-    c.select(QTextCursor::Document);
-    QTextBlockFormat bf;
-    bf.setAlignment(a == AlignCenter ? Qt::AlignHCenter : a == AlignRight ? Qt::AlignRight : Qt::AlignLeft);
-    c.mergeBlockFormat(bf);
+    Unrecorded(document(), [&] {
+        QTextCursor c(document());
+        c.select(QTextCursor::Document);
+        QTextBlockFormat bf;
+        bf.setAlignment(a == AlignCenter  ? Qt::AlignHCenter
+                        : a == AlignRight ? Qt::AlignRight
+                                          : Qt::AlignLeft);
+        c.mergeBlockFormat(bf);
+    });
 }
 
 int TextArea::SelStart() const {
@@ -483,23 +501,23 @@ QString TextArea::SelText() const {
 }
 void TextArea::SetSelText(const QString &t) {
     QTextCursor c = textCursor();
-    c.insertText(Normalise(t));
+    Unrecorded(document(), [&] { c.insertText(Normalise(t)); });
     setTextCursor(c);
 }
 void TextArea::SetSelTextColor(const QColor &col) {
     QTextCharFormat f;
     f.setForeground(col);
-    textCursor().mergeCharFormat(f);
+    Unrecorded(document(), [&] { textCursor().mergeCharFormat(f); });
 }
 void TextArea::SetSelBold(bool on) {
     QTextCharFormat f;
     f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    textCursor().mergeCharFormat(f);
+    Unrecorded(document(), [&] { textCursor().mergeCharFormat(f); });
 }
 void TextArea::SetSelTextSize(double px) {
     QTextCharFormat f;
     f.setProperty(QTextFormat::FontPixelSize, int(px + 0.5));
-    textCursor().mergeCharFormat(f);
+    Unrecorded(document(), [&] { textCursor().mergeCharFormat(f); });
 }
 int TextArea::ScrollPosition() const {
     QTextCursor c = cursorForPosition(QPoint(0, 0));

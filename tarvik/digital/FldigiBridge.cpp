@@ -81,9 +81,14 @@ void FldigiBridge::SendNext() {
                                        const std::vector<RpcCall> calls =
                                            tuning_.Again(ok ? xmlrpc::Text(v) : QString());
                                        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-                                           queue_.push_front(Pending_{it->method, it->params, nullptr});
+                                           queue_.push_front(Pending_{it->method, it->params, nullptr, true});
                                    },
                                    true});
+        // A stop it missed before that: what the operator stopped stays stopped.
+        if (stopOwed_) {
+            queue_.push_front(Pending_{QStringLiteral("main.abort"), {}, nullptr, true});
+            queue_.push_front(Pending_{QStringLiteral("text.clear_tx"), {}, nullptr, true});
+        }
     }
     current_ = std::make_unique<Pending_>(std::move(queue_.front()));
     queue_.pop_front();
@@ -153,7 +158,11 @@ void FldigiBridge::Finish(bool reached, const QVariant &value, bool ok) {
     in_.clear();
     std::unique_ptr<Pending_> done = std::move(current_);
     finishing_ = true; // calls made by the callbacks wait until the set-up is queued
-    if (done && done->probe && !reached) {
+    if (done && !reached)
+        Lost(*done);
+    else if (done && done->method == QLatin1String("main.abort"))
+        stopOwed_ = false;
+    if (!answering_ && !reached) {
         DropWaiting(); // still silent: what waits would only time out in turn
     } else {
         Answered(reached);
@@ -164,12 +173,20 @@ void FldigiBridge::Finish(bool reached, const QVariant &value, bool ok) {
     SendNext();
 }
 
+void FldigiBridge::Lost(const Pending_ &call) {
+    if (call.method == QLatin1String("text.clear_tx") || call.method == QLatin1String("main.abort") ||
+        call.method == QLatin1String("main.rx"))
+        stopOwed_ = true;
+}
+
 void FldigiBridge::DropWaiting() {
     std::deque<Pending_> dropped;
     dropped.swap(queue_);
-    for (Pending_ &p : dropped)
-        if (p.done && !p.probe)
+    for (Pending_ &p : dropped) {
+        Lost(p);
+        if (p.done && !p.setUp)
             p.done(QVariant(), false);
+    }
 }
 
 void FldigiBridge::Answered(bool ok) {

@@ -6,8 +6,10 @@
 // not answer is said once through `Status`, and again once it answers; its waiting
 // calls get empty results. After a silence fldigi may have started afresh, so before
 // any other call goes out it is asked for its mode and given the mode, carriers, lock
-// and reverse switch the logger had set. Operations fldigi has no counterpart for do
-// nothing (results: empty text). Spectrum lines come from a SpectrumSource when set.
+// and reverse switch the logger had set. A stop (flush, abort, receive) that did not
+// reach it comes first of all: it is brought to receive before it is asked anything.
+// Operations fldigi has no counterpart for do nothing (results: empty text). Spectrum
+// lines come from a SpectrumSource when set.
 
 #include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
@@ -81,7 +83,7 @@ private:
         QString method;
         QVariantList params;
         std::function<void(const QVariant &value, bool ok)> done;
-        bool probe = false; // the question that opens the set-up after a silence
+        bool setUp = false; // sent by the bridge after a silence: no caller waits for it
     };
     void Enqueue(const QString &method, QVariantList params = {},
                  std::function<void(const QVariant &, bool)> done = nullptr);
@@ -93,6 +95,8 @@ private:
     void Finish(bool reached, const QVariant &value, bool ok);
     void Answered(bool ok);
     void DropWaiting();
+    // A call that did not reach fldigi: a stop among them is owed until an abort reaches it.
+    void Lost(const Pending_ &call);
     void ReadCarrier(int offset, TextDone done);
     bool TonesFor(bool psk) const;
 
@@ -101,6 +105,7 @@ private:
     int timeoutMs_ = 1500;
     bool answering_ = true;
     bool finishing_ = false;
+    bool stopOwed_ = false;
     SpectrumSource *spectrum_ = nullptr;
     QTimer *timer_;
     std::deque<Pending_> queue_;

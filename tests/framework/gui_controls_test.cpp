@@ -4,6 +4,8 @@
 #include <QValidator>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(GuiTextField, TextChangeRunsNestedInsideTheWrite) {
@@ -314,6 +316,55 @@ TEST(GuiTextArea, StyledRunsSetAtOnce) {
     }
     EXPECT_EQ(t.SelStart(), 0);
     EXPECT_FALSE(t.document()->isUndoAvailable());
+}
+
+// What code writes keeps no undo history, so an area that code appends to and cuts back
+// holds only its text; what the operator types stays undoable until code writes.
+TEST(GuiTextArea, CodeChangesKeepNoUndoHistory) {
+    const struct {
+        const char *what;
+        std::function<void(fw::TextArea &)> change;
+    } cases[] = {
+        {"AppendText", [](fw::TextArea &t) { t.AppendText("RYRY "); }},
+        {"AppendStyled", [](fw::TextArea &t) { t.AppendStyled("CQ ", Qt::red, true, 14); }},
+        {"SetSelText", [](fw::TextArea &t) { t.SetSelText("DE "); }},
+        {"SetSelTextColor", [](fw::TextArea &t) { t.SetSelTextColor(Qt::green); }},
+        {"SetSelBold", [](fw::TextArea &t) { t.SetSelBold(true); }},
+        {"SetSelTextSize", [](fw::TextArea &t) { t.SetSelTextSize(18); }},
+        {"SetAlignment", [](fw::TextArea &t) { t.SetAlignment(fw::AlignCenter); }},
+        {"SetText", [](fw::TextArea &t) { t.SetText("new"); }},
+    };
+    for (const auto &c : cases) {
+        fw::Window w;
+        fw::TextArea t(&w, 0, 0, 200, 100);
+        t.SetText("CQ TEST");
+        t.SetSelStart(3);
+        t.SetSelLength(4);
+        c.change(t);
+        EXPECT_FALSE(t.document()->isUndoAvailable()) << c.what;
+        // Typing is undoable, up to the next change made by code.
+        t.SetSelStart(0);
+        t.TypeText("K");
+        EXPECT_TRUE(t.document()->isUndoAvailable()) << c.what;
+        c.change(t);
+        EXPECT_FALSE(t.document()->isUndoAvailable()) << c.what;
+        EXPECT_TRUE(t.document()->isUndoRedoEnabled()) << c.what;
+    }
+    // A flood appended, coloured and cut back to its last 1,000 characters.
+    fw::Window w;
+    fw::TextArea t(&w, 0, 0, 200, 100);
+    const QString block = QString(9999, 'R') + "\n";
+    for (int i = 0; i < 100; ++i) {
+        t.AppendStyled(block, QColor(230, 230, 40));
+        t.SetSelStart(5);
+        t.SetSelLength(5);
+        t.SetSelTextColor(Qt::red);
+        t.SetSelStart(0);
+        t.SetSelLength(static_cast<int>(t.Text().size()) - 1000);
+        t.SetSelText({});
+    }
+    EXPECT_EQ(t.Text().size(), 1000);
+    EXPECT_EQ(t.document()->availableUndoSteps(), 0);
 }
 
 TEST(GuiTextArea, MaskUpperCasesAndLimitsTyping) {

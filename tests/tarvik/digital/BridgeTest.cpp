@@ -398,3 +398,74 @@ TEST(Bridge, NothingListeningIsReported) {
     EXPECT_EQ(got, "");
     EXPECT_EQ(status.size(), 1);
 }
+
+// Escape (or a return to receive) that a frozen modem never got: once it answers again it
+// is brought to receive before anything else, so what the operator stopped stays stopped.
+// A stop that reached it, or none at all, adds nothing to the set-up.
+TEST_F(BridgeTest, AStopTheSilentModemMissedComesFirstWhenItAnswers) {
+    const QStringList setUp = {"modem.get_name()", "main.set_lock(boolean:0)", "modem.set_carrier(i4:2210)",
+                               "rx.get_data()"};
+    const QStringList stop = {"text.clear_tx()", "main.abort()"};
+    const struct {
+        const char *what;
+        std::function<void(FldigiBridge &)> whileSilent;
+        bool owed;
+    } cases[] = {
+        {"Escape after the silence was found",
+         [](FldigiBridge &b) {
+             b.PollTextCocoa("RTTY", nullptr);
+             ASSERT_TRUE(testsupport::PumpUntil([&] { return !b.Answering(); }, 5000));
+             b.FlushCocoa("RTTY");
+         },
+         true},
+        {"Escape waiting behind a call that times out",
+         [](FldigiBridge &b) {
+             b.PollTextCocoa("RTTY", nullptr);
+             b.FlushCocoa("RTTY");
+         },
+         true},
+        {"receive command lost", [](FldigiBridge &b) { b.RXCocoa("RTTY"); }, true},
+        {"Escape reached it before the silence",
+         [this](FldigiBridge &b) {
+             server.mode = XmlRpcStandIn::Mode::Answer;
+             b.FlushCocoa("RTTY");
+             ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+             server.mode = XmlRpcStandIn::Mode::Silent;
+             b.PollTextCocoa("RTTY", nullptr);
+         },
+         false},
+        {"no stop at all", [](FldigiBridge &b) { b.PollTextCocoa("RTTY", nullptr); }, false},
+    };
+    server.answers["modem.get_name"] = "<string>RTTY</string>";
+    for (const auto &c : cases) {
+        server.mode = XmlRpcStandIn::Mode::Answer;
+        FldigiBridge b("127.0.0.1", server.Port());
+        b.SetTimeoutMs(300);
+        b.InitCocoaModem("RTTY");
+        b.SetTonesCocoModem("high");
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+        server.mode = XmlRpcStandIn::Mode::Silent;
+        c.whileSilent(b);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        ASSERT_FALSE(b.Answering()) << c.what;
+        // Still silent: the stop stays owed through another failed attempt.
+        b.PollTextCocoa("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+
+        server.mode = XmlRpcStandIn::Mode::Answer;
+        server.calls.clear();
+        b.PollTextCocoa("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        EXPECT_EQ(Seen(server), c.owed ? stop + setUp : setUp) << c.what;
+        EXPECT_TRUE(b.Answering()) << c.what;
+        // Owed once: the next silence and answer sets it up without a stop.
+        server.mode = XmlRpcStandIn::Mode::Silent;
+        b.PollTextCocoa("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        server.mode = XmlRpcStandIn::Mode::Answer;
+        server.calls.clear();
+        b.PollTextCocoa("RTTY", nullptr);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        EXPECT_EQ(Seen(server), setUp) << c.what;
+    }
+}

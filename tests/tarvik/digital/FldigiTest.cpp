@@ -7,6 +7,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using namespace tarvik::digital;
 
@@ -110,8 +113,30 @@ protected:
                                      fldigi.readAll().right(400).toStdString());
     }
     void TearDown() override {
+        Freeze(false);
         StopProcess(fldigi);
         StopProcess(xvfb);
+    }
+    // fldigi stops answering (SIGSTOP) or goes on (SIGCONT).
+    void Freeze(bool on) {
+        if (fldigi.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(fldigi.processId()), on ? SIGSTOP : SIGCONT);
+    }
+    // The logger's 200 ms poll for ms, or until `until` holds; whether it held.
+    static bool Poll(
+        FldigiBridge &bridge, int ms, const std::function<bool()> &until = [] { return false; }) {
+        QElapsedTimer next;
+        next.start();
+        return testsupport::PumpUntil(
+            [&] {
+                if (next.elapsed() >= 200 && bridge.Pending() == 0) {
+                    next.restart();
+                    bridge.PollTextCocoa("RTTY", nullptr);
+                    bridge.ReadEcho("RTTY", nullptr);
+                }
+                return until();
+            },
+            ms);
     }
     // Waits until the bridge has answered everything asked.
     static bool Drain(FldigiBridge &bridge, int ms = 5000) {
@@ -231,4 +256,34 @@ TEST_F(FldigiTest, RestartedFldigiIsSetUpAgainBeforeTheNextMessage) {
     EXPECT_EQ(AskUntil(port, "main.get_lock", "1"), "1");
     ASSERT_EQ(status.size(), 2);
     EXPECT_EQ(status[1], "The modem program answers again");
+}
+
+// F2 on RTTY, fldigi freezes 1.5 s into the text, Escape 3 s later, fldigi answers again
+// later still: the Escape it never got is given first, and it does not send the rest.
+TEST_F(FldigiTest, EscapeDuringAFreezeStaysWhenFldigiAnswersAgain) {
+    FldigiBridge bridge("127.0.0.1", port);
+    bridge.InitCocoaModem("RTTY");
+    bridge.SetRxTones(2125, 2295);
+    ASSERT_TRUE(Drain(bridge));
+    ASSERT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    // About 45 s of RTTY.
+    QString text;
+    while (text.size() < 300)
+        text += "CQ TEST SM5ZZZ ";
+    bridge.SendTextCocoa("RTTY", text);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Ask(port, "main.get_trx_state") == "TX"; }, 10000));
+    Poll(bridge, 1500);
+    Freeze(true);
+    Poll(bridge, 3000);
+    bridge.FlushCocoa("RTTY"); // Escape
+    ASSERT_TRUE(Poll(bridge, 15000, [&] { return !bridge.Answering(); }));
+    Poll(bridge, 3000);
+    ASSERT_FALSE(bridge.Answering());
+    Freeze(false);
+    ASSERT_TRUE(Poll(bridge, 15000, [&] { return bridge.Answering(); }));
+    // Receive long before the text would have ended.
+    EXPECT_TRUE(Poll(bridge, 10000,
+                     [&] { return bridge.Pending() == 0 && Ask(port, "main.get_trx_state") == "RX"; }));
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    EXPECT_EQ(AskUntil(port, "modem.get_carrier", "2210"), "2210");
 }

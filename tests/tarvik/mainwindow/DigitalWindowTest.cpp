@@ -213,6 +213,8 @@ TEST_F(DigitalWindowTest, ReceivedTextStaysBounded) {
         w->TimerCocoaPoll_Action();
     }
     EXPECT_LE(w->EditRTTY->Text().size(), tarvik::digital::kMaxReceivedChars);
+    // Nothing of what was cut back is kept for undoing.
+    EXPECT_EQ(w->EditRTTY->document()->availableUndoSteps(), 0);
 }
 
 TEST_F(DigitalWindowTest, SpectrumAndTuning) {
