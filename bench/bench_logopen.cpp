@@ -1,0 +1,80 @@
+// Opening a 50,000-QSO WPX log of made-up traffic (calls from MASTER.SCP), as the logger does at
+// start: the open with its schema check, and SQLite's quick check of the file's pages. Prints:
+//   log_open_ms         median time of the open without the quick check
+//   log_quick_check_ms  median time of the quick check on the open log
+// Details go to the error output.
+
+#include "bench/BenchLog.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/LogCheck.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace contesttest;
+using namespace tarvik;
+
+namespace {
+
+double Ms(const QElapsedTimer &t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList calls = bench::LoadCountriesAndCalls(kWPX);
+    if (calls.isEmpty())
+        return 1;
+
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("bench.rsd");
+    if (!DBModul::CreateLogFile(logPath, kWPX, {}))
+        return 1;
+    {
+        auto db = DBModul::OpenLog(logPath);
+        Scoring filler;
+        if (!db || !filler.Open(*db, bench::Station(kWPX)) || !bench::FillLog(*db, filler, calls))
+            return 1;
+        filler.Close();
+        db->Close();
+    }
+
+    std::vector<double> open, check;
+    for (int run = 0; run < 15; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QString problem;
+        auto db = DBModul::OpenLog(logPath, &problem);
+        open.push_back(Ms(t));
+        if (!db) {
+            std::fprintf(stderr, "the log did not open: %s\n", qPrintable(problem));
+            return 1;
+        }
+        t.restart();
+        const QString found = DBModul::DamageFound(*db);
+        check.push_back(Ms(t));
+        if (!found.isEmpty()) {
+            std::fprintf(stderr, "the quick check found: %s\n", qPrintable(found));
+            return 1;
+        }
+        db->Close();
+    }
+    std::fprintf(stderr,
+                 "log of %d QSOs, %.1f MB; open: median %.1f ms; quick check: median %.1f ms, first %.1f ms, "
+                 "slowest %.1f ms\n",
+                 bench::kLogSize, double(QFileInfo(logPath).size()) / 1e6, bench::Median(open),
+                 bench::Median(check), check.front(), *std::max_element(check.begin(), check.end()));
+    std::printf("log_open_ms: %.1f\n", bench::Median(open));
+    std::printf("log_quick_check_ms: %.1f\n", bench::Median(check));
+    return 0;
+}
