@@ -3,6 +3,7 @@
 // and after the option is switched off and on again from the menu.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "framework/core/EventLoop.h"
 #include "framework/gui/Menu.h"
 
 #include <QMenu>
@@ -58,14 +59,17 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         fw::MenuBar &bar = fw::MenuBar::Instance();
+        fw::Menu *log = bar.FindMenu("StartupLogMenu");
+        if (!log)
+            log = bar.AddMenu("StartupLogMenu", "Log");
         if (!bar.Item("LogShowMacroButtons"))
-            bar.AddMenu("StartupLogMenu", "Log")->Append("LogShowMacroButtons", "Show Macro Buttons");
+            log->Append("LogShowMacroButtons", "Show Macro Buttons");
         Seed();
     }
     void TearDown() override {
         StartupTest::TearDown();
         if (fw::Menu *m = fw::MenuBar::Instance().FindMenu("StartupLogMenu"))
-            m->RemoveAll();
+            m->RemoveAll(); // later windows keep the mark of their own
     }
 };
 

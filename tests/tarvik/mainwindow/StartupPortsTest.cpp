@@ -3,6 +3,8 @@
 // window at once and it is logged.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
+#include "framework/core/EventLoop.h"
+
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -65,7 +67,7 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         // No box: every one would hold the window until answered (and is a script error here).
         EXPECT_EQ(Messages(), QStringList());
         EXPECT_EQ(w.Entry().StaticStatus->Text(), c.told);
-        ASSERT_TRUE(w.Entry().EditCall->HasFocus());
+        ASSERT_EQ(w.focusWidget(), w.Entry().EditCall->Widget()); // where the keys go
 
         QWindow *window = w.windowHandle();
         ASSERT_NE(window, nullptr);
@@ -73,6 +75,7 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         QTest::keyClick(window, Qt::Key_Space);
         Keys(window, "123");
         QTest::keyClick(window, Qt::Key_Return);
+        fw::DoEvents(0);
         fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT callsign, numrx FROM logbook");
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(rs.Field(0).StringValue(), "DL1ABC");
