@@ -281,9 +281,6 @@ public:
         over->installEventFilter(this);
     }
 
-    static bool Exposed(QWidget *w) {
-        return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-    }
     // Raised and activated, so that the keys go to it.
     static void Present(QWidget *box) {
         box->show();
@@ -293,20 +290,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show && watched == over_ && over_->windowHandle()) {
+        if (event->type() == QEvent::Show && watched == over_) {
             over_->removeEventFilter(this);
-            if (Exposed(over_))
-                PresentSoon();
-            else
-                over_->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && over_ && Exposed(over_)) {
-            watched->removeEventFilter(this);
             PresentSoon();
         }
         return QObject::eventFilter(watched, event);
     }
 
-    // After the window's own handling of the event.
+    // Once the window's showing is done (the event comes before), so that the box is
+    // mapped after it and stands above it.
     void PresentSoon() {
         QPointer<QWidget> box = box_;
         QTimer::singleShot(0, box_.data(), [box] {

@@ -60,14 +60,16 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         SCOPED_TRACE(c.device);
         const QString log =
             MakeLog(QString("%1.rsd").arg(c.device), 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+        QFile::remove(PrefsPath()); // only this device
         WritePrefs(log, c.prefs);
         WinMain &w = WinMain::Instance();
         fw::DoEvents(0);
 
         // No box: every one would hold the window until answered (and is a script error here).
         EXPECT_EQ(Messages(), QStringList());
-        EXPECT_EQ(w.Entry().StaticStatus->Text(), c.told);
-        ASSERT_EQ(w.focusWidget(), w.Entry().EditCall->Widget()); // where the keys go
+        EXPECT_EQ(w.State().entry.status, c.told);
+        EXPECT_TRUE(w.Entry().StaticStatus->Text().endsWith(": no such device")); // the path may be cut short
+        ASSERT_EQ(w.focusWidget(), w.Entry().EditCall->Widget());                 // where the keys go
 
         QWindow *window = w.windowHandle();
         ASSERT_NE(window, nullptr);
