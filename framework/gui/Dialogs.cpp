@@ -8,7 +8,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <deque>
 
 namespace fw {
@@ -269,6 +272,55 @@ void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString 
     }
 }
 
+// A window-modal box over a window not shown yet (one that tells something while it opens) waits
+// until that window is on the screen: shown before it, it would lie under the window and keep it
+// from input unseen.
+class InFrontOf : public QObject {
+public:
+    InFrontOf(QWidget *box, QWidget *over) : QObject(box), box_(box), over_(over) {
+        over->installEventFilter(this);
+    }
+
+    // Raised and activated, so that the keys go to it.
+    static void Present(QWidget *box) {
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched == over_) {
+            over_->removeEventFilter(this);
+            PresentSoon();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    // Once the window's showing is done (the event comes before), so that the box is
+    // mapped after it and stands above it.
+    void PresentSoon() {
+        QPointer<QWidget> box = box_;
+        QTimer::singleShot(0, box_.data(), [box] {
+            if (box)
+                Present(box);
+        });
+    }
+
+private:
+    QPointer<QWidget> box_;
+    QPointer<QWidget> over_;
+};
+
+void ShowInFront(QWidget *box, QWidget *over) {
+    QWidget *const window = over ? over->window() : nullptr;
+    if (!window || window->isVisible()) {
+        InFrontOf::Present(box);
+        return;
+    }
+    new InFrontOf(box, window);
+}
+
 } // namespace
 
 int MsgBox(const QString &text, int buttons, const QString &title) {
@@ -335,7 +387,7 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
         if (answered)
             answered(code);
     });
-    box->show();
+    ShowInFront(box, parent);
 }
 
 void MsgBoxAsync(const QString &text, Window *over) {

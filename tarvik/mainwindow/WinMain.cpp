@@ -114,9 +114,11 @@ const WinMain::ControlEntry *WinMain::FindControl(const QString &name, int index
     return nullptr;
 }
 
-// The operator cannot resize the window; only code changes its height.
+// The operator cannot resize the window; only code changes its height. With the macro-button
+// row shown it is never so low that the row is cut.
 void WinMain::SetWindowHeight(int height) {
-    height = std::clamp(height, kMinHeight, kMaxHeight);
+    const int least = macroRow_ ? std::max(kMinHeight, MainPanelLayout(true, false).height) : kMinHeight;
+    height = std::clamp(height, least, kMaxHeight);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(kWidth, height + ClientTop());
@@ -130,6 +132,9 @@ void WinMain::SetMacroRow(bool shown) {
     for (fw::BevelButton *b : BevelSendMacro.Members())
         b->SetVisible(shown);
     entry_->BevelLogQSO->SetVisible(shown);
+    macroRow_ = shown;
+    if (shown)
+        SetWindowHeight(Height()); // a window too low for the row grows
 }
 
 void WinMain::SetPanelLayout(bool macroRow, bool receivePanel) {

@@ -106,11 +106,13 @@ public:
     const std::vector<ControlEntry> &Inventory() const { return inventory_; }
     const ControlEntry *FindControl(const QString &name, int index = -1) const;
 
-    // The window's content height (518 to 32000). The operator cannot resize
-    // the window, and its width stays 776: code changes the height here.
+    // The window's content height (518 to 32000; at least 556 while the macro-button
+    // row shows, which keeps the row whole). The operator cannot resize the window,
+    // and its width stays 776: code changes the height here.
     void SetWindowHeight(int height);
     // The macro-button row shown or hidden, the receive panel placed below it
-    // (tops 526/586 or 556/616); the window's height is left as it is.
+    // (tops 526/586 or 556/616); the window's height is left as it is unless it is
+    // too low for the row.
     void SetMacroRow(bool shown);
     // The same, and the window's height for the row and the receive panel in
     // view or not (526, 556, 658, 688); EditRTTY shown with the panel.
@@ -527,6 +529,11 @@ private:
     TRCVR::LostPorts &LostDevices();
     void PortLost(int id, fw::SerialPort *port, const QString &reason);
     void RestartDevice(fw::SerialPort *port);
+    // At start a port that does not open (tried by its name) is told as a lost one and tried
+    // again: nothing waits for an answer. False later, when the caller tells it its own way.
+    bool LostAtStart(fw::SerialPort *port);
+    // A port's report in the status line.
+    void ShowLostPort(const QString &text);
     void StartRouterChannels();
     TRCVR::RigContext RigCommandContext() const;
     TRCVR::ReplyContext RigReplyContext();
@@ -615,6 +622,8 @@ private:
     std::unique_ptr<microHAM::Driver> router_;
     std::map<Lane, std::unique_ptr<TRCVR::StepRunner>> lanes_;
     std::unique_ptr<TRCVR::LostPorts> lostPorts_;
+    bool starting_ = false; // the start-up runs
+    bool macroRow_ = false; // the macro-button row shows
 
     std::unique_ptr<Scoring> scoring_;
     std::unique_ptr<CountryEditorLink> editorLink_;

@@ -33,7 +33,7 @@ void WinMain::InitCWPort() {
     Keyer->Close();
     if (!k.portName.isEmpty() && k.cwInterface == 1) {
         const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), k.portName);
-        if (device.isEmpty()) {
+        if (device.isEmpty() && !starting_) {
             fw::Beep();
             fw::MsgBoxAsync("Can't find port for CW: " + k.portName, this);
             state_.keyer.CWInterface = 0;
@@ -42,9 +42,10 @@ void WinMain::InitCWPort() {
         Keyer->SetDTR(k.dtr);
         Keyer->SetRTS(k.rts);
         Keyer->SetDTRFlow(k.useDTR);
-        if (!Keyer->Open(device)) {
+        if (!Keyer->Open(device.isEmpty() ? k.portName : device)) {
             fw::Beep();
-            fw::MsgBoxAsync("Can't open WinKey Port !!!", this);
+            if (!LostAtStart(Keyer))
+                fw::MsgBoxAsync("Can't open WinKey Port !!!", this);
             state_.keyer.CWInterface = 0;
             return;
         }
@@ -164,13 +165,16 @@ void WinMain::InitMicoHamPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), r.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBoxAsync("Can't find port for microHAM: " + r.portName, this);
-        return;
+        if (!starting_) {
+            fw::MsgBoxAsync("Can't find port for microHAM: " + r.portName, this);
+            return;
+        }
     }
     microKeyer->SetRateIndex(TRCVR::Router::kRateIndex);
     microKeyer->SetDTR(false);
-    if (!microKeyer->Open(device)) {
-        fw::MsgBoxAsync("Can't open port for microHAM !", this);
+    if (!microKeyer->Open(device.isEmpty() ? r.portName : device)) {
+        if (!LostAtStart(microKeyer))
+            fw::MsgBoxAsync("Can't open port for microHAM !", this);
         return;
     }
     for (const QByteArray &frame : TRCVR::Router::ProductRequest())

@@ -40,12 +40,25 @@ TRCVR::LostPorts &WinMain::LostDevices() {
     if (!lostPorts_)
         lostPorts_ = std::make_unique<TRCVR::LostPorts>(
             [this]() -> TRCVR::Clock & { return Rig().clock(); },
-            [this](const QString &text) { entry_->ShowStatus(text, kLostColour); },
+            [this](const QString &text) { ShowLostPort(text); },
             [this](const QString &text) { // unless something else is shown by now
                 if (state_.entry.status == text)
                     entry_->ShowStatus({});
             });
     return *lostPorts_;
+}
+
+bool WinMain::LostAtStart(fw::SerialPort *port) {
+    if (!starting_)
+        return false;
+    for (const SerialSpec &s : kSerialPorts)
+        if (this->*s.slot == port)
+            LostDevices().Lost(static_cast<int>(&s - kSerialPorts), port->PortName(), port->ErrorString());
+    return true;
+}
+
+void WinMain::ShowLostPort(const QString &text) {
+    entry_->ShowStatus(text, kLostColour);
 }
 
 void WinMain::RestartDevice(fw::SerialPort *port) {

@@ -113,9 +113,11 @@ void WinMain::InitTXPort() {
     const QString device = TRCVR::DeviceToOpen(TRCVR::SerialDevices(), s.portName);
     if (device.isEmpty()) {
         fw::Beep();
-        fw::MsgBoxAsync("Can't find port for TRCVR: " + s.portName, this);
-        rig.state.TRXType = 0;
-        return;
+        if (!starting_) {
+            fw::MsgBoxAsync("Can't find port for TRCVR: " + s.portName, this);
+            rig.state.TRXType = 0;
+            return;
+        }
     }
     rig.keyer.Release();
     rig.Cancel(); // commands for the port as it was set up
@@ -129,11 +131,12 @@ void WinMain::InitTXPort() {
     TX->SetDTR(s.dtr);
     TX->SetDTRFlow(s.useDTR);
     TX->SetCTSFlow(s.useCTS);
-    if (TX->Open(device)) {
+    if (TX->Open(device.isEmpty() ? s.portName : device)) {
         rig.state.TRXType = s.type;
     } else {
         rig.state.TRXType = 0;
-        fw::MsgBoxAsync("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString(), this);
+        if (!LostAtStart(TX))
+            fw::MsgBoxAsync("Can't open TRCVR Control Port " + device + ": " + TX->ErrorString(), this);
     }
 }
 

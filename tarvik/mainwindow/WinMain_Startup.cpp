@@ -8,6 +8,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/settings/OwnStation.h"
 #include "tarvik/settings/SettingsRules.h"
@@ -37,6 +38,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace tarvik {
@@ -202,6 +204,8 @@ void WinMain::Event_Open() {
 }
 
 void WinMain::StartupSequence() {
+    starting_ = true;
+    const auto started = qScopeGuard([this] { starting_ = false; });
     EnsureLogHost();
     // The files "beside the program" live in the user data folder, seeded from the shipped ones.
     fw::Paths::SeedDataFolder();
@@ -223,9 +227,11 @@ void WinMain::StartupSequence() {
         fw::MsgBox(UnreadablePreferencesMessage(PreferencesPath(), p.unreadableKeys));
     StaticStation->SetText("TX: " + state_.own.station);
     StaticOp->SetText("op: " + state_.own.op);
-    if (p.rttyPortMissing) {
+    if (p.rttyPortMissing) { // told as a lost port; the TNC is opened when RTTY starts
         fw::Beep();
-        fw::MsgBox("Can't find port for RTTY: " + state_.digital.RTTYSavedPort);
+        const QString &port = state_.digital.RTTYSavedPort;
+        ShowLostPort(port.isEmpty() ? QStringLiteral("TNC port lost: no port chosen")
+                                    : TRCVR::LostPorts::Message("TNC", port, "no such device"));
     }
     for (const auto &[item, on] : p.marks)
         SetMenuMark(item, on);

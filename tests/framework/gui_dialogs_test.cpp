@@ -2,7 +2,9 @@
 #include "framework/gui/Framework.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -132,6 +134,37 @@ TEST(GuiDialogs, WindowModalQuestionDoesNotHoldItsCaller) {
     EXPECT_EQ(answer, fw::AnswerOK);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.findChildren<QMessageBox *>().isEmpty());
+    w.Close();
+}
+
+// A window that tells something while it opens, before it is on the screen: the box waits for the
+// window and then stands in front of it, with the keyboard; shown first, it would lie under the
+// window and hold it unseen.
+TEST(GuiDialogs, AWindowModalBoxOverAWindowNotShownYetComesInFrontOfIt) {
+    fw::DialogScript::SetScripted(false);
+    struct Rescript {
+        ~Rescript() { fw::DialogScript::SetScripted(true); }
+    } rescript;
+    fw::Window w;
+    int answer = 0;
+    fw::MsgBoxAsync(
+        "Can't find port", fw::MsgBoxOK, [&](int a) { answer = a; }, {}, &w);
+    const QList<QMessageBox *> boxes = w.findChildren<QMessageBox *>();
+    ASSERT_EQ(boxes.size(), 1);
+    QMessageBox *box = boxes[0];
+    EXPECT_FALSE(box->isVisible());
+
+    w.Show();
+    EXPECT_FALSE(box->isVisible()); // not before the window
+    QElapsedTimer t;
+    t.start();
+    while (!(box->isVisible() && QApplication::activeWindow() == box) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), box);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    box->buttons().first()->click();
+    EXPECT_EQ(answer, fw::AnswerOK);
     w.Close();
 }
 
