@@ -365,7 +365,8 @@ bool MenuBar::EnabledItemOn(const QKeySequence &keys) {
     if (std::none_of(all.begin(), all.end(), [&](const MenuItem *it) { return it->keys_ == keys; }))
         return false;
     UpdateEnabled();
-    return std::any_of(all_.begin(), all_.end(),
+    const std::vector<MenuItem *> &now = AllItems(); // as the hooks left the bar
+    return std::any_of(now.begin(), now.end(),
                        [&](const MenuItem *it) { return it->enabled_ && it->keys_ == keys; });
 }
 
