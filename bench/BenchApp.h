@@ -193,10 +193,9 @@ public:
         return w.Entry().EditCall->Text().isEmpty() && w.State().lists.qsoCount == before + 1;
     }
 
-private:
-    static bool Prepare(const QTemporaryDir &home, const QString &logPath) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
+    // The preferences the logger starts with in TARVIK_HOME: the log at logPath and the
+    // band's frequencies; the data folder seeded. Also for the program itself (side by side).
+    static void WriteHome(const QString &logPath) {
         fw::Paths::SeedDataFolder();
         plist doc(fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist")));
         for (int n = 1; n <= 40; ++n)
@@ -204,6 +203,13 @@ private:
                                 DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
         doc.root->SetString(QStringLiteral("LogFileName"), logPath);
         doc.Save();
+    }
+
+private:
+    static bool Prepare(const QTemporaryDir &home, const QString &logPath) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("TARVIK_HOME", home.path().toLocal8Bit());
+        WriteHome(logPath);
         return true;
     }
 

@@ -8,6 +8,16 @@
 
 namespace fw {
 
+namespace {
+// A font the widget has already (the same attributes set on it) changes nothing.
+void ApplyFont(QWidget *w, const QFont &f) {
+    const QFont now = w->font();
+    if (f == now && f.resolveMask() == now.resolveMask())
+        return;
+    w->setFont(f);
+}
+} // namespace
+
 Control::Control(QWidget *self) : self_(self) {
     window_ = Window::Of(self->parentWidget());
     if (window_)
@@ -60,7 +70,7 @@ void Control::SetTextFont(const QString &family) {
         f.setFamily(QApplication::font().family());
     else
         f.setFamily(family);
-    self_->setFont(f);
+    ApplyFont(self_, f);
 }
 
 double Control::TextSize() const {
@@ -74,30 +84,35 @@ void Control::SetTextSize(double px) {
         f.setPixelSize(int(px + 0.5));
     else
         f.setPixelSize(QApplication::font().pixelSize() > 0 ? QApplication::font().pixelSize() : 12);
-    self_->setFont(f);
+    ApplyFont(self_, f);
 }
 
 void Control::SetBold(bool on) {
     QFont f = self_->font();
     f.setBold(on);
-    self_->setFont(f);
+    ApplyFont(self_, f);
 }
 void Control::SetItalic(bool on) {
     QFont f = self_->font();
     f.setItalic(on);
-    self_->setFont(f);
+    ApplyFont(self_, f);
 }
 void Control::SetUnderline(bool on) {
     QFont f = self_->font();
     f.setUnderline(on);
-    self_->setFont(f);
+    ApplyFont(self_, f);
 }
 
+// A colour set to what the control shows already changes nothing.
 void Control::SetTextColor(const QColor &c) {
+    if (c == textColor_)
+        return;
     textColor_ = c;
     ApplyColors();
 }
 void Control::SetBackColor(const QColor &c) {
+    if (c == backColor_)
+        return;
     backColor_ = c;
     ApplyColors();
 }

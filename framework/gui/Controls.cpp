@@ -256,10 +256,12 @@ void BevelButton::SetTextColor(const QColor &c) {
 void BevelButton::SetBackColor(const QColor &c) {
     Control::SetBackColor(c);
     setAutoFillBackground(c.isValid());
-    setStyleSheet(c.isValid()
-                      ? QString("QToolButton{background:%1;color:%2;border:1px solid #888;}")
-                            .arg(c.name(), textColor_.isValid() ? textColor_.name() : QString("black"))
-                      : QString());
+    const QString sheet =
+        c.isValid() ? QString("QToolButton{background:%1;color:%2;border:1px solid #888;}")
+                          .arg(c.name(), textColor_.isValid() ? textColor_.name() : QString("black"))
+                    : QString();
+    if (sheet != styleSheet()) // the same sheet again would restyle the button
+        setStyleSheet(sheet);
 }
 void BevelButton::SetIcon(const Picture &p) {
     setIcon(QIcon(QPixmap::fromImage(p.Image())));

@@ -651,6 +651,8 @@ QString ListBox::Cell(int row, int col) const {
 }
 void ListBox::SetCell(int row, int col, const QString &text) {
     if (LbCell *c = model_->MutableCell(row, col)) {
+        if (c->text == text)
+            return; // the cell shows it already: nothing to redraw
         c->text = text;
         model_->Changed(row, col);
     }

@@ -10,33 +10,64 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 
 namespace fw {
 
 // ---- MenuItem
 
-void MenuItem::SetText(const QString &caption) {
-    text_ = caption;
+namespace {
+// The caption as the drawn menu shows it: a shared key is drawn after a tab,
+// since the action itself does not carry it.
+QString DrawnText(const MenuItem &it) {
+    if (it.ShortcutShared() && !it.KeySequence().isEmpty())
+        return it.Text() + '\t' + it.KeySequence().toString(QKeySequence::NativeText);
+    return it.Text();
+}
+} // namespace
+
+void MenuItem::Redraw(bool enabledOnly) {
+    for (const Drawn &d : drawn_) {
+        QAction *a = d.action.data();
+        if (!a)
+            continue;
+        if (!enabledOnly) {
+            a->setText(DrawnText(*this));
+            a->setCheckable(checked_);
+            a->setChecked(checked_);
+            a->setVisible(visible_);
+        }
+        if (d.menu && d.menu->isVisible())
+            a->setEnabled(enabled_);
+    }
     if (parent_ && parent_->bar_)
         emit parent_->bar_->ItemChanged();
 }
+
+void MenuItem::SetText(const QString &caption) {
+    if (text_ == caption)
+        return;
+    text_ = caption;
+    Redraw();
+}
 void MenuItem::SetChecked(bool on) {
+    if (checked_ == on)
+        return;
     checked_ = on;
-    if (parent_ && parent_->bar_)
-        emit parent_->bar_->ItemChanged();
+    Redraw();
 }
 void MenuItem::SetEnabled(bool on) {
     if (enabled_ == on)
         return;
     enabled_ = on;
-    if (parent_ && parent_->bar_)
-        emit parent_->bar_->ItemChanged();
+    Redraw(true);
 }
 void MenuItem::SetVisible(bool on) {
+    if (visible_ == on)
+        return;
     visible_ = on;
-    if (parent_ && parent_->bar_)
-        emit parent_->bar_->ItemChanged();
+    Redraw();
 }
 void MenuItem::SetShortcut(const QString &notation, bool shared) {
     shortcut_ = notation;
@@ -83,6 +114,7 @@ MenuItem *Menu::InsertItem(int index, std::unique_ptr<MenuItem> item) {
     MenuItem *raw = item.get();
     items_.insert(items_.begin() + index, std::move(item));
     if (bar_) {
+        bar_->Restructured();
         bar_->CheckShortcut(*raw);
         emit bar_->Changed();
     }
@@ -126,14 +158,18 @@ void Menu::Remove(int index) {
     if (index < 0 || index >= Count())
         return;
     items_.erase(items_.begin() + index);
-    if (bar_)
+    if (bar_) {
+        bar_->Restructured();
         emit bar_->Changed();
+    }
 }
 
 void Menu::RemoveAll() {
     items_.clear();
-    if (bar_)
+    if (bar_) {
+        bar_->Restructured();
         emit bar_->Changed();
+    }
 }
 
 // ---- MenuBar
@@ -153,6 +189,7 @@ Menu *MenuBar::AddMenu(const QString &name, const QString &caption) {
     m->bar_ = this;
     Menu *raw = m.get();
     menus_.push_back(std::move(m));
+    Restructured();
     emit Changed();
     return raw;
 }
@@ -171,26 +208,6 @@ Menu *MenuBar::FindMenu(const QString &name) const {
 }
 
 namespace {
-// The caption as the drawn menu shows it: a shared key is drawn after a tab,
-// since the action itself does not carry it.
-QString DrawnText(const MenuItem &it) {
-    if (it.ShortcutShared() && !it.KeySequence().isEmpty())
-        return it.Text() + '\t' + it.KeySequence().toString(QKeySequence::NativeText);
-    return it.Text();
-}
-
-MenuItem *FindIn(const Menu &m, const QString &name) {
-    for (int i = 0; i < m.Count(); ++i) {
-        MenuItem *it = m.Item(i);
-        if (it->Name() == name)
-            return it;
-        if (it->Submenu())
-            if (MenuItem *s = FindIn(*it->Submenu(), name))
-                return s;
-    }
-    return nullptr;
-}
-
 void ForEachItem(const Menu &m, const std::function<void(MenuItem &)> &f) {
     for (int i = 0; i < m.Count(); ++i) {
         MenuItem *it = m.Item(i);
@@ -262,26 +279,43 @@ bool StandardEdit(MenuItem::Kind k) {
 }
 } // namespace
 
+const std::vector<MenuItem *> &MenuBar::AllItems() const {
+    if (!indexed_) {
+        all_.clear();
+        byName_.clear();
+        for (auto &m : menus_)
+            ForEachItem(*m, [this](MenuItem &it) {
+                all_.push_back(&it);
+                byName_[it.name_].push_back(&it);
+            });
+        indexed_ = true;
+    }
+    return all_;
+}
+
+const std::vector<MenuItem *> *MenuBar::Named(const QString &name) const {
+    AllItems();
+    const auto found = byName_.constFind(name);
+    return found == byName_.cend() ? nullptr : &found.value();
+}
+
 MenuItem *MenuBar::Item(const QString &name) const {
-    for (auto &m : menus_)
-        if (MenuItem *it = FindIn(*m, name))
-            return it;
-    return nullptr;
+    const std::vector<MenuItem *> *named = Named(name);
+    return named ? named->front() : nullptr;
 }
 
 MenuItem *MenuBar::Item(const QString &name, int index) const {
-    MenuItem *found = nullptr;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &it) {
-            if (!found && it.name_ == name && it.Index() == index)
-                found = &it;
-        });
-    return found;
+    if (const std::vector<MenuItem *> *named = Named(name))
+        for (MenuItem *it : *named)
+            if (it->Index() == index)
+                return it;
+    return nullptr;
 }
 
 void MenuBar::Clear() {
     menus_.clear();
     clashes_.clear();
+    Restructured();
     emit Changed();
 }
 
@@ -325,27 +359,26 @@ QKeySequence MenuBar::ParseShortcut(const QString &notation) {
 }
 
 bool MenuBar::EnabledItemOn(const QKeySequence &keys) {
-    bool any = false;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &it) { any = any || (!it.keys_.isEmpty() && it.keys_ == keys); });
-    if (!any)
+    if (keys.isEmpty())
+        return false;
+    const std::vector<MenuItem *> &all = AllItems();
+    if (std::none_of(all.begin(), all.end(), [&](const MenuItem *it) { return it->keys_ == keys; }))
         return false;
     UpdateEnabled();
-    bool enabled = false;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &it) { enabled = enabled || (it.enabled_ && it.keys_ == keys); });
-    return enabled;
+    const std::vector<MenuItem *> &now = AllItems(); // as the hooks left the bar
+    return std::any_of(now.begin(), now.end(),
+                       [&](const MenuItem *it) { return it->enabled_ && it->keys_ == keys; });
 }
 
 void MenuBar::CheckShortcut(MenuItem &item) {
     if (item.keys_.isEmpty())
         return;
     MenuItem *clash = nullptr;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &other) {
-            if (&other != &item && !clash && other.keys_ == item.keys_ && !(other.shared_ && item.shared_))
-                clash = &other;
-        });
+    for (MenuItem *other : AllItems())
+        if (other != &item && other->keys_ == item.keys_ && !(other->shared_ && item.shared_)) {
+            clash = other;
+            break;
+        }
     if (clash) {
         QString msg = clash->name_ + " / " + item.name_ + " on " + item.keys_.toString();
         clashes_ << msg;
@@ -357,26 +390,37 @@ void MenuBar::CheckShortcut(MenuItem &item) {
 void MenuBar::UpdateEnabled() {
     Application *app = Application::Instance();
     Window *front = app ? app->FrontWindow() : nullptr;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &it) {
-            // Standard edit items are the text controls' own: always on offer.
-            if (IsEditKind(it.kind_)) {
-                it.enabled_ = true;
-                return;
-            }
-            // An item without automatic enabling starts disabled; the hooks enable it.
-            bool handled = it.autoEnable_ && ((front && front->HasMenuHandler(it.name_)) ||
-                                              (app && app->HasMenuHandler(it.name_)));
-            if (it.autoEnable_ &&
-                (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About || it.submenu_))
-                handled = true;
-            it.enabled_ = handled;
-        });
+    for (MenuItem *item : AllItems()) {
+        MenuItem &it = *item;
+        // Standard edit items are the text controls' own: always on offer.
+        if (IsEditKind(it.kind_)) {
+            it.enabled_ = true;
+            continue;
+        }
+        // An item without automatic enabling starts disabled; the hooks enable it.
+        bool handled = it.autoEnable_ &&
+                       ((front && front->HasMenuHandler(it.name_)) || (app && app->HasMenuHandler(it.name_)));
+        if (it.autoEnable_ &&
+            (it.kind_ == MenuItem::Kind::Quit || it.kind_ == MenuItem::Kind::About || it.submenu_))
+            handled = true;
+        it.enabled_ = handled;
+    }
     if (front)
         front->Event_EnableMenuItems();
     if (app)
         app->Event_EnableMenuItems();
+    ShowEnabledInOpenMenus();
     emit ItemChanged();
+}
+
+void MenuBar::ShowEnabledInOpenMenus() {
+    std::erase_if(openMenus_, [](const QPointer<QMenu> &m) { return !m; });
+    if (openMenus_.empty())
+        return;
+    for (MenuItem *it : AllItems())
+        for (const MenuItem::Drawn &d : it->drawn_)
+            if (d.action && d.menu && d.menu->isVisible())
+                d.action->setEnabled(it->enabled_);
 }
 
 bool MenuBar::Choose(const QString &itemName) {
@@ -394,28 +438,29 @@ bool MenuBar::ChooseKey(const QKeySequence &keys) {
         return false;
     UpdateEnabled();
     MenuItem *target = nullptr;
-    for (auto &m : menus_)
-        ForEachItem(*m, [&](MenuItem &it) {
-            if (!target && it.keys_ == keys && it.enabled_ && !it.submenu_)
-                target = &it;
-        });
-    return target && ChooseItem(*target);
+    for (MenuItem *it : AllItems())
+        if (it->keys_ == keys && it->enabled_ && !it->submenu_) {
+            target = it;
+            break;
+        }
+    return target && ChooseItem(*target, true);
 }
 
-bool MenuBar::ChooseItem(MenuItem &item) {
+bool MenuBar::ChooseItem(MenuItem &item, bool enabledNow) {
     if (item.kind_ == MenuItem::Kind::Separator || item.submenu_)
         return false;
     // The command may rebuild the bar: what the signal names is taken first.
     const QString name = item.name_;
     const int index = item.Index();
-    const bool took = RunItem(item);
+    const bool took = RunItem(item, enabledNow);
     emit Chosen(name, index);
     return took;
 }
 
-bool MenuBar::RunItem(MenuItem &item) {
+bool MenuBar::RunItem(MenuItem &item, bool enabledNow) {
     MenuItem *it = &item;
-    UpdateEnabled();
+    if (!enabledNow)
+        UpdateEnabled();
     if (!it->enabled_)
         return false;
     Application *app = Application::Instance();
@@ -466,22 +511,14 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
                 alive->setChecked(cur->checked_);
             }
         });
-        // Keep the action in step with the model.
-        // Keep the action in step with the model. The enabled state shows
-        // while the menu is open; closed, every action stays live so that its
-        // shortcut reaches Choose, which decides afresh.
-        QObject::connect(this, &MenuBar::ItemChanged, a, [a, qm, this, name, index] {
-            if (MenuItem *cur = Item(name, index)) {
-                a->setText(DrawnText(*cur));
-                a->setCheckable(cur->checked_);
-                a->setChecked(cur->checked_);
-                a->setVisible(cur->visible_);
-                if (qm->isVisible())
-                    a->setEnabled(cur->enabled_);
-            }
-        });
+        // The item keeps its actions in step with it. The enabled state shows while the menu
+        // is open; closed, every action stays live so that its shortcut reaches Choose, which
+        // decides afresh.
+        std::erase_if(it->drawn_, [](const MenuItem::Drawn &d) { return !d.action; });
+        it->drawn_.push_back({a, qm});
     }
     QObject::connect(qm, &QMenu::aboutToShow, this, [this, qm] {
+        openMenus_.emplace_back(qm);
         UpdateEnabled();
         const QList<QAction *> actions = qm->actions();
         for (int i = 0; i < actions.size(); ++i)
@@ -489,7 +526,8 @@ void MenuBar::FillQtMenu(QMenu *qm, Menu &m) {
                     actions[i]->data().isValid() ? Item(actions[i]->data().toString(), i) : nullptr)
                 actions[i]->setEnabled(cur->enabled_);
     });
-    QObject::connect(qm, &QMenu::aboutToHide, qm, [qm] {
+    QObject::connect(qm, &QMenu::aboutToHide, this, [this, qm] {
+        std::erase_if(openMenus_, [qm](const QPointer<QMenu> &m) { return !m || m == qm; });
         for (QAction *a : qm->actions())
             a->setEnabled(true);
     });

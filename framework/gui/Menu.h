@@ -16,6 +16,7 @@
 // text control when no handler takes them; the Quit item quits when no handler takes it.
 #pragma once
 
+#include <QHash>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
@@ -76,6 +77,14 @@ public:
 private:
     friend class Menu;
     friend class MenuBar;
+    // Brings the Qt actions drawn for this item in step with it (the enabled state only where
+    // their menu is open: closed, every action stays live so that its key reaches Choose).
+    void Redraw(bool enabledOnly = false);
+    struct Drawn {
+        QPointer<QAction> action;
+        QPointer<QMenu> menu;
+    };
+    std::vector<Drawn> drawn_;
     QString name_, text_, shortcut_;
     QKeySequence keys_;
     Kind kind_ = Kind::Normal;
@@ -168,11 +177,23 @@ private:
     friend class Menu;
     friend class MenuItem;
     void CheckShortcut(MenuItem &item);
-    bool ChooseItem(MenuItem &item);
-    bool RunItem(MenuItem &item);
+    // enabledNow: the enabled states were worked out for this choice already.
+    bool ChooseItem(MenuItem &item, bool enabledNow = false);
+    bool RunItem(MenuItem &item, bool enabledNow);
     void FillQtMenu(QMenu *qm, Menu &m);
+    // Menus or items were added or removed: the look-up by name is made again when next used.
+    void Restructured() { indexed_ = false; }
+    // Every item in bar order (submenus after their entry), and the items of each name.
+    const std::vector<MenuItem *> &AllItems() const;
+    const std::vector<MenuItem *> *Named(const QString &name) const;
+    // The Qt menus open now take the enabled states of the model.
+    void ShowEnabledInOpenMenus();
     std::vector<std::unique_ptr<Menu>> menus_;
     QStringList clashes_;
+    mutable bool indexed_ = false;
+    mutable std::vector<MenuItem *> all_;
+    mutable QHash<QString, std::vector<MenuItem *>> byName_;
+    std::vector<QPointer<QMenu>> openMenus_;
 };
 
 } // namespace fw

@@ -16,13 +16,15 @@ QString ErrorText(const fw::Database &db) {
 
 } // namespace
 
+int LogWriter::LogContest(fw::Database &db) {
+    bool ok = false;
+    const int n = PrefsValue(db, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
 QSO LogWriter::QsoOf(const RowTexts &row) {
-    if (!contest_) {
-        bool ok = false;
-        const int n =
-            PrefsValue(db_, QStringLiteral("ContestNumber")).value_or(QString()).trimmed().toInt(&ok);
-        contest_ = ok ? n : -1;
-    }
+    if (!contest_)
+        contest_ = LogContest(db_);
     return QsoFromRow(RowFromColumns(row.names, row.values), *contest_);
 }
 

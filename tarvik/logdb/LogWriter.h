@@ -22,7 +22,12 @@ class LogWriter {
 public:
     using Origin = tarvik::LogEvent::Origin;
 
-    LogWriter(fw::Database &db, tarvik::LogEvents &events) : db_(db), events_(events) {}
+    // contest: the log's ContestNumber when the caller knows it (-1: none); read from the
+    // log's preferences on first use otherwise.
+    LogWriter(fw::Database &db, tarvik::LogEvents &events, std::optional<int> contest = std::nullopt)
+        : db_(db), events_(events), contest_(contest) {}
+    // The ContestNumber of the log's preferences, -1 when it has none.
+    static int LogContest(fw::Database &db);
 
     // Inserts the row into `logbook`: QsoLogged.
     WriteResult Insert(const fw::DatabaseRecord &row, Origin origin = Origin::Local);
@@ -79,10 +84,9 @@ private:
     // The QSO of a stored row by the one conversion (LogRow.h), with the log's contest.
     QSO QsoOf(const tarvik::RowTexts &row);
 
-    std::optional<int> contest_; // the log's ContestNumber, read on first use (-1: none)
-
     fw::Database &db_;
     tarvik::LogEvents &events_;
+    std::optional<int> contest_; // the log's ContestNumber, read on first use (-1: none)
 };
 
 } // namespace DBModul

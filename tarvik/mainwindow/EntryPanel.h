@@ -134,7 +134,8 @@ public:
     // Enter-sends-message: the highlight as the entry line stands, the Enter sequence, the
     // switches.
     void SetESM();
-    void SendESM();
+    // Whether the call field held a call (not a command) when Enter came.
+    bool SendESM();
     void ToggleOpsMode();
     void ChangeESM();
 

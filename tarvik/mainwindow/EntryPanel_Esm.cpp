@@ -45,13 +45,13 @@ void EntryPanel::SetESM() {
     ShowHighlight(entry::EsmHighlight(in));
 }
 
-void EntryPanel::SendESM() {
+bool EntryPanel::SendESM() {
     const bool hadText = !EditCall->Text().isEmpty();
-    CheckCall(EditCall->Text());
+    const bool isCall = CheckCall(EditCall->Text());
     if (hadText && EditCall->Text().isEmpty())
-        return; // a command was carried out
+        return isCall; // a command was carried out
     if (!state_.entry.ESM)
-        return;
+        return isCall;
     const QString mode = ModeText();
     switch (entry::EsmCaseFor(state_.entry.esmHighlight, mode)) {
     case entry::EsmCase::Exchange:
@@ -60,7 +60,7 @@ void EntryPanel::SendESM() {
         else
             host_.SendExchange();
         if (state_.keyer.CWExchangeActive)
-            return; // the CW exchange sender checks the call when the call is out
+            return isCall; // the CW exchange sender checks the call when the call is out
         CallCheckAnnouncement(EditCall->Text());
         EditNumRX->SetFocus();
         break;
@@ -96,6 +96,7 @@ void EntryPanel::SendESM() {
     case entry::EsmCase::None:
         break;
     }
+    return isCall;
 }
 
 void EntryPanel::ToggleOpsMode() {

@@ -131,10 +131,11 @@ void EntryPanel::InstallTabFilters() {
 // Return (keypad Enter too) on the entry page.
 void EntryPanel::ReturnKey(bool keypadEnter) {
     const bool hadText = !EditCall->Text().isEmpty();
-    SendESM();
+    // The call is checked once: with ESM off nothing changes the field after the check.
+    const bool checkedCall = SendESM();
     // A command typed into the call field has been carried out: nothing more.
     const bool commandDone = hadText && EditCall->Text().isEmpty();
-    const bool isCall = !state_.entry.ESM && !commandDone && CheckCall(EditCall->Text());
+    const bool isCall = !state_.entry.ESM && !commandDone && checkedCall;
     const entry::EnterPlan p = entry::PlanEnter(keypadEnter, state_.entry.ESM, commandDone, isCall,
                                                 state_.keyer.CWExchangeActive, EditCall->Text().isEmpty());
     if (p.f3ToGo)

@@ -663,6 +663,10 @@ private:
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     bool keepEditPage_ = false;         // the recent list comes anew under an edit under way
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
+    // The open log's ContestNumber for its writers, and the connection and file it was read from.
+    int logContest_ = -1;
+    const void *logContestOf_ = nullptr;
+    QString logContestFile_;
 };
 
 } // namespace tarvik

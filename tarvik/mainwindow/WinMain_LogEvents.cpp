@@ -67,8 +67,15 @@ void BandMapFollows(WinMain &w, const LogEvent &e) {
 
 } // namespace
 
+// The log's contest is read from its preferences once per connection, not for each write.
 DBModul::LogWriter WinMain::LogWrites() {
-    return DBModul::LogWriter(*DBModul::DBase, events_);
+    fw::Database &db = *DBModul::DBase;
+    if (logContest_ < 0 || logContestOf_ != db.Handle() || logContestFile_ != db.DatabaseFile) {
+        logContest_ = DBModul::LogWriter::LogContest(db);
+        logContestOf_ = db.Handle();
+        logContestFile_ = db.DatabaseFile;
+    }
+    return DBModul::LogWriter(db, events_, logContest_);
 }
 
 void WinMain::FollowLog() {

@@ -1,7 +1,11 @@
 #include "framework/gui/Framework.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -321,3 +325,90 @@ TEST_F(MenuRouting, ChosenIsSentAfterTheCommand) {
     EXPECT_EQ(log, (QStringList{"run", "FileOpen0", "QSONote0"}));
     w.Close();
 }
+
+namespace {
+
+// A change of one menu item reaches only the actions drawn for that item, and items are found by
+// name through the bar's changes.
+class MenuRedraw : public testing::Test {
+protected:
+    void SetUp() override {
+        fw::MenuBar &bar = fw::MenuBar::Instance();
+        bar.Clear();
+        fw::Menu *log = bar.AddMenu("LogMenu", "Log");
+        log->Append("LogShowprev", "Show previous QSOs");
+        log->Append("LogClearmasks", "Clear masks", "Ctrl+W");
+        log->Append("BandUp", "Band up", "Ctrl+U")->SetAutoEnable(false);
+    }
+    void TearDown() override { fw::MenuBar::Instance().Clear(); }
+    // The drawn action of each item, by name.
+    static std::map<QString, QAction *> Actions(fw::Window &w) {
+        std::map<QString, QAction *> out;
+        auto *qbar = w.findChild<QMenuBar *>();
+        for (QAction *top : qbar->actions())
+            if (top->menu())
+                for (QAction *a : top->menu()->actions())
+                    out[a->data().toString()] = a;
+        return out;
+    }
+};
+
+TEST_F(MenuRedraw, AnItemChangeReachesOnlyItsOwnAction) {
+    fw::Window w;
+    w.AddMenuHandler("LogShowprev", [] { return true; });
+    w.AddMenuHandler("LogClearmasks", [] { return true; });
+    w.Show();
+    std::map<QString, QAction *> actions = Actions(w);
+    ASSERT_EQ(actions.size(), 3u);
+    std::map<QString, int> changed;
+    for (const auto &[name, a] : actions)
+        QObject::connect(a, &QAction::changed, &w, [&changed, name = name] { ++changed[name]; });
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+
+    bar.Item("LogShowprev")->SetChecked(true);
+    EXPECT_EQ(changed, (std::map<QString, int>{{"LogShowprev", changed["LogShowprev"]}}));
+    EXPECT_GT(changed["LogShowprev"], 0);
+    EXPECT_TRUE(actions["LogShowprev"]->isChecked());
+
+    // Set to what it is, or worked out afresh with the menus closed: no action changes.
+    changed.clear();
+    bar.Item("LogShowprev")->SetChecked(true);
+    bar.Item("LogClearmasks")->SetText("Clear masks");
+    bar.UpdateEnabled();
+    bar.UpdateEnabled();
+    EXPECT_TRUE(changed.empty());
+    EXPECT_TRUE(bar.Item("LogClearmasks")->Enabled());
+    EXPECT_FALSE(bar.Item("BandUp")->Enabled()); // no hook enables it
+    // Closed, every action stays live so that its key reaches the model, which decides.
+    for (const auto &[name, a] : actions)
+        EXPECT_TRUE(a->isEnabled()) << name.toStdString();
+
+    // A caption change reaches its action.
+    bar.Item("LogClearmasks")->SetText("Clear all masks");
+    EXPECT_EQ(actions["LogClearmasks"]->text(), "Clear all masks");
+    EXPECT_EQ(changed.count("LogShowprev"), 0u);
+    w.Close();
+}
+
+TEST_F(MenuRedraw, ItemsAreFoundByNameAfterTheBarChanges) {
+    fw::MenuBar &bar = fw::MenuBar::Instance();
+    fw::MenuItem *first = bar.Item("BandUp");
+    ASSERT_NE(first, nullptr);
+    fw::Menu *log = bar.FindMenu("LogMenu");
+    log->Remove(first->Index());
+    EXPECT_EQ(bar.Item("BandUp"), nullptr);
+    fw::MenuItem *again = log->Append("BandUp", "Band up", "Ctrl+U");
+    EXPECT_EQ(bar.Item("BandUp"), again);
+    fw::Menu *sub = log->AppendSubmenu("WindowAddBandMapSub", "Additional Band Map");
+    fw::MenuItem *b160 = sub->Append("AddBandMap", "160");
+    fw::MenuItem *b80 = sub->Append("AddBandMap", "80");
+    EXPECT_EQ(bar.Item("AddBandMap"), b160);
+    EXPECT_EQ(bar.Item("AddBandMap", 1), b80);
+    EXPECT_EQ(bar.Item("AddBandMap", 2), nullptr);
+    sub->RemoveAll();
+    EXPECT_EQ(bar.Item("AddBandMap"), nullptr);
+    bar.Clear();
+    EXPECT_EQ(bar.Item("LogShowprev"), nullptr);
+}
+
+} // namespace

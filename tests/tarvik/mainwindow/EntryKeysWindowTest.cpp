@@ -65,6 +65,38 @@ TEST_F(EntryKeys, CommaHomeEndAndAutoCq) {
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
+// Counts what would redraw a control: paint, font and palette events.
+class Redraws : public QObject {
+public:
+    explicit Redraws(QWidget *target) { target->installEventFilter(this); }
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        n += e->type() == QEvent::Paint || e->type() == QEvent::FontChange ||
+             e->type() == QEvent::PaletteChange;
+        return false;
+    }
+};
+
+// Every key stops the automatic CQ; with it off already, its label stays as it is: no key sets
+// its colour or font again, and nothing of it is redrawn.
+TEST_F(EntryKeys, KeysWithAutoCqOffLeaveItsLabelAlone) {
+    w->Entry().EditCall->TypeText("D");
+    QApplication::processEvents();
+    const QString text = w->StaticLogMode->Text();
+    const QColor colour = w->StaticLogMode->TextColor();
+    Redraws label(w->StaticLogMode->Widget());
+    w->Entry().EditCall->TypeText("L1ABC");
+    Key(w->Entry().EditCall, Qt::Key_Home);
+    Key(w->Entry().EditCall, Qt::Key_End);
+    QApplication::processEvents();
+    EXPECT_EQ(label.n, 0);
+    EXPECT_EQ(w->StaticLogMode->Text(), text);
+    EXPECT_EQ(w->StaticLogMode->TextColor(), colour);
+    EXPECT_EQ(w->TimerBlinker->Mode(), fw::Timer::ModeOff);
+}
+
 TEST_F(EntryKeys, FunctionKeysAndArrows) {
     w->TimerAutoCQ->SetMode(fw::Timer::ModeMultiple);
     w->TimerKenwoodCW->SetMode(fw::Timer::ModeMultiple);

@@ -1,0 +1,171 @@
+#!/bin/bash
+# The logger and Debian's console contest logger tlf side by side on the same CQ WW log of
+# 5,000 QSOs, both driven by the same keys in one run: for each QSO a 6-character call typed
+# key by key, Space (on to the exchange, which both fill with the zone), Return, Return (tlf
+# stores on the second Return; the logger stores on the first and takes the second in the
+# empty call field). The logger runs under Xvfb and gets its keys from xdotool; tlf runs in a
+# tmux pane and gets them from tmux. Each program's CPU time (utime + stime of every thread,
+# /proc/<pid>/stat) over the typed QSOs, less what it uses idle over as long a time, is
+# divided by the QSOs. Prints:
+#   tarvik_qso_cycle_cpu_ms: x
+#   tlf_qso_cycle_cpu_ms: y
+#
+# Usage: bench/side_by_side_tlf.sh [bench build folder, default build-bench]
+# Environment: QSOS (typed QSOs per program, default 60), KEY_DELAY_MS (between keys, 40),
+# SIDE_DISPLAY (the Xvfb display, :98). Installs tlf, xdotool, Xvfb, tmux and sqlite3 when
+# missing (apt-get). The build folder needs bin/tarvik and bench/bench_qso (make bench).
+set -euo pipefail
+
+BUILD=$(realpath "${1:-build-bench}")
+QSOS=${QSOS:-60}
+KEY_DELAY_MS=${KEY_DELAY_MS:-40}
+DISP=${SIDE_DISPLAY:-:98}
+SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
+
+for f in "$BUILD/bin/tarvik" "$BUILD/bench/bench_qso"; do
+    [ -x "$f" ] || { echo "missing $f (build the benchmarks first: make bench)" >&2; exit 1; }
+done
+
+missing=()
+for p in tlf xdotool xvfb tmux sqlite3; do
+    dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+work=$(mktemp -d)
+tmux_sock="side-by-side-$$"
+xvfb_pid=""
+tarvik_pid=""
+cleanup() {
+    [ -n "$tarvik_pid" ] && kill "$tarvik_pid" 2>/dev/null || true
+    tmux -L "$tmux_sock" kill-server 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks=$(getconf CLK_TCK)
+# CPU time of a process in milliseconds: utime + stime (fields 14 and 15 of /proc/<pid>/stat,
+# counted after the command name in parentheses).
+cpu_ms() {
+    local stat
+    stat=$(cat "/proc/$1/stat")
+    stat=${stat##*) }
+    # shellcheck disable=SC2086
+    set -- $stat
+    echo $(( (${12} + ${13}) * 1000 / ticks ))
+}
+now_ms() { date +%s%3N; }
+pause() { sleep "$(awk -v ms="$1" 'BEGIN { printf "%.3f", ms / 1000 }')"; }
+
+# The log, for both: made by the benchmark (made-up CQ WW traffic with calls from MASTER.SCP).
+export TARVIK_HOME="$work/home"
+mkdir -p "$TARVIK_HOME" "$work/tlf"
+log="$work/cqww.rsd"
+"$BUILD/bench/bench_qso" --make-log "$log" 5000 >&2
+"$BUILD/bench/bench_qso" --make-home "$log" >&2
+"$BUILD/bench/bench_qso" --fresh-calls "$log" "$work/calls.txt" "$QSOS" >&2
+mapfile -t calls < "$work/calls.txt"
+
+# The same QSOs as tlf's log: one fixed-width line per QSO.
+sqlite3 -separator '|' "$log" \
+    "SELECT band, mode, strftime('%d %m %Y %H:%M', datetime), callsign, numrx, points FROM logbook ORDER BY id" |
+    awk -F'|' 'BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", mon, " ") }
+    {
+        band = $1; sub(/m$/, "", band)
+        split($3, d, " ")
+        date = sprintf("%s-%s-%s", d[1], mon[d[2] + 0], substr(d[3], 3, 2))
+        printf "%3s%-4s%-10s%-6s%04d  %-15s%-5s%-5s%-14s%-5s%-4s%-10s\n", band, $2, date, d[4], NR,
+            toupper($4), "599", "599", $5, "", "", $6
+    }' > "$work/tlf/cqww.log"
+cat > "$work/tlf/logcfg.dat" <<EOF
+CALL=DL1ABC
+CONTEST=cqww
+LOGFILE=cqww.log
+CONTEST_MODE
+TIME_OFFSET=0
+PARTIALS
+CHECKWINDOW
+EOF
+
+# Types the QSOs through send_key (one key name: a letter or digit, space, Return).
+type_qsos() {
+    local send=$1 call i
+    for call in "${calls[@]}"; do
+        call=${call,,} # typed without Shift
+        for ((i = 0; i < ${#call}; i++)); do
+            "$send" "${call:i:1}"
+            pause "$KEY_DELAY_MS"
+        done
+        for k in space Return Return; do
+            "$send" "$k"
+            pause "$((KEY_DELAY_MS * 3))"
+        done
+    done
+}
+
+# Measures pid over the typed QSOs, then idle over as long; prints the net CPU per QSO.
+measure() {
+    local pid=$1 send=$2 c0 t0 busy wall idle
+    c0=$(cpu_ms "$pid")
+    t0=$(now_ms)
+    type_qsos "$send"
+    pause 1000 # what the last keys started
+    busy=$(( $(cpu_ms "$pid") - c0 ))
+    wall=$(( $(now_ms) - t0 ))
+    c0=$(cpu_ms "$pid")
+    t0=$(now_ms)
+    pause "$wall"
+    idle=$(awk -v c="$(( $(cpu_ms "$pid") - c0 ))" -v t="$(( $(now_ms) - t0 ))" -v w="$wall" \
+        'BEGIN { printf "%.1f", t > 0 ? c * w / t : 0 }')
+    echo "  CPU ${busy} ms over ${wall} ms typing, ${idle} ms of it idle" >&2
+    awk -v b="$busy" -v i="$idle" -v n="${#calls[@]}" 'BEGIN { printf "%.2f", (b - i) / n }'
+}
+
+# tlf in a tmux pane (its process is the pane's).
+tmux -L "$tmux_sock" new-session -d -s tlf -x 120 -y 40 \
+    "cd '$work/tlf' && exec tlf -n -r -f logcfg.dat"
+tlf_pid=$(tmux -L "$tmux_sock" list-panes -t tlf -F '#{pane_pid}')
+pause 5000
+tmux -L "$tmux_sock" send-keys -t tlf space # past the start-up screen
+pause 3000
+tlf_send() {
+    case $1 in
+    space) tmux -L "$tmux_sock" send-keys -t tlf Space ;;
+    Return) tmux -L "$tmux_sock" send-keys -t tlf Enter ;;
+    *) tmux -L "$tmux_sock" send-keys -t tlf -l "$1" ;;
+    esac
+}
+echo "tlf:" >&2
+lines0=$(wc -l < "$work/tlf/cqww.log")
+tlf_ms=$(measure "$tlf_pid" tlf_send)
+echo "  $(( $(wc -l < "$work/tlf/cqww.log") - lines0 )) QSOs stored" >&2
+
+# The logger under Xvfb, its main window given the keyboard.
+Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+pause 1500
+export DISPLAY=$DISP
+rows0=$(sqlite3 "$log" "SELECT count(*) FROM logbook")
+"$BUILD/bin/tarvik" >"$work/tarvik.out" 2>&1 &
+tarvik_pid=$!
+win=$(xdotool search --sync --onlyvisible --pid "$tarvik_pid" 2>/dev/null | head -1)
+pause 5000
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+pause 1000
+tarvik_send() {
+    case $1 in
+    /) xdotool key --clearmodifiers slash ;;
+    *) xdotool key --clearmodifiers "$1" ;;
+    esac
+}
+echo "tarvik:" >&2
+tarvik_ms=$(measure "$tarvik_pid" tarvik_send)
+echo "  $(( $(sqlite3 "$log" "SELECT count(*) FROM logbook") - rows0 )) QSOs stored" >&2
+
+echo "tarvik_qso_cycle_cpu_ms: $tarvik_ms"
+echo "tlf_qso_cycle_cpu_ms: $tlf_ms"

@@ -1,0 +1,98 @@
+// Controls repaint only what changed: a property or a cell set to what a control shows already
+// changes nothing.
+#include "framework/gui/Framework.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// Counts the paint, font, palette and style events that reach a widget.
+class RedrawCount : public QObject {
+public:
+    explicit RedrawCount(QWidget *target) { target->installEventFilter(this); }
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::Paint:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            ++n;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+TEST(GuiRepaint, PropertiesSetToWhatTheControlShowsChangeNothing) {
+    fw::Window w;
+    w.SetBounds(0, 0, 300, 200);
+    auto *label = new fw::Label(&w, 10, 10, 150, 20);
+    auto *field = new fw::TextField(&w, 10, 40, 150, 22);
+    auto *bevel = new fw::BevelButton(&w, 10, 70, 150, 22);
+    w.Show();
+    const QColor red(230, 0, 0), back(234, 255, 203);
+    // Each control's properties as the logger sets them again and again.
+    const std::vector<std::pair<fw::Control *, std::function<void()>>> setters{
+        {label, [&] { label->SetText("DL1ABC"); }},  {label, [&] { label->SetTextColor(red); }},
+        {label, [&] { label->SetBackColor(back); }}, {label, [&] { label->SetBold(true); }},
+        {label, [&] { label->SetItalic(false); }},   {label, [&] { label->SetUnderline(false); }},
+        {label, [&] { label->SetTextSize(11); }},    {label, [&] { label->SetTextFont("System"); }},
+        {label, [&] { label->SetVisible(true); }},   {field, [&] { field->SetText("14"); }},
+        {field, [&] { field->SetTextColor(red); }},  {field, [&] { field->SetBackColor(back); }},
+        {field, [&] { field->SetBold(false); }},     {bevel, [&] { bevel->SetCaption("ESM"); }},
+        {bevel, [&] { bevel->SetBackColor(back); }}, {bevel, [&] { bevel->SetTextColor(red); }},
+    };
+    for (const auto &[control, set] : setters)
+        set();
+    QApplication::processEvents();
+    std::map<fw::Control *, std::unique_ptr<RedrawCount>> counts;
+    for (const auto &[control, set] : setters)
+        if (!counts.count(control))
+            counts[control] = std::make_unique<RedrawCount>(control->Widget());
+    for (int i = 0; i < 3; ++i)
+        for (const auto &[control, set] : setters)
+            set();
+    QApplication::processEvents();
+    for (const auto &[control, count] : counts)
+        EXPECT_EQ(count->n, 0) << control->Widget()->metaObject()->className();
+    // A real change is still shown.
+    label->SetText("DL2ABC");
+    label->SetBold(false);
+    QApplication::processEvents();
+    EXPECT_GT(counts[label]->n, 0);
+    EXPECT_EQ(label->Text(), "DL2ABC");
+    EXPECT_FALSE(label->Widget()->font().bold());
+    w.Close();
+}
+
+TEST(GuiRepaint, ACellSetToItsOwnTextRedrawsNothing) {
+    fw::Window w;
+    auto *list = new fw::ListBox(&w, 0, 0, 200, 100);
+    list->SetColumnCount(2);
+    list->AddRow(QStringList{"20m", "12"});
+    list->AddRow(QStringList{"40m", "7"});
+    QStringList changed;
+    QObject::connect(
+        list->model(), &QAbstractItemModel::dataChanged, &w,
+        [&](const QModelIndex &from, const QModelIndex &to) {
+            changed
+                << QString("%1,%2-%3,%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+        });
+    list->SetCell(0, 1, "12");
+    list->SetCell(1, 0, "40m");
+    EXPECT_TRUE(changed.isEmpty());
+    list->SetCell(0, 1, "13"); // only that cell
+    EXPECT_EQ(changed, QStringList{"0,1-0,1"});
+    EXPECT_EQ(list->Cell(0, 1), "13");
+}
+
+} // namespace
