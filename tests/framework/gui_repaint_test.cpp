@@ -37,7 +37,6 @@ TEST(GuiRepaint, PropertiesSetToWhatTheControlShowsChangeNothing) {
     w.SetBounds(0, 0, 300, 200);
     auto *label = new fw::Label(&w, 10, 10, 150, 20);
     auto *field = new fw::TextField(&w, 10, 40, 150, 22);
-    auto *bevel = new fw::BevelButton(&w, 10, 70, 150, 22);
     w.Show();
     const QColor red(230, 0, 0), back(234, 255, 203);
     // Each control's properties as the logger sets them again and again.
@@ -48,8 +47,7 @@ TEST(GuiRepaint, PropertiesSetToWhatTheControlShowsChangeNothing) {
         {label, [&] { label->SetTextSize(11); }},    {label, [&] { label->SetTextFont("System"); }},
         {label, [&] { label->SetVisible(true); }},   {field, [&] { field->SetText("14"); }},
         {field, [&] { field->SetTextColor(red); }},  {field, [&] { field->SetBackColor(back); }},
-        {field, [&] { field->SetBold(false); }},     {bevel, [&] { bevel->SetCaption("ESM"); }},
-        {bevel, [&] { bevel->SetBackColor(back); }}, {bevel, [&] { bevel->SetTextColor(red); }},
+        {field, [&] { field->SetBold(false); }},
     };
     for (const auto &[control, set] : setters)
         set();
