@@ -240,12 +240,17 @@ TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
     EXPECT_EQ(lan.StaticDropped->Text(), "");
     ASSERT_TRUE(peer.Bind(port));
     ASSERT_TRUE(peer.Register("Tarvik"));
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK"); // the operator is told once, in words
     peer.SendMessageToIndividual("127.0.0.2", 1, "");
     ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().startsWith("Dropped: "); }));
     EXPECT_TRUE(lan.StaticDropped->Text().contains("without the key"))
         << lan.StaticDropped->Text().toStdString();
     EXPECT_EQ(lan.ListLAN->ListCount(), 0);
     EXPECT_TRUE(heard.empty()) << "nothing is answered";
+    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains("carry no LAN key"))
+        << fw::DialogScript::Last().text.toStdString();
 }
 
 // A definition contest's question on the QSO being saved is open while the partner's QSO

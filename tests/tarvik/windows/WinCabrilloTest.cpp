@@ -20,6 +20,13 @@ using namespace logiotest;
 
 namespace {
 
+// The files in the log's folder, the open log's journal files aside.
+QStringList FilesBesideTheLog(const QString &folder) {
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.removeIf([](const QString &f) { return f.endsWith("-wal") || f.endsWith("-shm"); });
+    return files;
+}
+
 class WinCabrilloTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,7 +168,7 @@ TEST_F(WinCabrilloTest, RefusalsLeaveTheFormOpenAndWriteNothing) {
         EXPECT_FALSE(w.CheckLineFeed->Visible());
         EXPECT_EQ(Shown("MsgBox"), QStringList{c.message});
         EXPECT_TRUE(Shown("SaveFile").isEmpty());
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.rsd"});
+        EXPECT_EQ(FilesBesideTheLog(dir.path()), QStringList{"log.rsd"});
         fw::DialogScript::ClearShown();
         w.Close();
     }
@@ -204,7 +211,7 @@ TEST_F(WinCabrilloTest, CancelInTheCabrilloFileDialogEndsTheExport) {
     EXPECT_TRUE(w.IsClosed());
     ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << "no summary-sheet dialog follows";
     EXPECT_EQ(fw::DialogScript::Shown()[0].title, "Save Cabrillo log as:");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"log.rsd"}));
+    EXPECT_EQ(FilesBesideTheLog(dir.path()), QStringList({"log.rsd"}));
 }
 
 TEST_F(WinCabrilloTest, AFileThatCannotBeWrittenIsReportedAndTheFormStays) {
