@@ -106,7 +106,8 @@ TEST(HttpReplyReader, TheHeadAndTheBodyAreBounded) {
     EXPECT_EQ(many.Current(), S::Failed);
     // A head just within the bound is read.
     const QByteArray filler = "X-Fill: " + QByteArray(HttpReplyReader::kMaxHead - 100, 'f') + "\r\n";
-    const ReplyRead within = ReadReply("HTTP/1.1 200 OK\r\n" + filler + "Content-Length: 2\r\n\r\nok", false, 0, false);
+    const ReplyRead within =
+        ReadReply("HTTP/1.1 200 OK\r\n" + filler + "Content-Length: 2\r\n\r\nok", false, 0, false);
     EXPECT_EQ(within.state, S::Done);
 
     const struct {

@@ -59,12 +59,14 @@ TEST_F(Marks, AKeyWithoutAModeCoversEveryMode) {
 // A log whose marks were made before the marks kept their sender's order gets what is new
 // on first use and keeps its marks.
 TEST_F(Marks, TheMarksOfAnOlderLogAreKept) {
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
-                              "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, todatetime VarChar, "
-                              "tocallsign VarChar, toband VarChar, tomode VarChar, vals VarChar, source VarChar)"));
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpending (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
-                              "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, value VarChar, "
-                              "source VarChar)"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TABLE lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
+                      "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, todatetime VarChar, "
+                      "tocallsign VarChar, toband VarChar, tomode VarChar, vals VarChar, source VarChar)"));
+    ASSERT_TRUE(
+        db.SQLExecute("CREATE TABLE lanpending (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
+                      "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, value VarChar, "
+                      "source VarChar)"));
     ASSERT_TRUE(db.SQLExecute("INSERT INTO lanmarks (kind, datetime, callsign, band, mode, source) "
                               "VALUES ('deleted', ?1, ?2, ?3, ?4, 'xB')",
                               {cw.datetime, cw.call, cw.band, *cw.mode}));
