@@ -580,11 +580,12 @@ protected:
         udp->source = htons(fromPort);
         udp->dest = htons(quint16(port));
         udp->len = htons(quint16(sizeof(udphdr) + size_t(payload.size())));
-        packet += payload;
-        ip->tot_len = htons(quint16(packet.size()));
+        const in_addr_t daddr = ip->daddr;
+        packet += payload; // may move the packet: its headers are reached anew below
+        reinterpret_cast<iphdr *>(packet.data())->tot_len = htons(quint16(packet.size()));
         sockaddr_in dst{};
         dst.sin_family = AF_INET;
-        dst.sin_addr.s_addr = ip->daddr;
+        dst.sin_addr.s_addr = daddr;
         return ::sendto(raw, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<sockaddr *>(&dst),
                         sizeof dst) == packet.size();
     }
