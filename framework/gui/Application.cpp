@@ -2,8 +2,8 @@
 
 #include "framework/core/Memory.h"
 #include "framework/core/Report.h"
+#include "framework/gui/CachedStyle.h"
 #include "framework/gui/Dialogs.h"
-#include "framework/gui/ScrollBarStyle.h"
 
 #include <QFile>
 #include <QFont>
@@ -49,7 +49,7 @@ Application::Application(int &argc, char **argv) {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter(Present);
-    ScrollBarStyle::Install();
+    CachedStyle::Install();
     WatchForFirstWindow();
     WatchScreens();
 }
@@ -61,7 +61,7 @@ Application::Application() {
     instance = this;
     Keyboard::AsyncKeyDown(0); // starts tracking held keys
     SetErrorPresenter(Present);
-    ScrollBarStyle::Install();
+    CachedStyle::Install();
     WatchForFirstWindow();
     WatchScreens();
 }

@@ -436,10 +436,19 @@ QString ListBox::Heading(int col) const {
 }
 
 void ListBox::SetHeading(int col, const QString &text) {
+    if (col < 0)
+        return;
     while (model_->headings.size() <= col)
         model_->headings << QString();
+    if (model_->headings[col] == text)
+        return;
     model_->headings[col] = text;
-    model_->HeaderChanged();
+    // The header alone paints the new text: the model's signal would lay the rows out and
+    // paint every one again. A heading that changes the header's height needs that.
+    const int height = header()->sizeHint().height();
+    header()->headerDataChanged(Qt::Horizontal, col, col);
+    if (header()->sizeHint().height() != height)
+        model_->HeaderChanged();
 }
 
 void ListBox::SetHeadings(const QStringList &texts) {
@@ -649,6 +658,23 @@ QString ListBox::Cell(int row, int col) const {
     const LbCell *c = model_->CellAt(row, col);
     return c ? c->text : QString();
 }
+void ListBox::RefreshCell(int row, int col) {
+    if (row < 0 || row >= ListCount() || col < 0 || col >= model_->cols)
+        return;
+    viewport()->update(visualRect(model_->index(row, col)));
+}
+
+void ListBox::RefreshRow(int row) {
+    if (row < 0 || row >= ListCount())
+        return;
+    for (int col = 0; col < model_->cols; ++col)
+        if (!isColumnHidden(col)) {
+            const QRect cell = visualRect(model_->index(row, col));
+            viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+            return;
+        }
+}
+
 void ListBox::SetCell(int row, int col, const QString &text) {
     if (LbCell *c = model_->MutableCell(row, col)) {
         if (c->text == text)

@@ -109,6 +109,9 @@ public:
     void SetCellHelpTag(int row, int col, const QString &t);
     bool RowBold(int row) const;
     void SetRowBold(int row, bool on);
+    // Paints one cell again (for painting that depends on more than the cell's own values).
+    void RefreshCell(int row, int col);
+    void RefreshRow(int row);
     // Edits a cell as the operator would by typing: the text is stored,
     // CellAction runs, then CellLostFocus.
     void EditCellText(int row, int col, const QString &text);

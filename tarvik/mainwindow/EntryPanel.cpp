@@ -369,7 +369,7 @@ void EntryPanel::ClearMasks() {
     entry::EntryLinks &links = Checks().Links();
     if (links.WinMapIsOpen())
         links.DrawStation({});
-    host_.ReloadListLog();
+    host_.ShowNewestQsos();
     state_.entry.CallAutoAdded = false;
     ShowStatus({});
     ShowStatus2({});

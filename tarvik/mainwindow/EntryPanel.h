@@ -16,6 +16,7 @@
 #include "tarvik/mainwindow/ControlSpec.h"
 
 #include <QColor>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,7 +74,7 @@ public:
         virtual void QRGInput(double kHz) = 0;
         // The recent-QSO list: reloaded; shown or hidden (the history list lies under it);
         // shown again with no selection, scrolled to the top; its caption.
-        virtual void ReloadListLog() = 0;
+        virtual void ShowNewestQsos() = 0;
         virtual void SetListLogShown(bool shown) = 0;
         virtual void ResetListLog() = 0;
         virtual void SetListCaption(const QString &text) = 0;
@@ -218,6 +219,10 @@ private:
     void ShowHighlight(unsigned highlight);
     void ShowEsm(bool on);
     void ClearListPrevQSO();
+    // The grid's cell colour as the state asks for it now, and the cells repainted whose colour
+    // on screen differs from it.
+    QColor PrevQsoCellColor(int row, int column) const;
+    void RefreshPrevQsoColors();
     void FillHistory(const std::vector<QStringList> &rows);
 
     MainState &state_;
@@ -227,6 +232,8 @@ private:
     Checking &Parts();
     std::unique_ptr<Checking> checking_;
     ListRows history_; // the rows the history list shows
+    // The grid's colours as last painted (0: not painted yet).
+    std::array<std::array<QRgb, 4>, 10> prevQsoPainted_{};
 };
 
 } // namespace tarvik

@@ -57,13 +57,12 @@ bool EntryPanel::CheckPrevQSO(const QString &call) {
         ShowStatus2(*r.status2, r.status2Color);
     else if (r.status2Color)
         StaticStatus2->SetTextColor(*r.status2Color);
-    ClearListPrevQSO();
+    // Each cell set once, to what it shows now: a cell that keeps its text is not painted.
     ListPrevQSO->SetHeading(0, call);
-    for (int band = 0; band < 10; ++band)
+    for (int band = 0; band < 10 && band < ListPrevQSO->ListCount(); ++band)
         for (int mode = 0; mode < 3; ++mode)
-            if (!r.grid[size_t(band)][size_t(mode)].isEmpty())
-                ListPrevQSO->SetCell(band, mode + 1, r.grid[size_t(band)][size_t(mode)]);
-    ListPrevQSO->Refresh();
+            ListPrevQSO->SetCell(band, mode + 1, r.grid[size_t(band)][size_t(mode)]);
+    RefreshPrevQsoColors();
     if (host_.MenuMark("LogShowprev")) {
         host_.SetListLogShown(false);
         ListHistory->SetVisible(true);
@@ -102,12 +101,11 @@ void EntryPanel::ListPrevQSO_Open() {
         ListPrevQSO->SetColumnAlignment(c, fw::AlignCenter);
 }
 
-bool EntryPanel::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
+QColor EntryPanel::PrevQsoCellColor(int row, int column) const {
     const bool odd = row % 2 != 0;
     QColor color = odd ? kGridOdd : kGridEven;
-    Fill(g, color);
     if (!host_.MenuMark("LogFullMultiCheck") || row < 0 || row > 9 || column < 0 || column > 3)
-        return false;
+        return color;
     const auto &multi = state_.contest.Multi;
     if (column == 0 && !state_.contest.Caps().entityGrid) {
         const int v = multi[0][size_t(row + 1)];
@@ -123,6 +121,21 @@ bool EntryPanel::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int c
         else if (v == 2)
             color = odd ? kNeededDark : kNeededLight;
     }
+    return color;
+}
+
+// Only the cells whose colour changed are painted again (their texts repaint themselves).
+void EntryPanel::RefreshPrevQsoColors() {
+    for (int row = 0; row < 10 && row < ListPrevQSO->ListCount(); ++row)
+        for (int column = 0; column < 4; ++column)
+            if (PrevQsoCellColor(row, column).rgb() != prevQsoPainted_[size_t(row)][size_t(column)])
+                ListPrevQSO->RefreshCell(row, column);
+}
+
+bool EntryPanel::ListPrevQSO_CellBackgroundPaint(fw::Graphics &g, int row, int column) {
+    const QColor color = PrevQsoCellColor(row, column);
+    if (row >= 0 && row < 10 && column >= 0 && column < 4)
+        prevQsoPainted_[size_t(row)][size_t(column)] = color.rgb();
     Fill(g, color);
     return false;
 }

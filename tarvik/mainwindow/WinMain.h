@@ -187,6 +187,9 @@ public:
     // The standard reload of the recent-QSO list (newest page of all stations or of this one)
     // and the recount of the next QSO's number from the log.
     void ReloadListLog();
+    // The list back on the newest QSOs; nothing is read when it shows them already (it follows
+    // every change of the log in place).
+    void ShowNewestQsos();
     // The recent-QSO list's rows as it shows them (ids, calls, times are read here), and a
     // page of rows shown in it.
     const ListRows &RecentRows() const { return recent_; }
@@ -663,6 +666,17 @@ private:
     bool fillingEdit_ = false;          // the edit page fills its fields (the mode pop-up keeps the reports)
     bool keepEditPage_ = false;         // the recent list comes anew under an edit under way
     const void *listIndexed_ = nullptr; // the log connection whose list indexes were checked
+    // What the last reload of the newest QSOs read: the connection, its file, all stations or
+    // which one; cleared when other rows are shown.
+    struct NewestShown {
+        const void *db = nullptr;
+        QString file;
+        bool all = false;
+        QString station;
+        bool operator==(const NewestShown &) const = default;
+    };
+    std::optional<NewestShown> newestShown_;
+    quint64 statisticsMarked_ = 0; // the statistics rows painted as the current band's
     // The open log's ContestNumber for its writers, and the connection and file it was read from.
     int logContest_ = -1;
     const void *logContestOf_ = nullptr;

@@ -75,7 +75,9 @@ void WinMain::PopBand_Change() {
     // The counts follow the log, not the band: the list shows them again with the new band's row
     // marked.
     ShowStatistics();
-    ListStatistc->Refresh();
+    for (int row = 0; row < 64; ++row)
+        if (row == band - 1 || (statisticsMarked_ & (1ull << row)))
+            ListStatistc->RefreshRow(row);
     if (state_.contest.Caps().serialPerBand)
         entry_->EditNumTX->SetText(fw::Format(GetNextTxNumber(), "#000"));
     TimerBand->SetPeriod(2000);

@@ -30,7 +30,7 @@ struct WinMain::EntryHost final : EntryPanel::Host {
     bool TuneWithKey(const fw::Key &key) override;
     void FocusCallList() override { w.ListRTTYCall->SetFocus(); }
     void QRGInput(double kHz) override { w.QRGInput(kHz); }
-    void ReloadListLog() override { w.ReloadListLog(); }
+    void ShowNewestQsos() override { w.ShowNewestQsos(); }
     void SetListLogShown(bool shown) override { w.ListLog->SetVisible(shown); }
     void ResetListLog() override;
     void SetListCaption(const QString &text) override { w.StaticLog->SetText(text); }

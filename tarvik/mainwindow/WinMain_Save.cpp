@@ -114,13 +114,14 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
     }
 }
 
-void ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
+bool ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     if (!LogOpen())
-        return;
+        return false;
     const std::optional<std::vector<QStringList>> rows = DBModul::ListRows(query);
     if (!rows)
-        return; // reported; the rows stay as they were
+        return false; // reported; the rows stay as they were
     w.ShowListLogRows(*rows);
+    return true;
 }
 
 } // namespace saveui
@@ -137,7 +138,18 @@ void WinMain::ReloadListLog() {
     state_.lists.view = ListState::View::Recent;
     state_.lists.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
-    ShowQuery(*this, q);
+    if (ShowQuery(*this, q))
+        newestShown_ =
+            NewestShown{DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile, all, state_.own.station};
+}
+
+void WinMain::ShowNewestQsos() {
+    const bool newest = state_.lists.view == ListState::View::Recent && state_.lists.LogTop == 0;
+    if (newest && newestShown_ && LogOpen() &&
+        *newestShown_ == NewestShown{DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile,
+                                     MenuMark("LogShowallop"), state_.own.station})
+        return;
+    ReloadListLog();
 }
 
 // An edit under way keeps its QSO chosen, and what is typed on the edit page, when the rows
@@ -146,9 +158,9 @@ void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
     const bool editing = PagePanel1->Value() == 1 && !Entry().ListHistory->Visible();
     const QString edited = editing ? recent_.Cell(ListLog->ListIndex(), 0) : QString();
     keepEditPage_ = !edited.isEmpty();
+    newestShown_.reset();
     ListLog->DeleteAllRows();
-    for (const QStringList &cells : rows)
-        ListLog->AddRow(cells);
+    ListLog->AddRows(rows);
     recent_.Reset(std::move(rows));
     const int row = keepEditPage_ ? recent_.RowOf(edited) : -1;
     if (row >= 0)

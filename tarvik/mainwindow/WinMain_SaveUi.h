@@ -15,6 +15,6 @@ logging::LogOwner OwnerOf(const MainState &s);
 bool Ask(logging::Question q);
 // Fills the recent-QSO list with a query's rows (every column as a cell); a failing query
 // is reported and leaves the rows.
-void ShowQuery(WinMain &w, const DBModul::BoundQuery &query);
+bool ShowQuery(WinMain &w, const DBModul::BoundQuery &query); // false: not shown
 
 } // namespace tarvik::saveui

@@ -112,8 +112,11 @@ bool WinMain::ListStatistc_SortColumn(int) {
 
 bool WinMain::ListStatistc_CellBackgroundPaint(fw::Graphics &g, int row, int) {
     QColor c = row % 2 == 0 ? QColor(240, 240, 240) : QColor(206, 220, 185);
-    if (row == EntryBand() - 1)
+    const bool marked = row == EntryBand() - 1;
+    if (marked)
         c = QColor(156, 224, 62); // the row of the current band
+    if (row >= 0 && row < 64)
+        statisticsMarked_ = marked ? statisticsMarked_ | (1ull << row) : statisticsMarked_ & ~(1ull << row);
     g.SetForeColor(c);
     g.FillRect(0, 0, g.Width(), g.Height());
     return false;

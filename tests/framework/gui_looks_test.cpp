@@ -1,19 +1,21 @@
 // How the framework draws: the application font, check marks in menus, list
 // columns beside the scroll bar, window position and size, disabled labels,
-// line widths and scroll bars drawn from the cache.
+// line widths, and scroll bars and field panels drawn from the cache.
+#include "framework/gui/CachedStyle.h"
 #include "framework/gui/Framework.h"
-#include "framework/gui/ScrollBarStyle.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
@@ -230,9 +232,9 @@ TEST(GuiLooks, LineIsDrawnWithItsBorderWidth) {
     EXPECT_EQ(down.Width(), 4);
 }
 
-// ---- scroll bars drawn from the cache
+// ---- scroll bars and field panels drawn from the cache
 
-// Fusion, counting the scroll bars it draws.
+// Fusion, counting the scroll bars and field panels it draws.
 class CountingStyle : public QProxyStyle {
 public:
     CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
@@ -242,8 +244,27 @@ public:
             ++drawn;
         QProxyStyle::drawComplexControl(c, o, p, w);
     }
+    void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p,
+                       const QWidget *w) const override {
+        if (e == PE_PanelLineEdit)
+            ++drawn;
+        QProxyStyle::drawPrimitive(e, o, p, w);
+    }
     mutable int drawn = 0;
 };
+
+// The two drawings differ by at most 1 in any colour of any pixel.
+void ExpectSameDrawing(const QImage &got, const QImage &want) {
+    ASSERT_EQ(got.size(), want.size());
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 1);
+}
 
 class Bar : public QScrollBar {
 public:
@@ -254,7 +275,7 @@ public:
 // draws it; a state seen before is copied, not drawn again, and a changed one is drawn anew.
 TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
     auto *counting = new CountingStyle; // owned by the cache
-    fw::ScrollBarStyle cached(counting);
+    fw::CachedStyle cached(counting);
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     Bar bar;
     bar.resize(14, 105);
@@ -269,17 +290,6 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         style.drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
         p.end();
         return img;
-    };
-    auto expectSame = [](const QImage &got, const QImage &want) {
-        ASSERT_EQ(got.size(), want.size());
-        int worst = 0;
-        for (int y = 0; y < got.height(); ++y)
-            for (int x = 0; x < got.width(); ++x) {
-                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 1);
     };
     struct State {
         Qt::Orientation orientation;
@@ -299,7 +309,7 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         bar.setValue(s.value);
         bar.setEnabled(s.enabled);
         EXPECT_EQ(counting->drawn, s.drawnBefore);
-        expectSame(draw(cached), draw(*fusion));
+        ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
 
@@ -307,7 +317,7 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
 // keeps the drawings used last, as many as its size holds, and draws an old one again.
 TEST(GuiLooks, ScrollBarCacheKeepsTheDrawingsUsedLastWithinItsSize) {
     auto *counting = new CountingStyle; // owned by the cache
-    fw::ScrollBarStyle cached(counting);
+    fw::CachedStyle cached(counting);
     Bar bar;
     bar.resize(16, 400);
     bar.setPageStep(10);
@@ -319,7 +329,7 @@ TEST(GuiLooks, ScrollBarCacheKeepsTheDrawingsUsedLastWithinItsSize) {
         bar.initStyleOption(&o);
         cached.drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
     };
-    const int fit = fw::ScrollBarStyle::kCacheBytes / (16 * 400 * 4);
+    const int fit = fw::CachedStyle::kCacheBytes / (16 * 400 * 4);
     ASSERT_GT(fit, 2);
     for (int qsos = 1; qsos <= 10 * fit; ++qsos)
         draw(qsos);
@@ -328,6 +338,58 @@ TEST(GuiLooks, ScrollBarCacheKeepsTheDrawingsUsedLastWithinItsSize) {
     EXPECT_EQ(counting->drawn, 10 * fit);
     draw(1); // long gone: drawn again
     EXPECT_EQ(counting->drawn, 10 * fit + 1);
+}
+
+class Field : public QLineEdit {
+public:
+    using QLineEdit::initStyleOption;
+};
+
+// A field's panel drawn through the cache looks as the style draws it, with and without the
+// focus, disabled, read-only and in its own colour; a state seen before is copied.
+TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
+    auto *counting = new CountingStyle; // owned by the cache
+    fw::CachedStyle cached(counting);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    Field field;
+    auto draw = [&](const QStyle &style, bool focus) {
+        QImage img(field.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(230, 230, 230));
+        QPainter p(&img);
+        QStyleOptionFrame o;
+        field.initStyleOption(&o);
+        o.state.setFlag(QStyle::State_HasFocus, focus);
+        style.drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p, &field);
+        p.end();
+        return img;
+    };
+    struct State {
+        int width;
+        bool focus, enabled, readOnly;
+        QColor base; // invalid: the palette's
+        int drawnBefore;
+    };
+    const State states[] = {
+        {80, false, true, false, {}, 0},        {80, true, true, false, {}, 1},
+        {80, false, true, false, {}, 2},        {80, true, true, false, {}, 2},
+        {80, false, false, false, {}, 2},       {80, false, true, true, {}, 3},
+        {120, false, true, false, {}, 4},       {80, false, true, false, Qt::yellow, 5},
+        {80, true, true, false, Qt::yellow, 6},
+    };
+    for (const State &s : states) {
+        SCOPED_TRACE(testing::Message() << s.width << " " << s.focus << " " << s.enabled << " " << s.readOnly
+                                        << " " << qPrintable(s.base.name()));
+        field.resize(s.width, 22);
+        field.setEnabled(s.enabled);
+        field.setReadOnly(s.readOnly);
+        if (s.base.isValid() && field.palette().color(QPalette::Base) != s.base) {
+            QPalette pal = field.palette();
+            pal.setColor(QPalette::Base, s.base);
+            field.setPalette(pal);
+        }
+        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        ExpectSameDrawing(draw(cached, s.focus), draw(*fusion, s.focus));
+    }
 }
 
 } // namespace

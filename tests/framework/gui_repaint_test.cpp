@@ -1,5 +1,5 @@
 // Controls repaint only what changed: a property or a cell set to what a control shows already
-// changes nothing.
+// changes nothing, and a heading, cell or row painted again paints itself only.
 #include "framework/gui/Framework.h"
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -91,6 +92,57 @@ TEST(GuiRepaint, ACellSetToItsOwnTextRedrawsNothing) {
     list->SetCell(0, 1, "13"); // only that cell
     EXPECT_EQ(changed, QStringList{"0,1-0,1"});
     EXPECT_EQ(list->Cell(0, 1), "13");
+}
+
+} // namespace
+namespace {
+
+// A shown list of five rows of four columns, noting the cells it paints.
+class PaintedList : public testing::Test {
+protected:
+    void SetUp() override {
+        w.SetBounds(0, 0, 300, 300);
+        list = new fw::ListBox(&w, 0, 0, 250, 200);
+        list->SetColumnCount(4);
+        list->SetHeadings({"Band", "CW", "SSB", "DIG"});
+        for (int i = 0; i < 5; ++i)
+            list->AddRow(QStringList{"20m", "12", "3", "1"});
+        list->CellBackgroundPaint = [this](fw::Graphics &, int row, int col) {
+            painted.insert({row, col});
+            return false;
+        };
+        w.Show();
+        QApplication::processEvents();
+        painted.clear();
+    }
+    // The cells painted by what f does.
+    std::set<std::pair<int, int>> PaintedBy(const std::function<void()> &f) {
+        painted.clear();
+        f();
+        for (int i = 0; i < 3; ++i) // a relayout comes in a later round
+            QApplication::processEvents();
+        return painted;
+    }
+    fw::Window w;
+    fw::ListBox *list = nullptr;
+    std::set<std::pair<int, int>> painted;
+};
+
+// A new heading paints the header, no row; a cell or row asked to paint again paints itself only.
+TEST_F(PaintedList, PaintsOnlyWhatChanged) {
+    using Cells = std::set<std::pair<int, int>>;
+    EXPECT_EQ(PaintedBy([&] { list->SetHeading(0, "DL1ABC"); }), Cells{});
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), "DL1ABC");
+    EXPECT_EQ(PaintedBy([&] { list->SetHeading(0, "DL1ABC"); }), Cells{});
+    EXPECT_EQ(PaintedBy([&] { list->RefreshCell(2, 1); }), (Cells{{2, 1}}));
+    EXPECT_EQ(PaintedBy([&] { list->RefreshRow(3); }), (Cells{{3, 0}, {3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(PaintedBy([&] { list->SetCell(1, 2, "4"); }), (Cells{{1, 2}}));
+    // Out of range: nothing.
+    EXPECT_EQ(PaintedBy([&] {
+                  list->RefreshCell(9, 0);
+                  list->RefreshRow(-1);
+              }),
+              Cells{});
 }
 
 } // namespace

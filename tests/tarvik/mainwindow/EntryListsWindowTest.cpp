@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <functional>
+#include <set>
+
 namespace {
 
 using wintest::EntryWindow;
@@ -137,6 +140,48 @@ TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
     EXPECT_EQ(colourOf(1, 0), QColor(172, 255, 145));
     EXPECT_EQ(colourOf(0, 1), QColor(206, 220, 185));
     EXPECT_EQ(colourOf(1, 1), QColor(240, 240, 240));
+}
+
+// The rows of a list painted from now on (through its background hook).
+class PaintedRows {
+public:
+    explicit PaintedRows(fw::ListBox *list) : list_(list), hook_(list->CellBackgroundPaint) {
+        list->CellBackgroundPaint = [this](fw::Graphics &g, int row, int column) {
+            rows.insert(row);
+            return hook_ ? hook_(g, row, column) : false;
+        };
+    }
+    ~PaintedRows() { list_->CellBackgroundPaint = hook_; }
+    std::set<int> rows;
+
+private:
+    fw::ListBox *list_;
+    std::function<bool(fw::Graphics &, int, int)> hook_;
+};
+
+// The previous-QSO grid paints again only the rows whose texts or colours change.
+TEST_F(EntryLists, TheGridRepaintsOnlyTheRowsThatChange) {
+    Check("LogShowprev");
+    Check("LogFullMultiCheck");
+    Activate();
+    auto typeCall = [&](const QString &call) {
+        w->_LogClearmasks_Action();
+        w->Entry().EditCall->TypeText(call);
+        Settle();
+        fw::DoEvents(20);
+        PaintedRows painted(w->Entry().ListPrevQSO);
+        Key(w->Entry().EditCall, Qt::Key_Space, " ");
+        Settle();
+        fw::DoEvents(20);
+        return painted.rows;
+    };
+    EXPECT_FALSE(typeCall("DL1ABC").empty());
+    EXPECT_EQ(w->Entry().ListPrevQSO->Cell(4, 1), "2024-03-16 10:00:00");
+    EXPECT_EQ(typeCall("DL1ABC"), std::set<int>{}); // the same grid
+    // DK1ABC (the same country): 40 m CW filled, 20 m CW and 40 m SSB emptied.
+    EXPECT_EQ(typeCall("DK1ABC"), (std::set<int>{2, 4}));
+    EXPECT_EQ(w->Entry().ListPrevQSO->Cell(2, 1), "2024-03-16 12:00:00");
+    EXPECT_EQ(w->Entry().ListPrevQSO->Cell(4, 1), "");
 }
 
 TEST_F(EntryLists, Looks) {

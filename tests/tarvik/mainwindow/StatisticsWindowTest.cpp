@@ -7,6 +7,8 @@
 #include "tarvik/stats/ContestTables.h"
 #include "tarvik/stats/OperatingTime.h"
 
+#include <set>
+
 namespace wintest {
 
 class StatisticsWindow : public SaveWindow {
@@ -108,6 +110,28 @@ TEST_F(StatisticsWindow, TheListKeepsNoSelectionAndNeverSorts) {
     w->ListStatistc->SetListIndex(3);
     EXPECT_EQ(w->ListStatistc->ListIndex(), -1);
     EXPECT_TRUE(w->ListStatistc_SortColumn(2));
+}
+
+// A band change moves the marked row: those two rows are painted again, no other.
+TEST_F(StatisticsWindow, ABandChangePaintsTheRowsOfBothBandsOnly) {
+    OpenLog(1);
+    Enter("DL1ABC", "14");
+    fw::DoEvents(20);
+    ASSERT_TRUE(w->ListStatistc->Widget()->isVisible());
+    std::set<int> painted;
+    const auto hook = w->ListStatistc->CellBackgroundPaint;
+    w->ListStatistc->CellBackgroundPaint = [&](fw::Graphics &g, int row, int column) {
+        painted.insert(row);
+        return hook(g, row, column);
+    };
+    w->Entry().PopBand->SetListIndex(2); // 20m to 40m
+    fw::DoEvents(20);
+    EXPECT_EQ(painted, (std::set<int>{2, 4}));
+    painted.clear();
+    w->Entry().PopBand->SetListIndex(7); // 12m
+    fw::DoEvents(20);
+    EXPECT_EQ(painted, (std::set<int>{2, 7}));
+    w->ListStatistc->CellBackgroundPaint = hook;
 }
 
 TEST_F(StatisticsWindow, RatesOfTheRecentQsoList) {

@@ -1,0 +1,133 @@
+#include "framework/gui/CachedStyle.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSlider>
+
+namespace fw {
+
+namespace {
+
+bool Opaque(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// Only plain raster painting is copied: a scaled or rotated painter or another engine draws
+// for itself.
+bool Copyable(const QPainter *painter, const QRect &rect) {
+    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
+           painter->transform().type() <= QTransform::TxTranslate && !rect.isEmpty();
+}
+
+} // namespace
+
+CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}
+
+bool CachedStyle::Copy(const QString &key, const QRect &rect, QPainter *painter,
+                       const std::function<void(QPainter &, const QRect &)> &draw) const {
+    if (!Copyable(painter, rect))
+        return false;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QString fullKey = key + QLatin1Char('@') + QString::number(ratio);
+    if (const QPixmap *cached = drawn_.object(fullKey)) {
+        painter->drawPixmap(rect.topLeft(), *cached);
+        return true;
+    }
+    QPixmap pixmap((QSizeF(rect.size()) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setFont(painter->font());
+    draw(p, QRect(QPoint(0, 0), rect.size()));
+    p.end();
+    // A drawing that covers its whole rectangle is kept without alpha: copied, not blended.
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (Opaque(image))
+        pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    painter->drawPixmap(rect.topLeft(), pixmap);
+    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * 4;
+    drawn_.insert(fullKey, new QPixmap(std::move(pixmap)), bytes);
+    return true;
+}
+
+void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                     QPainter *painter, const QWidget *widget) const {
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    // A style whose scroll bars fade in and out draws them itself.
+    if (control != CC_ScrollBar || !bar || styleHint(SH_ScrollBar_Transient, option, widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Everything the drawing reads of the option.
+    const QString key = QStringLiteral("bar-%1x%2-%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14")
+                            .arg(bar->rect.width())
+                            .arg(bar->rect.height())
+                            .arg(int(bar->orientation))
+                            .arg(bar->minimum)
+                            .arg(bar->maximum)
+                            .arg(bar->sliderPosition)
+                            .arg(bar->sliderValue)
+                            .arg(bar->pageStep)
+                            .arg(bar->singleStep)
+                            .arg(int(bar->upsideDown) | int(bar->direction) << 1)
+                            .arg(int(bar->state))
+                            .arg(int(bar->subControls))
+                            .arg(int(bar->activeSubControls))
+                            .arg(bar->palette.cacheKey());
+    const bool copied = Copy(key, bar->rect, painter, [&](QPainter &p, const QRect &at) {
+        QStyleOptionSlider moved = *bar;
+        moved.rect = at;
+        QProxyStyle::drawComplexControl(control, &moved, &p, widget);
+    });
+    if (!copied)
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const {
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    // A field inside a combo or spin box has its panel drawn by its box.
+    const QWidget *box = widget ? widget->parentWidget() : nullptr;
+    if (element != PE_PanelLineEdit || !frame ||
+        (box && (qobject_cast<const QComboBox *>(box) || qobject_cast<const QAbstractSpinBox *>(box)))) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const QString key = QStringLiteral("field-%1x%2-%3-%4-%5-%6-%7-%8-%9")
+                            .arg(frame->rect.width())
+                            .arg(frame->rect.height())
+                            .arg(int(frame->state))
+                            .arg(int(frame->direction))
+                            .arg(frame->lineWidth)
+                            .arg(frame->midLineWidth)
+                            .arg(int(frame->features))
+                            .arg(int(frame->frameShape))
+                            .arg(frame->palette.cacheKey());
+    const bool copied = Copy(key, frame->rect, painter, [&](QPainter &p, const QRect &at) {
+        QStyleOptionFrame moved = *frame;
+        moved.rect = at;
+        QProxyStyle::drawPrimitive(element, &moved, &p, widget);
+    });
+    if (!copied)
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void CachedStyle::Install() {
+    if (!qobject_cast<CachedStyle *>(QApplication::style()))
+        QApplication::setStyle(new CachedStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+} // namespace fw

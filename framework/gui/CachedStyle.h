@@ -1,0 +1,46 @@
+#pragma once
+// The application's style with the drawings that repeat most copied from a cache: scroll bars
+// and the panels of text fields. Each is drawn once into a pixmap for its size, state and
+// palette (for a scroll bar also its range and position), and every later paint in that same
+// state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are
+// shown or their contents change, and the entry line's fields repaint their panels with every
+// key; the style's gradients and rounded frames made each of those paints cost more than the
+// text in them. The cache is the style's own and holds at most kCacheBytes, the drawings used
+// last: a list whose range grows with every QSO leaves a new state behind with each one.
+// Everything else is the base style's.
+
+#include <QCache>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QString>
+
+#include <functional>
+
+namespace fw {
+
+class CachedStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    // base: the style to draw with (owned); null: the platform's default style.
+    explicit CachedStyle(QStyle *base = nullptr);
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+
+    // Makes it the application's style, over the style the application has, unless it is already.
+    static void Install();
+
+    static constexpr int kCacheBytes = 256 * 1024;
+
+private:
+    // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
+    // lacks it; false when the painter is not one a copy can stand in for.
+    bool Copy(const QString &key, const QRect &rect, QPainter *painter,
+              const std::function<void(QPainter &, const QRect &)> &draw) const;
+
+    mutable QCache<QString, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
+};
+
+} // namespace fw
