@@ -71,15 +71,17 @@ log="$work/cqww.rsd"
 "$BUILD/bench/bench_qso" --fresh-calls "$log" "$work/calls.txt" "$QSOS" >&2
 mapfile -t calls < "$work/calls.txt"
 
-# The same QSOs as tlf's log: one fixed-width line per QSO.
+# The same QSOs as tlf's log: one fixed-width line per QSO (its VHF QSOs left out: about 1 %).
 sqlite3 -separator '|' "$log" \
     "SELECT band, mode, strftime('%d %m %Y %H:%M', datetime), callsign, numrx, points FROM logbook ORDER BY id" |
     awk -F'|' 'BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", mon, " ") }
     {
         band = $1; sub(/m$/, "", band)
+        if (band !~ /^(160|80|40|30|20|17|15|12|10)$/) next # tlf logs no VHF QSOs
+        mode = $2 == "RTTY" ? "DIG" : $2
         split($3, d, " ")
         date = sprintf("%s-%s-%s", d[1], mon[d[2] + 0], substr(d[3], 3, 2))
-        printf "%3s%-4s%-10s%-6s%04d  %-15s%-5s%-5s%-14s%-5s%-4s%-10s\n", band, $2, date, d[4], NR,
+        printf "%3s%-4s%-10s%-6s%04d  %-15s%-5s%-5s%-14s%-5s%-4s%-10s\n", band, mode, date, d[4], NR,
             toupper($4), "599", "599", $5, "", "", $6
     }' > "$work/tlf/cqww.log"
 cat > "$work/tlf/logcfg.dat" <<EOF
@@ -121,7 +123,7 @@ measure() {
     t0=$(now_ms)
     pause "$wall"
     idle=$(awk -v c="$(( $(cpu_ms "$pid") - c0 ))" -v t="$(( $(now_ms) - t0 ))" -v w="$wall" \
-        'BEGIN { printf "%.1f", t > 0 ? c * w / t : 0 }')
+        'BEGIN { printf "%.1f", (t > 0 ? c * w / t : 0) }')
     echo "  CPU ${busy} ms over ${wall} ms typing, ${idle} ms of it idle" >&2
     awk -v b="$busy" -v i="$idle" -v n="${#calls[@]}" 'BEGIN { printf "%.2f", (b - i) / n }'
 }

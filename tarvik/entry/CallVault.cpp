@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 namespace tarvik::entry {
 
 namespace {
@@ -28,12 +30,12 @@ QString CallVault::DefaultPath() {
 }
 
 QString CallVault::Path() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> lock(mutex_);
     return path_;
 }
 
 void CallVault::SetPath(const QString &path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> lock(mutex_);
     if (path == path_)
         return;
     path_ = path;
@@ -57,7 +59,7 @@ bool CallVault::Current() {
 }
 
 std::optional<std::shared_ptr<const CallTable>> CallVault::CallsInMemory() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> lock(mutex_);
     if (!Current())
         return std::shared_ptr<const CallTable>();
     if (calls_)
@@ -66,7 +68,11 @@ std::optional<std::shared_ptr<const CallTable>> CallVault::CallsInMemory() {
 }
 
 std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &cancelled) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // A caller that can be cancelled does not wait for another thread's loading without end.
+    std::unique_lock<std::timed_mutex> lock(mutex_, std::defer_lock);
+    while (!lock.try_lock_for(std::chrono::milliseconds(5)))
+        if (cancelled && cancelled())
+            return nullptr;
     if (!Current())
         return nullptr;
     if (calls_)

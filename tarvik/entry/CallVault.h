@@ -28,7 +28,8 @@ public:
     void SetPath(const QString &path);
 
     // The calls as the file holds them now; null when it is missing or cannot be read, or when
-    // cancelled() said so while loading (nothing is kept then).
+    // cancelled() said so while loading or while another thread was loading them (nothing is
+    // kept then).
     std::shared_ptr<const CallTable> Calls(const std::function<bool()> &cancelled = {});
     // The calls when they need no reading: those in memory (null when the file is missing);
     // nullopt when the file must be read first.
@@ -48,7 +49,7 @@ private:
     // Looks at the file: drops the calls when it changed. False when it is missing. Under the lock.
     bool Current();
 
-    mutable std::mutex mutex_;
+    mutable std::timed_mutex mutex_;
     QString path_;
     QByteArray encodedPath_;
     std::shared_ptr<const CallTable> calls_;

@@ -82,6 +82,14 @@ PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bo
     return out;
 }
 
+std::shared_ptr<const CallTable> ReadTablesAhead(fw::Database *log, CallVault *vault,
+                                                 const std::function<bool()> &cancelled) {
+    std::shared_ptr<const CallTable> calls = log ? ReadLogCalls(*log, cancelled) : nullptr;
+    if (vault && !(cancelled && cancelled()))
+        vault->Calls(cancelled);
+    return calls;
+}
+
 std::optional<PartialResult> PartialSearch::SearchNow(const PartialRequest &req) {
     PartialResult out;
     out.text = req.text;

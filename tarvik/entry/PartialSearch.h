@@ -58,6 +58,13 @@ PartialRequest MakePartialRequest(EntryChecks &checks, const QString &text, cons
 PartialResult RunPartialSearch(const PartialRequest &req, const std::function<bool()> &cancelled = {},
                                fw::Database *logConnection = nullptr);
 
+// What the searches and the similar calls read, read ahead of the first of them (the worker's
+// body when a log opens): the callsign database, which the vault keeps, and the log's calls on
+// log (a read-only connection to it), returned for EntryChecks::AdoptLogCalls. Null when the
+// log's calls could not be read or cancelled() said so.
+std::shared_ptr<const CallTable> ReadTablesAhead(fw::Database *log, CallVault *vault,
+                                                 const std::function<bool()> &cancelled);
+
 class PartialSearch {
 public:
     using Deliver = std::function<void(const PartialResult &)>;

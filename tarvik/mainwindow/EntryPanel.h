@@ -129,6 +129,9 @@ public:
     // similar calls.
     void CallCheckAnnouncement(const QString &call);
     void ShowSimilarlyCalls(const QString &call);
+    // A log opened or read anew: its calls and the callsign database are read in the
+    // background now, so that neither the first keys nor the first Space wait for them.
+    void ReadTablesAhead();
     void ClearMasks();
     // Empties the entry line and what it shows of the last checked call (grid, country, distance).
     void ClearCallDisplay();

@@ -14,6 +14,8 @@ struct EntryPanel::Checking {
     entry::EntryChecks checks;
     std::unique_ptr<entry::EntryLinks> ownLinks; // the links the checks use unless a caller sets others
     entry::PartialSearch partial;
+    // Reads the tables the searches need when a log opens, not stopped by keys.
+    fw::Thread ahead;
 };
 
 } // namespace tarvik

@@ -214,6 +214,30 @@ void EntryPanel::TimerFocus_Action() {
     EditCall->SetSelStart(99);
 }
 
+void EntryPanel::ReadTablesAhead() {
+    Checking &c = Parts();
+    entry::EntryChecks &checks = c.checks;
+    c.ahead.Kill();
+    c.ahead.Wait();
+    if (!checks.LogOpen())
+        return;
+    const quint64 generation = checks.LogGeneration();
+    c.ahead.DatabasePath = checks.LogPath();
+    c.ahead.ReadOnlyDatabase = true;
+    QPointer<fw::TextField> alive(EditCall);
+    c.ahead.Body = [this, alive, generation, vault = checks.Vault()](fw::Thread &th) {
+        std::shared_ptr<const entry::CallTable> calls = entry::ReadTablesAhead(
+            th.DB().IsConnected() ? &th.DB() : nullptr, vault.get(), [&th] { return th.Cancelled(); });
+        if (th.Cancelled() || !calls)
+            return;
+        fw::Thread::PostToMain([this, alive, generation, calls] {
+            if (alive)
+                Checks().AdoptLogCalls(calls, generation); // refused when the log changed meanwhile
+        });
+    };
+    c.ahead.Run();
+}
+
 void EntryPanel::ShowSimilarlyCalls(const QString &call) {
     entry::EntryChecks &checks = ChecksNow();
     if (!checks.LogOpen())

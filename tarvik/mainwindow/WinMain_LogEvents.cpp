@@ -83,7 +83,11 @@ void WinMain::FollowLog() {
         if (ChangesQsos(e.kind))
             LogScoring().Refresh(e.qso.id);
     }));
-    following_.push_back(events_.Subscribe([this](const LogEvent &e) { entry_->Checks().FollowLog(e); }));
+    following_.push_back(events_.Subscribe([this](const LogEvent &e) {
+        entry_->Checks().FollowLog(e);
+        if (e.kind == EventKind::LogOpened || e.kind == EventKind::LogReloaded)
+            entry_->ReadTablesAhead();
+    }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { ListFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { CounterFollows(e); }));
     following_.push_back(events_.Subscribe([this](const LogEvent &e) { StatisticsFollow(e); }));

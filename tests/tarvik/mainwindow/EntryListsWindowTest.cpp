@@ -142,6 +142,20 @@ TEST_F(EntryLists, GridColoursFollowTheMultiplierMarks) {
     EXPECT_EQ(colourOf(1, 1), QColor(240, 240, 240));
 }
 
+// Once a log is open its calls and the callsign database are read in the background, before
+// any key: the first search and the first Space find them in memory.
+TEST_F(EntryLists, TheTablesAreReadWhenTheLogOpens) {
+    w->Entry().ReadTablesAhead(); // as the log's opening asks (the fixture opened it first)
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        const auto vault = w->Entry().Checks().Vault()->CallsInMemory();
+        return w->Entry().Checks().LogCallsInMemory() && vault && *vault;
+    }));
+    const auto logCalls = w->Entry().Checks().LogCallsInMemory();
+    EXPECT_GE(logCalls->Find("DL1ABC"), 0);
+    Log("F5XYZ", "20m", "CW", "14", "2024-03-16 13:00:00"); // joins the calls in memory
+    EXPECT_GE(w->Entry().Checks().LogCallsInMemory()->Find("F5XYZ"), 0);
+}
+
 // The rows of a list painted from now on (through its background hook).
 class PaintedRows {
 public:
