@@ -11,6 +11,8 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 
+#include <array>
+
 namespace fw {
 
 namespace {
@@ -32,17 +34,22 @@ bool Copyable(const QPainter *painter, const QRect &rect) {
            painter->transform().type() <= QTransform::TxTranslate && !rect.isEmpty();
 }
 
+// A cache key: the values, as bytes (hashed and compared whole, never read back).
+template <size_t N> QByteArray Key(const std::array<qint64, N> &values) {
+    return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(sizeof(qint64) * N));
+}
+
 } // namespace
 
 CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}
 
-bool CachedStyle::Copy(const QString &key, const QRect &rect, QPainter *painter,
+bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
                        const std::function<void(QPainter &, const QRect &)> &draw) const {
     if (!Copyable(painter, rect))
         return false;
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const QString fullKey = key + QLatin1Char('@') + QString::number(ratio);
-    if (const QPixmap *cached = drawn_.object(fullKey)) {
+    key.append(reinterpret_cast<const char *>(&ratio), sizeof ratio);
+    if (const QPixmap *cached = drawn_.object(key)) {
         painter->drawPixmap(rect.topLeft(), *cached);
         return true;
     }
@@ -59,7 +66,7 @@ bool CachedStyle::Copy(const QString &key, const QRect &rect, QPainter *painter,
         pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
     painter->drawPixmap(rect.topLeft(), pixmap);
     const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * 4;
-    drawn_.insert(fullKey, new QPixmap(std::move(pixmap)), bytes);
+    drawn_.insert(key, new QPixmap(std::move(pixmap)), bytes);
     return true;
 }
 
@@ -72,21 +79,11 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
         return;
     }
     // Everything the drawing reads of the option.
-    const QString key = QStringLiteral("bar-%1x%2-%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14")
-                            .arg(bar->rect.width())
-                            .arg(bar->rect.height())
-                            .arg(int(bar->orientation))
-                            .arg(bar->minimum)
-                            .arg(bar->maximum)
-                            .arg(bar->sliderPosition)
-                            .arg(bar->sliderValue)
-                            .arg(bar->pageStep)
-                            .arg(bar->singleStep)
-                            .arg(int(bar->upsideDown) | int(bar->direction) << 1)
-                            .arg(int(bar->state))
-                            .arg(int(bar->subControls))
-                            .arg(int(bar->activeSubControls))
-                            .arg(bar->palette.cacheKey());
+    const QByteArray key =
+        Key<15>({'b', bar->rect.width(), bar->rect.height(), int(bar->orientation), bar->minimum,
+                 bar->maximum, bar->sliderPosition, bar->sliderValue, bar->pageStep, bar->singleStep,
+                 int(bar->upsideDown) | int(bar->direction) << 1, int(bar->state), int(bar->subControls),
+                 int(bar->activeSubControls), bar->palette.cacheKey()});
     const bool copied = Copy(key, bar->rect, painter, [&](QPainter &p, const QRect &at) {
         QStyleOptionSlider moved = *bar;
         moved.rect = at;
@@ -106,16 +103,9 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QString key = QStringLiteral("field-%1x%2-%3-%4-%5-%6-%7-%8-%9")
-                            .arg(frame->rect.width())
-                            .arg(frame->rect.height())
-                            .arg(int(frame->state))
-                            .arg(int(frame->direction))
-                            .arg(frame->lineWidth)
-                            .arg(frame->midLineWidth)
-                            .arg(int(frame->features))
-                            .arg(int(frame->frameShape))
-                            .arg(frame->palette.cacheKey());
+    const QByteArray key = Key<10>({'f', frame->rect.width(), frame->rect.height(), int(frame->state),
+                                    int(frame->direction), frame->lineWidth, frame->midLineWidth,
+                                    int(frame->features), int(frame->frameShape), frame->palette.cacheKey()});
     const bool copied = Copy(key, frame->rect, painter, [&](QPainter &p, const QRect &at) {
         QStyleOptionFrame moved = *frame;
         moved.rect = at;

@@ -9,10 +9,10 @@
 // last: a list whose range grows with every QSO leaves a new state behind with each one.
 // Everything else is the base style's.
 
+#include <QByteArray>
 #include <QCache>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QString>
 
 #include <functional>
 
@@ -37,10 +37,10 @@ public:
 private:
     // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
     // lacks it; false when the painter is not one a copy can stand in for.
-    bool Copy(const QString &key, const QRect &rect, QPainter *painter,
+    bool Copy(QByteArray key, const QRect &rect, QPainter *painter,
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
-    mutable QCache<QString, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
+    mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
 };
 
 } // namespace fw

@@ -369,6 +369,7 @@ TextArea::TextArea(QWidget *parent, int left, int top, int width, int height, co
         if (TextChange)
             TextChange();
     });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { runsCurrent_ = false; });
 }
 
 QString TextArea::Text() const {
@@ -426,6 +427,11 @@ void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, do
 }
 
 void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
+    if (runsCurrent_ && runs == runsShown_) {
+        if (textCursor().position() != 0 || textCursor().hasSelection())
+            setTextCursor(QTextCursor(document()));
+        return;
+    }
     // As SetText does, the cursor goes to the new text's start.
     Unrecorded(document(), [&] {
         QTextCursor c(document());
@@ -438,6 +444,8 @@ void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
             c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
         c.endEditBlock();
     });
+    runsShown_ = runs;
+    runsCurrent_ = true; // until the text changes otherwise
     setTextCursor(QTextCursor(document()));
 }
 

@@ -144,6 +144,7 @@ public:
         QColor color;
         bool bold = false;
         double size = 0; // pixel size, 0 default
+        bool operator==(const Run &) const = default;
     };
     TextArea(QWidget *parent, int left = 0, int top = 0, int width = 200, int height = 100,
              const QString &text = {});
@@ -152,7 +153,8 @@ public:
     void AppendText(const QString &t);
     // Appends a run with its own colour, weight and size.
     void AppendStyled(const QString &t, const QColor &color, bool bold = false, double size = 0);
-    // Replaces the text with the runs in one change: laid out once, one TextChange.
+    // Replaces the text with the runs in one change: laid out once, one TextChange. The runs
+    // it shows already, unchanged since, change nothing (the cursor still goes to the start).
     void SetStyledRuns(const std::vector<Run> &runs);
     std::vector<Run> StyledRuns() const;
     QString Mask() const { return mask_; }
@@ -189,6 +191,8 @@ private:
     QString mask_;
     int limit_ = 0;
     int align_ = AlignDefault;
+    std::vector<Run> runsShown_; // the last SetStyledRuns, while the text is unchanged since
+    bool runsCurrent_ = false;
 };
 
 class CheckBox : public ControlImpl<QCheckBox> {

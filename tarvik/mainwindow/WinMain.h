@@ -677,6 +677,14 @@ private:
     };
     std::optional<NewestShown> newestShown_;
     quint64 statisticsMarked_ = 0; // the statistics rows painted as the current band's
+    // The second and the offsets the clock labels show.
+    struct ClockShown {
+        qint64 second = -1;
+        int utcOffset = 0, serverOffset = 0;
+        bool autoUtc = false;
+        bool operator==(const ClockShown &) const = default;
+    };
+    ClockShown clockShown_;
     // The open log's ContestNumber for its writers, and the connection and file it was read from.
     int logContest_ = -1;
     const void *logContestOf_ = nullptr;

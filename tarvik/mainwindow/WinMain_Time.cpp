@@ -27,12 +27,18 @@ QDateTime NowIn(const TimeState &t) {
 } // namespace
 
 void WinMain::TimerClock_Action() {
-    const QDateTime local = QDateTime::currentDateTime();
-    if (state_.times.AutoUTC)
-        state_.times.utcOffset = local.offsetFromUtc() / 60;
-    const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
-    entry_->StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
-    entry_->StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+    // The date and time change with the second (or an offset): the ticks between leave them.
+    const ClockShown shown{QDateTime::currentMSecsSinceEpoch() / 1000, state_.times.utcOffset,
+                           state_.times.ServerTimeOffset, state_.times.AutoUTC};
+    if (!(shown == clockShown_)) {
+        const QDateTime local = QDateTime::currentDateTime();
+        if (state_.times.AutoUTC)
+            state_.times.utcOffset = local.offsetFromUtc() / 60;
+        const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
+        entry_->StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
+        entry_->StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+        clockShown_ = {shown.second, state_.times.utcOffset, state_.times.ServerTimeOffset, shown.autoUtc};
+    }
     if (EntryMode() == TRCVR::Mode::CW && state_.contest.Caps().idTimer)
         StaticQTC->SetText(stats::CwIdText(double(fw::Ticks() - qint64(state_.keyer.LastCwId)) / 60.0));
 }

@@ -2,7 +2,9 @@
 // changes nothing, and a heading, cell or row painted again paints itself only.
 #include "framework/gui/Framework.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +98,34 @@ TEST(GuiRepaint, ACellSetToItsOwnTextRedrawsNothing) {
 
 } // namespace
 namespace {
+
+// Runs set to what the text area shows lay nothing out and paint nothing; after another change
+// of the text they are set again.
+TEST(GuiRepaint, StyledRunsSetToWhatTheAreaShowsChangeNothing) {
+    fw::Window w;
+    w.SetBounds(0, 0, 300, 200);
+    auto *area = new fw::TextArea(&w, 10, 10, 250, 100);
+    w.Show();
+    const std::vector<fw::TextArea::Run> runs{{"DL1ABC ", QColor(230, 0, 0)}, {"DK1ABC ", QColor(0, 0, 0)}};
+    area->SetStyledRuns(runs);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    RedrawCount painted(area->viewport());
+    int layouts = 0;
+    QObject::connect(area->document()->documentLayout(), &QAbstractTextDocumentLayout::update, &w,
+                     [&] { ++layouts; });
+    for (int i = 0; i < 3; ++i)
+        area->SetStyledRuns(runs);
+    QApplication::processEvents();
+    EXPECT_EQ(painted.n, 0);
+    EXPECT_EQ(layouts, 0);
+    area->AppendText("F5XYZ");
+    area->SetStyledRuns(runs);
+    EXPECT_EQ(area->StyledRuns(), runs);
+    area->SetTextColor(Qt::blue); // a change of format alone
+    area->SetStyledRuns(runs);
+    EXPECT_EQ(area->StyledRuns(), runs);
+}
 
 // A shown list of five rows of four columns, noting the cells it paints.
 class PaintedList : public testing::Test {
