@@ -116,7 +116,7 @@ TEST_F(StatisticsWindow, TheListKeepsNoSelectionAndNeverSorts) {
 TEST_F(StatisticsWindow, ABandChangePaintsTheRowsOfBothBandsOnly) {
     OpenLog(1);
     Enter("DL1ABC", "14");
-    fw::DoEvents(20);
+    ExpectListIsAFullRecount();
     ASSERT_TRUE(w->ListStatistc->Widget()->isVisible());
     std::set<int> painted;
     const auto hook = w->ListStatistc->CellBackgroundPaint;
@@ -124,6 +124,13 @@ TEST_F(StatisticsWindow, ABandChangePaintsTheRowsOfBothBandsOnly) {
         painted.insert(row);
         return hook(g, row, column);
     };
+    // What the QSO started (the statistics' own recount) has painted before the band changes.
+    for (int quiet = 0, rounds = 0; quiet < 3 && rounds < 100; ++rounds) {
+        painted.clear();
+        fw::DoEvents(30);
+        quiet = painted.empty() ? quiet + 1 : 0;
+    }
+    painted.clear();
     w->Entry().PopBand->SetListIndex(2); // 20m to 40m
     fw::DoEvents(20);
     EXPECT_EQ(painted, (std::set<int>{2, 4}));
