@@ -72,7 +72,7 @@ public:
         virtual void FocusCallList() = 0;
         // The radio to a typed frequency (kHz).
         virtual void QRGInput(double kHz) = 0;
-        // The recent-QSO list: reloaded; shown or hidden (the history list lies under it);
+        // The recent-QSO list: back on the newest QSOs; shown or hidden (the history list lies under it);
         // shown again with no selection, scrolled to the top; its caption.
         virtual void ShowNewestQsos() = 0;
         virtual void SetListLogShown(bool shown) = 0;

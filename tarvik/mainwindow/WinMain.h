@@ -676,6 +676,7 @@ private:
         bool operator==(const NewestShown &) const = default;
     };
     std::optional<NewestShown> newestShown_;
+    NewestShown NewestNow() const; // what a reload of the newest QSOs would read now
     quint64 statisticsMarked_ = 0; // the statistics rows painted as the current band's
     // The second and the offsets the clock labels show.
     struct ClockShown {

@@ -139,15 +139,17 @@ void WinMain::ReloadListLog() {
     state_.lists.LogTop = 0;
     const DBModul::BoundQuery q = DBModul::RecentQsos(all, state_.own.station, 0);
     if (ShowQuery(*this, q))
-        newestShown_ =
-            NewestShown{DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile, all, state_.own.station};
+        newestShown_ = NewestNow();
+}
+
+WinMain::NewestShown WinMain::NewestNow() const {
+    return {DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile, MenuMark("LogShowallop"),
+            state_.own.station};
 }
 
 void WinMain::ShowNewestQsos() {
     const bool newest = state_.lists.view == ListState::View::Recent && state_.lists.LogTop == 0;
-    if (newest && newestShown_ && LogOpen() &&
-        *newestShown_ == NewestShown{DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile,
-                                     MenuMark("LogShowallop"), state_.own.station})
+    if (newest && newestShown_ && LogOpen() && *newestShown_ == NewestNow())
         return;
     ReloadListLog();
 }

@@ -448,24 +448,22 @@ TEST_F(BridgeTest, AStopTheSilentModemMissedComesFirstWhenItAnswers) {
         c.whileSilent(b);
         ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
         ASSERT_FALSE(b.Answering()) << c.what;
+        // One poll with fldigi silent or answering (what it was asked before is forgotten then).
+        auto poll = [&](XmlRpcStandIn::Mode mode) {
+            server.mode = mode;
+            if (mode == XmlRpcStandIn::Mode::Answer)
+                server.calls.clear();
+            b.PollTextCocoa("RTTY", nullptr);
+            return testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000);
+        };
         // Still silent: the stop stays owed through another failed attempt.
-        b.PollTextCocoa("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
-
-        server.mode = XmlRpcStandIn::Mode::Answer;
-        server.calls.clear();
-        b.PollTextCocoa("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        ASSERT_TRUE(poll(XmlRpcStandIn::Mode::Silent)) << c.what;
+        ASSERT_TRUE(poll(XmlRpcStandIn::Mode::Answer)) << c.what;
         EXPECT_EQ(Seen(server), c.owed ? stop + setUp : setUp) << c.what;
         EXPECT_TRUE(b.Answering()) << c.what;
         // Owed once: the next silence and answer sets it up without a stop.
-        server.mode = XmlRpcStandIn::Mode::Silent;
-        b.PollTextCocoa("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
-        server.mode = XmlRpcStandIn::Mode::Answer;
-        server.calls.clear();
-        b.PollTextCocoa("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
+        ASSERT_TRUE(poll(XmlRpcStandIn::Mode::Silent)) << c.what;
+        ASSERT_TRUE(poll(XmlRpcStandIn::Mode::Answer)) << c.what;
         EXPECT_EQ(Seen(server), setUp) << c.what;
     }
 }
