@@ -392,4 +392,93 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
     }
 }
 
+// A list cell's text lies where drawText puts it in the cell's text rectangle, in every
+// alignment, bold, elided, coloured and with spaces around it, and stays there when the same
+// texts are painted again.
+class OpenList : public fw::ListBox {
+public:
+    using fw::ListBox::ListBox;
+    // The rectangle the style gives a cell's text.
+    QRect TextRect(int row, int col, const QString &text) const {
+        QStyleOptionViewItem o;
+        initViewItemOption(&o);
+        o.rect = visualRect(model()->index(row, col));
+        o.features |= QStyleOptionViewItem::HasDisplay;
+        o.text = o.showDecorationSelected ? QString() : text;
+        return style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
+    }
+};
+
+TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
+    fw::Window w;
+    w.SetBounds(10, 10, 460, 200);
+    OpenList list(&w, 10, 10, 440, 160, 5);
+    list.SetColumnWidths("70,50,60,70,*");
+    list.SetColumnAlignment(1, fw::AlignCenter);
+    list.SetColumnAlignment(2, fw::AlignRight);
+    list.SetColumnAlignmentOffset(2, -4);
+    list.SetColumnAlignment(3, fw::AlignDecimal);
+    list.SetColumnAlignmentOffset(3, 6);
+    const std::vector<QStringList> rows = {
+        {"DL1ABC", "599", "14", "7.5", "Fed. Rep. of Germany and a text far too long for its cell"},
+        {"K1A  ", "5nn", "123", "12.25", "  NA"},
+        {"JA1XYZ/MM", "59", "1", "1234", "Japan"},
+        {"VE3AB", "", "7", ".5", "Canada"},
+    };
+    list.AddRows(rows);
+    list.SetRowBold(1, true);
+    list.SetCellBold(2, 0, true);
+    list.SetCellTextColor(3, 4, Qt::red);
+    list.SetCellTextColor(2, 1, Qt::darkGreen);
+    list.setFocusPolicy(Qt::NoFocus); // the focus frame is drawn over the texts
+    w.Show();
+    fw::DoEvents(0);
+    const QImage first = list.viewport()->grab().toImage();
+    const QImage again = list.viewport()->grab().toImage();
+
+    // The same list without texts, the texts drawn on it by drawText.
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 5; ++c)
+            list.SetCell(r, c, "");
+    fw::DoEvents(0);
+    QPixmap drawn = list.viewport()->grab(); // a pixmap: text on it blends as on the screen
+    QPainter p(&drawn);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 5; ++c) {
+            const QString text = rows[size_t(r)][c];
+            QFont f = list.font();
+            f.setBold(list.RowBold(r) || list.CellBold(r, c));
+            const QFontMetrics fm(f);
+            p.setFont(f);
+            p.setPen(list.CellTextColor(r, c).isValid() ? list.CellTextColor(r, c)
+                                                        : list.palette().color(QPalette::Text));
+            QRect tr = list.TextRect(r, c, text);
+            const int a = list.ColumnAlignment(c), off = list.ColumnAlignmentOffset(c);
+            if (a == fw::AlignDecimal) {
+                const int dot = text.indexOf('.');
+                const int x = tr.right() - 3 + off - fm.horizontalAdvance(".00") -
+                              fm.horizontalAdvance(dot >= 0 ? text.left(dot) : text);
+                p.drawText(QRect(x, tr.y(), tr.right() - x + 1, tr.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                           text);
+                continue;
+            }
+            if (a == fw::AlignRight)
+                tr.translate(off, 0);
+            const Qt::Alignment qa = a == fw::AlignCenter  ? Qt::AlignHCenter
+                                     : a == fw::AlignRight ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+            p.drawText(tr, qa | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, tr.width()));
+        }
+    p.end();
+    const QImage want = drawn.toImage();
+    {
+        SCOPED_TRACE("first paint");
+        ExpectSameDrawing(first, want);
+    }
+    {
+        SCOPED_TRACE("painted again");
+        ExpectSameDrawing(again, want);
+    }
+}
+
 } // namespace
