@@ -284,6 +284,11 @@ TextField::TextField(QWidget *parent, int left, int top, int width, int height, 
     });
 }
 
+void TextField::keyReleaseEvent(QKeyEvent *e) {
+    HandleKeyRelease(e);
+    QWidget::keyReleaseEvent(e);
+}
+
 void TextField::SetText(const QString &t) {
     // Code may store any text; mask and limit only filter typing.
     const QValidator *v = validator();

@@ -128,6 +128,11 @@ public:
 
     std::function<void()> TextChange;
 
+protected:
+    // The press has shown the cursor and started its blinking anew; QLineEdit does that again
+    // on the release, which costs one more paint for each key typed.
+    void keyReleaseEvent(QKeyEvent *e) override;
+
 private:
     void UpdateValidator();
     QString mask_;

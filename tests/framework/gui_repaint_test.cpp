@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,29 @@ TEST(GuiRepaint, PropertiesSetToWhatTheControlShowsChangeNothing) {
     EXPECT_EQ(label->Text(), "DL2ABC");
     EXPECT_FALSE(label->Widget()->font().bold());
     w.Close();
+}
+
+// A key typed into a field paints the field once: for the press, not again for the release.
+TEST(GuiRepaint, AKeyTypedPaintsTheFieldOnce) {
+    fw::Window w;
+    w.SetBounds(0, 0, 300, 100);
+    auto *field = new fw::TextField(&w, 10, 10, 150, 22);
+    w.Show();
+    field->SetFocus();
+    QApplication::processEvents();
+    RedrawCount count(field);
+    QString released;
+    field->KeyUp = [&released](const fw::Key &k) { released += k.text; };
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d");
+    QApplication::sendEvent(field, &press);
+    QApplication::processEvents();
+    EXPECT_EQ(field->Text(), "d");
+    EXPECT_EQ(count.n, 1);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_D, Qt::NoModifier, "d");
+    QApplication::sendEvent(field, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(count.n, 1);
+    EXPECT_EQ(released, "d"); // the release still reaches the field's handler
 }
 
 TEST(GuiRepaint, ACellSetToItsOwnTextRedrawsNothing) {
