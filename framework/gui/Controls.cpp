@@ -431,27 +431,42 @@ void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, do
     });
 }
 
+bool TextArea::ShowsStart() const {
+    const QTextCursor c = textCursor();
+    return c.position() == 0 && !c.hasSelection() && verticalScrollBar()->value() == 0 &&
+           horizontalScrollBar()->value() == 0;
+}
+
 void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
+    const bool atStart = ShowsStart();
     if (runsCurrent_ && runs == runsShown_) {
-        if (textCursor().position() != 0 || textCursor().hasSelection())
+        if (!atStart)
             setTextCursor(QTextCursor(document()));
         return;
     }
-    // As SetText does, the cursor goes to the new text's start.
+    // As SetText does, the cursor goes to the new text's start. The new text goes in after the
+    // old, which then goes: a cursor at the start stays there and need not be set again
+    // (setting it makes the area lay its text out at once to show the cursor).
+    bool oldEmpty = false;
     Unrecorded(document(), [&] {
         QTextCursor c(document());
         c.beginEditBlock();
-        c.select(QTextCursor::Document);
-        c.removeSelectedText();
-        c.setBlockFormat(QTextBlockFormat());
-        c.setCharFormat(QTextCharFormat());
+        c.movePosition(QTextCursor::End);
+        const int oldEnd = c.position();
+        oldEmpty = oldEnd == 0;
         for (const Run &r : runs)
             c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
+        c.setPosition(0);
+        c.setPosition(oldEnd, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        c.select(QTextCursor::Document);
+        c.setBlockFormat(QTextBlockFormat());
         c.endEditBlock();
     });
     runsShown_ = runs;
     runsCurrent_ = true; // until the text changes otherwise
-    setTextCursor(QTextCursor(document()));
+    if (!atStart || oldEmpty)
+        setTextCursor(QTextCursor(document()));
 }
 
 std::vector<TextArea::Run> TextArea::StyledRuns() const {
@@ -539,6 +554,8 @@ int TextArea::ScrollPosition() const {
     return c.blockNumber();
 }
 void TextArea::SetScrollPosition(int line) {
+    if (line == 0 && ShowsStart())
+        return;
     QTextBlock b = document()->findBlockByNumber(line);
     if (!b.isValid())
         return;

@@ -193,6 +193,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The cursor at the text's start, nothing selected, the area scrolled to its start.
+    bool ShowsStart() const;
     QString mask_;
     int limit_ = 0;
     int align_ = AlignDefault;

@@ -291,31 +291,68 @@ TEST(GuiTextArea, StyledRunsKeepColourWeightAndSize) {
     EXPECT_EQ(t.SelText(), "CQ");
 }
 
-// Setting runs replaces the text as clearing it and appending each would, in one change.
+// Setting runs replaces the text as clearing it and appending each would, in one change, and
+// shows the new text from its start with the cursor there, whatever the area held and showed.
 TEST(GuiTextArea, StyledRunsSetAtOnce) {
-    fw::Window w;
-    fw::TextArea t(&w, 0, 0, 200, 100);
-    t.SetText("old text\nof two lines");
-    t.SetSelStart(5);
-    t.SetSelTextColor(Qt::green);
-    int changes = 0;
-    t.TextChange = [&] { ++changes; };
-    t.SetStyledRuns({{"K1AB ", Qt::red}, {"", Qt::green}, {"DL1ABC ", Qt::black, true, 14}});
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(t.Text(), "K1AB DL1ABC ");
-    fw::TextArea appended(&w, 0, 0, 200, 100);
-    appended.AppendStyled("K1AB ", Qt::red);
-    appended.AppendStyled("DL1ABC ", Qt::black, true, 14);
-    const auto runs = t.StyledRuns(), want = appended.StyledRuns();
-    ASSERT_EQ(runs.size(), want.size());
-    for (size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_EQ(runs[i].text, want[i].text);
-        EXPECT_EQ(runs[i].color, want[i].color);
-        EXPECT_EQ(runs[i].bold, want[i].bold);
-        EXPECT_EQ(runs[i].size, want[i].size);
+    const std::vector<fw::TextArea::Run> runs = {
+        {"K1AB ", Qt::red}, {"", Qt::green}, {"DL1ABC ", Qt::black, true, 14}, {"\nJA1XYZ", Qt::blue}};
+    const struct {
+        const char *before;
+        std::function<void(fw::TextArea &)> fill;
+    } cases[] = {
+        {"empty", [](fw::TextArea &) {}},
+        {"two lines, a word selected and coloured",
+         [](fw::TextArea &t) {
+             t.SetText("old text\nof two lines");
+             t.SetSelStart(5);
+             t.SetSelLength(4);
+             t.SetSelTextColor(Qt::green);
+         }},
+        {"other runs, cursor at the start",
+         [](fw::TextArea &t) { t.SetStyledRuns({{"W1AW ", Qt::darkGreen, true, 18}, {"\n\n", Qt::black}}); }},
+        {"centred, cursor at the end", [](fw::TextArea &t) {
+             t.SetText("centred");
+             t.SetAlignment(fw::AlignCenter);
+             t.SetSelStart(7);
+         }},
+        {"scrolled down, cursor at the start", [](fw::TextArea &t) {
+             t.SetStyledRuns({{QString("DL1ABC\n").repeated(40), Qt::black}});
+             t.ScrollToEnd();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        fw::Window w;
+        w.SetBounds(0, 0, 420, 120);
+        fw::TextArea t(&w, 0, 0, 200, 100);
+        fw::TextArea appended(&w, 210, 0, 200, 100);
+        for (fw::TextArea *a : {&t, &appended})
+            a->setFocusPolicy(Qt::NoFocus); // no cursor drawn
+        w.Show();
+        c.fill(t);
+        QApplication::processEvents();
+        int changes = 0;
+        t.TextChange = [&] { ++changes; };
+        t.SetStyledRuns(runs);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(t.Text(), "K1AB DL1ABC \nJA1XYZ");
+        for (const fw::TextArea::Run &r : runs)
+            appended.AppendStyled(r.text, r.color, r.bold, r.size);
+        const auto got = t.StyledRuns(), want = appended.StyledRuns();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].text, want[i].text);
+            EXPECT_EQ(got[i].color, want[i].color);
+            EXPECT_EQ(got[i].bold, want[i].bold);
+            EXPECT_EQ(got[i].size, want[i].size);
+        }
+        EXPECT_EQ(t.SelStart(), 0);
+        EXPECT_EQ(t.SelLength(), 0);
+        EXPECT_EQ(t.ScrollPosition(), 0);
+        EXPECT_FALSE(t.document()->isUndoAvailable());
+        QApplication::processEvents();
+        EXPECT_TRUE(t.viewport()->grab().toImage() == appended.viewport()->grab().toImage());
     }
-    EXPECT_EQ(t.SelStart(), 0);
-    EXPECT_FALSE(t.document()->isUndoAvailable());
 }
 
 // What code writes keeps no undo history, so an area that code appends to and cuts back
