@@ -283,8 +283,7 @@ void EntryPanel::EditCall_TextChange() {
         StaticDist->SetTextColor(entry::kBlack);
         StaticDist->SetText(r.distLine);
         if (r.heading) {
-            state_.entry.hdg = *r.heading;
-            CanDir->Refresh();
+            ShowHeading(*r.heading);
             entry::EntryLinks &links = checks.Links();
             if (links.WinMapIsOpen()) {
                 links.DrawStation(r.q.Locator);
@@ -314,6 +313,13 @@ void EntryPanel::ShowCountry(const QString &dxcc, const QString &cnt, const QStr
     StaticCntry->SetText(cntry);
     StaticDXCC->SetText(dxcc);
     StaticZone->SetText(zone);
+}
+
+void EntryPanel::ShowHeading(int degrees) {
+    if (state_.entry.hdg == degrees)
+        return;
+    state_.entry.hdg = degrees;
+    CanDir->Refresh();
 }
 
 void EntryPanel::CanDir_Paint(fw::Graphics &g) {
@@ -399,8 +405,7 @@ void EntryPanel::ClearCallDisplay() {
     EditMaster->SetText({});
     ListHistory->SetVisible(false);
     host_.SetListLogShown(true);
-    state_.entry.hdg = 0;
-    CanDir->Refresh();
+    ShowHeading(0);
 }
 
 void EntryPanel::BevelLogQSO_Open() {

@@ -122,6 +122,7 @@ public:
     void LayOutStatus();
     // The country of the checked or logged call: kept in the entry state and shown.
     void ShowCountry(const QString &dxcc, const QString &cnt, const QString &zone, const QString &cntry);
+    void ShowHeading(int degrees); // the arrow paints again only when it turns
     // Carries out a call-field command (pause, QSY, split, operator): false. A call: true.
     bool CheckCall(const QString &text);
     bool CheckPrevQSO(const QString &call);

@@ -269,8 +269,7 @@ void EntryPanel::EditRxLocator_TextChange() {
                                                 entry::UnitText(state_.times.DistancesIn), heading,
                                                 Calculations::CalcSunRise(locator, utc, -0.8333333333),
                                                 Calculations::CalcSunSet(locator, utc, -0.8333333333)));
-        state_.entry.hdg = heading;
-        CanDir->Refresh();
+        ShowHeading(heading);
     }
     const bool fine = text.isEmpty() || (text.size() == 6 && Calculations::CheckLocatorIsValid(text));
     EditRxLocator->SetBackColor(fine ? QColor(243, 255, 231) : QColor(255, 128, 144));

@@ -198,6 +198,34 @@ TEST_F(EntryLists, TheGridRepaintsOnlyTheRowsThatChange) {
     EXPECT_EQ(w->Entry().ListPrevQSO->Cell(4, 1), "");
 }
 
+// The direction arrow paints again only when it turns: more letters of a call in the same
+// country leave it as it is.
+TEST_F(EntryLists, TheArrowPaintsAgainOnlyWhenItTurns) {
+    w->SetContestLayout(1); // the layout with the arrow
+    Activate();
+    ASSERT_TRUE(w->Entry().CanDir->isVisible());
+    w->Entry().EditCall->TypeText("W1");
+    Settle();
+    const int toUsa = w->State().entry.hdg;
+    ASSERT_NE(toUsa, 0);
+    int paints = 0;
+    const auto paint = w->Entry().CanDir->Paint;
+    w->Entry().CanDir->Paint = [&](fw::Graphics &g) {
+        ++paints;
+        paint(g);
+    };
+    w->Entry().EditCall->TypeText("AW");
+    Settle();
+    EXPECT_EQ(w->State().entry.hdg, toUsa);
+    EXPECT_EQ(paints, 0);
+    w->_LogClearmasks_Action();
+    w->Entry().EditCall->TypeText("DL1");
+    Settle();
+    EXPECT_NE(w->State().entry.hdg, toUsa);
+    EXPECT_GE(paints, 1);
+    w->Entry().CanDir->Paint = paint;
+}
+
 TEST_F(EntryLists, Looks) {
     w->SetContestLayout(1);
     w->SetPanelLayout(true, false);
