@@ -1,13 +1,12 @@
 #include "framework/gui/ListBox.h"
 
+#include "framework/gui/LaidOutText.h"
+
 #include <QApplication>
 #include <QHeaderView>
-#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStaticText>
-#include <QTextLayout>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
@@ -187,66 +186,6 @@ private:
 };
 
 namespace {
-// One cell text, elided to a width and laid out in a font once: a list repaints the same
-// texts over and over, and laying them out is most of a cell's paint.
-struct LaidOut {
-    QStaticText text;
-    int advance = 0;   // as QFontMetrics::horizontalAdvance gives it
-    qreal width = 0;   // the laid-out line's advance, trailing spaces included
-    qreal height = 0;  // the line's height, ascent and descent
-};
-
-class LaidOutTexts {
-public:
-    const LaidOut &Get(const QString &text, const QFont &font, int width) {
-        Fonts &fs = font.bold() ? bold_ : regular_;
-        if (!fs.set || fs.font != font) {
-            fs.font = font;
-            fs.set = true;
-            fs.texts.clear();
-        }
-        auto it = fs.texts.find(Key{text, width});
-        if (it != fs.texts.end())
-            return *it;
-        if (fs.texts.size() >= kMaxTexts)
-            fs.texts.clear();
-        QFontMetrics fm(font);
-        QString shown = width < 0 ? text : fm.elidedText(text, Qt::ElideRight, width);
-        LaidOut lo;
-        lo.text.setTextFormat(Qt::PlainText);
-        lo.text.setText(shown);
-        lo.text.prepare(QTransform(), font);
-        lo.advance = fm.horizontalAdvance(shown);
-        QTextLayout layout(shown, font);
-        QTextOption opt;
-        opt.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(0x01000000); // one line, as drawText lays out unwrapped text
-        lo.width = line.isValid() ? line.horizontalAdvance() : 0;
-        lo.height = line.isValid() ? line.ascent() + line.descent() : QFontMetricsF(font).height();
-        layout.endLayout();
-        return *fs.texts.insert(Key{text, width}, lo);
-    }
-
-private:
-    static constexpr qsizetype kMaxTexts = 4096;
-    struct Key {
-        QString text;
-        int width;
-        bool operator==(const Key &o) const { return width == o.width && text == o.text; }
-    };
-    friend size_t qHash(const Key &k, size_t seed) { return qHashMulti(seed, k.text, k.width); }
-    struct Fonts {
-        QFont font;
-        bool set = false;
-        QHash<Key, LaidOut> texts;
-    };
-    Fonts regular_, bold_;
-};
-
 class ListDelegate : public QStyledItemDelegate {
 public:
     explicit ListDelegate(ListBox *lb) : QStyledItemDelegate(lb), lb_(lb) {}
@@ -316,36 +255,33 @@ public:
         int a = m->AlignOf(col);
         int off = col < int(m->alignOffset.size()) ? m->alignOffset[size_t(col)] : 0;
         QRect r = textRect;
-        if (text.contains(QChar('\n')) || text.contains(QChar::LineSeparator)) {
-            p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
-            p->restore();
-            return;
-        }
-        // Placed as drawText places one line in a rectangle, from the text laid out once.
-        if (a == AlignDecimal) {
+        const bool plain = LaidOutTexts::Plain(text, 0);
+        // Placed as drawText places one line, from the text laid out once.
+        if (a == AlignDecimal && !plain) {
+            QFontMetrics fm(f);
+            int dot = text.indexOf('.');
+            QString intPart = dot >= 0 ? text.left(dot) : text;
+            int x = r.right() - 3 + off - fm.horizontalAdvance(".00") - fm.horizontalAdvance(intPart);
+            p->drawText(QRect(x, r.y(), r.right() - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        text);
+        } else if (a == AlignDecimal) {
             // (Get may add to the cache, which moves what it holds: no reference kept.)
             const int d = text.indexOf('.');
-            const int dotX = r.right() - 3 + off - texts_.Get(".00", f, -1).advance;
-            const int x = dotX - texts_.Get(d >= 0 ? text.left(d) : text, f, -1).advance;
+            const int dotX = r.right() - 3 + off - texts_.Get(".00", f).advance;
+            const int x = dotX - texts_.Get(d >= 0 ? text.left(d) : text, f).advance;
             r = QRect(x, r.y(), r.right() - x + 1, r.height());
-            const LaidOut &t = texts_.Get(text, f, -1);
-            DrawIn(p, r, QPointF(r.x(), r.y() + (r.height() - t.height) / 2), t);
+            LaidOutTexts::Draw(*p, r, Qt::AlignLeft | Qt::AlignVCenter, texts_.Get(text, f));
         } else {
+            const int qa = a == AlignCenter  ? Qt::AlignHCenter
+                           : a == AlignRight ? Qt::AlignRight
+                                             : Qt::AlignLeft;
             r.translate(a == AlignRight ? off : 0, 0);
-            const LaidOut &t = texts_.Get(text, f, r.width());
-            qreal x = a == AlignCenter  ? (r.width() - t.width) / 2
-                      : a == AlignRight ? r.width() - t.width
-                                        : 0;
-            DrawIn(p, r, QPointF(r.x() + x, r.y() + (r.height() - t.height) / 2), t);
+            if (plain)
+                LaidOutTexts::Draw(*p, r, qa | Qt::AlignVCenter, texts_.Get(text, f, r.width()));
+            else
+                p->drawText(r, qa | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
         }
         p->restore();
-    }
-
-    // Clipped to the cell's text rectangle, as drawText clips, when the text passes it.
-    static void DrawIn(QPainter *p, const QRect &r, QPointF at, const LaidOut &t) {
-        if (t.height > r.height() || at.x() < r.x() || at.x() + t.width > r.x() + r.width())
-            p->setClipRect(r, Qt::IntersectClip);
-        p->drawStaticText(at, t.text);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o,

@@ -481,4 +481,53 @@ TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
     }
 }
 
+// Texts of labels, buttons and headers drawn through the cache look as the style draws them:
+// every alignment, clipped or not, a mnemonic, a font of their own, a colour role or the
+// painter's pen, drawn once and again.
+TEST(GuiLooks, CachedItemTextsLookAsTheStyleDrawsThem) {
+    fw::CachedStyle cached(QStyleFactory::create("Fusion"));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFont big = QApplication::font();
+    big.setPixelSize(18);
+    const struct {
+        const char *what;
+        QRect rect;
+        int flags;
+        QString text;
+        QFont font;
+        QPalette::ColorRole role;
+    } cases[] = {
+        {"left, centred up and down", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter, "DL1ABC  599 14", {}, QPalette::WindowText},
+        {"right, bottom", {4, 3, 150, 26}, Qt::AlignRight | Qt::AlignBottom, "Fed. Rep. of Germany", {}, QPalette::WindowText},
+        {"centred, top", {0, 0, 120, 20}, Qt::AlignHCenter | Qt::AlignTop, "*** 99 needed zone ***", bold, QPalette::ButtonText},
+        {"no alignment", {2, 2, 100, 30}, 0, "14.025", big, QPalette::Text},
+        {"too wide: clipped", {10, 4, 40, 12}, Qt::AlignLeft | Qt::AlignVCenter, "7780km 306deg SR: 1350z", {}, QPalette::WindowText},
+        {"too wide, not clipped", {10, 4, 40, 20}, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, "United States of America", {}, QPalette::WindowText},
+        {"the painter's pen", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter, "QRV 3.525", {}, QPalette::NoRole},
+        {"a mnemonic", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, "&Log QSO", {}, QPalette::ButtonText},
+        {"trailing spaces, right", {4, 3, 150, 20}, Qt::AlignRight | Qt::AlignVCenter, "RX   ", {}, QPalette::WindowText},
+    };
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 200));
+    palette.setColor(QPalette::ButtonText, QColor(200, 0, 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](const QStyle &style) {
+            QPixmap pixmap(170, 40);
+            pixmap.fill(QColor(234, 255, 203));
+            QPainter p(&pixmap);
+            p.setFont(c.font == QFont() ? QApplication::font() : c.font);
+            p.setPen(QColor(0, 120, 0));
+            style.drawItemText(&p, c.rect, c.flags, palette, true, c.text, c.role);
+            p.end();
+            return pixmap.toImage();
+        };
+        const QImage want = draw(*fusion);
+        ExpectSameDrawing(draw(cached), want);
+        ExpectSameDrawing(draw(cached), want); // from the cache
+    }
+}
+
 } // namespace

@@ -1,0 +1,79 @@
+#include "framework/gui/LaidOutText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace fw {
+
+const LaidOut &LaidOutTexts::Get(const QString &text, const QFont &font, int width) {
+    Key key{font, text, width};
+    auto it = texts_.constFind(key);
+    if (it != texts_.constEnd())
+        return *it;
+    if (texts_.size() >= kMaxTexts)
+        texts_.clear();
+    const QFontMetrics fm(font);
+    const QString shown = width < 0 ? text : fm.elidedText(text, Qt::ElideRight, width);
+    LaidOut lo;
+    lo.text.setTextFormat(Qt::PlainText);
+    lo.text.setText(shown);
+    lo.text.prepare(QTransform(), font);
+    lo.advance = fm.horizontalAdvance(shown);
+    // Measured as drawText lays out one unwrapped line.
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        lo.width = line.horizontalAdvance();
+        lo.height = line.ascent() + line.descent();
+    } else {
+        lo.height = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
+    }
+    layout.endLayout();
+    return *texts_.insert(std::move(key), std::move(lo));
+}
+
+bool LaidOutTexts::Plain(const QString &text, int flags) {
+    if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextExpandTabs |
+                 Qt::TextForceRightToLeft))
+        return false;
+    const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool rightToLeft = (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) ||
+                                 (u >= 0xFE70 && u <= 0xFEFF) || c.isSurrogate() ||
+                                 (u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
+                                 (u >= 0x2066 && u <= 0x2069);
+        if (u == '\n' || u == '\r' || u == '\t' || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator || rightToLeft || (mnemonics && u == '&'))
+            return false;
+    }
+    return true;
+}
+
+void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t) {
+    qreal x = r.x(), y = r.y();
+    if (flags & Qt::AlignRight)
+        x += r.width() - t.width;
+    else if (flags & Qt::AlignHCenter)
+        x += (r.width() - t.width) / 2;
+    if (flags & Qt::AlignBottom)
+        y += r.height() - t.height;
+    else if (flags & Qt::AlignVCenter)
+        y += (r.height() - t.height) / 2;
+    const bool clip = !(flags & Qt::TextDontClip);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    painter.drawStaticText(QPointF(x, y), t.text);
+    if (clip)
+        painter.restore();
+}
+
+} // namespace fw
