@@ -54,10 +54,15 @@ void CachedStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, 
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
     }
+    const LaidOut &laidOut = texts_.Get(text, painter->font());
+    if (!LaidOutTexts::OneLine(text, laidOut, rect, flags)) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
     const QPen pen = painter->pen();
     if (textRole != QPalette::NoRole)
         painter->setPen(QPen(palette.brush(textRole), pen.widthF()));
-    LaidOutTexts::Draw(*painter, rect, flags, texts_.Get(text, painter->font()));
+    LaidOutTexts::Draw(*painter, rect, flags, laidOut);
     painter->setPen(pen);
 }
 

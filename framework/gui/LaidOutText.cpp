@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace fw {
 
@@ -13,34 +12,30 @@ const LaidOut &LaidOutTexts::Get(const QString &text, const QFont &font, int wid
         return *it;
     if (texts_.size() >= kMaxTexts)
         texts_.clear();
-    const QFontMetrics fm(font);
-    const QString shown = width < 0 ? text : fm.elidedText(text, Qt::ElideRight, width);
     LaidOut lo;
     lo.text.setTextFormat(Qt::PlainText);
+    const QString shown = width < 0 ? text : QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
     lo.text.setText(shown);
     lo.text.prepare(QTransform(), font);
-    lo.advance = fm.horizontalAdvance(shown);
-    // Measured as drawText lays out one unwrapped line.
-    QTextLayout layout(shown, font);
-    QTextOption option;
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(0x01000000);
-        lo.width = line.horizontalAdvance();
-        lo.height = line.ascent() + line.descent();
-    } else {
-        lo.height = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
-    }
-    layout.endLayout();
+    const QFontMetricsF fm(font);
+    lo.width = fm.horizontalAdvance(shown);
+    lo.height = fm.ascent() + fm.descent();
     return *texts_.insert(std::move(key), std::move(lo));
 }
 
+int LaidOutTexts::Advance(const QString &text, const QFont &font) {
+    Key key{font, text, -1};
+    auto it = advances_.constFind(key);
+    if (it != advances_.constEnd())
+        return *it;
+    if (advances_.size() >= kMaxTexts)
+        advances_.clear();
+    return *advances_.insert(std::move(key), QFontMetrics(font).horizontalAdvance(text));
+}
+
 bool LaidOutTexts::Plain(const QString &text, int flags) {
-    if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextExpandTabs |
-                 Qt::TextForceRightToLeft))
+    // (Tabs to expand are no plain text.)
+    if (flags & (Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
         return false;
     const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
     for (const QChar c : text) {
@@ -56,6 +51,11 @@ bool LaidOutTexts::Plain(const QString &text, int flags) {
     return true;
 }
 
+bool LaidOutTexts::OneLine(const QString &text, const LaidOut &t, const QRect &r, int flags) {
+    // Wrapped, a line that fits is one line, measured without its trailing spaces.
+    return !(flags & Qt::TextWordWrap) || (t.width <= r.width() && !text.endsWith(QLatin1Char(' ')));
+}
+
 void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t) {
     qreal x = r.x(), y = r.y();
     if (flags & Qt::AlignRight)
@@ -66,7 +66,9 @@ void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const Laid
         y += r.height() - t.height;
     else if (flags & Qt::AlignVCenter)
         y += (r.height() - t.height) / 2;
-    const bool clip = !(flags & Qt::TextDontClip);
+    // Clipping costs more than the drawing: only a text that passes the rectangle is clipped.
+    const bool clip = !(flags & Qt::TextDontClip) && (x < r.x() || y < r.y() || x + t.width > r.x() + r.width() ||
+                                                      y + t.height > r.y() + r.height());
     if (clip) {
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);

@@ -15,9 +15,8 @@ namespace fw {
 
 struct LaidOut {
     QStaticText text;
-    int advance = 0;  // as QFontMetrics::horizontalAdvance gives it
     qreal width = 0;  // the line's advance, trailing spaces included
-    qreal height = 0; // the line's ascent and descent
+    qreal height = 0; // the font's ascent and descent
 };
 
 class LaidOutTexts {
@@ -25,12 +24,17 @@ public:
     // text, elided at the right to width (width < 0: whole), laid out in font. The reference
     // holds until the next call.
     const LaidOut &Get(const QString &text, const QFont &font, int width = -1);
+    // As QFontMetrics(font).horizontalAdvance(text), kept.
+    int Advance(const QString &text, const QFont &font);
 
-    // Whether drawText(rect, flags, text) draws text on one line as Draw does: no line break,
-    // tab, mnemonic or right-to-left script, no wrapping.
+    // Whether drawText(rect, flags, text) may draw text on one line as Draw does: no line
+    // break, tab, mnemonic or right-to-left script; wrapped at words at most.
     static bool Plain(const QString &text, int flags);
+    // Whether a plain text, laid out as t, stays one line in r: unwrapped, or short enough.
+    static bool OneLine(const QString &text, const LaidOut &t, const QRect &r, int flags);
     // Draws t in r as drawText(r, flags, text) does: placed by the alignment in flags and
-    // clipped to r unless flags has Qt::TextDontClip. The painter's font and pen draw it.
+    // clipped to r (unless flags has Qt::TextDontClip) when its line passes r. The painter's
+    // font and pen draw it.
     static void Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t);
 
     static constexpr qsizetype kMaxTexts = 4096; // then it starts anew
@@ -44,6 +48,7 @@ private:
     };
     friend size_t qHash(const Key &k, size_t seed) { return qHashMulti(seed, k.text, k.width, k.font); }
     QHash<Key, LaidOut> texts_;
+    QHash<Key, int> advances_;
 };
 
 } // namespace fw

@@ -265,10 +265,9 @@ public:
             p->drawText(QRect(x, r.y(), r.right() - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         text);
         } else if (a == AlignDecimal) {
-            // (Get may add to the cache, which moves what it holds: no reference kept.)
             const int d = text.indexOf('.');
-            const int dotX = r.right() - 3 + off - texts_.Get(".00", f).advance;
-            const int x = dotX - texts_.Get(d >= 0 ? text.left(d) : text, f).advance;
+            const int dotX = r.right() - 3 + off - texts_.Advance(QStringLiteral(".00"), f);
+            const int x = dotX - texts_.Advance(d >= 0 ? text.left(d) : text, f);
             r = QRect(x, r.y(), r.right() - x + 1, r.height());
             LaidOutTexts::Draw(*p, r, Qt::AlignLeft | Qt::AlignVCenter, texts_.Get(text, f));
         } else {

@@ -482,8 +482,8 @@ TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
 }
 
 // Texts of labels, buttons and headers drawn through the cache look as the style draws them:
-// every alignment, clipped or not, a mnemonic, a font of their own, a colour role or the
-// painter's pen, drawn once and again.
+// every alignment, clipped or not, wrapped or not, a mnemonic, a font of their own, a colour
+// role or the painter's pen, drawn once and again.
 TEST(GuiLooks, CachedItemTextsLookAsTheStyleDrawsThem) {
     fw::CachedStyle cached(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
@@ -500,6 +500,8 @@ TEST(GuiLooks, CachedItemTextsLookAsTheStyleDrawsThem) {
         QPalette::ColorRole role;
     } cases[] = {
         {"left, centred up and down", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter, "DL1ABC  599 14", {}, QPalette::WindowText},
+        {"as a label draws", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs | Qt::TextForceLeftToRight, "DL", {}, QPalette::WindowText},
+        {"a tab", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, "14\t7", {}, QPalette::WindowText},
         {"right, bottom", {4, 3, 150, 26}, Qt::AlignRight | Qt::AlignBottom, "Fed. Rep. of Germany", {}, QPalette::WindowText},
         {"centred, top", {0, 0, 120, 20}, Qt::AlignHCenter | Qt::AlignTop, "*** 99 needed zone ***", bold, QPalette::ButtonText},
         {"no alignment", {2, 2, 100, 30}, 0, "14.025", big, QPalette::Text},
@@ -508,6 +510,9 @@ TEST(GuiLooks, CachedItemTextsLookAsTheStyleDrawsThem) {
         {"the painter's pen", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter, "QRV 3.525", {}, QPalette::NoRole},
         {"a mnemonic", {4, 3, 150, 20}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, "&Log QSO", {}, QPalette::ButtonText},
         {"trailing spaces, right", {4, 3, 150, 20}, Qt::AlignRight | Qt::AlignVCenter, "RX   ", {}, QPalette::WindowText},
+        {"wrapped, fits", {4, 3, 150, 34}, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, "All QSOs with W1AW", {}, QPalette::WindowText},
+        {"wrapped, two lines", {4, 3, 90, 34}, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, "TRCVR port lost: /dev/ttyUSB0", {}, QPalette::WindowText},
+        {"wrapped, trailing spaces", {4, 3, 150, 20}, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, "RX   ", {}, QPalette::WindowText},
     };
     QPalette palette;
     palette.setColor(QPalette::WindowText, QColor(0, 0, 200));
