@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPen>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -42,29 +41,7 @@ template <size_t N> QByteArray Key(const std::array<qint64, N> &values) {
 
 } // namespace
 
-CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {
-    const QString name = baseStyle()->name().toLower();
-    qtStyle_ = name == QLatin1String("fusion") || name == QLatin1String("windows");
-}
-
-void CachedStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
-                               bool enabled, const QString &text, QPalette::ColorRole textRole) const {
-    if (!qtStyle_ || !enabled || text.isEmpty() || !painter || painter->layoutDirection() == Qt::RightToLeft ||
-        !LaidOutTexts::Plain(text, flags)) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-        return;
-    }
-    const LaidOut &laidOut = texts_.Get(text, painter->font());
-    if (!LaidOutTexts::OneLine(text, laidOut, rect, flags)) {
-        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
-        return;
-    }
-    const QPen pen = painter->pen();
-    if (textRole != QPalette::NoRole)
-        painter->setPen(QPen(palette.brush(textRole), pen.widthF()));
-    LaidOutTexts::Draw(*painter, rect, flags, laidOut);
-    painter->setPen(pen);
-}
+CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}
 
 bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
                        const std::function<void(QPainter &, const QRect &)> &draw) const {

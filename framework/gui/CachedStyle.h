@@ -7,10 +7,7 @@
 // key; the style's gradients and rounded frames made each of those paints cost more than the
 // text in them. The cache is the style's own and holds at most kCacheBytes, the drawings used
 // last: a list whose range grows with every QSO leaves a new state behind with each one.
-// The texts of labels, buttons and headers are laid out once (a Qt style's way of drawing them
-// stays: the role's colour, drawText's place). Everything else is the base style's.
-
-#include "framework/gui/LaidOutText.h"
+// Everything else is the base style's.
 
 #include <QByteArray>
 #include <QCache>
@@ -31,8 +28,6 @@ public:
                             const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
-    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
-                      const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
     // Makes it the application's style, over the style the application has, unless it is already.
     static void Install();
@@ -46,8 +41,6 @@ private:
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
     mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
-    mutable LaidOutTexts texts_;
-    bool qtStyle_ = false; // the base is one of Qt's own, whose enabled text drawText draws
 };
 
 } // namespace fw

@@ -34,8 +34,7 @@ int LaidOutTexts::Advance(const QString &text, const QFont &font) {
 }
 
 bool LaidOutTexts::Plain(const QString &text, int flags) {
-    // (Tabs to expand are no plain text.)
-    if (flags & (Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
+    if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
         return false;
     const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
     for (const QChar c : text) {
@@ -49,11 +48,6 @@ bool LaidOutTexts::Plain(const QString &text, int flags) {
             return false;
     }
     return true;
-}
-
-bool LaidOutTexts::OneLine(const QString &text, const LaidOut &t, const QRect &r, int flags) {
-    // Wrapped, a line that fits is one line, measured without its trailing spaces.
-    return !(flags & Qt::TextWordWrap) || (t.width <= r.width() && !text.endsWith(QLatin1Char(' ')));
 }
 
 void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t) {

@@ -1,7 +1,7 @@
 #pragma once
-// One-line texts laid out once and drawn where QPainter::drawText puts them. Lists, labels
-// and headers paint the same few texts over and over, and laying a text out (shaping it) was
-// most of what drawing it cost; the glyphs are drawn the same either way.
+// One-line texts laid out once and drawn where QPainter::drawText puts them. A list paints the
+// same few texts over and over, and laying a text out (shaping it) was most of what drawing it
+// cost; the glyphs are drawn the same either way.
 
 #include <QFont>
 #include <QHash>
@@ -27,11 +27,9 @@ public:
     // As QFontMetrics(font).horizontalAdvance(text), kept.
     int Advance(const QString &text, const QFont &font);
 
-    // Whether drawText(rect, flags, text) may draw text on one line as Draw does: no line
-    // break, tab, mnemonic or right-to-left script; wrapped at words at most.
+    // Whether drawText(rect, flags, text) draws text on one line as Draw does: no line break,
+    // tab, mnemonic or right-to-left script, no wrapping.
     static bool Plain(const QString &text, int flags);
-    // Whether a plain text, laid out as t, stays one line in r: unwrapped, or short enough.
-    static bool OneLine(const QString &text, const LaidOut &t, const QRect &r, int flags);
     // Draws t in r as drawText(r, flags, text) does: placed by the alignment in flags and
     // clipped to r (unless flags has Qt::TextDontClip) when its line passes r. The painter's
     // font and pen draw it.
