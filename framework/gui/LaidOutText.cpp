@@ -34,7 +34,8 @@ int LaidOutTexts::Advance(const QString &text, const QFont &font) {
 }
 
 bool LaidOutTexts::Plain(const QString &text, int flags) {
-    if (flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
+    if (flags &
+        (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
         return false;
     const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
     for (const QChar c : text) {
@@ -61,8 +62,9 @@ void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const Laid
     else if (flags & Qt::AlignVCenter)
         y += (r.height() - t.height) / 2;
     // Clipping costs more than the drawing: only a text that passes the rectangle is clipped.
-    const bool clip = !(flags & Qt::TextDontClip) && (x < r.x() || y < r.y() || x + t.width > r.x() + r.width() ||
-                                                      y + t.height > r.y() + r.height());
+    const bool clip =
+        !(flags & Qt::TextDontClip) &&
+        (x < r.x() || y < r.y() || x + t.width > r.x() + r.width() || y + t.height > r.y() + r.height());
     if (clip) {
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);

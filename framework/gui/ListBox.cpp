@@ -278,7 +278,8 @@ public:
             if (plain)
                 LaidOutTexts::Draw(*p, r, qa | Qt::AlignVCenter, texts_.Get(text, f, r.width()));
             else
-                p->drawText(r, qa | Qt::AlignVCenter, QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+                p->drawText(r, qa | Qt::AlignVCenter,
+                            QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
         }
         p->restore();
     }

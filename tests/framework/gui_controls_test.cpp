@@ -309,13 +309,17 @@ TEST(GuiTextArea, StyledRunsSetAtOnce) {
              t.SetSelTextColor(Qt::green);
          }},
         {"other runs, cursor at the start",
-         [](fw::TextArea &t) { t.SetStyledRuns({{"W1AW ", Qt::darkGreen, true, 18}, {"\n\n", Qt::black}}); }},
-        {"centred, cursor at the end", [](fw::TextArea &t) {
+         [](fw::TextArea &t) {
+             t.SetStyledRuns({{"W1AW ", Qt::darkGreen, true, 18}, {"\n\n", Qt::black}});
+         }},
+        {"centred, cursor at the end",
+         [](fw::TextArea &t) {
              t.SetText("centred");
              t.SetAlignment(fw::AlignCenter);
              t.SetSelStart(7);
          }},
-        {"scrolled down, cursor at the start", [](fw::TextArea &t) {
+        {"scrolled down, cursor at the start",
+         [](fw::TextArea &t) {
              t.SetStyledRuns({{QString("DL1ABC\n").repeated(40), Qt::black}});
              t.ScrollToEnd();
          }},

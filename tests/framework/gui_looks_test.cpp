@@ -458,8 +458,8 @@ TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
                 const int dot = text.indexOf('.');
                 const int x = tr.right() - 3 + off - fm.horizontalAdvance(".00") -
                               fm.horizontalAdvance(dot >= 0 ? text.left(dot) : text);
-                p.drawText(QRect(x, tr.y(), tr.right() - x + 1, tr.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           text);
+                p.drawText(QRect(x, tr.y(), tr.right() - x + 1, tr.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter, text);
                 continue;
             }
             if (a == fw::AlignRight)
