@@ -33,11 +33,7 @@ int LaidOutTexts::Advance(const QString &text, const QFont &font) {
     return *advances_.insert(std::move(key), QFontMetrics(font).horizontalAdvance(text));
 }
 
-bool LaidOutTexts::Plain(const QString &text, int flags) {
-    if (flags &
-        (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::TextForceRightToLeft))
-        return false;
-    const bool mnemonics = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+bool LaidOutTexts::Plain(const QString &text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool rightToLeft = (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) ||
@@ -45,7 +41,7 @@ bool LaidOutTexts::Plain(const QString &text, int flags) {
                                  (u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
                                  (u >= 0x2066 && u <= 0x2069);
         if (u == '\n' || u == '\r' || u == '\t' || u == QChar::LineSeparator ||
-            u == QChar::ParagraphSeparator || rightToLeft || (mnemonics && u == '&'))
+            u == QChar::ParagraphSeparator || rightToLeft)
             return false;
     }
     return true;
@@ -63,8 +59,7 @@ void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const Laid
         y += (r.height() - t.height) / 2;
     // Clipping costs more than the drawing: only a text that passes the rectangle is clipped.
     const bool clip =
-        !(flags & Qt::TextDontClip) &&
-        (x < r.x() || y < r.y() || x + t.width > r.x() + r.width() || y + t.height > r.y() + r.height());
+        x < r.x() || y < r.y() || x + t.width > r.x() + r.width() || y + t.height > r.y() + r.height();
     if (clip) {
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);

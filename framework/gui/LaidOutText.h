@@ -27,12 +27,11 @@ public:
     // As QFontMetrics(font).horizontalAdvance(text), kept.
     int Advance(const QString &text, const QFont &font);
 
-    // Whether drawText(rect, flags, text) draws text on one line as Draw does: no line break,
-    // tab, mnemonic or right-to-left script, no wrapping.
-    static bool Plain(const QString &text, int flags);
+    // Whether drawText draws text on one line as Draw does: no line break, tab or right-to-left
+    // script.
+    static bool Plain(const QString &text);
     // Draws t in r as drawText(r, flags, text) does: placed by the alignment in flags and
-    // clipped to r (unless flags has Qt::TextDontClip) when its line passes r. The painter's
-    // font and pen draw it.
+    // clipped to r when its line passes r. The painter's font and pen draw it.
     static void Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t);
 
     static constexpr qsizetype kMaxTexts = 4096; // then it starts anew

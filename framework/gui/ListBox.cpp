@@ -255,32 +255,23 @@ public:
         int a = m->AlignOf(col);
         int off = col < int(m->alignOffset.size()) ? m->alignOffset[size_t(col)] : 0;
         QRect r = textRect;
-        const bool plain = LaidOutTexts::Plain(text, 0);
-        // Placed as drawText places one line, from the text laid out once.
-        if (a == AlignDecimal && !plain) {
-            QFontMetrics fm(f);
-            int dot = text.indexOf('.');
-            QString intPart = dot >= 0 ? text.left(dot) : text;
-            int x = r.right() - 3 + off - fm.horizontalAdvance(".00") - fm.horizontalAdvance(intPart);
-            p->drawText(QRect(x, r.y(), r.right() - x + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        text);
-        } else if (a == AlignDecimal) {
-            const int d = text.indexOf('.');
-            const int dotX = r.right() - 3 + off - texts_.Advance(QStringLiteral(".00"), f);
-            const int x = dotX - texts_.Advance(d >= 0 ? text.left(d) : text, f);
+        int qa = Qt::AlignLeft, elideTo = -1;
+        if (a == AlignDecimal) {
+            const int dot = text.indexOf('.');
+            const int x = r.right() - 3 + off - texts_.Advance(QStringLiteral(".00"), f) -
+                          texts_.Advance(dot >= 0 ? text.left(dot) : text, f);
             r = QRect(x, r.y(), r.right() - x + 1, r.height());
-            LaidOutTexts::Draw(*p, r, Qt::AlignLeft | Qt::AlignVCenter, texts_.Get(text, f));
         } else {
-            const int qa = a == AlignCenter  ? Qt::AlignHCenter
-                           : a == AlignRight ? Qt::AlignRight
-                                             : Qt::AlignLeft;
+            qa = a == AlignCenter ? Qt::AlignHCenter : a == AlignRight ? Qt::AlignRight : Qt::AlignLeft;
             r.translate(a == AlignRight ? off : 0, 0);
-            if (plain)
-                LaidOutTexts::Draw(*p, r, qa | Qt::AlignVCenter, texts_.Get(text, f, r.width()));
-            else
-                p->drawText(r, qa | Qt::AlignVCenter,
-                            QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+            elideTo = r.width();
         }
+        // Placed as drawText places one line, from the text laid out once.
+        if (LaidOutTexts::Plain(text))
+            LaidOutTexts::Draw(*p, r, qa | Qt::AlignVCenter, texts_.Get(text, f, elideTo));
+        else
+            p->drawText(r, qa | Qt::AlignVCenter,
+                        elideTo < 0 ? text : QFontMetrics(f).elidedText(text, Qt::ElideRight, elideTo));
         p->restore();
     }
 

@@ -30,7 +30,7 @@ void WinMain::TimerClock_Action() {
     // The date and time change with the second (or an offset): the ticks between leave them.
     const ClockShown shown{QDateTime::currentMSecsSinceEpoch() / 1000, state_.times.utcOffset,
                            state_.times.ServerTimeOffset, state_.times.AutoUTC};
-    if (!(shown == clockShown_)) {
+    if (shown != clockShown_) {
         const QDateTime local = QDateTime::currentDateTime();
         if (state_.times.AutoUTC)
             state_.times.utcOffset = local.offsetFromUtc() / 60;

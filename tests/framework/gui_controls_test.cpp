@@ -342,14 +342,7 @@ TEST(GuiTextArea, StyledRunsSetAtOnce) {
         EXPECT_EQ(t.Text(), "K1AB DL1ABC \nJA1XYZ");
         for (const fw::TextArea::Run &r : runs)
             appended.AppendStyled(r.text, r.color, r.bold, r.size);
-        const auto got = t.StyledRuns(), want = appended.StyledRuns();
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].text, want[i].text);
-            EXPECT_EQ(got[i].color, want[i].color);
-            EXPECT_EQ(got[i].bold, want[i].bold);
-            EXPECT_EQ(got[i].size, want[i].size);
-        }
+        EXPECT_EQ(t.StyledRuns(), appended.StyledRuns()); // texts, colours, weights, sizes
         EXPECT_EQ(t.SelStart(), 0);
         EXPECT_EQ(t.SelLength(), 0);
         EXPECT_EQ(t.ScrollPosition(), 0);
