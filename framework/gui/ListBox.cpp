@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
 
 namespace fw {
 
@@ -54,6 +57,27 @@ LbRow NewRow(const QStringList &texts) {
     return r;
 }
 } // namespace
+
+// Images of rows painted whole, by the row's key and parity (the lists stripe their rows).
+struct KeptRowImages {
+    // What a row's image depends on besides its cells.
+    struct Look {
+        int width = 0, height = 0, offset = 0, state = 0;
+        qreal dpr = 0;
+        qint64 palette = 0;
+        bool operator==(const Look &) const = default;
+    };
+    struct Image {
+        QPixmap pixmap;
+        Look look;
+        quint64 paint = 0; // the paint event that drew it last
+    };
+    static quint64 Key(quint64 rowKey, int row) { return rowKey * 2 + quint64(row & 1); }
+    std::unordered_map<quint64, Image> images;
+    quint64 paint = 0;      // paint events so far
+    bool wholeRows = false; // this paint event's area spans the viewport's width
+    int hoverRow = -1;
+};
 
 class ListBoxModel : public QAbstractTableModel {
 public:
@@ -325,6 +349,20 @@ ListBox::ListBox(QWidget *parent, int left, int top, int width, int height, int 
     connect(model_.get(), &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { PressHeader(col); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+    // Kept row images go with what they show.
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                for (int row = from.row(); kept_ && row <= to.row(); ++row)
+                    ForgetRowImage(row);
+            });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int from, int to) {
+                for (int row = from; kept_ && row <= to; ++row) // a key used again
+                    ForgetRowImage(row);
+            });
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { ForgetRowImages(); });
+    connect(header(), &QHeaderView::sectionResized, this, [this] { ForgetRowImages(); });
+    connect(header(), &QHeaderView::sectionMoved, this, [this] { ForgetRowImages(); });
     SetBounds(left, top, width, height);
     ApplyWidths();
 }
@@ -476,6 +514,7 @@ void ListBox::SetColumnAlignment(int col, int align) {
         return;
     Grow(model_->align, col, AlignDefault);
     model_->align[size_t(col)] = align;
+    ForgetRowImages();
     viewport()->update();
 }
 int ListBox::ColumnAlignmentOffset(int col) const {
@@ -486,6 +525,7 @@ void ListBox::SetColumnAlignmentOffset(int col, int px) {
         return;
     Grow(model_->alignOffset, col, 0);
     model_->alignOffset[size_t(col)] = px;
+    ForgetRowImages();
     viewport()->update();
 }
 int ListBox::ColumnType(int col) const {
@@ -496,6 +536,7 @@ void ListBox::SetColumnType(int col, int type) {
         return;
     Grow(model_->colType, col, TypeDefault);
     model_->colType[size_t(col)] = type;
+    ForgetRowImages();
     viewport()->update();
 }
 void ListBox::SetColumnsResizable(bool on) {
@@ -665,12 +706,14 @@ QString ListBox::Cell(int row, int col) const {
 void ListBox::RefreshCell(int row, int col) {
     if (row < 0 || row >= ListCount() || col < 0 || col >= model_->cols)
         return;
+    ForgetRowImage(row);
     viewport()->update(visualRect(model_->index(row, col)));
 }
 
 void ListBox::RefreshRow(int row) {
     if (row < 0 || row >= ListCount())
         return;
+    ForgetRowImage(row);
     for (int col = 0; col < model_->cols; ++col)
         if (!isColumnHidden(col)) {
             const QRect cell = visualRect(model_->index(row, col));
@@ -759,6 +802,7 @@ bool ListBox::RowBold(int row) const {
 void ListBox::SetRowBold(int row, bool on) {
     if (LbRow *r = model_->RowAt(row)) {
         r->bold = on;
+        ForgetRowImage(row);
         viewport()->update();
     }
 }
@@ -1006,9 +1050,119 @@ void ListBox::mousePressEvent(QMouseEvent *e) {
     QTreeView::mousePressEvent(e);
 }
 
+void ListBox::SetKeepsRowImages(bool on) {
+    if (on == bool(kept_))
+        return;
+    kept_ = on ? std::make_unique<KeptRowImages>() : nullptr;
+}
+
+// A selected, current or hovered row looks apart; a background other than a plain colour
+// would not lie under the image as it lies under the row.
+bool ListBox::RowImageFits(int row) const {
+    const QWidget *vp = viewport();
+    return row != kept_->hoverRow && (row != currentIndex().row() || !hasFocus()) &&
+           !selectionModel()->isRowSelected(row) &&
+           vp->palette().brush(vp->backgroundRole()).style() == Qt::SolidPattern;
+}
+
+void ListBox::ForgetRowImage(int row) {
+    if (!kept_ || row < 0 || row >= ListCount())
+        return;
+    const quint64 key = RowKeyOf(row);
+    kept_->images.erase(KeptRowImages::Key(key, 0));
+    kept_->images.erase(KeptRowImages::Key(key, 1));
+}
+
+void ListBox::ForgetRowImages() {
+    if (kept_)
+        kept_->images.clear();
+}
+
 void ListBox::drawRow(QPainter *painter, const QStyleOptionViewItem &options,
                       const QModelIndex &index) const {
-    QTreeView::drawRow(painter, options, index);
+    const int row = index.row();
+    if (!kept_ || !RowImageFits(row)) {
+        QTreeView::drawRow(painter, options, index);
+        return;
+    }
+    const QWidget *vp = viewport();
+    const KeptRowImages::Look look{options.rect.width(),
+                                   options.rect.height(),
+                                   header()->offset(),
+                                   int(options.state),
+                                   painter->device()->devicePixelRatio(),
+                                   vp->palette().cacheKey()};
+    const quint64 key = KeptRowImages::Key(RowKeyOf(row), row);
+    auto it = kept_->images.find(key);
+    if (it == kept_->images.end() || !(it->second.look == look)) {
+        // A paint narrower than the viewport paints only the columns in it.
+        if (!kept_->wholeRows) {
+            QTreeView::drawRow(painter, options, index);
+            return;
+        }
+        QPixmap image(QSize(look.width, look.height) * look.dpr);
+        image.setDevicePixelRatio(look.dpr);
+        image.fill(vp->palette().color(vp->backgroundRole()));
+        {
+            // Set up as a painter on the viewport starts.
+            QPainter p(&image);
+            p.setFont(vp->font());
+            p.setPen(QPen(vp->palette().brush(vp->foregroundRole()), 1));
+            p.setBackground(vp->palette().brush(vp->backgroundRole()));
+            QStyleOptionViewItem o = options;
+            o.rect.moveTo(0, 0);
+            QTreeView::drawRow(&p, o, index);
+        }
+        it = kept_->images.insert_or_assign(key, KeptRowImages::Image{std::move(image), look, 0}).first;
+    }
+    it->second.paint = kept_->paint;
+    painter->drawPixmap(options.rect.topLeft(), it->second.pixmap);
+}
+
+void ListBox::paintEvent(QPaintEvent *e) {
+    if (!kept_) {
+        QTreeView::paintEvent(e);
+        return;
+    }
+    const QRect area = e->region().boundingRect();
+    kept_->wholeRows = area.left() <= 0 && area.right() >= viewport()->width() - 1;
+    ++kept_->paint;
+    QTreeView::paintEvent(e);
+    // Beyond a few times the rows the viewport holds, the images not drawn now go.
+    const size_t most = size_t(4 * (viewport()->height() / std::max(1, fontMetrics().height()) + 1) + 8);
+    if (kept_->images.size() > most)
+        std::erase_if(kept_->images, [this](const auto &kv) { return kv.second.paint != kept_->paint; });
+}
+
+bool ListBox::viewportEvent(QEvent *e) {
+    if (kept_) {
+        switch (e->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            kept_->hoverRow = indexAt(static_cast<QHoverEvent *>(e)->position().toPoint()).row();
+            break;
+        case QEvent::HoverLeave:
+        case QEvent::Leave:
+            kept_->hoverRow = -1;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTreeView::viewportEvent(e);
+}
+
+void ListBox::changeEvent(QEvent *e) {
+    QTreeView::changeEvent(e);
+    switch (e->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        ForgetRowImages();
+        break;
+    default:
+        break;
+    }
 }
 
 void ListBox::dropEvent(QDropEvent *e) {

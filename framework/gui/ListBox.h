@@ -12,6 +12,10 @@
 // selection raises Change too.
 // Rows kept elsewhere (a long query): SetRowSource makes the list show the source's rows,
 // asking for the texts of the rows it paints; the source tells it of its changes.
+// Kept rows (SetKeepsRowImages): each row is painted once and drawn again from its image while
+// nothing it shows changes, so a row added at the top paints that row only. For lists whose
+// CellBackgroundPaint and CellTextPaint depend on the row's parity, its column and its cells
+// alone; anything else they show calls RefreshRow or RefreshCell.
 #pragma once
 
 #include "framework/gui/Control.h"
@@ -25,6 +29,7 @@
 namespace fw {
 
 class ListBoxModel;
+struct KeptRowImages;
 
 // The rows of a list that lives outside it. Texts are asked for as rows are shown; a row
 // or column out of range gives the empty text.
@@ -70,6 +75,7 @@ public:
     // nullptr: own rows again (none). While a source is set, AddRow, InsertRow, RemoveRow,
     // DeleteAllRows, MoveRow, the cell setters and sorting do nothing.
     void SetRowSource(ListRowSource *source);
+    void SetKeepsRowImages(bool on);
     ListRowSource *RowSource() const;
     // What changed in the source: every row, or one row (already inserted, removed or
     // changed there). A removed row leaves the selection; the other rows keep theirs.
@@ -177,13 +183,20 @@ protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &options,
                  const QModelIndex &index) const override;
     void dropEvent(QDropEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void ApplyWidths();
     int RowsBesideNoBar() const;
     void SelectionChanged();
     quint64 RowKeyOf(int row) const;
+    bool RowImageFits(int row) const;
+    void ForgetRowImage(int row);
+    void ForgetRowImages();
     std::unique_ptr<ListBoxModel> model_;
+    std::unique_ptr<KeptRowImages> kept_; // null unless the rows' images are kept
     QString widths_;
     int selType_ = SelectSingle;
     int sortedCol_ = -1;

@@ -93,6 +93,7 @@ void WinMain::CreateLogLists() {
         QFont f = list->font();
         f.setPixelSize(11);
         list->header()->setFont(f);
+        list->SetKeepsRowImages(true); // rows striped by parity, nothing else drawn
     }
     ListLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ListLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -174,6 +174,7 @@ void WinLog::CreateEditRow() {
     ListLog->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {
         return ListLog_CellBackgroundPaint(g, r, c);
     };
+    ListLog->SetKeepsRowImages(true); // rows striped by parity, nothing else drawn
     Anchor(ListLog, true, true, true, true);
 }
 

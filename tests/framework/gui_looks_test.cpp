@@ -482,3 +482,82 @@ TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A list that keeps its rows' images looks as one that paints every row anew, through the changes
+// a log list goes through.
+TEST(GuiLooks, KeptRowImagesLookAsRowsPaintedAnew) {
+    fw::Window w;
+    w.SetBounds(10, 10, 340, 420);
+    fw::ListBox kept(&w, 10, 10, 300, 190, 5), painted(&w, 10, 210, 300, 190, 5);
+    kept.SetKeepsRowImages(true);
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 14; ++i)
+        rows.push_back({QString("DL%1ABC").arg(i), "20m", "599", QString::number(i * 7), "Germany"});
+    int keptPaints = 0;
+    for (fw::ListBox *l : {&kept, &painted}) {
+        l->SetHasHeading(true);
+        l->SetHeadings({"Call", "Band", "RST", "Nr", "Country"});
+        l->SetColumnWidths("80,50,40,40,140"); // wider than the list: it scrolls sideways
+        l->SetColumnAlignment(3, fw::AlignRight);
+        l->AddRows(rows);
+        l->CellBackgroundPaint = [l, &kept, &keptPaints](fw::Graphics &g, int row, int) {
+            keptPaints += l == &kept;
+            g.SetForeColor(row % 2 == 0 ? QColor(0xF4, 0xFF, 0xE8) : Qt::white);
+            g.FillRect(0, 0, g.Width(), g.Height());
+            return false;
+        };
+        l->setFocusPolicy(Qt::NoFocus); // the focus frame is drawn over the rows
+    }
+    w.Show();
+    fw::DoEvents(0);
+    const QStringList added{"OH2XYZ", "40m", "59", "21", "Finland"};
+    const std::vector<std::pair<const char *, std::function<void(fw::ListBox &)>>> steps{
+        {"shown", [](fw::ListBox &) {}},
+        {"a row on top", [&](fw::ListBox &l) { l.InsertRow(0, added); }},
+        {"another row on top", [&](fw::ListBox &l) { l.InsertRow(0, added); }},
+        {"a cell changed", [](fw::ListBox &l) { l.SetCell(3, 4, "Aland Islands"); }},
+        {"a bold row", [](fw::ListBox &l) { l.SetRowBold(2, true); }},
+        {"a coloured cell", [](fw::ListBox &l) { l.SetCellTextColor(5, 0, Qt::red); }},
+        {"a selected row", [](fw::ListBox &l) { l.SetListIndex(4); }},
+        {"no selection", [](fw::ListBox &l) { l.SetListIndex(-1); }},
+        {"a column centred", [](fw::ListBox &l) { l.SetColumnAlignment(1, fw::AlignCenter); }},
+        {"a column wider", [](fw::ListBox &l) { l.SetColumnWidths("100,50,40,40,140"); }},
+        {"scrolled right", [](fw::ListBox &l) { l.horizontalScrollBar()->setValue(40); }},
+        {"scrolled down", [](fw::ListBox &l) { l.verticalScrollBar()->setValue(3); }},
+        {"scrolled back",
+         [](fw::ListBox &l) {
+             l.horizontalScrollBar()->setValue(0);
+             l.verticalScrollBar()->setValue(0);
+         }},
+        {"a larger font",
+         [](fw::ListBox &l) {
+             QFont f = l.font();
+             f.setPixelSize(14);
+             l.setFont(f);
+         }},
+        {"the bottom row gone", [](fw::ListBox &l) { l.RemoveRow(l.ListCount() - 1); }},
+        {"disabled", [](fw::ListBox &l) { l.setEnabled(false); }},
+        {"all rows new",
+         [&](fw::ListBox &l) {
+             l.setEnabled(true);
+             l.DeleteAllRows();
+             l.AddRows(rows);
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        step(kept);
+        step(painted);
+        fw::DoEvents(0);
+        ExpectSameDrawing(kept.grab().toImage(), painted.grab().toImage());
+    }
+    // The rows shown were drawn from their images, not painted again.
+    keptPaints = 0;
+    const QImage again = kept.grab().toImage();
+    EXPECT_EQ(keptPaints, 0);
+    ExpectSameDrawing(again, painted.grab().toImage());
+}
+
+} // namespace

@@ -199,4 +199,40 @@ TEST_F(PaintedList, PaintsOnlyWhatChanged) {
               Cells{});
 }
 
+// A list that keeps its rows' images paints a row added on top and the row it moves from the
+// top (its stripe changes); the rows moved on come from their images, as does a list shown again.
+TEST_F(PaintedList, AKeptListPaintsTheRowsThatChangedOnly) {
+    using Cells = std::set<std::pair<int, int>>;
+    list->SetKeepsRowImages(true);
+    list->clearFocus(); // as in the logger: the focus stays in the entry line
+    for (int i = 0; i < 4; ++i)
+        list->AddRow(QStringList{"40m", "1", "2", "3"});
+    list->CellBackgroundPaint = [this](fw::Graphics &g, int row, int col) {
+        painted.insert({row, col});
+        g.SetForeColor(row % 2 == 0 ? Qt::white : Qt::lightGray);
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    list->viewport()->update();
+    const auto row = [](int r) { return Cells{{r, 0}, {r, 1}, {r, 2}, {r, 3}}; };
+    EXPECT_EQ(PaintedBy([] {}).size(), 9u * 4) << "every row painted once";
+    EXPECT_EQ(PaintedBy([&] {
+                  list->InsertRow(0, QStringList{"15m", "4", "5", "6"});
+              }).size(),
+              10u * 4)
+        << "each row is painted in its other stripe";
+    Cells twoRows = row(0);
+    twoRows.merge(row(1));
+    EXPECT_EQ(PaintedBy([&] { list->InsertRow(0, QStringList{"10m", "7", "8", "9"}); }), twoRows);
+    EXPECT_EQ(PaintedBy([&] {
+                  list->SetVisible(false);
+                  QApplication::processEvents();
+                  list->SetVisible(true);
+              }),
+              Cells{});
+    EXPECT_EQ(PaintedBy([&] { list->SetCell(5, 2, "12"); }), (Cells{{5, 2}}));
+    EXPECT_EQ(PaintedBy([&] { list->RefreshRow(6); }), row(6));
+    EXPECT_EQ(PaintedBy([&] { list->SetListIndex(3); }), row(3));
+}
+
 } // namespace
