@@ -34,12 +34,13 @@ public:
 
     static constexpr int kCacheBytes = 256 * 1024;
 
-private:
     // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
-    // lacks it; false when the painter is not one a copy can stand in for.
+    // lacks it; false when the painter is not one a copy can stand in for. The key holds
+    // everything the drawing reads.
     bool Copy(QByteArray key, const QRect &rect, QPainter *painter,
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
+private:
     mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
 };
 

@@ -1,5 +1,7 @@
 #include "framework/gui/Controls.h"
 
+#include "framework/gui/CachedStyle.h"
+
 #include "framework/gui/Window.h"
 
 #include <QMimeData>
@@ -901,24 +903,34 @@ void Rectangle::paintEvent(QPaintEvent *) {
     }
 }
 
-void RoundRectangle::paintEvent(QPaintEvent *) {
+void Shape::PaintShape(char kind, int cornerW, int cornerH,
+                       const std::function<void(QPainter &, const QRect &)> &draw) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(fill_);
-    QPen pen(border_);
-    pen.setWidth(borderWidth_);
-    p.setPen(borderWidth_ > 0 ? pen : QPen(Qt::NoPen));
-    p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), cornerW_ / 2.0, cornerH_ / 2.0);
+    const auto paint = [&](QPainter &on, const QRect &r) {
+        on.setRenderHint(QPainter::Antialiasing);
+        on.setBrush(fill_);
+        QPen pen(border_);
+        pen.setWidth(borderWidth_);
+        on.setPen(borderWidth_ > 0 ? pen : QPen(Qt::NoPen));
+        draw(on, r);
+    };
+    const auto *cached = qobject_cast<const CachedStyle *>(style());
+    const std::array<qint64, 8> look{
+        kind,        width(), height(), cornerW, cornerH, qint64(fill_.rgba64()), qint64(border_.rgba64()),
+        borderWidth_};
+    const QByteArray key(reinterpret_cast<const char *>(look.data()), qsizetype(sizeof look));
+    if (!cached || !cached->Copy(key, rect(), &p, paint))
+        paint(p, rect());
+}
+
+void RoundRectangle::paintEvent(QPaintEvent *) {
+    PaintShape('r', cornerW_, cornerH_, [this](QPainter &p, const QRect &r) {
+        p.drawRoundedRect(r.adjusted(0, 0, -1, -1), cornerW_ / 2.0, cornerH_ / 2.0);
+    });
 }
 
 void Oval::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(fill_);
-    QPen pen(border_);
-    pen.setWidth(borderWidth_);
-    p.setPen(borderWidth_ > 0 ? pen : QPen(Qt::NoPen));
-    p.drawEllipse(rect().adjusted(0, 0, -1, -1));
+    PaintShape('o', 0, 0, [](QPainter &p, const QRect &r) { p.drawEllipse(r.adjusted(0, 0, -1, -1)); });
 }
 
 // ---- Slider / ProgressBar

@@ -318,6 +318,10 @@ public:
     }
 
 protected:
+    // Paints the shape as draw draws it in the widget's rectangle: drawn once for its look
+    // (kind, corner, colours, border, size) and copied after.
+    void PaintShape(char kind, int cornerW, int cornerH,
+                    const std::function<void(QPainter &, const QRect &)> &draw);
     QColor fill_ = Qt::white;
     QColor border_ = Qt::black;
     int borderWidth_ = 1;

@@ -561,3 +561,70 @@ TEST(GuiLooks, KeptRowImagesLookAsRowsPaintedAnew) {
 }
 
 } // namespace
+
+namespace {
+
+// A rounded rectangle or an oval copied from the style's cache looks as one drawn anew on the
+// window, in each look, the first time and again.
+TEST(GuiLooks, ShapesCopiedLookAsDrawnAnew) {
+    struct Case {
+        const char *name;
+        bool oval;
+        int width, height, corner;
+        QColor fill, border;
+        int borderWidth;
+    };
+    const QColor back(0xEC, 0xE9, 0xD8);
+    const Case cases[] = {
+        {"status frame", false, 280, 48, 10, QColor(0xCE, 0xDC, 0xB9), Qt::black, 1},
+        {"no border", false, 44, 24, 10, QColor(0x9C, 0xFF, 0x3E), Qt::black, 0},
+        {"wide border, round corners", false, 120, 24, 20, Qt::white, QColor(0x33, 0x4F, 0x9B), 3},
+        {"square corners", false, 15, 15, 0, QColor(0xEA, 0xFF, 0xCB), Qt::red, 1},
+        {"half transparent", false, 60, 30, 8, QColor(255, 0, 0, 128), Qt::black, 1},
+        {"oval", true, 40, 22, 0, Qt::yellow, Qt::darkGreen, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::Window w;
+        w.SetBounds(0, 0, 320, 80);
+        QPalette pal = w.palette();
+        pal.setColor(QPalette::Window, back);
+        w.setPalette(pal);
+        w.setAutoFillBackground(true);
+        fw::Shape *shape = c.oval ? static_cast<fw::Shape *>(new fw::Oval(&w, 10, 10, c.width, c.height))
+                                  : new fw::RoundRectangle(&w, 10, 10, c.width, c.height);
+        if (!c.oval)
+            static_cast<fw::RoundRectangle *>(shape)->SetCorner(c.corner, c.corner);
+        shape->SetFillColor(c.fill);
+        shape->SetBorderColor(c.border);
+        shape->SetBorderWidth(c.borderWidth);
+        w.Show();
+        fw::DoEvents(0);
+        ASSERT_NE(qobject_cast<const fw::CachedStyle *>(shape->style()), nullptr);
+
+        const auto drawn = [&](const QColor &fill) {
+            QPixmap pixmap(c.width, c.height);
+            pixmap.fill(back);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(fill);
+            QPen pen(c.border);
+            pen.setWidth(c.borderWidth);
+            p.setPen(c.borderWidth > 0 ? pen : QPen(Qt::NoPen));
+            const QRect r(0, 0, c.width - 1, c.height - 1);
+            if (c.oval)
+                p.drawEllipse(r);
+            else
+                p.drawRoundedRect(r, c.corner / 2.0, c.corner / 2.0);
+            p.end();
+            return pixmap.toImage();
+        };
+        ExpectSameDrawing(w.grab(shape->geometry()).toImage(), drawn(c.fill));
+        ExpectSameDrawing(w.grab(shape->geometry()).toImage(), drawn(c.fill));
+        // Another fill is another look.
+        shape->SetFillColor(Qt::blue);
+        ExpectSameDrawing(w.grab(shape->geometry()).toImage(), drawn(Qt::blue));
+    }
+}
+
+} // namespace
