@@ -1,23 +1,26 @@
 #!/bin/bash
 # The logger and Debian's console contest logger tlf side by side on the same CQ WW log of
-# 5,000 QSOs, both driven by the same keys in one run: for each QSO a 6-character call typed
-# key by key, Space (on to the exchange, which both fill with the zone), Return, Return (tlf
-# stores on the second Return; the logger stores on the first and takes the second in the
-# empty call field). The logger runs under Xvfb and gets its keys from xdotool; tlf runs in a
-# tmux pane and gets them from tmux. Each program's CPU time (utime + stime of every thread,
-# /proc/<pid>/stat) over the typed QSOs, less what it uses idle over as long a time, is
-# divided by the QSOs. Prints:
+# 5,000 QSOs, both driven by the same keys: for each QSO a 6-character call typed key by key,
+# Space (on to the exchange, which both fill with the zone), Return, Return (tlf stores on the
+# second Return; the logger stores on the first and takes the second in the empty call field).
+# The logger runs under Xvfb and gets its keys from xdotool; tlf runs in a tmux pane and gets
+# them from tmux. Both run all along; the QSOs are typed in rounds, tlf then the logger, so that
+# a machine busier at one time than another weighs on both alike. Each program's CPU time
+# (utime + stime of every thread, /proc/<pid>/stat) over a round's QSOs, less what it uses idle
+# over as long a time right after, is divided by the QSOs; the median of the rounds is printed:
 #   tarvik_qso_cycle_cpu_ms: x
 #   tlf_qso_cycle_cpu_ms: y
 #
 # Usage: bench/side_by_side_tlf.sh [bench build folder, default build-bench]
-# Environment: QSOS (typed QSOs per program, default 60), KEY_DELAY_MS (between keys, 40),
-# SIDE_DISPLAY (the Xvfb display, :98). Installs tlf, xdotool, Xvfb, tmux and sqlite3 when
-# missing (apt-get). The build folder needs bin/tarvik and bench/bench_qso (make bench).
+# Environment: QSOS (typed QSOs per program and round, default 30), ROUNDS (3), KEY_DELAY_MS
+# (between keys, 40), SIDE_DISPLAY (the Xvfb display, :98). Installs tlf, xdotool, Xvfb, tmux
+# and sqlite3 when missing (apt-get). The build folder needs bin/tarvik and bench/bench_qso
+# (make bench).
 set -euo pipefail
 
 BUILD=$(realpath "${1:-build-bench}")
-QSOS=${QSOS:-60}
+QSOS=${QSOS:-30}
+ROUNDS=${ROUNDS:-3}
 KEY_DELAY_MS=${KEY_DELAY_MS:-40}
 DISP=${SIDE_DISPLAY:-:98}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
@@ -68,8 +71,8 @@ mkdir -p "$TARVIK_HOME" "$work/tlf"
 log="$work/cqww.rsd"
 "$BUILD/bench/bench_qso" --make-log "$log" 5000 >&2
 "$BUILD/bench/bench_qso" --make-home "$log" >&2
-"$BUILD/bench/bench_qso" --fresh-calls "$log" "$work/calls.txt" "$QSOS" >&2
-mapfile -t calls < "$work/calls.txt"
+"$BUILD/bench/bench_qso" --fresh-calls "$log" "$work/calls.txt" "$((QSOS * ROUNDS))" >&2
+mapfile -t all_calls < "$work/calls.txt"
 
 # The same QSOs as tlf's log: one fixed-width line per QSO (its VHF QSOs left out: about 1 %).
 sqlite3 -separator '|' "$log" \
@@ -94,10 +97,10 @@ PARTIALS
 CHECKWINDOW
 EOF
 
-# Types the QSOs through send_key (one key name: a letter or digit, space, Return).
+# Types round $2's QSOs through send_key $1 (one key name: a letter or digit, space, Return).
 type_qsos() {
     local send=$1 call i
-    for call in "${calls[@]}"; do
+    for call in "${all_calls[@]:$(($2 * QSOS)):QSOS}"; do
         call=${call,,} # typed without Shift
         for ((i = 0; i < ${#call}; i++)); do
             "$send" "${call:i:1}"
@@ -110,12 +113,12 @@ type_qsos() {
     done
 }
 
-# Measures pid over the typed QSOs, then idle over as long; prints the net CPU per QSO.
+# Measures pid over round $3's QSOs, then idle over as long; prints the net CPU per QSO.
 measure() {
     local pid=$1 send=$2 c0 t0 busy wall idle
     c0=$(cpu_ms "$pid")
     t0=$(now_ms)
-    type_qsos "$send"
+    type_qsos "$send" "$3"
     pause 1000 # what the last keys started
     busy=$(( $(cpu_ms "$pid") - c0 ))
     wall=$(( $(now_ms) - t0 ))
@@ -124,9 +127,11 @@ measure() {
     pause "$wall"
     idle=$(awk -v c="$(( $(cpu_ms "$pid") - c0 ))" -v t="$(( $(now_ms) - t0 ))" -v w="$wall" \
         'BEGIN { printf "%.1f", (t > 0 ? c * w / t : 0) }')
+    awk -v b="$busy" -v i="$idle" -v n="$QSOS" 'BEGIN { printf "%.2f", (b - i) / n }'
     echo "  CPU ${busy} ms over ${wall} ms typing, ${idle} ms of it idle" >&2
-    awk -v b="$busy" -v i="$idle" -v n="${#calls[@]}" 'BEGIN { printf "%.2f", (b - i) / n }'
 }
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # tlf in a tmux pane (its process is the pane's).
 tmux -L "$tmux_sock" new-session -d -s tlf -x 120 -y 40 \
@@ -142,10 +147,7 @@ tlf_send() {
     *) tmux -L "$tmux_sock" send-keys -t tlf -l "$1" ;;
     esac
 }
-echo "tlf:" >&2
 lines0=$(wc -l < "$work/tlf/cqww.log")
-tlf_ms=$(measure "$tlf_pid" tlf_send)
-echo "  $(( $(wc -l < "$work/tlf/cqww.log") - lines0 )) QSOs stored" >&2
 
 # The logger under Xvfb, its main window given the keyboard.
 Xvfb "$DISP" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -165,9 +167,16 @@ tarvik_send() {
     *) xdotool key --clearmodifiers "$1" ;;
     esac
 }
-echo "tarvik:" >&2
-tarvik_ms=$(measure "$tarvik_pid" tarvik_send)
-echo "  $(( $(sqlite3 "$log" "SELECT count(*) FROM logbook") - rows0 )) QSOs stored" >&2
+tlf_ms=() tarvik_ms=()
+for ((round = 0; round < ROUNDS; round++)); do
+    echo "round $((round + 1)), tlf:" >&2
+    tlf_ms+=("$(measure "$tlf_pid" tlf_send "$round")")
+    echo "  ${tlf_ms[-1]} ms per QSO" >&2
+    echo "round $((round + 1)), tarvik:" >&2
+    tarvik_ms+=("$(measure "$tarvik_pid" tarvik_send "$round")")
+    echo "  ${tarvik_ms[-1]} ms per QSO" >&2
+done
+echo "QSOs stored: tlf $(( $(wc -l < "$work/tlf/cqww.log") - lines0 )), tarvik $(( $(sqlite3 "$log" "SELECT count(*) FROM logbook") - rows0 )) of $((QSOS * ROUNDS)) each" >&2
 
-echo "tarvik_qso_cycle_cpu_ms: $tarvik_ms"
-echo "tlf_qso_cycle_cpu_ms: $tlf_ms"
+echo "tarvik_qso_cycle_cpu_ms: $(median "${tarvik_ms[@]}")"
+echo "tlf_qso_cycle_cpu_ms: $(median "${tlf_ms[@]}")"
