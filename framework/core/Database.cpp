@@ -444,31 +444,112 @@ bool DatabaseRecord::Has(const QString &name) const {
 
 // ---------------------------------------------------------------- Statement
 
+// The statements of a connection done with, the last given back first, kept to be used again
+// for the same SQL: preparing costs more than running most of them. They are kept for the
+// schema they were prepared on: after a change (on any connection) they are prepared anew, so
+// a statement on a table that is gone fails as it is made, as a fresh one does.
+struct StatementCache {
+    static constexpr size_t kMost = 32;
+    struct Idle {
+        QByteArray sql;
+        sqlite3_stmt *st = nullptr;
+    };
+    explicit StatementCache(sqlite3 *db) : db(db) {}
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+    ~StatementCache() {
+        Clear();
+        if (version)
+            sqlite3_finalize(version);
+    }
+    void Clear() {
+        for (const Idle &i : idle)
+            sqlite3_finalize(i.st);
+        idle.clear();
+    }
+    // The schema's version number, -1 when it cannot be read.
+    std::int64_t SchemaVersion() {
+        if (!version && sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &version, nullptr) != SQLITE_OK)
+            return -1;
+        const std::int64_t v = sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int64(version, 0) : -1;
+        sqlite3_reset(version);
+        return v;
+    }
+    // A statement of sql kept for the schema as it is, else null (the caller prepares one,
+    // for this schema).
+    sqlite3_stmt *Take(const QByteArray &sql) {
+        const std::int64_t now = SchemaVersion();
+        if (now < 0 || now != schema) {
+            Clear();
+            schema = now;
+            return nullptr;
+        }
+        for (auto it = idle.begin(); it != idle.end(); ++it)
+            if (it->sql == sql) {
+                sqlite3_stmt *st = it->st;
+                idle.erase(it);
+                return st;
+            }
+        return nullptr;
+    }
+    // Kept as of the schema of the last Take: one changed since is seen by the next Take.
+    void Give(QByteArray sql, sqlite3_stmt *st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (schema < 0) {
+            sqlite3_finalize(st);
+            return;
+        }
+        idle.insert(idle.begin(), Idle{std::move(sql), st});
+        if (idle.size() > kMost) {
+            sqlite3_finalize(idle.back().st);
+            idle.pop_back();
+        }
+    }
+    sqlite3 *db;
+    sqlite3_stmt *version = nullptr; // PRAGMA schema_version
+    std::int64_t schema = -1;        // of the statements kept, as the last Take read it
+    std::vector<Idle> idle;
+};
+
 Statement::Statement(Database &db, const QString &sql) {
     Prepare(db, sql);
 }
 
 Statement::~Statement() {
-    if (stmt_)
-        sqlite3_finalize(stmt_);
+    Release();
 }
 
 Statement::Statement(Statement &&o) noexcept
-    : db_(o.db_), stmt_(o.stmt_), error_(o.error_), errorMessage_(std::move(o.errorMessage_)) {
+    : db_(o.db_), stmt_(o.stmt_), cache_(std::move(o.cache_)), sql_(std::move(o.sql_)), error_(o.error_),
+      errorMessage_(std::move(o.errorMessage_)) {
     o.stmt_ = nullptr;
 }
 
 Statement &Statement::operator=(Statement &&o) noexcept {
     if (this != &o) {
-        if (stmt_)
-            sqlite3_finalize(stmt_);
+        Release();
         db_ = o.db_;
         stmt_ = o.stmt_;
+        cache_ = std::move(o.cache_);
+        sql_ = std::move(o.sql_);
         error_ = o.error_;
         errorMessage_ = std::move(o.errorMessage_);
         o.stmt_ = nullptr;
     }
     return *this;
+}
+
+void Statement::Release() {
+    if (!stmt_)
+        return;
+    if (const std::shared_ptr<StatementCache> cache = cache_.lock())
+        cache->Give(std::move(sql_), stmt_);
+    else
+        sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    cache_.reset();
+    sql_.clear();
 }
 
 void Statement::SetError() {
@@ -479,10 +560,7 @@ void Statement::SetError() {
 }
 
 bool Statement::Prepare(Database &db, const QString &sql) {
-    if (stmt_) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
+    Release();
     db_ = &db;
     error_ = false;
     errorMessage_.clear();
@@ -491,14 +569,22 @@ bool Statement::Prepare(Database &db, const QString &sql) {
         errorMessage_ = "not connected";
         return false;
     }
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.db_, u.constData(), static_cast<int>(u.size()), &stmt_, nullptr) != SQLITE_OK) {
+    QByteArray u = sql.toUtf8();
+    if (!db.statements_)
+        db.statements_ = std::make_shared<StatementCache>(db.db_);
+    stmt_ = db.statements_->Take(u);
+    if (!stmt_ &&
+        sqlite3_prepare_v2(db.db_, u.constData(), static_cast<int>(u.size()), &stmt_, nullptr) != SQLITE_OK) {
         if (stmt_) {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
         }
         SetError();
         return false;
+    }
+    if (stmt_) {
+        cache_ = db.statements_;
+        sql_ = std::move(u);
     }
     return stmt_ != nullptr;
 }
@@ -713,6 +799,7 @@ void Database::ReleaseCache() {
 }
 
 void Database::Close() {
+    statements_.reset(); // finalizes those done with; those in use finalize themselves
     if (!db_)
         return;
     if (!sqlite3_get_autocommit(db_))

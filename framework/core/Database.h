@@ -222,9 +222,13 @@ private:
     std::vector<SqlValue> values_;
 };
 
+struct StatementCache;
+
 // A prepared statement for hot paths: prepare once, bind, step, reset.
 //   fw::Statement st(db, "SELECT id FROM logbook WHERE call = ?1");
 //   st.Bind(1, call); while (st.Step()) use(st.ColumnInt(0)); st.Reset();
+// A statement done with goes back to its connection, which hands it out again (reset, its
+// bindings cleared) to the next Statement of the same SQL instead of preparing it anew.
 class Statement {
 public:
     Statement() = default;
@@ -270,8 +274,11 @@ public:
 
 private:
     void SetError();
+    void Release(); // gives the statement back to its connection's cache, or finalizes it
     Database *db_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
+    std::weak_ptr<StatementCache> cache_; // gone with the connection
+    QByteArray sql_;
     bool error_ = false;
     QString errorMessage_;
 };
@@ -354,6 +361,7 @@ private:
     void SetErrorFromDb(int code);
     bool AutoBegin(sqlite3_stmt *st);
     sqlite3 *db_ = nullptr;
+    std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
     int busyTimeout_ = 5000;
     int errorCode_ = 0;

@@ -481,6 +481,70 @@ TEST_F(CoreDatabase, PreparedStatementBindStepReset) {
     EXPECT_TRUE(bad.Error());
 }
 
+// A statement of the same SQL as one done with starts afresh (no binding, from the first row,
+// the schema as it is now); two at once are each their own; those kept let the table go and the
+// file vacuum; one outliving its connection, or the Database, ends cleanly.
+TEST_F(CoreDatabase, StatementsOfTheSameSqlStartAfresh) {
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (call, points) VALUES ('A1', 1), ('B2', 2)"));
+    const QString sql = "SELECT call FROM logbook WHERE ?1 IS NULL OR points = ?1 ORDER BY id";
+    const auto calls = [](fw::Statement &st) {
+        QStringList got;
+        while (st.Step())
+            got << st.ColumnText(0);
+        return got;
+    };
+    {
+        fw::Statement first(db, sql);
+        ASSERT_TRUE(first.Bind(1, 2));
+        ASSERT_TRUE(first.Step());
+        EXPECT_EQ(first.ColumnText(0), "B2");
+        fw::Statement beside(db, sql);
+        EXPECT_EQ(calls(beside), (QStringList{"A1", "B2"}));
+        first.Reset();
+        ASSERT_TRUE(first.Bind(1, 1));
+        EXPECT_EQ(calls(first), QStringList{"A1"});
+        first.Reset();
+        ASSERT_TRUE(first.Bind(1, 2));
+        ASSERT_TRUE(first.Step()); // given back bound and half read
+    }
+    for (int i = 0; i < 2; ++i) {
+        fw::Statement again(db, sql);
+        EXPECT_EQ(calls(again), (QStringList{"A1", "B2"}));
+    }
+    int columns = 0;
+    {
+        fw::Statement star(db, "SELECT * FROM logbook");
+        ASSERT_TRUE(star.Step());
+        columns = star.ColumnCount();
+    }
+    ASSERT_TRUE(db.SQLExecute("ALTER TABLE logbook ADD COLUMN extra TEXT"));
+    {
+        fw::Statement star(db, "SELECT * FROM logbook");
+        ASSERT_TRUE(star.Step());
+        EXPECT_EQ(star.ColumnCount(), columns + 1);
+    }
+    ASSERT_TRUE(db.SQLExecute("VACUUM")) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.SQLExecute("DROP TABLE logbook")) << db.ErrorMessage().toStdString();
+    {
+        fw::Statement gone(db, sql);
+        EXPECT_FALSE(gone.IsValid());
+    }
+
+    auto outlives = std::make_unique<fw::Statement>(db, "SELECT 1");
+    db.Close();
+    outlives.reset();
+    ASSERT_TRUE(db.Connect());
+    fw::Statement reopened(db, "SELECT 1");
+    ASSERT_TRUE(reopened.Step());
+    EXPECT_EQ(reopened.ColumnInt(0), 1);
+
+    auto other = std::make_unique<fw::Database>(db.DatabaseFile);
+    ASSERT_TRUE(other->Connect());
+    fw::Statement orphan(*other, "SELECT 2");
+    other.reset();
+    EXPECT_TRUE(orphan.IsValid());
+}
+
 TEST_F(CoreDatabase, StatementColumnKindsAndBytes) {
     fw::Statement sel(db, "SELECT NULL, 7, 2.5, 'Ünï', x'00ff'");
     ASSERT_TRUE(sel.Step());
