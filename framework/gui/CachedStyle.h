@@ -1,6 +1,6 @@
 #pragma once
-// The application's style with the drawings that repeat most copied from a cache: scroll bars
-// and the panels of text fields. Each is drawn once into a pixmap for its size, state and
+// The application's style with the drawings that repeat most copied from a cache: scroll bars,
+// the panels of text fields and the windows' rounded rectangles and ovals. Each is drawn once into a pixmap for its size, state and
 // palette (for a scroll bar also its range and position), and every later paint in that same
 // state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are
 // shown or their contents change, and the entry line's fields repaint their panels with every
@@ -32,7 +32,7 @@ public:
     // Makes it the application's style, over the style the application has, unless it is already.
     static void Install();
 
-    static constexpr int kCacheBytes = 256 * 1024;
+    static constexpr int kCacheBytes = 1024 * 1024; // a main window's drawings with room to spare
 
     // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
     // lacks it; false when the painter is not one a copy can stand in for. The key holds
