@@ -1,13 +1,12 @@
 #pragma once
 // The application's style with the drawings that repeat most copied from a cache: scroll bars,
-// the panels of text fields and the windows' rounded rectangles and ovals. Each is drawn once into a pixmap for its size, state and
-// palette (for a scroll bar also its range and position), and every later paint in that same
-// state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are
-// shown or their contents change, and the entry line's fields repaint their panels with every
-// key; the style's gradients and rounded frames made each of those paints cost more than the
-// text in them. The cache is the style's own and holds at most kCacheBytes, the drawings used
-// last: a list whose range grows with every QSO leaves a new state behind with each one.
-// Everything else is the base style's.
+// the panels of text fields and the windows' rounded rectangles and ovals. Each is drawn once into a pixmap
+// for its size, state and palette (for a scroll bar also its range and position), and every later paint in
+// that same state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are shown
+// or their contents change, and the entry line's fields repaint their panels with every key; the style's
+// gradients and rounded frames made each of those paints cost more than the text in them. The cache is the
+// style's own and holds at most kCacheBytes, the drawings used last: a list whose range grows with every QSO
+// leaves a new state behind with each one. Everything else is the base style's.
 
 #include <QByteArray>
 #include <QCache>
