@@ -34,11 +34,6 @@ bool Copyable(const QPainter *painter, const QRect &rect) {
            painter->transform().type() <= QTransform::TxTranslate && !rect.isEmpty();
 }
 
-// A cache key: the values, as bytes (hashed and compared whole, never read back).
-template <size_t N> QByteArray Key(const std::array<qint64, N> &values) {
-    return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(sizeof(qint64) * N));
-}
-
 } // namespace
 
 CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 
+#include <array>
 #include <functional>
 
 namespace fw {
@@ -32,6 +33,11 @@ public:
     static void Install();
 
     static constexpr int kCacheBytes = 1024 * 1024; // a main window's drawings with room to spare
+
+    // A cache key: the values, as bytes (hashed and compared whole, never read back).
+    template <size_t N> static QByteArray Key(const std::array<qint64, N> &values) {
+        return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(sizeof(qint64) * N));
+    }
 
     // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
     // lacks it; false when the painter is not one a copy can stand in for. The key holds

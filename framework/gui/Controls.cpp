@@ -1,7 +1,6 @@
 #include "framework/gui/Controls.h"
 
 #include "framework/gui/CachedStyle.h"
-
 #include "framework/gui/Window.h"
 
 #include <QMimeData>
@@ -915,10 +914,9 @@ void Shape::PaintShape(char kind, int cornerW, int cornerH,
         draw(on, r);
     };
     const auto *cached = qobject_cast<const CachedStyle *>(style());
-    const std::array<qint64, 8> look{
-        kind,        width(), height(), cornerW, cornerH, qint64(fill_.rgba64()), qint64(border_.rgba64()),
-        borderWidth_};
-    const QByteArray key(reinterpret_cast<const char *>(look.data()), qsizetype(sizeof look));
+    const QByteArray key =
+        CachedStyle::Key<8>({kind, width(), height(), cornerW, cornerH, qint64(fill_.rgba64()),
+                             qint64(border_.rgba64()), borderWidth_});
     if (!cached || !cached->Copy(key, rect(), &p, paint))
         paint(p, rect());
 }
