@@ -11,11 +11,14 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
 #include <array>
 
 namespace fw {
 
 namespace {
+
+constexpr int kBandLines = 90; // below the raster engine's threshold for its thread pool
 
 bool Opaque(const QImage &image) {
     for (int y = 0; y < image.height(); ++y) {
@@ -48,13 +51,33 @@ bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
         painter->drawPixmap(rect.topLeft(), *cached);
         return true;
     }
-    QPixmap pixmap((QSizeF(rect.size()) * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setFont(painter->font());
-    draw(p, QRect(QPoint(0, 0), rect.size()));
-    p.end();
+    // Qt's raster engine hands a fill of 96 lines or more to its thread pool and waits for the
+    // pool's threads: on the main thread that is a round of thread wake-ups for each such fill,
+    // which costs more than the fill. A tall drawing is made in bands, each a pixmap of fewer
+    // lines that the drawing, moved up, is clipped to; the bands are put together unblended.
+    const QRect whole(QPoint(0, 0), rect.size());
+    const int band = std::max(1, int(kBandLines / ratio)); // in the device's lines
+    const auto drawn = [&](int top, int height) {
+        QPixmap part((QSizeF(rect.width(), height) * ratio).toSize());
+        part.setDevicePixelRatio(ratio);
+        part.fill(Qt::transparent);
+        QPainter p(&part);
+        p.setFont(painter->font());
+        p.translate(0, -top);
+        draw(p, whole);
+        return part;
+    };
+    QPixmap pixmap;
+    if (rect.height() <= band) {
+        pixmap = drawn(0, rect.height());
+    } else {
+        pixmap = QPixmap((QSizeF(rect.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int top = 0; top < rect.height(); top += band)
+            p.drawPixmap(0, top, drawn(top, std::min(band, rect.height() - top)));
+    }
     // A drawing that covers its whole rectangle is kept without alpha: copied, not blended.
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (Opaque(image))

@@ -14,11 +14,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -240,16 +243,18 @@ public:
     CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
     void drawComplexControl(ComplexControl c, const QStyleOptionComplex *o, QPainter *p,
                             const QWidget *w) const override {
-        if (c == CC_ScrollBar)
+        if (c == CC_ScrollBar && FirstBand(p))
             ++drawn;
         QProxyStyle::drawComplexControl(c, o, p, w);
     }
     void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p,
                        const QWidget *w) const override {
-        if (e == PE_PanelLineEdit)
+        if (e == PE_PanelLineEdit && FirstBand(p))
             ++drawn;
         QProxyStyle::drawPrimitive(e, o, p, w);
     }
+    // The cache draws a tall drawing in bands, each moved up by its top: one drawing is counted once.
+    static bool FirstBand(const QPainter *p) { return p->transform().dy() >= 0; }
     mutable int drawn = 0;
 };
 
@@ -268,7 +273,11 @@ void ExpectSameDrawing(const QImage &got, const QImage &want) {
 
 class Bar : public QScrollBar {
 public:
-    using QScrollBar::initStyleOption;
+    // As the bar paints itself: every part of it.
+    void initStyleOption(QStyleOptionSlider *o) const {
+        QScrollBar::initStyleOption(o);
+        o->subControls = QStyle::SC_All;
+    }
 };
 
 // A scroll bar drawn through the cache looks, in every state it passes through, as the style
@@ -296,16 +305,20 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         int value;
         bool enabled;
         int drawnBefore; // bars the style drew before this one
+        int length = 105;
     };
+    // A tall bar is drawn into the cache in bands: the bands meet without a seam.
     const State states[] = {
-        {Qt::Vertical, 0, true, 0},  {Qt::Vertical, 20, true, 1},  {Qt::Vertical, 40, true, 2},
-        {Qt::Vertical, 0, true, 3},  {Qt::Vertical, 0, false, 3},  {Qt::Horizontal, 0, true, 4},
-        {Qt::Vertical, 20, true, 5}, {Qt::Horizontal, 0, true, 5},
+        {Qt::Vertical, 0, true, 0},       {Qt::Vertical, 20, true, 1},  {Qt::Vertical, 40, true, 2},
+        {Qt::Vertical, 0, true, 3},       {Qt::Vertical, 0, false, 3},  {Qt::Horizontal, 0, true, 4},
+        {Qt::Vertical, 20, true, 5},      {Qt::Horizontal, 0, true, 5}, {Qt::Vertical, 20, true, 5, 181},
+        {Qt::Vertical, 0, false, 6, 400},
     };
     for (const State &s : states) {
-        SCOPED_TRACE(testing::Message() << s.orientation << " " << s.value << " " << s.enabled);
+        SCOPED_TRACE(testing::Message()
+                     << s.orientation << " " << s.value << " " << s.enabled << " " << s.length);
         bar.setOrientation(s.orientation);
-        bar.resize(s.orientation == Qt::Vertical ? QSize(14, 105) : QSize(105, 14));
+        bar.resize(s.orientation == Qt::Vertical ? QSize(14, s.length) : QSize(s.length, 14));
         bar.setValue(s.value);
         bar.setEnabled(s.enabled);
         EXPECT_EQ(counting->drawn, s.drawnBefore);
@@ -408,6 +421,42 @@ public:
         return style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
     }
 };
+
+// Qt's raster engine gives a fill of many lines to its thread pool and waits for it. A drawing
+// made for the cache, however tall, is filled on the thread that paints: with the pool's only
+// thread held, a tall scroll bar and a tall field panel are drawn at once, not after the hold.
+TEST(GuiLooks, CachedDrawingsAreFilledOnThePaintingThread) {
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held, release;
+    std::atomic<bool> heldTooLong = false;
+    pool->start([&] {
+        held.release();
+        heldTooLong = !release.tryAcquire(1, 5000);
+    });
+    held.acquire();
+    fw::CachedStyle cached(QStyleFactory::create("Fusion"));
+    Bar bar;
+    bar.resize(16, 600);
+    bar.setRange(0, 1000);
+    Field field;
+    field.resize(300, 300);
+    QImage img(300, 600, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QStyleOptionSlider o;
+    bar.initStyleOption(&o);
+    cached.drawComplexControl(QStyle::CC_ScrollBar, &o, &p, &bar);
+    QStyleOptionFrame f;
+    field.initStyleOption(&f);
+    cached.drawPrimitive(QStyle::PE_PanelLineEdit, &f, &p, &field);
+    p.end();
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_FALSE(heldTooLong);
+}
 
 TEST(GuiLooks, ListCellTextsLookAsDrawTextDrawsThem) {
     fw::Window w;
