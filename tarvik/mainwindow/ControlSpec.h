@@ -62,6 +62,7 @@ struct ControlSpec {
     bool visible = true;
     bool enabled = true;
     bool readOnly = false;
+    bool runsView = false; // a text area: read-only runs wrapped at blanks (fw::RunsView)
     ControlSlot slot = {};
 };
 

@@ -300,7 +300,7 @@ void EntryPanel::EditCall_TextChange() {
         TimerCheckPartitial->Reset();
     } else {
         Parts().partial.Invalidate();
-        if (!EditMaster->document()->isEmpty())
+        if (!EditMaster->IsEmpty())
             EditMaster->SetText({});
     }
     SetESM();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/gui/Framework.h"
+#include "framework/gui/RunsView.h"
 #include "framework/gui/WheelControls.h"
 #include "tarvik/core/ListRows.h"
 #include "tarvik/mainwindow/ControlSpec.h"
@@ -166,7 +167,7 @@ public:
     fw::Label *StaticOpsMode = nullptr;
     fw::RoundRectangle *RoundESM = nullptr;
     fw::Label *StaticESM = nullptr;
-    fw::WheelTextArea *EditMaster = nullptr;
+    fw::RunsView *EditMaster = nullptr;
     fw::BevelButton *BevelLogQSO = nullptr;
     fw::Timer *TimerCheckPartitial = nullptr, *TimerFocus = nullptr;
     std::unique_ptr<CheckPartitial> CheckPartitial1;

@@ -5,6 +5,8 @@
 #include "tests/common/CaptionFit.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <set>
@@ -97,6 +99,20 @@ TEST_F(EntryLists, PickingACallFromTheList) {
     w->Entry().TimerFocus->Fire();
     EXPECT_TRUE(w->Entry().EditCall->HasFocus());
     EXPECT_EQ(w->Entry().EditCall->SelStart(), 6);
+}
+
+// The operator double-clicks a call in the list: it goes into the call field and leaves the list.
+TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
+    w->Entry().EditCall->TypeText("1AB");
+    Search();
+    fw::RunsView *list = w->Entry().EditMaster;
+    ASSERT_EQ(list->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
+    const QFontMetricsF m(list->font());
+    const QPoint inSecond(4 + int(m.horizontalAdvance("DL1ABC DK1")), 4 + int(m.height() / 2));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, inSecond);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DK1ABC");
+    EXPECT_EQ(list->Text(), "DL1ABC  DL1ABX DL1ABD ");
+    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
 }
 
 TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
