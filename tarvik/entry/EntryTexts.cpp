@@ -54,6 +54,14 @@ QString WithoutPortable(const QString &call, bool stripSlash) {
     return s;
 }
 
+QDateTime UtcNow(const MainState &state) {
+    if (state.times.AutoUTC) {
+        const QDateTime utc = QDateTime::currentDateTimeUtc();
+        return QDateTime(utc.date(), utc.time(), Qt::UTC);
+    }
+    return UtcNow(state, QDateTime::currentDateTime());
+}
+
 QDateTime UtcNow(const MainState &state, const QDateTime &localNow) {
     if (state.times.AutoUTC) {
         const QDateTime utc = localNow.toUTC();

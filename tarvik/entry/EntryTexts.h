@@ -57,8 +57,11 @@ inline bool Same(const QString &a, const QString &b) {
 }
 
 // The logger's UTC: the computer clock less the configured offset (minutes), or the system's
-// own UTC when the offset follows the system (AutoUTC).
-QDateTime UtcNow(const MainState &state, const QDateTime &localNow = QDateTime::currentDateTime());
+// own UTC when the offset follows the system (AutoUTC), read without the local time (which reads
+// the time zone file's state on every call).
+QDateTime UtcNow(const MainState &state);
+// The same for a given reading of the computer clock.
+QDateTime UtcNow(const MainState &state, const QDateTime &localNow);
 // "YYYY-MM-DD HH:MM:SS".
 QString SqlDateTime(const QDateTime &t);
 

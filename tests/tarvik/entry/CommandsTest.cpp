@@ -89,6 +89,23 @@ TEST(TextReadings, LeadingNumberAndPlainForm) {
     EXPECT_EQ(WithoutPortable("/P", false), "");
 }
 
+// The logger's UTC now: the system's own UTC, or the computer clock less the configured offset.
+TEST(TextReadings, TheLoggersUtcNow) {
+    tarvik::MainState s;
+    for (const bool autoUtc : {true, false}) {
+        SCOPED_TRACE(autoUtc);
+        s.times.AutoUTC = autoUtc;
+        s.times.utcOffset = 90;
+        const QDateTime local = QDateTime::currentDateTime();
+        const QDateTime want =
+            autoUtc ? local.toUTC() : QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-90 * 60);
+        const QDateTime got = UtcNow(s);
+        EXPECT_EQ(got.timeSpec(), Qt::UTC);
+        EXPECT_LE(std::abs(want.msecsTo(got)), 2000);
+        EXPECT_EQ(UtcNow(s, local), want);
+    }
+}
+
 class Qsy : public ::testing::Test {
 protected:
     void TearDown() override { CountryEnv::SetEnvironment(nullptr); }
