@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -131,6 +132,50 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     });
     if (!copied)
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+// A font as a cache key's bytes; the font asked last is kept, as spelling a font out costs more
+// than copying a heading's section.
+const QByteArray &CachedStyle::FontKey(const QFont &font) const {
+    if (fontKey_.isEmpty() || !(font == keyFont_)) {
+        keyFont_ = font;
+        fontKey_ = font.key().toUtf8();
+    }
+    return fontKey_;
+}
+
+// A list's heading is painted whole whenever the list is shown again, section by section,
+// each a gradient, lines and its text.
+void CachedStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                              const QWidget *widget) const {
+    const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+    if (element != CE_Header || !header || !header->icon.isNull() || !painter) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const auto *v2 = qstyleoption_cast<const QStyleOptionHeaderV2 *>(option);
+    // Everything the drawing reads of the option, its text and the painter's font.
+    QByteArray key =
+        Key<15>({'h', header->rect.width(), header->rect.height(), int(header->state), int(header->direction),
+                 header->section, int(header->textAlignment), int(header->position),
+                 int(header->selectedPosition), int(header->sortIndicator), int(header->orientation),
+                 header->palette.cacheKey(), v2 ? int(v2->textElideMode) : -1,
+                 v2 ? int(v2->isSectionDragTarget) : -1, qint64(header->text.size())});
+    key.append(reinterpret_cast<const char *>(header->text.constData()), header->text.size() * 2);
+    key.append(FontKey(painter->font()));
+    const bool copied = Copy(key, header->rect, painter, [&](QPainter &p, const QRect &at) {
+        if (v2) {
+            QStyleOptionHeaderV2 moved = *v2;
+            moved.rect = at;
+            QProxyStyle::drawControl(element, &moved, &p, widget);
+        } else {
+            QStyleOptionHeader moved = *header;
+            moved.rect = at;
+            QProxyStyle::drawControl(element, &moved, &p, widget);
+        }
+    });
+    if (!copied)
+        QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 void CachedStyle::Install() {

@@ -1,6 +1,7 @@
 #pragma once
 // The application's style with the drawings that repeat most copied from a cache: scroll bars,
-// the panels of text fields and the windows' rounded rectangles and ovals. Each is drawn once into a pixmap
+// the panels of text fields, the sections of list headings and the windows' rounded rectangles
+// and ovals. Each is drawn once into a pixmap
 // for its size, state and palette (for a scroll bar also its range and position), and every later paint in
 // that same state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are shown
 // or their contents change, and the entry line's fields repaint their panels with every key; the style's
@@ -10,6 +11,7 @@
 
 #include <QByteArray>
 #include <QCache>
+#include <QFont>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -28,6 +30,8 @@ public:
                             const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 
     // Makes it the application's style, over the style the application has, unless it is already.
     static void Install();
@@ -46,7 +50,10 @@ public:
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
 private:
+    const QByteArray &FontKey(const QFont &font) const;
     mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
+    mutable QFont keyFont_;
+    mutable QByteArray fontKey_;
 };
 
 } // namespace fw

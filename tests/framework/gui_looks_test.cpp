@@ -17,6 +17,7 @@
 #include <QSemaphore>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -253,6 +254,11 @@ public:
             ++drawn;
         QProxyStyle::drawPrimitive(e, o, p, w);
     }
+    void drawControl(ControlElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override {
+        if (e == CE_Header)
+            ++drawn;
+        QProxyStyle::drawControl(e, o, p, w);
+    }
     // The cache draws a tall drawing in bands, each moved up by its top: one drawing is counted once.
     static bool FirstBand(const QPainter *p) { return p->transform().dy() >= 0; }
     mutable int drawn = 0;
@@ -421,6 +427,65 @@ public:
         return style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
     }
 };
+
+// A heading's section drawn through the cache looks as the style draws it, in every state, text
+// and place it has; a section seen before is copied.
+TEST(GuiLooks, CachedHeadingSectionsLookAsTheStyleDrawsThem) {
+    auto *counting = new CountingStyle; // owned by the cache
+    fw::CachedStyle cached(counting);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QHeaderView heading(Qt::Horizontal);
+    QFont bold = heading.font();
+    bold.setBold(true);
+    struct Section {
+        QString text;
+        int width;
+        Qt::Alignment align;
+        QStyleOptionHeader::SectionPosition position;
+        QStyleOptionHeader::SortIndicator sort;
+        bool pressed, disabled, boldFont;
+        int drawnBefore;
+    };
+    using H = QStyleOptionHeader;
+    const Section sections[] = {
+        {"Call", 80, Qt::AlignLeft, H::Beginning, H::None, false, false, false, 0},
+        {"Call", 80, Qt::AlignLeft, H::Beginning, H::None, false, false, false, 1},
+        {"Band", 80, Qt::AlignLeft, H::Beginning, H::None, false, false, false, 1},
+        {"Call", 80, Qt::AlignCenter, H::Middle, H::None, false, false, false, 2},
+        {"Call", 60, Qt::AlignLeft, H::End, H::SortUp, false, false, false, 3},
+        {"Call", 80, Qt::AlignLeft, H::Beginning, H::None, true, false, false, 4},
+        {"Call", 80, Qt::AlignLeft, H::Beginning, H::None, false, true, false, 5},
+        {"Call", 80, Qt::AlignLeft, H::Beginning, H::None, false, false, true, 6},
+        {"YYYY-MM-DD HH:MM:SS", 80, Qt::AlignLeft, H::OnlyOneSection, H::None, false, false, false, 7},
+    };
+    for (const Section &s : sections) {
+        SCOPED_TRACE(testing::Message() << s.text.toStdString() << " " << s.width << " " << s.drawnBefore);
+        QStyleOptionHeaderV2 o;
+        o.initFrom(&heading);
+        o.rect = QRect(0, 0, s.width, 18);
+        o.text = s.text;
+        o.textAlignment = s.align;
+        o.position = s.position;
+        o.sortIndicator = s.sort;
+        o.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+        if (s.pressed)
+            o.state |= QStyle::State_Sunken;
+        if (s.disabled)
+            o.state &= ~QStyle::State_Enabled;
+        auto draw = [&](const QStyle &style) {
+            QImage img(s.width + 20, 18, QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(230, 230, 230));
+            QPainter p(&img);
+            p.setFont(s.boldFont ? bold : heading.font());
+            p.translate(10, 0);
+            style.drawControl(QStyle::CE_Header, &o, &p, &heading);
+            p.end();
+            return img;
+        };
+        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        ExpectSameDrawing(draw(cached), draw(*fusion));
+    }
+}
 
 // Qt's raster engine gives a fill of many lines to its thread pool and waits for it. A drawing
 // made for the cache, however tall, is filled on the thread that paints: with the pool's only
