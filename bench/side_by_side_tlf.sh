@@ -10,12 +10,16 @@
 # over as long a time right after, is divided by the QSOs; the median of the rounds is printed:
 #   tarvik_qso_cycle_cpu_ms: x
 #   tlf_qso_cycle_cpu_ms: y
+#   qt_text_field_qso_cycle_cpu_ms: z
+# The last is a reference: a Qt window with two text fields and nothing behind them
+# (bench/qt_text_field.cpp), on a second Xvfb display, typed the same keys in the same rounds:
+# what any Qt Widgets window under X spends on those keys before the logger does anything.
 #
 # Usage: bench/side_by_side_tlf.sh [bench build folder, default build-bench]
 # Environment: QSOS (typed QSOs per program and round, default 30), ROUNDS (3), KEY_DELAY_MS
-# (between keys, 40), SIDE_DISPLAY (the Xvfb display, :98). Installs tlf, xdotool, Xvfb, tmux
-# and sqlite3 when missing (apt-get). The build folder needs bin/tarvik and bench/bench_qso
-# (make bench).
+# (between keys, 40), SIDE_DISPLAY (the logger's Xvfb display, :98), SIDE_REFERENCE_DISPLAY (the
+# reference window's, :99). Installs tlf, xdotool, Xvfb, tmux and sqlite3 when missing
+# (apt-get). The build folder needs bin/tarvik, bench/bench_qso and bench/qt_text_field (make bench).
 set -euo pipefail
 
 BUILD=$(realpath "${1:-build-bench}")
@@ -23,9 +27,10 @@ QSOS=${QSOS:-30}
 ROUNDS=${ROUNDS:-3}
 KEY_DELAY_MS=${KEY_DELAY_MS:-40}
 DISP=${SIDE_DISPLAY:-:98}
+REF_DISP=${SIDE_REFERENCE_DISPLAY:-:99}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 
-for f in "$BUILD/bin/tarvik" "$BUILD/bench/bench_qso"; do
+for f in "$BUILD/bin/tarvik" "$BUILD/bench/bench_qso" "$BUILD/bench/qt_text_field"; do
     [ -x "$f" ] || { echo "missing $f (build the benchmarks first: make bench)" >&2; exit 1; }
 done
 
@@ -43,8 +48,12 @@ work=$(mktemp -d)
 tmux_sock="side-by-side-$$"
 xvfb_pid=""
 tarvik_pid=""
+ref_xvfb_pid=""
+ref_pid=""
 cleanup() {
     [ -n "$tarvik_pid" ] && kill "$tarvik_pid" 2>/dev/null || true
+    [ -n "$ref_pid" ] && kill "$ref_pid" 2>/dev/null || true
+    [ -n "$ref_xvfb_pid" ] && kill "$ref_xvfb_pid" 2>/dev/null || true
     tmux -L "$tmux_sock" kill-server 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
@@ -167,7 +176,19 @@ tarvik_send() {
     *) xdotool key --clearmodifiers "$1" ;;
     esac
 }
-tlf_ms=() tarvik_ms=()
+
+# The reference window on a display of its own.
+Xvfb "$REF_DISP" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+ref_xvfb_pid=$!
+pause 1500
+DISPLAY=$REF_DISP "$BUILD/bench/qt_text_field" >/dev/null 2>&1 &
+ref_pid=$!
+ref_win=$(DISPLAY=$REF_DISP xdotool search --sync --onlyvisible --pid "$ref_pid" 2>/dev/null | head -1)
+pause 2000
+DISPLAY=$REF_DISP xdotool windowfocus --sync "$ref_win" 2>/dev/null || DISPLAY=$REF_DISP xdotool windowfocus "$ref_win"
+ref_send() { DISPLAY=$REF_DISP xdotool key --clearmodifiers "$1"; }
+
+tlf_ms=() tarvik_ms=() ref_ms=()
 for ((round = 0; round < ROUNDS; round++)); do
     echo "round $((round + 1)), tlf:" >&2
     tlf_ms+=("$(measure "$tlf_pid" tlf_send "$round")")
@@ -175,8 +196,12 @@ for ((round = 0; round < ROUNDS; round++)); do
     echo "round $((round + 1)), tarvik:" >&2
     tarvik_ms+=("$(measure "$tarvik_pid" tarvik_send "$round")")
     echo "  ${tarvik_ms[-1]} ms per QSO" >&2
+    echo "round $((round + 1)), Qt text field:" >&2
+    ref_ms+=("$(measure "$ref_pid" ref_send "$round")")
+    echo "  ${ref_ms[-1]} ms per QSO" >&2
 done
 echo "QSOs stored: tlf $(( $(wc -l < "$work/tlf/cqww.log") - lines0 )), tarvik $(( $(sqlite3 "$log" "SELECT count(*) FROM logbook") - rows0 )) of $((QSOS * ROUNDS)) each" >&2
 
 echo "tarvik_qso_cycle_cpu_ms: $(median "${tarvik_ms[@]}")"
 echo "tlf_qso_cycle_cpu_ms: $(median "${tlf_ms[@]}")"
+echo "qt_text_field_qso_cycle_cpu_ms: $(median "${ref_ms[@]}")"
