@@ -9,8 +9,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
-#include <QHash>
-
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -79,6 +78,7 @@ RunsView::RunsView(QWidget *parent, int left, int top, int width, int height, co
     verticalScrollBar()->setSingleStep(kScrollStep);
     viewport()->setCursor(Qt::IBeamCursor);
     SetBounds(left, top, width, height);
+    Relayout();
     SetText(text);
 }
 
@@ -156,20 +156,21 @@ void RunsView::Relayout() {
     std::vector<Advances> fonts;
     fonts.reserve(runs_.size());
     qreal ascent = 0, descent = 0;
-    QHash<QString, size_t> fontIndex;
+    // The runs' fonts differ from the area's by weight and size alone.
+    std::vector<std::pair<bool, double>> looks;
     std::vector<size_t> runFont;
     for (const Run &r : runs_) {
-        const QFont f = FontOf(r);
-        const QString key = f.key();
-        auto it = fontIndex.constFind(key);
-        if (it == fontIndex.constEnd()) {
-            it = fontIndex.insert(key, fonts.size());
+        const std::pair<bool, double> look{r.bold, r.size > 0 ? std::round(r.size) : 0};
+        auto it = std::find(looks.begin(), looks.end(), look);
+        if (it == looks.end()) {
+            const QFont f = FontOf(r);
+            it = looks.insert(looks.end(), look);
             fonts.emplace_back(f);
             const QFontMetricsF m(f, viewport());
             ascent = std::max(ascent, m.ascent());
             descent = std::max(descent, m.descent());
         }
-        runFont.push_back(*it);
+        runFont.push_back(size_t(it - looks.begin()));
     }
     if (runs_.empty()) {
         const QFontMetricsF m(font(), viewport());

@@ -89,7 +89,7 @@ private:
     QString text_;
     std::vector<Run> runs_; // cover text_ in order
     std::vector<Line> lines_;
-    int lineHeight_ = 0, ascent_ = 0;
+    int lineHeight_ = 1, ascent_ = 0;
     int anchor_ = 0, cursor_ = 0;
     bool dragging_ = false;
 };
