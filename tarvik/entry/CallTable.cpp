@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <numeric>
 
 namespace tarvik::entry {
 
@@ -114,6 +115,20 @@ quint64 NonZeroBytes(quint64 x) {
     x |= x >> 2;
     x |= x >> 1;
     return x & 0x0101010101010101ULL;
+}
+
+// One half of a packed call of length bytes (its words at w): the first length / 2 bytes, or
+// the rest; the other bytes zero.
+std::array<quint64, 2> HalfOf(const quint64 *w, size_t length, bool second) {
+    const size_t cut = length / 2; // at most 8: within the first word
+    const quint64 first = cut == 8 ? ~quint64(0) : (quint64(1) << (8 * cut)) - 1;
+    if (!second)
+        return {w[0] & first, 0};
+    return {w[0] & ~first, length > 8 ? w[1] : 0};
+}
+
+bool HalfBefore(const std::array<quint64, 2> &a, const std::array<quint64, 2> &b) {
+    return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
 }
 
 // The pairs a call holds, in the order met, those met again further on left out (a long
@@ -245,7 +260,7 @@ void CallTable::SlotList::Append(int slot) {
     ++count_;
 }
 
-void CallTable::Index(int slot) {
+void CallTable::Index(int slot, bool one) {
     const Slot &s = slots_[static_cast<size_t>(slot)];
     const QByteArrayView folded = Fold(s);
     if (pairs_.empty())
@@ -260,6 +275,8 @@ void CallTable::Index(int slot) {
         const std::array<quint64, 2> w = Pack(folded);
         p.words.insert(p.words.end(), w.begin(), w.begin() + (s.length + 7) / 8);
         p.owners.Append(slot);
+        if (one) // a table that grows call by call; IndexAll sorts all at the end
+            AddToHalves(p, s.length, quint32(p.owners.Count() - 1));
     } else {
         unpacked_.push_back(slot);
     }
@@ -296,9 +313,38 @@ void CallTable::IndexAll() {
     unpacked_.clear();
     unpacked_.reserve(unpacked);
     for (size_t slot = 0; slot < slots_.size(); ++slot)
-        Index(static_cast<int>(slot));
-    for (Packed &p : byLength_)
-        p.owners.Squeeze();
+        Index(static_cast<int>(slot), false);
+    for (size_t n = 1; n <= kPacked; ++n) {
+        byLength_[n].owners.Squeeze();
+        SortHalves(byLength_[n], n);
+    }
+}
+
+void CallTable::SortHalves(Packed &p, size_t length) {
+    const size_t words = (length + 7) / 8;
+    for (const bool second : {false, true}) {
+        std::vector<quint32> &sorted = p.byHalf[second];
+        sorted.resize(static_cast<size_t>(p.owners.Count()));
+        std::iota(sorted.begin(), sorted.end(), 0u);
+        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+            return HalfBefore(HalfOf(&p.words[a * words], length, second),
+                              HalfOf(&p.words[b * words], length, second));
+        });
+        sorted.shrink_to_fit();
+    }
+}
+
+void CallTable::AddToHalves(Packed &p, size_t length, quint32 i) {
+    const size_t words = (length + 7) / 8;
+    for (const bool second : {false, true}) {
+        std::vector<quint32> &sorted = p.byHalf[second];
+        const std::array<quint64, 2> half = HalfOf(&p.words[i * words], length, second);
+        const auto at =
+            std::upper_bound(sorted.begin(), sorted.end(), half, [&](const auto &h, quint32 other) {
+                return HalfBefore(h, HalfOf(&p.words[other * words], length, second));
+            });
+        sorted.insert(at, i);
+    }
 }
 
 // A finished callsign database: the text of a call that folds to itself is read from its
@@ -441,27 +487,28 @@ void CallTable::OneOffPacked(const QByteArray &folded, unsigned kind,
                              std::vector<std::vector<int>> &out) const {
     const size_t length = static_cast<size_t>(folded.size());
     const Packed &p = byLength_[length];
+    const size_t words = (length + 7) / 8;
     const std::array<quint64, 2> q = Pack(folded);
-    const auto take = [&](size_t i, int position) {
-        const int slot = p.owners.At(static_cast<int>(i));
-        const Slot &s = slots_[static_cast<size_t>(slot)];
-        if ((s.bits & kListed) && (!kind || (s.flags & kind)))
-            out[static_cast<size_t>(position)].push_back(PlaceOf(slot));
-    };
-    if (length <= 8) {
-        const quint64 *w = p.words.data();
-        for (size_t i = 0, n = static_cast<size_t>(p.owners.Count()); i < n; ++i) {
-            const quint64 diff = NonZeroBytes(q[0] ^ w[i]);
-            if (diff && !(diff & (diff - 1)))
-                take(i, std::countr_zero(diff) / 8);
+    // A call one character off has one half of the call's, the one where they do not differ:
+    // among the calls with either half, those whose words differ from the call's in one byte.
+    // No call is among both: it differs in no byte then.
+    for (const bool second : {false, true}) {
+        const std::vector<quint32> &sorted = p.byHalf[second];
+        const std::array<quint64, 2> half = HalfOf(q.data(), length, second);
+        const auto halfAt = [&](quint32 i) { return HalfOf(&p.words[i * words], length, second); };
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), half,
+                                   [&](quint32 i, const auto &h) { return HalfBefore(halfAt(i), h); });
+        for (; at != sorted.end() && halfAt(*at) == half; ++at) {
+            const quint64 *w = &p.words[*at * words];
+            const quint64 low = NonZeroBytes(q[0] ^ w[0]), high = words > 1 ? NonZeroBytes(q[1] ^ w[1]) : 0;
+            if (std::popcount(low) + std::popcount(high) != 1)
+                continue;
+            const int slot = p.owners.At(static_cast<int>(*at));
+            const Slot &s = slots_[static_cast<size_t>(slot)];
+            if ((s.bits & kListed) && (!kind || (s.flags & kind)))
+                out[static_cast<size_t>(low ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8)]
+                    .push_back(PlaceOf(slot));
         }
-        return;
-    }
-    const quint64 *w = p.words.data();
-    for (size_t i = 0, n = static_cast<size_t>(p.owners.Count()); i < n; ++i, w += 2) {
-        const quint64 low = NonZeroBytes(q[0] ^ w[0]), high = NonZeroBytes(q[1] ^ w[1]);
-        if (std::popcount(low) + std::popcount(high) == 1)
-            take(i, low ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8);
     }
 }
 

@@ -10,8 +10,9 @@
 //
 // Each call is indexed twice, so that neither check reads the whole table: by the pairs of
 // adjacent characters it holds (the calls containing a text are found among those holding
-// the text's rarest pair), and by its length, its characters packed into words (the calls
-// one character off are found by comparing words). A table a worker holds is not changed:
+// the text's rarest pair), and by its length, its characters packed into words and sorted by
+// each half of them (the calls one character off share a half with the call: they are found
+// among those, by comparing words). A table a worker holds is not changed:
 // the main thread changes a copy of it then.
 //
 // Matching is that of SQLite's LIKE: ASCII letters without regard to case, every other
@@ -155,6 +156,9 @@ private:
     struct Packed {
         std::vector<quint64> words; // the folded calls, (length + 7) / 8 words each
         SlotList owners{true};      // the slot of each call
+        // The calls (their places in words) by their first half, and by the rest: a call one
+        // character off shares one of its halves with the call looked for.
+        std::array<std::vector<quint32>, 2> byHalf;
     };
 
     int SlotOf(int i) const { return log_ ? order_[static_cast<size_t>(i)] : i; }
@@ -173,7 +177,7 @@ private:
     QString CallOf(const Slot &s) const;
     int FindSlot(QByteArrayView raw) const;
     int NewSlot(QByteArrayView raw);
-    void Index(int slot);
+    void Index(int slot, bool one = true); // one: a call added to an indexed table
     void IndexAll();
     void TextFromWords();
     void List(int slot);
@@ -181,6 +185,9 @@ private:
     void Renumber(size_t from);
     void Mark(int slot, const QString &band, const QString &mode);
     void OneOffPacked(const QByteArray &folded, unsigned kind, std::vector<std::vector<int>> &out) const;
+    // The packed call at place i joins its length's halves, or (all) every call is sorted in.
+    static void SortHalves(Packed &p, size_t length);
+    static void AddToHalves(Packed &p, size_t length, quint32 i);
     void OneOffScan(const QString &call, unsigned kind, const std::vector<int> &candidates,
                     std::vector<std::vector<int>> &out) const;
 
