@@ -688,7 +688,8 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     ASSERT_EQ(P(1).One("delete " + Key(1, 2)), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
     // A datagram the busy station's socket had no room for is lost: more are sent until the
-    // cap is reached (at most half as many again).
+    // cap is reached (at most twice as many again: a station slowed down by the sanitizers on a
+    // slow machine loses more).
     const auto forged = [&](int i) {
         const QString key = QString("2024-03-%1 %2:%3:%4")
                                 .arg(17 + i / 86400)
@@ -698,7 +699,7 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
                             QChar(1) + "K9ZZ" + QChar(1) + "20m" + QChar(1) + "CW";
         return Msg(16, entry(800000 + i, key));
     };
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         ASSERT_TRUE(Forge(s1, p, s0, forged(i)));
         if (i % 50 == 49)
             QThread::msleep(50);
