@@ -316,21 +316,24 @@ void CallTable::IndexAll() {
         Index(static_cast<int>(slot), false);
     for (size_t n = 1; n <= kPacked; ++n) {
         byLength_[n].owners.Squeeze();
-        SortHalves(byLength_[n], n);
+        SortHalves(byLength_[n], n, log_);
     }
 }
 
-void CallTable::SortHalves(Packed &p, size_t length) {
-    const size_t words = (length + 7) / 8;
+void CallTable::SortHalves(Packed &p, size_t length, bool grows) {
+    const size_t words = (length + 7) / 8, count = static_cast<size_t>(p.owners.Count());
+    // A log's table keeps room for calls to come, so that its first new ones move nothing.
+    const size_t room = grows ? count / 4 + 64 : 0;
     for (const bool second : {false, true}) {
-        std::vector<quint32> &sorted = p.byHalf[second];
-        sorted.resize(static_cast<size_t>(p.owners.Count()));
+        std::vector<quint32> sorted;
+        sorted.reserve(count + room);
+        sorted.resize(count);
         std::iota(sorted.begin(), sorted.end(), 0u);
         std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
             return HalfBefore(HalfOf(&p.words[a * words], length, second),
                               HalfOf(&p.words[b * words], length, second));
         });
-        sorted.shrink_to_fit();
+        p.byHalf[second] = std::move(sorted);
     }
 }
 

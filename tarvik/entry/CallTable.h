@@ -185,8 +185,9 @@ private:
     void Renumber(size_t from);
     void Mark(int slot, const QString &band, const QString &mode);
     void OneOffPacked(const QByteArray &folded, unsigned kind, std::vector<std::vector<int>> &out) const;
-    // The packed call at place i joins its length's halves, or (all) every call is sorted in.
-    static void SortHalves(Packed &p, size_t length);
+    // Every packed call of a length sorted by its halves (grows: room kept for more), or the
+    // one at place i sorted in.
+    static void SortHalves(Packed &p, size_t length, bool grows);
     static void AddToHalves(Packed &p, size_t length, quint32 i);
     void OneOffScan(const QString &call, unsigned kind, const std::vector<int> &candidates,
                     std::vector<std::vector<int>> &out) const;
