@@ -170,12 +170,14 @@ win=$(xdotool search --sync --onlyvisible --pid "$tarvik_pid" 2>/dev/null | head
 pause 5000
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 pause 1000
-tarvik_send() {
+# xdotool names the slash of a portable call by its key name.
+x_send() {
     case $1 in
     /) xdotool key --clearmodifiers slash ;;
     *) xdotool key --clearmodifiers "$1" ;;
     esac
 }
+tarvik_send() { x_send "$1"; }
 
 # The reference window on a display of its own.
 Xvfb "$REF_DISP" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -186,7 +188,7 @@ ref_pid=$!
 ref_win=$(DISPLAY=$REF_DISP xdotool search --sync --onlyvisible --pid "$ref_pid" 2>/dev/null | head -1)
 pause 2000
 DISPLAY=$REF_DISP xdotool windowfocus --sync "$ref_win" 2>/dev/null || DISPLAY=$REF_DISP xdotool windowfocus "$ref_win"
-ref_send() { DISPLAY=$REF_DISP xdotool key --clearmodifiers "$1"; }
+ref_send() { DISPLAY=$REF_DISP x_send "$1"; }
 
 tlf_ms=() tarvik_ms=() ref_ms=()
 for ((round = 0; round < ROUNDS; round++)); do
