@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace fw {
 
@@ -42,16 +43,13 @@ bool Copyable(const QPainter *painter, const QRect &rect) {
 
 CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}
 
-bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
-                       const std::function<void(QPainter &, const QRect &)> &draw) const {
-    if (!Copyable(painter, rect))
-        return false;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+QByteArray CachedStyle::WithRatio(QByteArray key, qreal ratio) {
     key.append(reinterpret_cast<const char *>(&ratio), sizeof ratio);
-    if (const QPixmap *cached = drawn_.object(key)) {
-        painter->drawPixmap(rect.topLeft(), *cached);
-        return true;
-    }
+    return key;
+}
+
+QImage CachedStyle::Drawing(const QRect &rect, qreal ratio, const QFont &font,
+                            const std::function<void(QPainter &, const QRect &)> &draw) {
     // Qt's raster engine hands a fill of 96 lines or more to its thread pool and waits for the
     // pool's threads: on the main thread that is a round of thread wake-ups for each such fill,
     // which costs more than the fill. A tall drawing is made in bands, each a pixmap of fewer
@@ -63,29 +61,89 @@ bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
         part.setDevicePixelRatio(ratio);
         part.fill(Qt::transparent);
         QPainter p(&part);
-        p.setFont(painter->font());
+        p.setFont(font);
         p.translate(0, -top);
         draw(p, whole);
         return part;
     };
-    QPixmap pixmap;
-    if (rect.height() <= band) {
-        pixmap = drawn(0, rect.height());
-    } else {
-        pixmap = QPixmap((QSizeF(rect.size()) * ratio).toSize());
-        pixmap.setDevicePixelRatio(ratio);
-        QPainter p(&pixmap);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (int top = 0; top < rect.height(); top += band)
-            p.drawPixmap(0, top, drawn(top, std::min(band, rect.height() - top)));
-    }
+    if (rect.height() <= band)
+        return drawn(0, rect.height()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent); // what the bands leave clear stays clear
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int top = 0; top < rect.height(); top += band)
+        p.drawPixmap(0, top, drawn(top, std::min(band, rect.height() - top)));
+    return image;
+}
+
+void CachedStyle::Keep(const QByteArray &key, QImage image) const {
     // A drawing that covers its whole rectangle is kept without alpha: copied, not blended.
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (Opaque(image))
-        pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
-    painter->drawPixmap(rect.topLeft(), pixmap);
-    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * 4;
-    drawn_.insert(key, new QPixmap(std::move(pixmap)), bytes);
+        image = image.convertToFormat(QImage::Format_RGB32);
+    const qint64 bytes = qint64(image.width()) * image.height() * 4;
+    drawn_.insert(key, new QPixmap(QPixmap::fromImage(std::move(image))), bytes);
+}
+
+bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
+                       const std::function<void(QPainter &, const QRect &)> &draw) const {
+    if (!Copyable(painter, rect))
+        return false;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    key = WithRatio(std::move(key), ratio);
+    if (const QPixmap *cached = drawn_.object(key)) {
+        painter->drawPixmap(rect.topLeft(), *cached);
+        return true;
+    }
+    const QImage image = Drawing(rect, ratio, painter->font(), draw);
+    painter->drawImage(rect.topLeft(), image);
+    Keep(key, image);
+    return true;
+}
+
+bool CachedStyle::CopyEdges(QByteArray key, const QRect &rect, QPainter *painter,
+                            const std::function<void(QPainter &, const QRect &)> &draw) const {
+    if (!Copyable(painter, rect))
+        return false;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const int w = rect.width(), h = rect.height();
+    if (ratio != 1.0 || w < 3 || h < 3 || drawn_.contains(WithRatio(key, ratio)))
+        return Copy(std::move(key), rect, painter, draw);
+    // Kept as its top and bottom lines (a pixmap of two lines) and its left and right columns (of
+    // two columns), which are all a frame with nothing inside draws.
+    const QByteArray rowsKey = key + "er", columnsKey = key + "ec";
+    const QPixmap *keptRows = drawn_.object(rowsKey), *keptColumns = drawn_.object(columnsKey);
+    QPixmap rows = keptRows ? *keptRows : QPixmap(), columns = keptColumns ? *keptColumns : QPixmap();
+    if (rows.isNull() || columns.isNull()) {
+        const QImage image = Drawing(rect, ratio, painter->font(), draw);
+        for (int y = 1; y < h - 1; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 1; x < w - 1; ++x)
+                if (qAlpha(line[x]) != 0) { // something inside: kept whole
+                    painter->drawImage(rect.topLeft(), image);
+                    Keep(WithRatio(std::move(key), ratio), image);
+                    return true;
+                }
+        }
+        QImage r = image.copy(0, 0, w, 2), c(2, h, QImage::Format_ARGB32_Premultiplied);
+        std::memcpy(r.scanLine(1), image.constScanLine(h - 1), size_t(w) * 4);
+        for (int y = 0; y < h; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(c.scanLine(y));
+            to[0] = line[0];
+            to[1] = line[w - 1];
+        }
+        rows = QPixmap::fromImage(Opaque(r) ? r.convertToFormat(QImage::Format_RGB32) : r);
+        columns = QPixmap::fromImage(Opaque(c) ? c.convertToFormat(QImage::Format_RGB32) : c);
+        drawn_.insert(rowsKey, new QPixmap(rows), qint64(w) * 2 * 4);
+        drawn_.insert(columnsKey, new QPixmap(columns), qint64(h) * 2 * 4);
+    }
+    const int x = rect.x(), y = rect.y();
+    painter->drawPixmap(QPoint(x, y), rows, QRect(0, 0, w, 1));
+    painter->drawPixmap(QPoint(x, y + h - 1), rows, QRect(0, 1, w, 1));
+    painter->drawPixmap(QPoint(x, y + 1), columns, QRect(0, 1, 1, h - 2));
+    painter->drawPixmap(QPoint(x + w - 1, y + 1), columns, QRect(1, 1, 1, h - 2));
     return true;
 }
 
@@ -115,6 +173,22 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
 void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const {
     const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    const auto moved = [&](QPainter &p, const QRect &at) {
+        QStyleOptionFrame o = *frame;
+        o.rect = at;
+        QProxyStyle::drawPrimitive(element, &o, &p, widget);
+    };
+    // The frame of a list or text area, drawn whole whenever the area is shown again or its
+    // scroll bars come or go; a combo box's popup has a frame of its own.
+    if (element == PE_Frame && frame && !(widget && widget->inherits("QComboBoxPrivateContainer"))) {
+        const QByteArray key =
+            Key<10>({'e', frame->rect.width(), frame->rect.height(), int(frame->state), int(frame->direction),
+                     frame->lineWidth, frame->midLineWidth, int(frame->features), int(frame->frameShape),
+                     frame->palette.cacheKey()});
+        if (!CopyEdges(key, frame->rect, painter, moved))
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
     // A field inside a combo or spin box has its panel drawn by its box.
     const QWidget *box = widget ? widget->parentWidget() : nullptr;
     if (element != PE_PanelLineEdit || !frame ||
@@ -125,12 +199,7 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     const QByteArray key = Key<10>({'f', frame->rect.width(), frame->rect.height(), int(frame->state),
                                     int(frame->direction), frame->lineWidth, frame->midLineWidth,
                                     int(frame->features), int(frame->frameShape), frame->palette.cacheKey()});
-    const bool copied = Copy(key, frame->rect, painter, [&](QPainter &p, const QRect &at) {
-        QStyleOptionFrame moved = *frame;
-        moved.rect = at;
-        QProxyStyle::drawPrimitive(element, &moved, &p, widget);
-    });
-    if (!copied)
+    if (!Copy(key, frame->rect, painter, moved))
         QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 

@@ -49,7 +49,17 @@ public:
     bool Copy(QByteArray key, const QRect &rect, QPainter *painter,
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
+    // As Copy, for a drawing that may be a frame around nothing: such a drawing is kept as its
+    // edges and only they are copied; one with something inside is copied whole.
+    bool CopyEdges(QByteArray key, const QRect &rect, QPainter *painter,
+                   const std::function<void(QPainter &, const QRect &)> &draw) const;
+
 private:
+    static QByteArray WithRatio(QByteArray key, qreal ratio);
+    // draw's drawing of rect's size, at the origin, for a device of pixel ratio.
+    static QImage Drawing(const QRect &rect, qreal ratio, const QFont &font,
+                          const std::function<void(QPainter &, const QRect &)> &draw);
+    void Keep(const QByteArray &key, QImage image) const;
     const QByteArray &FontKey(const QFont &font) const;
     mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
     mutable QFont keyFont_;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -250,7 +251,7 @@ public:
     }
     void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p,
                        const QWidget *w) const override {
-        if (e == PE_PanelLineEdit && FirstBand(p))
+        if ((e == PE_PanelLineEdit || e == PE_Frame) && FirstBand(p))
             ++drawn;
         QProxyStyle::drawPrimitive(e, o, p, w);
     }
@@ -408,6 +409,68 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
         }
         EXPECT_EQ(counting->drawn, s.drawnBefore);
         ExpectSameDrawing(draw(cached, s.focus), draw(*fusion, s.focus));
+    }
+}
+
+// Fusion with something painted inside its frames.
+class FilledFrames : public CountingStyle {
+public:
+    void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p,
+                       const QWidget *w) const override {
+        if (e == PE_Frame)
+            p->fillRect(o->rect.adjusted(2, 2, -2, -2), QColor(200, 220, 255));
+        CountingStyle::drawPrimitive(e, o, p, w);
+    }
+};
+
+// A list's or text area's frame drawn through the cache looks as the style draws it in every
+// look and size it takes, on the first paint and copied after; a frame with something inside
+// is copied whole and looks as drawn too.
+TEST(GuiLooks, CachedFramesLookAsTheStyleDrawsThem) {
+    QFrame widget;
+    struct Case {
+        QSize size;
+        int shape, shadow;
+        bool enabled, filled;
+        int drawnBefore;
+    };
+    const int styled = QFrame::StyledPanel, box = QFrame::Box, sunken = QFrame::Sunken;
+    const Case cases[] = {
+        {{270, 107}, styled, sunken, true, false, 0},  {{270, 107}, styled, sunken, true, false, 1},
+        {{476, 182}, styled, sunken, true, false, 1},  {{476, 182}, styled, QFrame::Raised, true, false, 2},
+        {{476, 182}, styled, sunken, false, false, 3}, {{60, 20}, box, QFrame::Plain, true, false, 4},
+        {{3, 3}, styled, sunken, true, false, 5},      {{2, 40}, styled, sunken, true, false, 6},
+        {{120, 60}, styled, sunken, true, true, 0},    {{120, 60}, styled, sunken, true, true, 1},
+    };
+    auto *counting = new CountingStyle; // owned by the cache
+    auto *filling = new FilledFrames;   // owned by the other cache
+    fw::CachedStyle cached(counting), cachedFilled(filling);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    const FilledFrames filled;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size.width() << "x" << c.size.height() << " shape " << c.shape << " shadow "
+                     << c.shadow << " enabled " << c.enabled << " filled " << c.filled);
+        widget.setEnabled(c.enabled);
+        auto draw = [&](const QStyle &style) {
+            QImage img(c.size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+            img.fill(QColor(120, 160, 90));
+            QPainter p(&img);
+            QStyleOptionFrame o;
+            o.initFrom(&widget);
+            o.rect = QRect(QPoint(10, 10), c.size);
+            o.frameShape = QFrame::Shape(c.shape);
+            o.lineWidth = 1;
+            o.state |= c.shadow == sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+            style.drawPrimitive(QStyle::PE_Frame, &o, &p, &widget);
+            p.end();
+            return img;
+        };
+        CountingStyle *base = c.filled ? filling : counting;
+        EXPECT_EQ(base->drawn, c.drawnBefore);
+        const QImage want = c.filled ? draw(filled) : draw(*fusion);
+        ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want);
+        ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want); // copied
     }
 }
 
@@ -696,11 +759,12 @@ TEST(GuiLooks, ShapesCopiedLookAsDrawnAnew) {
         {"square corners", false, 15, 15, 0, QColor(0xEA, 0xFF, 0xCB), Qt::red, 1},
         {"half transparent", false, 60, 30, 8, QColor(255, 0, 0, 128), Qt::black, 1},
         {"oval", true, 40, 22, 0, Qt::yellow, Qt::darkGreen, 2},
+        {"taller than a band of the cache", false, 125, 102, 10, QColor(0xCE, 0xDC, 0xB9), Qt::black, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fw::Window w;
-        w.SetBounds(0, 0, 320, 80);
+        w.SetBounds(0, 0, 320, 130);
         QPalette pal = w.palette();
         pal.setColor(QPalette::Window, back);
         w.setPalette(pal);
