@@ -32,6 +32,17 @@ bool Opaque(const QImage &image) {
     return true;
 }
 
+// Nothing drawn inside the image's outermost pixels.
+bool ClearInside(const QImage &image) {
+    for (int y = 1; y < image.height() - 1; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 1; x < image.width() - 1; ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
 // Only plain raster painting is copied: a scaled or rotated painter or another engine draws
 // for itself.
 bool Copyable(const QPainter *painter, const QRect &rect) {
@@ -78,12 +89,14 @@ QImage CachedStyle::Drawing(const QRect &rect, qreal ratio, const QFont &font,
     return image;
 }
 
-void CachedStyle::Keep(const QByteArray &key, QImage image) const {
+QPixmap CachedStyle::Keep(const QByteArray &key, QImage image) const {
     // A drawing that covers its whole rectangle is kept without alpha: copied, not blended.
     if (Opaque(image))
         image = image.convertToFormat(QImage::Format_RGB32);
     const qint64 bytes = qint64(image.width()) * image.height() * 4;
-    drawn_.insert(key, new QPixmap(QPixmap::fromImage(std::move(image))), bytes);
+    const QPixmap kept = QPixmap::fromImage(std::move(image));
+    drawn_.insert(key, new QPixmap(kept), bytes);
+    return kept;
 }
 
 bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
@@ -117,14 +130,10 @@ bool CachedStyle::CopyEdges(QByteArray key, const QRect &rect, QPainter *painter
     QPixmap rows = keptRows ? *keptRows : QPixmap(), columns = keptColumns ? *keptColumns : QPixmap();
     if (rows.isNull() || columns.isNull()) {
         const QImage image = Drawing(rect, ratio, painter->font(), draw);
-        for (int y = 1; y < h - 1; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 1; x < w - 1; ++x)
-                if (qAlpha(line[x]) != 0) { // something inside: kept whole
-                    painter->drawImage(rect.topLeft(), image);
-                    Keep(WithRatio(std::move(key), ratio), image);
-                    return true;
-                }
+        if (!ClearInside(image)) { // kept whole
+            painter->drawImage(rect.topLeft(), image);
+            Keep(WithRatio(std::move(key), ratio), image);
+            return true;
         }
         QImage r = image.copy(0, 0, w, 2), c(2, h, QImage::Format_ARGB32_Premultiplied);
         std::memcpy(r.scanLine(1), image.constScanLine(h - 1), size_t(w) * 4);
@@ -134,10 +143,8 @@ bool CachedStyle::CopyEdges(QByteArray key, const QRect &rect, QPainter *painter
             to[0] = line[0];
             to[1] = line[w - 1];
         }
-        rows = QPixmap::fromImage(Opaque(r) ? r.convertToFormat(QImage::Format_RGB32) : r);
-        columns = QPixmap::fromImage(Opaque(c) ? c.convertToFormat(QImage::Format_RGB32) : c);
-        drawn_.insert(rowsKey, new QPixmap(rows), qint64(w) * 2 * 4);
-        drawn_.insert(columnsKey, new QPixmap(columns), qint64(h) * 2 * 4);
+        rows = Keep(rowsKey, std::move(r));
+        columns = Keep(columnsKey, std::move(c));
     }
     const int x = rect.x(), y = rect.y();
     painter->drawPixmap(QPoint(x, y), rows, QRect(0, 0, w, 1));
@@ -178,14 +185,16 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         o.rect = at;
         QProxyStyle::drawPrimitive(element, &o, &p, widget);
     };
+    // Everything the drawing reads of the option.
+    const auto key = [&](char kind) {
+        return Key<10>({kind, frame->rect.width(), frame->rect.height(), int(frame->state),
+                        int(frame->direction), frame->lineWidth, frame->midLineWidth, int(frame->features),
+                        int(frame->frameShape), frame->palette.cacheKey()});
+    };
     // The frame of a list or text area, drawn whole whenever the area is shown again or its
     // scroll bars come or go; a combo box's popup has a frame of its own.
     if (element == PE_Frame && frame && !(widget && widget->inherits("QComboBoxPrivateContainer"))) {
-        const QByteArray key =
-            Key<10>({'e', frame->rect.width(), frame->rect.height(), int(frame->state), int(frame->direction),
-                     frame->lineWidth, frame->midLineWidth, int(frame->features), int(frame->frameShape),
-                     frame->palette.cacheKey()});
-        if (!CopyEdges(key, frame->rect, painter, moved))
+        if (!CopyEdges(key('e'), frame->rect, painter, moved))
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
@@ -196,10 +205,7 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QByteArray key = Key<10>({'f', frame->rect.width(), frame->rect.height(), int(frame->state),
-                                    int(frame->direction), frame->lineWidth, frame->midLineWidth,
-                                    int(frame->features), int(frame->frameShape), frame->palette.cacheKey()});
-    if (!Copy(key, frame->rect, painter, moved))
+    if (!Copy(key('f'), frame->rect, painter, moved))
         QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's style with the drawings that repeat most copied from a cache: scroll bars,
-// the panels of text fields, the sections of list headings and the windows' rounded rectangles
-// and ovals. Each is drawn once into a pixmap
+// the panels of text fields, the frames of lists and text areas (as their edges), the sections
+// of list headings and the windows' rounded rectangles and ovals. Each is drawn once into a pixmap
 // for its size, state and palette (for a scroll bar also its range and position), and every later paint in
 // that same state copies the pixmap. Lists and text areas repaint their scroll bars whenever they are shown
 // or their contents change, and the entry line's fields repaint their panels with every key; the style's
@@ -49,17 +49,16 @@ public:
     bool Copy(QByteArray key, const QRect &rect, QPainter *painter,
               const std::function<void(QPainter &, const QRect &)> &draw) const;
 
+private:
     // As Copy, for a drawing that may be a frame around nothing: such a drawing is kept as its
     // edges and only they are copied; one with something inside is copied whole.
     bool CopyEdges(QByteArray key, const QRect &rect, QPainter *painter,
                    const std::function<void(QPainter &, const QRect &)> &draw) const;
-
-private:
     static QByteArray WithRatio(QByteArray key, qreal ratio);
     // draw's drawing of rect's size, at the origin, for a device of pixel ratio.
     static QImage Drawing(const QRect &rect, qreal ratio, const QFont &font,
                           const std::function<void(QPainter &, const QRect &)> &draw);
-    void Keep(const QByteArray &key, QImage image) const;
+    QPixmap Keep(const QByteArray &key, QImage image) const; // kept, and the pixmap kept
     const QByteArray &FontKey(const QFont &font) const;
     mutable QCache<QByteArray, QPixmap> drawn_{kCacheBytes}; // by everything the drawing reads
     mutable QFont keyFont_;

@@ -394,22 +394,23 @@ template <class Change> void Unrecorded(QTextDocument *doc, Change change) {
     doc->setUndoRedoEnabled(undo);
 }
 
-QString Normalise(QString t) {
+} // namespace
+
+QString TextArea::Normalised(QString t) {
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
     return t;
 }
-} // namespace
 
 void TextArea::SetText(const QString &t) {
-    setPlainText(Normalise(t));
+    setPlainText(Normalised(t));
 }
 
 void TextArea::AppendText(const QString &t) {
     Unrecorded(document(), [&] {
         QTextCursor c(document());
         c.movePosition(QTextCursor::End);
-        c.insertText(Normalise(t));
+        c.insertText(Normalised(t));
     });
 }
 
@@ -428,7 +429,7 @@ void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, do
     Unrecorded(document(), [&] {
         QTextCursor c(document());
         c.movePosition(QTextCursor::End);
-        c.insertText(Normalise(t), RunFormat(color, bold, size));
+        c.insertText(Normalised(t), RunFormat(color, bold, size));
     });
 }
 
@@ -456,7 +457,7 @@ void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
         const int oldEnd = c.position();
         oldEmpty = oldEnd == 0;
         for (const Run &r : runs)
-            c.insertText(Normalise(r.text), RunFormat(r.color, r.bold, r.size));
+            c.insertText(Normalised(r.text), RunFormat(r.color, r.bold, r.size));
         c.setPosition(0);
         c.setPosition(oldEnd, QTextCursor::KeepAnchor);
         c.removeSelectedText();
@@ -532,7 +533,7 @@ QString TextArea::SelText() const {
 }
 void TextArea::SetSelText(const QString &t) {
     QTextCursor c = textCursor();
-    Unrecorded(document(), [&] { c.insertText(Normalise(t)); });
+    Unrecorded(document(), [&] { c.insertText(Normalised(t)); });
     setTextCursor(c);
 }
 void TextArea::SetSelTextColor(const QColor &col) {

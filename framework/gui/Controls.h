@@ -151,6 +151,8 @@ public:
         double size = 0; // pixel size, 0 default
         bool operator==(const Run &) const = default;
     };
+    // t with its \r\n and \r line breaks as \n, as the area holds them.
+    static QString Normalised(QString t);
     TextArea(QWidget *parent, int left = 0, int top = 0, int width = 200, int height = 100,
              const QString &text = {});
     QString Text() const;

@@ -1,5 +1,7 @@
 #include "framework/gui/RunsView.h"
 
+#include "framework/gui/WheelControls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -24,6 +26,11 @@ bool IsBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// What ends a word: a blank or a line break.
+bool EndsWord(QChar c) {
+    return IsBlank(c) || c == QLatin1Char('\n');
+}
+
 bool SameLook(const TextArea::Run &a, const TextArea::Run &b) {
     return a.color == b.color && a.bold == b.bold && a.size == b.size;
 }
@@ -40,12 +47,6 @@ std::vector<TextArea::Run> Joined(std::vector<TextArea::Run> runs) {
             joined.push_back(std::move(r));
     }
     return joined;
-}
-
-QString Normalised(QString t) {
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
 }
 
 // The advances of one font's characters, the first 128 kept in a table: a few hundred calls are
@@ -85,15 +86,15 @@ RunsView::RunsView(QWidget *parent, int left, int top, int width, int height, co
 RunsView::~RunsView() = default;
 
 void RunsView::SetText(const QString &t) {
-    SetRuns({Run{Normalised(t), QColor(), false, 0}});
+    SetRuns({Run{TextArea::Normalised(t), QColor(), false, 0}});
 }
 
 void RunsView::SetStyledRuns(const std::vector<Run> &runs) {
     std::vector<Run> given;
     given.reserve(runs.size());
     for (const Run &r : runs)
-        given.push_back(
-            Run{Normalised(r.text), r.color.isValid() ? r.color : QColor(Qt::black), r.bold, r.size});
+        given.push_back(Run{TextArea::Normalised(r.text), r.color.isValid() ? r.color : QColor(Qt::black),
+                            r.bold, r.size});
     SetRuns(std::move(given));
 }
 
@@ -354,7 +355,7 @@ void RunsView::SetSelLength(int n) {
 }
 
 void RunsView::SetSelText(const QString &t) {
-    const QString typed = Normalised(t);
+    const QString typed = TextArea::Normalised(t);
     const int start = SelStart(), end = start + SelLength();
     if (start == end && typed.isEmpty())
         return;
@@ -379,18 +380,27 @@ void RunsView::SetSelText(const QString &t) {
     Show(Joined(std::move(runs)), start + int(typed.size()), verticalScrollBar()->value(), end > start);
 }
 
+int RunsView::YInText(const QPoint &viewportPos) const {
+    return viewportPos.y() + verticalScrollBar()->value() - kMargin;
+}
+
+int RunsView::XInLine(int index, const QPoint &viewportPos, bool onCharacter) const {
+    QTextLayout &l = LaidOut(index);
+    const auto where = onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters;
+    return l.lineCount() > 0 ? l.lineAt(0).xToCursor(viewportPos.x() - kMargin, where) : 0;
+}
+
 int RunsView::CharAt(const QPoint &at) const {
     if (lines_.empty())
         return 0;
-    const int y = at.y() + verticalScrollBar()->value() - kMargin;
+    const int y = YInText(at);
     if (y < 0)
         return 0;
     const int index = y / lineHeight_;
     if (index >= int(lines_.size()))
         return int(text_.size());
     const Line &line = lines_[size_t(index)];
-    QTextLayout &l = LaidOut(index);
-    int inLine = l.lineCount() > 0 ? l.lineAt(0).xToCursor(at.x() - kMargin) : 0;
+    int inLine = XInLine(index, at);
     // A click past a wrapped line's end puts the cursor before the blank it wraps at.
     if (index + 1 < int(lines_.size()) && inLine >= line.length && line.length > 0 &&
         IsBlank(text_.at(line.start + line.length - 1)))
@@ -459,24 +469,19 @@ void RunsView::mouseDoubleClickEvent(QMouseEvent *e) {
         return;
     }
     const QPoint at = e->position().toPoint();
-    const int y = at.y() + verticalScrollBar()->value() - kMargin;
-    const int index = std::clamp(y / lineHeight_, 0, int(lines_.size()) - 1);
+    const int index = std::clamp(YInText(at) / lineHeight_, 0, int(lines_.size()) - 1);
     const Line &line = lines_[size_t(index)];
-    QTextLayout &l = LaidOut(index);
-    int pos = line.start;
-    if (l.lineCount() > 0)
-        pos += std::clamp(l.lineAt(0).xToCursor(at.x() - kMargin, QTextLine::CursorOnCharacter), 0,
-                          std::max(0, line.length - 1));
-    if (pos >= int(text_.size()) || IsBlank(text_.at(pos)) || text_.at(pos) == QLatin1Char('\n'))
+    int pos = line.start + std::clamp(XInLine(index, at, true), 0, std::max(0, line.length - 1));
+    if (pos >= int(text_.size()) || EndsWord(text_.at(pos)))
         --pos; // the word before a blank
-    if (pos < 0 || IsBlank(text_.at(pos)) || text_.at(pos) == QLatin1Char('\n')) {
+    if (pos < 0 || EndsWord(text_.at(pos))) {
         e->accept();
         return;
     }
     int start = pos, end = pos + 1;
-    while (start > 0 && !IsBlank(text_.at(start - 1)) && text_.at(start - 1) != QLatin1Char('\n'))
+    while (start > 0 && !EndsWord(text_.at(start - 1)))
         --start;
-    while (end < int(text_.size()) && !IsBlank(text_.at(end)) && text_.at(end) != QLatin1Char('\n'))
+    while (end < int(text_.size()) && !EndsWord(text_.at(end)))
         ++end;
     dragging_ = false;
     Select(start, end);
@@ -484,13 +489,9 @@ void RunsView::mouseDoubleClickEvent(QMouseEvent *e) {
 }
 
 void RunsView::wheelEvent(QWheelEvent *e) {
-    if (MouseWheel) {
-        const QPoint pos = mapFromGlobal(e->globalPosition().toPoint());
-        const QPoint d = e->angleDelta() / 120;
-        if (MouseWheel(pos.x(), pos.y(), -d.x(), -d.y())) {
-            e->accept();
-            return;
-        }
+    if (ReportWheel(MouseWheel, this, e)) {
+        e->accept();
+        return;
     }
     QAbstractScrollArea::wheelEvent(e);
 }

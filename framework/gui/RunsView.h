@@ -82,6 +82,9 @@ private:
     QFont FontOf(const Run &r) const;
     QTextLayout &LaidOut(int line) const;
     int LineHeight() const { return lineHeight_; }
+    int YInText(const QPoint &viewportPos) const; // from the top of the first line
+    // The place in line index nearest viewportPos's x (onCharacter: of the character under it).
+    int XInLine(int index, const QPoint &viewportPos, bool onCharacter = false) const;
     int CharAt(const QPoint &viewportPos) const; // the position a click there puts the cursor at
     void Select(int anchor, int cursor);
     void Copy() const;

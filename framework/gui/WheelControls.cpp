@@ -5,19 +5,17 @@
 
 namespace fw {
 
-namespace {
 // The canvas's convention: one notch is one step, positive towards the operator.
-bool Report(const std::function<bool(int, int, int, int)> &handler, QWidget *w, QWheelEvent *e) {
+bool ReportWheel(const std::function<bool(int, int, int, int)> &handler, QWidget *w, QWheelEvent *e) {
     if (!handler)
         return false;
     const QPoint pos = w->mapFromGlobal(e->globalPosition().toPoint());
     const QPoint d = e->angleDelta() / 120;
     return handler(pos.x(), pos.y(), -d.x(), -d.y());
 }
-} // namespace
 
 void WheelListBox::wheelEvent(QWheelEvent *e) {
-    if (Report(MouseWheel, this, e)) {
+    if (ReportWheel(MouseWheel, this, e)) {
         e->accept();
         return;
     }
@@ -33,7 +31,7 @@ WheelTextArea::WheelTextArea(QWidget *parent, int left, int top, int width, int 
 }
 
 void WheelTextArea::wheelEvent(QWheelEvent *e) {
-    if (Report(MouseWheel, this, e)) {
+    if (ReportWheel(MouseWheel, this, e)) {
         e->accept();
         return;
     }

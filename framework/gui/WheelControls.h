@@ -35,6 +35,10 @@ protected:
     void wheelEvent(QWheelEvent *e) override;
 };
 
+// Gives handler the turn e of the wheel over w, as MouseWheel gets it; true when it took it.
+bool ReportWheel(const std::function<bool(int x, int y, int dx, int dy)> &handler, QWidget *w,
+                 QWheelEvent *e);
+
 // Test support: turns the wheel over a widget by `steps` notches (positive: towards the operator).
 void SimulateWheel(QWidget *w, int x, int y, int steps);
 

@@ -127,6 +127,11 @@ std::array<quint64, 2> HalfOf(const quint64 *w, size_t length, bool second) {
     return {w[0] & ~first, length > 8 ? w[1] : 0};
 }
 
+// The half of the call at place i of p's calls of length bytes.
+template <class P> std::array<quint64, 2> HalfAt(const P &p, size_t length, quint32 i, bool second) {
+    return HalfOf(&p.words[i * ((length + 7) / 8)], length, second);
+}
+
 bool HalfBefore(const std::array<quint64, 2> &a, const std::array<quint64, 2> &b) {
     return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
 }
@@ -321,7 +326,7 @@ void CallTable::IndexAll() {
 }
 
 void CallTable::SortHalves(Packed &p, size_t length, bool grows) {
-    const size_t words = (length + 7) / 8, count = static_cast<size_t>(p.owners.Count());
+    const size_t count = static_cast<size_t>(p.owners.Count());
     // A log's table keeps room for calls to come, so that its first new ones move nothing.
     const size_t room = grows ? count / 4 + 64 : 0;
     for (const bool second : {false, true}) {
@@ -330,21 +335,19 @@ void CallTable::SortHalves(Packed &p, size_t length, bool grows) {
         sorted.resize(count);
         std::iota(sorted.begin(), sorted.end(), 0u);
         std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
-            return HalfBefore(HalfOf(&p.words[a * words], length, second),
-                              HalfOf(&p.words[b * words], length, second));
+            return HalfBefore(HalfAt(p, length, a, second), HalfAt(p, length, b, second));
         });
         p.byHalf[second] = std::move(sorted);
     }
 }
 
 void CallTable::AddToHalves(Packed &p, size_t length, quint32 i) {
-    const size_t words = (length + 7) / 8;
     for (const bool second : {false, true}) {
         std::vector<quint32> &sorted = p.byHalf[second];
-        const std::array<quint64, 2> half = HalfOf(&p.words[i * words], length, second);
+        const std::array<quint64, 2> half = HalfAt(p, length, i, second);
         const auto at =
             std::upper_bound(sorted.begin(), sorted.end(), half, [&](const auto &h, quint32 other) {
-                return HalfBefore(h, HalfOf(&p.words[other * words], length, second));
+                return HalfBefore(h, HalfAt(p, length, other, second));
             });
         sorted.insert(at, i);
     }
@@ -498,7 +501,7 @@ void CallTable::OneOffPacked(const QByteArray &folded, unsigned kind,
     for (const bool second : {false, true}) {
         const std::vector<quint32> &sorted = p.byHalf[second];
         const std::array<quint64, 2> half = HalfOf(q.data(), length, second);
-        const auto halfAt = [&](quint32 i) { return HalfOf(&p.words[i * words], length, second); };
+        const auto halfAt = [&](quint32 i) { return HalfAt(p, length, i, second); };
         auto at = std::lower_bound(sorted.begin(), sorted.end(), half,
                                    [&](quint32 i, const auto &h) { return HalfBefore(halfAt(i), h); });
         for (; at != sorted.end() && halfAt(*at) == half; ++at) {
