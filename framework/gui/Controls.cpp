@@ -285,6 +285,20 @@ TextField::TextField(QWidget *parent, int left, int top, int width, int height, 
     });
 }
 
+bool TextField::event(QEvent *e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers();
+        if (k->key() < Qt::Key_Escape &&
+            (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::KeypadModifier)) {
+            if (!isReadOnly())
+                k->accept();
+            return QWidget::event(e);
+        }
+    }
+    return ControlImpl<QLineEdit>::event(e);
+}
+
 void TextField::keyReleaseEvent(QKeyEvent *e) {
     HandleKeyRelease(e);
     QWidget::keyReleaseEvent(e);

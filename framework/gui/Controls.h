@@ -129,6 +129,9 @@ public:
     std::function<void()> TextChange;
 
 protected:
+    // A key that types a character is kept from the shortcuts as QLineEdit keeps it, without
+    // QLineEdit's look through every standard key sequence first (none of them is such a key).
+    bool event(QEvent *e) override;
     // The press has shown the cursor and started its blinking anew; QLineEdit does that again
     // on the release, which costs one more paint for each key typed.
     void keyReleaseEvent(QKeyEvent *e) override;

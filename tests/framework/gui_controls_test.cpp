@@ -1,6 +1,7 @@
 #include "framework/gui/Framework.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QValidator>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,44 @@ TEST(GuiTextField, KeyDownCanSwallowAKey) {
     f.KeyDown = [](const fw::Key &k) { return k.Char() == 'x'; };
     f.TypeText("axb");
     EXPECT_EQ(f.Text(), "ab");
+}
+
+// Which keys a focused field keeps from the shortcuts is what a plain QLineEdit decides.
+TEST(GuiTextField, KeepsKeysFromShortcutsAsALineEditDoes) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a"},         {Qt::Key_A, Qt::ShiftModifier, "A"},
+        {Qt::Key_Space, Qt::NoModifier, " "},     {Qt::Key_Slash, Qt::NoModifier, "/"},
+        {Qt::Key_5, Qt::KeypadModifier, "5"},     {Qt::Key_Question, Qt::ShiftModifier, "?"},
+        {Qt::Key_C, Qt::ControlModifier, "\x03"}, {Qt::Key_V, Qt::ControlModifier, "\x16"},
+        {Qt::Key_A, Qt::AltModifier, "a"},        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_Left, Qt::NoModifier, ""},       {Qt::Key_Left, Qt::ControlModifier, ""},
+        {Qt::Key_Home, Qt::ShiftModifier, ""},    {Qt::Key_Backspace, Qt::NoModifier, ""},
+        {Qt::Key_Delete, Qt::NoModifier, ""},     {Qt::Key_Insert, Qt::ShiftModifier, ""},
+        {Qt::Key_Escape, Qt::NoModifier, ""},     {Qt::Key_F5, Qt::NoModifier, ""},
+        {Qt::Key_Return, Qt::NoModifier, "\r"},
+    };
+    for (const bool readOnly : {false, true}) {
+        fw::Window w;
+        fw::TextField field(&w, 0, 0, 100, 22);
+        QLineEdit plain;
+        field.SetReadOnly(readOnly);
+        plain.setReadOnly(readOnly);
+        for (const Case &c : cases) {
+            QKeyEvent forField(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+            QKeyEvent forPlain(QEvent::ShortcutOverride, c.key, c.mods, c.text);
+            forField.ignore();
+            forPlain.ignore();
+            QCoreApplication::sendEvent(&field, &forField);
+            QCoreApplication::sendEvent(&plain, &forPlain);
+            EXPECT_EQ(forField.isAccepted(), forPlain.isAccepted())
+                << "key " << c.key << " modifiers " << c.mods.toInt() << (readOnly ? " read-only" : "");
+        }
+    }
 }
 
 TEST(GuiPopupMenu, ChangeOnlyWhenTheIndexChanges) {
