@@ -299,6 +299,25 @@ bool TextField::event(QEvent *e) {
     return ControlImpl<QLineEdit>::event(e);
 }
 
+void TextField::SetOverPlainBackground(bool on) {
+    overPlain_ = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+}
+
+void TextField::paintEvent(QPaintEvent *e) {
+    if (overPlain_) {
+        const QWidget *under = parentWidget();
+        while (under && !under->isWindow() && !under->autoFillBackground())
+            under = under->parentWidget();
+        if (under) {
+            QPainter p(this);
+            p.setBrushOrigin(-mapTo(under, QPoint(0, 0)));
+            p.fillRect(e->rect(), under->palette().brush(under->backgroundRole()));
+        }
+    }
+    ControlImpl<QLineEdit>::paintEvent(e);
+}
+
 void TextField::keyReleaseEvent(QKeyEvent *e) {
     HandleKeyRelease(e);
     QWidget::keyReleaseEvent(e);

@@ -126,12 +126,18 @@ public:
     // upper-casing), with the resulting text in `result`.
     bool Accepts(const QString &typed, QString *result = nullptr) const;
 
+    // The field fills the corners its frame leaves with the background of the nearest parent
+    // that fills one, so that nothing under it is painted again when it changes. Only for a
+    // field whose parents up to that one draw nothing where it stands, with nothing under it.
+    void SetOverPlainBackground(bool on);
+
     std::function<void()> TextChange;
 
 protected:
     // A key that types a character is kept from the shortcuts as QLineEdit keeps it, without
     // QLineEdit's look through every standard key sequence first (none of them is such a key).
     bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     // The press has shown the cursor and started its blinking anew; QLineEdit does that again
     // on the release, which costs one more paint for each key typed.
     void keyReleaseEvent(QKeyEvent *e) override;
@@ -142,6 +148,7 @@ private:
     int limit_ = 0;
     bool upper_ = false;
     int align_ = AlignDefault;
+    bool overPlain_ = false;
 };
 
 // Multi-line text with styled runs.

@@ -83,6 +83,10 @@ void EntryPanel::Create() {
     // clang-format on
     for (const ControlSpec &row : rows)
         host_.Make(row);
+    // The entry fields stand on the page, which draws nothing: the window's background shows in
+    // their corners, and a key typed paints the field alone.
+    for (fw::TextField *f : {EditCall, EditNumRX, EditrstRX, EditrstTX, EditNumTX, EditRxLocator})
+        f->SetOverPlainBackground(true);
 
     ListPrevQSO->SetColumnsResizable(false);
     ListPrevQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

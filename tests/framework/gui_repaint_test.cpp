@@ -99,6 +99,38 @@ TEST(GuiRepaint, AKeyTypedPaintsTheFieldOnce) {
     EXPECT_EQ(released, "d"); // the release still reaches the field's handler
 }
 
+// A field over a plain background fills its corners itself: it looks as one the window shows
+// through, and a change paints the field alone, nothing under it.
+TEST(GuiRepaint, AFieldOverAPlainBackgroundPaintsItselfAlone) {
+    fw::Window w;
+    w.SetBounds(0, 0, 300, 120);
+    QPalette p = w.palette();
+    p.setColor(QPalette::Window, QColor(190, 120, 40)); // the corners show it
+    w.setPalette(p);
+    auto *panel = new fw::PagePanel(&w, 0, 0, 300, 120, 2);
+    auto *shown = new fw::TextField(panel->Page(0), 10, 10, 120, 22, "DL1ABC");
+    auto *own = new fw::TextField(panel->Page(0), 10, 60, 120, 22, "DL1ABC");
+    own->SetOverPlainBackground(true);
+    w.Show();
+    QApplication::processEvents();
+    shown->clearFocus(); // both look alike but for what is asked of one
+    QApplication::processEvents();
+    const auto look = [&w](const fw::TextField *f) {
+        return w.grab(f->geometry().translated(f->parentWidget()->mapTo(&w, QPoint()))).toImage();
+    };
+    EXPECT_EQ(look(own), look(shown));
+
+    RedrawCount window(&w), page(panel->Page(0)), field(own);
+    own->SetText("DL2XYZ");
+    QApplication::processEvents();
+    EXPECT_EQ(field.n, 1);
+    EXPECT_EQ(window.n + page.n, 0);
+    shown->SetText("DL2XYZ");
+    QApplication::processEvents();
+    EXPECT_GT(window.n + page.n, 0); // what a field the window shows through costs
+    EXPECT_EQ(look(own), look(shown));
+}
+
 TEST(GuiRepaint, ACellSetToItsOwnTextRedrawsNothing) {
     fw::Window w;
     auto *list = new fw::ListBox(&w, 0, 0, 200, 100);
