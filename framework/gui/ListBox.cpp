@@ -245,8 +245,10 @@ public:
             o.backgroundBrush = Qt::NoBrush;
             o.state &= ~QStyle::State_Selected;
         }
-        // A painted background without selection or focus leaves the style nothing to draw.
-        if (!custom || (o.state & QStyle::State_HasFocus) ||
+        // Without selection, focus, check box, icon or a background brush of its own, the style
+        // has nothing to draw for the cell: its text is drawn here.
+        if ((o.state & (QStyle::State_Selected | QStyle::State_HasFocus)) ||
+            o.backgroundBrush.style() != Qt::NoBrush ||
             o.features.testFlag(QStyleOptionViewItem::HasCheckIndicator) ||
             o.features.testFlag(QStyleOptionViewItem::HasDecoration))
             style->drawControl(QStyle::CE_ItemViewItem, &o, p, view);

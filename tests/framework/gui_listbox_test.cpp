@@ -198,6 +198,43 @@ TEST(GuiListBox, CellBackgroundPaintIsAskedWhenDrawn) {
     w.Close();
 }
 
+// A cell the style has nothing to draw for is not handed to it: drawn over the list, the style
+// adds nothing to such a cell, and a selected row is still marked.
+TEST(GuiListBox, CellsLeftToTheListLookAsTheStyleWouldDrawThem) {
+    fw::Window w;
+    fw::ListBox list(&w, 0, 0, 200, 100, 2);
+    for (const char *call : {"DL1ABC", "PA0XYZ", "K1AB"})
+        list.AddRow(QStringList{call, "599"});
+    list.CellBackgroundPaint = [](fw::Graphics &g, int row, int) {
+        g.SetForeColor(row % 2 != 0 ? QColor(230, 240, 255) : QColor(Qt::white));
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false; // the style may still draw on it
+    };
+    list.SetListIndex(1);
+    w.Show();
+    list.setFocus();
+    QApplication::processEvents();
+    const QImage shown = list.viewport()->grab().toImage();
+    QImage styled = shown;
+    {
+        QPainter p(&styled);
+        for (int row : {0, 2})
+            for (int column = 0; column < 2; ++column) {
+                QStyleOptionViewItem o;
+                o.initFrom(list.viewport());
+                o.rect = list.visualRect(list.model()->index(row, column));
+                o.state &= ~QStyle::State_HasFocus; // a row not selected shows no focus
+                o.showDecorationSelected = true;
+                list.style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, list.viewport());
+            }
+    }
+    EXPECT_EQ(styled, shown);
+    const QRect selected = list.visualRect(list.model()->index(1, 0));
+    // The highlight, not the row's light stripe.
+    EXPECT_LT(shown.pixelColor(selected.right() - 3, selected.center().y()).lightness(), 180);
+    w.Close();
+}
+
 // A list with the keyboard focus marks only a selected row: its current row, with nothing
 // selected, is painted as it is without the focus.
 TEST(GuiListBox, FocusAloneMarksNoRow) {
