@@ -43,6 +43,11 @@ bool ClearInside(const QImage &image) {
     return true;
 }
 
+// The device pixels per logical pixel of what the painter draws on.
+qreal RatioOf(const QPainter *painter) {
+    return painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+}
+
 // Only plain raster painting is copied: a scaled or rotated painter or another engine draws
 // for itself.
 bool Copyable(const QPainter *painter, const QRect &rect) {
@@ -103,7 +108,7 @@ bool CachedStyle::Copy(QByteArray key, const QRect &rect, QPainter *painter,
                        const std::function<void(QPainter &, const QRect &)> &draw) const {
     if (!Copyable(painter, rect))
         return false;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const qreal ratio = RatioOf(painter);
     key = WithRatio(std::move(key), ratio);
     if (const QPixmap *cached = drawn_.object(key)) {
         painter->drawPixmap(rect.topLeft(), *cached);
@@ -119,7 +124,7 @@ bool CachedStyle::CopyEdges(QByteArray key, const QRect &rect, QPainter *painter
                             const std::function<void(QPainter &, const QRect &)> &draw) const {
     if (!Copyable(painter, rect))
         return false;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const qreal ratio = RatioOf(painter);
     const int w = rect.width(), h = rect.height();
     if (ratio != 1.0 || w < 3 || h < 3 || drawn_.contains(WithRatio(key, ratio)))
         return Copy(std::move(key), rect, painter, draw);

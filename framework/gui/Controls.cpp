@@ -300,12 +300,11 @@ bool TextField::event(QEvent *e) {
 }
 
 void TextField::SetOverPlainBackground(bool on) {
-    overPlain_ = on;
     setAttribute(Qt::WA_OpaquePaintEvent, on);
 }
 
 void TextField::paintEvent(QPaintEvent *e) {
-    if (overPlain_) {
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
         const QWidget *under = parentWidget();
         while (under && !under->isWindow() && !under->autoFillBackground())
             under = under->parentWidget();

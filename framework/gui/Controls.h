@@ -148,7 +148,6 @@ private:
     int limit_ = 0;
     bool upper_ = false;
     int align_ = AlignDefault;
-    bool overPlain_ = false;
 };
 
 // Multi-line text with styled runs.
