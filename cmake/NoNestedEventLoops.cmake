@@ -54,7 +54,7 @@ set(_modal
   "tarvik/mainwindow/WinMain_Startup.cpp|fw::Instance<WinNewFile>().ShowModal()|${_startup}"
   "tarvik/mainwindow/WinMain_Entry.cpp|MsgBox(\"Out of band \")|${_frequency}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|fw::Instance<WinNewFile>().ShowModal()|${_logfile}"
-  "tarvik/mainwindow/WinMain_LogFiles.cpp|GetOpenFile(QString())|${_logfile}"
+  "tarvik/mainwindow/WinMain_LogFiles.cpp|GetOpenFile(QString(), {}, {}, fw::FileUse::Database)|${_logfile}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|MsgBox(\"No Database File!\\n\" +|${_logfile}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|MsgBox(\"Wrong Database File!\")|${_logfile}"
   "tarvik/mainwindow/WinMain_LogFiles.cpp|MsgBox(\"No Tarvik Logfile!\")|${_logfile}"

@@ -1,5 +1,7 @@
 #include "framework/core/Database.h"
 
+#include "framework/core/DatabaseJournal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -554,9 +556,11 @@ void Statement::Release() {
 
 void Statement::SetError() {
     error_ = true;
-    errorMessage_ = db_ && db_->db_ ? QString::fromUtf8(sqlite3_errmsg(db_->db_)) : QString("not connected");
-    if (db_ && db_->db_)
+    errorMessage_ = QString("not connected");
+    if (db_ && db_->db_) {
         db_->SetErrorFromDb(sqlite3_errcode(db_->db_));
+        errorMessage_ = db_->ErrorMessage();
+    }
 }
 
 bool Statement::Prepare(Database &db, const QString &sql) {
@@ -709,6 +713,10 @@ QByteArrayView Statement::ColumnView(int i) const {
 
 // ---------------------------------------------------------------- Database
 
+Database::Database() = default;
+
+Database::Database(const QString &path) : DatabaseFile(path) {}
+
 Database::~Database() {
     Close();
 }
@@ -721,6 +729,18 @@ void Database::SetError(int code, const QString &message) {
 void Database::SetErrorFromDb(int code) {
     errorCode_ = code == SQLITE_OK ? SQLITE_ERROR : code;
     errorMessage_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("not connected");
+    if (journalRefused_ && journal_ && (code & 0xff) == SQLITE_CONSTRAINT)
+        errorMessage_ = journal_->GoneText();
+}
+
+int Database::CommitHook(void *self) {
+    auto *d = static_cast<Database *>(self);
+    d->journalRefused_ = d->journal_ && d->journal_->Gone();
+    return d->journalRefused_ ? 1 : 0; // non-zero turns the commit into a rollback
+}
+
+bool Database::JournalIntact() {
+    return !journal_ || !journal_->Gone();
 }
 
 void Database::ClearError() {
@@ -735,6 +755,12 @@ bool Database::Open(int flags, bool readOnly) {
         SetError(SQLITE_CANTOPEN, "No database file");
         return false;
     }
+    // Opened as a database and closed, a journal of a database open here would lose its locks.
+    if (OpenedHere(DatabaseFile) == OpenHere::Journal) {
+        SetError(SQLITE_CANTOPEN, "\"" + QFileInfo(DatabaseFile).fileName() +
+                                      "\" is a journal of a database that is open in this program");
+        return false;
+    }
     const QByteArray path = QFile::encodeName(DatabaseFile);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -746,6 +772,10 @@ bool Database::Open(int flags, bool readOnly) {
     }
     db_ = db;
     readOnly_ = readOnly;
+    journal_ = std::make_unique<JournalWatch>();
+    journal_->Attach(path);
+    journalRefused_ = false;
+    sqlite3_commit_hook(db_, &Database::CommitHook, this);
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, busyTimeout_);
     // Opening is lazy: read the schema now so that a file that is not a
@@ -762,6 +792,7 @@ bool Database::Open(int flags, bool readOnly) {
         const QString msg = errorMessage_;
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        journal_.reset();
         SetError(code, msg);
         return false;
     }
@@ -804,8 +835,13 @@ void Database::Close() {
         return;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The last connection of the process copies the write-ahead log into the file as it closes:
+    // not from a journal that is no longer the file's.
+    if (!JournalIntact())
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    journal_.reset();
     readOnly_ = false;
 }
 

@@ -223,6 +223,7 @@ private:
 };
 
 struct StatementCache;
+class JournalWatch;
 
 // A prepared statement for hot paths: prepare once, bind, step, reset.
 //   fw::Statement st(db, "SELECT id FROM logbook WHERE call = ?1");
@@ -293,8 +294,8 @@ private:
 // stays open until Commit() or Rollback().
 class Database {
 public:
-    Database() = default;
-    explicit Database(const QString &path) : DatabaseFile(path) {}
+    Database();
+    explicit Database(const QString &path);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -345,6 +346,11 @@ public:
     // Gives back the memory of the pages the connection keeps of the file (after a read of the
     // whole file: later statements read what they need again).
     void ReleaseCache();
+    // False once another program removed or replaced the write-ahead log or its index that this
+    // process's connections to the file use (see DatabaseJournal.h). From then on every commit
+    // on the file is refused (with a text that says so), and closing copies nothing from the old
+    // write-ahead log into the file; a checkpoint must not run either. Open the file again.
+    bool JournalIntact();
 
     bool TableExists(const QString &table);          // case ignored
     QStringList TableNames();                        // user tables
@@ -360,7 +366,10 @@ private:
     void SetError(int code, const QString &message);
     void SetErrorFromDb(int code);
     bool AutoBegin(sqlite3_stmt *st);
+    static int CommitHook(void *self);
     sqlite3 *db_ = nullptr;
+    std::unique_ptr<JournalWatch> journal_;
+    bool journalRefused_ = false; // the last commit was refused for a removed journal
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
     int busyTimeout_ = 5000;

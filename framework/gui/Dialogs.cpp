@@ -1,11 +1,14 @@
 #include "framework/gui/Dialogs.h"
 
+#include "framework/core/DatabaseJournal.h"
+
 #include "framework/gui/Controls.h"
 #include "framework/gui/Window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -483,6 +486,58 @@ QString ScriptedFile(const QString &kind, const QString &title, const QString &t
 QString StartFolder(const QString &startDir) {
     return startDir.isEmpty() ? FileDialogFolder() : startDir;
 }
+
+// Icons and type names from the name alone. The standard provider guesses a file's type from
+// its first bytes, and opening and closing a file drops every POSIX lock the process holds on
+// it: SQLite's locks on an open database and its journal among them.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override {
+        return QFileIconProvider::icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+    }
+    QString type(const QFileInfo &info) const override {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+};
+
+// Qt's own dialog (a desktop's dialog may look into the files it lists), with the icons above.
+QString RunFileDialog(const QString &title, const QString &folder, const QString &name, const QString &filter,
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    NameOnlyIcons icons; // outlives the dialog
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+// A choice the caller must not touch itself is refused (told, and taken as Cancel).
+QString Checked(const QString &path, FileUse use) {
+    if (path.isEmpty())
+        return path;
+    const OpenHere here = OpenedHere(path);
+    if (here == OpenHere::No || (here == OpenHere::Database && use == FileUse::Database))
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    MsgBox(here == OpenHere::Database
+               ? "\"" + name + "\" is a database that is open in this program. Choose another file."
+               : "\"" + name + "\" is a journal of a database that is open in this program. Choose another file.");
+    return {};
+}
 } // namespace
 
 void SetFileDialogFolder(std::function<QString()> folder) {
@@ -494,11 +549,12 @@ QString FileDialogFolder() {
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
-QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir) {
+QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir, FileUse use) {
     const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("OpenFile", title, {}, filter, folder);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+        return Checked(ScriptedFile("OpenFile", title, {}, filter, folder), use);
+    return Checked(RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile),
+                   use);
 }
 
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter,
@@ -506,16 +562,17 @@ QString GetSaveFile(const QString &title, const QString &suggestedName, const QS
     const bool named = QFileInfo(suggestedName).isAbsolute();
     const QString folder = named ? QFileInfo(suggestedName).absolutePath() : StartFolder(startDir);
     if (DialogScript::Scripted())
-        return ScriptedFile("SaveFile", title, suggestedName, filter, folder);
-    const QString start = named ? suggestedName : QDir(folder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
+        return Checked(ScriptedFile("SaveFile", title, suggestedName, filter, folder), FileUse::Contents);
+    const QString name = named ? QFileInfo(suggestedName).fileName() : suggestedName;
+    return Checked(RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile),
+                   FileUse::Contents);
 }
 
 QString SelectFolder(const QString &title, const QString &startDir) {
     const QString folder = StartFolder(startDir);
     if (DialogScript::Scripted())
         return ScriptedFile("SelectFolder", title, {}, {}, folder);
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    return RunFileDialog(title, folder, {}, {}, QFileDialog::AcceptOpen, QFileDialog::Directory);
 }
 
 } // namespace fw

@@ -36,6 +36,9 @@ int LogCheckpoints::Committed(void *self, sqlite3 *, const char *, int frames) {
 bool LogCheckpoints::Checkpoint() {
     if (!handle_ || db_.Handle() != handle_)
         return false;
+    // Never from a write-ahead log that another program has taken away from the file.
+    if (!db_.JournalIntact())
+        return false;
     int frames = 0, copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
     sinceCheckpoint_.restart();

@@ -23,7 +23,7 @@ bool WinMain::_LogNew_Action() {
 bool WinMain::_LogOpen_Action() {
     if (state_.contest.PluginContest)
         PluginSaveLayout();
-    const QString path = fw::GetOpenFile(QString());
+    const QString path = fw::GetOpenFile(QString(), {}, {}, fw::FileUse::Database);
     if (path.isEmpty())
         return true;
     switch (SetupQueries::CheckLogFile(path)) {

@@ -192,7 +192,7 @@ void WinImport::ImportAdif() {
 }
 
 void WinImport::ImportOtherLog() {
-    const QString path = fw::GetOpenFile(QStringLiteral("Import another log"));
+    const QString path = fw::GetOpenFile(QStringLiteral("Import another log"), {}, {}, fw::FileUse::Database);
     if (path.isEmpty()) {
         fw::MsgBox(QStringLiteral("No database selected!"));
         return;

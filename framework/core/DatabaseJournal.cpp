@@ -1,0 +1,123 @@
+#include "framework/core/DatabaseJournal.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+namespace fw {
+
+namespace {
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId &o) const { return dev == o.dev && ino == o.ino; }
+    bool operator<(const FileId &o) const { return std::pair(dev, ino) < std::pair(o.dev, o.ino); }
+};
+
+std::optional<FileId> IdOf(const QByteArray &path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// The journal files of one database file as this process's connections use them.
+struct Journal {
+    QByteArray path; // as the first connection named it
+    int connections = 0;
+    std::optional<FileId> wal, shm; // noted once both exist
+    bool gone = false;
+};
+
+std::mutex &Lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<FileId, Journal> &Journals() {
+    static std::map<FileId, Journal> journals;
+    return journals;
+}
+
+} // namespace
+
+void JournalWatch::Attach(const QByteArray &path) {
+    Detach();
+    const std::optional<FileId> id = IdOf(path);
+    if (!id)
+        return;
+    std::lock_guard<std::mutex> guard(Lock());
+    Journal &j = Journals()[*id];
+    if (j.connections++ == 0)
+        j.path = path;
+    path_ = path;
+    dev_ = id->dev;
+    ino_ = id->ino;
+    attached_ = true;
+}
+
+void JournalWatch::Detach() {
+    if (!attached_)
+        return;
+    attached_ = false;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it != Journals().end() && --it->second.connections <= 0)
+        Journals().erase(it);
+}
+
+bool JournalWatch::Gone() {
+    if (!attached_)
+        return false;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it == Journals().end())
+        return false;
+    Journal &j = it->second;
+    if (j.gone)
+        return true;
+    const std::optional<FileId> wal = IdOf(path_ + "-wal");
+    const std::optional<FileId> shm = IdOf(path_ + "-shm");
+    if (!j.wal || !j.shm) {
+        // Not in write-ahead mode yet (or never): the files are noted once SQLite made both.
+        if (wal && shm) {
+            j.wal = wal;
+            j.shm = shm;
+        }
+        return false;
+    }
+    j.gone = wal != j.wal || shm != j.shm;
+    return j.gone;
+}
+
+OpenHere OpenedHere(const QString &path) {
+    const std::optional<FileId> id = IdOf(QFile::encodeName(path));
+    if (!id)
+        return OpenHere::No;
+    std::lock_guard<std::mutex> guard(Lock());
+    for (const auto &[file, j] : Journals()) {
+        if (file == *id)
+            return OpenHere::Database;
+        if (id == j.wal || id == j.shm)
+            return OpenHere::Journal;
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            if (IdOf(j.path + suffix) == id)
+                return OpenHere::Journal;
+    }
+    return OpenHere::No;
+}
+
+QString JournalWatch::GoneText() const {
+    const QString name = QFileInfo(QFile::decodeName(path_)).fileName();
+    return QStringLiteral("Another program removed the journal of \"") + name +
+           QStringLiteral("\" (its -wal and -shm files) while it was open here. Nothing more is "
+                          "written to it until it is opened again: open it again.");
+}
+
+} // namespace fw
