@@ -786,6 +786,8 @@ bool Database::Open(int flags, bool readOnly) {
         rc2 = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
     if (st)
         sqlite3_finalize(st);
+    if (rc2 == SQLITE_OK)
+        journal_->Gone(); // notes the journal files this connection uses, if any yet
     if (rc2 != SQLITE_OK) {
         SetErrorFromDb(rc2);
         const int code = errorCode_;
@@ -1133,8 +1135,10 @@ bool Database::EnableWAL() {
         SetErrorFromDb(rc);
     if (st)
         sqlite3_finalize(st);
-    if (mode == "wal")
+    if (mode == "wal") {
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        JournalIntact(); // notes the journal files
+    }
     return mode == "wal";
 }
 

@@ -21,9 +21,10 @@ namespace fw {
 
 namespace {
 struct Queued {
-    enum { Text, File, Cancel, Action, Hold } kind;
+    enum { Text, File, Cancel, Action, Hold, FileDialog } kind;
     QString text;
     std::function<void(Window &)> action;
+    std::function<void(QFileDialog &)> fileDialog = {};
 };
 std::deque<Queued> &Queue() {
     static std::deque<Queued> q;
@@ -67,6 +68,9 @@ void DialogScript::PushCancel() {
 }
 void DialogScript::PushAction(std::function<void(Window &)> action) {
     Queue().push_back({Queued::Action, {}, std::move(action)});
+}
+void DialogScript::PushFileDialog(std::function<void(QFileDialog &)> operate) {
+    Queue().push_back({Queued::FileDialog, {}, {}, std::move(operate)});
 }
 void DialogScript::PushHold() {
     Queue().push_back({Queued::Hold, {}, {}});
@@ -171,6 +175,7 @@ bool DialogScript::Take(DialogRecord &rec, Answer &out) {
     out.cancel = q.kind == Queued::Cancel;
     out.text = q.text;
     out.action = std::move(q.action);
+    out.fileDialog = std::move(q.fileDialog);
     rec.answer = out.cancel ? QString() : out.text;
     Record(rec);
     return true;
@@ -469,8 +474,12 @@ std::function<QString()> &FolderSource() {
     return source;
 }
 
+using Operate = std::function<void(QFileDialog &)>;
+
+// The queued answer of a file dialog; a script that asks for the real dialog gets it from
+// `real`, which shows it worked by the script.
 QString ScriptedFile(const QString &kind, const QString &title, const QString &text, const QString &filter,
-                     const QString &folder) {
+                     const QString &folder, const std::function<QString(const Operate &)> &real) {
     DialogRecord rec;
     rec.kind = kind;
     rec.title = title;
@@ -480,6 +489,8 @@ QString ScriptedFile(const QString &kind, const QString &title, const QString &t
     DialogScript::Answer a;
     if (!DialogScript::Take(rec, a) || a.cancel)
         return {};
+    if (a.fileDialog)
+        return real(a.fileDialog);
     return a.text;
 }
 
@@ -506,7 +517,7 @@ public:
 
 // Qt's own dialog (a desktop's dialog may look into the files it lists), with the icons above.
 QString RunFileDialog(const QString &title, const QString &folder, const QString &name, const QString &filter,
-                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const Operate &operate = {}) {
     NameOnlyIcons icons; // outlives the dialog
     QFileDialog dialog(QApplication::activeWindow(), title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -520,6 +531,8 @@ QString RunFileDialog(const QString &title, const QString &folder, const QString
     dialog.setDirectory(folder);
     if (!name.isEmpty())
         dialog.selectFile(name);
+    if (operate)
+        QTimer::singleShot(0, &dialog, [&dialog, &operate] { operate(dialog); });
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
@@ -551,9 +564,10 @@ QString FileDialogFolder() {
 
 QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir, FileUse use) {
     const QString folder = StartFolder(startDir);
-    if (DialogScript::Scripted())
-        return Checked(ScriptedFile("OpenFile", title, {}, filter, folder), use);
-    return Checked(RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile),
+    auto run = [&](const Operate &operate) {
+        return RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, operate);
+    };
+    return Checked(DialogScript::Scripted() ? ScriptedFile("OpenFile", title, {}, filter, folder, run) : run({}),
                    use);
 }
 
@@ -561,18 +575,21 @@ QString GetSaveFile(const QString &title, const QString &suggestedName, const QS
                     const QString &startDir) {
     const bool named = QFileInfo(suggestedName).isAbsolute();
     const QString folder = named ? QFileInfo(suggestedName).absolutePath() : StartFolder(startDir);
-    if (DialogScript::Scripted())
-        return Checked(ScriptedFile("SaveFile", title, suggestedName, filter, folder), FileUse::Contents);
     const QString name = named ? QFileInfo(suggestedName).fileName() : suggestedName;
-    return Checked(RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile),
+    auto run = [&](const Operate &operate) {
+        return RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, operate);
+    };
+    return Checked(DialogScript::Scripted() ? ScriptedFile("SaveFile", title, suggestedName, filter, folder, run)
+                                            : run({}),
                    FileUse::Contents);
 }
 
 QString SelectFolder(const QString &title, const QString &startDir) {
     const QString folder = StartFolder(startDir);
-    if (DialogScript::Scripted())
-        return ScriptedFile("SelectFolder", title, {}, {}, folder);
-    return RunFileDialog(title, folder, {}, {}, QFileDialog::AcceptOpen, QFileDialog::Directory);
+    auto run = [&](const Operate &operate) {
+        return RunFileDialog(title, folder, {}, {}, QFileDialog::AcceptOpen, QFileDialog::Directory, operate);
+    };
+    return DialogScript::Scripted() ? ScriptedFile("SelectFolder", title, {}, {}, folder, run) : run({});
 }
 
 } // namespace fw

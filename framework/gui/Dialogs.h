@@ -27,6 +27,8 @@
 #include <functional>
 #include <vector>
 
+class QFileDialog;
+
 namespace fw {
 
 class Window;
@@ -48,6 +50,9 @@ public:
     static void PushFile(const QString &path);
     static void PushCancel();
     static void PushAction(std::function<void(Window &)> action);
+    // The next file dialog is shown as the operator sees it: `operate` runs once it is up and
+    // answers it (chooses a file and accepts, or rejects). For tests of what the real dialog does.
+    static void PushFileDialog(std::function<void(QFileDialog &)> operate);
     // The next window-modal dialog stays open until AnswerHeld (a modal one cannot).
     static void PushHold();
     static int Pending();
@@ -74,6 +79,7 @@ public:
         bool hold = false; // kept open: the answer comes later (rec.async only)
         QString text;
         std::function<void(Window &)> action;
+        std::function<void(QFileDialog &)> fileDialog;
     };
     static bool Take(DialogRecord &rec, Answer &out);
     // Keeps the dialog just taken (the last record) open until AnswerHeld or CancelHeld.
