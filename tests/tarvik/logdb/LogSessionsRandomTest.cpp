@@ -68,7 +68,8 @@ public:
     // messages: what the log layer showed the operator since the last call.
     Session(quint32 seed, const QString &folder, const QString &sqlite3, bool foreignFd,
             std::function<QStringList()> messages)
-        : rng_(seed), folder_(folder), sqlite3_(sqlite3), foreignFd_(foreignFd), messages_(std::move(messages)) {}
+        : rng_(seed), folder_(folder), sqlite3_(sqlite3), foreignFd_(foreignFd),
+          messages_(std::move(messages)) {}
 
     QString Run(int steps) {
         NewLog();
@@ -81,40 +82,79 @@ public:
     const QStringList &Steps() const { return steps_; }
 
 private:
-    enum Op { Type, Edit, Delete, Note, Import, ImportOwnExport, Export, Checkpoint, New, Switch, Other,
-              Foreign, Quit };
+    enum Op {
+        Type,
+        Edit,
+        Delete,
+        Note,
+        Import,
+        ImportOwnExport,
+        Export,
+        Checkpoint,
+        New,
+        Switch,
+        Other,
+        Foreign,
+        Quit
+    };
 
     void Step() {
         static const std::vector<std::pair<Op, int>> weights = {
-            {Type, 24}, {Edit, 8}, {Delete, 5}, {Note, 6}, {Import, 8}, {ImportOwnExport, 2}, {Export, 5},
-            {Checkpoint, 3}, {New, 3}, {Switch, 5}, {Other, 14}, {Foreign, 6}, {Quit, 4}};
+            {Type, 24},           {Edit, 8},    {Delete, 5},     {Note, 6}, {Import, 8},
+            {ImportOwnExport, 2}, {Export, 5},  {Checkpoint, 3}, {New, 3},  {Switch, 5},
+            {Other, 14},          {Foreign, 6}, {Quit, 4}};
         int total = 0;
         for (const auto &w : weights)
-            total += (w.first == Foreign && !foreignFd_) ? 0 : w.second;
+            total += w.second;
         int pick = Uniform(0, total - 1);
         Op op = Type;
         for (const auto &w : weights) {
-            const int weight = (w.first == Foreign && !foreignFd_) ? 0 : w.second;
-            if (pick < weight) {
+            if (pick < w.second) {
                 op = w.first;
                 break;
             }
-            pick -= weight;
+            pick -= w.second;
         }
         switch (op) {
-        case Type: TypeQso(); break;
-        case Edit: EditQso(); break;
-        case Delete: DeleteQso(); break;
-        case Note: NoteQso(); break;
-        case Import: ImportFile(false); break;
-        case ImportOwnExport: ImportFile(true); break;
-        case Export: ExportFile(); break;
-        case Checkpoint: CheckpointNow(); break;
-        case New: logs_.size() < 4 ? NewLog() : SwitchLog(); break;
-        case Switch: SwitchLog(); break;
-        case Other: OtherProcess(); break;
-        case Foreign: ForeignDescriptor(); break;
-        case Quit: QuitAndStart(); break;
+        case Type:
+            TypeQso();
+            break;
+        case Edit:
+            EditQso();
+            break;
+        case Delete:
+            DeleteQso();
+            break;
+        case Note:
+            NoteQso();
+            break;
+        case Import:
+            ImportFile(false);
+            break;
+        case ImportOwnExport:
+            ImportFile(true);
+            break;
+        case Export:
+            ExportFile();
+            break;
+        case Checkpoint:
+            CheckpointNow();
+            break;
+        case New:
+            logs_.size() < 4 ? NewLog() : SwitchLog();
+            break;
+        case Switch:
+            SwitchLog();
+            break;
+        case Other:
+            OtherProcess();
+            break;
+        case Foreign:
+            ForeignDescriptor();
+            break;
+        case Quit:
+            QuitAndStart();
+            break;
         }
         for (const QString &m : messages_())
             steps_ << "    message: " + m;
@@ -278,8 +318,9 @@ private:
                 QString date = r.datetime.left(10), time = r.datetime.mid(11);
                 date.remove('-');
                 time.remove(':');
-                text += AdifField("call", r.callsign) + AdifField("qso_date", date) + AdifField("time_on", time) +
-                        AdifField("band", r.band.toUpper()) + AdifField("mode", r.mode) + "<eor>\n";
+                text += AdifField("call", r.callsign) + AdifField("qso_date", date) +
+                        AdifField("time_on", time) + AdifField("band", r.band.toUpper()) +
+                        AdifField("mode", r.mode) + "<eor>\n";
             }
             bytes = text.toUtf8();
             QStringList names;
@@ -319,7 +360,8 @@ private:
         if (out.ids.empty() && (!out.error.isEmpty() || out.failed > 0))
             return Refused(out.error.isEmpty() ? out.problems.join("; ") : out.error);
         if (out.ids.size() != expected.size())
-            return Fail(QString("the import stored %1 QSOs, %2 expected").arg(out.ids.size()).arg(expected.size()));
+            return Fail(
+                QString("the import stored %1 QSOs, %2 expected").arg(out.ids.size()).arg(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i) {
             if (Current().rows.count(out.ids[i]))
                 return Fail(QString("an imported QSO got the id %1 of a stored one").arg(out.ids[i]));
@@ -356,12 +398,14 @@ private:
             break;
         }
         }
-        steps_ << "export " + QFileInfo(file).fileName() + (records >= 0 ? QString(": %1 QSOs").arg(records) : "");
+        steps_ << "export " + QFileInfo(file).fileName() +
+                      (records >= 0 ? QString(": %1 QSOs").arg(records) : "");
         if (!error.isEmpty())
             return dropped_ ? Refused(error) : Fail("the export failed: " + error);
         // A connection whose locks were dropped may read a stale view of the log.
         if (records >= 0 && !dropped_ && records != int(Current().rows.size()))
-            Fail(QString("the ADIF export holds %1 QSOs, the log %2").arg(records).arg(Current().rows.size()));
+            Fail(
+                QString("the ADIF export holds %1 QSOs, the log %2").arg(records).arg(Current().rows.size()));
     }
 
     // ---- logs ------------------------------------------------------------------------------
@@ -519,9 +563,14 @@ private:
 
     // Something in the process opens and closes a descriptor of the open log or its journal
     // outside SQLite: the process's locks on that file are gone.
+    // Left out, the step draws the same numbers, so that a seed runs the same sequence otherwise.
     void ForeignDescriptor() {
         static const char *const suffixes[] = {"", "-shm", "-wal"};
         const QString file = Current().path + suffixes[Uniform(0, 2)];
+        if (!foreignFd_) {
+            steps_ << "(left out: open and close " + QFileInfo(file).fileName() + ")";
+            return;
+        }
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         steps_ << "open and close " + QFileInfo(file).fileName() + (fd < 0 ? " (not there)" : "");
         if (fd < 0)
@@ -547,8 +596,6 @@ private:
 
 namespace {
 
-using log_sessions::EnvInt;
-
 class LogSessionsRandomTest : public LogdbTest {};
 
 TEST_F(LogSessionsRandomTest, EveryLogIsSoundAndHoldsItsQsosAfterEveryClose) {
@@ -556,9 +603,9 @@ TEST_F(LogSessionsRandomTest, EveryLogIsSoundAndHoldsItsQsosAfterEveryClose) {
     if (sqlite3.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
     const bool foreignFd = log_sessions::ForeignDescriptorStep();
-    const int one = EnvInt("TARVIK_LOG_SEED", -1);
+    const int one = log_sessions::EnvInt("TARVIK_LOG_SEED", -1);
     const int first = one >= 0 ? one : 1;
-    const int count = one >= 0 ? 1 : EnvInt("TARVIK_LOG_SEEDS", 200);
+    const int count = one >= 0 ? 1 : log_sessions::EnvInt("TARVIK_LOG_SEEDS", 200);
     // Every commit of a log is synced: the logs live on a RAM file system where there is one.
     const QFileInfo shm("/dev/shm");
     std::optional<QTemporaryDir> ram;
