@@ -61,6 +61,7 @@ bool ForeignDescriptorStep() {
 const char *const kBands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
 const char *const kModes[] = {"CW", "SSB"};
 const int kContests[] = {0, 6};
+const QString kMyCall = QStringLiteral("DL1TST");
 
 // One seed's session. Run() gives an empty text when every check held, else what failed.
 class Session {
@@ -281,10 +282,6 @@ private:
     }
 
     // ---- import and export -------------------------------------------------------------------
-    static QString AdifField(const char *name, const QString &value) {
-        return QString("<%1:%2>%3").arg(name).arg(value.toUtf8().size()).arg(value);
-    }
-
     // What the import adds: the records the log does not hold (call, time, band and mode).
     static bool Holds(const std::map<qint64, ModelRow> &rows, const ModelRow &r) {
         for (const auto &[id, held] : rows)
@@ -300,14 +297,14 @@ private:
         std::vector<ModelRow> records;
         QByteArray bytes;
         if (ownExport) {
-            logio::ExportJob job{Current().contest, "DL1TST", std::nullopt};
+            logio::ExportJob job{Current().contest, kMyCall, std::nullopt};
             const logio::BytesResult adif = logio::AdifText(*DBModul::DBase, job);
             if (!adif.ok())
                 return dropped_ ? Refused(adif.error) : Fail("the ADIF export failed: " + adif.error);
             bytes = adif.bytes;
             steps_ << "import the log's own ADIF export";
         } else {
-            QString text = "made for a test\n" + AdifField("adif_ver", "3.1.4") + "<eoh>\n";
+            QString text = "made for a test\n" + logio::AdifField("adif_ver", "3.1.4") + "<eoh>\n";
             for (int i = Uniform(1, 5); i > 0; --i) {
                 ModelRow r = NewRow();
                 if (!Current().rows.empty() && Uniform(0, 3) == 0) {
@@ -318,9 +315,9 @@ private:
                 QString date = r.datetime.left(10), time = r.datetime.mid(11);
                 date.remove('-');
                 time.remove(':');
-                text += AdifField("call", r.callsign) + AdifField("qso_date", date) +
-                        AdifField("time_on", time) + AdifField("band", r.band.toUpper()) +
-                        AdifField("mode", r.mode) + "<eor>\n";
+                text += logio::AdifField("call", r.callsign) + logio::AdifField("qso_date", date) +
+                        logio::AdifField("time_on", time) + logio::AdifField("band", r.band.toUpper()) +
+                        logio::AdifField("mode", r.mode) + "<eor>\n";
             }
             bytes = text.toUtf8();
             QStringList names;
@@ -373,7 +370,7 @@ private:
 
     // An export of the open log written into its folder; the ADIF one holds every QSO.
     void ExportFile() {
-        const logio::ExportJob job{Current().contest, "DL1TST", std::nullopt};
+        const logio::ExportJob job{Current().contest, kMyCall, std::nullopt};
         const QString base = QFileInfo(Current().path).completeBaseName();
         QString error, file;
         int records = -1;
