@@ -154,6 +154,10 @@ TEST_F(Quit, OnAFullDiskTheOldFileStaysWholeAndTheReasonIsGiven) {
     const QByteArray before = f.readAll();
     f.close();
     ASSERT_TRUE(before.contains("FullMultiCheck"));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions())
+        << "the file that holds the LAN key is the owner's only";
 
     Item("LogFullMultiCheck")->SetChecked(false);
     ASSERT_TRUE(disk.Fill());

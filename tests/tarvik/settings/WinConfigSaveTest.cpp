@@ -292,6 +292,41 @@ TEST_F(SaveTest, TheLanKeyIsStoredAndHandedOver) {
     EXPECT_EQ(win->EditLANKey()->Text(), "Team 7");
 }
 
+// The key is a secret: typed and shown as bullets unless the operator ticks "Show key", and
+// the file that holds it is readable by its owner only, whether Save makes it or finds it
+// readable by others.
+TEST_F(SaveTest, TheLanKeyIsMaskedAndItsFileIsTheOwnersOnly) {
+    const QString file = tarvik::Preferences::File();
+    QFile::remove(file);
+    win->PopLAN()->SetListIndex(1);
+    ASSERT_TRUE(win->CheckShowLANKey()->Enabled());
+    win->EditLANKey()->TypeText("Team 7");
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(win->CheckShowLANKey()->Value());
+    win->CheckShowLANKey()->SetValue(true);
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Normal);
+    win->EditLANKey()->TypeText("!");
+    EXPECT_EQ(win->EditLANKey()->Text(), "Team 7!");
+    win->CheckShowLANKey()->SetValue(false);
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFile::permissions(file) & others) << "made new";
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    Reopen();
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password) << "masked again at the next opening";
+    EXPECT_FALSE(win->CheckShowLANKey()->Value());
+    win->EditCW(1)->SetText("CQ TEST");
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    EXPECT_FALSE(QFile::permissions(file) & others) << "found readable by others";
+    EXPECT_EQ(plist(file).root->GetString("LanKey", "-"), "Team 7!");
+}
+
 // A typed device path is what Save stores and hands over.
 TEST_F(SaveTest, ATypedPortPathIsStored) {
     const QString byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
