@@ -76,7 +76,8 @@ void WinMain::Event_Close() {
     }
     prefs.Save(); // owner-only, as every preferences file
     if (prefs.error)
-        fw::MsgBox(QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
+        fw::MsgBox(
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
     IPCMorvel->Close();
     IPCTarvik->Close();
     App::QuitSoon();

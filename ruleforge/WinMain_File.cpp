@@ -67,7 +67,8 @@ void WinMain::Event_Close() {
     plistUI::SetWindow(*prefs.root, QStringLiteral("WinMain"), *this);
     prefs.Save();
     if (prefs.error)
-        fw::MsgBox(QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
+        fw::MsgBox(
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
 }
 
 void WinMain::AddMenuHandlers() {

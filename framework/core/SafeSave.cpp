@@ -267,8 +267,8 @@ private:
 };
 
 // Puts replacement in place of target, keeping the old target as a backup when asked.
-ReplaceResult Replace(const QString &replacement, const QString &target, bool keepBackup,
-                      FileAccess access, QString *backup) {
+ReplaceResult Replace(const QString &replacement, const QString &target, bool keepBackup, FileAccess access,
+                      QString *backup) {
     const ReplaceLock serialised(target);
     const QByteArray rep = Enc(replacement), tgt = Enc(target);
     struct stat st {};

@@ -61,7 +61,8 @@ enum class FileAccess {
 // beside it, checked as written (every byte taken, synced to the disk, its size read back),
 // then renamed over path. A symbolic link is followed: its target gets the new contents.
 // Any failure (a full disk among them) leaves path as it was, with the reason in `error`.
-WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access = FileAccess::Keep);
+WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes,
+                             FileAccess access = FileAccess::Keep);
 
 // Temporary files of saves of path (finished or not, journals included).
 QStringList TemporaryFiles(const QString &path);

@@ -116,7 +116,8 @@ bool App::SaveOptionStates(QString *problem) {
     prefs.errorMessage.clear();
     prefs.Save();
     if (prefs.error && problem)
-        *problem = QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage);
+        *problem =
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage);
     return !prefs.error;
 }
 

@@ -51,8 +51,8 @@ public:
 
     // Takes every free block; true when the file system is full afterwards.
     bool Fill() {
-        const int fd = ::open(QFile::encodeName(Filler()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open(QFile::encodeName(Filler()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
         static const char block[4096] = {};

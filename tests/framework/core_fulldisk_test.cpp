@@ -23,8 +23,7 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"WriteWholeFile",
-     [](const QString &p, const QByteArray &b) { return fw::WriteWholeFile(p, b).error; }},
+    {"WriteWholeFile", [](const QString &p, const QByteArray &b) { return fw::WriteWholeFile(p, b).error; }},
     {"WriteWholeFile owner only",
      [](const QString &p, const QByteArray &b) {
          return fw::WriteWholeFile(p, b, fw::FileAccess::OwnerOnly).error;

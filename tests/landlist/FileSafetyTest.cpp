@@ -167,7 +167,8 @@ TEST_F(FileSafety, OnAFullDiskThePreferencesAndTheDatabaseStayWholeAndTheOperato
     const auto shown = fw::DialogScript::Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].text.startsWith("Can't write Database: ")) << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[1].text.startsWith("Can't save the preferences in " + prefs)) << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.startsWith("Can't save the preferences in " + prefs))
+        << shown[1].text.toStdString();
     EXPECT_TRUE(shown[1].text.contains("No space left on device")) << shown[1].text.toStdString();
     EXPECT_EQ(readBytes(dataFile()), dbBefore);
     EXPECT_EQ(readBytes(prefs), prefsBefore);
