@@ -1,5 +1,6 @@
-// Property-list load and save times for large arrays: 40,000 strings, and a list of
-// 100,000 rows of dictionaries (about 50 MB). Prints `label: seconds` lines.
+// Property-list load and save times for large arrays: 40,000 strings (one a line, and all
+// on one line), and a list of 100,000 rows of dictionaries (about 50 MB). Prints
+// `label: seconds` lines.
 #include "common/plist/plist.h"
 
 #include <QElapsedTimer>
@@ -51,6 +52,27 @@ int main() {
            }));
     if (count != 40000)
         std::fprintf(stderr, "40k array read back with %d elements\n", count);
+
+    // The same strings with the whole array on one line.
+    const QString oneLine = dir.filePath(QStringLiteral("oneline.plist"));
+    {
+        QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                          "\t<key>List</key>\n\t<array>";
+        for (int i = 0; i < 40000; ++i)
+            text += "<string>DL" + QByteArray::number(i) + "ABC entry number " + QByteArray::number(i) +
+                    "</string>";
+        text += "</array>\n</dict>\n</plist>\n";
+        QFile f(oneLine);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(oneLine));
+    }
+    report("plist_one_line_40k_s", seconds([&] {
+               plist p(oneLine);
+               count =
+                   p.root->child(QStringLiteral("List")) ? p.root->child(QStringLiteral("List"))->count() : 0;
+           }));
+    if (count != 40000)
+        std::fprintf(stderr, "one-line array read back with %d elements\n", count);
     plist loadedStrings(strings);
     report("plist_save_40k_array_s", seconds([&] { loadedStrings.Save(); }));
 

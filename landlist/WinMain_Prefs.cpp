@@ -2,7 +2,6 @@
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
 #include "landlist/core/CountryDbFile.h"
-#include "landlist/core/PrivateFile.h"
 #include "landlist/core/ReloadLink.h"
 
 #include "framework/core/SafeSave.h"
@@ -75,9 +74,10 @@ void WinMain::Event_Close() {
             if (ListCallsDL->CellCheck(r, 7))
                 ignore->AppendInteger(fw::ValInt(ListCallsDL->Cell(r, 0)));
     }
-    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
-    prefs.Save();
-    MakePrivate(fw::Paths::PreferencesFile(kPrefsFile));
+    prefs.Save(); // owner-only, as every preferences file
+    if (prefs.error)
+        fw::MsgBox(
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
     IPCMorvel->Close();
     IPCTarvik->Close();
     App::QuitSoon();

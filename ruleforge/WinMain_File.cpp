@@ -66,6 +66,9 @@ void WinMain::Event_Close() {
     prefs.windowRules = plistWindowRules::Ruleforge;
     plistUI::SetWindow(*prefs.root, QStringLiteral("WinMain"), *this);
     prefs.Save();
+    if (prefs.error)
+        fw::MsgBox(
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage));
 }
 
 void WinMain::AddMenuHandlers() {

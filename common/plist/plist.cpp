@@ -2,6 +2,8 @@
 #include "common/plist/plist.h"
 #include "common/plist/plistBytes.h"
 #include "common/plist/plistLineReader.h"
+#include "framework/core/Paths.h"
+#include "framework/core/SafeSave.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -214,20 +215,17 @@ void plist::Save(bool cleanup) {
         }
     }
 
-    // QSaveFile writes beside the file and renames over it (through a symbolic link
-    // into the link's target, keeping the file's mode).
-    bool written = false;
-    {
-        QDir().mkpath(QFileInfo(savePath).absolutePath());
-        QSaveFile out(savePath);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(bytes);
-            written = out.commit();
-        }
-    }
-    if (!written) {
+    // Written whole beside the file, checked, and renamed over it (into a symbolic link's
+    // target). Preferences are kept readable by their owner only: they hold the LAN key.
+    QDir().mkpath(QFileInfo(savePath).absolutePath());
+    const fw::WholeFileSave saved = fw::WriteWholeFile(
+        savePath, bytes,
+        fw::Paths::InPreferencesFolder(savePath) ? fw::FileAccess::OwnerOnly : fw::FileAccess::Keep);
+    if (!saved.ok()) {
         error = true;
-        errorMessage = QStringLiteral("Could not open file for saving");
+        errorMessage = saved.outcome == fw::WholeFileSave::Outcome::CreateFailed
+                           ? QStringLiteral("Could not open file for saving")
+                           : QStringLiteral("Could not save the file: ") + saved.error;
     }
 
     if (cleanup)

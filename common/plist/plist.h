@@ -20,9 +20,10 @@
 // Lines are kept as bytes: text that is not UTF-8 is written back unchanged, and a
 // value keeps its line ends and tabs exactly.
 //
-// Saves are atomic: the text goes to a temporary file beside the target and is
-// renamed over it, so a failed save leaves the old file. A file reached through a
-// symbolic link is written into the link's target.
+// Saves are atomic: the text goes to a temporary file beside the target, is checked as
+// written (a full disk is a failed save) and renamed over it, so a failed save leaves
+// the old file. A file reached through a symbolic link is written into the link's
+// target. Files in the preferences folder are kept readable by their owner only.
 #pragma once
 
 #include <QByteArray>

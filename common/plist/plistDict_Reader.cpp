@@ -91,6 +91,7 @@ public:
         while (in.readLine(line, &eol)) {
             // Indentation is dropped, except inside a text, whose lines are kept as they are.
             const qsizetype start = valueOpen_ && !valueIsData_ ? 0 : leadingControls(line);
+            lastNul_ = line.lastIndexOf(QChar(0));
             const Step s = Line(line, start, eol);
             if (s != Step::More)
                 return s == Step::Done;
@@ -114,7 +115,7 @@ private:
                 continue;
             }
             if (valueOpen_) {
-                if (line.indexOf(QChar(0), pos) >= 0)
+                if (lastNul_ >= pos)
                     return Step::Refuse; // no property list holds a NUL
                 const qsizetype lt = nextMarkup(line, pos);
                 if (lt >= 0 && valueText_.isEmpty() && startsAt(line, lt, valueClose_)) {
@@ -279,7 +280,8 @@ private:
     };
     std::vector<Frame> frames_; // open containers, innermost last
     bool tooDeep_ = false;
-    QString skipUntil_; // end of the comment or instruction being skipped
+    qsizetype lastNul_ = -1; // the current line's last NUL (-1: none), looked up once per line
+    QString skipUntil_;      // end of the comment or instruction being skipped
     bool valueOpen_ = false;
     bool valueIsData_ = false;
     QString valueClose_;

@@ -54,8 +54,11 @@ Check SetAsideIfDamaged(const QString &path) {
     if (!c.damaged)
         return c;
     const QString kept = FreeName(path);
-    if (QFile::rename(path, kept))
+    if (QFile::rename(path, kept)) {
         c.keptAs = kept;
+        // It may hold the LAN key, as the preferences do: the owner's only.
+        QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     fw::ReportError(Message(path, c));
     return c;
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace fw {
 
@@ -201,19 +200,9 @@ bool FolderItem::AtomicWrite(const QByteArray &bytes) const {
         lastError_ = "A folder is in the way: " + path_;
         return false;
     }
-    QSaveFile f(path_);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        lastError_ = "Cannot write " + path_ + ": " + f.errorString();
+    const WholeFileSave saved = WriteWholeFile(path_, bytes);
+    if (!saved.ok()) {
+        lastError_ = "Cannot write " + path_ + ": " + saved.error;
         return false;
     }
     return true;

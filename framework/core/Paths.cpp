@@ -38,6 +38,12 @@ QString XdgBase(const char *var, const QString &fallback) {
     return QDir::homePath() + fallback;
 }
 
+// The preferences folder, without creating it.
+QString PreferencesFolderPath() {
+    const QString h = Home();
+    return h.isEmpty() ? XdgBase("XDG_CONFIG_HOME", "/.config") + "/tarvik" : h + "/config";
+}
+
 bool MakePrivateFolder(const QString &path) {
     QDir().mkpath(path);
     const QByteArray p = QFile::encodeName(path);
@@ -76,10 +82,12 @@ QString Paths::DataFolder() {
 }
 
 QString Paths::PreferencesFolder() {
-    const QString h = Home();
-    if (!h.isEmpty())
-        return Ensure(h + "/config");
-    return Ensure(XdgBase("XDG_CONFIG_HOME", "/.config") + "/tarvik");
+    return Ensure(PreferencesFolderPath());
+}
+
+bool Paths::InPreferencesFolder(const QString &path) {
+    const QString folder = QDir::cleanPath(QFileInfo(PreferencesFolderPath()).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(path).absolutePath()) == folder;
 }
 
 QString Paths::RuntimeFolder() {

@@ -27,6 +27,8 @@ public:
     static QString DataFile(const QString &name) { return DataFolder() + "/" + name; }
     static QString PreferencesFile(const QString &name) { return PreferencesFolder() + "/" + name; }
     static QString RuntimeFile(const QString &name) { return RuntimeFolder() + "/" + name; }
+    // The file lies directly in the preferences folder (which is not created by asking).
+    static bool InPreferencesFolder(const QString &path);
 
     // Copies each shipped default (DXCC.rsd, WAE.rsd, multipliers.rsd, Callvault.rsd,
     // Plugins/*) from the resource folder into the data folder when it is missing

@@ -178,6 +178,35 @@ public:
 
     QString Path() const { return path_; }
     bool Sync() const { return ::fsync(fd_) == 0; }
+
+    // Writes all of bytes, syncs them to the disk and reads the file's size back; false
+    // with errno set when any of it failed (a full disk shows at one of the three).
+    bool WriteAll(const QByteArray &bytes) const {
+        const char *p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            p += n;
+            left -= n;
+        }
+        if (!Sync())
+            return false;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            return false;
+        if (st.st_size != bytes.size()) {
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
     void Keep() { keep_ = true; }
     void RemoveJournals() const {
         for (const char *suffix : kJournalSuffixes)
@@ -236,16 +265,20 @@ public:
 private:
     int fd_ = -1;
 };
-} // namespace
 
-ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target, QString *backup) {
+// Puts replacement in place of target, keeping the old target as a backup when asked.
+ReplaceResult Replace(const QString &replacement, const QString &target, bool keepBackup, FileAccess access,
+                      QString *backup) {
     const ReplaceLock serialised(target);
     const QByteArray rep = Enc(replacement), tgt = Enc(target);
     struct stat st {};
     const bool hadTarget = ::stat(tgt.constData(), &st) == 0;
-    ::chmod(rep.constData(), hadTarget ? (st.st_mode & 07777) : mode_t(DefaultFileMode()));
+    if (access == FileAccess::OwnerOnly)
+        ::chmod(rep.constData(), 0600);
+    else
+        ::chmod(rep.constData(), hadTarget ? (st.st_mode & 07777) : mode_t(DefaultFileMode()));
     QString kept;
-    if (hadTarget) {
+    if (hadTarget && keepBackup) {
         PruneBackups(target);
         kept = KeepAsBackup(target, st.st_mode & 0777);
         if (backup)
@@ -266,7 +299,14 @@ ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &ta
     return ReplaceResult::Replaced;
 }
 
-WholeFileSave SaveWholeFile(const QString &path, const WholeFileWriter &write) {
+QString ErrnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The common steps of a save: a temporary file beside path, filled by `fill` (false with the
+// error set on failure), then put in place.
+WholeFileSave Save(const QString &path, bool keepBackup, FileAccess access,
+                   const std::function<bool(TemporaryFile &, QString &)> &fill) {
     using Outcome = WholeFileSave::Outcome;
     WholeFileSave res;
     TemporaryFile tmp;
@@ -274,17 +314,12 @@ WholeFileSave SaveWholeFile(const QString &path, const WholeFileWriter &write) {
         res.outcome = Outcome::CreateFailed;
         return res;
     }
-    if (!write(tmp.Path(), res.error)) {
+    if (!fill(tmp, res.error)) {
         res.outcome = Outcome::WriteFailed;
-        return res;
-    }
-    if (!tmp.Sync()) {
-        res.outcome = Outcome::WriteFailed;
-        res.error = QString::fromLocal8Bit(std::strerror(errno));
         return res;
     }
     QString backup;
-    switch (ReplaceKeepingBackup(tmp.Path(), path, &backup)) {
+    switch (Replace(tmp.Path(), path, keepBackup, access, &backup)) {
     case ReplaceResult::Replaced:
         tmp.Keep();
         tmp.RemoveJournals();
@@ -306,6 +341,48 @@ WholeFileSave SaveWholeFile(const QString &path, const WholeFileWriter &write) {
         return res;
     }
     return res;
+}
+
+// The file a write of path reaches: a symbolic link's target (through a chain of them).
+QString Followed(const QString &path) {
+    QFileInfo fi(path);
+    for (int hops = 0; hops < 40 && fi.isSymLink(); ++hops)
+        fi = QFileInfo(fi.symLinkTarget());
+    return fi.isSymLink() ? path : fi.absoluteFilePath();
+}
+
+bool FillWith(TemporaryFile &tmp, const QByteArray &bytes, QString &error) {
+    if (tmp.WriteAll(bytes))
+        return true;
+    error = ErrnoText();
+    return false;
+}
+
+} // namespace
+
+ReplaceResult ReplaceKeepingBackup(const QString &replacement, const QString &target, QString *backup) {
+    return Replace(replacement, target, true, FileAccess::Keep, backup);
+}
+
+WholeFileSave SaveWholeFile(const QString &path, const WholeFileWriter &write) {
+    return Save(path, true, FileAccess::Keep, [&write](TemporaryFile &tmp, QString &error) {
+        if (!write(tmp.Path(), error))
+            return false;
+        if (tmp.Sync())
+            return true;
+        error = ErrnoText();
+        return false;
+    });
+}
+
+WholeFileSave SaveWholeFile(const QString &path, const QByteArray &bytes) {
+    return Save(path, true, FileAccess::Keep,
+                [&bytes](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error); });
+}
+
+WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes, FileAccess access) {
+    return Save(Followed(path), false, access,
+                [&bytes](TemporaryFile &tmp, QString &error) { return FillWith(tmp, bytes, error); });
 }
 
 QStringList TemporaryFiles(const QString &path) {

@@ -5,7 +5,12 @@
 // file first gets a second name as the newest backup (a hard link: no copy, no moment
 // without a file under the real name), then the new file is renamed over the real name.
 // Backups are named path + "x", "xx", ...; at most kKeptBackups are kept, the oldest go.
+//
+// WriteWholeFile is the plain rewrite of a file (preferences, definitions, exports): the
+// same temporary file, checked as written, renamed over the file without a backup.
 #pragma once
+
+#include <QByteArray>
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +47,22 @@ struct WholeFileSave {
 // exception included) removes its temporary file and the file's journals.
 using WholeFileWriter = std::function<bool(const QString &tempPath, QString &error)>;
 WholeFileSave SaveWholeFile(const QString &path, const WholeFileWriter &write);
+
+// SaveWholeFile with the complete new contents given as bytes.
+WholeFileSave SaveWholeFile(const QString &path, const QByteArray &bytes);
+
+// Who may read a file that WriteWholeFile writes.
+enum class FileAccess {
+    Keep,      // an existing file keeps its permission bits; a new one gets DefaultFileMode()
+    OwnerOnly, // 0600, for a new file and an existing one alike
+};
+
+// Writes bytes as the whole new contents of path, keeping no backup: into a temporary file
+// beside it, checked as written (every byte taken, synced to the disk, its size read back),
+// then renamed over path. A symbolic link is followed: its target gets the new contents.
+// Any failure (a full disk among them) leaves path as it was, with the reason in `error`.
+WholeFileSave WriteWholeFile(const QString &path, const QByteArray &bytes,
+                             FileAccess access = FileAccess::Keep);
 
 // Temporary files of saves of path (finished or not, journals included).
 QStringList TemporaryFiles(const QString &path);

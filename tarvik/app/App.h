@@ -63,11 +63,14 @@ public:
     // Quit without ending the program: radio reports off, timers stopped, the
     // LAN group left, option states and window flags saved, the layout of a
     // definition-file contest saved. The Quit command then closes the LAN
-    // socket and ends the program after a pause of 100 ms, from a timer.
-    void PrepareQuit();
+    // socket and ends the program after a pause of 100 ms, from a timer (once the
+    // operator has read why the preferences could not be saved, when they could not).
+    // Returns that message; empty when they were saved.
+    QString PrepareQuit();
     // The option states, the main window's position and the tool-window flags
-    // written to the preferences file. False when the file could not be saved.
-    bool SaveOptionStates();
+    // written to the preferences file. False when the file could not be saved, with
+    // the operator's message in *problem.
+    bool SaveOptionStates(QString *problem = nullptr);
 
     // Menu handlers (true: handled)
     bool _AblageAbout_Action();

@@ -7,6 +7,7 @@
 #include "framework/core/Paths.h"
 #include "framework/core/Timer.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "framework/gui/Dialogs.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OptionKeys.h"
 #include "tarvik/windows/WinBandMap.h"
@@ -47,16 +48,22 @@ bool BandMapShowing() {
 // commands) run before the LAN socket closes and the program ends: the rest
 // of the quit is the next step, on a timer.
 bool App::_AblageBeenden_Action() {
-    PrepareQuit();
-    QTimer::singleShot(kQuitPauseMs, this, [this] {
-        if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
-            w->AutoLAN->Close();
-        Quit();
-    });
+    const QString problem = PrepareQuit();
+    auto finish = [this] {
+        QTimer::singleShot(kQuitPauseMs, this, [this] {
+            if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
+                w->AutoLAN->Close();
+            Quit();
+        });
+    };
+    if (problem.isEmpty())
+        finish();
+    else
+        fw::MsgBoxAsync(problem, fw::MsgBoxOK | fw::MsgBoxStop, [finish](int) { finish(); });
     return true;
 }
 
-void App::PrepareQuit() {
+QString App::PrepareQuit() {
     QPointer<WinMain> w = WinMain::InstanceIfOpen();
     // The radio's automatic reports go off through the rig link's TxDeInit
     // sequence; without a radio link nothing is sent.
@@ -67,13 +74,15 @@ void App::PrepareQuit() {
         if (w->AutoLAN)
             w->AutoLAN->Unregister(); // the group "Tarvik" it joined
     }
-    SaveOptionStates();
+    QString problem;
+    SaveOptionStates(&problem);
     // The column widths go back into the definition file the open log loaded.
     if (w && w->State().contest.PluginContest)
         w->PluginSaveLayout();
+    return problem;
 }
 
-bool App::SaveOptionStates() {
+bool App::SaveOptionStates(QString *problem) {
     plist prefs(fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist")));
     plistDict &root = *prefs.root;
     const AppState &app = AppState::Instance();
@@ -106,8 +115,9 @@ bool App::SaveOptionStates() {
     prefs.error = false;
     prefs.errorMessage.clear();
     prefs.Save();
-    if (prefs.error)
-        qWarning("Tarvik: the option states were not saved: %s", qPrintable(prefs.errorMessage));
+    if (prefs.error && problem)
+        *problem =
+            QStringLiteral("Can't save the preferences in %1: %2").arg(prefs.SavePath(), prefs.errorMessage);
     return !prefs.error;
 }
 

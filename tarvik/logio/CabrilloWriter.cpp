@@ -3,9 +3,9 @@
 #include "tarvik/logdb/ExportRows.h"
 
 #include "common/country/ContestTypes.h"
+#include "framework/core/SafeSave.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace tarvik::logio {
 
@@ -178,13 +178,10 @@ QString WriteTextFile(const QString &path, const QString &text) {
 }
 
 QString WriteBytesFile(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    const fw::WholeFileSave saved = fw::WriteWholeFile(path, bytes);
+    if (!saved.ok())
         return QStringLiteral("The file could not be written: ") + QDir::toNativeSeparators(path) +
-               QStringLiteral(" (") + reason + QLatin1Char(')');
-    }
+               QStringLiteral(" (") + saved.error + QLatin1Char(')');
     return QString();
 }
 

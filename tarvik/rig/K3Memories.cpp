@@ -163,14 +163,7 @@ QString K3Memories::Save(const QString &path) {
     WriteList(*file.root, List::Fixed, fixed_);
     const QByteArray xml = file.ToXml();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const fw::WholeFileSave s = fw::SaveWholeFile(path, [&xml](const QString &temp, QString &error) {
-        QFile out(temp);
-        if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.flush()) {
-            error = out.errorString();
-            return false;
-        }
-        return true;
-    });
+    const fw::WholeFileSave s = fw::SaveWholeFile(path, xml);
     if (!s.ok())
         return QStringLiteral("The K3 memory lists could not be saved to %1: %2").arg(path, s.error);
     return note;

@@ -5,6 +5,7 @@
 
 #include "landlist/core/CountryDbFile.h"
 
+#include "tests/common/FullDisk.h"
 #include "tests/common/TestSupport.h"
 
 using namespace landlist;
@@ -137,6 +138,41 @@ TEST_F(FileSafety, CrashBetweenTheStepsOfASaveKeepsTheUsersFile) {
     EXPECT_TRUE(fw::DialogScript::Shown().empty());
     EXPECT_EQ(again.ListDXCC->ListCount(), 4);
     EXPECT_EQ(again.ListDXCC->Cell(0, 0), "DL");
+    EXPECT_TRUE(fw::TemporaryFiles(dataFile()).isEmpty());
+}
+
+// On a full disk neither the preferences written at close nor the database written by Save
+// lose the old file, and the operator is told why.
+TEST_F(FileSafety, OnAFullDiskThePreferencesAndTheDatabaseStayWholeAndTheOperatorIsTold) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    const testsupport::ScopedEnv home("TARVIK_HOME", QFile::encodeName(disk.Path()));
+    const QString prefs = fw::Paths::PreferencesFile("LandlistOwn.plist");
+    open().TextCall->SetText("DL1OLD");
+    closeWindow();
+    const QByteArray prefsBefore = readBytes(prefs);
+    ASSERT_TRUE(prefsBefore.contains("DL1OLD"));
+
+    WinMain &w = open({});
+    const QByteArray dbBefore = readBytes(dataFile());
+    ASSERT_FALSE(dbBefore.isEmpty());
+    w.TextCall->SetText("DL9NEW");
+    w.ListDXCC->SetCell(0, 1, "Changed");
+    ASSERT_TRUE(disk.Fill());
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    w.PushSave->Push();
+    fw::DialogScript::Push("OK");
+    closeWindow();
+    const auto shown = fw::DialogScript::Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.startsWith("Can't write Database: ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[1].text.startsWith("Can't save the preferences in " + prefs))
+        << shown[1].text.toStdString();
+    EXPECT_TRUE(shown[1].text.contains("No space left on device")) << shown[1].text.toStdString();
+    EXPECT_EQ(readBytes(dataFile()), dbBefore);
+    EXPECT_EQ(readBytes(prefs), prefsBefore);
+    EXPECT_TRUE(fw::TemporaryFiles(prefs).isEmpty());
     EXPECT_TRUE(fw::TemporaryFiles(dataFile()).isEmpty());
 }
 

@@ -98,6 +98,7 @@ fw::Control *WinConfig::Make(const Row &row, QWidget *parent) {
         c->SetBackColor(config::kFieldBack);
         c->SetMask(row.mask);
         c->SetLimitText(row.limitText);
+        c->SetPassword(row.password);
         c->SetAlignment(row.centred ? fw::AlignCenter : fw::AlignDefault);
         c->SetText(row.text);
         made = c;

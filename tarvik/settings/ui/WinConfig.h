@@ -262,6 +262,7 @@ public:
     fw::TextField *EditLANName() const { return Get<fw::TextField>("EditLANName"); }
     fw::Label *StaticLANKey() const { return Get<fw::Label>("StaticLANKey"); }
     fw::TextField *EditLANKey() const { return Get<fw::TextField>("EditLANKey"); }
+    fw::CheckBox *CheckShowLANKey() const { return Get<fw::CheckBox>("CheckShowLANKey"); }
     fw::PopupMenu *PopHellModem() const { return Get<fw::PopupMenu>("PopHellModem"); }
     fw::Label *StaticText86() const { return Get<fw::Label>("StaticText86"); }
     fw::Label *StaticText87() const { return Get<fw::Label>("StaticText87"); }

@@ -72,6 +72,7 @@ struct Row {
     int listIndex = 0;      // popup; -1 chooses nothing
     bool typedName = false; // popup: a port choice that also takes a typed device path (PortPopup)
     QString mask;           // text field
+    bool password = false;  // text field: shows bullets, not the text
     int limitText = 0;      // text field; 0 no limit
     bool centred = false;
     bool bold = false;
@@ -116,6 +117,10 @@ struct Row {
     }
     Row &Mask(const QString &m) {
         mask = m;
+        return *this;
+    }
+    Row &Password() {
+        password = true;
         return *this;
     }
     Row &Limit(int n) {

@@ -20,7 +20,7 @@ void WinConfig::ShowLanControls() {
     const bool on = PopLAN()->ListIndex() == 1;
     for (fw::Control *c :
          std::initializer_list<fw::Control *>{EditLANPort(), CheckSendDX(), CheckUseDX(), CheckRefreshLog(),
-                                              CheckRefreshStats(), EditLANKey()})
+                                              CheckRefreshStats(), EditLANKey(), CheckShowLANKey()})
         c->SetEnabled(on);
     EditLANName()->SetEnabled(false);
 }
@@ -64,6 +64,9 @@ void WinConfig::AddClusterHandlers() {
         ShowClusterSelection();
     });
 
+    // The key is a secret: shown as bullets unless the operator asks to see it.
+    On("CheckShowLANKey_Action",
+       [this](fw::Control &) { EditLANKey()->SetPassword(!CheckShowLANKey()->Value()); });
     On("PopLAN_Change", [this](fw::Control &) {
         Mark(Network);
         ShowLanControls();

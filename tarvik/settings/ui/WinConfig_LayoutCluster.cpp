@@ -120,7 +120,8 @@ std::vector<Row> NetworkRows() {
         Label("StaticText60", 80, 113, 60, 20, "Multi User:"),
         Check("CheckRefreshStats", 367, 200, 200, 20, "Refresh statistic after changes").On(Action),
         Label("StaticLANKey", 80, 229, 60, 22, "LAN key:"),
-        Field("EditLANKey", 150, 229, 180, 22).On(TextChange),
+        Field("EditLANKey", 150, 229, 180, 22).Password().On(TextChange),
+        Check("CheckShowLANKey", 340, 230, 90, 20, "Show key").On(Action),
         Label("StaticText85", 80, 157, 60, 20, "Name:").Hidden(),
         Field("EditLANName", 150, 157, 180, 22).Disabled().Hidden().On(TextChange),
     };

@@ -154,6 +154,34 @@ TEST_F(ContestDefFile, ATooDeeplyNestedFileIsReportedAsSuch) {
 }
 
 // Numbers outside what their key can mean refuse the file, naming the key and the value.
+// A shipped definition with an unknown key holding 500,000 strings on one line (9 MB) reads
+// whole: the reader's work grows with the file's size, not with values times line length
+// (the suite's timeout in tests/CMakeLists.txt catches a reader that does not).
+TEST_F(ContestDefFile, AnUnknownKeyWithHalfAMillionStringsOnOneLineIsReadWhole) {
+    const QString shipped = QDir(ShippedFolder()).filePath("Helvetia Contest.plist");
+    QByteArray text = ReadBytes(shipped);
+    const qsizetype body = text.indexOf("<dict>\n");
+    ASSERT_GE(body, 0);
+    QByteArray line = "\t<key>UnknownList</key>\n\t<array>";
+    line.reserve(9'500'000);
+    for (int i = 0; i < 500000; ++i)
+        line += "<string>DL" + QByteArray::number(i) + "</string>";
+    line += "</array>\n";
+    text.insert(body + 7, line);
+    ASSERT_GT(text.size(), 9'000'000);
+    const QString path = scratch.Write("big.plist", text);
+
+    const ReadResult r = ReadDefinition(path);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.definition == ReadDefinition(shipped).definition);
+    plist doc(path);
+    ASSERT_FALSE(doc.error) << doc.errorMessage.toStdString();
+    plistDict *list = doc.root->child("UnknownList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 500000);
+    EXPECT_EQ(list->GetString("499999", ""), "DL499999");
+}
+
 TEST_F(ContestDefFile, NumbersOutsideTheirKeysRangeAreRefused) {
     auto integer = [](const char *key, const char *v) {
         return QByteArray("\t<key>") + key + "</key>\n\t<integer>" + v + "</integer>\n";

@@ -99,6 +99,10 @@ TEST_F(PrefsDamage, DamagedFileIsSetAsideAndAFreshOneWritten) {
         EXPECT_EQ(check.keptAs.toStdString(), (prefs() + ".damaged").toStdString());
         EXPECT_FALSE(QFileInfo::exists(prefs()));
         EXPECT_EQ(readFile(prefs() + ".damaged"), c.bytes);
+        EXPECT_EQ(QFile::permissions(prefs() + ".damaged") &
+                      (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions())
+            << "what it holds stays the owner's";
         ASSERT_EQ(told().size(), 1u);
         const QString expected = "The preferences file \"TarvikOwn.plist\" could not be read (" + c.reason +
                                  "); the default settings are used.\n\nThe damaged file is kept as "

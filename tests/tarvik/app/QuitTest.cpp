@@ -7,6 +7,8 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/core/AppState.h"
 
+#include "tests/common/FullDisk.h"
+
 #include <QFile>
 
 namespace {
@@ -137,6 +139,33 @@ TEST_F(Quit, AnUnreadableFileIsNotOverwritten) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "not a property list\n");
+}
+
+// On a full disk the quit keeps the old preferences whole and says why they were not saved.
+TEST_F(Quit, OnAFullDiskTheOldFileStaysWholeAndTheReasonIsGiven) {
+    testsupport::FullDisk disk;
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    const testsupport::ScopedEnv home("TARVIK_HOME", QFile::encodeName(disk.Path()));
+    const QString file = fw::Paths::PreferencesFile("TarvikOwn.plist");
+    Item("LogFullMultiCheck")->SetChecked(true);
+    ASSERT_EQ(app->PrepareQuit(), QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_TRUE(before.contains("FullMultiCheck"));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions())
+        << "the file that holds the LAN key is the owner's only";
+
+    Item("LogFullMultiCheck")->SetChecked(false);
+    ASSERT_TRUE(disk.Fill());
+    const QString problem = app->PrepareQuit();
+    EXPECT_TRUE(problem.startsWith("Can't save the preferences in " + file)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("No space left on device")) << problem.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(Quit, PreparingStopsTheClockAndTheModemPoll) {

@@ -170,6 +170,7 @@ const Expected kControls[] = {
     {"EditLANName", -1, "TextField", 10, 150, 157, 180, 22, "", "hidden disabled"},
     {"StaticLANKey", -1, "Label", 10, 80, 229, 60, 22, "LAN key:", ""},
     {"EditLANKey", -1, "TextField", 10, 150, 229, 180, 22, "", ""},
+    {"CheckShowLANKey", -1, "CheckBox", 10, 340, 230, 90, 20, "Show key", ""},
     {"CheckSendDX", -1, "CheckBox", 10, 367, 113, 180, 20, "Send DX spots to other", "hidden"},
     {"CheckRefreshStats", -1, "CheckBox", 10, 367, 200, 200, 20, "Refresh statistic after changes", ""},
 };
@@ -281,7 +282,7 @@ TEST_F(WinConfigLayout, ControlsStandWhereTheLayoutPutsThem) {
 
 TEST_F(WinConfigLayout, TotalsByKindAndPage) {
     const auto &controls = win->Controls();
-    EXPECT_EQ(controls.size(), 386u);
+    EXPECT_EQ(controls.size(), 387u);
 
     std::map<QString, std::pair<std::set<QString>, int>> byKind; // names, instances
     std::map<int, int> byPage;
@@ -292,13 +293,13 @@ TEST_F(WinConfigLayout, TotalsByKindAndPage) {
         ++byKind[KindOf(c)].second;
         ++byPage[PageOf(*win, c)];
     }
-    EXPECT_EQ(names.size(), 258u);
+    EXPECT_EQ(names.size(), 259u);
 
     const struct {
         const char *kind;
         size_t names;
         int instances;
-    } kinds[] = {{"Label", 150, 168},   {"TextField", 21, 86}, {"CheckBox", 31, 60}, {"PopupMenu", 30, 35},
+    } kinds[] = {{"Label", 150, 168},   {"TextField", 21, 86}, {"CheckBox", 32, 61}, {"PopupMenu", 30, 35},
                  {"PushButton", 6, 13}, {"Slider", 6, 6},      {"Oval", 5, 9},       {"GroupBox", 4, 4},
                  {"Listbox", 2, 2},     {"Separator", 2, 2},   {"TabPanel", 1, 1}};
     size_t kindsSeen = 0;
@@ -311,7 +312,7 @@ TEST_F(WinConfigLayout, TotalsByKindAndPage) {
     EXPECT_EQ(byKind.size(), kindsSeen) << "a control of an unexpected kind";
 
     // The window itself, then General ... Network.
-    const int perPage[11] = {3, 49, 36, 64, 55, 48, 38, 33, 2, 46, 12};
+    const int perPage[11] = {3, 49, 36, 64, 55, 48, 38, 33, 2, 46, 13};
     for (int p = 0; p <= 10; ++p)
         EXPECT_EQ(byPage[p], perPage[p]) << "page " << p;
 

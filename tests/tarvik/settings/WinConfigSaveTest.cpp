@@ -11,6 +11,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/settings/SettingsRules.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/TestSupport.h"
 
 #include <functional>
@@ -49,6 +50,10 @@ protected:
     const tarvik::settings::ApplyInput &Applied() const {
         static const tarvik::settings::ApplyInput none;
         return host.applied.empty() ? none : host.applied.back();
+    }
+    static QByteArray ReadBytes(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static bool FileWritten() { return QFile::exists(tarvik::Preferences::File()); }
     static QStringList Messages() {
@@ -150,6 +155,35 @@ TEST_F(SaveTest, APreferencesFileThatCannotBeWrittenKeepsTheWindowOpen) {
     ASSERT_EQ(host.applied.size(), 1u);
     EXPECT_EQ(Applied().myCall, "DL9ZZZ");
     EXPECT_EQ(Applied().prefs.CWText[1], "CQ TEST");
+}
+
+TEST_F(SaveTest, OnAFullDiskTheOldPreferencesStayWholeAndTheOperatorIsTold) {
+    testsupport::FullDisk disk;
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    const testsupport::ScopedEnv home("TARVIK_HOME", QFile::encodeName(disk.Path()));
+    win->EditCW(1)->SetText("CQ OLD");
+    win->EditLANKey()->SetText("old secret");
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    const QByteArray before = ReadBytes(tarvik::Preferences::File());
+    ASSERT_TRUE(before.contains("CQ OLD"));
+    ASSERT_TRUE(before.contains("old secret"));
+
+    Reopen();
+    win->EditCW(1)->SetText("CQ NEW");
+    ASSERT_TRUE(disk.Fill());
+    Save(true);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("Can't save the preferences in " + tarvik::Preferences::File()));
+    EXPECT_TRUE(Messages()[0].contains("No space left on device")) << Messages()[0].toStdString();
+    EXPECT_EQ(ReadBytes(tarvik::Preferences::File()), before);
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_EQ(host.applied.size(), 1u) << "nothing more handed over";
+
+    disk.Free();
+    Save();
+    EXPECT_TRUE(win->IsClosed());
+    EXPECT_TRUE(ReadBytes(tarvik::Preferences::File()).contains("CQ NEW"));
 }
 
 TEST_F(SaveTest, SaveStoresTheSettingsAndHandsThemToTheRunningLogger) {
@@ -256,6 +290,41 @@ TEST_F(SaveTest, TheLanKeyIsStoredAndHandedOver) {
     EXPECT_EQ(doc.root->GetString("LanKey", "-"), "Team 7");
     Reopen();
     EXPECT_EQ(win->EditLANKey()->Text(), "Team 7");
+}
+
+// The key is a secret: typed and shown as bullets unless the operator ticks "Show key", and
+// the file that holds it is readable by its owner only, whether Save makes it or finds it
+// readable by others.
+TEST_F(SaveTest, TheLanKeyIsMaskedAndItsFileIsTheOwnersOnly) {
+    const QString file = tarvik::Preferences::File();
+    QFile::remove(file);
+    win->PopLAN()->SetListIndex(1);
+    ASSERT_TRUE(win->CheckShowLANKey()->Enabled());
+    win->EditLANKey()->TypeText("Team 7");
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(win->CheckShowLANKey()->Value());
+    win->CheckShowLANKey()->SetValue(true);
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Normal);
+    win->EditLANKey()->TypeText("!");
+    EXPECT_EQ(win->EditLANKey()->Text(), "Team 7!");
+    win->CheckShowLANKey()->SetValue(false);
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password);
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFile::permissions(file) & others) << "made new";
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    Reopen();
+    EXPECT_EQ(win->EditLANKey()->echoMode(), QLineEdit::Password) << "masked again at the next opening";
+    EXPECT_FALSE(win->CheckShowLANKey()->Value());
+    win->EditCW(1)->SetText("CQ TEST");
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    EXPECT_FALSE(QFile::permissions(file) & others) << "found readable by others";
+    EXPECT_EQ(plist(file).root->GetString("LanKey", "-"), "Team 7!");
 }
 
 // A typed device path is what Save stores and hands over.

@@ -201,7 +201,7 @@ TEST_F(WinConfigTest, KeyboardOrderFollowsTheLayout) {
           "PopTS(3)", "PopTS(4)", "PopTS(5)"}},
         {10,
          {"CheckSendDX", "CheckUseDX", "CheckRefreshLog", "EditLANPort", "PopLAN", "CheckRefreshStats",
-          "EditLANKey", "EditLANName"}},
+          "EditLANKey", "CheckShowLANKey", "EditLANName"}},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.page);

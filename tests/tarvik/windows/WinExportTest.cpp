@@ -4,6 +4,7 @@
 #include "tarvik/windows/WinExport.h"
 #include "tarvik/windows/WinImport.h"
 #include "tarvik/windows/WinSTF.h"
+#include "tests/common/FullDisk.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
 #include "tarvik/logdb/DBModul.h"
@@ -109,6 +110,34 @@ TEST_F(DialogTest, AWriteFailureIsReported) {
     d.PushSave->Push();
     EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The file could not be written: "));
     EXPECT_FALSE(QFileInfo::exists(File("no-such-folder/x.csv")));
+}
+
+// On a full disk an export over an earlier one keeps the earlier file whole and says why.
+TEST_F(DialogTest, AnExportOnAFullDiskKeepsTheEarlierFileAndIsReported) {
+    testsupport::FullDisk disk;
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(1, "wwdx.sql");
+    const QString path = disk.File("wwdx.adi");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier export\n");
+    }
+    ASSERT_TRUE(disk.Fill());
+    WinExport &d = WinExport::Instance(source);
+    d.PopSaveAs->SetListIndex(2); // ADIF
+    fw::DialogScript::PushFile(path);
+    fw::DialogScript::Push("OK");
+    d.PushSave->Push();
+    const QString told = fw::DialogScript::Last().text;
+    EXPECT_TRUE(told.startsWith("The file could not be written: " + path)) << told.toStdString();
+    EXPECT_TRUE(told.contains("No space left on device")) << told.toStdString();
+    EXPECT_EQ(ReadFile(path), "the earlier export\n");
+
+    disk.Free();
+    fw::DialogScript::PushFile(path);
+    d.PushSave->Push();
+    EXPECT_TRUE(ReadFile(path).contains("<call:5>QZ9ZZ")) << "written once there is room";
 }
 
 TEST_F(DialogTest, StfFormDefaultsKeptFieldsAndSave) {
