@@ -207,6 +207,32 @@ TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
     EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
 }
 
+// The Import dialog's report names a record whose mode is no mode.
+TEST_F(DialogTest, AnImportReportNamesARecordWithAModeThatIsNoMode) {
+    OpenLog(1, "wwdx.sql");
+    const int before =
+        static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    QFile adif(File("modes.adi"));
+    ASSERT_TRUE(adif.open(QIODevice::WriteOnly));
+    adif.write("<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>\n"
+               "<call:5>QA2AA<qso_date:8>20150114<time_on:4>0706<band:3>20m<mode:5>XYZZY<eor>\n");
+    adif.close();
+    FakeHost host;
+    ImportContext ctx;
+    ctx.settings.contestIdx = 1;
+    ctx.logPath = DBModul::DBfile.Path();
+    WinImport &d = WinImport::Instance(ctx, &host);
+    fw::DialogScript::PushFile(File("modes.adi"));
+    fw::DialogScript::Push("OK");
+    d.PushImport->Push();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 10000));
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "1 QSO imported, 1 unreadable record skipped\n\nRecord 2: unknown mode XYZZY");
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE mode = 'XYZZY'").IntegerValue(),
+              0);
+}
+
 TEST_F(DialogTest, AnotherLogOfAnotherContestIsRefused) {
     OpenLog(1, "wwdx.sql");
     fw::Database other;
