@@ -111,7 +111,8 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
 
     ImportResult result;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    qsizetype pos = 0;
+    // A byte-order mark (lists saved by some editors) is no part of the first call.
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype n = bytes.size();
     while (pos < n) {
         // A line ends at "\n", "\r\n" or a lone "\r".

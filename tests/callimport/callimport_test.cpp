@@ -366,6 +366,17 @@ TEST_F(CallimportTest, RunStoresCallsAsTheCallFieldHoldsThem) {
     EXPECT_EQ(ReadRows(dbPath).size(), 4u);
 }
 
+// A list saved with a byte-order mark keeps its first call.
+TEST_F(CallimportTest, AByteOrderMarkIsNoPartOfTheFirstCall) {
+    Prepare();
+    const auto r = CallDatabase::ImportText(dbPath, ListKind::VHF,
+                                            "\xEF\xBB\xBF"
+                                            "dl6abc;JO31\r\nDL7ABC\r\n");
+    EXPECT_EQ(r.records, 2);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL6ABC", {"JO31", 0, 0}}, {"DL7ABC", {"", 0, 0}}}));
+}
+
 // Only what the logger's call field takes as a call is stored, and a locator only with one.
 // Each line below is one that no call field would take; none leaves a row, each is counted.
 TEST_F(CallimportTest, LinesWithoutACallStoreNothing) {
