@@ -111,8 +111,7 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
 
     ImportResult result;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // A byte-order mark (lists saved by some editors) is no part of the first call.
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype pos = 0;
     const qsizetype n = bytes.size();
     while (pos < n) {
         // A line ends at "\n", "\r\n" or a lone "\r".
