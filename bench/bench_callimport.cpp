@@ -29,7 +29,7 @@ void BM_ImportMasterScpNewFile(benchmark::State &state) {
         const auto r = CallDatabase::ImportFile(db, CallDatabase::ListKind::Contest, kMasterScp);
         if (r.status != CallDatabase::ImportResult::Status::Imported)
             state.SkipWithError(r.error.toUtf8().constData());
-        lines = r.lines;
+        lines = r.records + r.skipped;
     }
     state.counters["lines"] = lines;
 }

@@ -77,7 +77,7 @@ void Window1::RunImport() {
             if (!list.isEmpty()) {
                 const CallDatabase::ImportResult r = CallDatabase::ImportFile(dbPath, stage.kind, list);
                 if (r.status == CallDatabase::ImportResult::Status::Imported) {
-                    count = r.lines;
+                    count = r.records;
                     skipped = r.skipped;
                 } else
                     fw::MsgBox(r.error);

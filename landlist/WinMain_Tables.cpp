@@ -95,6 +95,7 @@ bool WinMain::CheckDatabaseFile() {
         return true;
     if (answer == fw::AnswerYes)
         fw::MsgBox("Can't start from the shipped database: " + error);
+    fw::MsgBox(CountryDb::CannotRunText("Landlist", path, QFileInfo(aside).fileName()));
     quitRequested_ = true; // nothing to edit
     App::QuitSoon();
     return false;

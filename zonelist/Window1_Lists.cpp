@@ -49,6 +49,7 @@ bool Window1::CheckFile() {
         return true;
     if (answer == fw::AnswerYes)
         fw::MsgBox("Can't start from the shipped database: " + error);
+    fw::MsgBox(CountryDb::CannotRunText("Zonelist", path, QFileInfo(aside).fileName()));
     if (QuitProgram)
         QuitProgram();
     return false;

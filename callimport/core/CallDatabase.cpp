@@ -49,13 +49,13 @@ bool IndexExists(fw::Database &db, const QString &name) {
 
 } // namespace
 
-bool IsEntry(QStringView call, QStringView locator) {
-    if (!CallText::IsCall(call) || locator.size() > kMaxLocatorLength)
-        return false;
+QString EntryCall(QStringView call, QStringView locator) {
+    if (locator.size() > kMaxLocatorLength)
+        return {};
     for (QChar c : locator)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
+            return {};
+    return CallText::StoredCall(call);
 }
 
 QString DatabasePath() {
@@ -126,7 +126,7 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
         if (raw.isEmpty())
             continue;
         if (raw[0] == '#' || raw[0] == '=') {
-            ++result.lines;
+            ++result.skipped;
             continue;
         }
         const QString text = utf8.decode(raw);
@@ -144,12 +144,11 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
             const qsizetype semi2 = rest.indexOf(u';');
             locatorField = semi2 < 0 ? rest : rest.left(semi2);
         }
-        if (!IsEntry(callField, kind == ListKind::VHF ? locatorField : QStringView())) {
+        const QString call = EntryCall(callField, kind == ListKind::VHF ? locatorField : QStringView());
+        if (call.isEmpty()) {
             ++result.skipped;
             continue;
         }
-        ++result.lines;
-        const QString call = callField.toString();
         const QString locator = locatorField.toString();
 
         find.Reset();

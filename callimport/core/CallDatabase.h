@@ -2,8 +2,8 @@
 //
 // Table `data`: one row per distinct call (compared exactly), with the
 // locator of its latest VHF line and the flags `dx` and `contest` (1/0).
-// A merge only adds rows, sets flags to 1 and overwrites locators; a line whose call field
-// is not a call is left out and counted.
+// A merge only adds rows, sets flags to 1 and overwrites locators; comment lines and lines
+// whose call field gives no call are left out and counted.
 #pragma once
 
 #include <QByteArray>
@@ -34,17 +34,17 @@ bool Prepare(const QString &dbPath, QStringList *errors);
 // Longest locator field a VHF line may hold.
 inline constexpr int kMaxLocatorLength = 20;
 
-// Whether a list entry is stored: its call field is a text the logger's call field takes as a
-// call (CallText::IsCall), and a locator field (VHF lists) holds no control characters (NUL
-// included) and at most kMaxLocatorLength characters. A line that is no UTF-8 text is no entry.
-bool IsEntry(QStringView call, QStringView locator);
+// The call a list entry stores: its call field as the logger's call field holds a call
+// (CallText::StoredCall: blanks around it trimmed, upper-cased), provided a locator field (VHF
+// lists) holds no control characters (NUL included) and at most kMaxLocatorLength characters.
+// Empty when the entry is left out. A line that is no UTF-8 text is no entry.
+QString EntryCall(QStringView call, QStringView locator);
 
 struct ImportResult {
     enum class Status { Imported, NotConnected, UnreadableList, DatabaseFailed };
     Status status = Status::Imported;
-    int lines = 0;   // lines read: records and comment lines (empty lines are skipped)
-    int records = 0; // record lines merged
-    int skipped = 0; // record lines that hold no call, left out (not counted in lines)
+    int records = 0; // calls read: record lines merged
+    int skipped = 0; // lines left out: comment lines and lines that hold no call (empty lines are neither)
     QString error;   // what went wrong, for the operator
 };
 

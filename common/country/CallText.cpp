@@ -66,4 +66,25 @@ bool IsCall(QStringView text) {
     return ParseCallCommand(text.toString().toUpper()).kind == CallCommand::Call;
 }
 
+QString StoredCall(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > kCallFieldPlaces)
+        return {};
+    QString call(t.size(), Qt::Uninitialized);
+    bool letter = false, digit = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t c = t[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (c >= u'A' && c <= u'Z')
+            letter = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c != u'/')
+            return {};
+        call[i] = QChar(c);
+    }
+    return letter && digit && IsCall(call) ? call : QString();
+}
+
 } // namespace CallText

@@ -34,4 +34,9 @@ bool IsPlainNumber(const QString &text);
 // no command.
 bool IsCall(QStringView text);
 
+// The call a list entry stands for, as the call field holds a call: surrounding blanks trimmed,
+// letters upper-cased; only letters A-Z, digits and "/", at least one letter and one digit, at
+// most kCallFieldPlaces characters and no command. Empty when the entry gives no such call.
+QString StoredCall(QStringView text);
+
 } // namespace CallText

@@ -4,6 +4,7 @@
 #include "framework/core/Database.h"
 #include "framework/core/FolderItem.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -131,6 +132,14 @@ QString UnusableText(const QString &fileName, const QString &problem) {
 QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside) {
     return UnusableText(fileName, problem) + "\n\nMove it aside as '" + aside +
            "' and start from the shipped database?";
+}
+
+QString CannotRunText(const QString &program, const QString &path, const QString &aside) {
+    const QFileInfo file(path);
+    return program + " can't run without a country database and ends now.\n\nTo get one back, start " +
+           program + " again and answer Yes to start from the shipped database (the file is kept as '" +
+           aside + "'), or put a good copy of '" + file.fileName() + "' into the folder '" +
+           QDir::toNativeSeparators(file.absolutePath()) + "'.";
 }
 
 bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error) {

@@ -51,6 +51,10 @@ QString UsableProblem(fw::Database &db);
 QString UnusableText(const QString &fileName, const QString &problem);
 QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside);
 
+// What a program that cannot run without the country file at `path` tells as it ends: that it
+// cannot, and the two ways to get a usable file back (the shipped one, or a good copy).
+QString CannotRunText(const QString &program, const QString &path, const QString &aside);
+
 // Sets the file at path aside under `aside` and copies `shipped` (the database that comes
 // with the programs) to path. On failure nothing has changed and `error` says why.
 bool StartFromShipped(const QString &path, const QString &aside, const QString &shipped, QString *error);

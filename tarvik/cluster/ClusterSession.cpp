@@ -141,6 +141,7 @@ void ClusterSession::Close() {
 void ClusterSession::OnConnected() {
     connectWait_.Stop();
     DropLine();
+    telnet_.Reset();
     ShowConnected();
     if (autoConnect_) {
         link_.Write(NodeLine(MyCall ? MyCall() : QString()));
@@ -158,7 +159,11 @@ void ClusterSession::OnData() {
     failures_ = 0;
     QString display;
     while (link_.HasData()) {
-        const LineReceiver::Arrival a = receiver_.Feed(link_.Read(64 * 1024));
+        // Telnet's option negotiation is answered (every option refused), never shown.
+        const TelnetDecoder::Result t = telnet_.Feed(link_.Read(64 * 1024));
+        if (!t.reply.isEmpty())
+            link_.Write(t.reply);
+        const LineReceiver::Arrival a = receiver_.Feed(t.text);
         for (const QString &line : a.lines)
             if (LineReceived)
                 LineReceived(line);

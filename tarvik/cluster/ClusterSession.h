@@ -15,10 +15,12 @@
 // link was lost; failed attempts back off: 10, 20, 40 ... up to 5 minutes between them.
 //
 // A line that a link ends in the middle is dropped, never joined to what the next link sends.
+// Telnet option negotiation from the node is refused and taken out of the text.
 #pragma once
 
 #include "tarvik/cluster/ClusterLink.h"
 #include "tarvik/cluster/LineReceiver.h"
+#include "tarvik/cluster/Telnet.h"
 
 #include "common/country/Records.h"
 
@@ -117,6 +119,7 @@ private:
     Ticker &keepAlive_;
     Ticker &pause_;
     Ticker &connectWait_;
+    TelnetDecoder telnet_;
     LineReceiver receiver_;
     std::vector<Cluster> nodes_;
     int selected_ = 0;

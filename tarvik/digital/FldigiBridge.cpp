@@ -26,7 +26,7 @@ FldigiBridge::FldigiBridge(QString host, int port, QObject *parent)
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] {
         if (socket_)
-            Finish(false, {}, false);
+            Finish(Silence::NoReply, {}, false);
     });
 }
 
@@ -113,7 +113,7 @@ void FldigiBridge::SendNext() {
         if (e == QAbstractSocket::RemoteHostClosedError)
             Read(); // the end of an HTTP/1.0 reply
         else
-            Finish(false, {}, false);
+            Finish(Silence::NoReply, {}, false);
     });
     timer_->start(timeoutMs_);
     s->connectToHost(host_, static_cast<quint16>(port_));
@@ -128,26 +128,32 @@ void FldigiBridge::Read() {
     const xmlrpc::HttpReply http = xmlrpc::ReadHttp(in_, closed);
     switch (http.state) {
     case xmlrpc::HttpReply::Incomplete:
-        if (closed || in_.size() > xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
-            Finish(false, {}, false); // cut off
+        if (in_.size() > xmlrpc::kMaxHeaderBytes + xmlrpc::kMaxReplyBytes)
+            Finish(Silence::TooLarge, {}, false);
+        else if (closed)
+            Finish(Silence::NoReply, {}, false); // cut off
         return;
-    case xmlrpc::HttpReply::TooLong:
+    case xmlrpc::HttpReply::TooLong: // no modem speaks like that
+        Finish(Silence::TooLarge, {}, false);
+        return;
     case xmlrpc::HttpReply::Malformed:
-        Finish(false, {}, false); // no modem speaks like that
+        Finish(Silence::NotHttp, {}, false);
         return;
     case xmlrpc::HttpReply::Done:
         break;
     }
     if (http.status != 200) {
-        Finish(true, {}, false);
+        Finish(Silence::None, {}, false);
         return;
     }
     const xmlrpc::Response res = xmlrpc::Parse(http.body);
-    // Nested past the limit: refused like a reply past the size limit.
-    Finish(!res.overLimit, res.value, res.ok);
+    // Past a limit: refused like a modem that does not answer.
+    const Silence why = res.tooDeep ? Silence::TooDeep : res.overLimit ? Silence::TooLarge : Silence::None;
+    Finish(why, res.value, res.ok);
 }
 
-void FldigiBridge::Finish(bool reached, const QVariant &value, bool ok) {
+void FldigiBridge::Finish(Silence why, const QVariant &value, bool ok) {
+    const bool reached = why == Silence::None;
     timer_->stop();
     if (socket_) {
         socket_->disconnect(this);
@@ -163,9 +169,10 @@ void FldigiBridge::Finish(bool reached, const QVariant &value, bool ok) {
     else if (done && done->method == QLatin1String("main.abort"))
         stopOwed_ = false;
     if (!answering_ && !reached) {
+        Report(why);   // what it sends may have changed
         DropWaiting(); // still silent: what waits would only time out in turn
     } else {
-        Answered(reached);
+        Answered(why);
         if (done && done->done)
             done->done(value, ok);
     }
@@ -189,20 +196,46 @@ void FldigiBridge::DropWaiting() {
     }
 }
 
-void FldigiBridge::Answered(bool ok) {
+void FldigiBridge::Answered(Silence why) {
+    const bool ok = why == Silence::None;
     if (ok == answering_)
         return;
     answering_ = ok;
     if (!ok) {
-        if (Status) {
-            const bool local = host_ == QLatin1String("127.0.0.1") || host_ == QLatin1String("localhost");
-            Status(local ? QStringLiteral("Modem does not answer (port %1)").arg(port_)
-                         : QStringLiteral("Modem does not answer (%1:%2)").arg(host_).arg(port_));
-        }
+        Report(why);
         DropWaiting();
-    } else if (Status) {
-        Status(QStringLiteral("The modem program answers again"));
+    } else {
+        silence_ = Silence::None;
+        if (Status)
+            Status(QStringLiteral("The modem program answers again"));
     }
+}
+
+void FldigiBridge::Report(Silence why) {
+    if (why == silence_)
+        return;
+    silence_ = why;
+    if (!Status)
+        return;
+    // Short enough for the status line: what the port sends, or that it does not answer.
+    const char *what = "Modem does not answer";
+    switch (why) {
+    case Silence::TooLarge:
+        what = "Modem reply too long";
+        break;
+    case Silence::TooDeep:
+        what = "Modem reply nested too deep";
+        break;
+    case Silence::NotHttp:
+        what = "Modem reply is not HTTP";
+        break;
+    case Silence::None:
+    case Silence::NoReply:
+        break;
+    }
+    const bool local = host_ == QLatin1String("127.0.0.1") || host_ == QLatin1String("localhost");
+    Status(local ? QStringLiteral("%1 (port %2)").arg(QLatin1String(what)).arg(port_)
+                 : QStringLiteral("%1 (%2:%3)").arg(QLatin1String(what), host_).arg(port_));
 }
 
 namespace {

@@ -2,14 +2,13 @@
 // The modem bridge for fldigi over its XML-RPC interface (HTTP on 127.0.0.1, port
 // 7362 by default). Calls go out one at a time in the order made, each on its own
 // connection with a time-out; a reply is read up to 1 MB and values nested up to 64
-// deep: anything past that counts as a modem that does not answer. A modem that does
-// not answer is said once through `Status`, and again once it answers; its waiting
-// calls get empty results. After a silence fldigi may have started afresh, so before
-// any other call goes out it is asked for its mode and given the mode, carriers, lock
-// and reverse switch the logger had set. A stop (flush, abort, receive) that did not
-// reach it comes first of all: it is brought to receive before it is asked anything.
-// Operations fldigi has no counterpart for do nothing (results: empty text). Spectrum
-// lines come from a SpectrumSource when set.
+// deep: anything past that (or not HTTP) counts as a modem that does not answer. A modem
+// that does not answer is said once through `Status`, with what it sends when it sends
+// something, and again once it answers; its waiting calls get empty results. After a silence fldigi may have
+// started afresh, so before any other call goes out it is asked for its mode and given the mode, carriers,
+// lock and reverse switch the logger had set. A stop (flush, abort, receive) that did not reach it comes
+// first of all: it is brought to receive before it is asked anything. Operations fldigi has no counterpart
+// for do nothing (results: empty text). Spectrum lines come from a SpectrumSource when set.
 
 #include "tarvik/digital/FldigiTuning.h"
 #include "tarvik/digital/ModemBridge.h"
@@ -90,10 +89,14 @@ private:
     void Enqueue(const std::vector<RpcCall> &calls);
     void SendNext();
     void Read();
-    // reached: an HTTP reply within the limits came (an error page or a fault included);
+    // Why a call had no answer: none came (refused, cut off, timed out), or what came is no
+    // answer (past the size or depth limit, not HTTP).
+    enum class Silence { None, NoReply, TooLarge, TooDeep, NotHttp };
+    // why None: an HTTP reply within the limits came (an error page or a fault included);
     // value/ok: the result.
-    void Finish(bool reached, const QVariant &value, bool ok);
-    void Answered(bool ok);
+    void Finish(Silence why, const QVariant &value, bool ok);
+    void Answered(Silence why);
+    void Report(Silence why);
     void DropWaiting();
     // A call that did not reach fldigi: a stop among them is owed until an abort reaches it.
     void Lost(const Pending_ &call);
@@ -104,6 +107,7 @@ private:
     int port_;
     int timeoutMs_ = 1500;
     bool answering_ = true;
+    Silence silence_ = Silence::None; // what was said of the modem's silence
     bool finishing_ = false;
     bool stopOwed_ = false;
     SpectrumSource *spectrum_ = nullptr;

@@ -32,8 +32,43 @@ void WriteValue(QXmlStreamWriter &w, const QVariant &v) {
     w.writeEndElement();
 }
 
+// Skips the element the reader stands on (its start read) to its end; false when the text
+// ends first or elements nest more than kMaxDepth deep inside it (tooDeep set).
+bool Skip(QXmlStreamReader &r, bool &tooDeep) {
+    int open = 1;
+    while (open > 0 && !r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement && ++open > kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        if (t == QXmlStreamReader::EndElement)
+            --open;
+    }
+    return open == 0 && !r.hasError();
+}
+
+bool ReadValue(QXmlStreamReader &r, QVariant &out, int depth, bool &tooDeep);
+
+// Reads the children of the element the reader stands on to its end: each <value> (`each`
+// gets it) at `depth`, any other element skipped.
+template <typename Each>
+bool ReadValues(QXmlStreamReader &r, const char *name, int depth, bool &tooDeep, Each each) {
+    while (r.readNextStartElement()) {
+        if (r.name() == QLatin1String(name)) {
+            QVariant item;
+            if (!ReadValue(r, item, depth, tooDeep))
+                return false;
+            each(item);
+        } else if (!Skip(r, tooDeep)) {
+            return false;
+        }
+    }
+    return !r.hasError();
+}
+
 // Reads the <value> the reader stands on (its start element read) up to its end;
-// `depth` counts the values it lies in.
+// `depth` counts the values it lies in, in arrays and structs alike.
 bool ReadValue(QXmlStreamReader &r, QVariant &out, int depth, bool &tooDeep) {
     out = QString();
     if (depth > kMaxDepth) {
@@ -52,22 +87,27 @@ bool ReadValue(QXmlStreamReader &r, QVariant &out, int depth, bool &tooDeep) {
             if (name == "array") {
                 QVariantList list;
                 while (r.readNextStartElement()) {
-                    if (r.name() == QLatin1String("data")) {
-                        while (r.readNextStartElement()) {
-                            if (r.name() != QLatin1String("value"))
-                                return false;
-                            QVariant item;
-                            if (!ReadValue(r, item, depth + 1, tooDeep))
-                                return false;
-                            list << item;
-                        }
-                    } else {
-                        r.skipCurrentElement();
-                    }
+                    const bool data = r.name() == QLatin1String("data");
+                    if (data &&
+                        !ReadValues(r, "value", depth + 1, tooDeep, [&list](QVariant &v) { list << v; }))
+                        return false;
+                    if (!data && !Skip(r, tooDeep))
+                        return false;
                 }
+                if (r.hasError())
+                    return false;
                 out = list;
             } else if (name == "struct") {
-                r.skipCurrentElement();
+                // Members are read for their nesting only: no answer used here is a struct.
+                while (r.readNextStartElement()) {
+                    const bool member = r.name() == QLatin1String("member");
+                    if (member && !ReadValues(r, "value", depth + 1, tooDeep, [](QVariant &) {}))
+                        return false;
+                    if (!member && !Skip(r, tooDeep))
+                        return false;
+                }
+                if (r.hasError())
+                    return false;
                 out = QVariant();
             } else {
                 const QString text = r.readElementText();
@@ -127,36 +167,46 @@ Response Parse(const QByteArray &body) {
         res.error = QStringLiteral("not an XML-RPC response");
         return res;
     }
-    while (r.readNextStartElement()) {
-        const bool fault = r.name() == QLatin1String("fault");
-        if (r.name() == QLatin1String("params") || fault) {
-            // Down to the first <value>.
-            while (!r.atEnd()) {
-                r.readNext();
-                if (r.isStartElement() && r.name() == QLatin1String("value")) {
-                    QVariant v;
-                    bool tooDeep = false;
-                    if (!ReadValue(r, v, 1, tooDeep)) {
-                        res.error = tooDeep ? QStringLiteral("values nested too deep")
-                                            : QStringLiteral("malformed value");
-                        res.overLimit = tooDeep;
-                        return res;
-                    }
-                    if (fault) {
-                        res.fault = true;
-                        res.error = QStringLiteral("fault");
-                        return res;
-                    }
-                    res.ok = true;
-                    res.value = v;
-                    return res;
-                }
+    // The first value: methodResponse > params > param > value, or methodResponse > fault > value.
+    bool found = false, fault = false, tooDeep = false;
+    QVariant value;
+    const auto first = [&](QVariant &v) {
+        if (!found)
+            value = v;
+        found = true;
+    };
+    bool read = true;
+    while (read && !found && r.readNextStartElement()) {
+        if (r.name() == QLatin1String("params")) {
+            while (read && !found && r.readNextStartElement()) {
+                if (r.name() == QLatin1String("param"))
+                    read = ReadValues(r, "value", 1, tooDeep, first);
+                else if (r.name() == QLatin1String("value"))
+                    found = read = ReadValue(r, value, 1, tooDeep);
+                else
+                    read = Skip(r, tooDeep);
             }
+        } else if (r.name() == QLatin1String("fault")) {
+            fault = true;
+            read = ReadValues(r, "value", 1, tooDeep, first);
         } else {
-            r.skipCurrentElement();
+            read = Skip(r, tooDeep);
         }
     }
-    res.error = r.hasError() ? r.errorString() : QStringLiteral("response without a value");
+    if (tooDeep) {
+        res.error = QStringLiteral("values nested too deep");
+        res.overLimit = res.tooDeep = true;
+    } else if (!read) {
+        res.error = QStringLiteral("malformed value");
+    } else if (found && fault) {
+        res.fault = true;
+        res.error = QStringLiteral("fault");
+    } else if (found) {
+        res.ok = true;
+        res.value = value;
+    } else {
+        res.error = r.hasError() ? r.errorString() : QStringLiteral("response without a value");
+    }
     return res;
 }
 

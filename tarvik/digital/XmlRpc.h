@@ -15,7 +15,7 @@ namespace tarvik::digital::xmlrpc {
 QByteArray Call(const QString &method, const QVariantList &params = {});
 
 // Replies past either limit are refused whole.
-constexpr int kMaxDepth = 64;                 // values nested in arrays
+constexpr int kMaxDepth = 64;                 // values nested in arrays and structs
 constexpr qsizetype kMaxReplyBytes = 1 << 20; // 1 MB
 
 struct Response {
@@ -24,10 +24,11 @@ struct Response {
     QVariant value;         // string, int, double, bool, QByteArray (base64) or QVariantList
     QString error;          // fault string, or why the text is not a response
     bool overLimit = false; // refused for its size or depth
+    bool tooDeep = false;   // refused for its depth
 };
 // Anything that is not a well-formed response (HTML, garbage, a cut-off text, values
-// nested deeper than kMaxDepth, more than kMaxReplyBytes) gives ok false and a short
-// reason; it never throws.
+// nested deeper than kMaxDepth, elements nested deeper than that where no value is
+// expected, more than kMaxReplyBytes) gives ok false and a short reason; it never throws.
 Response Parse(const QByteArray &body);
 
 // The HTTP/1.0 POST of a call to /RPC2 on host:port (the server closes after replying).

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarvik::logio {
 
 namespace {
@@ -47,6 +50,15 @@ const struct {
     {"TOR", "AMTORFEC|GTOR|NAVTEX|SITORB"},
 };
 
+// The modes of the ADIF 3.1 mode enumeration.
+constexpr const char *kModes[] = {
+    "AM",   "ARDOP", "ATV",   "CHIP",   "CLO",   "CONTESTI", "CW",     "DIGITALVOICE", "DOMINO", "DYNAMIC",
+    "FAX",  "FM",    "FSK",   "FSK441", "FT8",   "HELL",     "ISCAT",  "JT4",          "JT6M",   "JT9",
+    "JT44", "JT65",  "MFSK",  "MSK144", "MTONE", "MT63",     "OLIVIA", "OPERA",        "PAC",    "PAX",
+    "PKT",  "PSK",   "PSK2K", "Q15",    "QRA64", "ROS",      "RTTY",   "RTTYM",        "SSB",    "SSTV",
+    "T10",  "THOR",  "THRB",  "TOR",    "V4",    "VOI",      "WINMOR", "WSPR",
+};
+
 const QHash<QString, QString> &Parents() {
     static const QHash<QString, QString> parents = [] {
         QHash<QString, QString> h;
@@ -62,6 +74,23 @@ const QHash<QString, QString> &Parents() {
 
 QString AdifSubmodeParent(const QString &submode) {
     return Parents().value(submode.trimmed().toUpper());
+}
+
+bool KnownAdifMode(const QString &mode, const QString &submode) {
+    const QString m = mode.trimmed().toUpper();
+    QString parent = AdifSubmodeParent(m);
+    if (parent.isEmpty()) {
+        if (m == QLatin1String("BPSK"))
+            parent = QStringLiteral("PSK");
+        else if (std::find_if(std::begin(kModes), std::end(kModes), [&m](const char *known) {
+                     return m == QLatin1String(known);
+                 }) != std::end(kModes))
+            parent = m;
+        else
+            return false;
+    }
+    const QString subParent = AdifSubmodeParent(submode);
+    return subParent.isEmpty() || subParent == parent;
 }
 
 AdifModePair StoredAdifMode(const QString &mode, const QString &submode) {

@@ -13,6 +13,12 @@ namespace tarvik::logio {
 // a text that is none of its submodes (a mode such as "CW", or an unknown text).
 QString AdifSubmodeParent(const QString &submode);
 
+// Whether a record's MODE with its SUBMODE is one the logger knows: MODE (any case, blanks
+// around it ignored) a mode of the ADIF 3.1 enumeration, the log's own BPSK, or a submode of
+// the enumeration written as the mode; a SUBMODE of the enumeration belongs to that mode (a
+// submode the enumeration lacks, from a later version, is taken).
+bool KnownAdifMode(const QString &mode, const QString &submode);
+
 struct AdifModePair {
     QString mode, submode;
 };

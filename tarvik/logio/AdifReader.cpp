@@ -43,6 +43,18 @@ int Number(const QByteArray *v) {
     return static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed()));
 }
 
+// A value of the file as a report line shows it: control characters as "?", at most 24
+// characters.
+QString Shown(QString value) {
+    constexpr int kShown = 24;
+    if (value.size() > kShown)
+        value = value.left(kShown) + QChar(0x2026);
+    for (QChar &c : value)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    return value;
+}
+
 bool CallText(const QString &call) {
     if (call.isEmpty())
         return false;
@@ -156,7 +168,7 @@ bool AdifScanner::Resume(const AdifRecordFields &record) {
     return true;
 }
 
-QString RefusalText(AdifRefusal r) {
+QString RefusalText(AdifRefusal r, const QString &detail) {
     switch (r) {
     case AdifRefusal::None:
         return QString();
@@ -172,6 +184,8 @@ QString RefusalText(AdifRefusal r) {
         return QStringLiteral("no valid call");
     case AdifRefusal::NoMode:
         return QStringLiteral("no mode");
+    case AdifRefusal::UnknownMode:
+        return QStringLiteral("unknown mode ") + detail;
     case AdifRefusal::NoBand:
         return QStringLiteral("no band of the log");
     }
@@ -219,9 +233,15 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     if (!CallText(q.Callsign))
         return refuse(AdifRefusal::NoCall);
 
-    const AdifModePair mode = StoredAdifMode(Text(rec.Find("mode")), Text(rec.Find("submode")));
+    const QString modeText = Text(rec.Find("mode")), submodeText = Text(rec.Find("submode"));
+    const AdifModePair mode = StoredAdifMode(modeText, submodeText);
     if (mode.mode.isEmpty())
         return refuse(AdifRefusal::NoMode);
+    if (!KnownAdifMode(modeText, submodeText)) {
+        const QString sub = submodeText.trimmed();
+        out.detail = Shown(modeText.trimmed() + (sub.isEmpty() ? QString() : QStringLiteral("/") + sub));
+        return refuse(AdifRefusal::UnknownMode);
+    }
     q.Mode = mode.mode;
     out.submode = mode.submode;
 

@@ -43,21 +43,22 @@ private:
     qsizetype pos_ = 0;
 };
 
-enum class AdifRefusal { None, Broken, Truncated, NoDate, NoTime, NoCall, NoMode, NoBand };
-// The operator's words for a refusal reason.
-QString RefusalText(AdifRefusal r);
+enum class AdifRefusal { None, Broken, Truncated, NoDate, NoTime, NoCall, NoMode, UnknownMode, NoBand };
+// The operator's words for a refusal reason; `detail` (the refused value) follows it.
+QString RefusalText(AdifRefusal r, const QString &detail = {});
 
 struct AdifQso {
     QSO qso;
     QString submode; // the ADIF submode kept beside qso.Mode (StoredAdifMode)
     AdifRefusal refusal = AdifRefusal::None;
+    QString detail; // the value refused (UnknownMode: MODE, "/" and SUBMODE when there is one)
     bool ok() const { return refusal == AdifRefusal::None; }
 };
 
 // The QSO of a record (trcvr "Import"), or the reason it is refused: no valid date (eight
 // digits of a real day), no valid time (time_on, else time_off: HHMM or HHMMSS), no call,
-// no mode, or no band of the log's band table (from BAND, else from FREQ). Mode and submode
-// as StoredAdifMode gives them. The country comes
+// no mode, a mode the logger does not know (KnownAdifMode), or no band of the log's band table
+// (from BAND, else from FREQ). Mode and submode as StoredAdifMode gives them. The country comes
 // from DXCC (the ADIF entity number) and CQZ; DXCC stays empty when the record names none.
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 

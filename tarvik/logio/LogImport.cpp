@@ -185,7 +185,8 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
             read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
-            store.Problem(QStringLiteral("Record %1: %2").arg(out.records).arg(RefusalText(read.refusal)));
+            store.Problem(
+                QStringLiteral("Record %1: %2").arg(out.records).arg(RefusalText(read.refusal, read.detail)));
         } else {
             QSO &q = read.qso;
             if (q.DXCC.isEmpty()) {

@@ -127,35 +127,36 @@ TEST_F(CallimportTest, MergeTableOverTheThreeLists) {
     Prepare();
     auto vhf = CallDatabase::ImportFile(dbPath, ListKind::VHF, Fixture("vhf.txt"));
     ASSERT_EQ(vhf.status, Status::Imported) << vhf.error.toStdString();
-    EXPECT_EQ(vhf.lines, 9);                                        // comment lines count as lines read
-    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"JO40XX", 0, 0}}, // later line wins
+    EXPECT_EQ(vhf.records, 6);
+    EXPECT_EQ(vhf.skipped, 3); // two comment lines and O'BRIEN, which is no call
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"JO31", 0, 0}}, // the later lines win, dl1abc too
                                       {"OK1KKK", {"JN79", 0, 0}},
-                                      {"G4XYZ", {"", 0, 0}},         // no ";": empty locator
-                                      {"ON4AB ", {"JO10", 0, 0}},    // blank stays in the call
-                                      {"O'BRIEN", {"IO63", 0, 0}},   // quote stored as it is
-                                      {"dl1abc", {"JO31", 0, 0}}})); // case makes another row
+                                      {"G4XYZ", {"", 0, 0}},        // no ";": empty locator
+                                      {"ON4AB", {"JO10", 0, 0}}})); // the blank after the call trimmed
 
     auto dx = CallDatabase::ImportFile(dbPath, ListKind::DX, Fixture("dx.txt"));
     ASSERT_EQ(dx.status, Status::Imported);
-    EXPECT_EQ(dx.lines, 4);
+    EXPECT_EQ(dx.records, 3);
+    EXPECT_EQ(dx.skipped, 1);
     auto contest = CallDatabase::ImportFile(dbPath, ListKind::Contest, Fixture("contest.txt"));
     ASSERT_EQ(contest.status, Status::Imported);
-    EXPECT_EQ(contest.lines, 6);
+    EXPECT_EQ(contest.records, 5);
+    EXPECT_EQ(contest.skipped, 1);
 
     const Rows rows = ReadRows(dbPath);
     const std::vector<std::tuple<QString, Row>> expected = {
-        {"DL1ABC", {"JO40XX", 1, 0}}, // VHF row, DX sets dx, keeps the locator
-        {"OK1KKK", {"JN79", 1, 1}},   // in all three lists
-        {"VK9XX", {"", 1, 1}},        // new from DX, then contest
-        {"K1AR", {"", 0, 1}},         // new from contest
-        {"G4XYZ", {"", 0, 0}},        // untouched by later lists
-        {"dl1abc", {"JO31", 0, 0}},
+        {"DL1ABC", {"JO31", 1, 0}}, // VHF row, DX sets dx, keeps the locator
+        {"OK1KKK", {"JN79", 1, 1}}, // in all three lists
+        {"VK9XX", {"", 1, 1}},      // new from DX, then contest
+        {"K1AR", {"", 0, 1}},       // new from contest
+        {"G4XYZ", {"", 0, 0}},      // untouched by later lists
+        {"ON4AB", {"JO10", 0, 0}},
     };
     for (const auto &[call, row] : expected) {
         ASSERT_TRUE(rows.count(call)) << call.toStdString();
         EXPECT_EQ(rows.at(call), row) << call.toStdString();
     }
-    EXPECT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.size(), 8u);
 }
 
 TEST_F(CallimportTest, VhfLineWithoutLocatorClearsAStoredLocator) {
@@ -166,11 +167,12 @@ TEST_F(CallimportTest, VhfLineWithoutLocatorClearsAStoredLocator) {
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 0, 1}}}));
 }
 
-TEST_F(CallimportTest, CommentOnlyListStoresNothingAndCountsItsLines) {
+TEST_F(CallimportTest, CommentOnlyListStoresNothingAndCountsItsLinesAsSkipped) {
     Prepare();
     auto r = CallDatabase::ImportText(dbPath, ListKind::DX, "# one\n= two\n#three");
     ASSERT_EQ(r.status, Status::Imported);
-    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(r.records, 0);
+    EXPECT_EQ(r.skipped, 3);
     EXPECT_TRUE(ReadRows(dbPath).empty());
 }
 
@@ -179,10 +181,12 @@ TEST_F(CallimportTest, LineEndsAndEmptyLines) {
     Prepare();
     auto r = CallDatabase::ImportFile(dbPath, ListKind::VHF, Fixture("vhf_crlf.txt"));
     ASSERT_EQ(r.status, Status::Imported);
-    EXPECT_EQ(r.lines, 3); // the empty line is skipped
+    EXPECT_EQ(r.records, 2); // the empty line is neither read nor skipped
+    EXPECT_EQ(r.skipped, 1); // the comment line
     auto c = CallDatabase::ImportFile(dbPath, ListKind::Contest, Fixture("contest_crlf.txt"));
     ASSERT_EQ(c.status, Status::Imported);
-    EXPECT_EQ(c.lines, 2);
+    EXPECT_EQ(c.records, 2);
+    EXPECT_EQ(c.skipped, 0);
     ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::DX, "VE3XX\rVE7YY\r\n\n").status, Status::Imported);
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL2XX", {"JO62", 0, 0}},
                                       {"F5ABC", {"JN18", 0, 0}},
@@ -196,7 +200,9 @@ TEST_F(CallimportTest, RunShowsTheDialogsAndOneCountPerList) {
     bool finished = false;
     const QStringList messages =
         Run({Fixture("vhf.txt"), Fixture("dx.txt"), Fixture("contest.txt")}, &finished);
-    EXPECT_EQ(messages, (QStringList{"9 VHF calls read", "4 DX calls read", "6 calls read"}));
+    EXPECT_EQ(messages, (QStringList{"6 VHF calls read\n3 lines skipped: not a call",
+                                     "3 DX calls read\n1 line skipped: not a call",
+                                     "5 calls read\n1 line skipped: not a call"}));
     EXPECT_TRUE(finished);
 
     QStringList titles;
@@ -205,7 +211,7 @@ TEST_F(CallimportTest, RunShowsTheDialogsAndOneCountPerList) {
             titles << r.title;
     EXPECT_EQ(titles, (QStringList{"Select the VHF Database Text File", "Select the DX Database Text File",
                                    "Select the Contest Database Text File"}));
-    EXPECT_EQ(ReadRows(dbPath).size(), 10u);
+    EXPECT_EQ(ReadRows(dbPath).size(), 8u);
 }
 
 TEST_F(CallimportTest, CancelledDialogsSkipTheirList) {
@@ -214,16 +220,13 @@ TEST_F(CallimportTest, CancelledDialogsSkipTheirList) {
         QStringList messages;
         size_t rows;
     };
+    const QString vhf = "6 VHF calls read\n3 lines skipped: not a call";
+    const QString dx = "3 DX calls read\n1 line skipped: not a call";
+    const QString contest = "5 calls read\n1 line skipped: not a call";
     const std::vector<Case> cases = {
-        {{"", Fixture("dx.txt"), Fixture("contest.txt")},
-         {"0 VHF calls read", "4 DX calls read", "6 calls read"},
-         6},
-        {{Fixture("vhf.txt"), "", Fixture("contest.txt")},
-         {"9 VHF calls read", "0 DX calls read", "6 calls read"},
-         10},
-        {{Fixture("vhf.txt"), Fixture("dx.txt"), ""},
-         {"9 VHF calls read", "4 DX calls read", "0 calls read"},
-         7},
+        {{"", Fixture("dx.txt"), Fixture("contest.txt")}, {"0 VHF calls read", dx, contest}, 6},
+        {{Fixture("vhf.txt"), "", Fixture("contest.txt")}, {vhf, "0 DX calls read", contest}, 8},
+        {{Fixture("vhf.txt"), Fixture("dx.txt"), ""}, {vhf, dx, "0 calls read"}, 5},
         {{"", "", ""}, {"0 VHF calls read", "0 DX calls read", "0 calls read"}, 0},
     };
     for (const Case &c : cases) {
@@ -249,7 +252,7 @@ TEST_F(CallimportTest, RunOverAnExistingDatabaseOnlyAddsAndSets) {
     const Rows rows = ReadRows(dbPath);
     EXPECT_EQ(rows.at("OK1KKK"), (Row{"JN79", 0, 1})); // locator overwritten, flags kept
     EXPECT_EQ(rows.at("ZS6XX"), (Row{"KG33", 1, 1}));  // not listed: unchanged
-    EXPECT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows.size(), 5u);
 }
 
 TEST_F(CallimportTest, UnreadableListGivesAMessageAndChangesNothing) {
@@ -309,7 +312,7 @@ TEST_F(CallimportTest, AFailingRowRollsBackTheWholeList) {
 // and counted apart; the calls around them are merged as usual.
 TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     Prepare();
-    const QString twenty(CallText::kCallFieldPlaces, 'K');
+    const QString twenty = QString(CallText::kCallFieldPlaces - 1, 'K') + "1";
     QByteArray text = "DL1ABC\n";
     text += QByteArray("DL\0XYZ\n", 7); // NUL inside
     text += "\x01\x02"
@@ -319,12 +322,12 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     text += QByteArray(1 << 20, 'A') + "\n"; // a 1 MB line
     text += twenty.toLatin1() + "\n";        // the longest call the call field takes
     text += twenty.toLatin1() + "X\n";       // one character more
-    text += "# comment\n";
-    text += "OK1KKK;whatever\x03\n"; // later fields are not looked at
+    text += "# comment\n";                   // skipped too
+    text += "OK1KKK;whatever\x03\n";         // later fields are not looked at
     auto dx = CallDatabase::ImportText(dbPath, ListKind::DX, text);
     ASSERT_EQ(dx.status, Status::Imported) << dx.error.toStdString();
-    EXPECT_EQ(dx.skipped, 5);
-    EXPECT_EQ(dx.lines, 4);
+    EXPECT_EQ(dx.skipped, 6);
+    EXPECT_EQ(dx.records, 3);
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 1, 0}}, {twenty, {"", 1, 0}}, {"OK1KKK", {"", 1, 0}}}));
 
     // In the VHF list the locator field must be usable too.
@@ -342,7 +345,36 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     QFile::remove(dbPath);
     EXPECT_EQ(
         Run({"", list.fileName(), ""}),
-        (QStringList{"0 VHF calls read", "4 DX calls read\n5 lines skipped: not a call", "0 calls read"}));
+        (QStringList{"0 VHF calls read", "3 DX calls read\n6 lines skipped: not a call", "0 calls read"}));
+}
+
+// A list as people write it: a call is stored as the call field holds it (blanks around it
+// trimmed, upper-cased); what gives no call is skipped and counted with the comment line.
+TEST_F(CallimportTest, RunStoresCallsAsTheCallFieldHoldsThem) {
+    EXPECT_EQ(
+        Run({"", Fixture("typed.txt"), ""}),
+        (QStringList{"0 VHF calls read", "4 DX calls read\n4 lines skipped: not a call", "0 calls read"}));
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 1, 0}},
+                                      {"DL3ABC", {"", 1, 0}},
+                                      {"DL4ABC", {"", 1, 0}},
+                                      {"DL5XYZ/P", {"", 1, 0}}}));
+    // A later list in capitals finds the same rows.
+    ASSERT_EQ(CallDatabase::ImportText(dbPath, ListKind::Contest, "DL1ABC\nDL4ABC\n").status,
+              Status::Imported);
+    EXPECT_EQ(ReadRows(dbPath).at("DL1ABC"), (Row{"", 1, 1}));
+    EXPECT_EQ(ReadRows(dbPath).at("DL4ABC"), (Row{"", 1, 1}));
+    EXPECT_EQ(ReadRows(dbPath).size(), 4u);
+}
+
+// A list saved with a byte-order mark keeps its first call.
+TEST_F(CallimportTest, AByteOrderMarkIsNoPartOfTheFirstCall) {
+    Prepare();
+    const auto r = CallDatabase::ImportText(dbPath, ListKind::VHF,
+                                            "\xEF\xBB\xBF"
+                                            "dl6abc;JO31\r\nDL7ABC\r\n");
+    EXPECT_EQ(r.records, 2);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL6ABC", {"JO31", 0, 0}}, {"DL7ABC", {"", 0, 0}}}));
 }
 
 // Only what the logger's call field takes as a call is stored, and a locator only with one.
@@ -364,6 +396,19 @@ TEST_F(CallimportTest, LinesWithoutACallStoreNothing) {
         {"operator change, lower case", "op:x"},
         {"longer than the call field", "DL1ABCDEFGHIJKLMN"},
         {"tab inside", "DL1\tABC"},
+        {"blank inside", "DL2 ABC"},
+        {"percent sign", "DL1%ABC"},
+        {"quote", "O'BRIEN"},
+        {"signs only", "<+"},
+        {"no digit", "DLABC"},
+        {"no letter", "999"},
+        {"non-ASCII letter", "D\xC3\x9F"
+                             "1"}, // a sharp s, which upper-cases to two letters
+        {"dotless i", "\xC4\xB1"
+                      "1AA"}, // upper-cases to I
+        {"fullwidth letters", "\xEF\xBC\xA4\xEF\xBC\xAC"
+                              "1ABC"},
+        {"frequency with letters", "14025AB"}, // the call field reads a frequency
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,7 +418,7 @@ TEST_F(CallimportTest, LinesWithoutACallStoreNothing) {
             const auto r = CallDatabase::ImportText(dbPath, kind, c.line + "\nDL1ABC;JO31AB\n");
             ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
             EXPECT_EQ(r.skipped, 1);
-            EXPECT_EQ(r.lines, 1);
+            EXPECT_EQ(r.records, 1);
             const Rows rows = ReadRows(dbPath);
             EXPECT_EQ(rows.size(), 1u);
             EXPECT_EQ(rows.count("DL1ABC"), 1u);
@@ -392,7 +437,7 @@ TEST_F(CallimportTest, RandomBytesLeaveOnlyCalls) {
     ASSERT_EQ(r.status, Status::Imported) << r.error.toStdString();
     EXPECT_GT(r.skipped, 1000);
     for (const auto &[call, row] : ReadRows(dbPath)) {
-        EXPECT_TRUE(CallText::IsCall(call)) << call.toStdString();
+        EXPECT_EQ(CallText::StoredCall(call), call) << call.toStdString();
         EXPECT_FALSE(call.contains(QChar::ReplacementCharacter)) << call.toStdString();
         EXPECT_LE(row.locator.size(), CallDatabase::kMaxLocatorLength);
     }
@@ -420,8 +465,10 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
         if (l.startsWith('#') || l.startsWith('='))
             ++comments;
     }
-    EXPECT_EQ(r.lines, lines);
+    EXPECT_EQ(r.records, lines - comments);
+    EXPECT_EQ(r.skipped, comments);
     EXPECT_GT(lines, 50000);
+    EXPECT_GT(comments, 0);
 
     fw::Database db(dbPath);
     ASSERT_TRUE(db.Connect());
@@ -435,6 +482,16 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
     for (const char *call : {"K1AR", "N5TJ", "OH2BH", "W1AW"})
         EXPECT_EQ(db.SQLScalar("SELECT contest FROM data WHERE callsign = ?1", {call}).IntegerValue(), 1)
             << call;
+    db.Close();
+
+    // As the DX list of a run: the count says the calls stored and the comment lines skipped.
+    QFile::remove(dbPath);
+    EXPECT_EQ(Run({"", scp, ""}), (QStringList{"0 VHF calls read",
+                                               QString::number(lines - comments) + " DX calls read\n" +
+                                                   QString::number(comments) + " lines skipped: not a call",
+                                               "0 calls read"}));
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE dx = 1").IntegerValue(), lines - comments);
 }
 
 // The build ships a callsign database made from MASTER.SCP with the same schema and merge.

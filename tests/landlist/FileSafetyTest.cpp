@@ -98,13 +98,22 @@ TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
             const QByteArray before = readBytes(dataFile());
             fw::DialogScript::ClearShown();
             fw::DialogScript::Push(c.answer);
+            if (c.quits)
+                fw::DialogScript::Push("OK");
             WinMain &w = open({});
-            ASSERT_EQ(fw::DialogScript::Shown().size(), 1u); // no "not found" after it
-            EXPECT_EQ(fw::DialogScript::Last().text,
+            // No "not found" after it; when the program ends, it says why and how to go on.
+            ASSERT_EQ(fw::DialogScript::Shown().size(), c.quits ? 2u : 1u);
+            EXPECT_EQ(fw::DialogScript::Shown()[0].text,
                       QString("The file 'DXCC.rsd' can't be read as a country database (") + file.problem +
                           ").\n\nMove it aside as 'DXCC.rsd.damaged' and start from the shipped database?");
             EXPECT_EQ(w.QuitRequested(), c.quits);
             if (c.quits) {
+                EXPECT_EQ(
+                    fw::DialogScript::Last().text,
+                    "Landlist can't run without a country database and ends now.\n\nTo get one back, "
+                    "start Landlist again and answer Yes to start from the shipped database (the file "
+                    "is kept as 'DXCC.rsd.damaged'), or put a good copy of 'DXCC.rsd' into the folder '" +
+                        QFileInfo(dataFile()).absolutePath() + "'.");
                 EXPECT_EQ(readBytes(dataFile()), before);
                 EXPECT_FALSE(QFileInfo::exists(dataFile() + ".damaged"));
             } else {

@@ -216,6 +216,8 @@ TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
             quitRequests = 0;
             fw::DialogScript::ClearShown();
             fw::DialogScript::Push(answer);
+            if (QString(answer) == "No")
+                fw::DialogScript::Push("OK");
             auto w = Open();
             ASSERT_GE(Messages().size(), 1);
             EXPECT_EQ(Messages()[0], QString("The file 'WAE.rsd' can't be read as a country database (") +
@@ -223,7 +225,13 @@ TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
                                          ").\n\nMove it aside as 'WAE.rsd.damaged' and start from the "
                                          "shipped database?");
             if (QString(answer) == "No") {
-                EXPECT_EQ(Messages().size(), 1);
+                ASSERT_EQ(Messages().size(), 2);
+                EXPECT_EQ(Messages()[1],
+                          "Zonelist can't run without a country database and ends now.\n\nTo "
+                          "get one back, start Zonelist again and answer Yes to start from the "
+                          "shipped database (the file is kept as 'WAE.rsd.damaged'), or put a "
+                          "good copy of 'WAE.rsd' into the folder '" +
+                              QFileInfo(WaePath()).absolutePath() + "'.");
                 EXPECT_EQ(quitRequests, 1);
                 EXPECT_EQ(FileBytes(WaePath()), before);
                 EXPECT_FALSE(QFileInfo::exists(WaePath() + ".damaged"));

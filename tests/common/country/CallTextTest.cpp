@@ -37,3 +37,41 @@ TEST(CallText, WhatTheCallFieldTakesAsACall) {
     for (const auto &c : cases)
         EXPECT_EQ(CallText::IsCall(c.text), c.call) << c.text.toStdString();
 }
+
+// The call a list entry stands for: only a text the call field holds as a call.
+TEST(CallText, StoredCallOfAListEntry) {
+    const struct {
+        QString text;
+        QString call;
+    } cases[] = {
+        {"DL1ABC", "DL1ABC"},
+        {"dl1abc", "DL1ABC"},
+        {" DL3ABC", "DL3ABC"},
+        {"DL4ABC ", "DL4ABC"},
+        {"\tdl5xyz/p\t", "DL5XYZ/P"},
+        {"4U1ITU", "4U1ITU"},
+        {"3DA0/ZS6XX", "3DA0/ZS6XX"},
+        {QString(CallText::kCallFieldPlaces - 1, 'K') + "1",
+         QString(CallText::kCallFieldPlaces - 1, 'K') + "1"},
+        {QString(CallText::kCallFieldPlaces, 'K') + "1", ""}, // longer than the field
+        {"DL2 ABC", ""},
+        {"DL1%ABC", ""},
+        {"<+", ""},
+        {"O'BRIEN", ""},
+        {"W1AW-", ""},
+        {"K", ""},     // no digit
+        {"DLABC", ""}, // no digit
+        {"999", ""},   // no letter
+        {"/", ""},
+        {"", ""},
+        {"   ", ""},
+        {"14025AB", ""}, // the call field reads a frequency
+        {"OP:DL1ABC", ""},
+        {QString("DL1") + QChar(0x00DF), ""}, // sharp s: upper-cases to "SS"
+        {QString(QChar(0x0131)) + "1AA", ""}, // dotless i: upper-cases to "I"
+        {QString("DL1") + QChar(0xC4), ""},
+        {QString("DL") + QChar(0) + "1", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CallText::StoredCall(c.text), c.call) << c.text.toStdString();
+}

@@ -69,6 +69,43 @@ TEST_F(NodeLink, LogsInAndReadsTheNodesTrafficWhateverThePackets) {
     EXPECT_EQ(node.lines[1], "sh/dx 5");
 }
 
+// A node that negotiates telnet options on connect and later (many node programs do), with the
+// negotiation split across packets: the terminal shows only text, every option is refused,
+// and every spot line after a sub-negotiation is read.
+TEST_F(NodeLink, ANodeThatNegotiatesTelnetOptionsShowsOnlyItsText) {
+    const QByteArray iac(1, char(255));
+    const QByteArray will = iac + char(251), doo = iac + char(253), sb = iac + char(250),
+                     se = iac + char(240);
+    NodeStandIn node(will + char(1) + will + char(3) + doo + char(31) + "login: ");
+    Start(node);
+    s.Open(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return node.raw.contains(iac + char(252) + char(31)); }));
+    EXPECT_EQ(node.raw, "DL1ABC\r\n" + iac + char(254) + char(1) + iac + char(254) + char(3) + iac +
+                            char(252) + char(31));
+    node.Send(doo + char(24) + sb + char(31) + char(0));
+    PumpUntil([] { return false; }, 50);
+    node.Send(QByteArray(1, char(80)) + char(0) + QByteArray(1, char(24)) + iac);
+    PumpUntil([] { return false; }, 50);
+    node.Send(QByteArray(1, char(240)) +
+              "DX de W3LPL:     14025.0  DL1ABC       CQ WW TEST         1234Z\r\n" + iac);
+    PumpUntil([] { return false; }, 50);
+    node.Send(QByteArray(1, char(241)) +
+              "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 4; }));
+    EXPECT_EQ(lines[0], "login: \r");
+    EXPECT_EQ(lines[1], "Hello DL1ABC, this is NODE\r");
+    EXPECT_EQ(lines[2], "DX de W3LPL:     14025.0  DL1ABC       CQ WW TEST         1234Z\r");
+    EXPECT_EQ(lines[3], "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r");
+    EXPECT_EQ(shown, lines.join(QString()));
+    for (QChar c : shown)
+        EXPECT_TRUE(c.unicode() >= 32 || c.unicode() == 13) << int(c.unicode());
+    ASSERT_TRUE(PumpUntil([&] { return node.raw.endsWith(iac + char(252) + char(24)); }));
+    // The refusals are no lines of the logger's: the next command reaches the node whole.
+    s.Command("sh/dx 5");
+    ASSERT_TRUE(PumpUntil([&] { return node.raw.endsWith("sh/dx 5\r\n"); }));
+}
+
 TEST_F(NodeLink, ADroppedLinkIsReconnectedAndLoggedInAgain) {
     NodeStandIn node;
     Start(node);

@@ -26,7 +26,9 @@ public:
                 client_ = s;
                 greetEveryLogin_ = connections > 1;
                 QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                    received_ += s->readAll();
+                    const QByteArray bytes = s->readAll();
+                    raw += bytes;
+                    received_ += bytes;
                     qsizetype end;
                     while ((end = received_.indexOf("\r\n")) >= 0) {
                         lines << QString::fromLatin1(received_.left(end));
@@ -63,6 +65,7 @@ public:
     void Close() { server_.close(); }
 
     QStringList lines; // what the logger sent, line by line
+    QByteArray raw;    // and every byte of it
     int connections = 0;
 
 private:

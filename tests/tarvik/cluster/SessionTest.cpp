@@ -48,6 +48,28 @@ protected:
     int cuts = 0;
 };
 
+// A node that negotiates telnet options: the terminal shows only the text, every option is
+// refused, and the spot after a sub-negotiation is read.
+TEST_F(Session, TelnetNegotiationIsRefusedAndNeverShown) {
+    Connected();
+    const auto bytes = [](std::initializer_list<int> b) {
+        QByteArray out;
+        for (int x : b)
+            out += char(x);
+        return out;
+    };
+    link.Send(bytes({255, 251, 1, 255, 253, 31}) + "login: " + bytes({255, 250, 24}));
+    link.Send(bytes({1, 255, 240}) + "DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z\r\n" +
+              bytes({255}));
+    link.Send(bytes({253, 24}) +
+              "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r\n");
+    EXPECT_EQ(link.written, bytes({255, 254, 1, 255, 252, 31, 255, 252, 24}));
+    EXPECT_EQ(lines,
+              (QStringList{"login: DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z\r",
+                           "DX de DK9IP-#:    7018.5  OK1FFU       CW    21 dB  24 WPM  CQ        1234Z\r"}));
+    EXPECT_EQ(shown.join(QString()), lines.join(QString()));
+}
+
 TEST_F(Session, AutoConnectLogsInWithTheOwnCallOnce) {
     s.Select(1);
     s.Open(true, false);

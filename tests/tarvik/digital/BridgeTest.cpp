@@ -4,6 +4,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,64 @@ QByteArray Nested(int arrays, bool closed = true) {
     }
     return b;
 }
+// A response whose one value lies in `structs` nested structs, one member each, closed.
+QByteArray NestedStructs(int structs) {
+    QByteArray b = "<?xml version=\"1.0\"?><methodResponse><params><param>";
+    for (int i = 0; i < structs; ++i)
+        b += "<value><struct><member><name>a</name>";
+    b += "<value><i4>7</i4></value>";
+    for (int i = 0; i < structs; ++i)
+        b += "</member></struct></value>";
+    b += "</param></params></methodResponse>";
+    return b;
+}
 } // namespace
+
+// Values nest up to kMaxDepth in structs as in arrays, and elements where no value is expected
+// no deeper either: past that the reply is refused whole, however it is laid out.
+TEST(XmlRpc, NestingLimitsHoldInStructsAndUnknownElements) {
+    const xmlrpc::Response inside = xmlrpc::Parse(NestedStructs(xmlrpc::kMaxDepth - 1));
+    EXPECT_TRUE(inside.ok) << inside.error.toStdString();
+    EXPECT_FALSE(inside.overLimit);
+
+    const QByteArray hostile = NestedStructs(12000); // what a hostile modem port sent
+    ASSERT_GT(hostile.size(), 700000);
+    ASSERT_LE(hostile.size(), xmlrpc::kMaxReplyBytes);
+    QByteArray unknown = "<methodResponse><params><param>";
+    for (int i = 0; i < 12000; ++i)
+        unknown += "<x>";
+    unknown += "<value><i4>7</i4></value>";
+    for (int i = 0; i < 12000; ++i)
+        unknown += "</x>";
+    unknown += "</param></params></methodResponse>";
+    QByteArray wrapped = "<methodResponse>" + QByteArray("<x>").repeated(100) +
+                         QByteArray("</x>").repeated(100) +
+                         "<params><param><value><i4>7</i4></value></param></params></methodResponse>";
+    // Half the levels structs, the other half and one more arrays.
+    QByteArray mixed = "<methodResponse><params><param>";
+    for (int i = 0; i < xmlrpc::kMaxDepth; ++i)
+        mixed += i % 2 ? "<value><array><data>" : "<value><struct><member><name>a</name>";
+    mixed += "<value><i4>7</i4></value>";
+    for (int i = xmlrpc::kMaxDepth - 1; i >= 0; --i)
+        mixed += i % 2 ? "</data></array></value>" : "</member></struct></value>";
+    mixed += "</param></params></methodResponse>";
+    const struct {
+        const char *what;
+        QByteArray body;
+    } refused[] = {
+        {"structs one deeper than the limit", NestedStructs(xmlrpc::kMaxDepth)},
+        {"12,000 nested structs", hostile},
+        {"12,000 unknown elements around the value", unknown},
+        {"100 unknown elements before the params", wrapped},
+        {"arrays in structs past the limit", mixed},
+    };
+    for (const auto &c : refused) {
+        const xmlrpc::Response r = xmlrpc::Parse(c.body);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.overLimit) << c.what;
+        EXPECT_TRUE(r.tooDeep) << c.what;
+    }
+}
 
 // Values nest up to kMaxDepth; deeper or longer replies are refused whole (and never
 // recurse without end: 50,000 open arrays in one megabyte).
@@ -283,16 +341,19 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
     const auto ok = [](const QByteArray &body) {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
+    const QString deep = "Modem reply nested too deep", tooLong = "Modem reply too long";
     const struct {
         const char *what;
         QByteArray reply;
+        QString sends; // what the status line says the modem sends
     } cases[] = {
-        {"50,000 open arrays", ok(Nested(50000, false))},
-        {"65 nested arrays", ok(Nested(xmlrpc::kMaxDepth))},
-        {"200 MB announced", "HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\n" + QByteArray(4096, 'x')},
-        {"3 MB without a length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, 'x')},
-        {"endless header", "HTTP/1.1 200 OK\r\n" + QByteArray(64 * 1024, 'h')},
-        {"not HTTP", QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n\x01\x02\x03")},
+        {"50,000 open arrays", ok(Nested(50000, false)), deep},
+        {"65 nested arrays", ok(Nested(xmlrpc::kMaxDepth)), deep},
+        {"200 MB announced", "HTTP/1.1 200 OK\r\nContent-Length: 209715200\r\n\r\n" + QByteArray(4096, 'x'),
+         tooLong},
+        {"3 MB without a length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 << 20, 'x'), tooLong},
+        {"endless header", "HTTP/1.1 200 OK\r\n" + QByteArray(64 * 1024, 'h'), tooLong},
+        {"not HTTP", QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n\x01\x02\x03"), "Modem reply is not HTTP"},
     };
     for (const auto &c : cases) {
         FldigiBridge b("127.0.0.1", server.Port());
@@ -310,13 +371,81 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
         EXPECT_EQ(got, "") << c.what;
         EXPECT_FALSE(b.Answering()) << c.what;
         ASSERT_EQ(status.size(), 1) << c.what;
-        EXPECT_TRUE(status[0].contains("does not answer")) << c.what;
+        EXPECT_EQ(status[0], c.sends + " (port " + QString::number(server.Port()) + ")") << c.what;
         // The same port answering properly again is taken.
         server.raw = nullptr;
         b.PollTextCocoa("RTTY", nullptr);
         ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
         EXPECT_TRUE(b.Answering()) << c.what;
     }
+}
+
+// A modem port that answers every call with 0.7 MB nested 12,000 deep is a modem that does not
+// answer: said once with what it sends, and polled as a silent modem is, by its mode only.
+TEST_F(BridgeTest, AReplyNestedTooDeepIsNoAnswer) {
+    const QByteArray body = NestedStructs(12000);
+    const QByteArray reply =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    struct Modem {
+        const char *what;
+        std::function<void(XmlRpcStandIn &)> set;
+        QString status;
+    };
+    const QString port = QString::number(server.Port());
+    const Modem modems[] = {
+        {"silent", [](XmlRpcStandIn &s) { s.mode = XmlRpcStandIn::Mode::Silent; },
+         "Modem does not answer (port " + port + ")"},
+        {"nested 12,000 deep", [&](XmlRpcStandIn &s) { s.raw = [&](const QString &) { return reply; }; },
+         "Modem reply nested too deep (port " + port + ")"},
+    };
+    for (const Modem &m : modems) {
+        SCOPED_TRACE(m.what);
+        server.calls.clear();
+        server.mode = XmlRpcStandIn::Mode::Answer;
+        server.raw = nullptr;
+        m.set(server);
+        FldigiBridge b("127.0.0.1", server.Port());
+        b.SetTimeoutMs(300);
+        QStringList status;
+        b.Status = [&](const QString &s) { status << s; };
+        // The logger's poll: every 200 ms, no new questions while more than six wait.
+        int polls = 0, results = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (b.Pending() > 6)
+                return;
+            ++polls;
+            b.PollTextCocoa("RTTY", [&](const QString &) { ++results; });
+            b.ReadEcho("RTTY", nullptr);
+        });
+        poll.start(200);
+        testsupport::PumpUntil([] { return false; }, 2500);
+        poll.stop();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+        EXPECT_FALSE(b.Answering());
+        EXPECT_EQ(status, QStringList{m.status});
+        EXPECT_GE(polls, 5);
+        EXPECT_EQ(results, polls); // every poll has its (empty) result
+        // After the first refusal the port is only asked whether it is back.
+        const QStringList methods = server.Methods();
+        ASSERT_GE(methods.size(), 2);
+        EXPECT_EQ(methods.mid(1).count("modem.get_name"), methods.size() - 1)
+            << methods.join(" ").toStdString();
+    }
+    // Once it answers properly again, it is taken and that is said.
+    server.raw = nullptr;
+    server.mode = XmlRpcStandIn::Mode::Answer;
+    FldigiBridge b("127.0.0.1", server.Port());
+    QStringList status;
+    b.Status = [&](const QString &s) { status << s; };
+    server.raw = [&](const QString &) { return reply; };
+    b.PollTextCocoa("RTTY", nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+    server.raw = nullptr;
+    b.PollTextCocoa("RTTY", nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+    EXPECT_TRUE(b.Answering());
+    EXPECT_EQ(status.value(1), "The modem program answers again");
 }
 
 TEST_F(BridgeTest, ResultsComeBackAsText) {

@@ -121,6 +121,20 @@ TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
          AdifRefusal::NoTime, nullptr},
         {"no mode", "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<eor>", AdifRefusal::NoMode,
          nullptr},
+        {"a mode that is no mode",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:5>XYZZY<eor>",
+         AdifRefusal::UnknownMode, nullptr},
+        {"a submode of another mode",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<submode:3>USB<eor>",
+         AdifRefusal::UnknownMode, nullptr},
+        {"an empty mode with a submode",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:0><submode:3>USB<eor>",
+         AdifRefusal::NoMode, nullptr},
+        {"the log's own BPSK", "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:4>bpsk<eor>",
+         AdifRefusal::None, [](const QSO &q) { EXPECT_EQ(q.Mode, "BPSK"); }},
+        {"a submode of a later version",
+         "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:4>MFSK<submode:7>NEWMODE<eor>",
+         AdifRefusal::None, [](const QSO &q) { EXPECT_EQ(q.Mode, "MFSK"); }},
         {"no call", "<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>", AdifRefusal::NoCall,
          nullptr},
         {"empty record", "<eor>", AdifRefusal::NoDate, nullptr},
@@ -176,6 +190,32 @@ TEST_F(Import, FilesAsOtherProgramsWriteThemAndDamagedOnes) {
         EXPECT_EQ(Count(), c.stored);
         db.Close();
     }
+}
+
+// A record whose mode is no mode the logger knows is not stored; the report names it, as it
+// names a record without a mode, and the log's export never holds such a mode.
+TEST_F(Import, ARecordWithAModeThatIsNoModeIsSkippedAndNamed) {
+    Open(1, QString());
+    const QByteArray file = "<eoh>" + kBase + "<eor>" +
+                            "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:5>XYZZY<eor>" +
+                            "<call:5>QA3CC<qso_date:8>20150114<time_on:4>0900<band:3>80m<eor>" +
+                            "<call:5>QA4DD<qso_date:8>20150114<time_on:4>1000<band:3>80m<mode:2>CW"
+                            "<submode:3>USB<eor>" +
+                            "<call:5>QA5EE<qso_date:8>20150114<time_on:4>1100<band:3>80m<mode:30>" +
+                            QByteArray(10, 'Z') + "\x01" + QByteArray(18, 'Z') + "\n<eor>" +
+                            "<call:5>QA6FF<qso_date:8>20150114<time_on:4>1200<band:3>20m<mode:3>FT8<eor>";
+    const ImportOutcome o = Run(file);
+    EXPECT_EQ(o.records, 6);
+    EXPECT_EQ(o.stored, 2);
+    EXPECT_EQ(o.refused, 4);
+    EXPECT_EQ(o.Summary(), "2 QSOs imported, 4 unreadable records skipped");
+    EXPECT_EQ(
+        o.problems,
+        (QStringList{"Record 2: unknown mode XYZZY", "Record 3: no mode", "Record 4: unknown mode CW/USB",
+                     "Record 5: unknown mode " + QString(10, 'Z') + "?" + QString(13, 'Z') + QChar(0x2026)}));
+    EXPECT_EQ(db.SQLScalar("SELECT group_concat(mode, ',') FROM (SELECT mode FROM logbook ORDER BY datetime)")
+                  .StringValue(),
+              "CW,FT8");
 }
 
 TEST_F(Import, TheSameFileTwiceAddsNothing) {
@@ -497,6 +537,19 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
         EXPECT_EQ(written.mode, c.writtenMode) << c.mode << "/" << c.submode;
         EXPECT_EQ(written.submode, c.writtenSub) << c.mode << "/" << c.submode;
     }
+    // Which MODE/SUBMODE pairs the logger knows.
+    const struct {
+        const char *mode, *submode;
+        bool known;
+    } known[] = {
+        {"CW", "", true},       {" ssb ", "usb", true},    {"USB", "", true},    {"PSK63", "", true},
+        {"BPSK", "", true},     {"BPSK", "PSK63", true},   {"FT8", "", true},    {"MSK144", "", true},
+        {"mfsk", "FT4", true},  {"MFSK", "NEWMODE", true}, {"USB", "LSB", true}, {"PSK", "QPSK31", true},
+        {"XYZZY", "", false},   {"XYZZY", "FT4", false},   {"CW", "USB", false}, {"USB", "FT4", false},
+        {"BPSK", "USB", false}, {"SSB/USB", "", false},    {"", "", false},      {"C W", "", false},
+    };
+    for (const auto &c : known)
+        EXPECT_EQ(KnownAdifMode(c.mode, c.submode), c.known) << c.mode << "/" << c.submode;
     EXPECT_EQ(AdifSubmodeParent("olivia 8/250"), "OLIVIA");
     EXPECT_EQ(AdifSubmodeParent("SSB"), "");
 }

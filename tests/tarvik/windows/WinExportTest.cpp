@@ -212,28 +212,57 @@ public:
     std::vector<bool> ended;
 };
 
-TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
-    OpenLog(1, "wwdx.sql");
-    const int before =
-        static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
-    QFile adif(File("in.adi"));
+// Writes the ADIF file at path and imports it into the open WWDX log through the Import dialog,
+// which closes when the run has reported.
+void ImportThroughTheDialog(const QString &path, const QByteArray &bytes, FakeHost &host) {
+    QFile adif(path);
     ASSERT_TRUE(adif.open(QIODevice::WriteOnly));
-    adif.write("<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>"
-               "<call:5>QA2AA<qso_date:8>20150114<eor>");
+    adif.write(bytes);
     adif.close();
-    FakeHost host;
     ImportContext ctx;
     ctx.settings.contestIdx = 1;
     ctx.logPath = DBModul::DBfile.Path();
     WinImport &d = WinImport::Instance(ctx, &host);
-    fw::DialogScript::PushFile(File("in.adi"));
+    fw::DialogScript::PushFile(path);
     fw::DialogScript::Push("OK");
     d.PushImport->Push();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 10000));
+}
+
+TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
+    OpenLog(1, "wwdx.sql");
+    const int before =
+        static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    FakeHost host;
+    ImportThroughTheDialog(File("in.adi"),
+                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>"
+                           "<call:5>QA2AA<qso_date:8>20150114<eor>",
+                           host);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(host.starts, 1);
     EXPECT_EQ(host.ended, std::vector<bool>{true});
     EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("1 QSO imported, 1 unreadable record skipped"));
     EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
+}
+
+// The Import dialog's report names a record whose mode is no mode.
+TEST_F(DialogTest, AnImportReportNamesARecordWithAModeThatIsNoMode) {
+    OpenLog(1, "wwdx.sql");
+    const int before =
+        static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    FakeHost host;
+    ImportThroughTheDialog(File("modes.adi"),
+                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>\n"
+                           "<call:5>QA2AA<qso_date:8>20150114<time_on:4>0706<band:3>20m<mode:5>XYZZY<eor>\n",
+                           host);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "1 QSO imported, 1 unreadable record skipped\n\nRecord 2: unknown mode XYZZY");
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE mode = 'XYZZY'").IntegerValue(),
+              0);
 }
 
 TEST_F(DialogTest, AnotherLogOfAnotherContestIsRefused) {
