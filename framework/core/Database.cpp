@@ -1137,7 +1137,9 @@ bool Database::EnableWAL() {
         sqlite3_finalize(st);
     if (mode == "wal") {
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        JournalIntact(); // notes the journal files
+        // A read opens the write-ahead log and its index; their identities are noted at once.
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        JournalIntact();
     }
     return mode == "wal";
 }

@@ -173,6 +173,10 @@ public:
 
     // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
     // Its controls, checks, keys and Enter-sends-message.
+    // Another program took the open log's journal away (see fw::Database::JournalIntact): the
+    // log is closed, copying nothing back, and opened anew; the entry line keeps what is typed.
+    // True when the log takes writes again.
+    bool ReopenAfterLostJournal();
     EntryPanel &Entry() { return *entry_; }
     const EntryPanel &Entry() const { return *entry_; }
 

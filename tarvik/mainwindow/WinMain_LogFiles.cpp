@@ -72,6 +72,29 @@ bool WinMain::_LogOpen_Action() {
     return true;
 }
 
+bool WinMain::ReopenAfterLostJournal() {
+    if (!DBModul::DBisConnected || !DBModul::DBase || DBModul::DBase->JournalIntact())
+        return false;
+    const QString path = DBModul::DBfile.Path();
+    const QString call = entry_->EditCall->Text(), numRX = entry_->EditNumRX->Text(),
+                  locator = entry_->EditRxLocator->Text();
+    TimerBand->SetMode(fw::Timer::ModeOff);
+    LogScoring().Close();
+    // Every connection closes before the log opens again: a new one beside an old one would
+    // share the old one's view of the journal.
+    DBModul::Close();
+    DBModul::DBInit(path);
+    state_.contest.statistic = -1;
+    WinInit();
+    CalcAllOnOff(0);
+    CalcOpOnOff(0);
+    RestartStatistics();
+    entry_->EditNumRX->SetText(numRX);
+    entry_->EditRxLocator->SetText(locator);
+    entry_->EditCall->SetText(call);
+    return DBModul::DBisConnected && DBModul::DBase && DBModul::DBase->JournalIntact();
+}
+
 bool WinMain::_AblagePreferences_Action() {
     const QString mode = EntryModeText();
     auto is = [&mode](const char *m) { return mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0; };

@@ -77,7 +77,9 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
            const logging::LogOwner &owner) {
     MainState &s = w.State();
     const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
-    const DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
+    DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
+    if (!stored.ok && w.ReopenAfterLostJournal())
+        stored = w.LogWrites().Insert(n.row);
     if (!stored.ok) {
         fw::Beep();
         fw::MsgBoxAsync(

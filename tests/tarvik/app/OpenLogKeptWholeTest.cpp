@@ -9,6 +9,7 @@
 #include "tarvik/windows/WinImport.h"
 #include "tarvik/windows/WinNewFile.h"
 
+#include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QDir>
@@ -286,6 +287,36 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
         }
         EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 12));
     }
+}
+
+// Should anything else drop the logger's locks, and another program then take the log's journal
+// away, nothing is written into the old journal: the QSO typed next goes into the log opened
+// anew, and every QSO is there once the log is closed.
+TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
+    if (sqlite.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
+    for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"}, {"MyCall", "DL1ABC"}, {"MyLocator", "JO31AB"}, {"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}})
+        ASSERT_TRUE(DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+    for (const char *suffix : {"", "-shm"}) { // as a library that guesses a file's type does
+        const int fd = ::open(QFile::encodeName(log + suffix).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    OtherProgram("PRAGMA quick_check");
+    ASSERT_FALSE(DBModul::DBase->JournalIntact());
+    // The log's set-up reads the country tables from the data folder.
+    QDir().mkpath(fw::Paths::DataFolder());
+    QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
+    ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
+    Activate();
+    LogByKeys("DL2ABC", "5");
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    EXPECT_TRUE(DBModul::DBase->JournalIntact());
+    w->LogScoring().Close();
+    DBModul::Close();
+    EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 3));
 }
 
 // The same with a second logger on the log: a logging station of its own process that logs a
