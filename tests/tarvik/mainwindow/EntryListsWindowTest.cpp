@@ -4,11 +4,18 @@
 
 #include "tests/common/CaptionFit.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QMenu>
+#include <QTextCursor>
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -87,32 +94,92 @@ TEST_F(EntryLists, HostileTextIsSearchedLiterally) {
     EXPECT_TRUE(DBModul::DBase->TableExists("logbook"));
 }
 
-TEST_F(EntryLists, PickingACallFromTheList) {
-    w->Entry().EditMaster->SetText("DL1ABC DK2 ");
-    w->Entry().EditMaster->SetSelStart(0);
-    w->Entry().EditMaster->SetSelLength(10);
-    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
-    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
-    EXPECT_EQ(w->Entry().EditMaster->Text(), " ");
+// Where the character at `pos` of the partial-call list is shown, in its viewport.
+QPoint InList(const fw::WordListArea *list, int pos) {
+    QTextCursor c(list->document());
+    c.setPosition(pos);
+    return list->cursorRect(c).center() + QPoint(2, 0);
+}
+
+// The partial-call list is a read-only text: Select All, a drag and a click select and copy,
+// and leave the call field as typed; only a double-click takes a call, "/" and all. 500 ms
+// later the call field has the keyboard with the caret at the end.
+TEST_F(EntryLists, OnlyADoubleClickTakesACallFromTheList) {
+    Log("OK1AB/P", "40m", "CW", "14", "2024-03-16 13:00:00");
     Activate();
+    for (const QChar c : QString("1AB"))
+        Key(w->Entry().EditCall, c.unicode(), c);
+    ASSERT_EQ(w->Entry().EditCall->Text(), "1AB");
+    Search();
+    fw::WordListArea *list = w->Entry().EditMaster;
+    const QString text = list->Text();
+    ASSERT_TRUE(text.contains("OK1AB/P ")) << text.toStdString();
+    QWidget *port = list->viewport();
+
+    // The context menu as the operator opens it: made anew for each right-click.
+    const auto choose = [list](const QString &caption) {
+        const std::unique_ptr<QMenu> menu(list->createStandardContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().remove('&').startsWith(caption) && a->isEnabled()) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose("Select All"));
+    EXPECT_EQ(list->SelText(), text);
+    ASSERT_TRUE(choose("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+
+    // A click ends the selection; a drag from the first call 70 pixels to the right.
+    QTest::mouseClick(port, Qt::LeftButton, {}, InList(list, 3));
+    EXPECT_EQ(list->SelLength(), 0);
+    const QPoint from = InList(list, 1);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, from + QPoint(70, 0));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(70, 0));
+    EXPECT_GT(list->SelLength(), 3);
+    ASSERT_TRUE(choose("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), list->SelText());
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+    EXPECT_EQ(list->Text(), text);
+    QTest::mouseClick(port, Qt::LeftButton, {}, InList(list, 3));
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+    EXPECT_EQ(list->Text(), text);
+
+    // A double-click on the P of OK1AB/P.
+    QTest::mouseDClick(port, Qt::LeftButton, {}, InList(list, int(text.indexOf("OK1AB/P")) + 6));
+    EXPECT_EQ(w->Entry().EditCall->Text(), "OK1AB/P");
+    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+    EXPECT_FALSE(list->Text().contains("OK1AB/P"));
     w->Entry().EditNumRX->SetFocus();
     w->Entry().TimerFocus->Fire();
     EXPECT_TRUE(w->Entry().EditCall->HasFocus());
-    EXPECT_EQ(w->Entry().EditCall->SelStart(), 6);
+    EXPECT_EQ(w->Entry().EditCall->SelStart(), 7);
 }
 
 // The operator double-clicks a call in the list: it goes into the call field and leaves the list.
 TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
     w->Entry().EditCall->TypeText("1AB");
     Search();
-    fw::RunsView *list = w->Entry().EditMaster;
+    fw::WordListArea *list = w->Entry().EditMaster;
     ASSERT_EQ(list->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
-    const QFontMetricsF m(list->font());
-    const QPoint inSecond(4 + int(m.horizontalAdvance("DL1ABC DK1")), 4 + int(m.height() / 2));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, inSecond);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, InList(list, 10));
     EXPECT_EQ(w->Entry().EditCall->Text(), "DK1ABC");
     EXPECT_EQ(list->Text(), "DL1ABC  DL1ABX DL1ABD ");
     EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+}
+
+// A screen reader finds the list by its name and reads the calls in it.
+TEST_F(EntryLists, AScreenReaderReadsThePartialCalls) {
+    w->Entry().EditCall->TypeText("1AB");
+    Search();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w->Entry().EditMaster);
+    ASSERT_TRUE(a && a->textInterface());
+    EXPECT_EQ(a->text(QAccessible::Name), "Partial calls");
+    const QAccessibleTextInterface *text = a->textInterface();
+    EXPECT_EQ(text->text(0, text->characterCount()).replace('\n', ' '), "DL1ABC DK1ABC DL1ABX DL1ABD ");
 }
 
 TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
