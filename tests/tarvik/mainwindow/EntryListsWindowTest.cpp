@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QtTest/QTest>
@@ -181,6 +182,43 @@ TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
     EXPECT_EQ(w->Entry().EditCall->Text(), "DK1ABC");
     EXPECT_EQ(list->Text(), "DL1ABC  DL1ABX DL1ABD ");
     EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+}
+
+// With the keyboard in the list (Tab reaches it), the keys scroll it as a read-only text and
+// leave the call field as it was.
+TEST_F(EntryLists, KeysScrollThePartialCallList) {
+    Activate();
+    w->Entry().EditCall->TypeText("DL1");
+    w->Entry().TimerCheckPartitial->SetMode(fw::Timer::ModeOff); // the list below stays
+    fw::WordListArea *list = w->Entry().EditMaster;
+    QString calls;
+    for (int i = 0; i < 300; ++i)
+        calls += QString("DL1%1%2 ").arg(QChar('A' + i % 26)).arg(i) + (i % 4 ? "" : "EA8/DL1ZZ ");
+    list->SetStyledRuns({{calls, QColor(0, 0, 0)}});
+    list->SetFocus();
+    ASSERT_TRUE(list->hasFocus());
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->pageStep());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool atEnd; // else at the top
+    } keys[] = {{Qt::Key_End, {}, true},
+                {Qt::Key_Home, {}, false},
+                {Qt::Key_End, Qt::ControlModifier, true},
+                {Qt::Key_Home, Qt::ControlModifier, false},
+                {Qt::Key_PageDown, {}, false},
+                {Qt::Key_PageUp, {}, false}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        QTest::keyClick(list, k.key, k.modifiers);
+        if (k.key == Qt::Key_PageDown)
+            EXPECT_EQ(bar->value(), bar->pageStep());
+        else
+            EXPECT_EQ(bar->value(), k.atEnd ? bar->maximum() : 0);
+    }
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1");
+    EXPECT_EQ(list->Text(), calls);
 }
 
 // A screen reader finds the list by its name and reads the calls in it.
