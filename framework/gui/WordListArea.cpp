@@ -34,30 +34,43 @@ void WordListArea::BreakLines() {
     QTextDocument *doc = document();
     if (doc->textWidth() <= 0 || !breaks_.empty())
         return; // not laid out to a width yet
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
+    // Each paragraph laid out once more, line by line, each line ended at its last blank; a word
+    // wider than a line wraps inside itself and its line ends at the blank after it.
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        doc->documentLayout()->blockBoundingRect(b); // lays the line out
-        const QTextLayout *laidOut = b.layout();
+        doc->documentLayout()->blockBoundingRect(b); // lays the paragraph out
+        QTextLayout *laidOut = b.layout();
         if (!laidOut || laidOut->lineCount() < 2)
             continue;
         const QString text = b.text();
-        const QTextLine first = laidOut->lineAt(0);
-        // The first line ends at its last blank; a word wider than a line wraps inside itself.
-        int blank = text.lastIndexOf(QLatin1Char(' '), first.textStart() + first.textLength() - 1);
-        if (blank < 1)
-            blank = text.indexOf(QLatin1Char(' '), first.textStart() + first.textLength());
-        if (blank < 0)
-            continue;
-        const int at = b.position() + blank;
-        QTextCursor c(doc);
-        c.setPosition(at);
-        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        const qreal width = laidOut->lineAt(0).width();
+        laidOut->beginLayout();
+        for (QTextLine line = laidOut->createLine(); line.isValid(); line = laidOut->createLine()) {
+            line.setLineWidth(width);
+            const int start = line.textStart(), end = start + line.textLength();
+            if (end >= text.size())
+                break;
+            int blank = text.lastIndexOf(QLatin1Char(' '), end - 1);
+            if (blank <= start)
+                blank = text.indexOf(QLatin1Char(' '), end);
+            if (blank < 0)
+                break;
+            line.setNumColumns(blank + 1 - start);
+            breaks_.push_back(b.position() + blank);
+        }
+        laidOut->endLayout();
+    }
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor c(doc);
+    c.beginEditBlock(); // laid out once, after the last line's end
+    for (auto it = breaks_.rbegin(); it != breaks_.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + 1, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         c.insertBlock();
-        breaks_.push_back(at);
-        b = doc->findBlock(at);
     }
+    c.endEditBlock();
+    doc->markContentsDirty(0, doc->characterCount()); // the paragraphs laid out here are laid out anew
     doc->setUndoRedoEnabled(undo);
 }
 
@@ -65,12 +78,14 @@ void WordListArea::JoinLines() {
     QTextDocument *doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    QTextCursor c(doc);
+    c.beginEditBlock();
     for (auto it = breaks_.rbegin(); it != breaks_.rend(); ++it) {
-        QTextCursor c(doc);
         c.setPosition(*it);
         c.setPosition(*it + 1, QTextCursor::KeepAnchor);
         c.insertText(QStringLiteral(" "));
     }
+    c.endEditBlock();
     breaks_.clear();
     doc->setUndoRedoEnabled(undo);
 }
