@@ -513,6 +513,8 @@ TEST_F(EntryLists, AScreenReaderReadsThePartialCallsOverAtSpi) {
 
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("TARVIK_ATSPI_WINDOW", scratch.File("done"));
+    ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
+    env.insert("TARVIK_HOME", scratch.File("home")); // its own files, apart from this run's
     window.setProcessEnvironment(env);
     window.setProcessChannelMode(QProcess::MergedChannels);
     window.start(QCoreApplication::applicationFilePath(),
