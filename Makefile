@@ -10,7 +10,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev \
             libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev \
             mariadb-server mariadb-client fonts-liberation2 \
-            xplanet-images dbus-daemon nftables iproute2 \
+            xplanet-images dbus-daemon at-spi2-core nftables iproute2 \
             fldigi xvfb libfftw3-dev
 
 .PHONY: deps build run test bench format clean sanitize

@@ -48,11 +48,12 @@ qreal RatioOf(const QPainter *painter) {
     return painter->device() ? painter->device()->devicePixelRatio() : 1.0;
 }
 
-// Only plain raster painting is copied: a scaled or rotated painter or another engine draws
-// for itself.
+// Only plain raster painting at a whole pixel ratio is copied: a scaled or rotated painter,
+// another engine or a ratio such as 1.5 draws for itself.
 bool Copyable(const QPainter *painter, const QRect &rect) {
     return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
-           painter->transform().type() <= QTransform::TxTranslate && !rect.isEmpty();
+           painter->transform().type() <= QTransform::TxTranslate && !rect.isEmpty() &&
+           CachedStyle::CopiesExactAt(RatioOf(painter));
 }
 
 } // namespace
@@ -124,9 +125,13 @@ bool CachedStyle::CopyEdges(QByteArray key, const QRect &rect, QPainter *painter
                             const std::function<void(QPainter &, const QRect &)> &draw) const {
     if (!Copyable(painter, rect))
         return false;
+    // At another ratio than 1 the frame's lines, a logical pixel wide, reach half a pixel
+    // outside its rectangle, where a copy of the rectangle cannot draw.
     const qreal ratio = RatioOf(painter);
+    if (ratio != 1.0)
+        return false;
     const int w = rect.width(), h = rect.height();
-    if (ratio != 1.0 || w < 3 || h < 3 || drawn_.contains(WithRatio(key, ratio)))
+    if (w < 3 || h < 3 || drawn_.contains(WithRatio(key, ratio)))
         return Copy(std::move(key), rect, painter, draw);
     // Kept as its top and bottom lines (a pixmap of two lines) and its left and right columns (of
     // two columns), which are all a frame with nothing inside draws.

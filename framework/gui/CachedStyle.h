@@ -43,6 +43,11 @@ public:
         return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(sizeof(qint64) * N));
     }
 
+    // A copy of a drawing lies exactly where the drawing does only at a whole device pixel
+    // ratio: at 1.25 or 1.5 a logical pixel may start inside a device pixel, where the drawing
+    // is placed (and its text and antialiased edges are rendered) otherwise than a copy.
+    static bool CopiesExactAt(qreal ratio) { return ratio == qreal(qRound(ratio)); }
+
     // Copies the drawing of key into rect, drawing it first (at the origin) when the cache
     // lacks it; false when the painter is not one a copy can stand in for. The key holds
     // everything the drawing reads.

@@ -48,6 +48,11 @@ bool LaidOutTexts::Plain(const QString &text) {
 }
 
 void LaidOutTexts::Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t) {
+    // Laid out for one device pixel per pixel: on another device drawText places the glyphs.
+    if (painter.device() && painter.device()->devicePixelRatio() != 1.0) {
+        painter.drawText(r, flags, t.text.text());
+        return;
+    }
     qreal x = r.x(), y = r.y();
     if (flags & Qt::AlignRight)
         x += r.width() - t.width;

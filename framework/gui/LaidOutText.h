@@ -31,7 +31,8 @@ public:
     // script.
     static bool Plain(const QString &text);
     // Draws t in r as drawText(r, flags, text) does: placed by the alignment in flags and
-    // clipped to r when its line passes r. The painter's font and pen draw it.
+    // clipped to r when its line passes r. The painter's font and pen draw it. On a device of
+    // another pixel ratio than 1 (where the text laid out is placed otherwise) drawText draws it.
     static void Draw(QPainter &painter, const QRect &r, int flags, const LaidOut &t);
 
     static constexpr qsizetype kMaxTexts = 4096; // then it starts anew

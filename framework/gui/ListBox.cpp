@@ -1,5 +1,6 @@
 #include "framework/gui/ListBox.h"
 
+#include "framework/gui/CachedStyle.h"
 #include "framework/gui/LaidOutText.h"
 
 #include <QApplication>
@@ -1083,7 +1084,7 @@ void ListBox::ForgetRowImages() {
 void ListBox::drawRow(QPainter *painter, const QStyleOptionViewItem &options,
                       const QModelIndex &index) const {
     const int row = index.row();
-    if (!kept_ || !RowImageFits(row)) {
+    if (!kept_ || !RowImageFits(row) || !CachedStyle::CopiesExactAt(painter->device()->devicePixelRatio())) {
         QTreeView::drawRow(painter, options, index);
         return;
     }

@@ -15,7 +15,8 @@
 // Kept rows (SetKeepsRowImages): each row is painted once and drawn again from its image while
 // nothing it shows changes, so a row added at the top paints that row only. For lists whose
 // CellBackgroundPaint and CellTextPaint depend on the row's parity, its column and its cells
-// alone; anything else they show calls RefreshRow or RefreshCell.
+// alone; anything else they show calls RefreshRow or RefreshCell. At a device pixel ratio that is
+// not whole (1.25, 1.5) the rows are painted anew each time, as an image would lie off the row.
 #pragma once
 
 #include "framework/gui/Control.h"

@@ -62,7 +62,7 @@ struct ControlSpec {
     bool visible = true;
     bool enabled = true;
     bool readOnly = false;
-    bool runsView = false; // a text area: read-only runs wrapped at blanks (fw::RunsView)
+    bool wordList = false; // a text area of words its lines break between (fw::WordListArea)
     ControlSlot slot = {};
 };
 

@@ -137,7 +137,8 @@ void EntryPanel::Bind() {
     RoundOpsMode->MouseDown = [this](int x, int y) { return RoundOpsMode_MouseDown(x, y); };
     StaticOpsMode->MouseDown = [this](int x, int y) { return StaticOpsMode_MouseDown(x, y); };
     RoundESM->MouseDown = [this](int x, int y) { return RoundESM_MouseDown(x, y); };
-    EditMaster->SelChange = [this] { EditMaster_SelChange(); };
+    EditMaster->DoubleClick = [this](const QString &call) { EditMaster_DoubleClick(call); };
+    EditMaster->setAccessibleName(QStringLiteral("Partial calls"));
     EditMaster->KeyDown = [this](const fw::Key &k) { return EditMaster_KeyDown(k); };
     BevelLogQSO->Open = [this] { BevelLogQSO_Open(); };
     BevelLogQSO->Action = [this] { BevelLogQSO_Action(); };

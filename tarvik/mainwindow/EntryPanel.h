@@ -11,8 +11,8 @@
 #pragma once
 
 #include "framework/gui/Framework.h"
-#include "framework/gui/RunsView.h"
 #include "framework/gui/WheelControls.h"
+#include "framework/gui/WordListArea.h"
 #include "tarvik/core/ListRows.h"
 #include "tarvik/mainwindow/ControlSpec.h"
 
@@ -167,7 +167,7 @@ public:
     fw::Label *StaticOpsMode = nullptr;
     fw::RoundRectangle *RoundESM = nullptr;
     fw::Label *StaticESM = nullptr;
-    fw::RunsView *EditMaster = nullptr;
+    fw::WordListArea *EditMaster = nullptr;
     fw::BevelButton *BevelLogQSO = nullptr;
     fw::Timer *TimerCheckPartitial = nullptr, *TimerFocus = nullptr;
     std::unique_ptr<CheckPartitial> CheckPartitial1;
@@ -176,7 +176,7 @@ public:
     bool ListHistory_KeyDown(const fw::Key &key);
     bool ListHistory_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     bool ListHistory_SortColumn(int column);
-    void EditMaster_SelChange();
+    void EditMaster_DoubleClick(const QString &call);
     bool EditMaster_KeyDown(const fw::Key &key);
     bool ListPrevQSO_CellClick(int row, int column, int x, int y);
     bool ListPrevQSO_KeyDown(const fw::Key &key);

@@ -194,11 +194,11 @@ void EntryPanel::TimerCheckPartitial_Action() {
     Parts().partial.Start(*CheckPartitial1, std::move(req), std::move(show));
 }
 
-void EntryPanel::EditMaster_SelChange() {
-    const QString selected = EditMaster->SelText();
-    if (selected.size() <= 2)
+// Only a double-click takes a call: a selection (dragged, Select All) is the operator's to copy.
+void EntryPanel::EditMaster_DoubleClick(const QString &call) {
+    if (call.size() <= 2)
         return;
-    EditCall->SetText(selected.section(QLatin1Char(' '), 0, 0));
+    EditCall->SetText(call);
     EditMaster->SetSelText({});
     TimerFocus->SetMode(fw::Timer::ModeSingle);
 }

@@ -63,13 +63,8 @@ fw::Control *WinMain::Make(const ControlSpec &s) {
         break;
     }
     case Kind::TextArea: {
-        if (s.runsView) {
-            auto *v = new fw::RunsView(parent, s.left, s.top, s.width, s.height, text);
-            v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            c = v;
-            break;
-        }
-        auto *a = new fw::WheelTextArea(parent, s.left, s.top, s.width, s.height, text);
+        auto *a = s.wordList ? new fw::WordListArea(parent, s.left, s.top, s.width, s.height, text)
+                             : new fw::WheelTextArea(parent, s.left, s.top, s.width, s.height, text);
         a->SetReadOnly(s.readOnly);
         a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -32,7 +32,7 @@ void WinMain::CreateInfoBoxes() {
         {.kind = K::Label, .name = "StaticQTC", .parent = "RoundRectangle1", .left = 725, .top = 165,
          .width = 35, .height = 21, .align = fw::AlignRight, .slot = Slot(StaticQTC)},
         {.kind = K::TextArea, .name = "EditMaster", .left = 504, .top = 2, .width = 270, .height = 107,
-         .fill = QColor(0xF7, 0xFF, 0xEC), .readOnly = true, .runsView = true, .slot = Slot(entry_->EditMaster)},
+         .fill = QColor(0xF7, 0xFF, 0xEC), .readOnly = true, .wordList = true, .slot = Slot(entry_->EditMaster)},
         {.kind = K::RoundRectangle, .name = "RoundRectangle5", .left = 510, .top = 117, .width = 125,
          .height = 102, .fill = frame, .slot = Slot(RoundRectangle5)},
         {.kind = K::Label, .name = "StaticText13", .parent = "RoundRectangle5", .left = 514, .top = 119,

@@ -231,7 +231,9 @@ TEST(GuiListBox, CellsLeftToTheListLookAsTheStyleWouldDrawThem) {
     EXPECT_EQ(styled, shown);
     const QRect selected = list.visualRect(list.model()->index(1, 0));
     // The highlight, not the row's light stripe.
-    EXPECT_LT(shown.pixelColor(selected.right() - 3, selected.center().y()).lightness(), 180);
+    const QPoint inSelected =
+        QPointF(QPointF(selected.right() - 3, selected.center().y()) * shown.devicePixelRatio()).toPoint();
+    EXPECT_LT(shown.pixelColor(inSelected).lightness(), 180);
     w.Close();
 }
 

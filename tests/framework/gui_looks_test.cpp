@@ -21,6 +21,7 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 #include <QThreadPool>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,6 +36,35 @@ int InkIn(const QImage &image, const QRect &r, QRgb background) {
         for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
             n += (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
     return n;
+}
+
+// The device pixels of `image` that lie wholly inside the logical rectangle `r` (an image
+// grabbed from a widget has the screen's pixel ratio, 1.5 say).
+QRect Inside(const QImage &image, const QRect &r) {
+    const qreal d = image.devicePixelRatio();
+    return QRect(QPoint(qCeil(r.left() * d), qCeil(r.top() * d)),
+                 QPoint(qFloor((r.right() + 1) * d) - 1, qFloor((r.bottom() + 1) * d) - 1));
+}
+
+// A pixmap of `size` for the screen's pixel ratio, filled with `fill`.
+QPixmap ScreenPixmap(const QSize &size, const QColor &fill) {
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(fill);
+    return pixmap;
+}
+
+// An image to draw on as on the screen: of its pixel ratio (QT_SCALE_FACTOR sets it).
+QImage ScreenImage(const QSize &size) {
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+bool CopiesAtScreenRatio() {
+    return fw::CachedStyle::CopiesExactAt(qApp->devicePixelRatio());
 }
 
 TEST(GuiLooks, ApplicationFontIsTheOneTheWindowsAreSizedFor) {
@@ -227,9 +257,10 @@ TEST(GuiLooks, LineIsDrawnWithItsBorderWidth) {
     w.Show();
     const QImage img = w.grab().toImage();
     // A 10-pixel line centred on y = 30.
-    EXPECT_EQ(InkIn(img, QRect(20, 25, 60, 10), qRgb(255, 255, 255)), 600);
-    EXPECT_EQ(InkIn(img, QRect(20, 0, 60, 24), qRgb(255, 255, 255)), 0);
-    EXPECT_EQ(InkIn(img, QRect(20, 36, 60, 24), qRgb(255, 255, 255)), 0);
+    const QRect line = Inside(img, QRect(20, 25, 60, 10));
+    EXPECT_EQ(InkIn(img, line, qRgb(255, 255, 255)), line.width() * line.height());
+    EXPECT_EQ(InkIn(img, Inside(img, QRect(20, 0, 60, 24)), qRgb(255, 255, 255)), 0);
+    EXPECT_EQ(InkIn(img, Inside(img, QRect(20, 36, 60, 24)), qRgb(255, 255, 255)), 0);
     // Setting the width before or after the ends gives the same line.
     fw::Line down(&w, 50, 0, 50, 60);
     down.SetBorderWidth(4);
@@ -298,7 +329,7 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
     bar.setRange(0, 40);
     bar.setPageStep(10);
     auto draw = [&](const QStyle &style) {
-        QImage img(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage img = ScreenImage(bar.size());
         img.fill(Qt::white);
         QPainter p(&img);
         QStyleOptionSlider o;
@@ -328,7 +359,8 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         bar.resize(s.orientation == Qt::Vertical ? QSize(14, s.length) : QSize(s.length, 14));
         bar.setValue(s.value);
         bar.setEnabled(s.enabled);
-        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+            EXPECT_EQ(counting->drawn, s.drawnBefore);
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
@@ -373,7 +405,7 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     Field field;
     auto draw = [&](const QStyle &style, bool focus) {
-        QImage img(field.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage img = ScreenImage(field.size());
         img.fill(QColor(230, 230, 230));
         QPainter p(&img);
         QStyleOptionFrame o;
@@ -407,7 +439,8 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
             pal.setColor(QPalette::Base, s.base);
             field.setPalette(pal);
         }
-        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+            EXPECT_EQ(counting->drawn, s.drawnBefore);
         ExpectSameDrawing(draw(cached, s.focus), draw(*fusion, s.focus));
     }
 }
@@ -453,7 +486,7 @@ TEST(GuiLooks, CachedFramesLookAsTheStyleDrawsThem) {
                      << c.shadow << " enabled " << c.enabled << " filled " << c.filled);
         widget.setEnabled(c.enabled);
         auto draw = [&](const QStyle &style) {
-            QImage img(c.size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+            QImage img = ScreenImage(c.size + QSize(20, 20));
             img.fill(QColor(120, 160, 90));
             QPainter p(&img);
             QStyleOptionFrame o;
@@ -467,7 +500,8 @@ TEST(GuiLooks, CachedFramesLookAsTheStyleDrawsThem) {
             return img;
         };
         CountingStyle *base = c.filled ? filling : counting;
-        EXPECT_EQ(base->drawn, c.drawnBefore);
+        if (qApp->devicePixelRatio() == 1.0) // frames are copied at that ratio alone
+            EXPECT_EQ(base->drawn, c.drawnBefore);
         const QImage want = c.filled ? draw(filled) : draw(*fusion);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want); // copied
@@ -536,7 +570,7 @@ TEST(GuiLooks, CachedHeadingSectionsLookAsTheStyleDrawsThem) {
         if (s.disabled)
             o.state &= ~QStyle::State_Enabled;
         auto draw = [&](const QStyle &style) {
-            QImage img(s.width + 20, 18, QImage::Format_ARGB32_Premultiplied);
+            QImage img = ScreenImage(QSize(s.width + 20, 18));
             img.fill(QColor(230, 230, 230));
             QPainter p(&img);
             p.setFont(s.boldFont ? bold : heading.font());
@@ -545,7 +579,8 @@ TEST(GuiLooks, CachedHeadingSectionsLookAsTheStyleDrawsThem) {
             p.end();
             return img;
         };
-        EXPECT_EQ(counting->drawn, s.drawnBefore);
+        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+            EXPECT_EQ(counting->drawn, s.drawnBefore);
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
@@ -730,10 +765,14 @@ TEST(GuiLooks, KeptRowImagesLookAsRowsPaintedAnew) {
         fw::DoEvents(0);
         ExpectSameDrawing(kept.grab().toImage(), painted.grab().toImage());
     }
-    // The rows shown were drawn from their images, not painted again.
+    // The rows shown were drawn from their images, not painted again; at a pixel ratio such as
+    // 1.5 they are painted anew each time.
     keptPaints = 0;
     const QImage again = kept.grab().toImage();
-    EXPECT_EQ(keptPaints, 0);
+    if (fw::CachedStyle::CopiesExactAt(kept.devicePixelRatio()))
+        EXPECT_EQ(keptPaints, 0);
+    else
+        EXPECT_GT(keptPaints, 0);
     ExpectSameDrawing(again, painted.grab().toImage());
 }
 
@@ -781,8 +820,7 @@ TEST(GuiLooks, ShapesCopiedLookAsDrawnAnew) {
         ASSERT_NE(qobject_cast<const fw::CachedStyle *>(shape->style()), nullptr);
 
         const auto drawn = [&](const QColor &fill) {
-            QPixmap pixmap(c.width, c.height);
-            pixmap.fill(back);
+            QPixmap pixmap = ScreenPixmap(shape->size(), back);
             QPainter p(&pixmap);
             p.setRenderHint(QPainter::Antialiasing);
             p.setBrush(fill);

@@ -42,11 +42,8 @@ QStringList Bound(const fw::Control *c) {
         add("MouseWheel", bool(a->MouseWheel));
         add("SelChange", bool(a->SelChange));
     }
-    if (auto *a = dynamic_cast<const fw::RunsView *>(c)) {
-        add("TextChange", bool(a->TextChange));
-        add("MouseWheel", bool(a->MouseWheel));
-        add("SelChange", bool(a->SelChange));
-    }
+    if (auto *a = dynamic_cast<const fw::WordListArea *>(c))
+        add("DoubleClick", bool(a->DoubleClick));
     if (auto *l = dynamic_cast<const fw::WheelListBox *>(c)) {
         add("Change", bool(l->Change));
         add("CellAction", bool(l->CellAction));
@@ -125,7 +122,7 @@ TEST_F(Bindings, EveryHandledEventHasItsHandler) {
         {"EditCall", {"Open", "GotFocus", "LostFocus", "KeyDown", "TextChange"}},
         {"EditNumTX", {"KeyDown"}},
         {"EditEditId", {}},
-        {"EditMaster", {"KeyDown", "MouseWheel", "SelChange"}},
+        {"EditMaster", {"KeyDown", "MouseWheel", "DoubleClick"}},
         {"EditRTTY", {"KeyDown", "MouseDown", "MouseEnter", "MouseExit", "MouseWheel", "SelChange"}},
         {"ListLog",
          {"KeyDown", "Change", "SortColumn", "CellBackgroundPaint", "CellClick", "DoubleClick",

@@ -4,11 +4,31 @@
 
 #include "tests/common/CaptionFit.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QClipboard>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextCursor>
 #include <QtTest/QTest>
 
 #include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -87,32 +107,129 @@ TEST_F(EntryLists, HostileTextIsSearchedLiterally) {
     EXPECT_TRUE(DBModul::DBase->TableExists("logbook"));
 }
 
-TEST_F(EntryLists, PickingACallFromTheList) {
-    w->Entry().EditMaster->SetText("DL1ABC DK2 ");
-    w->Entry().EditMaster->SetSelStart(0);
-    w->Entry().EditMaster->SetSelLength(10);
-    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1ABC");
-    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
-    EXPECT_EQ(w->Entry().EditMaster->Text(), " ");
+// Where the character at `pos` of the partial-call list is shown, in its viewport.
+QPoint InList(const fw::WordListArea *list, int pos) {
+    QTextCursor c(list->document());
+    c.setPosition(pos);
+    return list->cursorRect(c).center() + QPoint(2, 0);
+}
+
+// The partial-call list is a read-only text: Select All, a drag and a click select and copy,
+// and leave the call field as typed; only a double-click takes a call, "/" and all. 500 ms
+// later the call field has the keyboard with the caret at the end.
+TEST_F(EntryLists, OnlyADoubleClickTakesACallFromTheList) {
+    Log("OK1AB/P", "40m", "CW", "14", "2024-03-16 13:00:00");
     Activate();
+    for (const QChar c : QString("1AB"))
+        Key(w->Entry().EditCall, c.unicode(), c);
+    ASSERT_EQ(w->Entry().EditCall->Text(), "1AB");
+    Search();
+    fw::WordListArea *list = w->Entry().EditMaster;
+    const QString text = list->Text();
+    ASSERT_TRUE(text.contains("OK1AB/P ")) << text.toStdString();
+    QWidget *port = list->viewport();
+
+    // The context menu as the operator opens it: made anew for each right-click.
+    const auto choose = [list](const QString &caption) {
+        const std::unique_ptr<QMenu> menu(list->createStandardContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().remove('&').startsWith(caption) && a->isEnabled()) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose("Select All"));
+    EXPECT_EQ(list->SelText(), text);
+    ASSERT_TRUE(choose("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+
+    // A click ends the selection; a drag from the first call 70 pixels to the right.
+    QTest::mouseClick(port, Qt::LeftButton, {}, InList(list, 3));
+    EXPECT_EQ(list->SelLength(), 0);
+    const QPoint from = InList(list, 1);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, from + QPoint(70, 0));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(70, 0));
+    EXPECT_GT(list->SelLength(), 3);
+    ASSERT_TRUE(choose("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), list->SelText());
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+    EXPECT_EQ(list->Text(), text);
+    QTest::mouseClick(port, Qt::LeftButton, {}, InList(list, 3));
+    EXPECT_EQ(w->Entry().EditCall->Text(), "1AB");
+    EXPECT_EQ(list->Text(), text);
+
+    // A double-click on the P of OK1AB/P.
+    QTest::mouseDClick(port, Qt::LeftButton, {}, InList(list, int(text.indexOf("OK1AB/P")) + 6));
+    EXPECT_EQ(w->Entry().EditCall->Text(), "OK1AB/P");
+    EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+    EXPECT_FALSE(list->Text().contains("OK1AB/P"));
     w->Entry().EditNumRX->SetFocus();
     w->Entry().TimerFocus->Fire();
     EXPECT_TRUE(w->Entry().EditCall->HasFocus());
-    EXPECT_EQ(w->Entry().EditCall->SelStart(), 6);
+    EXPECT_EQ(w->Entry().EditCall->SelStart(), 7);
 }
 
 // The operator double-clicks a call in the list: it goes into the call field and leaves the list.
 TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
     w->Entry().EditCall->TypeText("1AB");
     Search();
-    fw::RunsView *list = w->Entry().EditMaster;
+    fw::WordListArea *list = w->Entry().EditMaster;
     ASSERT_EQ(list->Text(), "DL1ABC DK1ABC DL1ABX DL1ABD ");
-    const QFontMetricsF m(list->font());
-    const QPoint inSecond(4 + int(m.horizontalAdvance("DL1ABC DK1")), 4 + int(m.height() / 2));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, inSecond);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, InList(list, 10));
     EXPECT_EQ(w->Entry().EditCall->Text(), "DK1ABC");
     EXPECT_EQ(list->Text(), "DL1ABC  DL1ABX DL1ABD ");
     EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
+}
+
+// With the keyboard in the list (Tab reaches it), the keys scroll it as a read-only text and
+// leave the call field as it was.
+TEST_F(EntryLists, KeysScrollThePartialCallList) {
+    Activate();
+    w->Entry().EditCall->TypeText("DL1");
+    w->Entry().TimerCheckPartitial->SetMode(fw::Timer::ModeOff); // the list below stays
+    fw::WordListArea *list = w->Entry().EditMaster;
+    QString calls;
+    for (int i = 0; i < 300; ++i)
+        calls += QString("DL1%1%2 ").arg(QChar('A' + i % 26)).arg(i) + (i % 4 ? "" : "EA8/DL1ZZ ");
+    list->SetStyledRuns({{calls, QColor(0, 0, 0)}});
+    list->SetFocus();
+    ASSERT_TRUE(list->hasFocus());
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->pageStep());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool atEnd; // else at the top
+    } keys[] = {{Qt::Key_End, {}, true},
+                {Qt::Key_Home, {}, false},
+                {Qt::Key_End, Qt::ControlModifier, true},
+                {Qt::Key_Home, Qt::ControlModifier, false},
+                {Qt::Key_PageDown, {}, false},
+                {Qt::Key_PageUp, {}, false}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        QTest::keyClick(list, k.key, k.modifiers);
+        if (k.key == Qt::Key_PageDown)
+            EXPECT_EQ(bar->value(), bar->pageStep());
+        else
+            EXPECT_EQ(bar->value(), k.atEnd ? bar->maximum() : 0);
+    }
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1");
+    EXPECT_EQ(list->Text(), calls);
+}
+
+// A screen reader finds the list by its name and reads the calls in it.
+TEST_F(EntryLists, AScreenReaderReadsThePartialCalls) {
+    w->Entry().EditCall->TypeText("1AB");
+    Search();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w->Entry().EditMaster);
+    ASSERT_TRUE(a && a->textInterface());
+    EXPECT_EQ(a->text(QAccessible::Name), "Partial calls");
+    const QAccessibleTextInterface *text = a->textInterface();
+    EXPECT_EQ(text->text(0, text->characterCount()).replace('\n', ' '), "DL1ABC DK1ABC DL1ABX DL1ABD ");
 }
 
 TEST_F(EntryLists, PreviousQsosAndSimilarCallsOnSpace) {
@@ -261,6 +378,173 @@ TEST_F(EntryLists, Looks) {
         w->grab().save(QDir(folder).filePath("winmain_entry.png"));
     }
     EXPECT_EQ(w->Entry().EditMaster->Text(), "DL1ABC DL1ABX DL1ABD ");
+}
+
+// ---- the partial-call list read as a screen reader reads it: over AT-SPI
+
+// An object on the accessibility bus: its owner's bus name and its path.
+struct AtSpiObject {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusMessage AtSpiCall(QDBusConnection &bus, const AtSpiObject &o, const char *interface, const char *method,
+                       const QVariantList &args = {}) {
+    QDBusMessage m = QDBusMessage::createMethodCall(o.service, o.path.path(), QLatin1String(interface),
+                                                    QLatin1String(method));
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, 5000);
+}
+
+std::vector<AtSpiObject> AtSpiChildren(QDBusConnection &bus, const AtSpiObject &o) {
+    std::vector<AtSpiObject> children;
+    const QDBusMessage r = AtSpiCall(bus, o, "org.a11y.atspi.Accessible", "GetChildren");
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
+        return children;
+    const QDBusArgument list = r.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        AtSpiObject child;
+        list.beginStructure();
+        list >> child.service >> child.path;
+        list.endStructure();
+        children.push_back(child);
+    }
+    list.endArray();
+    return children;
+}
+
+QString AtSpiName(QDBusConnection &bus, const AtSpiObject &o) {
+    const QDBusMessage r = AtSpiCall(bus, o, "org.freedesktop.DBus.Properties", "Get",
+                                     {QString("org.a11y.atspi.Accessible"), QString("Name")});
+    return r.arguments().isEmpty() ? QString()
+                                   : r.arguments().at(0).value<QDBusVariant>().variant().toString();
+}
+
+// The first object named `name` below the registry's desktop, as a screen reader finds it.
+std::optional<AtSpiObject> AtSpiFind(QDBusConnection &bus, const QString &name) {
+    std::vector<AtSpiObject> todo =
+        AtSpiChildren(bus, {"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")});
+    for (size_t seen = 0; !todo.empty() && seen < 5000; ++seen) {
+        const AtSpiObject o = todo.back();
+        todo.pop_back();
+        if (AtSpiName(bus, o) == name)
+            return o;
+        for (const AtSpiObject &c : AtSpiChildren(bus, o))
+            todo.push_back(c);
+    }
+    return std::nullopt;
+}
+
+// The main window under Xvfb, on a session bus of its own with the accessibility bus of
+// at-spi2-core and its registry: the calls typed for show in the partial-call list, and the list's
+// text read through AT-SPI as a screen reader reads it is the list's text, line by line, each
+// call whole. The window runs in a second run of this test (on the X server), this one reads.
+TEST_F(EntryLists, AScreenReaderReadsThePartialCallsOverAtSpi) {
+    if (qEnvironmentVariableIsSet("TARVIK_ATSPI_WINDOW")) { // the window's run
+        Log("OK1AB/P", "40m", "CW", "14", "2024-03-16 13:00:00");
+        w->Show();
+        Activate();
+        for (const QChar c : QString("1AB"))
+            Key(w->Entry().EditCall, c.unicode(), c);
+        Search();
+        std::cout << "\nLIST[" << w->Entry().EditMaster->Text().toStdString() << "]" << std::endl;
+        const QString done = qEnvironmentVariable("TARVIK_ATSPI_WINDOW");
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return QFile::exists(done); }, 60000));
+        return;
+    }
+    QString launcher;
+    for (const char *p : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"})
+        if (QFileInfo(p).isExecutable())
+            launcher = p;
+    if (launcher.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("Xvfb, dbus-daemon or at-spi2-core is not installed "
+                                 "(packages xvfb, dbus-daemon, at-spi2-core)");
+    testsupport::ScratchDir scratch;
+    QProcess xvfb, session, a11y, window;
+    const auto stop = [](QProcess &p) {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        p.terminate();
+        if (!p.waitForFinished(5000))
+            p.kill();
+        p.waitForFinished(2000);
+    };
+    // Stopped last to first, whatever fails on the way.
+    const std::unique_ptr<void, std::function<void(void *)>> stopAll(&window, [&](void *) {
+        QFile(scratch.File("done")).open(QIODevice::WriteOnly);
+        if (!window.waitForFinished(10000))
+            stop(window);
+        stop(a11y);
+        stop(session);
+        stop(xvfb);
+    });
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return xvfb.canReadLine(); }, 10000)) << "Xvfb gave no display";
+    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+    session.start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
+                                  "--address=unix:path=" + scratch.File("bus")});
+    ASSERT_TRUE(session.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return session.canReadLine(); }));
+    const QString address = QString::fromLatin1(session.readLine()).trimmed();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("GSETTINGS_BACKEND", "memory"); // the launcher keeps its settings to itself
+    a11y.setProcessEnvironment(env);
+    a11y.start(launcher, {"--launch-immediately"});
+    ASSERT_TRUE(a11y.waitForStarted(5000));
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "atspi-session");
+    ASSERT_TRUE(bus.isConnected());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return bus.interface()->isServiceRegistered("org.a11y.Bus"); }));
+    // A screen reader announces itself, and asks where the accessibility bus is.
+    const AtSpiObject status{"org.a11y.Bus", QDBusObjectPath("/org/a11y/bus")};
+    AtSpiCall(bus, status, "org.freedesktop.DBus.Properties", "Set",
+              {QString("org.a11y.Status"), QString("ScreenReaderEnabled"),
+               QVariant::fromValue(QDBusVariant(true))});
+    const QDBusMessage where = AtSpiCall(bus, status, "org.a11y.Bus", "GetAddress");
+    ASSERT_FALSE(where.arguments().isEmpty()) << where.errorMessage().toStdString();
+    QDBusConnection reader =
+        QDBusConnection::connectToBus(where.arguments().at(0).toString(), "atspi-reader");
+    ASSERT_TRUE(reader.isConnected());
+
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TARVIK_ATSPI_WINDOW", scratch.File("done"));
+    ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
+    env.insert("TARVIK_HOME", scratch.File("home")); // its own files, apart from this run's
+    window.setProcessEnvironment(env);
+    window.setProcessChannelMode(QProcess::MergedChannels);
+    window.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=EntryLists.AScreenReaderReadsThePartialCallsOverAtSpi"});
+    ASSERT_TRUE(window.waitForStarted(5000));
+    QString shown, output;
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            output += QString::fromUtf8(window.readAll());
+            const QRegularExpressionMatch m = QRegularExpression("LIST\\[([^\\]]*)\\]").match(output);
+            shown = m.captured(1);
+            return m.hasMatch() || window.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_TRUE(shown.contains("OK1AB/P ")) << output.toStdString();
+
+    std::optional<AtSpiObject> list;
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return bool(list = AtSpiFind(reader, "Partial calls")); }, 15000));
+    ASSERT_TRUE(list) << "no object named 'Partial calls' on the accessibility bus";
+    const QDBusMessage got = AtSpiCall(reader, *list, "org.a11y.atspi.Text", "GetText", {0, -1});
+    ASSERT_FALSE(got.arguments().isEmpty()) << got.errorMessage().toStdString();
+    const QString read = got.arguments().at(0).toString();
+    EXPECT_EQ(QString(read).replace('\n', ' '), shown);
+    for (const QString &call : shown.split(' ', Qt::SkipEmptyParts)) {
+        bool whole = false;
+        for (const QString &line : read.split('\n'))
+            whole = whole || line.split(' ', Qt::SkipEmptyParts).contains(call);
+        EXPECT_TRUE(whole) << call.toStdString() << " is not whole in " << read.toStdString();
+    }
 }
 
 } // namespace
