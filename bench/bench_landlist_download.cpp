@@ -2,8 +2,8 @@
 // serves HTTP on a free port of 127.0.0.1: a good list of a few hundred kB, a reply that
 // announces 200 MB and then sends without end, and a reply that sends without end and
 // announces no length. The program downloads the good list first (so the network stack is
-// set up), then each hostile reply the way the editor's Download button does (the client of
-// landlist/core with the list's size limit, the body parsed piece by piece). Prints, in MB:
+// set up), then each hostile reply the way the editor's Download button does (the framework's
+// client with the list's size limit, the body parsed once it is in). Prints, in MB:
 //   landlist_download_idle_rss_mb           resident memory after the good list
 //   landlist_download_announced_peak_mb     highest resident memory during the announced 200 MB
 //   landlist_download_announced_after_mb    resident memory once it was refused
@@ -14,8 +14,8 @@
 //   landlist_endless_header_after_mb        resident memory a second after it was refused
 //   landlist_endless_header_seconds         how long it took to be refused
 
+#include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +33,10 @@
 #include <string>
 
 using namespace landlist;
+using fw::HttpClient;
+using fw::HttpReply;
+using fw::HttpRequest;
+using fw::MakeHttpClient;
 
 namespace {
 
@@ -132,8 +136,6 @@ HttpReply Download(HttpClient &http, quint16 port, const char *path, int *entrie
     HttpRequest request;
     request.url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
     request.maxBytes = DxCallList::kMaxListBytes;
-    DxCallList::Parser parser;
-    request.received = [&parser](const QByteArray &piece) { parser.Feed(piece); };
     bool done = false;
     HttpReply out;
     http.Send(request, {}, [&](const HttpReply &r) {
@@ -145,7 +147,7 @@ HttpReply Download(HttpClient &http, quint16 port, const char *path, int *entrie
     while (!done && t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (entries)
-        *entries = int(parser.Finish().entries.size());
+        *entries = int(DxCallList::Parse(out.content).entries.size());
     return out;
 }
 

@@ -5,8 +5,8 @@
 #include "tests/landlist/LandlistTestUtil.h"
 
 #include "landlist/WinHTML.h"
+#include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>
@@ -14,6 +14,10 @@
 #include <QTcpServer>
 
 using namespace landlist;
+using fw::HttpClient;
+using fw::HttpReply;
+using fw::HttpRequest;
+using fw::MakeHttpClient;
 using namespace landlisttest;
 using testsupport::PumpUntil;
 

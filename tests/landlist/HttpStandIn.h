@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace landlisttest {
 
 class HttpStandIn : public QObject {
@@ -51,6 +53,9 @@ public:
     bool endless = false;  // after the headers, list lines without end and no Content-Length
     int trickleMs = 0;     // after the headers, one byte of the body every this many ms
     qint64 streamed = 0;   // bytes of the body sent so far by endless or trickle
+    QByteArray raw;        // when set, sent as it stands in place of the answer
+    int rawByteMs = 0;     // raw one byte at a time, every this many ms
+    bool keepOpen = false; // after raw, the link stays open
 
     std::vector<Request> requests;
 
@@ -76,6 +81,10 @@ private:
         requests.push_back(r);
         if (silent)
             return;
+        if (!raw.isEmpty()) {
+            SendRaw(s);
+            return;
+        }
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
         answer += "Content-Type: " + contentType + "\r\n";
         if (!endless || announced >= 0)
@@ -102,6 +111,27 @@ private:
         }
         s->write(answer + body);
         s->disconnectFromHost();
+    }
+
+    void SendRaw(QTcpSocket *s) {
+        if (rawByteMs <= 0) {
+            s->write(raw);
+            if (!keepOpen)
+                s->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, this, [this, s, timer, sent] {
+            if (*sent < raw.size()) {
+                s->write(raw.mid((*sent)++, 1));
+                return;
+            }
+            timer->stop();
+            if (!keepOpen)
+                s->disconnectFromHost();
+        });
+        timer->start(rawByteMs);
     }
 
     // Keeps about 1 MB of list lines on their way while the client reads.
