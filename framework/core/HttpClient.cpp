@@ -6,7 +6,9 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -95,7 +97,12 @@ size_t OnBody(char *data, size_t size, size_t count, void *user) {
         t->tooLarge = true;
         return 0;
     }
-    t->reply.content.append(data, qsizetype(n));
+    // Grows as a vector would, but never past the bound.
+    QByteArray &content = t->reply.content;
+    const qint64 need = content.size() + qint64(n);
+    if (need > content.capacity())
+        content.reserve(qsizetype(std::min(t->maxBytes, std::max(need, 2 * qint64(content.capacity())))));
+    content.append(data, qsizetype(n));
     return n;
 }
 
@@ -235,6 +242,8 @@ private:
                     .arg((settings_.timeoutMs + 999) / 1000);
             return QStringLiteral("the server sends too slowly");
         }
+        if (code == CURLE_BAD_CONTENT_ENCODING)
+            return QStringLiteral("the reply is encoded in a way that cannot be read");
         if (code == CURLE_PARTIAL_FILE && !t.headEnded)
             return QStringLiteral("the reply ended inside its header");
         return t.error[0] ? QString::fromUtf8(t.error) : QString::fromUtf8(curl_easy_strerror(code));
@@ -254,6 +263,7 @@ private:
             r.status = 0;
             r.headers.clear();
             r.content = QByteArray();
+            malloc_trim(0); // what a refused reply took goes back to the system
         }
         QMetaObject::invokeMethod(
             &context_, [done = std::move(t.done), reply = std::move(r)] { done(reply); },

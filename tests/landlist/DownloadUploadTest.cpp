@@ -169,6 +169,11 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
         {"HTML as plain text", [&](HttpStandIn &s) { s.body = "\r\n  " + html; }, 60000, webPage},
         {"other content type", [](HttpStandIn &s) { s.contentType = "application/json", s.body = kList; },
          60000, webPage},
+        {"no readable line", [](HttpStandIn &s) { s.body = QByteArray(5000, '\x1f'); }, 60000,
+         "Download failure - the reply holds no readable list"},
+        {"encoded in an unknown way",
+         [](HttpStandIn &s) { s.body = qCompress(kList).mid(4), s.moreHeaders = "Content-Encoding: x-rot13\r\n"; },
+         60000, "Download failure - the reply is encoded in a way that cannot be read"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +196,18 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
         closeWindow();
         EXPECT_EQ(readBytes(dataFile()), countries);
     }
+}
+
+// A list sent compressed, as a server may do: read as the plain list.
+TEST_F(Exchange, ACompressedListIsRead) {
+    HttpStandIn service;
+    service.body = qCompress(kList).mid(4); // the deflate stream, without Qt's length
+    service.moreHeaders = "Content-Encoding: deflate\r\n";
+    WinMain &w = openOn(service);
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() > 0; }));
+    EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 5);
+    EXPECT_EQ(w.StaticStatus->Text(), "1 unreadable lines skipped");
 }
 
 TEST_F(Exchange, EmptyListRebuildsBothViewsAndStaysOnTheTab) {

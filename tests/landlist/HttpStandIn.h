@@ -37,6 +37,7 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server_.nextPendingConnection()) {
                 s->setParent(this);
+                QObject::connect(s, &QTcpSocket::disconnected, this, [this] { ++dropped; });
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
             }
         });
@@ -49,6 +50,7 @@ public:
     QByteArray body;
     bool silent = false; // take requests, never answer
     QByteArray contentType = "text/plain";
+    QByteArray moreHeaders; // further header lines, each with its CR LF
     qint64 announced = -1; // Content-Length sent (-1: the body's size)
     bool endless = false;  // after the headers, list lines without end and no Content-Length
     int trickleMs = 0;     // after the headers, one byte of the body every this many ms
@@ -58,6 +60,7 @@ public:
     bool keepOpen = false; // after raw, the link stays open
 
     std::vector<Request> requests;
+    int dropped = 0; // links the client closed (or this side after its answer)
 
 private:
     void Read(QTcpSocket *s) {
@@ -86,7 +89,7 @@ private:
             return;
         }
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
-        answer += "Content-Type: " + contentType + "\r\n";
+        answer += "Content-Type: " + contentType + "\r\n" + moreHeaders;
         if (!endless || announced >= 0)
             answer +=
                 "Content-Length: " + QByteArray::number(announced >= 0 ? announced : body.size()) + "\r\n";
