@@ -44,11 +44,9 @@ public:
 class Exchange : public EditorTest {
 protected:
     WinMain &openOn(HttpStandIn &service) {
-        WinMain &w = open();
-        App::ReloadCountryTables();
-        w.ServiceHost = service.Host();
-        w.SetHttpClient(MakeHttpClient(1500));
-        return w;
+        fw::HttpSettings settings;
+        settings.timeoutMs = 1500;
+        return openOnService(service.Host(), settings);
     }
 };
 

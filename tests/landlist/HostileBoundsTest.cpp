@@ -28,13 +28,10 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
 class HostileBounds : public EditorTest {
 protected:
     WinMain &openOn(const QString &host) {
-        WinMain &w = open();
-        App::ReloadCountryTables();
-        w.ServiceHost = host;
         fw::HttpSettings settings;
         settings.timeoutMs = 60000;
         settings.stallSeconds = 2;
-        w.SetHttpClient(fw::MakeHttpClient(settings));
+        WinMain &w = openOnService(host, settings);
         w.ListCallsDLOrg->AddRow(QStringList{"1", "K1OLD", "W", "2000-01-01", "2030-12-31", "X", "Y", ""});
         w.InitDlList();
         return w;

@@ -15,6 +15,7 @@
 
 using namespace landlisttest;
 using testsupport::PumpUntil;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -33,14 +34,10 @@ protected:
     }
 
     WinMain &openOn(const QString &host) {
-        WinMain &w = open();
-        App::ReloadCountryTables();
-        w.ServiceHost = host;
         fw::HttpSettings settings;
         settings.timeoutMs = 20000;
         settings.caFile = peers.CaFile();
-        w.SetHttpClient(fw::MakeHttpClient(settings));
-        return w;
+        return openOnService(host, settings);
     }
 
     // The hidden list after a download from `host`; a failure shows as a message box.
@@ -53,12 +50,19 @@ protected:
         return rows;
     }
 
-    // The lines of nginx's log since the last call.
-    QStringList newLog() {
-        const QStringList all = peers.AccessLog().split('\n', Qt::SkipEmptyParts);
-        const QStringList out = all.mid(seen_);
-        seen_ = int(all.size());
-        return out;
+    // Whether nginx logs a line matching `pattern` after the lines seen so far (it writes its log
+    // once it has finished with the request, a moment after the client has the reply).
+    bool logged(const QRegularExpression &pattern) {
+        QString fresh;
+        const bool found = PumpUntil(
+            [&] {
+                fresh = peers.AccessLog().mid(seen_);
+                return fresh.contains(pattern);
+            },
+            5000);
+        seen_ += int(fresh.size());
+        EXPECT_TRUE(found) << pattern.pattern().toStdString() << " not in:\n" << fresh.toStdString();
+        return found;
     }
 
     WebPeers peers;
@@ -70,13 +74,13 @@ TEST_F(RealServers, EveryRoadBringsTheSameList) {
     const std::vector<QStringList> direct = download(WebPeers::Local(peers.plain));
     ASSERT_EQ(direct.size(), 3000u);
     EXPECT_EQ(direct[2999], (QStringList{"3000", "W3000NEW", "W", "2000-01-01", "2030-12-31", "N0CALL", "2012-05-06"}));
-    newLog();
+    ASSERT_TRUE(logged(QRegularExpression("GET /dx/dxcalls.txt HTTP/1.1 200")));
     const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(peers.proxy);
     const struct {
         const char *name;
         QString host;
         QByteArray proxy;
-        QString logged; // seen in the server's log of the last request
+        QString logged; // seen in the server's log of the request
     } cases[] = {
         {"IPv6", QStringLiteral("[::1]:%1").arg(peers.plain), {}, "GET /dx/dxcalls.txt HTTP/1.1 200"},
         {"host name", QStringLiteral("localhost:%1").arg(peers.plain), {}, " 200 "},
@@ -89,7 +93,7 @@ TEST_F(RealServers, EveryRoadBringsTheSameList) {
         SCOPED_TRACE(c.name);
         ScopedEnv env("http_proxy", c.proxy);
         EXPECT_EQ(download(c.host), direct);
-        EXPECT_TRUE(newLog().join('\n').contains(c.logged)) << peers.AccessLog().right(600).toStdString();
+        EXPECT_TRUE(logged(QRegularExpression(QRegularExpression::escape(c.logged))));
     }
 }
 
@@ -119,8 +123,7 @@ TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
     ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
         << w.StaticCallsULStatus->Text().toStdString();
     EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
-    EXPECT_TRUE(newLog().join('\n').contains(
-        QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.1 200 via=".*\(tinyproxy/)")));
+    EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.1 200 via=".*\(tinyproxy/)")));
 }
 
 // https with the certificates the client trusts: the system's know nothing of the test's own,
