@@ -167,6 +167,11 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
         {"HTML as plain text", [&](HttpStandIn &s) { s.body = "\r\n  " + html; }, 60000, webPage},
         {"other content type", [](HttpStandIn &s) { s.contentType = "application/json", s.body = kList; },
          60000, webPage},
+        {"compressed past the limit",
+         [](HttpStandIn &s) {
+             s.body = qCompress(QByteArray(5 << 20, '0')).mid(4), s.moreHeaders = "Content-Encoding: deflate\r\n";
+         },
+         60000, tooLarge},
         {"no readable line", [](HttpStandIn &s) { s.body = QByteArray(5000, '\x1f'); }, 60000,
          "Download failure - the reply holds no readable list"},
         {"encoded in an unknown way",
