@@ -115,9 +115,8 @@ void WinMain::StartDownload(bool atStart) {
     fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    Http().Send(request, {}, [this, atStart](const fw::HttpReply &reply) {
-        HTTPDownload_PageReceived(reply, atStart);
-    });
+    Http().Send(request, {},
+                [this, atStart](const fw::HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
 }
 
 void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart) {

@@ -2,9 +2,9 @@
 // The solar-data window ("Solar Terrestrial Data"): the solar-data service's image, linked to
 // the service's page, fetched again every two minutes. A click on the image opens the page in
 // the desktop's web browser. When the image cannot be fetched the window says that the data is
-// not reachable and tries again at the next reload; closing the window cancels a fetch. The page and image addresses are the
-// preferences SolarPageAddress and SolarImageAddress (http or https); the position is kept
-// under "WinSunData".
+// not reachable and tries again at the next reload; closing the window ends a fetch under way.
+// The page and image addresses are the preferences SolarPageAddress and SolarImageAddress (http
+// or https); the position is kept under "WinSunData".
 
 #include "framework/core/Timer.h"
 #include "framework/gui/Controls.h"

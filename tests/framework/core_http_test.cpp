@@ -145,7 +145,8 @@ TEST(HttpClient, TheClientsEndCancelsItsRequests) {
         auto http = fw::MakeHttpClient(60000);
         HttpRequest request;
         request.url = "http://" + server.Host() + "/x";
-        http->Send(request, [&] { called = true; }, [&](const HttpReply &) { called = true; });
+        http->Send(
+            request, [&] { called = true; }, [&](const HttpReply &) { called = true; });
         ASSERT_TRUE(PumpUntil([&] { return !server.requests.empty(); }, 5000));
     }
     PumpUntil([] { return false; }, 300);

@@ -4,8 +4,8 @@
 #include "tests/landlist/HttpStandIn.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
-#include "landlist/WinHTML.h"
 #include "framework/core/HttpClient.h"
+#include "landlist/WinHTML.h"
 #include "landlist/core/DxCallList.h"
 #include "tests/common/TestSupport.h"
 
@@ -169,13 +169,16 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
          60000, webPage},
         {"compressed past the limit",
          [](HttpStandIn &s) {
-             s.body = qCompress(QByteArray(5 << 20, '0')).mid(4), s.moreHeaders = "Content-Encoding: deflate\r\n";
+             s.body = qCompress(QByteArray(5 << 20, '0')).mid(4),
+             s.moreHeaders = "Content-Encoding: deflate\r\n";
          },
          60000, tooLarge},
         {"no readable line", [](HttpStandIn &s) { s.body = QByteArray(5000, '\x1f'); }, 60000,
          "Download failure - the reply holds no readable list"},
         {"encoded in an unknown way",
-         [](HttpStandIn &s) { s.body = qCompress(kList).mid(4), s.moreHeaders = "Content-Encoding: x-rot13\r\n"; },
+         [](HttpStandIn &s) {
+             s.body = qCompress(kList).mid(4), s.moreHeaders = "Content-Encoding: x-rot13\r\n";
+         },
          60000, "Download failure - the reply is encoded in a way that cannot be read"},
     };
     for (const Case &c : cases) {

@@ -67,8 +67,8 @@ TEST_F(HostileBounds, ADownloadThatNeverEndsCostsNothingOnceItFailed) {
          "Download failure - the reply's header is too long"},
         {"two lengths",
          [] {
-             return std::make_unique<FastHostileServer>(kOk + "Content-Length: 100\r\nContent-Length: 900000\r\n\r\n",
-                                                        kLines);
+             return std::make_unique<FastHostileServer>(
+                 kOk + "Content-Length: 100\r\nContent-Length: 900000\r\n\r\n", kLines);
          },
          "Download failure - the reply gives two different lengths"},
     };
@@ -105,7 +105,8 @@ TEST_F(HostileBounds, ADownloadThatNeverEndsCostsNothingOnceItFailed) {
 // A length that is smaller than what follows: the announced bytes are the reply, nothing after
 // them is read.
 TEST_F(HostileBounds, ALyingLengthEndsTheReplyAtTheLength) {
-    FastHostileServer server(kOk + "Content-Length: " + std::to_string(kLine.size() * 10) + "\r\n\r\n", kLines);
+    FastHostileServer server(kOk + "Content-Length: " + std::to_string(kLine.size() * 10) + "\r\n\r\n",
+                             kLines);
     WinMain &w = openOn(server.Host());
     const double rss = testsupport::RssMb();
     w.PushDownload->Push();
@@ -152,7 +153,8 @@ TEST_F(HostileBounds, AHugeUploadReplyIsRefused) {
         if (rss == 0)
             rss = testsupport::RssMb();
         w.PushUpload->Push();
-        ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text().startsWith("Upload failure"); }, 30000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return w.StaticCallsULStatus->Text().startsWith("Upload failure"); }, 30000));
         EXPECT_EQ(w.StaticCallsULStatus->Text(), "Upload failure - the reply is larger than 32 kB");
         EXPECT_EQ(w.ListCallsUL->ListCount(), offered);
         EXPECT_TRUE(w.PushUpload->Enabled());

@@ -51,13 +51,13 @@ public:
     bool silent = false; // take requests, never answer
     QByteArray contentType = "text/plain";
     QByteArray moreHeaders; // further header lines, each with its CR LF
-    qint64 announced = -1; // Content-Length sent (-1: the body's size)
-    bool endless = false;  // after the headers, list lines without end and no Content-Length
-    int trickleMs = 0;     // after the headers, one byte of the body every this many ms
-    qint64 streamed = 0;   // bytes of the body sent so far by endless or trickle
-    QByteArray raw;        // when set, sent as it stands in place of the answer
-    int rawByteMs = 0;     // raw one byte at a time, every this many ms
-    bool keepOpen = false; // after raw, the link stays open
+    qint64 announced = -1;  // Content-Length sent (-1: the body's size)
+    bool endless = false;   // after the headers, list lines without end and no Content-Length
+    int trickleMs = 0;      // after the headers, one byte of the body every this many ms
+    qint64 streamed = 0;    // bytes of the body sent so far by endless or trickle
+    QByteArray raw;         // when set, sent as it stands in place of the answer
+    int rawByteMs = 0;      // raw one byte at a time, every this many ms
+    bool keepOpen = false;  // after raw, the link stays open
 
     std::vector<Request> requests;
     int dropped = 0; // links the client closed (or this side after its answer)

@@ -26,8 +26,9 @@ protected:
         START_WEB_PEERS_OR_SKIP(peers);
         QByteArray list;
         for (int i = 1; i <= 3000; ++i)
-            list += QByteArray::number(i) + ",W" + QByteArray::number(i) + "NEW,291,2000-01-01,2030-12-31,N0CALL,"
-                                                                             "2012-05-06\r\n";
+            list += QByteArray::number(i) + ",W" + QByteArray::number(i) +
+                    "NEW,291,2000-01-01,2030-12-31,N0CALL,"
+                    "2012-05-06\r\n";
         QFile f(peers.Www() + "/dx/dxcalls.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(list);
@@ -73,7 +74,8 @@ TEST_F(RealServers, EveryRoadBringsTheSameList) {
     ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
     const std::vector<QStringList> direct = download(WebPeers::Local(peers.plain));
     ASSERT_EQ(direct.size(), 3000u);
-    EXPECT_EQ(direct[2999], (QStringList{"3000", "W3000NEW", "W", "2000-01-01", "2030-12-31", "N0CALL", "2012-05-06"}));
+    EXPECT_EQ(direct[2999],
+              (QStringList{"3000", "W3000NEW", "W", "2000-01-01", "2030-12-31", "N0CALL", "2012-05-06"}));
     ASSERT_TRUE(logged(QRegularExpression("GET /dx/dxcalls.txt HTTP/1.1 200")));
     const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(peers.proxy);
     const struct {
@@ -148,7 +150,8 @@ TEST_F(RealServers, HttpsChecksTheServersCertificate) {
     const fw::HttpReply system = fetch({}, url);
     EXPECT_FALSE(system.Answered());
     EXPECT_TRUE(system.error.contains("certificate", Qt::CaseInsensitive)) << system.error.toStdString();
-    const fw::HttpReply ipv6 = fetch(peers.CaFile(), QStringLiteral("https://[::1]:%1/dx/dxcalls.txt").arg(peers.tls));
+    const fw::HttpReply ipv6 =
+        fetch(peers.CaFile(), QStringLiteral("https://[::1]:%1/dx/dxcalls.txt").arg(peers.tls));
     EXPECT_EQ(ipv6.status, 200) << ipv6.error.toStdString();
     const fw::HttpReply back =
         fetch(peers.CaFile(), QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(peers.back));

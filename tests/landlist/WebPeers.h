@@ -2,8 +2,8 @@
 // nginx serving the folder Www() on 127.0.0.1 and ::1 (plain), a server that answers 301 with
 // the same path on the plain one (moved), one that sends text gzip-encoded (gzip), one with TLS
 // and a certificate of its own (tls, trusted through CaFile()), one that moves http to that TLS
-// server (toTls), a TLS one that moves back to the plain one (back); and tinyproxy on 127.0.0.1 in front of them all (proxy). POST to
-// /dx/AddDxCall.php answers "1 entries added. ". Runs unprivileged as well as root.
+// server (toTls), a TLS one that moves back to the plain one (back); and tinyproxy on 127.0.0.1 in front of
+// them all (proxy). POST to /dx/AddDxCall.php answers "1 entries added. ". Runs unprivileged as well as root.
 #pragma once
 
 #include "tests/common/TestSupport.h"
@@ -42,10 +42,10 @@ public:
         }
         QDir().mkpath(Www() + "/dx");
         QDir().mkpath(Path("tmp"));
-        if (!Run(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                           "-nodes", "-subj", "/CN=localhost", "-addext",
-                           "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1", "-days", "2", "-keyout",
-                           Path("key.pem"), "-out", CaFile()},
+        if (!Run(openssl,
+                 {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                  "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1",
+                  "-days", "2", "-keyout", Path("key.pem"), "-out", CaFile()},
                  why))
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -92,24 +92,26 @@ private:
         for (const char *t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
             c += QString("  %1_temp_path %2/%1;\n").arg(t, tmp);
         c += "  types { text/plain txt; }\n  default_type application/octet-stream;\n";
-        const QString site = "root " + Www() +
-                             "; location = /dx/AddDxCall.php { return 200 \"1 entries added. \"; }";
+        const QString site =
+            "root " + Www() + "; location = /dx/AddDxCall.php { return 200 \"1 entries added. \"; }";
         c += "  server { " + listen.arg(plain).arg("") + " " + site + " }\n";
-        c += "  server { " + listen.arg(moved).arg("") + " return 301 http://127.0.0.1:" + QString::number(plain) +
-             "$request_uri; }\n";
+        c += "  server { " + listen.arg(moved).arg("") +
+             " return 301 http://127.0.0.1:" + QString::number(plain) + "$request_uri; }\n";
         c += "  server { " + listen.arg(gzip).arg("") + " " + site +
              " gzip on; gzip_types text/plain; gzip_min_length 0; }\n";
-        c += "  server { " + listen.arg(tls).arg("ssl") + " ssl_certificate " + CaFile() + "; ssl_certificate_key " +
-             Path("key.pem") + "; " + site + " }\n";
-        c += "  server { " + listen.arg(toTls).arg("") + " return 301 https://localhost:" + QString::number(tls) +
-             "$request_uri; }\n";
-        c += "  server { " + listen.arg(back).arg("ssl") + " ssl_certificate " + CaFile() + "; ssl_certificate_key " +
-             Path("key.pem") + "; return 301 http://127.0.0.1:" + QString::number(plain) + "$request_uri; }\n}\n";
+        c += "  server { " + listen.arg(tls).arg("ssl") + " ssl_certificate " + CaFile() +
+             "; ssl_certificate_key " + Path("key.pem") + "; " + site + " }\n";
+        c += "  server { " + listen.arg(toTls).arg("") +
+             " return 301 https://localhost:" + QString::number(tls) + "$request_uri; }\n";
+        c += "  server { " + listen.arg(back).arg("ssl") + " ssl_certificate " + CaFile() +
+             "; ssl_certificate_key " + Path("key.pem") +
+             "; return 301 http://127.0.0.1:" + QString::number(plain) + "$request_uri; }\n}\n";
         Write("nginx.conf", c);
-        Write("tinyproxy.conf", QString("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogFile \"%2\"\n"
-                                        "LogLevel Info\nPidFile \"%3\"\nAllow 127.0.0.1\n")
-                                    .arg(proxy)
-                                    .arg(Path("tinyproxy.log"), Path("tinyproxy.pid")));
+        Write("tinyproxy.conf",
+              QString("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogFile \"%2\"\n"
+                      "LogLevel Info\nPidFile \"%3\"\nAllow 127.0.0.1\n")
+                  .arg(proxy)
+                  .arg(Path("tinyproxy.log"), Path("tinyproxy.pid")));
     }
 
     static bool Run(const QString &program, const QStringList &args, QString *why) {
