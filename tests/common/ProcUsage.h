@@ -87,8 +87,9 @@ inline void ExpectQuietSince(double rssBefore) {
     const double grown = RssMb() - rssBefore;
     std::printf("  rss growth %.1f MB, cpu %.0f %% (busiest thread %.0f %%)\n", grown, cpu.process * 100,
                 cpu.busiestThread * 100);
-    if (RssIsMeaningful())
+    if (RssIsMeaningful()) {
         EXPECT_LE(grown, 10.0);
+    }
     EXPECT_LT(cpu.process, 0.10);
 }
 
