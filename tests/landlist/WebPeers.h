@@ -175,15 +175,6 @@ private:
 };
 
 // Starts the peers for the test or skips it when the packages are missing.
-#define START_WEB_PEERS_OR_SKIP(peers)                                                                       \
-    do {                                                                                                     \
-        QString why_;                                                                                        \
-        bool missing_ = false;                                                                               \
-        if (!(peers).Start(&why_, &missing_)) {                                                              \
-            if (missing_)                                                                                    \
-                TARVIK_SKIP_WITHOUT_PEER(why_.toStdString());                                                \
-            FAIL() << why_.toStdString();                                                                    \
-        }                                                                                                    \
-    } while (0)
+#define START_WEB_PEERS_OR_SKIP(peers) TARVIK_START_PEER_OR_SKIP(peers)
 
 } // namespace landlisttest
