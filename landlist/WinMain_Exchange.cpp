@@ -257,6 +257,7 @@ void WinMain::PushUpload_Action() {
     request.url = DxCallList::Url(ServiceHost, DxCallList::kUploadPath);
     request.maxBytes = DxCallList::kMaxUploadReplyBytes;
     request.post = true;
+    request.http10 = true;
     request.headers = DxCallList::UploadHeaders();
     request.contentType = DxCallList::ContentType();
     request.body = DxCallList::MultipartBody(DxCallList::UploadLines(rows, TextCall->Text(), date));

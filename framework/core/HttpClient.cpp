@@ -206,6 +206,8 @@ private:
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        if (t.request.http10)
+            curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
         if (!settings_.caFile.isEmpty())
             curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.toLocal8Bit().constData());
         for (const auto &[name, value] : t.request.headers)

@@ -17,6 +17,7 @@ namespace fw {
 struct HttpRequest {
     QString url; // http:// or https://
     bool post = false;
+    bool http10 = false; // sent as HTTP/1.0
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray contentType; // with a body
     QByteArray body;

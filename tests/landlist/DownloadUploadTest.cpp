@@ -311,6 +311,8 @@ TEST_F(Upload, PostsTheEntriesAndEmptiesTheListWhenAdded) {
     const HttpStandIn::Request &r = service.requests[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/dx/AddDxCall.php");
+    EXPECT_EQ(r.version, "HTTP/1.0");
+    EXPECT_EQ(r.Header("Connection"), "keep-alive");
     EXPECT_EQ(r.Header("Content-Type"), DxCallList::ContentType());
     EXPECT_EQ(r.Header("Origin"), "file://");
     EXPECT_EQ(r.Header("Accept-Language"), "de-de");

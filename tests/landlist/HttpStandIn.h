@@ -20,6 +20,7 @@ public:
     struct Request {
         QByteArray method;
         QByteArray path;
+        QByteArray version;
         QList<QByteArray> headerLines;
         QByteArray body;
         QByteArray Header(const QByteArray &name) const {
@@ -74,6 +75,7 @@ private:
         const QList<QByteArray> first = lines.takeFirst().trimmed().split(' ');
         r.method = first.value(0);
         r.path = first.value(1);
+        r.version = first.value(2);
         for (const QByteArray &l : lines)
             r.headerLines << l.trimmed();
         const qsizetype length = r.Header("Content-Length").toLongLong();

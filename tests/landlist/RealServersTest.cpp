@@ -125,7 +125,7 @@ TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
     ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
         << w.StaticCallsULStatus->Text().toStdString();
     EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
-    EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.1 200 via=".*\(tinyproxy/)")));
+    EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.\d 200 via=".*\(tinyproxy/)")));
 }
 
 // https with the certificates the client trusts: the system's know nothing of the test's own,
