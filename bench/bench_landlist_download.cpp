@@ -13,6 +13,9 @@
 //   landlist_endless_header_peak_rss_mb     highest resident memory during a header line without end
 //   landlist_endless_header_after_mb        resident memory a second after it was refused
 //   landlist_endless_header_seconds         how long it took to be refused
+//   landlist_endless_continue_seconds       how long an endless stream of "100 Continue" took to be
+//                                           refused (the time-out is 60 s)
+//   landlist_endless_continue_cpu_seconds   processor time the program spent on it
 
 #include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
@@ -24,6 +27,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +88,14 @@ void Serve(int fd) {
             }
         return;
     }
+    if (request.find("GET /endless-continue ") == 0) {
+        std::string block;
+        for (int i = 0; i < 1000; ++i)
+            block += "HTTP/1.1 100 Continue\r\n\r\n";
+        while (SendAll(fd, block.data(), block.size())) {
+        }
+        return;
+    }
     if (request.find("GET /announced ") == 0)
         head += "Content-Length: " + std::to_string(200ll << 20) + "\r\n";
     head += "\r\n";
@@ -129,6 +141,13 @@ void ResetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+double CpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // One download as the editor makes it; returns when its reply came.
@@ -223,6 +242,17 @@ int main(int argc, char **argv) {
         std::printf("landlist_endless_header_peak_rss_mb: %.1f\n", peak);
         std::printf("landlist_endless_header_after_mb: %.1f\n", RssMb());
         std::printf("landlist_endless_header_seconds: %.2f\n", seconds);
+
+        const double cpu = CpuSeconds();
+        took.restart();
+        const HttpReply continues = Download(*http, port, "/endless-continue", nullptr);
+        if (continues.Answered() || continues.timedOut) {
+            std::fprintf(stderr, "the endless interim replies were not refused (%s)\n",
+                         qPrintable(continues.error));
+            rc = 1;
+        }
+        std::printf("landlist_endless_continue_seconds: %.2f\n", double(took.elapsed()) / 1000.0);
+        std::printf("landlist_endless_continue_cpu_seconds: %.2f\n", CpuSeconds() - cpu);
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
