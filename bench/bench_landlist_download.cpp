@@ -2,8 +2,8 @@
 // serves HTTP on a free port of 127.0.0.1: a good list of a few hundred kB, a reply that
 // announces 200 MB and then sends without end, and a reply that sends without end and
 // announces no length. The program downloads the good list first (so the network stack is
-// set up), then each hostile reply the way the editor's Download button does (the client of
-// landlist/core with the list's size limit, the body parsed piece by piece). Prints, in MB:
+// set up), then each hostile reply the way the editor's Download button does (the framework's
+// client with the list's size limit, the body parsed once it is in). Prints, in MB:
 //   landlist_download_idle_rss_mb           resident memory after the good list
 //   landlist_download_announced_peak_mb     highest resident memory during the announced 200 MB
 //   landlist_download_announced_after_mb    resident memory once it was refused
@@ -13,9 +13,12 @@
 //   landlist_endless_header_peak_rss_mb     highest resident memory during a header line without end
 //   landlist_endless_header_after_mb        resident memory a second after it was refused
 //   landlist_endless_header_seconds         how long it took to be refused
+//   landlist_endless_continue_seconds       how long an endless stream of "100 Continue" took to be
+//                                           refused (the time-out is 60 s)
+//   landlist_endless_continue_cpu_seconds   processor time the program spent on it
 
+#include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +27,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +37,10 @@
 #include <string>
 
 using namespace landlist;
+using fw::HttpClient;
+using fw::HttpReply;
+using fw::HttpRequest;
+using fw::MakeHttpClient;
 
 namespace {
 
@@ -78,6 +86,14 @@ void Serve(int fd) {
         if (SendAll(fd, status.data(), status.size()))
             while (SendAll(fd, block.data(), block.size())) {
             }
+        return;
+    }
+    if (request.find("GET /endless-continue ") == 0) {
+        std::string block;
+        for (int i = 0; i < 1000; ++i)
+            block += "HTTP/1.1 100 Continue\r\n\r\n";
+        while (SendAll(fd, block.data(), block.size())) {
+        }
         return;
     }
     if (request.find("GET /announced ") == 0)
@@ -127,13 +143,18 @@ void ResetPeak() {
         f.write("5");
 }
 
+double CpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // One download as the editor makes it; returns when its reply came.
 HttpReply Download(HttpClient &http, quint16 port, const char *path, int *entries) {
     HttpRequest request;
     request.url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path));
     request.maxBytes = DxCallList::kMaxListBytes;
-    DxCallList::Parser parser;
-    request.received = [&parser](const QByteArray &piece) { parser.Feed(piece); };
     bool done = false;
     HttpReply out;
     http.Send(request, {}, [&](const HttpReply &r) {
@@ -145,7 +166,7 @@ HttpReply Download(HttpClient &http, quint16 port, const char *path, int *entrie
     while (!done && t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (entries)
-        *entries = int(parser.Finish().entries.size());
+        *entries = int(DxCallList::Parse(out.content).entries.size());
     return out;
 }
 
@@ -221,6 +242,17 @@ int main(int argc, char **argv) {
         std::printf("landlist_endless_header_peak_rss_mb: %.1f\n", peak);
         std::printf("landlist_endless_header_after_mb: %.1f\n", RssMb());
         std::printf("landlist_endless_header_seconds: %.2f\n", seconds);
+
+        const double cpu = CpuSeconds();
+        took.restart();
+        const HttpReply continues = Download(*http, port, "/endless-continue", nullptr);
+        if (continues.Answered() || continues.timedOut) {
+            std::fprintf(stderr, "the endless interim replies were not refused (%s)\n",
+                         qPrintable(continues.error));
+            rc = 1;
+        }
+        std::printf("landlist_endless_continue_seconds: %.2f\n", double(took.elapsed()) / 1000.0);
+        std::printf("landlist_endless_continue_cpu_seconds: %.2f\n", CpuSeconds() - cpu);
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);

@@ -1,7 +1,7 @@
 // The editor window: layout, controls and their bindings.
 #include "landlist/WinMain.h"
 
-#include "landlist/core/HttpClient.h"
+#include "framework/core/HttpClient.h"
 #include "landlist/core/ReloadLink.h"
 
 namespace landlist {

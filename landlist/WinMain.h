@@ -12,14 +12,14 @@
 
 class plistDict;
 
+namespace fw {
+class HttpClient;
+struct HttpReply;
+} // namespace fw
+
 namespace landlist {
 
 class ReloadLink;
-class HttpClient;
-struct HttpReply;
-namespace DxCallList {
-class Parser;
-} // namespace DxCallList
 
 class WinMain : public fw::Window {
     Q_OBJECT
@@ -152,13 +152,12 @@ public:
     // preferences (DXCallHost, DXCallTimeout).
     QString ServiceHost = "localhost";
     int ServiceTimeoutMs = 30000;
-    HttpClient &Http(); // made on first use with ServiceTimeoutMs
-    void SetHttpClient(std::unique_ptr<HttpClient> client);
+    fw::HttpClient &Http(); // made on first use with ServiceTimeoutMs
+    void SetHttpClient(std::unique_ptr<fw::HttpClient> client);
     void PushDownload_Action();
     // atStart: the download at program start, whose transport failure only shows in the
     // status line (the operator did not ask this time).
-    // `parsed` holds the list as the pieces of the reply arrived (the reply keeps no content).
-    void HTTPDownload_PageReceived(const HttpReply &reply, bool atStart, DxCallList::Parser &parsed);
+    void HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart);
     bool ListCallsDL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     bool ListCallsDL_CompareRows(int row1, int row2, int column, int &result);
     bool ListCallsDLOrg_CellBackgroundPaint(fw::Graphics &g, int row, int column);
@@ -167,7 +166,7 @@ public:
     bool ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void PushUpload_Action();
     void HTTPUpload_Connected();
-    void HTTPUpload_PageReceived(const HttpReply &reply);
+    void HTTPUpload_PageReceived(const fw::HttpReply &reply);
     bool _FileImportfromADIF_Action();
 
 private:
@@ -194,7 +193,7 @@ private:
     bool quitRequested_ = false;
     QStringList incomplete_;
     bool loading_ = false;
-    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<fw::HttpClient> http_;
 };
 
 } // namespace landlist

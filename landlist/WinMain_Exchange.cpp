@@ -5,9 +5,9 @@
 #include "landlist/WinHTML.h"
 #include "landlist/WinMain.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 
 #include "common/plist/plist.h"
+#include "framework/core/HttpClient.h"
 
 #include <memory>
 
@@ -93,13 +93,13 @@ void WinMain::CloseExchange(plistDict &root) const {
     root.SetInteger(kTimeoutKey, ServiceTimeoutMs / 1000);
 }
 
-HttpClient &WinMain::Http() {
+fw::HttpClient &WinMain::Http() {
     if (!http_)
-        http_ = MakeHttpClient(ServiceTimeoutMs);
+        http_ = fw::MakeHttpClient(ServiceTimeoutMs);
     return *http_;
 }
 
-void WinMain::SetHttpClient(std::unique_ptr<HttpClient> client) {
+void WinMain::SetHttpClient(std::unique_ptr<fw::HttpClient> client) {
     http_ = std::move(client);
 }
 
@@ -112,28 +112,27 @@ void WinMain::PushDownload_Action() {
 void WinMain::StartDownload(bool atStart) {
     if (!Http().NetworkAvailable(ServiceHost))
         return;
-    HttpRequest request;
+    fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    // Checked line by line as the pieces arrive; the window stays responsive.
-    auto parser = std::make_shared<DxCallList::Parser>();
-    request.received = [parser](const QByteArray &piece) { parser->Feed(piece); };
-    Http().Send(request, {}, [this, atStart, parser](const HttpReply &reply) {
-        HTTPDownload_PageReceived(reply, atStart, *parser);
-    });
+    Http().Send(request, {},
+                [this, atStart](const fw::HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
 }
 
-void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart, DxCallList::Parser &parsed) {
-    if (!reply.Answered()) {
-        const QString why = reply.tooLarge ? QStringLiteral("the reply is larger than %1 MB, not the list")
-                                                 .arg(DxCallList::kMaxListBytes / (1024 * 1024))
-                                           : reply.error;
+void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart) {
+    // A failure leaves every list as it was.
+    const auto fail = [this, atStart](const QString &why) {
         if (atStart) {
             StaticStatus->SetText("Download failure - " + why);
             return;
         }
         fw::Beep();
         fw::MsgBox("Download failure - " + why);
+    };
+    if (!reply.Answered()) {
+        fail(reply.tooLarge ? QStringLiteral("the reply is larger than %1 MB, not the list")
+                                  .arg(DxCallList::kMaxListBytes / (1024 * 1024))
+                            : reply.error);
         return;
     }
     if (reply.status != 200) {
@@ -141,16 +140,15 @@ void WinMain::HTTPDownload_PageReceived(const HttpReply &reply, bool atStart, Dx
         fw::MsgBox("Download failure - HTTP error: " + QString::number(reply.status));
         return;
     }
-    QByteArray contentType;
-    for (const auto &[name, value] : reply.headers)
-        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
-            contentType = value;
-    if (DxCallList::IsWebPage(contentType, parsed.Head())) {
-        fw::Beep();
-        fw::MsgBox("Download failure - the server sent a web page, not the list");
+    if (DxCallList::IsWebPage(reply.Header("Content-Type"), reply.content.left(512))) {
+        fail(QStringLiteral("the server sent a web page, not the list"));
         return;
     }
-    const DxCallList::Parsed list = parsed.Finish();
+    const DxCallList::Parsed list = DxCallList::Parse(reply.content);
+    if (list.entries.empty() && list.skipped > 0) {
+        fail(QStringLiteral("the reply holds no readable list"));
+        return;
+    }
     ListCallsDLOrg->DeleteAllRows();
     for (const DxCallList::Entry &e : list.entries)
         ListCallsDLOrg->AddRow(QStringList(e) << QString());
@@ -255,22 +253,24 @@ void WinMain::PushUpload_Action() {
     for (int r = 0; r < ListCallsUL->ListCount(); ++r)
         rows.push_back({ListCallsUL->Cell(r, 0), ListCallsUL->Cell(r, 1), ListCallsUL->Cell(r, 2),
                         ListCallsUL->Cell(r, 3)});
-    HttpRequest request;
+    fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kUploadPath);
+    request.maxBytes = DxCallList::kMaxUploadReplyBytes;
     request.post = true;
+    request.http10 = true;
     request.headers = DxCallList::UploadHeaders();
     request.contentType = DxCallList::ContentType();
     request.body = DxCallList::MultipartBody(DxCallList::UploadLines(rows, TextCall->Text(), date));
     Http().Send(
         request, [this] { HTTPUpload_Connected(); },
-        [this](const HttpReply &reply) { HTTPUpload_PageReceived(reply); });
+        [this](const fw::HttpReply &reply) { HTTPUpload_PageReceived(reply); });
 }
 
 void WinMain::HTTPUpload_Connected() {
     StaticCallsULStatus->SetText("Connected ...");
 }
 
-void WinMain::HTTPUpload_PageReceived(const HttpReply &reply) {
+void WinMain::HTTPUpload_PageReceived(const fw::HttpReply &reply) {
     if (!reply.Answered()) {
         // Nothing was taken: the list stays for another try.
         StaticCallsULStatus->SetText("Upload failure - " + reply.error);

@@ -1,7 +1,7 @@
 #pragma once
 // The shared DX-call list of the web service: parsing the downloaded list, comparing it
 // with the local calls table, the upload list, the multipart upload body and the judgement
-// of the service's reply. Functions of data; the HTTP transport lives in HttpClient.
+// of the service's reply. Functions of data; the HTTP transport is the framework's HttpClient.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -55,6 +55,8 @@ private:
 
 // The list is a few hundred kB: a reply above this many bytes is refused.
 inline constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+// The service answers an upload with a line or a short failure page.
+inline constexpr qint64 kMaxUploadReplyBytes = 32 * 1024;
 
 // Whether a reply is a web page (an error or log-in page of a proxy or web host) rather than
 // the list: its content type is neither plain text nor bytes, or its text begins with HTML.

@@ -3,12 +3,10 @@
 #include "tarvik/geo/SolarPage.h"
 
 #include "common/plist/gui/plistUI.h"
+#include "framework/core/HttpClient.h"
 #include "framework/core/Paths.h"
 
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -16,6 +14,8 @@ namespace tarvik {
 
 namespace {
 constexpr int kTimeoutMs = 20000;
+// The image is a few ten kB.
+constexpr qint64 kMaxImageBytes = 4 * 1024 * 1024;
 const QString kImageName = QStringLiteral("solar-data-image");
 
 QString PrefsPath() {
@@ -50,7 +50,6 @@ WinSunData::WinSunData() : fw::Window(Frame::Document) {
     Anchor(HTMLView, true, true, true, true);
     TimerReload = new fw::Timer(this, 120000, fw::Timer::ModeMultiple);
     TimerReload->Action = [this] { TimerReload_Action(); };
-    network_ = new QNetworkAccessManager(this);
     AddMenuHandlers();
 }
 
@@ -65,6 +64,7 @@ void WinSunData::Event_Open() {
 }
 
 void WinSunData::Event_Close() {
+    http_.reset(); // a fetch under way ends here
     plist prefs(PrefsPath());
     plistUI::SetWindow(*prefs.root, QStringLiteral("WinSunData"), *this);
     prefs.Save();
@@ -80,19 +80,21 @@ void WinSunData::Reload() {
         ShowImage({}, QStringLiteral("only http and https addresses can be loaded"));
         return;
     }
-    QNetworkRequest request{QUrl(imageAddress)};
-    request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply *reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status > 0 && status != 200)
-            ShowImage({}, QStringLiteral("the server answered %1").arg(status));
-        else if (reply->error() != QNetworkReply::NoError)
-            ShowImage({}, reply->errorString());
-        else
-            ShowImage(reply->readAll(), QString());
-    });
+    if (!http_)
+        http_ = fw::MakeHttpClient(kTimeoutMs);
+    fw::HttpRequest request;
+    request.url = imageAddress;
+    request.maxBytes = kMaxImageBytes;
+    http_->Send(request, {}, [this](const fw::HttpReply &reply) { ImageReceived(reply); });
+}
+
+void WinSunData::ImageReceived(const fw::HttpReply &reply) {
+    if (!reply.Answered())
+        ShowImage({}, reply.error);
+    else if (reply.status != 200)
+        ShowImage({}, QStringLiteral("the server answered %1").arg(reply.status));
+    else
+        ShowImage(reply.content, QString());
 }
 
 void WinSunData::ShowImage(const QByteArray &data, const QString &error) {

@@ -2,9 +2,9 @@
 // The solar-data window ("Solar Terrestrial Data"): the solar-data service's image, linked to
 // the service's page, fetched again every two minutes. A click on the image opens the page in
 // the desktop's web browser. When the image cannot be fetched the window says that the data is
-// not reachable and tries again at the next reload. The page and image addresses are the
-// preferences SolarPageAddress and SolarImageAddress (http or https); the position is kept
-// under "WinSunData".
+// not reachable and tries again at the next reload; closing the window ends a fetch under way.
+// The page and image addresses are the preferences SolarPageAddress and SolarImageAddress (http
+// or https); the position is kept under "WinSunData".
 
 #include "framework/core/Timer.h"
 #include "framework/gui/Controls.h"
@@ -12,7 +12,12 @@
 
 #include <QString>
 
-class QNetworkAccessManager;
+#include <memory>
+
+namespace fw {
+class HttpClient;
+struct HttpReply;
+} // namespace fw
 
 namespace tarvik {
 
@@ -41,7 +46,8 @@ public:
 
 private:
     void ShowImage(const QByteArray &image, const QString &error);
-    QNetworkAccessManager *network_ = nullptr;
+    void ImageReceived(const fw::HttpReply &reply);
+    std::unique_ptr<fw::HttpClient> http_; // made by the first reload, dropped on close
 };
 
 } // namespace tarvik

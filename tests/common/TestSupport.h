@@ -29,6 +29,19 @@
         GTEST_SKIP() << reason;                                                                              \
     } while (false)
 
+// Starts a peer object with `bool Start(QString *why, bool *missing)` for the test: a missing
+// package skips (or fails under CI) with the reason, any other failure fails the test.
+#define TARVIK_START_PEER_OR_SKIP(peer)                                                                      \
+    do {                                                                                                     \
+        QString why_;                                                                                        \
+        bool missing_ = false;                                                                               \
+        if (!(peer).Start(&why_, &missing_)) {                                                               \
+            if (missing_)                                                                                    \
+                TARVIK_SKIP_WITHOUT_PEER(why_.toStdString());                                                \
+            FAIL() << why_.toStdString();                                                                    \
+        }                                                                                                    \
+    } while (false)
+
 namespace testsupport {
 
 // CI is set (to anything but 0 or false): the test peers are installed and must be used.

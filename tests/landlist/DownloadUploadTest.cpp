@@ -4,9 +4,9 @@
 #include "tests/landlist/HttpStandIn.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
+#include "framework/core/HttpClient.h"
 #include "landlist/WinHTML.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
 
 #include <QImage>
@@ -14,6 +14,10 @@
 #include <QTcpServer>
 
 using namespace landlist;
+using fw::HttpClient;
+using fw::HttpReply;
+using fw::HttpRequest;
+using fw::MakeHttpClient;
 using namespace landlisttest;
 using testsupport::PumpUntil;
 
@@ -40,11 +44,9 @@ public:
 class Exchange : public EditorTest {
 protected:
     WinMain &openOn(HttpStandIn &service) {
-        WinMain &w = open();
-        App::ReloadCountryTables();
-        w.ServiceHost = service.Host();
-        w.SetHttpClient(MakeHttpClient(1500));
-        return w;
+        fw::HttpSettings settings;
+        settings.timeoutMs = 1500;
+        return openOnService(service.Host(), settings);
     }
 };
 
@@ -165,6 +167,19 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
         {"HTML as plain text", [&](HttpStandIn &s) { s.body = "\r\n  " + html; }, 60000, webPage},
         {"other content type", [](HttpStandIn &s) { s.contentType = "application/json", s.body = kList; },
          60000, webPage},
+        {"compressed past the limit",
+         [](HttpStandIn &s) {
+             s.body = qCompress(QByteArray(5 << 20, '0')).mid(4),
+             s.moreHeaders = "Content-Encoding: deflate\r\n";
+         },
+         60000, tooLarge},
+        {"no readable line", [](HttpStandIn &s) { s.body = QByteArray(5000, '\x1f'); }, 60000,
+         "Download failure - the reply holds no readable list"},
+        {"encoded in an unknown way",
+         [](HttpStandIn &s) {
+             s.body = qCompress(kList).mid(4), s.moreHeaders = "Content-Encoding: x-rot13\r\n";
+         },
+         60000, "Download failure - the reply is encoded in a way that cannot be read"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +202,18 @@ TEST_F(Exchange, HostileRepliesAreRefusedAndTouchNothing) {
         closeWindow();
         EXPECT_EQ(readBytes(dataFile()), countries);
     }
+}
+
+// A list sent compressed, as a server may do: read as the plain list.
+TEST_F(Exchange, ACompressedListIsRead) {
+    HttpStandIn service;
+    service.body = qCompress(kList).mid(4); // the deflate stream, without Qt's length
+    service.moreHeaders = "Content-Encoding: deflate\r\n";
+    WinMain &w = openOn(service);
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() > 0; }));
+    EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 5);
+    EXPECT_EQ(w.StaticStatus->Text(), "1 unreadable lines skipped");
 }
 
 TEST_F(Exchange, EmptyListRebuildsBothViewsAndStaysOnTheTab) {
@@ -284,6 +311,8 @@ TEST_F(Upload, PostsTheEntriesAndEmptiesTheListWhenAdded) {
     const HttpStandIn::Request &r = service.requests[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, "/dx/AddDxCall.php");
+    EXPECT_EQ(r.version, "HTTP/1.0");
+    EXPECT_EQ(r.Header("Connection"), "keep-alive");
     EXPECT_EQ(r.Header("Content-Type"), DxCallList::ContentType());
     EXPECT_EQ(r.Header("Origin"), "file://");
     EXPECT_EQ(r.Header("Accept-Language"), "de-de");

@@ -2,8 +2,9 @@
 // blocking sockets on a free port of 127.0.0.1, so that it keeps sending whatever the
 // program's event loop does. Each connection gets the status line, an announced length
 // (or none) and then list lines without end, until the client goes away; or a header line
-// without end. sent() counts the bytes after the head (or of the endless header) that the
-// client's side of the connection took in.
+// without end; or any opening followed by one block without end. sent() counts the bytes
+// after the head (or of the endless header or block) that the client's side of the connection
+// took in.
 #pragma once
 
 #include <QString>
@@ -26,6 +27,14 @@ public:
     // without end (64 kB blocks of "a"), counted by sent().
     explicit FastHostileServer(long long announced, bool endlessHeader = false)
         : announced_(announced), endlessHeader_(endlessHeader) {
+        Listen();
+    }
+    // `opening` once, then `block` again and again.
+    FastHostileServer(std::string opening, std::string block)
+        : announced_(-1), endlessHeader_(false), opening_(std::move(opening)), block_(std::move(block)) {
+        Listen();
+    }
+    void Listen() {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -94,6 +103,12 @@ private:
                 return;
             request.append(buf, size_t(r));
         }
+        if (!block_.empty()) {
+            if (SendAll(fd, opening_.data(), opening_.size(), false))
+                while (SendAll(fd, block_.data(), block_.size(), true)) {
+                }
+            return;
+        }
         if (endlessHeader_) {
             const std::string status = "HTTP/1.1 200 OK\r\nX-Endless: ";
             const std::string block(64 * 1024, 'a');
@@ -132,6 +147,7 @@ private:
 
     long long announced_;
     bool endlessHeader_;
+    std::string opening_, block_;
     int listener_ = -1;
     quint16 port_ = 0;
     std::thread thread_;

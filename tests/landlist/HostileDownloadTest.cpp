@@ -5,8 +5,8 @@
 #include "tests/landlist/FastHostileServer.h"
 #include "tests/landlist/HttpStandIn.h"
 
+#include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
-#include "landlist/core/HttpClient.h"
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -15,6 +15,10 @@
 #include <optional>
 
 using namespace landlist;
+using fw::HttpClient;
+using fw::HttpReply;
+using fw::HttpRequest;
+using fw::MakeHttpClient;
 using testsupport::PumpUntil;
 
 namespace {
@@ -35,8 +39,6 @@ TEST(HostileDownload, HugeRepliesAreRefusedWithoutBeingTakenIn) {
         HttpRequest request;
         request.url = DxCallList::Url(server.Host(), DxCallList::kListPath);
         request.maxBytes = DxCallList::kMaxListBytes;
-        qint64 handed = 0;
-        request.received = [&handed](const QByteArray &piece) { handed += piece.size(); };
         std::optional<HttpReply> reply;
         http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
         // The server answers while the program is busy elsewhere for a moment (a long redraw):
@@ -46,11 +48,7 @@ TEST(HostileDownload, HugeRepliesAreRefusedWithoutBeingTakenIn) {
         ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 60000));
         EXPECT_TRUE(reply->tooLarge);
         EXPECT_FALSE(reply->Answered());
-        if (c.announced >= 0) {
-            EXPECT_EQ(handed, 0); // refused on the length, before any of the body
-        } else {
-            EXPECT_LE(handed, DxCallList::kMaxListBytes);
-        }
+        EXPECT_TRUE(reply->content.isEmpty()); // nothing of a refused reply is kept
         EXPECT_LT(server.sent(), kInFlight);
     }
 }
@@ -64,8 +62,6 @@ TEST(HostileDownload, AHeaderWithoutEndIsRefusedAndNothingMoreIsRead) {
     HttpRequest request;
     request.url = DxCallList::Url(server.Host(), DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    qint64 handed = 0;
-    request.received = [&handed](const QByteArray &piece) { handed += piece.size(); };
     std::optional<HttpReply> reply;
     QElapsedTimer took;
     took.start();
@@ -74,7 +70,7 @@ TEST(HostileDownload, AHeaderWithoutEndIsRefusedAndNothingMoreIsRead) {
     EXPECT_LT(took.elapsed(), 30000); // not the time-out
     EXPECT_FALSE(reply->Answered());
     EXPECT_EQ(reply->error, "the reply's header is too long");
-    EXPECT_EQ(handed, 0);
+    EXPECT_TRUE(reply->content.isEmpty());
     // What the sockets' buffers held at the end, and then nothing more.
     const long long atEnd = server.sent();
     PumpUntil([] { return false; }, 1500);

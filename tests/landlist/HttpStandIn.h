@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace landlisttest {
 
 class HttpStandIn : public QObject {
@@ -18,6 +20,7 @@ public:
     struct Request {
         QByteArray method;
         QByteArray path;
+        QByteArray version;
         QList<QByteArray> headerLines;
         QByteArray body;
         QByteArray Header(const QByteArray &name) const {
@@ -35,6 +38,7 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server_.nextPendingConnection()) {
                 s->setParent(this);
+                QObject::connect(s, &QTcpSocket::disconnected, this, [this] { ++dropped; });
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { Read(s); });
             }
         });
@@ -47,12 +51,17 @@ public:
     QByteArray body;
     bool silent = false; // take requests, never answer
     QByteArray contentType = "text/plain";
-    qint64 announced = -1; // Content-Length sent (-1: the body's size)
-    bool endless = false;  // after the headers, list lines without end and no Content-Length
-    int trickleMs = 0;     // after the headers, one byte of the body every this many ms
-    qint64 streamed = 0;   // bytes of the body sent so far by endless or trickle
+    QByteArray moreHeaders; // further header lines, each with its CR LF
+    qint64 announced = -1;  // Content-Length sent (-1: the body's size)
+    bool endless = false;   // after the headers, list lines without end and no Content-Length
+    int trickleMs = 0;      // after the headers, one byte of the body every this many ms
+    qint64 streamed = 0;    // bytes of the body sent so far by endless or trickle
+    QByteArray raw;         // when set, sent as it stands in place of the answer
+    int rawByteMs = 0;      // raw one byte at a time, every this many ms
+    bool keepOpen = false;  // after raw, the link stays open
 
     std::vector<Request> requests;
+    int dropped = 0; // links the client closed (or this side after its answer)
 
 private:
     void Read(QTcpSocket *s) {
@@ -66,6 +75,7 @@ private:
         const QList<QByteArray> first = lines.takeFirst().trimmed().split(' ');
         r.method = first.value(0);
         r.path = first.value(1);
+        r.version = first.value(2);
         for (const QByteArray &l : lines)
             r.headerLines << l.trimmed();
         const qsizetype length = r.Header("Content-Length").toLongLong();
@@ -76,8 +86,12 @@ private:
         requests.push_back(r);
         if (silent)
             return;
+        if (!raw.isEmpty()) {
+            SendRaw(s);
+            return;
+        }
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
-        answer += "Content-Type: " + contentType + "\r\n";
+        answer += "Content-Type: " + contentType + "\r\n" + moreHeaders;
         if (!endless || announced >= 0)
             answer +=
                 "Content-Length: " + QByteArray::number(announced >= 0 ? announced : body.size()) + "\r\n";
@@ -102,6 +116,27 @@ private:
         }
         s->write(answer + body);
         s->disconnectFromHost();
+    }
+
+    void SendRaw(QTcpSocket *s) {
+        if (rawByteMs <= 0) {
+            s->write(raw);
+            if (!keepOpen)
+                s->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, this, [this, s, timer, sent] {
+            if (*sent < raw.size()) {
+                s->write(raw.mid((*sent)++, 1));
+                return;
+            }
+            timer->stop();
+            if (!keepOpen)
+                s->disconnectFromHost();
+        });
+        timer->start(rawByteMs);
     }
 
     // Keeps about 1 MB of list lines on their way while the client reads.

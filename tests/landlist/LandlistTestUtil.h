@@ -5,6 +5,8 @@
 #include "landlist/App.h"
 #include "landlist/WinMain.h"
 
+#include "framework/core/HttpClient.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,15 @@ protected:
             fw::DoEvents(0);
         }
         win_ = nullptr;
+    }
+
+    // The editor on the web service at `host`, through a client of its own.
+    WinMain &openOnService(const QString &host, const fw::HttpSettings &settings) {
+        WinMain &w = open();
+        App::ReloadCountryTables();
+        w.ServiceHost = host;
+        w.SetHttpClient(fw::MakeHttpClient(settings));
+        return w;
     }
 
     WinMain &reopen() {

@@ -132,15 +132,6 @@ private:
 };
 
 // Starts a server for the test or skips it when the packages are missing.
-#define START_MARIADB_OR_SKIP(server)                                                                        \
-    do {                                                                                                     \
-        QString why_;                                                                                        \
-        bool missing_ = false;                                                                               \
-        if (!(server).Start(&why_, &missing_)) {                                                             \
-            if (missing_)                                                                                    \
-                TARVIK_SKIP_WITHOUT_PEER(why_.toStdString());                                                \
-            FAIL() << why_.toStdString();                                                                    \
-        }                                                                                                    \
-    } while (0)
+#define START_MARIADB_OR_SKIP(server) TARVIK_START_PEER_OR_SKIP(server)
 
 } // namespace landlisttest

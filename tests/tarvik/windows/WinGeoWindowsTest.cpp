@@ -2,7 +2,9 @@
 // window: what they show when they open, what their controls change, what they store, and how
 // they look (pictured under the offscreen platform).
 #include "tests/common/CaptionFit.h"
+#include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
+#include "tests/landlist/FastHostileServer.h"
 #include "tests/landlist/HttpStandIn.h"
 #include "tests/tarvik/geo/GeoTestSupport.h"
 
@@ -246,6 +248,55 @@ TEST_F(GeoWindows, SolarDataWithNoServerListening) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > 0; }));
     EXPECT_FALSE(w.reachable);
     EXPECT_TRUE(w.HTMLView->PlainText().contains("not reachable"));
+}
+
+// Servers that pour without end: the window says the data is not reachable at once; afterwards
+// the logger holds no more memory than before and no thread of it keeps working.
+TEST_F(GeoWindows, SolarDataFromAServerWithoutEndCostsNothing) {
+    landlisttest::HttpStandIn good;
+    good.body = Png();
+    {
+        plist p(Prefs());
+        p.root->SetString("SolarImageAddress", "http://" + good.Host() + "/solar101sc.php");
+        p.Save();
+    }
+    WinSunData &w = WinSunData::Open();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > 0; }));
+    ASSERT_TRUE(w.reachable);
+    const double rss = testsupport::RssMb();
+    const struct {
+        const char *name;
+        bool endlessHeader;
+        const char *says;
+    } cases[] = {{"endless body", false, "larger than 4 MB"}, {"endless header", true, "header is too long"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::printf("%s\n", c.name);
+        landlisttest::FastHostileServer server(-1, c.endlessHeader);
+        ASSERT_TRUE(server.Listening());
+        w.imageAddress = "http://" + server.Host() + "/solar101sc.php";
+        const int loads = w.loads;
+        w.TimerReload->Fire();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return w.loads > loads; }, 30000));
+        EXPECT_FALSE(w.reachable);
+        EXPECT_TRUE(w.HTMLView->PlainText().contains(c.says)) << w.HTMLView->PlainText().toStdString();
+        testsupport::ExpectQuietSince(rss);
+        EXPECT_LT(server.sent(), 64ll << 20);
+    }
+}
+
+// Closing the window ends the fetch under way: the server sees the link dropped.
+TEST_F(GeoWindows, ClosingTheSolarDataWindowEndsItsFetch) {
+    landlisttest::HttpStandIn server;
+    server.silent = true;
+    plist p(Prefs());
+    p.root->SetString("SolarImageAddress", "http://" + server.Host() + "/solar101sc.php");
+    p.Save();
+    WinSunData &w = WinSunData::Open();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !server.requests.empty(); }));
+    EXPECT_EQ(w.loads, 0);
+    EXPECT_TRUE(w._WindowClose_Action());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return server.dropped == 1; }, 5000));
 }
 
 } // namespace

@@ -1,0 +1,333 @@
+#include "framework/core/HttpClient.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QObject>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace fw {
+
+QByteArray HttpReply::Header(const QByteArray &name) const {
+    for (const auto &[n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+namespace {
+
+// One request and what has come of it so far; lives on the client's worker from its start.
+struct Transfer {
+    HttpRequest request;
+    QByteArray url; // encoded
+    std::function<void()> connected;
+    std::function<void(const HttpReply &)> done;
+    QObject *context = nullptr; // callbacks run on its thread
+    CURL *easy = nullptr;
+    curl_slist *headerList = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+    qint64 maxBytes = 0;
+    qint64 headBytes = 0;   // of every reply line so far, interim replies and redirects too
+    bool sawStatus = false; // a status line came
+    bool headEnded = false; // the head of a final reply is complete
+    bool interim = false;   // the current head is that of an interim (1xx) reply
+    bool headTooLong = false, lengthTwice = false, tooLarge = false;
+    QByteArray length; // the Content-Length of the current head
+    HttpReply reply;
+
+    ~Transfer() {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    void Connected() {
+        if (!connected)
+            return;
+        QMetaObject::invokeMethod(context, std::move(connected), Qt::QueuedConnection);
+        connected = nullptr;
+    }
+};
+
+size_t OnHeader(char *data, size_t size, size_t count, void *user) {
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    t->headBytes += qint64(n);
+    if (t->headBytes > kMaxHeaderBytes) {
+        t->headTooLong = true;
+        return 0;
+    }
+    t->Connected(); // an answer comes: the request has gone out
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        t->sawStatus = true;
+        t->headEnded = false;
+        t->reply.headers.clear();
+        t->length.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        t->interim = parts.size() > 1 && parts.at(1).startsWith('1');
+    } else if (line.isEmpty()) {
+        t->headEnded = t->sawStatus && !t->interim;
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            if (!t->length.isEmpty() && t->length != value) {
+                t->lengthTwice = true;
+                return 0;
+            }
+            t->length = value;
+        }
+        t->reply.headers.emplace_back(name, value);
+    }
+    return n;
+}
+
+size_t OnBody(char *data, size_t size, size_t count, void *user) {
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    if (t->reply.content.size() + qint64(n) > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    // Grows as a vector would, but never past the bound.
+    QByteArray &content = t->reply.content;
+    const qint64 need = content.size() + qint64(n);
+    if (need > content.capacity())
+        content.reserve(qsizetype(std::min(t->maxBytes, std::max(need, 2 * qint64(content.capacity())))));
+    content.append(data, qsizetype(n));
+    return n;
+}
+
+int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
+    if (upTotal > 0 && upNow >= upTotal)
+        static_cast<Transfer *>(user)->Connected();
+    return 0;
+}
+
+QString Size(qint64 bytes) {
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    return bytes >= 1024 ? QStringLiteral("%1 kB").arg(bytes / 1024) : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+class CurlHttpClient : public HttpClient {
+public:
+    explicit CurlHttpClient(const HttpSettings &settings) : settings_(settings) {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+        worker_ = std::thread([this] { Run(); });
+    }
+
+    ~CurlHttpClient() override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        worker_.join();
+        curl_multi_cleanup(multi_);
+        // The context goes last: callbacks posted and not yet run are dropped with it.
+    }
+
+    bool NetworkAvailable(const QString &host) const override {
+        const QString name = QUrl(QStringLiteral("http://") + host.trimmed()).host();
+        if (name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+            return true;
+        const QHostAddress address(name);
+        if (!address.isNull() && address.isLoopback())
+            return true;
+        for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+            const auto f = i.flags();
+            if (f.testFlag(QNetworkInterface::IsUp) && f.testFlag(QNetworkInterface::IsRunning) &&
+                !f.testFlag(QNetworkInterface::IsLoopBack))
+                return true;
+        }
+        return false;
+    }
+
+    void Send(const HttpRequest &request, std::function<void()> connected,
+              std::function<void(const HttpReply &)> done) override {
+        const QUrl url(request.url);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            url.host().isEmpty()) {
+            HttpReply reply;
+            reply.url = request.url;
+            reply.error = QStringLiteral("the address is no web address");
+            // Reported from the event loop, as every other end is.
+            QMetaObject::invokeMethod(
+                &context_, [done = std::move(done), reply] { done(reply); }, Qt::QueuedConnection);
+            return;
+        }
+        auto t = std::make_unique<Transfer>();
+        t->request = request;
+        t->url = url.toEncoded();
+        t->connected = std::move(connected);
+        t->done = std::move(done);
+        t->context = &context_;
+        t->maxBytes = request.maxBytes > 0 ? request.maxBytes : HttpRequest::kDefaultMaxBytes;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            incoming_.push_back(std::move(t));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+private:
+    void Setup(Transfer &t) const {
+        CURL *e = t.easy = curl_easy_init();
+        curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Redirects keep the scheme or go from http to https, never back.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.url.startsWith("https:") ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings_.timeoutMs));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(HttpSettings::kSlowBytesPerSecond));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(settings_.stallSeconds));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        if (t.request.http10)
+            curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+        if (!settings_.caFile.isEmpty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.toLocal8Bit().constData());
+        for (const auto &[name, value] : t.request.headers)
+            t.headerList = curl_slist_append(t.headerList, (name + ": " + value).constData());
+        if (t.request.post) {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.constData());
+            if (!t.request.contentType.isEmpty())
+                t.headerList =
+                    curl_slist_append(t.headerList, ("Content-Type: " + t.request.contentType).constData());
+            t.headerList = curl_slist_append(t.headerList, "Expect:"); // the body goes with the head
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    }
+
+    QString Why(Transfer &t, CURLcode code) const {
+        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            t.reply.tooLarge = true;
+            return QStringLiteral("the reply is larger than ") + Size(t.maxBytes);
+        }
+        if (t.headTooLong || (code == CURLE_OUT_OF_MEMORY && !t.headEnded))
+            return QStringLiteral("the reply's header is too long");
+        if (t.lengthTwice)
+            return QStringLiteral("the reply gives two different lengths");
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            t.reply.timedOut = true;
+            if (!t.sawStatus)
+                return QStringLiteral("no answer from the server");
+            curl_off_t micros = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &micros);
+            if (micros + 200000 >= curl_off_t(settings_.timeoutMs) * 1000)
+                return QStringLiteral("the server did not send it all within %1 s")
+                    .arg((settings_.timeoutMs + 999) / 1000);
+            return QStringLiteral("the server sends too slowly");
+        }
+        if (code == CURLE_BAD_CONTENT_ENCODING)
+            return QStringLiteral("the reply is encoded in a way that cannot be read");
+        if (code == CURLE_PARTIAL_FILE && !t.headEnded)
+            return QStringLiteral("the reply ended inside its header");
+        return t.error[0] ? QString::fromUtf8(t.error) : QString::fromUtf8(curl_easy_strerror(code));
+    }
+
+    void Finish(Transfer &t, CURLcode code) {
+        HttpReply &r = t.reply;
+        r.url = t.request.url;
+        if (code == CURLE_OK && !t.headEnded)
+            code = CURLE_PARTIAL_FILE; // the link closed inside the head
+        if (code == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+            r.status = int(status);
+        } else {
+            r.error = Why(t, code);
+            r.status = 0;
+            r.headers.clear();
+            r.content = QByteArray();
+            malloc_trim(0); // what a refused reply took goes back to the system
+        }
+        QMetaObject::invokeMethod(
+            &context_, [done = std::move(t.done), reply = std::move(r)] { done(reply); },
+            Qt::QueuedConnection);
+    }
+
+    void Run() {
+        std::vector<std::unique_ptr<Transfer>> running;
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (stop_)
+                    break;
+                fresh.swap(incoming_);
+            }
+            for (auto &t : fresh) {
+                Setup(*t);
+                curl_multi_add_handle(multi_, t->easy);
+                running.push_back(std::move(t));
+            }
+            int active = 0;
+            curl_multi_perform(multi_, &active);
+            int left = 0;
+            while (CURLMsg *m = curl_multi_info_read(multi_, &left)) {
+                if (m->msg != CURLMSG_DONE)
+                    continue;
+                const CURLcode code = m->data.result;
+                CURL *easy = m->easy_handle;
+                curl_multi_remove_handle(multi_, easy);
+                for (auto i = running.begin(); i != running.end(); ++i)
+                    if ((*i)->easy == easy) {
+                        Finish(**i, code);
+                        running.erase(i);
+                        break;
+                    }
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+        for (auto &t : running)
+            curl_multi_remove_handle(multi_, t->easy);
+    }
+
+    const HttpSettings settings_;
+    QObject context_;
+    CURLM *multi_ = nullptr;
+    std::mutex mutex_;
+    bool stop_ = false;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::thread worker_;
+};
+
+} // namespace
+
+std::unique_ptr<HttpClient> MakeHttpClient(const HttpSettings &settings) {
+    return std::make_unique<CurlHttpClient>(settings);
+}
+
+std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs) {
+    HttpSettings settings;
+    settings.timeoutMs = timeoutMs;
+    return std::make_unique<CurlHttpClient>(settings);
+}
+
+} // namespace fw

@@ -1,0 +1,70 @@
+#pragma once
+// The suite's HTTP and HTTPS client, behind a small interface so that tests can put a fake in
+// its place. Requests run on a worker thread of the client; every request ends in exactly one
+// reply callback on the thread that made the client, also when the server cannot be reached,
+// does not answer in time or sends more than the request allows. The client's end cancels what
+// runs, and no callback comes after it.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+struct HttpRequest {
+    QString url; // http:// or https://
+    bool post = false;
+    bool http10 = false; // sent as HTTP/1.0
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray contentType; // with a body
+    QByteArray body;
+    // A reply body announced or grown larger than this many bytes (after decoding) fails at
+    // once as tooLarge, and nothing more is read (0: kDefaultMaxBytes).
+    qint64 maxBytes = 0;
+    static constexpr qint64 kDefaultMaxBytes = 4 * 1024 * 1024;
+};
+
+struct HttpReply {
+    QString url;
+    int status = 0; // HTTP status; 0 when no whole answer came
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray content;
+    QString error; // why no answer came, for the operator
+    bool timedOut = false;
+    bool tooLarge = false; // larger than the request's maxBytes (counts as no answer)
+    bool Answered() const { return status > 0; }
+    QByteArray Header(const QByteArray &name) const;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Whether a network connection is available for reaching `host` (a loopback host
+    // always is).
+    virtual bool NetworkAvailable(const QString &host) const = 0;
+    // Starts a request and returns at once. `connected` (may be empty) runs when the request
+    // has gone out; `done` runs once with the reply or the failure.
+    virtual void Send(const HttpRequest &request, std::function<void()> connected,
+                      std::function<void(const HttpReply &)> done) = 0;
+};
+
+struct HttpSettings {
+    int timeoutMs = 30000; // the whole request, however the server sends
+    // A reply that brings fewer than kSlowBytesPerSecond for this long fails as too slow.
+    int stallSeconds = 20;
+    static constexpr int kSlowBytesPerSecond = 64;
+    QString caFile; // certificates to trust instead of the system's (empty: the system's)
+};
+
+// The client on libcurl: redirects (up to five, never from https to http), gzip and deflate,
+// the proxy of http_proxy / https_proxy / no_proxy, the system's certificates. The reply's
+// header is bounded (kMaxHeaderBytes over every interim reply and redirect), a duplicate
+// Content-Length that disagrees fails the reply.
+inline constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+std::unique_ptr<HttpClient> MakeHttpClient(const HttpSettings &settings);
+std::unique_ptr<HttpClient> MakeHttpClient(int timeoutMs);
+
+} // namespace fw

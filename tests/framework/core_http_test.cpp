@@ -1,0 +1,156 @@
+// The HTTP client against a server that sends the reply as given, byte for byte: the framings
+// of the body, interim replies, the bounds of the head and the body, lying lengths; every
+// reply also sent one byte at a time.
+#include "framework/core/HttpClient.h"
+#include "tests/common/TestSupport.h"
+#include "tests/landlist/HttpStandIn.h"
+
+#include <optional>
+
+using fw::HttpReply;
+using fw::HttpRequest;
+using testsupport::PumpUntil;
+
+namespace {
+
+// Sends `bytes` as the whole answer to one GET and returns what the client made of it.
+HttpReply Fetch(const QByteArray &bytes, qint64 maxBytes = 0, int byteMs = 0, bool keepOpen = false,
+                int timeoutMs = 5000) {
+    landlisttest::HttpStandIn server;
+    server.raw = bytes;
+    server.rawByteMs = byteMs;
+    server.keepOpen = keepOpen;
+    auto http = fw::MakeHttpClient(timeoutMs);
+    HttpRequest request;
+    request.url = "http://" + server.Host() + "/x";
+    request.maxBytes = maxBytes;
+    std::optional<HttpReply> reply;
+    http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
+    EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, timeoutMs + 10000));
+    return reply.value_or(HttpReply{});
+}
+
+TEST(HttpClient, RepliesAreReadByTheirFraming) {
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool keepOpen;
+        int status; // 0: the reply fails
+        QByteArray body;
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello and more", false, 200, "hello"},
+        {"length, bare LF", "HTTP/1.0 404 Not Found\nContent-Length: 2\n\nno", false, 404, "no"},
+        {"empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, 200, ""},
+        {"to the close", "HTTP/1.1 200 OK\r\n\r\nhello", false, 200, "hello"},
+        {"to the close, still open", "HTTP/1.1 200 OK\r\n\r\nhello", true, 0, ""},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhello\r\n1\r\n!\r\n0\r\nX-T: "
+         "1\r\n\r\n",
+         false, 200, "hello!"},
+        {"interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok",
+         false, 201, "ok"},
+        {"same length twice", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nok", false,
+         200, "ok"},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", false, 0, ""},
+        {"no end of the head", "HTTP/1.1 200 OK\r\nX: 1\r\n", false, 0, ""},
+        {"garbage", "\x16\x03\x01 hello\r\n\r\n", false, 0, ""},
+        {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -4\r\n\r\n", false, 0, ""},
+        {"bad chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, 0, ""},
+        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5000000\r\n\r\nok", false, 0,
+         ""},
+    };
+    for (const auto &c : cases)
+        for (const int byteMs : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (byteMs ? ", byte-wise" : ""));
+            const HttpReply r = Fetch(c.bytes, 0, byteMs, c.keepOpen, 1500);
+            EXPECT_EQ(r.status, c.status) << r.error.toStdString();
+            EXPECT_EQ(r.content, c.body);
+            EXPECT_EQ(r.error.isEmpty(), c.status != 0) << r.error.toStdString();
+        }
+}
+
+TEST(HttpClient, FailuresSayWhatWentWrong) {
+    EXPECT_EQ(Fetch("HTTP/1.1 200 OK\r\n\r\nhello", 0, 0, true, 1000).error,
+              "the server did not send it all within 1 s");
+    EXPECT_EQ(Fetch("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok").error,
+              "the reply gives two different lengths");
+    const HttpReply large = Fetch("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n", 10);
+    EXPECT_TRUE(large.tooLarge);
+    EXPECT_EQ(large.error, "the reply is larger than 10 bytes");
+}
+
+TEST(HttpClient, HeadersKeepTheirNamesAndValues) {
+    const HttpReply r =
+        Fetch("HTTP/1.1 200 OK\r\nContent-Type:  text/plain \r\nx-a: b: c\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_EQ(r.status, 200);
+    ASSERT_EQ(r.headers.size(), 3u);
+    EXPECT_EQ(r.headers[0], (std::pair<QByteArray, QByteArray>{"Content-Type", "text/plain"}));
+    EXPECT_EQ(r.headers[1], (std::pair<QByteArray, QByteArray>{"x-a", "b: c"}));
+    EXPECT_EQ(r.Header("content-type"), "text/plain");
+}
+
+// The head and the body are bounded: a reply beyond a bound fails as soon as it passes it.
+TEST(HttpClient, TheHeadAndTheBodyAreBounded) {
+    // Many short header lines count alike, and so do interim replies.
+    QByteArray many = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "X-Line: 1\r\n";
+    EXPECT_EQ(Fetch(many + "\r\n").error, "the reply's header is too long");
+    EXPECT_EQ(Fetch(QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(5000)).error,
+              "the reply's header is too long");
+    // A head just within the bound is read.
+    const QByteArray filler = "X-Fill: " + QByteArray(fw::kMaxHeaderBytes - 100, 'f') + "\r\n";
+    EXPECT_EQ(Fetch("HTTP/1.1 200 OK\r\n" + filler + "Content-Length: 2\r\n\r\nok").content, "ok");
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } large[] = {
+        {"announced", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"},
+        {"to the close", "HTTP/1.1 200 OK\r\n\r\n0123456789ABC"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\n01234567\r\n5\r\n89ABC\r\n"},
+        {"huge chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\n01234567\r\n"
+                       "7fffffffffffffff\r\n0123456789ABCDEF"},
+    };
+    for (const auto &c : large) {
+        SCOPED_TRACE(c.name);
+        const HttpReply r = Fetch(c.bytes, 10);
+        EXPECT_FALSE(r.Answered());
+        EXPECT_TRUE(r.tooLarge) << r.error.toStdString();
+        EXPECT_TRUE(r.content.isEmpty());
+    }
+}
+
+TEST(HttpClient, OnlyWebAddressesAreFetched) {
+    auto http = fw::MakeHttpClient(1000);
+    for (const char *url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://", "no address"}) {
+        SCOPED_TRACE(url);
+        HttpRequest request;
+        request.url = url;
+        std::optional<HttpReply> reply;
+        http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
+        EXPECT_FALSE(reply.has_value()); // never from inside Send
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 5000));
+        EXPECT_EQ(reply->error, "the address is no web address");
+    }
+}
+
+// The client's end cancels what runs: no callback comes after it, and the server sees the link
+// dropped.
+TEST(HttpClient, TheClientsEndCancelsItsRequests) {
+    landlisttest::HttpStandIn server;
+    server.silent = true;
+    bool called = false;
+    {
+        auto http = fw::MakeHttpClient(60000);
+        HttpRequest request;
+        request.url = "http://" + server.Host() + "/x";
+        http->Send(
+            request, [&] { called = true; }, [&](const HttpReply &) { called = true; });
+        ASSERT_TRUE(PumpUntil([&] { return !server.requests.empty(); }, 5000));
+    }
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(called);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The list exchange against a real web server and a real proxy (nginx and tinyproxy, started by
+// the test): over 127.0.0.1, [::1] and a host name, through the proxy of http_proxy, across a
+// 301, gzip-encoded and across a move to https, the editor gets the same 3,000 entries; the
+// upload goes through the proxy as well; https is checked against the certificates it trusts.
+#include "tests/landlist/LandlistTestUtil.h"
+#include "tests/landlist/WebPeers.h"
+
+#include "framework/core/HttpClient.h"
+#include "landlist/core/DxCallList.h"
+#include "tests/common/TestSupport.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+using namespace landlisttest;
+using testsupport::PumpUntil;
+using testsupport::ScopedEnv;
+
+namespace {
+
+class RealServers : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        START_WEB_PEERS_OR_SKIP(peers);
+        QByteArray list;
+        for (int i = 1; i <= 3000; ++i)
+            list += QByteArray::number(i) + ",W" + QByteArray::number(i) +
+                    "NEW,291,2000-01-01,2030-12-31,N0CALL,"
+                    "2012-05-06\r\n";
+        QFile f(peers.Www() + "/dx/dxcalls.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(list);
+    }
+
+    WinMain &openOn(const QString &host) {
+        fw::HttpSettings settings;
+        settings.timeoutMs = 20000;
+        settings.caFile = peers.CaFile();
+        return openOnService(host, settings);
+    }
+
+    // The hidden list after a download from `host`; a failure shows as a message box.
+    std::vector<QStringList> download(const QString &host) {
+        WinMain &w = openOn(host);
+        w.PushDownload->Push();
+        EXPECT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() > 0; }, 30000));
+        auto rows = listRows(w.ListCallsDLOrg, 7);
+        closeWindow();
+        return rows;
+    }
+
+    // Whether nginx logs a line matching `pattern` after the lines seen so far (it writes its log
+    // once it has finished with the request, a moment after the client has the reply).
+    bool logged(const QRegularExpression &pattern) {
+        QString fresh;
+        const bool found = PumpUntil(
+            [&] {
+                fresh = peers.AccessLog().mid(seen_);
+                return fresh.contains(pattern);
+            },
+            5000);
+        seen_ += int(fresh.size());
+        EXPECT_TRUE(found) << pattern.pattern().toStdString() << " not in:\n" << fresh.toStdString();
+        return found;
+    }
+
+    WebPeers peers;
+    int seen_ = 0;
+};
+
+TEST_F(RealServers, EveryRoadBringsTheSameList) {
+    ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
+    const std::vector<QStringList> direct = download(WebPeers::Local(peers.plain));
+    ASSERT_EQ(direct.size(), 3000u);
+    EXPECT_EQ(direct[2999],
+              (QStringList{"3000", "W3000NEW", "W", "2000-01-01", "2030-12-31", "N0CALL", "2012-05-06"}));
+    ASSERT_TRUE(logged(QRegularExpression("GET /dx/dxcalls.txt HTTP/1.1 200")));
+    const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(peers.proxy);
+    const struct {
+        const char *name;
+        QString host;
+        QByteArray proxy;
+        QString logged; // seen in the server's log of the request
+    } cases[] = {
+        {"IPv6", QStringLiteral("[::1]:%1").arg(peers.plain), {}, "GET /dx/dxcalls.txt HTTP/1.1 200"},
+        {"host name", QStringLiteral("localhost:%1").arg(peers.plain), {}, " 200 "},
+        {"proxy", WebPeers::Local(peers.plain), proxy.toLatin1(), "(tinyproxy/"},
+        {"moved", WebPeers::Local(peers.moved), {}, "GET /dx/dxcalls.txt HTTP/1.1 301"},
+        {"gzip", WebPeers::Local(peers.gzip), {}, "sent=gzip"},
+        {"moved to https", WebPeers::Local(peers.toTls), {}, "GET /dx/dxcalls.txt HTTP/1.1 301"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env("http_proxy", c.proxy);
+        EXPECT_EQ(download(c.host), direct);
+        EXPECT_TRUE(logged(QRegularExpression(QRegularExpression::escape(c.logged))));
+    }
+}
+
+// no_proxy names the hosts reached directly: with a proxy that is not there, the list still
+// comes from them, and from no other.
+TEST_F(RealServers, NoProxyIsHonoured) {
+    ScopedEnv proxy("http_proxy", "http://127.0.0.1:9"), noProxy("no_proxy", "127.0.0.1");
+    EXPECT_EQ(download(WebPeers::Local(peers.plain)).size(), 3000u);
+    ScopedEnv all("no_proxy", "example.org");
+    WinMain &w = openOn(WebPeers::Local(peers.plain));
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 30000));
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("Download failure - "));
+    EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 0);
+}
+
+TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
+    ScopedEnv proxy("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(peers.proxy));
+    ScopedEnv noProxy("no_proxy", {});
+    WinMain &w = openOn(WebPeers::Local(peers.plain));
+    App::CallDataChanged = true;
+    w.TabPanel1->SetValue(5);
+    ASSERT_GT(w.ListCallsUL->ListCount(), 0);
+    w.TextCall->SetText("DL1ABC");
+    w.PushUpload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
+        << w.StaticCallsULStatus->Text().toStdString();
+    EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
+    EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.\d 200 via=".*\(tinyproxy/)")));
+}
+
+// https with the certificates the client trusts: the system's know nothing of the test's own,
+// so the same request fails on them; a redirect from https back to http is not followed.
+TEST_F(RealServers, HttpsChecksTheServersCertificate) {
+    const auto fetch = [](const QString &caFile, const QString &url) {
+        fw::HttpSettings settings;
+        settings.timeoutMs = 20000;
+        settings.caFile = caFile;
+        auto http = fw::MakeHttpClient(settings);
+        fw::HttpRequest request;
+        request.url = url;
+        std::optional<fw::HttpReply> reply;
+        http->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
+        EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
+        return reply.value_or(fw::HttpReply{});
+    };
+    const QString url = QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(peers.tls);
+    const fw::HttpReply trusted = fetch(peers.CaFile(), url);
+    EXPECT_EQ(trusted.status, 200) << trusted.error.toStdString();
+    EXPECT_EQ(DxCallList::Parse(trusted.content).entries.size(), 3000u);
+    const fw::HttpReply system = fetch({}, url);
+    EXPECT_FALSE(system.Answered());
+    EXPECT_TRUE(system.error.contains("certificate", Qt::CaseInsensitive)) << system.error.toStdString();
+    const fw::HttpReply ipv6 =
+        fetch(peers.CaFile(), QStringLiteral("https://[::1]:%1/dx/dxcalls.txt").arg(peers.tls));
+    EXPECT_EQ(ipv6.status, 200) << ipv6.error.toStdString();
+    const fw::HttpReply back =
+        fetch(peers.CaFile(), QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(peers.back));
+    EXPECT_FALSE(back.Answered());
+    EXPECT_TRUE(back.content.isEmpty());
+}
+
+} // namespace
