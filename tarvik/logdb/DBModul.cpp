@@ -6,6 +6,7 @@
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/SyncQueries.h"
 
+#include "framework/core/DatabaseJournal.h"
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
 
@@ -144,6 +145,11 @@ void DBInit(const QString &path) {
 
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
     const QFileInfo target(path);
+    // Replacing a log that is open here would take its journal away from under it.
+    if (fw::OpenedHere(path) != fw::OpenHere::No) {
+        fw::ReportError("Can't create the log file " + path + "\nA log of that name is open in this program.");
+        return false;
+    }
     if (!QDir().mkpath(target.absolutePath())) {
         fw::ReportError("Can't create the log file " + path);
         return false;

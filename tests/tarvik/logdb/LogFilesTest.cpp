@@ -51,4 +51,23 @@ TEST_F(LogdbTest, LogInAFolderThatIsNotWritableSaysSo) {
     EXPECT_TRUE(DBisConnected);
 }
 
+// A new log over the open one would remove the journal the open log still writes through.
+TEST_F(LogdbTest, ANewLogIsNotMadeOverTheOpenLogNorItsJournal) {
+    const QString log = Path("Open.rsd");
+    ASSERT_TRUE(CreateLogFile(log, 0, {}));
+    DBInit(log);
+    ASSERT_TRUE(DBisConnected);
+    ASSERT_TRUE(DBase->SQLExecute("INSERT INTO logbook (callsign) VALUES ('DL1AA')"));
+    for (const QString &target : {log, log + "-wal", log + "-shm"}) {
+        fw::DialogScript::Push("OK");
+        EXPECT_FALSE(CreateLogFile(target, 0, {})) << target.toStdString();
+        const QStringList shown = Messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].endsWith("A log of that name is open in this program.")) << shown[0].toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(log + "-wal"));
+    EXPECT_TRUE(DBase->JournalIntact());
+    EXPECT_EQ(DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 1);
+}
+
 } // namespace
