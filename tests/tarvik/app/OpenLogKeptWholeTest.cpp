@@ -137,6 +137,18 @@ protected:
         EXPECT_TRUE(fw::MenuBar::Instance().Choose("LogImport"));
     }
 
+    // Log > New of a WPX log; `file` answers its file dialog.
+    void LogNew(const std::function<void()> &file) {
+        fw::DialogScript::PushAction([&](fw::Window &win) {
+            auto &dialog = dynamic_cast<WinNewFile &>(win);
+            dialog.EditMyCall->TypeText("DL1ABC");
+            dialog.EditLocator->SetText("JO31AB");
+            dialog.PopupContest->SetListIndex(6);
+            file();
+            dialog.PushOkay->Push();
+        });
+        EXPECT_TRUE(w->_LogNew_Action());
+    }
     // Another program opening the log read-write, as sqlite3 does, and ending.
     void OtherProgram(const QString &sql) {
         QProcess p;
@@ -222,15 +234,7 @@ TEST_F(OpenLogKeptWhole, NoFileDialogOfTheLoggerOpensTheOpenLogOrItsJournal) {
          }},
         {"Log > New",
          [&] {
-             fw::DialogScript::PushAction([&](fw::Window &win) {
-                 auto &dialog = dynamic_cast<WinNewFile &>(win);
-                 dialog.EditMyCall->TypeText("DL1ABC");
-                 dialog.EditLocator->SetText("JO31AB");
-                 dialog.PopupContest->SetListIndex(6);
-                 fw::DialogScript::PushFileDialog(look);
-                 dialog.PushOkay->Push();
-             });
-             EXPECT_TRUE(w->_LogNew_Action());
+             LogNew([&] { fw::DialogScript::PushFileDialog(look); });
          }},
     };
     for (const Case &c : cases) {
@@ -274,15 +278,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
             DBModul::Close();
         } else {
             const QString made = dir.filePath("next.rsd");
-            fw::DialogScript::PushAction([&](fw::Window &win) {
-                auto &dialog = dynamic_cast<WinNewFile &>(win);
-                dialog.EditMyCall->TypeText("DL1ABC");
-                dialog.EditLocator->SetText("JO31AB");
-                dialog.PopupContest->SetListIndex(6);
-                fw::DialogScript::PushFile(made);
-                dialog.PushOkay->Push();
-            });
-            EXPECT_TRUE(w->_LogNew_Action());
+            LogNew([&] { fw::DialogScript::PushFile(made); });
             ASSERT_EQ(DBModul::DBfile.Path(), made);
         }
         EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 12));
