@@ -515,6 +515,10 @@ TEST_F(EntryLists, AScreenReaderReadsThePartialCallsOverAtSpi) {
     env.insert("TARVIK_ATSPI_WINDOW", scratch.File("done"));
     ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
     env.insert("TARVIK_HOME", scratch.File("home")); // its own files, apart from this run's
+    // Under the address sanitizer: xkbcommon's X11 keymap reader hands strndup a name without its
+    // end, which the sanitizer's own strndup reads past; the system library's, not ours.
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
     window.setProcessEnvironment(env);
     window.setProcessChannelMode(QProcess::MergedChannels);
     window.start(QCoreApplication::applicationFilePath(),
