@@ -56,6 +56,12 @@ bool App::_AblageBeenden_Action() {
     return true;
 }
 
+void App::Event_Signal() {
+    PrepareQuit();
+    if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
+        w->AutoLAN->Close();
+}
+
 void App::PrepareQuit() {
     QPointer<WinMain> w = WinMain::InstanceIfOpen();
     // The radio's automatic reports go off through the rig link's TxDeInit
