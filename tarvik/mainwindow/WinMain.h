@@ -194,6 +194,8 @@ public:
     // page of rows shown in it.
     const ListRows &RecentRows() const { return recent_; }
     void ShowListLogRows(std::vector<QStringList> rows);
+    // The recent list's rows were read from the log open now.
+    bool ListShowsRowsOfOpenLog() const;
     void RecountQSOs();
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
@@ -676,6 +678,7 @@ private:
         bool operator==(const NewestShown &) const = default;
     };
     std::optional<NewestShown> newestShown_;
+    QString listRowsFile_; // the log the recent list's rows were read from
     NewestShown NewestNow() const; // what a reload of the newest QSOs would read now
     quint64 statisticsMarked_ = 0; // the statistics rows painted as the current band's
     // The second and the offsets the clock labels show.
