@@ -321,6 +321,27 @@ void ShowInFront(QWidget *box, QWidget *over) {
     new InFrontOf(box, window);
 }
 
+// The window-modal boxes up now, oldest first.
+std::vector<QPointer<QWidget>> &BoxesUp() {
+    static std::vector<QPointer<QWidget>> boxes;
+    return boxes;
+}
+
+// A box was answered: the keyboard goes to the newest box still up, else back to the window
+// the box covered (whose activation gives it to its field). Without this the desktop may leave
+// the keyboard with no window at all.
+void GiveKeyboardBack(QWidget *answered, QWidget *covered) {
+    auto &boxes = BoxesUp();
+    std::erase_if(boxes, [answered](const QPointer<QWidget> &b) { return !b || b == answered; });
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        if ((*it)->isVisible()) {
+            InFrontOf::Present(*it);
+            return;
+        }
+    if (covered && covered->isVisible())
+        covered->window()->activateWindow();
+}
+
 } // namespace
 
 int MsgBox(const QString &text, int buttons, const QString &title) {
@@ -334,9 +355,11 @@ int MsgBox(const QString &text, int buttons, const QString &title) {
     }
 
     std::vector<std::pair<QAbstractButton *, int>> map;
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> covered = QApplication::activeWindow();
+    QMessageBox box(covered);
     SetUpBox(&box, text, buttons, title, b, map);
     box.exec();
+    GiveKeyboardBack(&box, covered);
     for (auto &[button, code] : map)
         if (box.clickedButton() == button)
             return code;
@@ -379,14 +402,17 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
     SetUpBox(box, text, buttons, title, b, map);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, box, [box, map, cancel = b.cancelCode, answered](int) {
-        int code = cancel;
-        for (const auto &[button, c] : map)
-            if (box->clickedButton() == button)
-                code = c;
-        if (answered)
-            answered(code);
-    });
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, map, cancel = b.cancelCode, answered, covered = QPointer<QWidget>(parent)](int) {
+                         int code = cancel;
+                         for (const auto &[button, c] : map)
+                             if (box->clickedButton() == button)
+                                 code = c;
+                         GiveKeyboardBack(box, covered);
+                         if (answered)
+                             answered(code);
+                     });
+    BoxesUp().emplace_back(box);
     ShowInFront(box, parent);
 }
 
@@ -430,7 +456,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
         return r;
     }
 
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> covered = QApplication::activeWindow();
+    QMessageBox box(covered);
     box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
     box.setText(Message);
     box.setInformativeText(Explanation);
@@ -447,6 +474,7 @@ MessageDialog::Result MessageDialog::ShowModal() {
     if (can)
         box.setEscapeButton(can);
     box.exec();
+    GiveKeyboardBack(&box, covered);
     Result r = Result::Cancel;
     if (box.clickedButton() == act)
         r = Result::Action;

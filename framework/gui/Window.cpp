@@ -62,6 +62,21 @@ Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
     AllWindows().push_back(this);
     if (frame == Frame::Document)
         SetMenuBar(&MenuBar::Instance());
+    else
+        FollowMenuKeys();
+}
+
+void Window::FollowMenuKeys() {
+    if (frame_ == Frame::Modal || frame_ == Frame::MovableModal)
+        return;
+    MenuBar &bar = MenuBar::Instance();
+    bar.AddKeysTo(this);
+    if (!followsKeys_)
+        connect(&bar, &MenuBar::Changed, this, [this] {
+            if (!bar_ && !closed_)
+                MenuBar::Instance().AddKeysTo(this);
+        });
+    followsKeys_ = true;
 }
 
 Window::~Window() {
@@ -107,8 +122,11 @@ void Window::RebuildMenuBar() {
         qtMenuBar_->deleteLater();
         qtMenuBar_ = nullptr;
     }
-    if (!bar_)
+    if (!bar_) {
+        FollowMenuKeys();
         return;
+    }
+    MenuBar::RemoveKeysFrom(this);
     qtMenuBar_ = bar_->BuildQtMenuBar(this);
     if (h < 0)
         h = qtMenuBar_->sizeHint().height();
@@ -117,13 +135,23 @@ void Window::RebuildMenuBar() {
     qtMenuBar_->show();
 }
 
+// Outside dialogs Return and Escape reach these buttons wherever the keyboard is: they leave
+// the Tab chain, so that keys typed into a tool window never push them (a Space after a Tab
+// would close the window and send the rest of the keys to another one).
+static void KeysOnly(Window::Frame frame, PushButton *b) {
+    if (b && frame != Window::Frame::Modal && frame != Window::Frame::MovableModal)
+        b->setFocusPolicy(Qt::NoFocus);
+}
+
 void Window::SetDefaultButton(PushButton *b) {
     defaultButton_ = b;
     defaultGuard_ = b;
+    KeysOnly(frame_, b);
 }
 void Window::SetCancelButton(PushButton *b) {
     cancelButton_ = b;
     cancelGuard_ = b;
+    KeysOnly(frame_, b);
 }
 PushButton *Window::DefaultButton() const {
     return defaultGuard_ ? defaultButton_ : nullptr;
@@ -478,6 +506,13 @@ void Window::keyPressEvent(QKeyEvent *e) {
     }
     if (PushButton *cb = CancelButton(); k.code == Qt::Key_Escape && cb && cb->isEnabled()) {
         cb->Push();
+        e->accept();
+        return;
+    }
+    if (Window *main = MainWindow(); k.code == Qt::Key_Escape && !(k.modifiers & ~Qt::KeypadModifier) &&
+                                     main && main != this && frame_ != Frame::Modal &&
+                                     frame_ != Frame::MovableModal && !IsModal() && !main->IsClosed()) {
+        main->Show();
         e->accept();
         return;
     }
