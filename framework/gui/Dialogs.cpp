@@ -272,6 +272,22 @@ void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString 
     }
 }
 
+// The window-modal boxes up now, oldest first.
+std::vector<QPointer<QWidget>> &BoxesUp() {
+    static std::vector<QPointer<QWidget>> boxes;
+    return boxes;
+}
+
+constexpr int kAskAgainMs = 50, kAskAgainTimes = 20;
+
+// The newest box still up.
+QWidget *NewestBox() {
+    for (auto it = BoxesUp().rbegin(); it != BoxesUp().rend(); ++it)
+        if (*it && (*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
 // A window-modal box over a window not shown yet (one that tells something while it opens) waits
 // until that window is on the screen: shown before it, it would lie under the window and keep it
 // from input unseen.
@@ -281,11 +297,24 @@ public:
         over->installEventFilter(this);
     }
 
-    // Raised and activated, so that the keys go to it.
+    // Raised and activated, so that the keys go to it. The desktop may hand the keyboard back
+    // to the window under the box (a window brought to the front after the box showed, a
+    // dialog that just closed): until the box has the keyboard it asks again for a while.
     static void Present(QWidget *box) {
         box->show();
         box->raise();
         box->activateWindow();
+        auto *again = new QTimer(box);
+        again->setInterval(kAskAgainMs);
+        QObject::connect(again, &QTimer::timeout, box, [box, again, left = kAskAgainTimes]() mutable {
+            if (--left <= 0 || box != NewestBox() || QApplication::activeWindow() == box) {
+                again->deleteLater();
+                return;
+            }
+            box->raise();
+            box->activateWindow();
+        });
+        again->start();
     }
 
 protected:
@@ -321,28 +350,39 @@ void ShowInFront(QWidget *box, QWidget *over) {
     new InFrontOf(box, window);
 }
 
-// The window-modal boxes up now, oldest first.
-std::vector<QPointer<QWidget>> &BoxesUp() {
-    static std::vector<QPointer<QWidget>> boxes;
-    return boxes;
-}
-
 // A box was answered: the keyboard goes to the newest box still up, else back to the window
 // the box covered (whose activation gives it to its field). Without this the desktop may leave
 // the keyboard with no window at all.
 void GiveKeyboardBack(QWidget *answered, QWidget *covered) {
-    auto &boxes = BoxesUp();
-    std::erase_if(boxes, [answered](const QPointer<QWidget> &b) { return !b || b == answered; });
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-        if ((*it)->isVisible()) {
-            InFrontOf::Present(*it);
-            return;
-        }
+    if (!answered)
+        return;
+    std::erase_if(BoxesUp(), [answered](const QPointer<QWidget> &b) { return !b || b == answered; });
+    if (QWidget *next = NewestBox()) {
+        InFrontOf::Present(next);
+        return;
+    }
     if (covered && covered->isVisible())
         covered->window()->activateWindow();
 }
 
 } // namespace
+
+void BringBoxesToFront(QWidget *window) {
+    QWidget *newest = nullptr;
+    for (const QPointer<QWidget> &b : BoxesUp()) {
+        if (!b || !b->isVisible())
+            continue;
+        QWidget *p = b->parentWidget();
+        while (p && p != window)
+            p = p->parentWidget();
+        if (!p)
+            continue;
+        b->raise();
+        newest = b;
+    }
+    if (newest)
+        InFrontOf::Present(newest);
+}
 
 int MsgBox(const QString &text, int buttons, const QString &title) {
     const BoxButtons b(buttons);
@@ -358,6 +398,7 @@ int MsgBox(const QString &text, int buttons, const QString &title) {
     const QPointer<QWidget> covered = QApplication::activeWindow();
     QMessageBox box(covered);
     SetUpBox(&box, text, buttons, title, b, map);
+    BoxesUp().emplace_back(&box);
     box.exec();
     GiveKeyboardBack(&box, covered);
     for (auto &[button, code] : map)
@@ -473,6 +514,7 @@ MessageDialog::Result MessageDialog::ShowModal() {
     box.setDefaultButton(CancelIsDefault && can ? can : act);
     if (can)
         box.setEscapeButton(can);
+    BoxesUp().emplace_back(&box);
     box.exec();
     GiveKeyboardBack(&box, covered);
     Result r = Result::Cancel;

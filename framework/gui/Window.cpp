@@ -230,6 +230,8 @@ void Window::ShowWindow(bool activate) {
         activateWindow();
     else if (active && active != this)
         active->activateWindow(); // for platforms that activate every window they show
+    if (activate)
+        BringBoxesToFront(this); // a box up over the window stays in front of it
     BringToFrontOfList();
     if (auto *app = Application::Instance())
         app->WindowShown(this);
@@ -262,7 +264,12 @@ bool Window::DoClose(bool appQuitting) {
     // A closed window never shows again: it follows the menu bar no longer.
     if (bar_)
         disconnect(bar_, nullptr, this, nullptr);
+    // The keyboard it had goes back to the main window (a desktop may leave it with none).
+    Window *main = MainWindow();
+    const bool giveBack = main && main != this && isActiveWindow() && main->isVisible() && !main->closed_;
     hide();
+    if (giveBack)
+        main->activateWindow();
     if (modalLoop_)
         modalLoop_->quit();
     if (auto *app = Application::Instance())

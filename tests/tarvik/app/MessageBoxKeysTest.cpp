@@ -34,6 +34,8 @@ TEST_F(MessageBoxKeys, BoxesTakeReturnInTurnAndGiveTheKeyboardBackToTheCallField
     fw::MsgBoxAsync("The QSO was not stored in the log: database disk image is malformed", w);
     fw::MsgBoxAsync("database disk image is malformed", w);
     Settle();
+    w->Show(); // as the log's set-up brings the main window to the front: the boxes stay over it
+    Settle();
     for (const char *text : {"database disk image is malformed",
                              "The QSO was not stored in the log: database disk image is malformed"}) {
         SCOPED_TRACE(text);

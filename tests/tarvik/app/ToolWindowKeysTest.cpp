@@ -3,6 +3,8 @@
 // window has nothing to cancel. The keys go to whatever has the keyboard, as typed.
 #include "OperatorSupport.h"
 
+#include <QPointer>
+
 namespace {
 
 class ToolWindowKeys : public apptest::OperatorTest {
@@ -65,13 +67,13 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
 TEST_F(ToolWindowKeys, AWindowWithoutAMenuBarTakesTheMenuKeys) {
     Press(Qt::Key_D, Qt::AltModifier);
     Settle();
-    fw::Window *rt = FocusWindow();
+    QPointer<fw::Window> rt = FocusWindow();
     ASSERT_NE(rt, nullptr);
     ASSERT_NE(rt, w);
     ASSERT_EQ(rt->ClientTop(), 0) << "no menu bar";
     Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
     Settle();
-    EXPECT_TRUE(rt->IsClosed());
+    EXPECT_TRUE(!rt || rt->IsClosed());
 }
 
 } // namespace
@@ -84,7 +86,7 @@ TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
     const int before = Rows();
     Press(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     Settle();
-    fw::Window *notes = FocusWindow();
+    QPointer<fw::Window> notes = FocusWindow();
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(notes->Title(), "Notes");
     Type("W3W8");
@@ -98,6 +100,10 @@ TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
     Settle();
     EXPECT_EQ(Rows(), before) << "logged: " << NewestCall().toStdString();
     EXPECT_EQ(w->Entry().EditCall->Text(), "") << "nothing of it went into the call field";
+    // Return closed the window (its default button): the keyboard is back in the call field.
+    EXPECT_TRUE(!notes || notes->IsClosed());
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
 }
 
 } // namespace
