@@ -9,11 +9,9 @@
 #include "tarvik/logdb/DBModul.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -70,21 +68,9 @@ TEST_P(SignalQuit, SigtermEndsTheProgramWhateverBoxIsUpAndSavesTheSettings) {
     }
     ASSERT_FALSE(ReadAll(prefs).contains("<key>WinMain</key>"));
 
-    const QString ready = scratch.filePath("ready");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TARVIK_HOME", home);
-    env.insert("TARVIK_READY_FILE", ready);
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(ready) && p.state() == QProcess::Running && t.elapsed() < 30000)
-        p.waitForFinished(20);
-    ASSERT_TRUE(QFile::exists(ready)) << "no window shown: " << p.readAll().toStdString();
+    const QString problem = testsupport::StartUntilShown(p, exe, home, scratch.filePath("ready"));
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     p.waitForFinished(2000); // the start-up reaches its box
     ASSERT_EQ(p.state(), QProcess::Running) << "exited early: " << p.readAll().toStdString();
 

@@ -83,6 +83,9 @@ namespace {
 // Keys typed for a QSO while the Notes window has the keyboard stay in that window: Tab moves
 // within it, and no part of them (the "CT" after the Space) becomes a QSO in the main window.
 TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
+    OpenLog(2); // ARRL Field Day
+    w->State().contest.Contest = "ARRL Field Day";
+    Activate();
     const int before = Rows();
     Press(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
     Settle();
