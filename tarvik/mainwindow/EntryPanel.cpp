@@ -245,8 +245,8 @@ void EntryPanel::EditCall_Open() {
 
 void EntryPanel::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
     if (text.isEmpty() && !standing_.empty()) {
-        if (!standingShown_)
-            colorBeforeStanding_ = StaticStatus->TextColor();
+        if (!standingShown_) // the colour the label shows, also one it was never given
+            colorBeforeStanding_ = StaticStatus->palette().color(QPalette::Active, QPalette::WindowText);
         standingShown_ = true;
         StaticStatus->SetTextColor(standing_.back().color);
         state_.entry.status = standing_.back().text;

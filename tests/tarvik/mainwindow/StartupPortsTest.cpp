@@ -94,6 +94,9 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
                 QTest::keyClick(window, Qt::Key_Backspace);
             fw::DoEvents(0);
             EXPECT_EQ(w.State().entry.status, c.told) << "after a call typed and taken back";
+            // A check's text that brings no colour of its own is not shown in the report's red.
+            w.Entry().ShowStatus("*** W needed country  ***");
+            EXPECT_NE(w.Entry().StaticStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         }
 
         WinMain::ReleaseInstance();
