@@ -67,7 +67,7 @@ Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
 }
 
 void Window::FollowMenuKeys() {
-    if (frame_ == Frame::Modal || frame_ == Frame::MovableModal)
+    if (DialogFrame())
         return;
     MenuBar &bar = MenuBar::Instance();
     bar.AddKeysTo(this);
@@ -138,20 +138,20 @@ void Window::RebuildMenuBar() {
 // Outside dialogs Return and Escape reach these buttons wherever the keyboard is: they leave
 // the Tab chain, so that keys typed into a tool window never push them (a Space after a Tab
 // would close the window and send the rest of the keys to another one).
-static void KeysOnly(Window::Frame frame, PushButton *b) {
-    if (b && frame != Window::Frame::Modal && frame != Window::Frame::MovableModal)
+static void KeysOnly(bool dialog, PushButton *b) {
+    if (b && !dialog)
         b->setFocusPolicy(Qt::NoFocus);
 }
 
 void Window::SetDefaultButton(PushButton *b) {
     defaultButton_ = b;
     defaultGuard_ = b;
-    KeysOnly(frame_, b);
+    KeysOnly(DialogFrame(), b);
 }
 void Window::SetCancelButton(PushButton *b) {
     cancelButton_ = b;
     cancelGuard_ = b;
-    KeysOnly(frame_, b);
+    KeysOnly(DialogFrame(), b);
 }
 PushButton *Window::DefaultButton() const {
     return defaultGuard_ ? defaultButton_ : nullptr;
@@ -264,9 +264,11 @@ bool Window::DoClose(bool appQuitting) {
     // A closed window never shows again: it follows the menu bar no longer.
     if (bar_)
         disconnect(bar_, nullptr, this, nullptr);
-    // The keyboard it had goes back to the main window (a desktop may leave it with none).
+    // The keyboard a tool window had goes back to the main window (a desktop may leave it with
+    // none); a dialog's goes back to the window it was opened over, as the desktop does it.
     Window *main = MainWindow();
-    const bool giveBack = main && main != this && isActiveWindow() && main->isVisible() && !main->closed_;
+    const bool giveBack =
+        main && main != this && !DialogFrame() && isActiveWindow() && main->isVisible() && !main->closed_;
     hide();
     if (giveBack)
         main->activateWindow();
@@ -517,8 +519,8 @@ void Window::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (Window *main = MainWindow(); k.code == Qt::Key_Escape && !(k.modifiers & ~Qt::KeypadModifier) &&
-                                     main && main != this && frame_ != Frame::Modal &&
-                                     frame_ != Frame::MovableModal && !IsModal() && !main->IsClosed()) {
+                                     main && main != this && !DialogFrame() && !IsModal() &&
+                                     !main->IsClosed()) {
         main->Show();
         e->accept();
         return;

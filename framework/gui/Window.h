@@ -191,6 +191,7 @@ private:
     void RebuildMenuBar();
     // A window without a menu bar that is no dialog takes the bar's keys all the same.
     void FollowMenuKeys();
+    bool DialogFrame() const { return frame_ == Frame::Modal || frame_ == Frame::MovableModal; }
     void ApplyMinSize();
     bool DoClose(bool appQuitting);
     friend class Application;
