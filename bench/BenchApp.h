@@ -13,6 +13,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/mainwindow/EntryPanel.h"
 #include "tarvik/mainwindow/WinMain.h"
+#include "tarvik/settings/OptionKeys.h"
 
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
@@ -116,6 +117,9 @@ inline std::map<QString, double> RunSelf(const QStringList &args) {
 }
 
 // The logger of the second process.
+// Every check the operator sees while typing: previous QSOs, similar calls, multipliers.
+inline constexpr const char *kCheckItems[] = {"LogShowprev", "LogShowSimilarly", "LogFullMultiCheck"};
+
 class Logger {
 public:
     // Starts the logger on the log at logPath; Ok() says whether its main window came up with the log.
@@ -129,8 +133,7 @@ public:
         });
         app_.SetQuitOnLastWindowClose(false);
         app_.Event_Open();
-        // Every check the operator sees while typing: previous QSOs, similar calls, multipliers.
-        for (const char *item : {"LogShowprev", "LogShowSimilarly", "LogFullMultiCheck"})
+        for (const char *item : kCheckItems)
             if (fw::MenuItem *m = tarvik::App::MenuEntry(QString::fromLatin1(item)))
                 m->SetChecked(true);
         Idle(500);
@@ -195,13 +198,19 @@ public:
 
     // The preferences the logger starts with in TARVIK_HOME: the log at logPath and the
     // band's frequencies; the data folder seeded. Also for the program itself (side by side).
-    static void WriteHome(const QString &logPath) {
+    // checks: the program starts with the checks of kCheckItems on.
+    static void WriteHome(const QString &logPath, bool checks = false) {
         fw::Paths::SeedDataFolder();
         plist doc(fw::Paths::PreferencesFile(QStringLiteral("TarvikOwn.plist")));
         for (int n = 1; n <= 40; ++n)
             doc.root->SetDouble("QRG" + QString::number(n),
                                 DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
         doc.root->SetString(QStringLiteral("LogFileName"), logPath);
+        if (checks)
+            for (const tarvik::OptionKey &k : tarvik::OptionKeys())
+                for (const char *item : kCheckItems)
+                    if (k.menuItem == QLatin1String(item))
+                        doc.root->SetBoolean(k.key, true);
         doc.Save();
     }
 

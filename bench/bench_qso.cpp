@@ -17,9 +17,9 @@
 // Details (gross and idle CPU, the slowest stores) go to the error output. For a profiler:
 // "--make-log <file> [QSOs]" makes the log; "--logger <file> <calls> [stores]" runs the logger's
 // part on it with the calls of a file WriteFreshCalls wrote (5,000 stores unless given). For
-// the side-by-side script: "--make-home <log>" writes the preferences of TARVIK_HOME that open
-// the log, and "--fresh-calls <log> <file> <count>" writes count calls the log does not hold
-// on 20 m CW.
+// the side-by-side script: "--make-home <log> [checks]" writes the preferences of TARVIK_HOME
+// that open the log (with "checks": previous QSOs, similar calls and the multiplier check on), and
+// "--fresh-calls <log> <file> <count>" writes count calls the log does not hold on 20 m CW.
 
 #include "bench/BenchApp.h"
 
@@ -182,9 +182,10 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && QByteArray(argv[1]) == "--make-home") {
+    if ((argc == 3 || argc == 4) && QByteArray(argv[1]) == "--make-home") {
         QCoreApplication app(argc, argv);
-        bench::Logger::WriteHome(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+        bench::Logger::WriteHome(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                                 argc == 4 && QByteArray(argv[3]) == "checks");
         return 0;
     }
     if (argc == 5 && QByteArray(argv[1]) == "--fresh-calls") {

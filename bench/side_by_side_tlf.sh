@@ -3,22 +3,30 @@
 # 5,000 QSOs, both driven by the same keys: for each QSO a 6-character call typed key by key,
 # Space (on to the exchange, which both fill with the zone), Return, Return (tlf stores on the
 # second Return; the logger stores on the first and takes the second in the empty call field).
+# The logger runs with the checks tlf has on (tlf: PARTIALS, CHECKWINDOW and the contest's
+# multipliers): "Show prev. QSOs", "Similarly Call Check" and "Full Multi Check".
 # The logger runs under Xvfb and gets its keys from xdotool; tlf runs in a tmux pane and gets
 # them from tmux. Both run all along; the QSOs are typed in rounds, tlf then the logger, so that
 # a machine busier at one time than another weighs on both alike. Each program's CPU time
 # (utime + stime of every thread, /proc/<pid>/stat) over a round's QSOs, less what it uses idle
-# over as long a time right after, is divided by the QSOs; the median of the rounds is printed:
+# over as long a time right after, is divided by the QSOs; so is its display server's (Xvfb for
+# the logger and the Qt window, the tmux server for tlf), which draws what the program sends it.
+# The median of the rounds is printed:
 #   tarvik_qso_cycle_cpu_ms: x
+#   tarvik_xvfb_qso_cycle_cpu_ms: x'
 #   tlf_qso_cycle_cpu_ms: y
+#   tlf_tmux_qso_cycle_cpu_ms: y'
 #   qt_text_field_qso_cycle_cpu_ms: z
-# The last is a reference: a Qt window with two text fields and nothing behind them
+#   qt_text_field_xvfb_qso_cycle_cpu_ms: z'
+# The Qt text field is a reference: a Qt window with two text fields and nothing behind them
 # (bench/qt_text_field.cpp), on a second Xvfb display, typed the same keys in the same rounds:
 # what any Qt Widgets window under X spends on those keys before the logger does anything.
 #
 # Usage: bench/side_by_side_tlf.sh [bench build folder, default build-bench]
 # Environment: QSOS (typed QSOs per program and round, default 30), ROUNDS (3), KEY_DELAY_MS
 # (between keys, 40), SIDE_DISPLAY (the logger's Xvfb display, :98), SIDE_REFERENCE_DISPLAY (the
-# reference window's, :99). Installs tlf, xdotool, Xvfb, tmux and sqlite3 when missing
+# reference window's, :99), LOGGER_CHECKS (1: the checks above on, the default; 0: the logger's
+# own defaults). Installs tlf, xdotool, Xvfb, tmux and sqlite3 when missing
 # (apt-get). The build folder needs bin/tarvik, bench/bench_qso and bench/qt_text_field (make bench).
 set -euo pipefail
 
@@ -28,6 +36,7 @@ ROUNDS=${ROUNDS:-3}
 KEY_DELAY_MS=${KEY_DELAY_MS:-40}
 DISP=${SIDE_DISPLAY:-:98}
 REF_DISP=${SIDE_REFERENCE_DISPLAY:-:99}
+LOGGER_CHECKS=${LOGGER_CHECKS:-1}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 
 for f in "$BUILD/bin/tarvik" "$BUILD/bench/bench_qso" "$BUILD/bench/qt_text_field"; do
@@ -79,7 +88,11 @@ export TARVIK_HOME="$work/home"
 mkdir -p "$TARVIK_HOME" "$work/tlf"
 log="$work/cqww.rsd"
 "$BUILD/bench/bench_qso" --make-log "$log" 5000 >&2
-"$BUILD/bench/bench_qso" --make-home "$log" >&2
+if [ "$LOGGER_CHECKS" = 1 ]; then
+    "$BUILD/bench/bench_qso" --make-home "$log" checks >&2
+else
+    "$BUILD/bench/bench_qso" --make-home "$log" >&2
+fi
 "$BUILD/bench/bench_qso" --fresh-calls "$log" "$work/calls.txt" "$((QSOS * ROUNDS))" >&2
 mapfile -t all_calls < "$work/calls.txt"
 
@@ -122,22 +135,32 @@ type_qsos() {
     done
 }
 
-# Measures pid over round $3's QSOs, then idle over as long; prints the net CPU per QSO.
+# CPU ms per QSO of a process over busy ms of typing that took wall ms, less what it uses idle
+# (idle ms over as long).
+per_qso() { awk -v b="$1" -v i="$2" -v n="$QSOS" 'BEGIN { printf "%.2f", (b - i) / n }'; }
+idle_over() { awk -v c="$1" -v t="$2" -v w="$3" 'BEGIN { printf "%.1f", (t > 0 ? c * w / t : 0) }'; }
+
+# Measures pid and its display server over round $4's QSOs typed through send_key $3, then idle
+# over as long; prints the net CPU per QSO of each: "<program> <server>".
 measure() {
-    local pid=$1 send=$2 c0 t0 busy wall idle
+    local pid=$1 server=$2 send=$3 c0 s0 t0 busy sbusy wall idle sidle t
     c0=$(cpu_ms "$pid")
+    s0=$(cpu_ms "$server")
     t0=$(now_ms)
-    type_qsos "$send" "$3"
+    type_qsos "$send" "$4"
     pause 1000 # what the last keys started
     busy=$(( $(cpu_ms "$pid") - c0 ))
+    sbusy=$(( $(cpu_ms "$server") - s0 ))
     wall=$(( $(now_ms) - t0 ))
     c0=$(cpu_ms "$pid")
+    s0=$(cpu_ms "$server")
     t0=$(now_ms)
     pause "$wall"
-    idle=$(awk -v c="$(( $(cpu_ms "$pid") - c0 ))" -v t="$(( $(now_ms) - t0 ))" -v w="$wall" \
-        'BEGIN { printf "%.1f", (t > 0 ? c * w / t : 0) }')
-    awk -v b="$busy" -v i="$idle" -v n="$QSOS" 'BEGIN { printf "%.2f", (b - i) / n }'
-    echo "  CPU ${busy} ms over ${wall} ms typing, ${idle} ms of it idle" >&2
+    t=$(( $(now_ms) - t0 ))
+    idle=$(idle_over "$(( $(cpu_ms "$pid") - c0 ))" "$t" "$wall")
+    sidle=$(idle_over "$(( $(cpu_ms "$server") - s0 ))" "$t" "$wall")
+    echo "$(per_qso "$busy" "$idle") $(per_qso "$sbusy" "$sidle")"
+    echo "  CPU ${busy} ms over ${wall} ms typing, ${idle} ms of it idle; display server ${sbusy} ms, ${sidle} ms idle" >&2
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -146,6 +169,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 tmux -L "$tmux_sock" new-session -d -s tlf -x 120 -y 40 \
     "cd '$work/tlf' && exec tlf -n -r -f logcfg.dat"
 tlf_pid=$(tmux -L "$tmux_sock" list-panes -t tlf -F '#{pane_pid}')
+tmux_pid=$(tmux -L "$tmux_sock" display-message -p -t tlf '#{pid}') # the server, which draws the pane
 pause 5000
 tmux -L "$tmux_sock" send-keys -t tlf space # past the start-up screen
 pause 3000
@@ -190,20 +214,26 @@ pause 2000
 DISPLAY=$REF_DISP xdotool windowfocus --sync "$ref_win" 2>/dev/null || DISPLAY=$REF_DISP xdotool windowfocus "$ref_win"
 ref_send() { DISPLAY=$REF_DISP x_send "$1"; }
 
-tlf_ms=() tarvik_ms=() ref_ms=()
+tlf_ms=() tarvik_ms=() ref_ms=() tmux_ms=() xvfb_ms=() ref_xvfb_ms=()
 for ((round = 0; round < ROUNDS; round++)); do
     echo "round $((round + 1)), tlf:" >&2
-    tlf_ms+=("$(measure "$tlf_pid" tlf_send "$round")")
-    echo "  ${tlf_ms[-1]} ms per QSO" >&2
+    read -r a b <<< "$(measure "$tlf_pid" "$tmux_pid" tlf_send "$round")"
+    tlf_ms+=("$a") tmux_ms+=("$b")
+    echo "  $a ms per QSO, tmux $b ms" >&2
     echo "round $((round + 1)), tarvik:" >&2
-    tarvik_ms+=("$(measure "$tarvik_pid" tarvik_send "$round")")
-    echo "  ${tarvik_ms[-1]} ms per QSO" >&2
+    read -r a b <<< "$(measure "$tarvik_pid" "$xvfb_pid" tarvik_send "$round")"
+    tarvik_ms+=("$a") xvfb_ms+=("$b")
+    echo "  $a ms per QSO, Xvfb $b ms" >&2
     echo "round $((round + 1)), Qt text field:" >&2
-    ref_ms+=("$(measure "$ref_pid" ref_send "$round")")
-    echo "  ${ref_ms[-1]} ms per QSO" >&2
+    read -r a b <<< "$(measure "$ref_pid" "$ref_xvfb_pid" ref_send "$round")"
+    ref_ms+=("$a") ref_xvfb_ms+=("$b")
+    echo "  $a ms per QSO, Xvfb $b ms" >&2
 done
 echo "QSOs stored: tlf $(( $(wc -l < "$work/tlf/cqww.log") - lines0 )), tarvik $(( $(sqlite3 "$log" "SELECT count(*) FROM logbook") - rows0 )) of $((QSOS * ROUNDS)) each" >&2
 
 echo "tarvik_qso_cycle_cpu_ms: $(median "${tarvik_ms[@]}")"
+echo "tarvik_xvfb_qso_cycle_cpu_ms: $(median "${xvfb_ms[@]}")"
 echo "tlf_qso_cycle_cpu_ms: $(median "${tlf_ms[@]}")"
+echo "tlf_tmux_qso_cycle_cpu_ms: $(median "${tmux_ms[@]}")"
 echo "qt_text_field_qso_cycle_cpu_ms: $(median "${ref_ms[@]}")"
+echo "qt_text_field_xvfb_qso_cycle_cpu_ms: $(median "${ref_xvfb_ms[@]}")"

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,8 +116,10 @@ bool Application::Quit() {
         }
     }
     Event_Close();
+    // exit, not quit: quit asks the Qt windows again, and a message box without a cancel
+    // button refuses, which would leave the program running with its windows closed.
     if (running_)
-        QApplication::quit();
+        QCoreApplication::exit(0);
     return true;
 }
 
@@ -191,9 +194,22 @@ void Application::OnSignal() {
     char buf[16];
     ssize_t n = ::read(sigFds[1], buf, sizeof buf);
     (void)n;
+    if (signalled_ || quitting_)
+        return;
+    signalled_ = true;
+    Event_Signal();
+    QuitOnSignal();
+}
+
+void Application::QuitOnSignal() {
+    constexpr int kRetryMs = 200;
+    if (!Quit()) { // a window busy with something it must finish first (an import, say)
+        QTimer::singleShot(kRetryMs, this, [this] { QuitOnSignal(); });
+        return;
+    }
     // Before Run (a dialog shown during start-up) no main loop is running:
     // end whatever nested loop is, so the start-up returns and Run sees the quit.
-    if (Quit() && !running_)
+    if (!running_)
         QCoreApplication::exit(0);
 }
 

@@ -19,7 +19,10 @@
 // QuitOnLastWindowClose is on, which is the default) asks every open window,
 // front first, through Event_CancelClose(true); any refusal cancels the quit.
 // Otherwise every window gets its Event_Close, then the application its
-// Event_Close, and the event loop ends.
+// Event_Close, and the event loop ends, nested ones (a message box, a modal
+// window) included, whatever boxes are up. A signal first raises Event_Signal
+// (a program saves there what its Quit command saves); a window that refuses a
+// signal's quit is asked again a little later, until it lets go.
 //
 // TARVIK_READY_FILE: when set, the file is created once the first window has
 // been shown, a message box or dialog included (the program smoke tests wait for it).
@@ -83,6 +86,8 @@ public:
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
+    // SIGTERM or SIGINT arrived; Quit follows.
+    virtual void Event_Signal() {}
 
     // Internal: a window was shown / closed.
     void WindowShown(Window *w);
@@ -93,6 +98,7 @@ protected:
 
 private:
     void OnSignal();
+    void QuitOnSignal();
     void WatchForFirstWindow();
     void WatchScreens();
     void WriteReadyFile();
@@ -102,6 +108,7 @@ private:
     bool quitOnLast_ = true;
     bool readyWritten_ = false;
     bool running_ = false;
+    bool signalled_ = false;
     QSocketNotifier *sigNotifier_ = nullptr;
     Application *previous_ = nullptr; // restored as the instance when this one goes
 };

@@ -280,6 +280,22 @@ void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString 
     }
 }
 
+// The window-modal boxes up now, oldest first.
+std::vector<QPointer<QWidget>> &BoxesUp() {
+    static std::vector<QPointer<QWidget>> boxes;
+    return boxes;
+}
+
+constexpr int kAskAgainMs = 50, kAskAgainTimes = 20;
+
+// The newest box still up.
+QWidget *NewestBox() {
+    for (auto it = BoxesUp().rbegin(); it != BoxesUp().rend(); ++it)
+        if (*it && (*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
 // A window-modal box over a window not shown yet (one that tells something while it opens) waits
 // until that window is on the screen: shown before it, it would lie under the window and keep it
 // from input unseen.
@@ -289,11 +305,24 @@ public:
         over->installEventFilter(this);
     }
 
-    // Raised and activated, so that the keys go to it.
+    // Raised and activated, so that the keys go to it. The desktop may hand the keyboard back
+    // to the window under the box (a window brought to the front after the box showed, a
+    // dialog that just closed): until the box has the keyboard it asks again for a while.
     static void Present(QWidget *box) {
         box->show();
         box->raise();
         box->activateWindow();
+        auto *again = new QTimer(box);
+        again->setInterval(kAskAgainMs);
+        QObject::connect(again, &QTimer::timeout, box, [box, again, left = kAskAgainTimes]() mutable {
+            if (--left <= 0 || box != NewestBox() || QApplication::activeWindow() == box) {
+                again->deleteLater();
+                return;
+            }
+            box->raise();
+            box->activateWindow();
+        });
+        again->start();
     }
 
 protected:
@@ -329,7 +358,39 @@ void ShowInFront(QWidget *box, QWidget *over) {
     new InFrontOf(box, window);
 }
 
+// A box was answered: the keyboard goes to the newest box still up, else back to the window
+// the box covered (whose activation gives it to its field). Without this the desktop may leave
+// the keyboard with no window at all.
+void GiveKeyboardBack(QWidget *answered, QWidget *covered) {
+    if (!answered)
+        return;
+    std::erase_if(BoxesUp(), [answered](const QPointer<QWidget> &b) { return !b || b == answered; });
+    if (QWidget *next = NewestBox()) {
+        InFrontOf::Present(next);
+        return;
+    }
+    if (covered && covered->isVisible())
+        covered->window()->activateWindow();
+}
+
 } // namespace
+
+void BringBoxesToFront(QWidget *window) {
+    QWidget *newest = nullptr;
+    for (const QPointer<QWidget> &b : BoxesUp()) {
+        if (!b || !b->isVisible())
+            continue;
+        QWidget *p = b->parentWidget();
+        while (p && p != window)
+            p = p->parentWidget();
+        if (!p)
+            continue;
+        b->raise();
+        newest = b;
+    }
+    if (newest)
+        InFrontOf::Present(newest);
+}
 
 int MsgBox(const QString &text, int buttons, const QString &title) {
     const BoxButtons b(buttons);
@@ -342,9 +403,12 @@ int MsgBox(const QString &text, int buttons, const QString &title) {
     }
 
     std::vector<std::pair<QAbstractButton *, int>> map;
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> covered = QApplication::activeWindow();
+    QMessageBox box(covered);
     SetUpBox(&box, text, buttons, title, b, map);
+    BoxesUp().emplace_back(&box);
     box.exec();
+    GiveKeyboardBack(&box, covered);
     for (auto &[button, code] : map)
         if (box.clickedButton() == button)
             return code;
@@ -387,14 +451,17 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
     SetUpBox(box, text, buttons, title, b, map);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, box, [box, map, cancel = b.cancelCode, answered](int) {
-        int code = cancel;
-        for (const auto &[button, c] : map)
-            if (box->clickedButton() == button)
-                code = c;
-        if (answered)
-            answered(code);
-    });
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, map, cancel = b.cancelCode, answered, covered = QPointer<QWidget>(parent)](int) {
+                         int code = cancel;
+                         for (const auto &[button, c] : map)
+                             if (box->clickedButton() == button)
+                                 code = c;
+                         GiveKeyboardBack(box, covered);
+                         if (answered)
+                             answered(code);
+                     });
+    BoxesUp().emplace_back(box);
     ShowInFront(box, parent);
 }
 
@@ -438,7 +505,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
         return r;
     }
 
-    QMessageBox box(QApplication::activeWindow());
+    const QPointer<QWidget> covered = QApplication::activeWindow();
+    QMessageBox box(covered);
     box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
     box.setText(Message);
     box.setInformativeText(Explanation);
@@ -454,7 +522,9 @@ MessageDialog::Result MessageDialog::ShowModal() {
     box.setDefaultButton(CancelIsDefault && can ? can : act);
     if (can)
         box.setEscapeButton(can);
+    BoxesUp().emplace_back(&box);
     box.exec();
+    GiveKeyboardBack(&box, covered);
     Result r = Result::Cancel;
     if (box.clickedButton() == act)
         r = Result::Action;

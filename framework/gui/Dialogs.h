@@ -28,6 +28,7 @@
 #include <vector>
 
 class QFileDialog;
+class QWidget;
 
 namespace fw {
 
@@ -127,6 +128,9 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
                  const QString &title = {}, Window *over = nullptr);
 // A plain message with an OK button that does not hold its caller.
 void MsgBoxAsync(const QString &text, Window *over = nullptr);
+// The boxes up over a window come back in front of it, the newest with the keyboard (the
+// window calls it when it is brought to the front itself).
+void BringBoxesToFront(QWidget *window);
 
 // Message dialog with a caption line, an explanation and up to three buttons.
 class MessageDialog {

@@ -557,4 +557,29 @@ QMenuBar *MenuBar::BuildQtMenuBar(QWidget *parent) {
     return mb;
 }
 
+namespace {
+const char *const kKeysHolder = "fw_menu_keys";
+}
+
+void MenuBar::RemoveKeysFrom(QWidget *window) {
+    delete window->findChild<QObject *>(QString::fromLatin1(kKeysHolder), Qt::FindDirectChildrenOnly);
+}
+
+void MenuBar::AddKeysTo(QWidget *window) {
+    RemoveKeysFrom(window);
+    auto *holder = new QObject(window);
+    holder->setObjectName(QString::fromLatin1(kKeysHolder));
+    QList<QKeySequence> keys;
+    for (MenuItem *it : AllItems())
+        if (!it->keys_.isEmpty() && !it->submenu_ && !keys.contains(it->keys_))
+            keys << it->keys_;
+    for (const QKeySequence &k : keys) {
+        auto *a = new QAction(holder);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(a, &QAction::triggered, this, [this, k] { ChooseKey(k); });
+        window->addAction(a);
+    }
+}
+
 } // namespace fw

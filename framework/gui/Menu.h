@@ -165,6 +165,10 @@ public:
 
     // Builds a Qt menu bar that mirrors this model (kept up to date).
     QMenuBar *BuildQtMenuBar(QWidget *parent);
+    // Gives a window that draws no menu bar the bar's keys: each goes to ChooseKey, as from a
+    // window with the bar. Made anew on each call (the window calls again when Changed).
+    void AddKeysTo(QWidget *window);
+    static void RemoveKeysFrom(QWidget *window);
 
 signals:
     void Changed();     // structure changed: menus/items added or removed

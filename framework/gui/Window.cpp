@@ -62,6 +62,21 @@ Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
     AllWindows().push_back(this);
     if (frame == Frame::Document)
         SetMenuBar(&MenuBar::Instance());
+    else
+        FollowMenuKeys();
+}
+
+void Window::FollowMenuKeys() {
+    if (DialogFrame())
+        return;
+    MenuBar &bar = MenuBar::Instance();
+    bar.AddKeysTo(this);
+    if (!followsKeys_)
+        connect(&bar, &MenuBar::Changed, this, [this] {
+            if (!bar_ && !closed_)
+                MenuBar::Instance().AddKeysTo(this);
+        });
+    followsKeys_ = true;
 }
 
 Window::~Window() {
@@ -107,8 +122,11 @@ void Window::RebuildMenuBar() {
         qtMenuBar_->deleteLater();
         qtMenuBar_ = nullptr;
     }
-    if (!bar_)
+    if (!bar_) {
+        FollowMenuKeys();
         return;
+    }
+    MenuBar::RemoveKeysFrom(this);
     qtMenuBar_ = bar_->BuildQtMenuBar(this);
     if (h < 0)
         h = qtMenuBar_->sizeHint().height();
@@ -117,13 +135,23 @@ void Window::RebuildMenuBar() {
     qtMenuBar_->show();
 }
 
+// Outside dialogs Return and Escape reach these buttons wherever the keyboard is: they leave
+// the Tab chain, so that keys typed into a tool window never push them (a Space after a Tab
+// would close the window and send the rest of the keys to another one).
+static void KeysOnly(bool dialog, PushButton *b) {
+    if (b && !dialog)
+        b->setFocusPolicy(Qt::NoFocus);
+}
+
 void Window::SetDefaultButton(PushButton *b) {
     defaultButton_ = b;
     defaultGuard_ = b;
+    KeysOnly(DialogFrame(), b);
 }
 void Window::SetCancelButton(PushButton *b) {
     cancelButton_ = b;
     cancelGuard_ = b;
+    KeysOnly(DialogFrame(), b);
 }
 PushButton *Window::DefaultButton() const {
     return defaultGuard_ ? defaultButton_ : nullptr;
@@ -202,6 +230,8 @@ void Window::ShowWindow(bool activate) {
         activateWindow();
     else if (active && active != this)
         active->activateWindow(); // for platforms that activate every window they show
+    if (activate)
+        BringBoxesToFront(this); // a box up over the window stays in front of it
     BringToFrontOfList();
     if (auto *app = Application::Instance())
         app->WindowShown(this);
@@ -234,7 +264,14 @@ bool Window::DoClose(bool appQuitting) {
     // A closed window never shows again: it follows the menu bar no longer.
     if (bar_)
         disconnect(bar_, nullptr, this, nullptr);
+    // The keyboard a tool window had goes back to the main window (a desktop may leave it with
+    // none); a dialog's goes back to the window it was opened over, as the desktop does it.
+    Window *main = MainWindow();
+    const bool giveBack =
+        main && main != this && !DialogFrame() && isActiveWindow() && main->isVisible() && !main->closed_;
     hide();
+    if (giveBack)
+        main->activateWindow();
     if (modalLoop_)
         modalLoop_->quit();
     if (auto *app = Application::Instance())
@@ -478,6 +515,13 @@ void Window::keyPressEvent(QKeyEvent *e) {
     }
     if (PushButton *cb = CancelButton(); k.code == Qt::Key_Escape && cb && cb->isEnabled()) {
         cb->Push();
+        e->accept();
+        return;
+    }
+    if (Window *main = MainWindow(); k.code == Qt::Key_Escape && !(k.modifiers & ~Qt::KeypadModifier) &&
+                                     main && main != this && !DialogFrame() && !IsModal() &&
+                                     !main->IsClosed()) {
+        main->Show();
         e->accept();
         return;
     }

@@ -98,7 +98,9 @@ public:
     // where a click brings it back.
     static void MinimizeAll();
 
-    // Default and cancel buttons (Return / Escape push them).
+    // Default and cancel buttons (Return / Escape push them). In a window that is no dialog,
+    // Escape that nothing takes (no cancel button, not Event_KeyDown) brings the main window
+    // to the front.
     void SetDefaultButton(PushButton *b);
     void SetCancelButton(PushButton *b);
     PushButton *DefaultButton() const;
@@ -187,6 +189,9 @@ private:
     void ShowWindow(bool activate);
     friend class DialogScript;
     void RebuildMenuBar();
+    // A window without a menu bar that is no dialog takes the bar's keys all the same.
+    void FollowMenuKeys();
+    bool DialogFrame() const { return frame_ == Frame::Modal || frame_ == Frame::MovableModal; }
     void ApplyMinSize();
     bool DoClose(bool appQuitting);
     friend class Application;
@@ -197,6 +202,7 @@ private:
     bool closing_ = false;
     bool deleteOnClose_ = false;
     bool inModal_ = false;
+    bool followsKeys_ = false;
     QEventLoop *modalLoop_ = nullptr;
     QColor back_;
     QSize minSize_{0, 0};

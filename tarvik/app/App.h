@@ -47,6 +47,8 @@ public:
 
     void Event_Open() override;
     void Event_EnableMenuItems() override;
+    // A signal (SIGTERM at a logout) quits as the Quit command does: settings saved first.
+    void Event_Signal() override;
 
     // Builds the menu bar once (later calls change nothing).
     static void BuildMenuBar();

@@ -63,6 +63,15 @@ bool App::_AblageBeenden_Action() {
     return true;
 }
 
+void App::Event_Signal() {
+    // Ended by a signal, nobody is there to answer a box: what could not be saved is told on the
+    // console.
+    if (const QString problem = PrepareQuit(); !problem.isEmpty())
+        qWarning("Tarvik: %s", qPrintable(problem));
+    if (WinMain *w = WinMain::InstanceIfOpen(); w && w->AutoLAN)
+        w->AutoLAN->Close();
+}
+
 QString App::PrepareQuit() {
     QPointer<WinMain> w = WinMain::InstanceIfOpen();
     // The radio's automatic reports go off through the rig link's TxDeInit

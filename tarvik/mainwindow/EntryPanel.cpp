@@ -245,11 +245,36 @@ void EntryPanel::EditCall_Open() {
 }
 
 void EntryPanel::ShowStatus(const QString &text, std::optional<QColor> color, bool dupe) {
+    if (text.isEmpty() && !standing_.empty()) {
+        if (!standingShown_) // the colour the label shows, also one it was never given
+            colorBeforeStanding_ = StaticStatus->palette().color(QPalette::Active, QPalette::WindowText);
+        standingShown_ = true;
+        StaticStatus->SetTextColor(standing_.back().color);
+        state_.entry.status = standing_.back().text;
+        state_.entry.dupe = false;
+        LayOutStatus();
+        return;
+    }
+    if (standingShown_ && !color)
+        color = colorBeforeStanding_; // the standing message's colour goes with it
+    standingShown_ = false;
     if (color)
         StaticStatus->SetTextColor(*color);
     state_.entry.status = text;
     state_.entry.dupe = dupe;
     LayOutStatus();
+}
+
+void EntryPanel::AddStandingStatus(const QString &text, const QColor &color) {
+    std::erase_if(standing_, [&text](const Standing &s) { return s.text == text; });
+    standing_.push_back({text, color});
+    ShowStatus({});
+}
+
+void EntryPanel::WithdrawStandingStatus(const QString &text) {
+    std::erase_if(standing_, [&text](const Standing &s) { return s.text == text; });
+    if (state_.entry.status == text) // unless something else is shown by now
+        ShowStatus({});
 }
 
 void EntryPanel::ShowStatus2(const QString &text, std::optional<QColor> color) {

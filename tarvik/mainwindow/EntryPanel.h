@@ -120,6 +120,10 @@ public:
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
+    // A message that stands while its cause lasts (a lost port): shown now, and again each
+    // time the status line has nothing else to say, until it is withdrawn.
+    void AddStandingStatus(const QString &text, const QColor &color);
+    void WithdrawStandingStatus(const QString &text);
     void LayOutStatus();
     // The country of the checked or logged call: kept in the entry state and shown.
     void ShowCountry(const QString &dxcc, const QString &cnt, const QString &zone, const QString &cntry);
@@ -239,6 +243,13 @@ private:
     ListRows history_; // the rows the history list shows
     // The grid's colours as last painted (0: not painted yet).
     std::array<std::array<QRgb, 4>, 10> prevQsoPainted_{};
+    struct Standing {
+        QString text;
+        QColor color;
+    };
+    std::vector<Standing> standing_; // newest last
+    bool standingShown_ = false;
+    QColor colorBeforeStanding_;
 };
 
 } // namespace tarvik

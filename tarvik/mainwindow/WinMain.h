@@ -198,6 +198,8 @@ public:
     // page of rows shown in it.
     const ListRows &RecentRows() const { return recent_; }
     void ShowListLogRows(std::vector<QStringList> rows);
+    // The recent list's rows were read from the log open now.
+    bool ListShowsRowsOfOpenLog() const;
     void RecountQSOs();
     // The statistics list: a cell or heading set in the table the state keeps, and shown.
     void SetStatisticsCell(int row, int column, const QString &text);
@@ -254,6 +256,9 @@ public:
     // A character typed while a list has the keyboard goes to the call field in view, and the
     // keyboard with it (true); other keys stay with the list.
     bool PassTypingToCall(const fw::Key &key);
+    // The received-call list takes the keyboard (Up, and Down in RTTY and PSK) only where the
+    // operator can see it: a list outside the window or hidden takes nothing.
+    void FocusCallList();
     // A read-only field takes no keyboard from a click; a writable one does.
     void FollowReadOnly(fw::TextField *field);
 
@@ -539,8 +544,9 @@ private:
     // At start a port that does not open (tried by its name) is told as a lost one and tried
     // again: nothing waits for an answer. False later, when the caller tells it its own way.
     bool LostAtStart(fw::SerialPort *port);
-    // A port's report in the status line.
-    void ShowLostPort(const QString &text);
+    // A port's report in the status line; a standing one comes back after each call check
+    // until the port is back.
+    void ShowLostPort(const QString &text, bool standing = true);
     void StartRouterChannels();
     TRCVR::RigContext RigCommandContext() const;
     TRCVR::ReplyContext RigReplyContext();
@@ -680,6 +686,7 @@ private:
         bool operator==(const NewestShown &) const = default;
     };
     std::optional<NewestShown> newestShown_;
+    QString listRowsFile_;         // the log the recent list's rows were read from
     NewestShown NewestNow() const; // what a reload of the newest QSOs would read now
     quint64 statisticsMarked_ = 0; // the statistics rows painted as the current band's
     // The second and the offsets the clock labels show.

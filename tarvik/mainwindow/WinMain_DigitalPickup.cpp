@@ -108,7 +108,7 @@ static bool RttyOrPsk(const WinMain &w) {
 // Up (any mode) and down (RTTY, PSK) move to the call list; the key is not consumed.
 static bool ArrowToList(WinMain &w, const fw::Key &key) {
     if (key.Is(Qt::Key_Up) || (key.Is(Qt::Key_Down) && RttyOrPsk(w)))
-        w.ListRTTYCall->SetFocus();
+        w.FocusCallList();
     return false;
 }
 

@@ -223,7 +223,7 @@ bool WinMain::Event_KeyDown(const fw::Key &key) {
     if (entryHost_->TuneWithKey(key))
         return true;
     if (entry::MovesToCallList(key.code, EntryModeText()))
-        ListRTTYCall->SetFocus();
+        FocusCallList();
     entryHost_->StopAutoCq();
     if (CheckFKey(key))
         return true;

@@ -28,7 +28,7 @@ struct WinMain::EntryHost final : EntryPanel::Host {
     void ClearCwEcho() override { w.ShowCWEcho({}); }
     void SavetoLog() override { w.SavetoLog(); }
     bool TuneWithKey(const fw::Key &key) override;
-    void FocusCallList() override { w.ListRTTYCall->SetFocus(); }
+    void FocusCallList() override { w.FocusCallList(); }
     void QRGInput(double kHz) override { w.QRGInput(kHz); }
     void ShowNewestQsos() override { w.ShowNewestQsos(); }
     void SetListLogShown(bool shown) override { w.ListLog->SetVisible(shown); }

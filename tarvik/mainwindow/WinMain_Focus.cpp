@@ -62,6 +62,11 @@ bool WinMain::PassTypingToCall(const fw::Key &key) {
     return true;
 }
 
+void WinMain::FocusCallList() {
+    if (ListRTTYCall->isVisible() && !ListRTTYCall->visibleRegion().isEmpty())
+        ListRTTYCall->SetFocus();
+}
+
 QRect WinMain::KeepClearArea() const {
     const int right = PagePanel1->Left() + PagePanel1->Width();
     const int bottom = PagePanel1->Top() + PagePanel1->Height();

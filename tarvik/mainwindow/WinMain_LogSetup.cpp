@@ -116,6 +116,9 @@ void WinMain::WinInit() {
                 SetStatisticsCell(row, col, QString());
         StaticBandAgo->SetText(QString());
         StaticBandHour->SetText(QString());
+        // The score line is the new log's once its scoring has read it, or empty.
+        StaticTotal->SetText(QString());
+        state_.contest.TotalPoints = 0;
         // Nothing of the previous log's definition survives.
         Plugin::DeInit();
         TimerBand->SetMode(fw::Timer::ModeMultiple);

@@ -34,17 +34,15 @@ const SerialSpec kSerialPorts[] = {
 const QColor kLostColour(255, 0, 0);
 } // namespace
 
-// A lost port is reported in the status line, tried again on the radio
-// link's clock, and its device started again once it is back.
+// A lost port is reported in the status line, where the report comes back after each call
+// check until the port is back; it is tried again on the radio link's clock, and its device
+// started again once it is back.
 TRCVR::LostPorts &WinMain::LostDevices() {
     if (!lostPorts_)
         lostPorts_ = std::make_unique<TRCVR::LostPorts>(
             [this]() -> TRCVR::Clock & { return Rig().clock(); },
             [this](const QString &text) { ShowLostPort(text); },
-            [this](const QString &text) { // unless something else is shown by now
-                if (state_.entry.status == text)
-                    entry_->ShowStatus({});
-            });
+            [this](const QString &text) { entry_->WithdrawStandingStatus(text); });
     return *lostPorts_;
 }
 
@@ -57,8 +55,11 @@ bool WinMain::LostAtStart(fw::SerialPort *port) {
     return true;
 }
 
-void WinMain::ShowLostPort(const QString &text) {
-    entry_->ShowStatus(text, kLostColour);
+void WinMain::ShowLostPort(const QString &text, bool standing) {
+    if (standing)
+        entry_->AddStandingStatus(text, kLostColour);
+    else
+        entry_->ShowStatus(text, kLostColour);
 }
 
 void WinMain::RestartDevice(fw::SerialPort *port) {

@@ -120,8 +120,12 @@ bool ShowQuery(WinMain &w, const DBModul::BoundQuery &query) {
     if (!LogOpen())
         return false;
     const std::optional<std::vector<QStringList>> rows = DBModul::ListRows(query);
-    if (!rows)
-        return false; // reported; the rows stay as they were
+    if (!rows) {
+        // Reported; the rows stay as they were, unless they are of another log.
+        if (!w.ListShowsRowsOfOpenLog())
+            w.ShowListLogRows({});
+        return false;
+    }
     w.ShowListLogRows(*rows);
     return true;
 }
@@ -144,6 +148,10 @@ void WinMain::ReloadListLog() {
         newestShown_ = NewestNow();
 }
 
+bool WinMain::ListShowsRowsOfOpenLog() const {
+    return LogOpen() && listRowsFile_ == DBModul::DBfile.Path();
+}
+
 WinMain::NewestShown WinMain::NewestNow() const {
     return {DBModul::DBase->Handle(), DBModul::DBase->DatabaseFile, MenuMark("LogShowallop"),
             state_.own.station};
@@ -163,6 +171,7 @@ void WinMain::ShowListLogRows(std::vector<QStringList> rows) {
     const QString edited = editing ? recent_.Cell(ListLog->ListIndex(), 0) : QString();
     keepEditPage_ = !edited.isEmpty();
     newestShown_.reset();
+    listRowsFile_ = LogOpen() ? DBModul::DBfile.Path() : QString();
     ListLog->DeleteAllRows();
     ListLog->AddRows(rows);
     recent_.Reset(std::move(rows));

@@ -231,7 +231,8 @@ void WinMain::StartupSequence() {
         fw::Beep();
         const QString &port = state_.digital.RTTYSavedPort;
         ShowLostPort(port.isEmpty() ? QStringLiteral("TNC port lost: no port chosen")
-                                    : TRCVR::LostPorts::Message("TNC", port, "no such device"));
+                                    : TRCVR::LostPorts::Message("TNC", port, "no such device"),
+                     false); // the TNC is tried when RTTY starts, not retried
     }
     for (const auto &[item, on] : p.marks)
         SetMenuMark(item, on);

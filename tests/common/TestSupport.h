@@ -4,8 +4,11 @@
 #include "framework/core/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -214,5 +217,29 @@ public:
 private:
     mode_t old_;
 };
+
+// Starts a program under the offscreen platform with TARVIK_HOME at home and waits until its
+// first window shows (the ready file: a message box at start-up counts). An empty answer when
+// it is up, else what went wrong (not started, exited early, no window within 30 s).
+inline QString StartUntilShown(QProcess &p, const QString &exe, const QString &home, const QString &ready) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TARVIK_HOME", home);
+    env.insert("TARVIK_READY_FILE", ready);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, {});
+    if (!p.waitForStarted(10000))
+        return "not started: " + p.errorString();
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(ready) && p.state() == QProcess::Running && t.elapsed() < 30000)
+        p.waitForFinished(20);
+    if (p.state() != QProcess::Running)
+        return "exited early: " + QString::fromLocal8Bit(p.readAll());
+    if (!QFile::exists(ready))
+        return QStringLiteral("no window shown");
+    return {};
+}
 
 } // namespace testsupport

@@ -1,8 +1,9 @@
 // Each program with a preferences file started on a damaged one (cut off, empty, NUL bytes,
 // garbage, keys and values that no longer pair up): it comes up, keeps the damaged file beside the place as
 // "<name>.damaged", and quits with exit code 0 on SIGTERM; a file it writes meanwhile is a fresh, whole one.
+#include "tests/common/TestSupport.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -75,23 +76,10 @@ TEST_P(DamagedPrefs, StartsOnDefaultsAndKeepsTheDamagedFile) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(d.bytes);
         }
-        const QString ready = home.filePath("ready");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TARVIK_HOME", home.filePath("home"));
-        env.insert("TARVIK_READY_FILE", ready);
-
         QProcess proc;
-        proc.setProcessEnvironment(env);
-        proc.setProcessChannelMode(QProcess::MergedChannels);
-        proc.start(exe, {});
-        ASSERT_TRUE(proc.waitForStarted(10000)) << proc.errorString().toStdString();
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(ready) && proc.state() == QProcess::Running && t.elapsed() < 30000)
-            proc.waitForFinished(20);
-        ASSERT_EQ(proc.state(), QProcess::Running) << "exited early: " << proc.readAll().toStdString();
-        ASSERT_TRUE(QFile::exists(ready)) << "no window shown";
+        const QString problem =
+            testsupport::StartUntilShown(proc, exe, home.filePath("home"), home.filePath("ready"));
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         // Up: the damaged file is already out of the way.
         EXPECT_EQ(readAllOf(prefs + ".damaged"), d.bytes);
 

@@ -4,7 +4,6 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,25 +24,12 @@ TEST_P(ProgramSmoke, StartsShowsAWindowAndQuitsOnSigterm) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString ready = home.filePath("ready");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TARVIK_HOME", home.filePath("home"));
-    env.insert("TARVIK_READY_FILE", ready);
     QDir().mkpath(home.filePath("home"));
 
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(exe, {});
-    ASSERT_TRUE(p.waitForStarted(10000)) << p.errorString().toStdString();
-
-    QElapsedTimer t;
-    t.start();
     // Up once its first window shows, a message box at start-up included.
-    while (!QFile::exists(ready) && p.state() == QProcess::Running && t.elapsed() < 30000)
-        p.waitForFinished(20);
-    ASSERT_EQ(p.state(), QProcess::Running) << "exited early: " << p.readAll().toStdString();
-    ASSERT_TRUE(QFile::exists(ready)) << "no window shown";
+    QProcess p;
+    const QString problem = testsupport::StartUntilShown(p, exe, home.filePath("home"), ready);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";

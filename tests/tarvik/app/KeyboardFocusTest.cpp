@@ -175,4 +175,27 @@ TEST_F(KeyboardFocus, ClicksOnControlsThatTakeNoTextLeaveTheKeyboardWhereItWas) 
     EXPECT_EQ(Focus(), w->Entry().EditNumRX);
 }
 
+// Up in the call field hands the keyboard to the received-call list only where the operator
+// sees that list; below the entry window's edge it takes nothing, and the keys typed next stay
+// in the call field.
+TEST_F(KeyboardFocus, UpArrowNeverGivesTheKeyboardToAListOutOfSight) {
+    ASSERT_EQ(w->EntryModeText(), "CW");
+    ASSERT_TRUE(w->ListRTTYCall->visibleRegion().isEmpty()) << "the list lies outside the window in CW";
+    Type("DL1");
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+    Type("AB");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL1AB");
+
+    // In RTTY, with the receive panel shown, Up goes to the list.
+    w->Entry().PopMode->SetListIndex(w->Entry().PopMode->findText("RTTY"));
+    ASSERT_EQ(w->EntryModeText(), "RTTY");
+    w->SetPanelLayout(false, true);
+    QCoreApplication::processEvents();
+    Activate();
+    ASSERT_FALSE(w->ListRTTYCall->visibleRegion().isEmpty());
+    Press(Qt::Key_Up);
+    EXPECT_EQ(Focus(), w->ListRTTYCall);
+}
+
 } // namespace

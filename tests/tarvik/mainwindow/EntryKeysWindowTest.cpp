@@ -103,6 +103,11 @@ TEST_F(EntryKeys, FunctionKeysAndArrows) {
     Key(w->Entry().EditCall, Qt::Key_F1);
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
+    // The received-call list in view (the receive panel shown), as the arrows need it.
+    w->SetPanelLayout(false, true);
+    w->Show();
+    QApplication::processEvents();
+    w->Entry().EditCall->SetFocus();
     Key(w->Entry().EditCall, Qt::Key_Down); // in CW the focus stays
     EXPECT_TRUE(w->Entry().EditCall->HasFocus());
     Key(w->Entry().EditCall, Qt::Key_Up);

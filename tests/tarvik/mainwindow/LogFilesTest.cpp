@@ -8,6 +8,8 @@
 #include "common/contestdef/ContestDefinition.h"
 #include "framework/core/IpcSocket.h"
 
+#include <QFile>
+
 using namespace tarvik;
 
 namespace wintest {
@@ -213,6 +215,62 @@ TEST_F(StartupTest, ALogChangeClearsTheLastCheckedCall) {
     Messages();
     EXPECT_EQ(DBModul::DBfile.Path(), made);
     EXPECT_EQ(CallDisplay(w), QStringList()) << "after Log > New";
+}
+
+// Log > Open of a log with a damaged data page, while a CQ WW log with five QSOs is open:
+// once the damage is told, the recent-QSO list, its count and the score line show the new log's
+// (or nothing), never the rows and the score of the log before.
+TEST_F(StartupTest, OpenOfADamagedLogShowsNothingOfTheLogBefore) {
+    Seed();
+    const QString cqww = MakeLog("cqww.rsd", 1, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}});
+    const QStringList calls{"K1AB", "W2XY", "JA1ABC", "VK2AB", "ZS6XY"};
+    for (int i = 0; i < calls.size(); ++i)
+        Exec(cqww,
+             "INSERT INTO logbook (datetime, callsign, band, mode, numtx, numrx, points, m1, m2, trcvr) "
+             "VALUES (?1, ?2, '20m', 'CW', '14', ?3, 3, ?2, ?3, 'Station')",
+             {QString("2024-01-01 10:0%1:00").arg(i), calls[i], QString::number(i + 3)});
+    const QString wpx = MakeLog("wpx.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});
+    Exec(wpx, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO logbook (datetime, callsign, band, mode, numtx, trcvr) "
+              "SELECT '2024-05-01 10:00:00', 'DL' || i || 'WPX', '20m', 'CW', printf('%03d', i), 'Station' "
+              "FROM n");
+    qint64 pageSize = 0, pages = 0;
+    {
+        fw::Database db(wpx);
+        ASSERT_TRUE(db.Connect());
+        pageSize = db.SQLScalar("PRAGMA page_size").IntegerValue();
+        pages = db.SQLScalar("PRAGMA page_count").IntegerValue();
+        db.Close();
+    }
+    {
+        // A page of QSO rows in the middle of the file overwritten.
+        QFile f(wpx);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek((pages - 1) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(pageSize, char(0x5A))), pageSize);
+    }
+
+    WinMain &w = StartWith(cqww);
+    Messages();
+    ASSERT_EQ(w.ListLog->ListCount(), 5);
+    const QString score = w.StaticTotal->Text();
+    ASSERT_TRUE(score.startsWith("15 QSO Pts")) << score.toStdString();
+
+    fw::DialogScript::PushFile(wpx);
+    for (int i = 0; i < 8; ++i)
+        fw::DialogScript::Push("OK");
+    w._LogOpen_Action();
+    const QStringList told = Messages();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.join('\n').contains("damaged")) << told.join('|').toStdString();
+    fw::DialogScript::Clear(); // the answers not needed
+
+    EXPECT_EQ(DBModul::DBfile.Path(), wpx);
+    EXPECT_EQ(w.State().contest.ContestIdx, 6);
+    for (int r = 0; r < w.ListLog->ListCount(); ++r)
+        EXPECT_FALSE(calls.contains(w.RecentRows().Cell(r, 2)))
+            << "row " << r << " of the log before: " << w.RecentRows().Cell(r, 2).toStdString();
+    EXPECT_NE(w.StaticTotal->Text(), score) << "the score line of the log before";
+    EXPECT_NE(w.Entry().StaticId->Text(), "6") << "the next QSO's number of the log before";
 }
 
 TEST_F(StartupTest, LogViewReloadAfterAnImport) {

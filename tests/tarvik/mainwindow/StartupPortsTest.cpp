@@ -28,6 +28,7 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         const char *device;
         std::function<void(plistDict &)> prefs;
         QString told;
+        bool standing = true; // tried again while away (the TNC is tried when RTTY starts)
     };
     const Case cases[] = {
         {"radio",
@@ -53,7 +54,7 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
              p.SetInteger("RTTYInterface", 1);
              p.SetString("RTTYPortName", gone);
          },
-         "TNC port lost: " + gone + ": no such device"},
+         "TNC port lost: " + gone + ": no such device", false},
     };
     Seed();
     for (const Case &c : cases) {
@@ -82,6 +83,21 @@ TEST_F(StartupTest, APortMissingAtStartIsToldInTheStatusLineAndTypingLogs) {
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(rs.Field(0).StringValue(), "DL1ABC");
         EXPECT_EQ(rs.Field(1).StringValue(), "123");
+        // While the port is away its report comes back once the call check has had its say.
+        if (c.standing) {
+            EXPECT_EQ(w.State().entry.status, c.told) << "after the QSO";
+            EXPECT_EQ(w.Entry().StaticStatus->TextColor(), QColor(255, 0, 0));
+            Keys(window, "ok1x");
+            fw::DoEvents(0);
+            QTest::keyClick(window, Qt::Key_Escape);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(window, Qt::Key_Backspace);
+            fw::DoEvents(0);
+            EXPECT_EQ(w.State().entry.status, c.told) << "after a call typed and taken back";
+            // A check's text that brings no colour of its own is not shown in the report's red.
+            w.Entry().ShowStatus("*** W needed country  ***");
+            EXPECT_NE(w.Entry().StaticStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        }
 
         WinMain::ReleaseInstance();
         DBModul::Close();

@@ -1,0 +1,112 @@
+// Every window the logger opens is left with a key back to the call field: Ctrl+Alt+M
+// everywhere (also in the real-time windows, which have no menu bar), and Escape where the
+// window has nothing to cancel. The keys go to whatever has the keyboard, as typed.
+#include "OperatorSupport.h"
+
+#include <QPointer>
+
+namespace {
+
+class ToolWindowKeys : public apptest::OperatorTest {
+protected:
+    void TearDown() override {
+        for (fw::Window *win : fw::Window::OpenWindows())
+            if (win != w)
+                win->Close();
+        OperatorTest::TearDown();
+    }
+    // The window in front with the keyboard, once it is shown.
+    static fw::Window *FocusWindow() { return fw::Window::Of(Focus()); }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        Qt::Key back;
+        Qt::KeyboardModifiers backMods;
+    };
+    const Case cases[] = {
+        {"DXCCs RT, Ctrl+Alt+M", Qt::Key_D, Qt::AltModifier, Qt::Key_M,
+         Qt::ControlModifier | Qt::AltModifier},
+        {"DXCCs RT, Escape", Qt::Key_D, Qt::AltModifier, Qt::Key_Escape, Qt::NoModifier},
+        {"Notes, Ctrl+Alt+M", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_M,
+         Qt::ControlModifier | Qt::AltModifier},
+        {"Notes, Escape", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Escape, Qt::NoModifier},
+    };
+    QString typed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Focus(), w->Entry().EditCall);
+        Press(c.key, c.mods);
+        Settle();
+        fw::Window *tool = FocusWindow();
+        ASSERT_NE(tool, nullptr);
+        ASSERT_NE(tool, w) << "the window opened takes the keyboard";
+        ASSERT_TRUE(tool->isVisible());
+
+        Press(c.back, c.backMods);
+        Settle();
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        EXPECT_EQ(Focus(), w->Entry().EditCall);
+        Type("DL");
+        typed += "DL";
+        EXPECT_EQ(w->Entry().EditCall->Text(), typed);
+        tool->Close();
+        Settle();
+        Activate();
+    }
+}
+
+// The menu keys of a window without a menu bar are the bar's: Ctrl+Alt+H closes it.
+TEST_F(ToolWindowKeys, AWindowWithoutAMenuBarTakesTheMenuKeys) {
+    Press(Qt::Key_D, Qt::AltModifier);
+    Settle();
+    QPointer<fw::Window> rt = FocusWindow();
+    ASSERT_NE(rt, nullptr);
+    ASSERT_NE(rt, w);
+    ASSERT_EQ(rt->ClientTop(), 0) << "no menu bar";
+    Press(Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(!rt || rt->IsClosed());
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed for a QSO while the Notes window has the keyboard stay in that window: Tab moves
+// within it, and no part of them (the "CT" after the Space) becomes a QSO in the main window.
+TEST_F(ToolWindowKeys, AQsoTypedIntoTheNotesWindowLogsNothing) {
+    OpenLog(2); // ARRL Field Day
+    w->State().contest.Contest = "ARRL Field Day";
+    Activate();
+    const int before = Rows();
+    Press(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    Settle();
+    QPointer<fw::Window> notes = FocusWindow();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->Title(), "Notes");
+    Type("W3W8");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusWindow(), notes) << "Tab stays in the window";
+    Type("2A");
+    Press(Qt::Key_Space);
+    Settle();
+    Type("CT");
+    Press(Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Rows(), before) << "logged: " << NewestCall().toStdString();
+    EXPECT_EQ(w->Entry().EditCall->Text(), "") << "nothing of it went into the call field";
+    // Return closed the window (its default button): the keyboard is back in the call field.
+    EXPECT_TRUE(!notes || notes->IsClosed());
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_EQ(Focus(), w->Entry().EditCall);
+}
+
+} // namespace
