@@ -35,14 +35,15 @@ struct Journal {
     bool gone = false;
 };
 
+// Never destroyed: connections held by globals close after the function statics are gone.
 std::mutex &Lock() {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 std::map<FileId, Journal> &Journals() {
-    static std::map<FileId, Journal> journals;
-    return journals;
+    static auto *journals = new std::map<FileId, Journal>;
+    return *journals;
 }
 
 } // namespace
