@@ -80,7 +80,7 @@ TEST_F(MultiWindowCommands, AChangeOfLogOpensTheRealTimeWindowsAnew) {
     fw::MenuBar::Instance().Choose("WindowDXCCsRT");
     fw::MenuBar::Instance().Choose("WindowDXCC");
     WinDXCCRT *before = fw::InstanceIfOpen<WinDXCCRT>();
-    before->SetLeft(before->Left() + 7); // still on the screen, wherever an earlier test left it
+    before->SetLeft(before->Left() == 40 ? 60 : 40); // on the screen, wherever an earlier test left it
     const int left = before->Left();
     AppState::Instance().ReOpenWindows();
     EXPECT_EQ(AppState::Instance().OpenWindows, (QStringList{"WinMultiRT", "WinDXCCRT", "WinDXCC"}));
