@@ -112,10 +112,10 @@ TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
 
     // C acknowledged all three and holds them, not the QSOs.
     EXPECT_EQ(Scalar(At(2), "SELECT count(*) FROM logbook"), 0);
-    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
-    EXPECT_EQ(LanMarks::MarkCount(At(2).Db()), 1);
+    EXPECT_EQ(LanMarks::WaitingCount(At(2).Db()), 2);
+    EXPECT_EQ(LanMarks::RowlessCount(At(2).Db()) - LanMarks::WaitingCount(At(2).Db()), 1);
     Restart(2);
-    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
+    EXPECT_EQ(LanMarks::WaitingCount(At(2).Db()), 2);
 
     net.CutLink(Ip(0), Ip(2), false);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
@@ -123,7 +123,7 @@ TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
     EXPECT_EQ(Calls(c), (QStringList{"K1Q1/M", "K1Q3"}));
     EXPECT_EQ(Scalar(c, "SELECT count(*) FROM logbook WHERE callsign = 'K1Q3' AND note = 'QSL via bureau'"),
               1);
-    EXPECT_EQ(LanMarks::PendingCount(c.Db()), 0);
+    EXPECT_EQ(LanMarks::WaitingCount(c.Db()), 0);
     ExpectNothingDropped();
     ExpectSameScores();
 }

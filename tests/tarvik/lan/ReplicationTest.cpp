@@ -258,7 +258,7 @@ TEST_F(FakeLan, AMalformedRecordIsRefusedAndNothingOfItIsStored) {
     EXPECT_EQ(b.Link().Refused().invalid, qint64(bad.size()));
     EXPECT_TRUE(RefusedText(b.Link().Refused()).contains("malformed records"));
     EXPECT_TRUE(b.told.join('\n').contains("cannot be applied")) << b.told.join('\n').toStdString();
-    EXPECT_EQ(LanMarks::MarkCount(b.Db()) + LanMarks::PendingCount(b.Db()), 0);
+    EXPECT_EQ(LanMarks::RowlessCount(b.Db()), 0);
 }
 
 } // namespace

@@ -683,8 +683,9 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     ASSERT_TRUE(Converged(60000)) << Diag();
     Compare(4, "K1Q2", 1);
 
-    // S1's name on 20,300 deletions of QSOs that are not there: 20,000 marks, the rest
+    // S1's name on 20,300 stamped deletions of QSOs that are not there: 20,000 marks, the rest
     // refused and counted, and the QSO deleted first stays deleted when it is sent again.
+    // (A deletion without a stamp of a QSO that is not there leaves nothing.)
     ASSERT_EQ(P(1).One("delete " + Key(1, 2)), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
     // A datagram the busy station's socket had no room for is lost: more are sent until the
@@ -697,7 +698,9 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
                                 .arg(i / 60 % 60, 2, 10, QChar('0'))
                                 .arg(i % 60, 2, 10, QChar('0')) +
                             QChar(1) + "K9ZZ" + QChar(1) + "20m" + QChar(1) + "CW";
-        return Msg(16, entry(800000 + i, key));
+        const QString stamp = QChar(27) + QString("L1") + QChar(1) + QString("rforged%1").arg(i) + QChar(1) +
+                              QString::number(1000 + i) + QChar(1) + "S1";
+        return Msg(16, entry(800000 + i, key) + QChar(2) + stamp);
     };
     for (int i = 0; i < 60000; ++i) {
         ASSERT_TRUE(Forge(s1, p, s0, forged(i)));
@@ -707,7 +710,7 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
             break;
     }
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 120000)) << Diag();
-    EXPECT_EQ(P(0).StateValue("marks"), 20000); // S1's own deletion among them
+    EXPECT_EQ(P(0).StateValue("marks"), 20001); // 20,000 forged ones and S1's own deletion
     EXPECT_TRUE(Told(0, "more changes of QSOs this log does not hold")) << Diag();
     EXPECT_EQ(P(0).One("has " + Key(1, 2)), "no");
 }
