@@ -295,8 +295,6 @@ void LanLink::MemberLeft(const QString &ip) {
 }
 
 void LanLink::Ask(Member &m, int command) {
-    if (command == kPairingCheck)
-        m.checkedAt = Now();
     transport_.SendTo(m.ip, command, QString());
 }
 

@@ -47,7 +47,7 @@ struct Member {
     int retryMs = 0;
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
-    qint64 checkedAt = -1;    // a pairing check (13) sent to it
+    bool toldState = false;   // it heard this station's answer to a pairing check
 };
 
 // One registered partner log.
@@ -188,6 +188,7 @@ private:
     void SyncRequest(const QString &ip, const QString &payload);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
+    QString OwnPairingAnswer(const QString &ip);
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);

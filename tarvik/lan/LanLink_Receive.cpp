@@ -64,22 +64,9 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
         break;
     case kPairingCheck:
         if (log) {
-            // With the count of the asker's own changes this log holds.
-            qint64 held = 0;
-            if (const auto tables = SyncQueries::SyncTables(*host_.Log()))
-                for (const QString &table : *tables)
-                    if (SyncQueries::PartnerAddress(*host_.Log(), table) == ip)
-                        if (const auto peer = LanMarks::PeerOf(*host_.Log(), table))
-                            held = std::max(held, peer->changes);
-            answer = PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(*host_.Log()).value_or(0),
-                                   held);
-            // A member that asks has started again: its log is checked in turn (unless this
-            // station asked it lately, which its asking answers).
-            if (Member *m = FindMember(ip); m && (m->checkedAt < 0 || Now() - m->checkedAt >= 5000)) {
-                transport_.SendTo(ip, kPairingCheck, answer);
-                Ask(*m, kPairingCheck);
-                return;
-            }
+            answer = OwnPairingAnswer(ip);
+            if (Member *m = FindMember(ip))
+                m->toldState = true;
         }
         break;
     case kReject:
@@ -90,6 +77,19 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
     }
     if (!answer.isEmpty()) // an empty answer is never sent
         transport_.SendTo(ip, command, answer);
+}
+
+// The answer to a pairing check: this station, its log, the count of its own changes and the
+// highest number of the asker's own changes it holds.
+QString LanLink::OwnPairingAnswer(const QString &ip) {
+    fw::Database &db = *host_.Log();
+    qint64 held = 0;
+    if (const auto tables = SyncQueries::SyncTables(db))
+        for (const QString &table : *tables)
+            if (SyncQueries::PartnerAddress(db, table) == ip)
+                if (const auto peer = LanMarks::PeerOf(db, table))
+                    held = std::max(held, peer->changes);
+    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
 }
 
 // The partner says it does not hold this log as its partner. Anybody can say so in its name,
@@ -166,6 +166,12 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
+        // A member that started again hears once what this log holds (it checks whether its
+        // own log is older than what it sent and acknowledged).
+        if (!m.toldState && host_.Log()) {
+            m.toldState = true;
+            transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
+        }
         InitSync2(ip, sl.station, sl.log, sl.changes, sl.held);
         return;
     }

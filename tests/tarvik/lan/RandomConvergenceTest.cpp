@@ -5,7 +5,8 @@
 // Every run ends with the same rows (marks included) at every station, and each QSO as a small
 // model of the ordering rule says: a deletion wins, else the change with the greatest stamp.
 //
-// LAN_SEEDS=N runs N seeds (default 1000), LAN_SEED=S runs the one seed S (make lan-seeds).
+// LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
+// LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
@@ -146,8 +147,13 @@ public:
     }
     QString Differences() {
         QString out;
-        for (Node &n : nodes)
+        for (Node &n : nodes) {
             out += "\n  " + n.name + " was told: " + n.station->told.join(" / ");
+            out += QString("\n  %1 changes %2 peers:").arg(n.name).arg(LanMarks::Changes(n.station->Db()).value_or(-1));
+            fw::RecordSet rs = n.station->Db().SQLSelect("SELECT source, changes, clock, acked FROM lanpeer");
+            for (; !rs.AtEOF(); rs.MoveNext())
+                out += QString(" %1 changes %2 acked %3;").arg(rs.Field(0).StringValue()).arg(rs.Field(1).IntegerValue()).arg(rs.Field(3).IntegerValue());
+        }
         const QStringList first = LogRows(At(0).Db());
         for (int i = 1; i < Count(); ++i) {
             const QStringList other = LogRows(At(i).Db());
@@ -415,9 +421,10 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
     const int one = qEnvironmentVariableIntValue("LAN_SEED");
     const int count = one ? 1 : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS") : 1000;
     const int steps = qEnvironmentVariableIsSet("LAN_STEPS") ? qEnvironmentVariableIntValue("LAN_STEPS") : 24;
+    const int first = qEnvironmentVariableIsSet("LAN_FIRST") ? qEnvironmentVariableIntValue("LAN_FIRST") : 1;
     int failed = 0;
     for (int i = 0; i < count; ++i) {
-        const unsigned seed = one ? unsigned(one) : unsigned(i + 1);
+        const unsigned seed = one ? unsigned(one) : unsigned(first + i);
         const QString problem = RunSeed(seed, steps);
         if (!problem.isEmpty()) {
             ++failed;
