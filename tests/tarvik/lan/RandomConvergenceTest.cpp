@@ -291,6 +291,8 @@ QString RunSeed(unsigned seed, int steps) {
     for (int step = 0; step < steps; ++step) {
         const int s = w.Pick(stations);
         const int what = w.Pick(100);
+        if (qEnvironmentVariableIsSet("LAN_TRACE"))
+            qInfo("step %d: S%d op %d at %lld", step, s + 1, what, (long long)w.time.Now());
         if (what < 22) {
             w.Log(s, newCall(), ++second);
         } else if (what < 40) {
