@@ -754,11 +754,27 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(0).One("has " + Key(1, 1)), "yes");
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
 
+    // S0 starts again while the stranger sends copies of S1's latest datagram from its own
+    // address: S1 is heard again at once and its next QSO arrives.
+    ASSERT_TRUE(WaitFor([&] { return !(recorded = Heard(s1)).isEmpty(); }, 10000));
+    const QByteArray latest = recorded.back();
+    P(0).Kill();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
+    ASSERT_TRUE(P(0).Start());
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
+        if (i % 10 == 9)
+            QThread::msleep(1);
+    }
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+
     // S2 without the key.
     ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
         << Diag();
     ASSERT_TRUE(WaitFor(
-        [&] { return Told(2, "datagrams from 10.77.0.1 carry a code: is a LAN key set there?"); }, 20000))
+        [&] { return Told(2, "carry a code: is a LAN key set there?"); }, 20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
 }
