@@ -483,6 +483,44 @@ TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
     RunCross(150);
 }
 
+// Two stations edit the calls of the same QSOs at once, each the QSO as it holds it now,
+// through the network's loss: every log ends with the same calls.
+TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) {
+            return QStringList{"--key", "Team 7"};
+        });
+    PairAll();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(P(2).One("log " + Key(0, i) + " " + QString::number(i)).startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    // The call station s holds for QSO i now.
+    const auto callAt = [&](int s, int i) {
+        const QString at = "datetime=" + QString(Stamp(i)).replace('T', ' ') + "|";
+        for (const QString &r : P(s).Ask("rows"))
+            if (r.contains(at))
+                return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
+        return QString();
+    };
+    int made = 0;
+    for (int round = 0; round < 48; ++round)
+        for (int s = 0; s < 2; ++s) {
+            const int i = round % 8;
+            const QString call = callAt(s, i);
+            if (!call.isEmpty() &&
+                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) == "ok")
+                ++made;
+        }
+    EXPECT_GE(made, 90);
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(callAt(0, i), callAt(1, i)) << i;
+}
+
 // The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
 // deleted one; each change reaches every station although the key carries a deletion mark.
 TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
