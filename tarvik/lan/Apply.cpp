@@ -450,6 +450,25 @@ ApplyOutcome Applier::DeleteRow(std::int64_t id) {
 
 // ---- deletions, edits and notes -------------------------------------------------------------
 
+// The state a stamped change finds for its QSO (there: the log knows it), a new one without a
+// row when there is none; an outcome instead when the log cannot be read or the partner left
+// no room.
+std::optional<ApplyOutcome> Applier::Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
+                                            bool &there) {
+    const auto st = StateOf(r.stamp->uid, key, trcvr);
+    if (!st)
+        return Failed();
+    there = st->has_value();
+    s = st->value_or(State());
+    if (!there) {
+        if (LanMarks::Full(db_, r.source))
+            return Full();
+        s.uid = r.stamp->uid;
+        s.source = r.source;
+    }
+    return std::nullopt;
+}
+
 ApplyOutcome Applier::Delete(const Received &r) {
     const QsoKey k = ParseQsoKey(r.value);
     if (k.datetime.isEmpty() || k.call.isEmpty() || k.band.isEmpty())
@@ -480,16 +499,10 @@ ApplyOutcome Applier::Delete(const Received &r) {
         }
         return Outcome(ids->empty() ? Applied::AlreadyDone : Applied::Done);
     }
-    const auto st = StateOf(r.stamp->uid, k, QString());
-    if (!st)
-        return Failed();
-    State s = st->value_or(State());
-    if (!*st) {
-        if (LanMarks::Full(db_, r.source))
-            return Full();
-        s.uid = r.stamp->uid;
-        s.source = r.source;
-    }
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, k, QString(), s, there))
+        return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
     ApplyOutcome o = Outcome(Applied::Kept);
@@ -535,23 +548,18 @@ ApplyOutcome Applier::Edit(const Received &r) {
         s.stamp = *stamp;
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
-    const auto st = StateOf(r.stamp->uid, e->old, e->Value(10));
-    if (!st)
-        return Failed();
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, e->old, e->Value(10), s, there))
+        return *o;
     const Stamp &came = r.stamp->stamp;
     const QString what = DescribeEntry(EntryKind::EditQSO, r.value).section(QLatin1Char(' '), 1);
-    if (!*st) {
-        if (LanMarks::Full(db_, r.source))
-            return Full();
-        State s;
-        s.uid = r.stamp->uid;
+    if (!there) {
         s.values = values;
         s.stamp = came;
         s.base = r.stamp->base;
-        s.source = r.source;
         return LanMarks::Put(db_, s) ? Outcome(Applied::Kept) : Failed();
     }
-    State s = **st;
     if (s.deleted) {
         Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
@@ -600,19 +608,13 @@ ApplyOutcome Applier::Note(const Received &r) {
         s.noteStamp = *stamp;
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
-    const auto st = StateOf(r.stamp->uid, key, QString());
-    if (!st)
-        return Failed();
-    State s = st->value_or(State());
-    if (!*st) {
-        if (LanMarks::Full(db_, r.source))
-            return Full();
-        s.uid = r.stamp->uid;
-        s.source = r.source;
-    }
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, key, QString(), s, there))
+        return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
-    if (*st && !(s.noteStamp < r.stamp->stamp))
+    if (there && !(s.noteStamp < r.stamp->stamp))
         return Outcome(s.row >= 0 ? Applied::AlreadyDone : Applied::Kept);
     ApplyOutcome o = Outcome(Applied::Kept);
     if (s.row >= 0) {

@@ -47,7 +47,7 @@ struct Member {
     int retryMs = 0;
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
-    bool toldState = false;   // it heard this station's answer to a pairing check
+    qint64 answeredAt = -1;   // its latest answer to a pairing check
 };
 
 // One registered partner log.

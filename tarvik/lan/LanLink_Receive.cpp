@@ -65,8 +65,21 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
     case kPairingCheck:
         if (log) {
             answer = OwnPairingAnswer(ip);
-            if (Member *m = FindMember(ip))
-                m->toldState = true;
+            // A member that asks without having been asked lately has started again: it is
+            // asked in turn (until it answers), and its answer tells whether its log is older
+            // than what it sent and acknowledged.
+            Member *m = FindMember(ip);
+            if (m && !m->unanswered.contains(kPairingCheck) &&
+                (m->answeredAt < 0 || Now() - m->answeredAt >= 2000)) {
+                transport_.SendTo(ip, kPairingCheck, answer);
+                m->unanswered << kPairingCheck;
+                Ask(*m, kPairingCheck);
+                if (m->retryAt < 0) {
+                    m->retryMs = settings_.requestRetryMs;
+                    m->retryAt = Now() + m->retryMs;
+                }
+                return;
+            }
         }
         break;
     case kReject:
@@ -166,12 +179,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
-        // A member that started again hears once what this log holds (it checks whether its
-        // own log is older than what it sent and acknowledged).
-        if (!m.toldState && host_.Log()) {
-            m.toldState = true;
-            transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
-        }
+        m.answeredAt = Now();
         InitSync2(ip, sl.station, sl.log, sl.changes, sl.held);
         return;
     }

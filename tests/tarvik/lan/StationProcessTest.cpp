@@ -465,20 +465,25 @@ protected:
         Compare(3 * qsos + 2 - deleted - 1, "/M|", edited + 1);
     }
 
+    // Three stations with one key, each in its namespace.
+    void ThreeKeyed() {
+        Make(
+            {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            [](int) {
+                return QStringList{"--key", "Team 7"};
+            });
+    }
+
     QString tag;
     QStringList made;
     int lossTenths = 3; // of the datagrams that reach a station
 };
 
 TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) {
-            return QStringList{"--key", "Team 7"};
-        });
+    ThreeKeyed();
     PairAll();
     RunCross(150);
 }
@@ -486,14 +491,7 @@ TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
 // Two stations edit the calls of the same QSOs at once, each the QSO as it holds it now,
 // through the network's loss: every log ends with the same calls.
 TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) {
-            return QStringList{"--key", "Team 7"};
-        });
+    ThreeKeyed();
     PairAll();
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(P(2).One("log " + Key(0, i) + " " + QString::number(i)).startsWith("id "));
@@ -524,14 +522,7 @@ TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
 // The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
 // deleted one; each change reaches every station although the key carries a deletion mark.
 TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) {
-            return QStringList{"--key", "Team 7"};
-        });
+    ThreeKeyed();
     PairAll();
     const auto everywhere = [&](const QString &key, const QString &answer) {
         return WaitFor(
