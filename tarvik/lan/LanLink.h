@@ -48,6 +48,7 @@ struct Member {
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 answeredAt = -1;   // its latest answer to a pairing check
+    bool toldState = false;   // it heard this station's answer to a pairing check
 };
 
 // One registered partner log.

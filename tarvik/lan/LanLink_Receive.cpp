@@ -69,6 +69,8 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
             // asked in turn (until it answers), and its answer tells whether its log is older
             // than what it sent and acknowledged.
             Member *m = FindMember(ip);
+            if (m)
+                m->toldState = true;
             if (m && !m->unanswered.contains(kPairingCheck) &&
                 (m->answeredAt < 0 || Now() - m->answeredAt >= 2000)) {
                 transport_.SendTo(ip, kPairingCheck, answer);
@@ -180,6 +182,11 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
         m.answeredAt = Now();
+        // A station that started again tells each member once what its log holds, unasked.
+        if (!m.toldState && host_.Log()) {
+            m.toldState = true;
+            transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
+        }
         InitSync2(ip, sl.station, sl.log, sl.changes, sl.held);
         return;
     }
