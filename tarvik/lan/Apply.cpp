@@ -82,7 +82,6 @@ ApplyOutcome Applier::Failed() {
                                                                  : db_.ErrorMessage());
 }
 
-
 fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns) {
     fw::DatabaseRecord r;
     const ContestType &contest = ContestCaps(ctx.contestIdx);
@@ -139,7 +138,8 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     // others once the burst is committed.
     LogEvents held;
     std::vector<LogEvent> heard;
-    LogEvents::Subscription within = held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
+    LogEvents::Subscription within =
+        held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
     LogEvents::Subscription recording = held.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
     hub_ = &held;
     const auto back = qScopeGuard([this] { hub_ = &events_; });
@@ -173,7 +173,8 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         size_t end = i;
         while (end < entries.size() && entries[end].kind == EntryKind::AddQSO)
             Numbered(entries[end++]);
-        const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(end));
+        const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i),
+                                        entries.begin() + std::ptrdiff_t(end));
         const std::vector<ApplyOutcome> added = AddQsos(run);
         std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
         i = end;
@@ -182,8 +183,8 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
     if (!ok || !tx.Commit()) {
-        const QString error =
-            db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written") : db_.ErrorMessage();
+        const QString error = db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written")
+                                                           : db_.ErrorMessage();
         tx.Rollback();
         for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
             o = Outcome(Applied::Failed, error);
@@ -412,8 +413,9 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         ApplyOutcome o = Outcome(Applied::Done);
         // An edit or note that came first and is newer than the record goes over it.
         if (!s.values.isEmpty() && n.values < s.stamp) {
-            const auto e = ParseEditEntry(logging::JoinFields({n.q.DateTime, n.q.Callsign, n.q.Band, n.q.Mode}) +
-                                          logging::kPartSep + s.values);
+            const auto e =
+                ParseEditEntry(logging::JoinFields({n.q.DateTime, n.q.Callsign, n.q.Band, n.q.Mode}) +
+                               logging::kPartSep + s.values);
             if (e)
                 o = EditRow(s.row, *e);
         } else {
@@ -453,8 +455,8 @@ ApplyOutcome Applier::DeleteRow(std::int64_t id) {
 // The state a stamped change finds for its QSO (there: the log knows it), a new one without a
 // row when there is none; an outcome instead when the log cannot be read or the partner left
 // no room.
-std::optional<ApplyOutcome> Applier::Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
-                                            bool &there) {
+std::optional<ApplyOutcome> Applier::Target(const Received &r, const QsoKey &key, const QString &trcvr,
+                                            State &s, bool &there) {
     const auto st = StateOf(r.stamp->uid, key, trcvr);
     if (!st)
         return Failed();
@@ -631,7 +633,6 @@ ApplyOutcome Applier::Note(const Received &r) {
     return LanMarks::Put(db_, s) ? o : Failed();
 }
 
-
 // The new values of an edit written into one row.
 ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     const ContestType &contest = ContestCaps(ctx_.contestIdx);
@@ -671,6 +672,5 @@ ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     }
     return FromWrite(DBModul::LogWriter(db_, *hub_).Update(id, c, LogEvent::Origin::Lan));
 }
-
 
 } // namespace tarvik::lan

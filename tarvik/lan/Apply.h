@@ -41,7 +41,7 @@ struct ApplyContext {
     bool dl = false; // Work All Germany: this station is German
     // A definition contest's call-area value of a country and call (empty without call areas).
     std::function<QString(const QString &dxcc, const QString &call)> callAreaValue;
-    QString station; // this station's name
+    QString station;                // this station's name
     std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
 };
 
@@ -115,8 +115,8 @@ private:
     ApplyOutcome Failed();
     ApplyOutcome Full();
     std::optional<Stamp> LocalStamp();
-    void Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came, const Stamp &cBase,
-             const QString &keeps);
+    void Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
+             const Stamp &cBase, const QString &keeps);
     void Numbered(const Received &r);
 
     fw::Database &db_;
@@ -128,7 +128,7 @@ private:
     QHash<QString, int> ownLacked_;
     QHash<QString, Older> older_;
     QHash<QString, LanMarks::Peer> peers_; // the partners' counts as they stand in this burst
-    qint64 seen_ = 0; // the greatest clock of the stamps applied
+    qint64 seen_ = 0;                      // the greatest clock of the stamps applied
 };
 
 } // namespace tarvik::lan

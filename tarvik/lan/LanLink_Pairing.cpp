@@ -195,9 +195,10 @@ void LanLink::SendAllAgain(const QString &table) {
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
-    host_.Tell(QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
-                              "back from an older copy?). Every QSO this log holds is sent to it again.")
-                   .arg(partner->station));
+    host_.Tell(
+        QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
+                       "back from an older copy?). Every QSO this log holds is sent to it again.")
+            .arg(partner->station));
     const auto records = StampedRecords(*db, true);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
@@ -220,15 +221,15 @@ void LanLink::SendAllAgain(const QString &table) {
             const QStringList v = logging::SplitFields(s.values);
             c.stamp = s.stamp;
             c.base = s.base;
-            edits << WithStamp(logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)),
-                                                  v),
-                               c);
+            edits << WithStamp(
+                logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
     QString error;
     int queued = 0;
-    for (const auto &[kind, values] : {std::pair{EntryKind::AddQSO, *records}, std::pair{EntryKind::DeleteQSO, deleted},
-                                       std::pair{EntryKind::EditQSO, edits}, std::pair{EntryKind::AddNote, notes}}) {
+    for (const auto &[kind, values] :
+         {std::pair{EntryKind::AddQSO, *records}, std::pair{EntryKind::DeleteQSO, deleted},
+          std::pair{EntryKind::EditQSO, edits}, std::pair{EntryKind::AddNote, notes}}) {
         if (values.isEmpty())
             continue;
         if (!SyncQueries::EnqueueMany(*db, table, KindText(kind), values, &error)) {

@@ -275,10 +275,11 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
         m.dl = QStringLiteral("X");
         Changed();
         if (const Partner *p = FindPartner(m.ip); p && ownLacked_.value(p->info.table) > 0)
-            host_.Tell(QStringLiteral("The station '%1' at %2 holds %3 QSOs logged at this station that this log "
-                                      "lacked (was it put back from an older copy?); they are in the log again.")
-                           .arg(p->info.station, m.ip)
-                           .arg(ownLacked_.take(p->info.table)));
+            host_.Tell(
+                QStringLiteral("The station '%1' at %2 holds %3 QSOs logged at this station that this log "
+                               "lacked (was it put back from an older copy?); they are in the log again.")
+                    .arg(p->info.station, m.ip)
+                    .arg(ownLacked_.take(p->info.table)));
         host_.PartnerDrained(m.ip);
         return;
     }

@@ -46,8 +46,8 @@ State StateOf(fw::RecordSet &rs) {
 std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
     if (!TablesThere(db))
         return std::optional<State>();
-    fw::RecordSet rs =
-        db.SQLSelect(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
     if (!rs.IsValid())
         return std::nullopt;
     if (rs.AtEOF())
@@ -72,8 +72,9 @@ bool SetClockValue(fw::Database &db, const QString &name, qint64 value) {
 } // namespace
 
 bool IsMarkTable(const QString &name) {
-    return std::any_of(std::begin(kTables), std::end(kTables),
-                       [&](const char *t) { return name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; });
+    return std::any_of(std::begin(kTables), std::end(kTables), [&](const char *t) {
+        return name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool Exists(fw::Database &db) {
@@ -93,8 +94,8 @@ bool Ensure(fw::Database &db) {
             "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
-        db.SQLExecute(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
             "acked INTEGER)"));
@@ -113,19 +114,19 @@ bool Put(fw::Database &db, const State &s) {
     if (!Ensure(db))
         return false;
     const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
-    return db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-                             QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-                                            "?14, ?15, ?16)"),
-                         {s.uid,
-                          s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
-                          s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base), s.base.station,
-                          clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase), s.noteBase.station, s.values,
-                          s.hasNote ? 1 : 0, s.note, s.source, s.key});
+    return db.SQLExecute(
+        QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+                           "?14, ?15, ?16)"),
+        {s.uid, s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
+         s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base), s.base.station,
+         clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase), s.noteBase.station, s.values,
+         s.hasNote ? 1 : 0, s.note, s.source, s.key});
 }
 
 bool RowGone(fw::Database &db, std::int64_t row) {
-    return !TablesThere(db) ||
-           db.SQLExecute(QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"), {static_cast<long long>(row)});
+    return !TablesThere(db) || db.SQLExecute(QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
+                                             {static_cast<long long>(row)});
 }
 
 std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
@@ -150,7 +151,8 @@ std::optional<std::vector<State>> All(fw::Database &db) {
 bool Full(fw::Database &db, const QString &source) {
     if (source.isEmpty() || !TablesThere(db))
         return false;
-    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"), {source})
+    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
+                        {source})
                .IntegerValue() >= kMaxRows;
 }
 
@@ -212,7 +214,8 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
            db.SQLExecute(
-               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, acked) VALUES (?1, ?2, ?3, ?4)"),
+               QStringLiteral(
+                   "INSERT OR REPLACE INTO lanpeer (source, changes, clock, acked) VALUES (?1, ?2, ?3, ?4)"),
                {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock),
                 static_cast<long long>(p.acked)});
 }

@@ -335,8 +335,8 @@ TEST_F(Converge, AnEditAfterANewPairingIsApplied) {
     Add("S2");
     ASSERT_TRUE(Pair(0, 1));
     for (int i = 1; i <= 40; ++i)
-        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i % 26)) + QString::number(i), Time(i), "20m", "CW",
-                               "1"),
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i % 26)) + QString::number(i), Time(i),
+                               "20m", "CW", "1"),
                   0);
     ASSERT_GT(At(0).LogQso("DL1AAA", Time(100), "20m", "CW", "1"), 0);
     ASSERT_TRUE(Settled());

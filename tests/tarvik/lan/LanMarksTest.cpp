@@ -51,10 +51,12 @@ protected:
         return tarvik::lan::AddQsoRecord(q, 6);
     }
     static QString EditTo(const QString &call) {
-        return tarvik::logging::EditValue(tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW"),
-                                          {At(1), call, "20m", "CW", "599", "599", "5", "K", "NA", "B", "OP", "1", "2"});
+        return tarvik::logging::EditValue(
+            tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW"),
+            {At(1), call, "20m", "CW", "599", "599", "5", "K", "NA", "B", "OP", "1", "2"});
     }
-    static ChangeStamp S(qint64 clock, const QString &station, qint64 baseClock = 0, const QString &base = {}) {
+    static ChangeStamp S(qint64 clock, const QString &station, qint64 baseClock = 0,
+                         const QString &base = {}) {
         ChangeStamp c;
         c.uid = "rq1";
         c.stamp = {clock, station};
@@ -108,25 +110,30 @@ TEST_F(Marks, EveryOrderOfArrivalEndsAlike) {
     };
     const auto note = [](qint64 clock, const QString &who, const QString &text) {
         return Received{EntryKind::AddNote,
-                        tarvik::logging::NoteValue(tarvik::logging::NoteKey(At(1), "K1AA", "20m"), text), "x" + who,
-                        S(clock, who, 1, "B")};
+                        tarvik::logging::NoteValue(tarvik::logging::NoteKey(At(1), "K1AA", "20m"), text),
+                        "x" + who, S(clock, who, 1, "B")};
     };
     const auto del = [](qint64 clock, const QString &who) {
         return Received{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW"), "x" + who,
                         S(clock, who, 1, "B")};
     };
     const Case cases[] = {
-        {"two edits made apart: the greater stamp", {add(1, "K1AA"), edit(5, "C", "K1AC"), edit(5, "D", "K1AD")},
+        {"two edits made apart: the greater stamp",
+         {add(1, "K1AA"), edit(5, "C", "K1AC"), edit(5, "D", "K1AD")},
          {"K1AD/"}},
-        {"a later clock wins over the station name", {add(1, "K1AA"), edit(7, "C", "K1AC"), edit(6, "D", "K1AD")},
+        {"a later clock wins over the station name",
+         {add(1, "K1AA"), edit(7, "C", "K1AC"), edit(6, "D", "K1AD")},
          {"K1AC/"}},
         {"a deletion wins over a later edit", {add(1, "K1AA"), edit(9, "C", "K1AC"), del(3, "D")}, {}},
-        {"notes: the greater stamp", {add(1, "K1AA", "first"), note(4, "C", "later"), note(3, "D", "earlier")},
+        {"notes: the greater stamp",
+         {add(1, "K1AA", "first"), note(4, "C", "later"), note(3, "D", "earlier")},
          {"K1AA/later"}},
         {"an edit and a note of other values both stay",
          {add(1, "K1AA"), edit(4, "C", "K1AC"), note(3, "D", "QRP")},
          {"K1AC/QRP"}},
-        {"the QSO sent again as it stands now", {add(1, "K1AA"), add(8, "K1AB"), edit(4, "C", "K1AC")}, {"K1AB/"}},
+        {"the QSO sent again as it stands now",
+         {add(1, "K1AA"), add(8, "K1AB"), edit(4, "C", "K1AC")},
+         {"K1AB/"}},
     };
     for (const Case &c : cases) {
         std::vector<int> order(c.changes.size());
@@ -179,8 +186,8 @@ TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
             const QString value =
                 kind == EntryKind::DeleteQSO
                     ? key
-                    : tarvik::logging::EditValue(key, {At(i), "K1AB", "20m", "CW", "599", "599", "5", "K", "NA", "B",
-                                                       "OP", "1", "2"});
+                    : tarvik::logging::EditValue(key, {At(i), "K1AB", "20m", "CW", "599", "599", "5", "K",
+                                                       "NA", "B", "OP", "1", "2"});
             ChangeStamp c = S(i + 1, "B");
             c.uid = QString("r%1").arg(i);
             burst.push_back({kind, value, "xB", c});

@@ -296,14 +296,17 @@ TEST(LanSocketWarnings, ManyAddressesWithoutTheKeyAreOneReport) {
     ASSERT_TRUE(station.Open(0));
     const QByteArray here = Msg(UdpGroupSocket::kHere, {});
     for (int i = 0; i < 500; ++i)
-        station.Receive(here, QHostAddress(QString("10.9.%1.%2").arg(i / 200).arg(i % 200 + 1)), quint16(station.Port()));
+        station.Receive(here, QHostAddress(QString("10.9.%1.%2").arg(i / 200).arg(i % 200 + 1)),
+                        quint16(station.Port()));
     EXPECT_EQ(station.Refused().unkeyed, 500);
     ASSERT_EQ(warned.size(), 1);
-    EXPECT_TRUE(warned[0].startsWith("LAN: datagrams from 10.9.0.1 carry no LAN key.")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].startsWith("LAN: datagrams from 10.9.0.1 carry no LAN key."))
+        << warned[0].toStdString();
     station.WarnAgainMs = 0;
     station.Receive(here, QHostAddress("10.9.9.9"), quint16(station.Port()));
     ASSERT_EQ(warned.size(), 2);
-    EXPECT_TRUE(warned[1].contains("(499 more such datagrams since the last report.)")) << warned[1].toStdString();
+    EXPECT_TRUE(warned[1].contains("(499 more such datagrams since the last report.)"))
+        << warned[1].toStdString();
 }
 
 TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {

@@ -149,17 +149,23 @@ public:
         QString out;
         for (Node &n : nodes) {
             out += "\n  " + n.name + " was told: " + n.station->told.join(" / ");
-            out += QString("\n  %1 changes %2 peers:").arg(n.name).arg(LanMarks::Changes(n.station->Db()).value_or(-1));
+            out += QString("\n  %1 changes %2 peers:")
+                       .arg(n.name)
+                       .arg(LanMarks::Changes(n.station->Db()).value_or(-1));
             fw::RecordSet rs = n.station->Db().SQLSelect("SELECT source, changes, clock, acked FROM lanpeer");
             for (; !rs.AtEOF(); rs.MoveNext())
-                out += QString(" %1 changes %2 acked %3;").arg(rs.Field(0).StringValue()).arg(rs.Field(1).IntegerValue()).arg(rs.Field(3).IntegerValue());
+                out += QString(" %1 changes %2 acked %3;")
+                           .arg(rs.Field(0).StringValue())
+                           .arg(rs.Field(1).IntegerValue())
+                           .arg(rs.Field(3).IntegerValue());
         }
         const QStringList first = LogRows(At(0).Db());
         for (int i = 1; i < Count(); ++i) {
             const QStringList other = LogRows(At(i).Db());
             for (const QString &r : first)
                 if (!other.contains(r))
-                    out += QString("\n  only at %1, not at %2: %3").arg(nodes[0].name, nodes[size_t(i)].name, r);
+                    out +=
+                        QString("\n  only at %1, not at %2: %3").arg(nodes[0].name, nodes[size_t(i)].name, r);
             for (const QString &r : other)
                 if (!first.contains(r))
                     out += QString("\n  at %1, not at %2: %3").arg(nodes[size_t(i)].name, nodes[0].name, r);
@@ -309,9 +315,12 @@ QString RunSeed(unsigned seed, int steps) {
             const auto [id, q] = w.AnyRow(w.At(s));
             if (q)
                 for (int k = 0, n = 2 + w.Pick(3); k < n; ++k)
-                    w.Edit(s, w.At(s).Db().SQLScalar("SELECT max(id) FROM logbook WHERE datetime = ?1 AND trcvr = ?2",
-                                                     {q->datetime, q->trcvr})
-                                  .IntegerValue(),
+                    w.Edit(s,
+                           w.At(s)
+                               .Db()
+                               .SQLScalar("SELECT max(id) FROM logbook WHERE datetime = ?1 AND trcvr = ?2",
+                                          {q->datetime, q->trcvr})
+                               .IntegerValue(),
                            q, newCall());
         } else if (what < 57) {
             // A deletion against an edit at another station.
@@ -372,7 +381,8 @@ QString RunSeed(unsigned seed, int steps) {
                     return "no copy: " + w.At(s).Db().ErrorMessage();
                 copy = {s, file};
                 if (qEnvironmentVariableIsSet("LAN_TRACE"))
-                    qInfo("copy of S%d at step %d, changes %lld", s + 1, step, (long long)LanMarks::Changes(w.At(s).Db()).value_or(-1));
+                    qInfo("copy of S%d at step %d, changes %lld", s + 1, step,
+                          (long long)LanMarks::Changes(w.At(s).Db()).value_or(-1));
             } else {
                 // The log is put back from the copy; what the station sent since has arrived.
                 const int c = copy->first;
@@ -404,11 +414,15 @@ QString RunSeed(unsigned seed, int steps) {
     QString out;
     LanStation &s0 = w.At(0);
     QHash<QString, QStringList> held; // LAN id -> the rows of station 0 under it
-    fw::RecordSet rs = s0.Db().SQLSelect("SELECT q.uid, l.callsign, l.note FROM logbook l LEFT JOIN lanqso q ON q.row = l.id");
+    fw::RecordSet rs = s0.Db().SQLSelect(
+        "SELECT q.uid, l.callsign, l.note FROM logbook l LEFT JOIN lanqso q ON q.row = l.id");
     for (; !rs.AtEOF(); rs.MoveNext())
         held[rs.Field(0).StringValue()] << rs.Field(1).StringValue() + "/" + rs.Field(2).StringValue();
-    if (held.size() != int(w.qsos.size()) - int(std::count_if(w.qsos.begin(), w.qsos.end(), [](const ModelQso &q) { return q.deleted; })))
-        out += QString("\n  %1 QSOs under %2 ids").arg(s0.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue()).arg(held.size());
+    if (held.size() != int(w.qsos.size()) - int(std::count_if(w.qsos.begin(), w.qsos.end(),
+                                                              [](const ModelQso &q) { return q.deleted; })))
+        out += QString("\n  %1 QSOs under %2 ids")
+                   .arg(s0.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue())
+                   .arg(held.size());
     for (const ModelQso &q : w.qsos) {
         const QStringList rows = held.value(q.uid);
         const QString want = q.stampedCall + "/" + q.stampedNote;
@@ -421,7 +435,9 @@ QString RunSeed(unsigned seed, int steps) {
 
 TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
     const int one = qEnvironmentVariableIntValue("LAN_SEED");
-    const int count = one ? 1 : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS") : 1000;
+    const int count = one                                      ? 1
+                      : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS")
+                                                               : 1000;
     const int steps = qEnvironmentVariableIsSet("LAN_STEPS") ? qEnvironmentVariableIntValue("LAN_STEPS") : 24;
     const int first = qEnvironmentVariableIsSet("LAN_FIRST") ? qEnvironmentVariableIntValue("LAN_FIRST") : 1;
     int failed = 0;

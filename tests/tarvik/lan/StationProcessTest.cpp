@@ -510,7 +510,8 @@ TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
             const int i = round % 8;
             const QString call = callAt(s, i);
             if (!call.isEmpty() &&
-                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) == "ok")
+                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) ==
+                    "ok")
                 ++made;
         }
     EXPECT_GE(made, 90);
@@ -802,8 +803,8 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     // S2 without the key.
     ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
         << Diag();
-    ASSERT_TRUE(WaitFor(
-        [&] { return Told(2, "carry a code: is a LAN key set there?"); }, 20000)) // once, for either address
+    ASSERT_TRUE(WaitFor([&] { return Told(2, "carry a code: is a LAN key set there?"); },
+                        20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
 }
