@@ -14,7 +14,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             fldigi xvfb libfftw3-dev \
             libcurl4-openssl-dev ca-certificates nginx tinyproxy openssl
 
-.PHONY: deps build run test bench format clean sanitize
+.PHONY: deps build run test bench format clean sanitize lan-seeds
 
 deps:
 	@missing=$$(dpkg-query -W -f='$${db:Status-Status} $${Package}\n' $(PACKAGES) 2>/dev/null \
@@ -42,6 +42,14 @@ test: build
 	@rm -rf $(BUILD)/Testing/skipped
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); status=$$?; \
 	  cmake -DDIR=$(abspath $(BUILD))/Testing/skipped -P $(CURDIR)/cmake/SkippedTests.cmake; exit $$status
+
+# The seeded LAN convergence test with many more seeds, in JOBS runs side by side:
+# make lan-seeds SEEDS=20000
+SEEDS ?= 10000
+lan-seeds: build
+	cd $(BUILD) && seq 0 $$(($(JOBS) - 1)) | xargs -P $(JOBS) -I{} sh -c \
+	  'QT_QPA_PLATFORM=offscreen LAN_FIRST=$$(({} * $(SEEDS) / $(JOBS) + 1)) LAN_SEEDS=$$(($(SEEDS) / $(JOBS))) \
+	   ./tests/test_lan --gtest_brief=1 --gtest_filter=RandomConvergence.*'
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON -DTARVIK_TESTS=OFF

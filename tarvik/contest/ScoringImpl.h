@@ -62,6 +62,7 @@ private:
 struct ScoredQSO {
     std::int64_t id = 0;
     TimeKey time;
+    QString station; // the logging station: orders QSOs of one second alike in every log
     TextRef band, mode, dxcc, cnt;
     // Its RowRules.
     QString dupeKey, workedKey;
@@ -79,11 +80,14 @@ struct ScoredQSO {
     std::array<TextRef, 2> dbM;
 };
 
-// Earliest first; ties in time by id.
+// Earliest first; ties in time by the logging station, then by id.
 struct ByTime {
     bool operator()(const ScoredQSO *a, const ScoredQSO *b) const {
         const int c = a->time.Compare(b->time);
-        return c != 0 ? c < 0 : a->id < b->id;
+        if (c != 0)
+            return c < 0;
+        const int s = a->station.compare(b->station);
+        return s != 0 ? s < 0 : a->id < b->id;
     }
 };
 

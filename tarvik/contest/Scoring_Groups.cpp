@@ -101,6 +101,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     const LogRow &row = stored.row;
     q->id = row.id;
     q->time = TimeKey(row.datetime);
+    q->station = row.trcvr;
     q->band = Keep(row.band);
     q->mode = Keep(row.mode);
     q->dxcc = Keep(row.dxcc);

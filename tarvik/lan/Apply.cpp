@@ -10,6 +10,7 @@
 
 #include "framework/core/Format.h"
 
+#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -59,48 +60,21 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
     return Outcome(Applied::Failed, u.error);
 }
 
-// Tells the log's followers that the changes they heard of (in that order) were rolled back:
-// each is undone by the event of its opposite, latest first.
-void Undo(fw::Database &db, LogEvents &events, const std::vector<LogEvent> &heard) {
-    DBModul::LogWriter writer(db, events);
-    for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
-        LogEvent e = *it;
-        switch (e.kind) {
-        case LogEvent::Kind::QsoLogged:
-            e.kind = LogEvent::Kind::QsoDeleted;
-            events.Publish(e);
-            break;
-        case LogEvent::Kind::QsoDeleted:
-            writer.Announce({e.qso.id}, LogEvent::Origin::Lan); // the row is back as it was
-            break;
-        case LogEvent::Kind::QsoEdited:
-            std::swap(e.qso, e.before);
-            std::swap(e.row, e.beforeRow);
-            events.Publish(e);
-            break;
-        case LogEvent::Kind::NoteAdded:
-        case LogEvent::Kind::QsoRescored:
-            writer.Rescored({e.qso.id}); // the row as it is stored again
-            break;
-        case LogEvent::Kind::LogOpened:
-        case LogEvent::Kind::LogReloaded:
-            break;
-        }
-    }
-}
-
 } // namespace
 
+QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
+               const QString &trcvr) {
+    const QByteArray key = logging::JoinFields({datetime, call.toUpper(), band, mode, trcvr}).toUtf8();
+    return QStringLiteral("k") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
+}
+
 Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
-    : db_(db), events_(events), ctx_(std::move(ctx)), columns_(db.ColumnNamesOf(QStringLiteral("logbook"))),
-      marks_(LanMarks::HasMarks(db).value_or(true)), pending_(LanMarks::HasPending(db).value_or(true)) {}
+    : db_(db), events_(events), hub_(&events), ctx_(std::move(ctx)),
+      columns_(db.ColumnNamesOf(QStringLiteral("logbook"))) {}
 
 ApplyOutcome Applier::Full() {
     return Outcome(Applied::Full, QStringLiteral("the log keeps no more changes for QSOs it does not hold"));
-}
-
-bool Applier::NoRoomForMarks(const QString &source) {
-    return !source.isEmpty() && marks_ && LanMarks::MarksFull(db_, source);
 }
 
 ApplyOutcome Applier::Failed() {
@@ -153,22 +127,214 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
     return out;
 }
 
-std::vector<ApplyOutcome> Applier::AddQsos(const QStringList &records) {
-    std::vector<Received> received;
-    for (const QString &r : records)
-        received.push_back({EntryKind::AddQSO, r, {}, std::nullopt});
-    return AddQsos(received);
+// ---- bursts ---------------------------------------------------------------------------------
+
+std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
+    std::vector<ApplyOutcome> out(entries.size());
+    if (entries.empty())
+        return out;
+    db_.ClearError();
+    // The writes are told to the log's within-write listeners as they happen, and to the
+    // others once the burst is committed.
+    LogEvents held;
+    std::vector<LogEvent> heard;
+    LogEvents::Subscription within =
+        held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
+    LogEvents::Subscription recording = held.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
+    hub_ = &held;
+    const auto back = qScopeGuard([this] { hub_ = &events_; });
+    fw::Transaction tx(db_);
+    if (!tx.IsActive()) {
+        const QString error = db_.ErrorMessage();
+        for (ApplyOutcome &o : out)
+            o = Outcome(Applied::Failed, error);
+        return out;
+    }
+    for (size_t i = 0; i < entries.size();) {
+        if (entries[i].kind != EntryKind::AddQSO) {
+            Numbered(entries[i]);
+            switch (entries[i].kind) {
+            case EntryKind::DeleteQSO:
+                out[i] = Delete(entries[i]);
+                break;
+            case EntryKind::EditQSO:
+                out[i] = Edit(entries[i]);
+                break;
+            case EntryKind::AddNote:
+                out[i] = Note(entries[i]);
+                break;
+            case EntryKind::AddQSO:
+                break;
+            }
+            ++i;
+            continue;
+        }
+        // A run of QSOs goes in together.
+        size_t end = i;
+        while (end < entries.size() && entries[end].kind == EntryKind::AddQSO)
+            Numbered(entries[end++]);
+        const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i),
+                                        entries.begin() + std::ptrdiff_t(end));
+        const std::vector<ApplyOutcome> added = AddQsos(run);
+        std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
+        i = end;
+    }
+    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_);
+    for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
+        ok = LanMarks::SetPeer(db_, it.key(), it.value());
+    if (!ok || !tx.Commit()) {
+        const QString error = db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written")
+                                                           : db_.ErrorMessage();
+        tx.Rollback();
+        for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
+            o = Outcome(Applied::Failed, error);
+        older_.clear();
+        ownLacked_.clear();
+        notices_.clear();
+        return out;
+    }
+    // Stored: now the followers hear of it; the scoring's rewrites go in one commit.
+    recording.Cancel();
+    within.Cancel();
+    hub_ = &events_;
+    fw::Transaction rescoring(db_);
+    for (const LogEvent &e : heard)
+        events_.Publish(e);
+    if (rescoring.IsActive() && !rescoring.Commit()) {
+        rescoring.Rollback();
+        std::vector<std::int64_t> ids;
+        for (const LogEvent &e : heard)
+            if (e.kind != LogEvent::Kind::QsoDeleted)
+                ids.push_back(e.qso.id);
+        DBModul::LogWriter(db_, events_).Rescored(ids); // the rows as they are stored
+    }
+    return out;
 }
+
+// A partner's own change carries the count of its own changes: a count that goes back while
+// its clock goes on tells a log older than what it sent.
+void Applier::Numbered(const Received &r) {
+    if (!r.stamp)
+        return;
+    seen_ = std::max({seen_, r.stamp->stamp.clock, r.stamp->note.clock});
+    if (r.stamp->number <= 0 || r.source.isEmpty())
+        return;
+    auto it = peers_.find(r.source);
+    if (it == peers_.end()) {
+        const auto p = LanMarks::PeerOf(db_, r.source);
+        if (!p)
+            return;
+        it = peers_.insert(r.source, *p);
+    }
+    const qint64 clock = r.stamp->stamp.clock;
+    if (r.stamp->number > it->changes) {
+        it->changes = r.stamp->number;
+        it->clock = clock;
+    } else if (clock > it->clock) {
+        older_.insert(r.source, {it->changes, r.stamp->number});
+        it->changes = r.stamp->number;
+        it->clock = clock;
+    }
+}
+
+std::optional<LanMarks::Stamp> Applier::LocalStamp() {
+    const auto clock = LanMarks::Tick(db_, ctx_.wallMs ? ctx_.wallMs() : 0);
+    if (!clock)
+        return std::nullopt;
+    return Stamp{*clock, ctx_.station};
+}
+
+// Two changes of one QSO met: the one kept and the one that came, each with what it was made
+// over. They were made without knowledge of each other when the later one's maker did not
+// hold the earlier one.
+void Applier::Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
+                  const Stamp &cBase, const QString &keeps) {
+    if (kept.IsNull() || came.IsNull() || kept.station == came.station || kept == came)
+        return;
+    const bool apart = came < kept ? kBase < came : cBase < kept;
+    if (apart)
+        notices_ << QStringLiteral("The QSO %1 was changed at two stations at once; every log keeps %2.")
+                        .arg(what, keeps);
+}
+
+std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &uid, const QsoKey &key,
+                                                               const QString &trcvr) {
+    auto st = LanMarks::Find(db_, uid);
+    if (!st || *st || !uid.startsWith(QLatin1Char('k')))
+        return st;
+    // A row the LAN has no id for yet: the one whose key gives this id.
+    const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
+    if (!ids)
+        return std::nullopt;
+    for (const std::int64_t id : *ids) {
+        const auto has = LanMarks::FindRow(db_, id);
+        if (!has)
+            return std::nullopt;
+        if (*has)
+            continue;
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+        const QString station = row.Value(QStringLiteral("trcvr"));
+        if ((trcvr.isEmpty() || trcvr == station) &&
+            KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid) {
+            State s;
+            s.uid = uid;
+            s.row = id;
+            return std::optional<State>(s);
+        }
+    }
+    return std::optional<State>();
+}
+
+std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &key) {
+    const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
+    if (!ids)
+        return std::nullopt;
+    if (ids->empty())
+        return std::optional<State>();
+    const std::int64_t id = ids->front();
+    auto st = LanMarks::FindRow(db_, id);
+    if (!st || *st)
+        return st;
+    const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+    State s;
+    s.uid = KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
+                   row.Value(QStringLiteral("trcvr")));
+    s.row = id;
+    return std::optional<State>(s);
+}
+
+// ---- QSOs -----------------------------------------------------------------------------------
+
+namespace {
+
+// The values of a record as an edit would carry them.
+EditEntry EditOfRecord(const QSO &q, int contestIdx) {
+    return {QsoKey{q.DateTime, q.Callsign, q.Band, q.Mode},
+            logging::SplitFields(logging::EditOf(q, q, contestIdx).newValues)};
+}
+
+QString CallBand(const QString &call, const QString &band) {
+    return call + QLatin1Char(' ') + band;
+}
+
+} // namespace
 
 std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records) {
     std::vector<ApplyOutcome> out(records.size());
+    struct New {
+        size_t at;
+        QSO q;
+        State st;
+        Stamp values, note; // the record's stamps
+    };
+    std::vector<New> fresh;
     std::vector<fw::DatabaseRecord> rows;
-    std::vector<size_t> rowOf; // the record of each row
-    std::vector<QSO> qsos;
-    std::vector<bool> over; // the QSO comes back over a mark of its key
     QSet<QString> batch;
     for (size_t i = 0; i < records.size(); ++i) {
-        const QSO q = ParseQsoRecord(records[i].value, ctx_.contestIdx);
+        const Received &r = records[i];
+        const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
         if (q.DateTime.isEmpty() || q.Callsign.isEmpty() || q.Band.isEmpty()) {
             out[i] = Outcome(Applied::Impossible, QStringLiteral("an incomplete QSO"));
             continue;
@@ -177,314 +343,294 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = Malformed(problem);
             continue;
         }
-        const QString key = QStringList{q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr}.join(QChar(1));
-        const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
-        if (!there) {
-            out[i] = Outcome(Applied::Failed, db_.ErrorMessage());
-            continue;
-        }
-        if (*there || batch.contains(key)) {
+        const QString uid = r.stamp ? r.stamp->uid : KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        if (batch.contains(uid)) {
             out[i] = Outcome(Applied::AlreadyDone);
             continue;
         }
-        if (marks_) {
-            // Deleted here, or moved on by an edit: it comes back only as a change made after that.
-            const auto mark = LanMarks::Find(db_, Key{q.DateTime, q.Callsign, q.Band, q.Mode});
-            if (!mark) {
-                out[i] = Failed();
-                continue;
-            }
-            if (*mark && !(*mark)->MadeBefore(records[i].source, records[i].seq)) {
-                out[i] = Outcome(Applied::AlreadyDone);
-                continue;
-            }
-            over.push_back(mark->has_value());
-        } else {
-            over.push_back(false);
+        const auto st = StateOf(uid, {q.DateTime, q.Callsign, q.Band, q.Mode}, q.trcvr);
+        if (!st) {
+            out[i] = Failed();
+            continue;
         }
-        batch.insert(key);
+        const Stamp sv = r.stamp ? r.stamp->stamp : Stamp{}, sn = r.stamp ? r.stamp->note : Stamp{};
+        if (!*st) {
+            if (!r.stamp) { // from a station without stamps: the same QSO is here already
+                const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+                if (!there) {
+                    out[i] = Failed();
+                    continue;
+                }
+                if (*there) {
+                    out[i] = Outcome(Applied::AlreadyDone);
+                    continue;
+                }
+            }
+            State s;
+            s.uid = uid;
+            s.stamp = sv;
+            s.base = r.stamp ? r.stamp->base : Stamp{};
+            s.noteStamp = sn;
+            s.noteBase = r.stamp ? r.stamp->noteBase : Stamp{};
+            fresh.push_back({i, q, s, sv, sn});
+        } else if ((*st)->deleted) {
+            out[i] = Outcome(Applied::AlreadyDone); // a deletion wins
+            continue;
+        } else if ((*st)->row >= 0) {
+            // Here already: what is newer in the record is taken (the whole log sent again).
+            State s = **st;
+            ApplyOutcome o = Outcome(Applied::AlreadyDone);
+            if (s.stamp < sv) {
+                o = EditRow(s.row, EditOfRecord(q, ctx_.contestIdx));
+                s.stamp = sv;
+                s.base = r.stamp->base;
+            }
+            if (o.result != Applied::Failed && s.noteStamp < sn) {
+                if (DBModul::QsoNote(db_, s.row) != q.note)
+                    o = SetNote(s.row, q.note);
+                s.noteStamp = sn;
+                s.noteBase = r.stamp->noteBase;
+            }
+            out[i] = o.result == Applied::Failed || LanMarks::Put(db_, s) ? o : Failed();
+            continue;
+        } else {
+            fresh.push_back({i, q, **st, sv, sn}); // changes wait for it
+        }
+        batch.insert(uid);
         rows.push_back(RowOf(q, ctx_, columns_));
-        rowOf.push_back(i);
-        qsos.push_back(q);
     }
     if (rows.empty())
         return out;
-    const auto written = DBModul::LogWriter(db_, events_).InsertMany(rows, LogEvent::Origin::Lan);
-    for (size_t r = 0; r < written.size(); ++r) {
-        out[rowOf[r]] = written[r].ok ? Outcome(Applied::Done) : Outcome(Applied::Failed, written[r].error);
-        if (written[r].ok && (pending_ || marks_)) {
-            const QSO &q = qsos[r];
-            const Key key{q.DateTime, q.Callsign, q.Band, q.Mode};
-            const Received &from = records[rowOf[r]];
-            // Back over a mark: a change from before it, sent again, finds it newer.
-            if (!Live(key) || (over[r] && from.seq &&
-                               (!WriteApplied() ||
-                                !LanMarks::SetHere(db_, key, from.source, LanMarks::Stamp{from.seq, true}))))
-                out[rowOf[r]] = Failed();
+    const auto written = DBModul::LogWriter(db_, *hub_).InsertMany(rows, LogEvent::Origin::Lan);
+    for (size_t k = 0; k < written.size(); ++k) {
+        New &n = fresh[k];
+        if (!written[k].ok) {
+            out[n.at] = Outcome(Applied::Failed, written[k].error);
+            continue;
         }
+        State &s = n.st;
+        s.row = written[k].id;
+        ApplyOutcome o = Outcome(Applied::Done);
+        // An edit or note that came first and is newer than the record goes over it.
+        if (!s.values.isEmpty() && n.values < s.stamp) {
+            const auto e =
+                ParseEditEntry(logging::JoinFields({n.q.DateTime, n.q.Callsign, n.q.Band, n.q.Mode}) +
+                               logging::kPartSep + s.values);
+            if (e)
+                o = EditRow(s.row, *e);
+        } else {
+            s.stamp = n.values;
+            s.base = records[n.at].stamp ? records[n.at].stamp->base : Stamp{};
+        }
+        if (o.result == Applied::Done && s.hasNote && n.note < s.noteStamp) {
+            o = SetNote(s.row, s.note);
+        } else if (o.result == Applied::Done) {
+            s.noteStamp = n.note;
+            s.noteBase = records[n.at].stamp ? records[n.at].stamp->noteBase : Stamp{};
+        }
+        s.values.clear();
+        s.hasNote = false;
+        s.note.clear();
+        s.source.clear();
+        if (o.result == Applied::Done && !LanMarks::Put(db_, s))
+            o = Failed();
+        if (o.result == Applied::Done && !ctx_.station.isEmpty() && n.q.trcvr == ctx_.station)
+            ++ownLacked_[records[n.at].source];
+        out[n.at] = o;
     }
-    Drain();
     return out;
 }
 
-std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
-    std::vector<ApplyOutcome> out(entries.size());
-    if (entries.empty())
-        return out;
-    db_.ClearError();
-    std::vector<LogEvent> heard;
-    LogEvents::Subscription recording =
-        events_.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
-    fw::Transaction tx(db_);
-    if (!tx.IsActive()) {
-        const QString error = db_.ErrorMessage();
-        for (ApplyOutcome &o : out)
-            o = Outcome(Applied::Failed, error);
-        return out;
-    }
-    // A change the sender numbered counts as applied once it is done, found done, or kept.
-    // (Written before the next mark is made, which keeps the numbers applied up to then.)
-    const auto applied = [this](const Received &r, const ApplyOutcome &o) {
-        if (r.seq && !r.source.isEmpty() &&
-            (o.result == Applied::Done || o.result == Applied::AlreadyDone || o.result == Applied::Kept)) {
-            qint64 &n = appliedNow_[r.source];
-            n = std::max(n, *r.seq);
-        }
-    };
-    for (size_t i = 0; i < entries.size();) {
-        if (entries[i].kind != EntryKind::AddQSO) {
-            if (!WriteApplied()) {
-                out[i++] = Failed();
-                continue;
-            }
-            const QString &v = entries[i].value;
-            const QString &from = entries[i].source;
-            from_ = from;
-            seq_ = entries[i].seq;
-            switch (entries[i].kind) {
-            case EntryKind::DeleteQSO:
-                out[i] = Delete(v, from);
-                break;
-            case EntryKind::EditQSO:
-                out[i] = Edit(v, from);
-                break;
-            case EntryKind::AddNote:
-                out[i] = Note(v, from);
-                break;
-            case EntryKind::AddQSO:
-                break;
-            }
-            from_.clear();
-            seq_.reset();
-            applied(entries[i], out[i]);
-            ++i;
-            continue;
-        }
-        // A run of QSOs goes in together.
-        size_t end = i;
-        while (end < entries.size() && entries[end].kind == EntryKind::AddQSO)
-            ++end;
-        const std::vector<Received> run(entries.begin() + std::ptrdiff_t(i),
-                                        entries.begin() + std::ptrdiff_t(end));
-        const std::vector<ApplyOutcome> added = AddQsos(run);
-        for (size_t k = 0; k < added.size(); ++k) {
-            out[i + k] = added[k];
-            applied(run[k], added[k]);
-        }
-        i = end;
-    }
-    if (WriteApplied() && tx.Commit())
-        return out;
-    const QString error =
-        db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written") : db_.ErrorMessage();
-    tx.Rollback();
-    recording.Cancel();
-    Undo(db_, events_, heard);
-    for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
-        o = Outcome(Applied::Failed, error);
-    return out;
+ApplyOutcome Applier::SetNote(std::int64_t id, const QString &note) {
+    return FromWrite(DBModul::LogWriter(db_, *hub_).SetNote(id, note, LogEvent::Origin::Lan));
+}
+
+ApplyOutcome Applier::DeleteRow(std::int64_t id) {
+    const DBModul::UpdateResult u = DBModul::LogWriter(db_, *hub_).Delete(id, LogEvent::Origin::Lan);
+    return u.status == DBModul::RowWrite::Failed ? Outcome(Applied::Failed, u.error) : Outcome(Applied::Done);
 }
 
 // ---- deletions, edits and notes -------------------------------------------------------------
 
-Applier::Found Applier::Follow(const Key &key) {
-    Found f;
-    Key k = key;
-    for (int hop = 0; hop < 16; ++hop) {
-        const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
-        if (!ids) {
-            f.error = true;
-            return f;
-        }
-        if (!ids->empty()) {
-            f.id = ids->front();
-            f.key = k;
-            return f;
-        }
-        f.path.push_back(k);
-        if (!marks_)
-            return f;
-        const auto mark = LanMarks::Find(db_, k);
-        if (!mark) {
-            f.error = true;
-            return f;
-        }
-        if (!*mark || (*mark)->kind == LanMarks::Mark::Kind::Deleted)
-            return f;
-        k = (*mark)->to;
-    }
-    return f;
-}
-
-bool Applier::Live(const Key &key) {
-    if (marks_ && !LanMarks::ClearKey(db_, key))
-        return false;
-    if (pending_)
-        live_.push_back(key);
-    return true;
-}
-
-// The kept changes of the keys that became live, oldest first; what they make live follows.
-void Applier::Drain() {
-    if (draining_)
-        return; // the loop below goes on with what the change made live
-    draining_ = true;
-    const QString from = from_;
-    const std::optional<qint64> seq = seq_;
-    from_.clear(); // a kept change is applied without its number
-    seq_.reset();
-    const auto done = qScopeGuard([this, from, seq] {
-        draining_ = false;
-        from_ = from;
-        seq_ = seq;
-    });
-    for (int steps = 0; !live_.empty() && steps < 1000; ++steps) {
-        const Key key = live_.front();
-        live_.pop_front();
-        const auto due = LanMarks::PendingFor(db_, key);
-        if (!due)
-            continue; // they stay kept
-        for (const LanMarks::Pending &p : *due) {
-            if (!LanMarks::Forget(db_, p.id))
-                break;
-            const std::optional<EntryKind> kind = KindOfText(p.kind);
-            ApplyOutcome o = Outcome(Applied::Impossible);
-            if (kind == EntryKind::EditQSO)
-                o = Edit(p.value, p.source);
-            else if (kind == EntryKind::AddNote)
-                o = Note(p.value, p.source);
-            if (o.result == Applied::Failed ||
-                o.result == Applied::Full) // kept for the next time its QSO shows
-                LanMarks::Keep(db_, p.kind, p.key, p.value, p.source);
-        }
-    }
-}
-
-ApplyOutcome Applier::Keep(EntryKind kind, const Key &key, const QString &value, const QString &source) {
-    if (!source.isEmpty() && LanMarks::PendingFull(db_, source))
-        return Full();
-    if (!LanMarks::Keep(db_, KindText(kind), key, value, source))
+// The state a stamped change finds for its QSO (there: the log knows it), a new one without a
+// row when there is none; an outcome instead when the log cannot be read or the partner left
+// no room.
+std::optional<ApplyOutcome> Applier::Target(const Received &r, const QsoKey &key, const QString &trcvr,
+                                            State &s, bool &there) {
+    const auto st = StateOf(r.stamp->uid, key, trcvr);
+    if (!st)
         return Failed();
-    pending_ = true;
-    return Outcome(Applied::Kept);
-}
-
-// The QSO found (when it is here) goes; every key named is marked deleted, and what was kept
-// for those keys goes with them.
-ApplyOutcome Applier::DeleteAt(const Found &f, std::vector<Key> keys, const QString &source) {
-    if (f.id >= 0) {
-        const DBModul::UpdateResult u = DBModul::LogWriter(db_, events_).Delete(f.id, LogEvent::Origin::Lan);
-        if (u.status == DBModul::RowWrite::Failed)
-            return Outcome(Applied::Failed, u.error);
-        keys.push_back(f.key);
+    there = st->has_value();
+    s = st->value_or(State());
+    if (!there) {
+        if (LanMarks::Full(db_, r.source))
+            return Full();
+        s.uid = r.stamp->uid;
+        s.source = r.source;
     }
-    for (const Key &k : keys)
-        if (!LanMarks::SetDeleted(db_, k, source, Stamp(f.id >= 0 && k == f.key)) ||
-            !LanMarks::ForgetKey(db_, k))
-            return Failed();
-    marks_ = true;
-    return Outcome(f.id >= 0 ? Applied::Done : Applied::AlreadyDone);
+    return std::nullopt;
 }
 
-std::optional<bool> Applier::MarkedDeleted(const Key &key) {
-    if (!marks_)
-        return false;
-    const auto mark = LanMarks::Find(db_, key);
-    if (!mark)
-        return std::nullopt;
-    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted;
-}
-
-bool Applier::WriteApplied() {
-    for (auto it = appliedNow_.constBegin(); it != appliedNow_.constEnd(); ++it)
-        if (!LanMarks::Applied(db_, it.key(), it.value()))
-            return false;
-    appliedNow_.clear();
-    return true;
-}
-
-std::optional<bool> Applier::Stale(const Key &key) {
-    if (!marks_ || !seq_ || from_.isEmpty())
-        return false;
-    const auto here = LanMarks::FindHere(db_, key);
-    if (!here)
-        return std::nullopt;
-    return *here && (*here)->MadeAfter(from_, seq_);
-}
-
-bool Applier::Here(const Key &key) {
-    if (!seq_ || from_.isEmpty())
-        return true;
-    marks_ = true;
-    return LanMarks::SetHere(db_, key, from_, Stamp(true));
-}
-
-std::optional<bool> Applier::DeletedBefore(const Key &key) {
-    if (!marks_)
-        return false;
-    const auto mark = LanMarks::Find(db_, key);
-    if (!mark)
-        return std::nullopt;
-    return *mark && (*mark)->kind == LanMarks::Mark::Kind::Deleted && !(*mark)->MadeBefore(from_, seq_);
-}
-
-// What is addressed to the key of an edit that lost goes to `to`; what was kept for it follows.
-bool Applier::Redirect(const Key &key, const Key &to, const QString &source) {
-    if (!LanMarks::SetLost(db_, key, to, source, Stamp(false)))
-        return false;
-    marks_ = true;
-    if (pending_)
-        live_.push_back(key);
-    return true;
-}
-
-ApplyOutcome Applier::Delete(const QString &key, const QString &source) {
-    const QsoKey k = ParseQsoKey(key);
+ApplyOutcome Applier::Delete(const Received &r) {
+    const QsoKey k = ParseQsoKey(r.value);
     if (k.datetime.isEmpty() || k.call.isEmpty() || k.band.isEmpty())
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete key"));
     if (const QString problem = KeyProblem(k); !problem.isEmpty())
         return Malformed(problem);
-    const Key mk{k.datetime, k.call, k.band, k.mode};
-    if (NoRoomForMarks(source))
-        return Full();
-    const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
-    if (!ids)
-        return Failed();
-    if (ids->size() > 1) // the same QSO twice: both go
-        for (size_t i = 1; i < ids->size(); ++i)
-            if (const auto u = DBModul::LogWriter(db_, events_).Delete((*ids)[i], LogEvent::Origin::Lan);
-                u.status == DBModul::RowWrite::Failed)
-                return Outcome(Applied::Failed, u.error);
-    // Not here: moved on by an edit (it goes where it stands), deleted before, or not come
-    // yet (the mark keeps it out).
-    const auto before = MarkedDeleted(mk);
-    const Found f = ids->empty() ? Follow(mk) : Found{false, ids->front(), mk, {}};
-    if (f.error || !before)
-        return Failed();
-    const ApplyOutcome o = DeleteAt(f, f.path.empty() ? std::vector<Key>{mk} : f.path, source);
-    if (o.result == Applied::AlreadyDone && !*before)
-        return Outcome(Applied::Kept);
-    return o;
+    if (!r.stamp) {
+        // What stands under the key now goes.
+        const auto ids = SyncQueries::QsoIds(db_, k.datetime, k.call, k.band, k.mode);
+        if (!ids)
+            return Failed();
+        for (std::int64_t id : *ids) {
+            auto st = StateAtKey({k.datetime, k.call, k.band, k.mode});
+            const auto stamp = LocalStamp();
+            if (!st || !*st || !stamp)
+                return Failed();
+            State s = **st;
+            if (const ApplyOutcome o = DeleteRow(s.row); o.result != Applied::Done)
+                return o;
+            s.row = -1;
+            s.deleted = true;
+            s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
+            s.base = s.stamp;
+            s.stamp = *stamp;
+            if (!LanMarks::Put(db_, s))
+                return Failed();
+            (void)id;
+        }
+        return Outcome(ids->empty() ? Applied::AlreadyDone : Applied::Done);
+    }
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, k, QString(), s, there))
+        return *o;
+    if (s.deleted)
+        return Outcome(Applied::AlreadyDone);
+    ApplyOutcome o = Outcome(Applied::Kept);
+    if (s.row >= 0) {
+        Met(DescribeEntry(EntryKind::DeleteQSO, r.value).section(QLatin1Char(' '), 1), s.stamp, s.base,
+            r.stamp->stamp, r.stamp->base, QStringLiteral("it deleted"));
+        o = DeleteRow(s.row);
+        if (o.result != Applied::Done)
+            return o;
+        s.row = -1;
+    }
+    s.deleted = true;
+    s.stamp = r.stamp->stamp;
+    s.base = r.stamp->base;
+    s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
+    s.values.clear();
+    s.hasNote = false;
+    s.note.clear();
+    return LanMarks::Put(db_, s) ? o : Failed();
+}
+
+ApplyOutcome Applier::Edit(const Received &r) {
+    const auto e = ParseEditEntry(r.value);
+    if (!e || e->old.datetime.isEmpty() || e->old.call.isEmpty() || e->Value(1).isEmpty() ||
+        e->Value(2).isEmpty())
+        return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
+    if (const QString problem = EditProblem(*e); !problem.isEmpty())
+        return Malformed(problem);
+    const QString values = logging::SplitValue(r.value).value(1);
+    if (!r.stamp) {
+        // Applied to what stands under the old key now.
+        const auto st = StateAtKey(e->old);
+        if (!st)
+            return Failed();
+        if (!*st)
+            return Outcome(Applied::AlreadyDone);
+        const auto stamp = LocalStamp();
+        if (!stamp)
+            return Failed();
+        State s = **st;
+        const ApplyOutcome o = EditRow(s.row, *e);
+        s.base = s.stamp;
+        s.stamp = *stamp;
+        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+    }
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, e->old, e->Value(10), s, there))
+        return *o;
+    const Stamp &came = r.stamp->stamp;
+    const QString what = DescribeEntry(EntryKind::EditQSO, r.value).section(QLatin1Char(' '), 1);
+    if (!there) {
+        s.values = values;
+        s.stamp = came;
+        s.base = r.stamp->base;
+        return LanMarks::Put(db_, s) ? Outcome(Applied::Kept) : Failed();
+    }
+    if (s.deleted) {
+        Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
+        return Outcome(Applied::AlreadyDone);
+    }
+    if (!(s.stamp < came)) {
+        if (s.row >= 0 && !(s.stamp == came)) {
+            const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+            Met(what, s.stamp, s.base, came, r.stamp->base,
+                CallBand(row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band"))));
+        }
+        return Outcome(s.row >= 0 ? Applied::AlreadyDone : Applied::Kept);
+    }
+    ApplyOutcome o = Outcome(Applied::Kept);
+    if (s.row >= 0) {
+        Met(what, s.stamp, s.base, came, r.stamp->base, CallBand(e->Value(2), e->Value(3)));
+        o = EditRow(s.row, *e);
+        if (o.result != Applied::Done)
+            return o;
+    } else {
+        s.values = values;
+    }
+    s.stamp = came;
+    s.base = r.stamp->base;
+    return LanMarks::Put(db_, s) ? o : Failed();
+}
+
+ApplyOutcome Applier::Note(const Received &r) {
+    const auto n = ParseNoteEntry(r.value);
+    if (!n || n->key.datetime.isEmpty() || n->key.call.isEmpty())
+        return Outcome(Applied::Impossible, QStringLiteral("an incomplete note"));
+    if (const QString problem = NoteProblem(*n); !problem.isEmpty())
+        return Malformed(problem);
+    const QsoKey key{n->key.datetime, n->key.call, n->key.band, std::nullopt};
+    if (!r.stamp) {
+        const auto st = StateAtKey(key);
+        if (!st)
+            return Failed();
+        if (!*st)
+            return Outcome(Applied::AlreadyDone);
+        const auto stamp = LocalStamp();
+        if (!stamp)
+            return Failed();
+        State s = **st;
+        const ApplyOutcome o = SetNote(s.row, n->note);
+        s.noteBase = s.noteStamp;
+        s.noteStamp = *stamp;
+        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+    }
+    State s;
+    bool there = false;
+    if (const auto o = Target(r, key, QString(), s, there))
+        return *o;
+    if (s.deleted)
+        return Outcome(Applied::AlreadyDone);
+    if (there && !(s.noteStamp < r.stamp->stamp))
+        return Outcome(s.row >= 0 ? Applied::AlreadyDone : Applied::Kept);
+    ApplyOutcome o = Outcome(Applied::Kept);
+    if (s.row >= 0) {
+        o = DBModul::QsoNote(db_, s.row) == n->note ? Outcome(Applied::AlreadyDone) : SetNote(s.row, n->note);
+        if (o.result == Applied::Failed)
+            return o;
+    } else {
+        s.hasNote = true;
+        s.note = n->note;
+        s.key = logging::SplitValue(r.value).value(0);
+    }
+    s.noteStamp = r.stamp->stamp;
+    s.noteBase = r.stamp->base;
+    return LanMarks::Put(db_, s) ? o : Failed();
 }
 
 // The new values of an edit written into one row.
@@ -524,151 +670,7 @@ ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
             c.Column("callarea", ctx_.callAreaValue ? ctx_.callAreaValue(dxcc, call) : QString());
         }
     }
-    return FromWrite(DBModul::LogWriter(db_, events_).Update(id, c, LogEvent::Origin::Lan));
-}
-
-ApplyOutcome Applier::Edit(const QString &value, const QString &source) {
-    const auto e = ParseEditEntry(value);
-    if (!e || e->old.datetime.isEmpty() || e->old.call.isEmpty() || e->Value(1).isEmpty() ||
-        e->Value(2).isEmpty())
-        return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
-    if (const QString problem = EditProblem(*e); !problem.isEmpty())
-        return Malformed(problem);
-    const Key from{e->old.datetime, e->old.call, e->old.band, e->old.mode};
-    const Key to{e->Value(1), e->Value(2), e->Value(3), e->Value(4)};
-    const QString values = logging::SplitValue(value).value(1);
-    const bool moves = to != from;
-    if (moves && NoRoomForMarks(source))
-        return Full();
-    // A key that was deleted: a station that saw the QSO there deleted it (unless the deletion
-    // came before this edit in its sender's order).
-    const auto toDeleted = moves ? DeletedBefore(to) : std::optional<bool>(false);
-    const auto ids = SyncQueries::QsoIds(db_, from.datetime, from.call, from.band, from.mode);
-    const auto there = moves ? SyncQueries::QsoIds(db_, to.datetime, to.call, to.band, to.mode) : ids;
-    if (!ids || !there || !toDeleted)
-        return Failed();
-
-    if (!ids->empty()) {
-        const auto stale = Stale(from);
-        if (!stale)
-            return Failed();
-        if (*stale)
-            return Outcome(Applied::AlreadyDone);
-        if (*toDeleted) {
-            const ApplyOutcome o = DeleteAt(Found{false, ids->front(), from, {}}, {}, source);
-            return o.result == Applied::Done &&
-                           !LanMarks::SetMoved(db_, from, to, values, source, Stamp(true))
-                       ? Failed()
-                       : o;
-        }
-        ApplyOutcome o = Outcome(Applied::Done);
-        if (moves && !there->empty()) {
-            // The edited QSO is here already (its owner sent it as it is now): the old row goes.
-            for (std::int64_t id : *ids)
-                if (const auto u = DBModul::LogWriter(db_, events_).Delete(id, LogEvent::Origin::Lan);
-                    u.status == DBModul::RowWrite::Failed)
-                    return Outcome(Applied::Failed, u.error);
-        } else {
-            o = EditRow(ids->front(), *e);
-        }
-        if (o.result != Applied::Done)
-            return o;
-        if (!moves)
-            return Here(from) ? o : Failed();
-        if (!LanMarks::SetMoved(db_, from, to, values, source, Stamp(true)) || !Live(to) || !Here(to))
-            return Failed();
-        marks_ = true;
-        Drain();
-        return o;
-    }
-
-    const auto mark = marks_ ? LanMarks::Find(db_, from)
-                             : std::optional<std::optional<LanMarks::Mark>>(std::optional<LanMarks::Mark>());
-    if (!mark)
-        return Failed();
-    if (!*mark) {
-        // Not here yet. When the QSO stands here as the edit leaves it, it is done.
-        if (!there->empty())
-            return Outcome(Applied::AlreadyDone);
-        return Keep(EntryKind::EditQSO, from, value, source);
-    }
-    const LanMarks::Mark &m = **mark;
-    using Kind = LanMarks::Mark::Kind;
-    // Deleted: the deletion wins. The same edit again, or an edit that keeps the key against
-    // one that moved it: nothing to do.
-    if (m.kind == Kind::Deleted || (m.kind == Kind::Moved && (m.values == values || !moves)))
-        return Outcome(Applied::AlreadyDone);
-    if (m.kind == Kind::Lost || values < m.values) {
-        // An edit of a key that lost, or the smaller of two moves, loses: what is addressed to
-        // its new key goes where the QSO stands; a deletion of that key deletes it there.
-        if (!moves)
-            return Outcome(Applied::AlreadyDone);
-        if (*toDeleted) {
-            const Found f = Follow(m.to);
-            return f.error ? Failed() : DeleteAt(f, f.path, source);
-        }
-        if (there->empty() && !Redirect(to, m.to, source))
-            return Failed();
-        Drain();
-        return Outcome(Applied::AlreadyDone);
-    }
-    // The larger of two moves wins: the QSO goes to its key from wherever the other edit and
-    // the edits after it took it, and their keys lead there.
-    const Found f = Follow(m.to);
-    if (f.error)
-        return Failed();
-    if (!LanMarks::SetMoved(db_, from, to, values, source, Stamp(false)))
-        return Failed();
-    if (f.id < 0 || *toDeleted) { // deleted meanwhile, or at its new key: the deletion wins
-        std::vector<Key> keys = f.path;
-        keys.push_back(to);
-        return DeleteAt(f, keys, source);
-    }
-    const ApplyOutcome o = EditRow(f.id, *e);
-    if (o.result != Applied::Done)
-        return o;
-    notices_ << QStringLiteral("The QSO %1 was edited at two stations at once; every log keeps %2.")
-                    .arg(DescribeEntry(EntryKind::EditQSO, value).section(QLatin1Char(' '), 1),
-                         to.call + QLatin1Char(' ') + to.band);
-    std::vector<Key> lost = f.path;
-    lost.push_back(f.key);
-    for (const Key &k : lost)
-        if (k != to && !Redirect(k, to, source))
-            return Failed();
-    if (!Live(to))
-        return Failed();
-    Drain();
-    return o;
-}
-
-ApplyOutcome Applier::Note(const QString &value, const QString &source) {
-    const auto n = ParseNoteEntry(value);
-    if (!n || n->key.datetime.isEmpty() || n->key.call.isEmpty())
-        return Outcome(Applied::Impossible, QStringLiteral("an incomplete note"));
-    if (const QString problem = NoteProblem(*n); !problem.isEmpty())
-        return Malformed(problem);
-    const Key key{n->key.datetime, n->key.call, n->key.band, std::nullopt};
-    const Found f = Follow(key);
-    if (f.error)
-        return Failed();
-    if (f.id < 0) {
-        const auto mark = marks_
-                              ? LanMarks::Find(db_, key)
-                              : std::optional<std::optional<LanMarks::Mark>>(std::optional<LanMarks::Mark>());
-        if (!mark)
-            return Failed();
-        if (*mark) // its QSO was deleted
-            return Outcome(Applied::AlreadyDone);
-        return Keep(EntryKind::AddNote, key, value, source);
-    }
-    const auto stale = Stale(f.key);
-    if (!stale)
-        return Failed();
-    if (*stale || DBModul::QsoNote(db_, f.id) == n->note)
-        return Outcome(Applied::AlreadyDone);
-    const ApplyOutcome o =
-        FromWrite(DBModul::LogWriter(db_, events_).SetNote(f.id, n->note, LogEvent::Origin::Lan));
-    return o.result != Applied::Done || Here(f.key) ? o : Failed();
+    return FromWrite(DBModul::LogWriter(db_, *hub_).Update(id, c, LogEvent::Origin::Lan));
 }
 
 } // namespace tarvik::lan

@@ -1,30 +1,23 @@
 #pragma once
-// Applying what a partner sends to this station's log: a QSO it logged, the deletion, edit
-// or note of a QSO. Every write is one call of the log layer's writer with the origin Lan, so
-// the scoring and the views follow through the log's events and nothing is queued back.
+// Applying what a partner sends to this station's log: a QSO, the deletion, edit or note of a
+// QSO. Every write is one call of the log layer's writer with the origin Lan, so the scoring
+// and the views follow through the log's events and nothing is queued back.
 //
-// Applying is idempotent: a change that arrives again (its acknowledgement was lost) finds
-// its work done and changes nothing. A QSO is the same QSO when date-time, call, band, mode
-// and logging station agree; a deletion names date-time, call, band and mode; a note names
-// date-time, call and band.
+// A change names its QSO by the QSO's LAN id and carries its stamp (LanMarks.h, ChangeStamp):
+// - a QSO's values (its record, or an edit) are taken when their stamp is greater than the
+//   one the log holds, and so is its note; a deletion wins over every edit, and a deleted QSO
+//   never comes back, whoever sends it and however late;
+// - a change for a QSO that is not here yet is kept and applied once the QSO comes; a
+//   deletion that comes first leaves its mark, and the QSO is then not stored;
+// - a change that arrives again finds its work done and changes nothing;
+// - where two changes of one QSO made without knowledge of each other meet, the operator
+//   hears what every log keeps.
+// A change without a stamp (from a station that sends none) names its QSO by date-time, call,
+// band and mode, and is applied to what stands there now.
 //
-// The logs meet whatever the order in which the changes arrive (LanMarks.h keeps what it
-// takes in the log):
-// - a change for a QSO that is not here yet is kept and applied, in order, once the QSO
-//   comes (from any station); a deletion that comes first leaves a mark, and the QSO is then
-//   not stored;
-// - a deleted QSO, or a key an edit moved away from, is never stored again, whoever sends it
-//   and however late;
-// - an edit or note of a QSO that an edit moved on follows it to where it stands now; a
-//   deletion deletes it there;
-// - two stations that moved one QSO to different keys at once: the edit with the larger new
-//   values wins everywhere, and what is addressed to the keys of the other (and of the edits
-//   made after it) reaches the QSO where it stands; an edit that leaves the key as it is
-//   gives way to one that moved it. Two stations that change the other fields of one QSO (or
-//   its note) at once each keep the change that reached them last.
-//
-// A burst of entries (what arrived together) is applied in one transaction, with the
-// scoring's rewrites that follow it: one commit to the disk for all of them.
+// A burst of entries (what arrived together) is applied in one transaction; the log's
+// followers hear of it once it is committed (and nothing when it is not), and the scoring's
+// rewrites that follow go in one more transaction.
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/lan/Protocol.h"
@@ -33,10 +26,10 @@
 #include "framework/core/Database.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,6 +41,8 @@ struct ApplyContext {
     bool dl = false; // Work All Germany: this station is German
     // A definition contest's call-area value of a country and call (empty without call areas).
     std::function<QString(const QString &dxcc, const QString &call)> callAreaValue;
+    QString station;                // this station's name
+    std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
 };
 
 enum class Applied {
@@ -64,82 +59,76 @@ struct ApplyOutcome {
     bool invalid = false; // Impossible: the record is malformed (RecordProblem)
 };
 
+// The LAN id of a QSO the LAN has no id for yet, from its date-time, call, band, mode and
+// logging station: every station gives the same row the same id.
+QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
+               const QString &trcvr);
+
 class Applier {
 public:
     Applier(fw::Database &db, LogEvents &events, ApplyContext ctx);
 
-    // One received entry: its kind and value, and the sync table of the partner it came from.
+    // One received entry: its kind and value, the sync table of the partner it came from, and
+    // its stamp when the sender gave one.
     struct Received {
         EntryKind kind = EntryKind::AddQSO;
         QString value;
         QString source;
-        std::optional<qint64> seq; // the sender's number of the change (its queue's entry id)
+        std::optional<ChangeStamp> stamp;
     };
     // The entries in order, in one transaction; one outcome per entry. An entry the log
     // refuses is left out and the others are kept. When the transaction cannot be committed
-    // nothing of it stays: every entry is Failed, and the log's followers hear what they were
-    // told of it undone.
+    // nothing of it stays and nobody hears of it: every entry is Failed.
     std::vector<ApplyOutcome> Burst(const std::vector<Received> &entries);
 
-    // The QSOs of AddQSO entries, stored in one commit; one outcome per record, in order.
-    std::vector<ApplyOutcome> AddQsos(const QStringList &records);
-    std::vector<ApplyOutcome> AddQsos(const std::vector<Received> &records);
-    ApplyOutcome Delete(const QString &key, const QString &source = {});
-    ApplyOutcome Edit(const QString &value, const QString &source = {});
-    ApplyOutcome Note(const QString &value, const QString &source = {});
-
-    // What the operator should hear of (kept changes that had to make room, concurrent edits
-    // decided), collected since the Applier was made.
+    // What the operator should hear of (changes of one QSO that met), since the Applier was made.
     const QStringList &Notices() const { return notices_; }
+    // QSOs logged at this station that a partner sent because this log lacked them, by partner.
+    const QHash<QString, int> &OwnLacked() const { return ownLacked_; }
+    // Partners whose count of own changes went back while their clock went on (their log is
+    // older than what they sent): the count they had and the one they have now.
+    struct Older {
+        qint64 had = 0, now = 0;
+    };
+    const QHash<QString, Older> &OlderLogs() const { return older_; }
 
     // The new logbook row of a received QSO, with the columns the contest derives from it,
     // limited to the log's columns.
     static fw::DatabaseRecord RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns);
 
 private:
-    using Key = LanMarks::Key;
-    // Where a QSO named by a key stands now: its row, following the moves of edits.
-    struct Found {
-        bool error = false;
-        std::int64_t id = -1;  // -1: not here (deleted, or never came)
-        Key key;               // the row's key
-        std::vector<Key> path; // the keys passed on the way, without a row
-    };
-    Found Follow(const Key &key);
-    ApplyOutcome DeleteAt(const Found &f, std::vector<Key> keys, const QString &source);
-    std::optional<bool> MarkedDeleted(const Key &key);
-    // The key was deleted by a change the one being applied does not come after.
-    std::optional<bool> DeletedBefore(const Key &key);
-    LanMarks::Stamp Stamp(bool hadRow) const { return {seq_, hadRow}; }
-    // The QSO under the key was left as it is by a change that the one being applied does
-    // not come after (it comes again from before).
-    std::optional<bool> Stale(const Key &key);
-    // The change being applied left the QSO under the key.
-    bool Here(const Key &key);
-    bool Redirect(const Key &key, const Key &to, const QString &source);
+    using State = LanMarks::State;
+    using Stamp = LanMarks::Stamp;
+    std::vector<ApplyOutcome> AddQsos(const std::vector<Received> &records);
+    ApplyOutcome Delete(const Received &r);
+    ApplyOutcome Edit(const Received &r);
+    ApplyOutcome Note(const Received &r);
+    // The state of the id, or of a row without one whose key gives that id (adopted).
+    std::optional<std::optional<State>> StateOf(const QString &uid, const QsoKey &key, const QString &trcvr);
+    // The state of the row the key names now (a change without a stamp), made when missing.
+    std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
+    std::optional<ApplyOutcome> Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
+                                       bool &there);
     ApplyOutcome EditRow(std::int64_t id, const EditEntry &e);
-    ApplyOutcome Keep(EntryKind kind, const Key &key, const QString &value, const QString &source);
-    // A QSO stands under the key now: its marks go and the changes kept for it follow.
-    bool Live(const Key &key);
-    void Drain();
+    ApplyOutcome SetNote(std::int64_t id, const QString &note);
+    ApplyOutcome DeleteRow(std::int64_t id);
     ApplyOutcome Failed();
     ApplyOutcome Full();
-    // A partner's change would add a mark to a full table.
-    bool NoRoomForMarks(const QString &source);
+    std::optional<Stamp> LocalStamp();
+    void Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
+             const Stamp &cBase, const QString &keeps);
+    void Numbered(const Received &r);
 
     fw::Database &db_;
     LogEvents &events_;
+    LogEvents *hub_; // where the writes publish: the held events of a burst, or events_
     ApplyContext ctx_;
     QStringList columns_;
-    bool marks_ = true, pending_ = true; // the log may hold marks, kept changes
-    std::deque<Key> live_;               // keys whose kept changes are due
-    bool draining_ = false;
     QStringList notices_;
-    // The highest number applied from each sender in this burst, not written yet.
-    QHash<QString, qint64> appliedNow_;
-    bool WriteApplied();
-    QString from_;              // the sender of the change being applied
-    std::optional<qint64> seq_; // and its number
+    QHash<QString, int> ownLacked_;
+    QHash<QString, Older> older_;
+    QHash<QString, LanMarks::Peer> peers_; // the partners' counts as they stand in this burst
+    qint64 seen_ = 0;                      // the greatest clock of the stamps applied
 };
 
 } // namespace tarvik::lan

@@ -46,6 +46,12 @@ void KeyedDatagrams::SetKey(const QByteArray &key) {
 QByteArray KeyedDatagrams::Seal(const QByteArray &datagram, quint16 port, qint64 nowMs) {
     if (key_.isEmpty())
         return datagram;
+    // A clock set back by more than a second starts a new run: its counters follow the clock
+    // again at once, and none of the old run's datagrams can be taken for the new one's.
+    if (counter_ > nowMs + 1000) {
+        run_ = QRandomGenerator::system()->generate64();
+        counter_ = 0;
+    }
     counter_ = std::max(counter_ + 1, nowMs);
     QByteArray out = datagram;
     out.resize(datagram.size() + kStampSize);
@@ -70,17 +76,17 @@ KeyedDatagrams::Opened KeyedDatagrams::Open(const QByteArray &sealed, const QStr
     const char *stamp = sealed.constData() + sealed.size() - kKeyedExtra;
     const quint64 run = qFromBigEndian<quint64>(stamp);
     const qint64 counter = qFromBigEndian<qint64>(stamp + 8);
+    // A copy of a datagram sent from another address never decides where its sender is: each
+    // counter of a run is taken once, from whatever address it comes first (the sender's own
+    // comes before any copy), and the sender's next datagrams are taken from its address.
     const QString source = from + QLatin1Char(':') + QString::number(port);
     const auto it = seen_.find(run);
     if (it != seen_.end()) {
-        if (it->from != source) {
-            o.verdict = Verdict::Moved;
-            return o;
-        }
         if (counter <= it->last) {
-            o.verdict = Verdict::Replayed;
+            o.verdict = it->from == source ? Verdict::Replayed : Verdict::Moved;
             return o;
         }
+        it->from = source;
     } else if (counter < nowMs - windowMs || counter > nowMs + windowMs) {
         // A run not heard before: only a datagram of about now is taken.
         o.verdict = Verdict::Stale;

@@ -3,9 +3,11 @@
 // this run of the sender, and a counter that grows with every datagram and starts from the
 // sender's clock) and a code computed from the key, the datagram, the stamp and the sender's
 // port (HMAC-SHA-256). A datagram is taken when its code is right, its counter is greater than
-// the last one taken from that run of the sender, that run speaks from the address and port it
-// first spoke from, and its counter is within a minute of this station's clock: a datagram
-// recorded on the wire and sent again, later or from another address, is refused. The code
+// the last one taken from that run of the sender (from any address), and, for a run not heard
+// before, its counter is within a minute of this station's clock: a datagram recorded on the
+// wire and sent again, later or from another address, is refused, and a copy sent from another
+// address never keeps the sender's own next datagrams out. A sender whose clock was set back
+// starts a new run. The code
 // proves that the datagram comes from a station that knows the key and was not changed on the
 // way; the datagram itself stays readable. Without a key the datagrams carry nothing of it.
 

@@ -9,6 +9,9 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <QDateTime>
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace tarvik::lan {
@@ -486,7 +489,16 @@ void LanLink::QueueLocal(const LogEvent &e) {
         Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());
         return;
     }
-    if (!tables->isEmpty() && !MarkLocal(*db, e))
+    if (tables->isEmpty()) {
+        // No partner: a row that goes takes its LAN id with it.
+        if (e.kind == LogEvent::Kind::QsoDeleted && !LanMarks::RowGone(*db, q.id))
+            Report(QStringLiteral("The LAN cannot note the deletion of %1: %2")
+                       .arg(DescribeEntry(EntryKind::DeleteQSO, value), db->ErrorMessage()));
+        return;
+    }
+    if (const auto stamp = StampLocal(*db, e))
+        value = WithStamp(value, *stamp);
+    else
         Report(QStringLiteral("The LAN cannot note the change of %1: %2")
                    .arg(DescribeEntry(*KindOfText(kind), value), db->ErrorMessage()));
     QStringList failed;
@@ -496,23 +508,64 @@ void LanLink::QueueLocal(const LogEvent &e) {
                    .arg(failed.join(QStringLiteral(", ")), error));
 }
 
-// A key this station deleted, or moved away from by an edit, is marked: a partner that sends
-// the QSO again under it, late or replayed, does not bring it back.
-bool LanLink::MarkLocal(fw::Database &db, const LogEvent &e) {
+qint64 LanLink::WallNow() const {
+    return settings_.wallClock ? settings_.wallClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// A change made here gets the next stamp of the log's clock and the number of the log's own
+// changes; its QSO keeps its LAN id (a new QSO gets a new one, a row the LAN has not seen yet
+// the one of its key).
+std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent &e) {
     const QSO &q = e.qso;
-    const LanMarks::Key now{q.DateTime, q.Callsign, q.Band, q.Mode};
-    const LanMarks::Stamp stamp{std::nullopt, true};
-    if (e.kind == LogEvent::Kind::QsoLogged) // logged here again after a deletion
-        return LanMarks::ClearKey(db, now);
-    if (e.kind == LogEvent::Kind::QsoDeleted)
-        return LanMarks::SetDeleted(db, now, QString(), stamp);
-    if (e.kind != LogEvent::Kind::QsoEdited)
-        return true;
-    const LanMarks::Key was{e.before.DateTime, e.before.Callsign, e.before.Band, e.before.Mode};
-    if (was == now)
-        return true;
-    const logging::LanEdit edit = logging::EditOf(e.before, q, host_.ContestIdx());
-    return LanMarks::SetMoved(db, was, now, edit.newValues, QString(), stamp) && LanMarks::ClearKey(db, now);
+    const auto found = LanMarks::FindRow(db, q.id);
+    if (!found)
+        return std::nullopt;
+    LanMarks::State s;
+    if (e.kind == LogEvent::Kind::QsoLogged) {
+        if (*found && !LanMarks::RowGone(db, q.id)) // the id of a row gone unseen
+            return std::nullopt;
+        s.uid = QStringLiteral("r") + QString::number(QRandomGenerator::system()->generate64(), 16);
+    } else if (*found) {
+        s = **found;
+    } else {
+        const QSO &was = e.kind == LogEvent::Kind::QsoEdited ? e.before : q;
+        s.uid = KeyUid(was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
+    }
+    s.row = q.id;
+    const auto clock = LanMarks::Tick(db, WallNow());
+    const auto number = clock ? LanMarks::NextChange(db) : std::nullopt;
+    if (!number)
+        return std::nullopt;
+    const LanMarks::Stamp now{*clock, host_.Station()};
+    ChangeStamp c;
+    c.uid = s.uid;
+    c.number = *number;
+    c.stamp = now;
+    switch (e.kind) {
+    case LogEvent::Kind::QsoLogged:
+        s.stamp = s.noteStamp = c.note = now;
+        break;
+    case LogEvent::Kind::QsoEdited:
+        c.base = s.base = s.stamp;
+        s.stamp = now;
+        break;
+    case LogEvent::Kind::QsoDeleted:
+        c.base = s.base = s.stamp;
+        s.stamp = now;
+        s.deleted = true;
+        s.row = -1;
+        s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
+        break;
+    case LogEvent::Kind::NoteAdded:
+        c.base = s.noteBase = s.noteStamp;
+        s.noteStamp = now;
+        break;
+    default:
+        break;
+    }
+    if (!LanMarks::Put(db, s))
+        return std::nullopt;
+    return c;
 }
 
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.

@@ -47,6 +47,8 @@ struct Member {
     int retryMs = 0;
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
+    qint64 answeredAt = -1;   // its latest answer to a pairing check
+    bool toldState = false;   // it heard this station's answer to a pairing check
 };
 
 // One registered partner log.
@@ -72,6 +74,8 @@ public:
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
         int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
+        // The wall clock (ms since the epoch) the stamps of this station's changes start from.
+        std::function<qint64()> wallClock;
     };
 
     LanLink(LanHost &host, Transport &transport, Clock &clock);
@@ -114,7 +118,10 @@ public:
     // operator answered "Send all logged QSOs?" (also when the pairing failed).
     void InitSync(const QString &payload, const QString &ip, std::function<void()> done = {});
     // Re-pairing after the answer to a pairing check.
-    void InitSync2(const QString &ip, const QString &station, const QString &log);
+    // changes: the count of its own changes the partner's log holds, held: the highest number
+    // of this log's own changes it holds, when it said.
+    void InitSync2(const QString &ip, const QString &station, const QString &log,
+                   std::optional<qint64> changes = std::nullopt, std::optional<qint64> held = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -182,6 +189,7 @@ private:
     void SyncRequest(const QString &ip, const QString &payload);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
+    QString OwnPairingAnswer(const QString &ip);
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
@@ -195,7 +203,12 @@ private:
     void ShowUl(const Partner &p);
     void FollowLog();
     void QueueLocal(const LogEvent &e);
-    bool MarkLocal(fw::Database &db, const LogEvent &e);
+    std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
+    qint64 WallNow() const;
+    // The records of the own QSOs (send-all) or of every QSO, with their stamps.
+    std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
+    // The partner's log is older than what it sent: everything this log holds goes to it again.
+    void SendAllAgain(const QString &table);
     void AfterLocal(const LogEvent &e);
     // received entries
     void Entry(Member &m, int command, const QString &text);
@@ -239,6 +252,7 @@ private:
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
+    QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
     bool refusedDirty_ = false;      // the views have not seen the latest refusals
     qint64 refusedShownAt_ = -1;     // and they see them once a second at most
     std::shared_ptr<bool> alive_;

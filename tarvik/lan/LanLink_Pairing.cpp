@@ -8,6 +8,7 @@
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
 
 namespace tarvik::lan {
 
@@ -62,12 +63,7 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         fw::Database *db = host_.Log();
         Partner *p = FindPartner(ip);
         if (ok && db && p && p->info.table == table) {
-            const int idx = host_.ContestIdx();
-            QStringList records;
-            if (const auto rows = SyncQueries::QsosOf(*db, host_.Station()))
-                for (const RowTexts &r : *rows)
-                    records << AddQsoRecord(
-                        DBModul::QsoFromRow(DBModul::RowFromColumns(r.names, r.values), idx), idx);
+            const QStringList records = StampedRecords(*db, false).value_or(QStringList());
             QString error;
             if (!SyncQueries::EnqueueMany(*db, table, KindText(EntryKind::AddQSO), records, &error))
                 Report(QStringLiteral("The logged QSOs could not be queued: ") + error);
@@ -79,7 +75,8 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
     });
 }
 
-void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log) {
+void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
+                        std::optional<qint64> changes, std::optional<qint64> held) {
     Turn t(*this);
     if (Member *m = FindMember(ip)) {
         m->station = station;
@@ -102,7 +99,7 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table] {
+    const auto take = [this, ip, station, log, table, changes, held] {
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -119,6 +116,19 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
+        // Its log holds fewer of its own changes than came from it, or fewer of this log's
+        // than it acknowledged: it is older than what it sent and acknowledged.
+        if (fw::Database *d = host_.Log())
+            if (const auto peer = LanMarks::PeerOf(*d, table);
+                peer && ((changes && *changes < peer->changes) || (held && *held < peer->acked))) {
+                LanMarks::Peer p = *peer;
+                if (changes && *changes < p.changes)
+                    p.changes = *changes;
+                if (held && *held < p.acked)
+                    p.acked = *held;
+                LanMarks::SetPeer(*d, table, p);
+                SendAllAgain(table);
+            }
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -143,6 +153,95 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
                   if (ok)
                       take();
               });
+}
+
+std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
+    const int idx = host_.ContestIdx();
+    const auto rows = all ? SyncQueries::AllQsos(db) : SyncQueries::QsosOf(db, host_.Station());
+    if (!rows)
+        return std::nullopt;
+    fw::Transaction tx(db);
+    QStringList records;
+    for (const RowTexts &r : *rows) {
+        const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(r.names, r.values), idx);
+        const auto found = LanMarks::FindRow(db, q.id);
+        if (!found)
+            return std::nullopt;
+        LanMarks::State s;
+        if (*found) {
+            s = **found;
+        } else {
+            s.uid = KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+            s.row = q.id;
+            if (!LanMarks::Put(db, s))
+                return std::nullopt;
+        }
+        ChangeStamp c;
+        c.uid = s.uid;
+        c.stamp = s.stamp;
+        c.base = s.base;
+        c.note = s.noteStamp;
+        c.noteBase = s.noteBase;
+        records << WithStamp(AddQsoRecord(q, idx), c);
+    }
+    if (!tx.Commit())
+        return std::nullopt;
+    return records;
+}
+
+void LanLink::SendAllAgain(const QString &table) {
+    fw::Database *db = host_.Log();
+    Partner *p = PartnerOfTable(table);
+    const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
+    if (!db || !partner)
+        return;
+    host_.Tell(
+        QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
+                       "back from an older copy?). Every QSO this log holds is sent to it again.")
+            .arg(partner->station));
+    const auto records = StampedRecords(*db, true);
+    const auto states = LanMarks::All(*db);
+    if (!records || !states) {
+        Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
+        return;
+    }
+    QStringList deleted, edits, notes;
+    for (const LanMarks::State &s : *states) {
+        if (s.row >= 0)
+            continue;
+        ChangeStamp c;
+        c.uid = s.uid;
+        c.stamp = s.deleted ? s.stamp : s.noteStamp;
+        c.base = s.deleted ? s.base : s.noteBase;
+        if (s.deleted && !s.key.isEmpty())
+            deleted << WithStamp(s.key, c);
+        if (!s.deleted && s.hasNote && !s.key.isEmpty())
+            notes << WithStamp(logging::NoteValue(s.key, s.note), c);
+        if (!s.deleted && !s.values.isEmpty()) {
+            const QStringList v = logging::SplitFields(s.values);
+            c.stamp = s.stamp;
+            c.base = s.base;
+            edits << WithStamp(
+                logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
+        }
+    }
+    QString error;
+    int queued = 0;
+    for (const auto &[kind, values] :
+         {std::pair{EntryKind::AddQSO, *records}, std::pair{EntryKind::DeleteQSO, deleted},
+          std::pair{EntryKind::EditQSO, edits}, std::pair{EntryKind::AddNote, notes}}) {
+        if (values.isEmpty())
+            continue;
+        if (!SyncQueries::EnqueueMany(*db, table, KindText(kind), values, &error)) {
+            Report(QStringLiteral("The log could not be queued again: ") + error);
+            break;
+        }
+        queued += int(values.size());
+    }
+    if (p) {
+        p->queue->Enqueued(queued);
+        Kick(*p);
+    }
 }
 
 std::vector<SyncTableInfo> LanLink::SyncTables() const {
@@ -170,9 +269,10 @@ bool LanLink::DropSyncTable(const QString &table) {
     QString error;
     bool ok = SyncQueries::DropSyncTable(*db, table, &error);
     // What that partner sent that waits here goes with it; with no partner left, all of it.
+    // With no partner left, nobody names the QSOs that are not here any more.
     if (ok) {
         const auto left = SyncQueries::SyncTables(*db);
-        ok = left && (left->isEmpty() ? LanMarks::ClearAll(*db) : LanMarks::ClearSource(*db, table));
+        ok = left && (!left->isEmpty() || LanMarks::ClearRowless(*db));
         if (!ok)
             error = db->ErrorMessage();
     }

@@ -63,8 +63,26 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
         answer = log ? StationLog(host_.Station(), host_.LogName()) : NoOpenLogAnswer();
         break;
     case kPairingCheck:
-        if (log)
-            answer = StationLog(host_.Station(), host_.LogName());
+        if (log) {
+            answer = OwnPairingAnswer(ip);
+            // A member that asks without having been asked lately has started again: it is
+            // asked in turn (until it answers), and its answer tells whether its log is older
+            // than what it sent and acknowledged.
+            Member *m = FindMember(ip);
+            if (m)
+                m->toldState = true;
+            if (m && !m->unanswered.contains(kPairingCheck) &&
+                (m->answeredAt < 0 || Now() - m->answeredAt >= 500)) {
+                transport_.SendTo(ip, kPairingCheck, answer);
+                m->unanswered << kPairingCheck;
+                Ask(*m, kPairingCheck);
+                if (m->retryAt < 0) {
+                    m->retryMs = settings_.requestRetryMs;
+                    m->retryAt = Now() + m->retryMs;
+                }
+                return;
+            }
+        }
         break;
     case kReject:
         Rejected(ip);
@@ -74,6 +92,19 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
     }
     if (!answer.isEmpty()) // an empty answer is never sent
         transport_.SendTo(ip, command, answer);
+}
+
+// The answer to a pairing check: this station, its log, the count of its own changes and the
+// highest number of the asker's own changes it holds.
+QString LanLink::OwnPairingAnswer(const QString &ip) {
+    fw::Database &db = *host_.Log();
+    qint64 held = 0;
+    if (const auto tables = SyncQueries::SyncTables(db))
+        for (const QString &table : *tables)
+            if (SyncQueries::PartnerAddress(db, table) == ip)
+                if (const auto peer = LanMarks::PeerOf(db, table))
+                    held = std::max(held, peer->changes);
+    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
 }
 
 // The partner says it does not hold this log as its partner. Anybody can say so in its name,
@@ -150,7 +181,13 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
-        InitSync2(ip, sl.station, sl.log);
+        m.answeredAt = Now();
+        // A station that started again tells each member once what its log holds, unasked.
+        if (!m.toldState && host_.Log()) {
+            m.toldState = true;
+            transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
+        }
+        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held);
         return;
     }
     case kAck:
@@ -237,6 +274,12 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
     if (command == kAddQso && IsEndMark(text)) {
         m.dl = QStringLiteral("X");
         Changed();
+        if (const Partner *p = FindPartner(m.ip); p && ownLacked_.value(p->info.table) > 0)
+            host_.Tell(
+                QStringLiteral("The station '%1' at %2 holds %3 QSOs logged at this station that this log "
+                               "lacked (was it put back from an older copy?); they are in the log again.")
+                    .arg(p->info.station, m.ip)
+                    .arg(ownLacked_.take(p->info.table)));
         host_.PartnerDrained(m.ip);
         return;
     }
@@ -301,18 +344,18 @@ void LanLink::ApplyPending() {
     }
     std::vector<Applier::Received> burst;
     burst.reserve(entries.size());
-    for (const PendingEntry &e : entries) {
-        bool numbered = false;
-        const qint64 seq = e.message.id.toLongLong(&numbered);
-        burst.push_back(
-            {e.kind, e.message.value, e.source, numbered ? std::optional<qint64>(seq) : std::nullopt});
-    }
+    for (const PendingEntry &e : entries)
+        burst.push_back({e.kind, e.message.value, e.source, ParseStamp(e.message.stamp)});
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
     for (size_t i = 0; i < entries.size(); ++i)
         Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
     for (const QString &notice : applier.Notices())
         Report(notice);
+    for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
+        ownLacked_[it.key()] += it.value();
+    for (auto it = applier.OlderLogs().constBegin(); it != applier.OlderLogs().constEnd(); ++it)
+        SendAllAgain(it.key());
 }
 
 void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
@@ -363,7 +406,8 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
 }
 
 QString LanLink::MemoryKey(const QueueMessage &q) const {
-    return q.id + QLatin1Char('|') + QString::number(qHash(q.value, 0x4c414eu));
+    return q.id + QLatin1Char('|') + QString::number(qHash(q.value, 0x4c414eu)) + QLatin1Char('|') +
+           QString::number(qHash(q.stamp, 0x4c414eu));
 }
 
 // An entry answered lately is answered again the same way, and not applied twice.
@@ -386,6 +430,8 @@ ApplyContext LanLink::ApplyCtx() const {
     c.callAreaValue = [host](const QString &dxcc, const QString &call) {
         return host->CallAreaValue(dxcc, call);
     };
+    c.station = host_.Station();
+    c.wallMs = [this] { return WallNow(); };
     return c;
 }
 

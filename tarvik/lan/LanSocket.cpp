@@ -181,12 +181,22 @@ void LanSocket::ArmExpiry() {
         expiry_.start(int(std::clamp<qint64>(due - clock_.elapsed(), 0, 60000)));
 }
 
-void LanSocket::Warn(const QString &cause, const QString &text) {
-    if (warned_.contains(cause))
+// Told once per kind, and again at most every few minutes with the count of what came since:
+// a flood from many (forged) addresses is one report, and nothing is kept per address.
+void LanSocket::Warn(const QString &kind, const QString &text) {
+    Warned &w = warned_[kind];
+    const qint64 now = clock_.elapsed();
+    if (w.at >= 0 && now - w.at < WarnAgainMs) {
+        ++w.more;
         return;
-    warned_.insert(cause);
+    }
+    QString shown = text;
+    if (w.more > 0)
+        shown += QStringLiteral(" (%1 more such datagrams since the last report.)").arg(w.more);
+    w.at = now;
+    w.more = 0;
     if (Warning)
-        Warning(text);
+        Warning(shown);
 }
 
 // A datagram that is one whole message with nothing after it carries no code; one that is a
@@ -194,13 +204,13 @@ void LanSocket::Warn(const QString &cause, const QString &text) {
 bool LanSocket::KeyMismatch(const QByteArray &datagram, const QString &member) {
     const qint64 length = Reassembler::LengthOf(datagram);
     if (!key_.isEmpty() && length == datagram.size()) {
-        Warn(QStringLiteral("nokey|") + member,
+        Warn(QStringLiteral("nokey"),
              QStringLiteral("LAN: datagrams from %1 carry no LAN key. Set the same key at both stations.")
                  .arg(member));
         return true;
     }
     if (key_.isEmpty() && length > 0 && length == datagram.size() - kKeyedExtra) {
-        Warn(QStringLiteral("code|") + member,
+        Warn(QStringLiteral("code"),
              QStringLiteral("LAN: datagrams from %1 carry a code: is a LAN key set there?").arg(member));
         return true;
     }
@@ -271,7 +281,7 @@ void LanSocket::Receive(const QByteArray &datagram, const QHostAddress &from, qu
         Refuse(&Refusals::unkeyed);
         return;
     case KeyedDatagrams::Verdict::Stale:
-        Warn(QStringLiteral("clock|") + member,
+        Warn(QStringLiteral("clock"),
              QStringLiteral("LAN: datagrams from %1 carry a time %2 s away from this station's clock and are "
                             "refused. Set the clocks of both stations.")
                  .arg(member)

@@ -17,7 +17,8 @@
 //   forgotten, and a partner's address always finds room (the member heard least lately
 //   makes way); the operator hears once that announcements were refused;
 // - a datagram that carries no code while a key is set here, or one while none is, is told
-//   to the operator once per address: the key is set at one end only.
+//   to the operator once, and again at most every few minutes with a count, whatever the
+//   number of addresses: the key is set at one end only.
 
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Reassembler.h"
@@ -54,6 +55,8 @@ public:
     // A member not heard for this long is forgotten (the stations announce themselves every
     // few seconds).
     int SilentMs = 60000;
+    // A kind of refused datagram is told again at most this often, with a count.
+    int WarnAgainMs = 300000;
 
     // The key of the datagrams (empty: none). Set it before Bind.
     void SetKey(const QByteArray &key) { key_ = key; }
@@ -118,7 +121,11 @@ private:
     QHash<QString, quint16> members_; // address -> the port of its "here"
     QHash<QString, qint64> heard_;    // address -> when a member was last heard
     QSet<QString> partners_;
-    QSet<QString> warned_; // causes the operator heard of
+    struct Warned {
+        qint64 at = -1;  // when the operator was last told
+        qint64 more = 0; // datagrams of the kind since then
+    };
+    QHash<QString, Warned> warned_; // by kind: no key, a code, the clock, a full member table
     qint64 sweptAt_ = -1;
     Reassembler reassembly_;
     Refusals refused_;

@@ -64,12 +64,79 @@ std::optional<EntryKind> KindOfCommand(int command) {
     return std::nullopt;
 }
 
-QString BuildQueueMessage(qint64 id, const QString &value, int pending) {
-    return QString::number(id) + kPartSep + value + kPartSep + QString::number(pending);
+namespace {
+
+const QString kStampTag = QChar(27) + QStringLiteral("L1");
+
+// The stamp part at the end of a text (after its last code 2), when there is one.
+qsizetype StampAt(const QString &text) {
+    const qsizetype last = text.lastIndexOf(kPartSep);
+    return last >= 0 && QStringView(text).mid(last + 1).startsWith(kStampTag) ? last : -1;
 }
 
-QueueMessage ParseQueueMessage(const QString &payload) {
+void AddStamp(QStringList &f, const LanMarks::Stamp &s) {
+    f << QString::number(s.clock) << s.station;
+}
+
+LanMarks::Stamp StampOf(const QStringList &f, int at) {
+    return {f.value(at).toLongLong(), f.value(at + 1)};
+}
+
+} // namespace
+
+QString StampText(const ChangeStamp &s) {
+    QStringList f{s.uid};
+    AddStamp(f, s.stamp);
+    AddStamp(f, s.base);
+    AddStamp(f, s.note);
+    AddStamp(f, s.noteBase);
+    f << QString::number(s.number);
+    return kStampTag + kFieldSep + logging::JoinFields(f);
+}
+
+std::optional<ChangeStamp> ParseStamp(const QString &text) {
+    if (!text.startsWith(kStampTag + kFieldSep))
+        return std::nullopt;
+    const QStringList f = logging::SplitFields(text.mid(kStampTag.size() + 1));
+    ChangeStamp s;
+    s.uid = f.value(0);
+    if (s.uid.isEmpty() || s.uid.size() > kMaxField)
+        return std::nullopt;
+    s.stamp = StampOf(f, 1);
+    s.base = StampOf(f, 3);
+    s.note = StampOf(f, 5);
+    s.noteBase = StampOf(f, 7);
+    s.number = f.value(9).toLongLong();
+    for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
+        if (st->clock < 0 || st->station.size() > kMaxField)
+            return std::nullopt;
+    return s;
+}
+
+QString WithStamp(const QString &value, const ChangeStamp &s) {
+    return value + kPartSep + StampText(s);
+}
+
+StoredEntry SplitStored(const QString &stored) {
+    const qsizetype at = StampAt(stored);
+    if (at < 0)
+        return {stored, {}};
+    return {stored.left(at), stored.mid(at + 1)};
+}
+
+QString BuildQueueMessage(qint64 id, const QString &value, int pending) {
+    const StoredEntry e = SplitStored(value);
+    QString out = QString::number(id) + kPartSep + e.value + kPartSep + QString::number(pending);
+    if (!e.stamp.isEmpty())
+        out += kPartSep + e.stamp;
+    return out;
+}
+
+QueueMessage ParseQueueMessage(const QString &text) {
     QueueMessage m;
+    const StoredEntry split = SplitStored(text);
+    m.stamp = split.stamp;
+    const QString &payload = split.value;
     const qsizetype first = payload.indexOf(kPartSep);
     if (first < 0) {
         m.id = payload;
@@ -96,7 +163,19 @@ QString StationLog(const QString &station, const QString &log) {
 
 StationAndLog ParseStationLog(const QString &payload) {
     const QStringList f = logging::SplitFields(payload);
-    return {f.value(0), f.value(1)};
+    StationAndLog out{f.value(0), f.value(1), std::nullopt, std::nullopt};
+    const auto number = [&f](int i) -> std::optional<qint64> {
+        bool ok = false;
+        const qint64 n = f.value(i).toLongLong(&ok);
+        return f.size() > i && ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
+    };
+    out.changes = number(2);
+    out.held = number(3);
+    return out;
+}
+
+QString PairingAnswer(const QString &station, const QString &log, qint64 changes, qint64 held) {
+    return logging::JoinFields({station, log, QString::number(changes), QString::number(held)});
 }
 
 bool IsRefusal(const QString &payload) {
@@ -293,7 +372,8 @@ QString NoteProblem(const NoteEntry &n) {
                                                .arg(kMaxNote)});
 }
 
-QString DescribeEntry(EntryKind kind, const QString &value) {
+QString DescribeEntry(EntryKind kind, const QString &stored) {
+    const QString value = SplitStored(stored).value;
     QsoKey k;
     switch (kind) {
     case EntryKind::AddQSO: {

@@ -8,6 +8,8 @@
 // value that holds one of them is escaped as the log layer's LAN texts do (LanTexts.h). "@"
 // in an operator or station name and "*" in a band, frequency or mode are replaced by "_".
 
+#include "tarvik/logdb/LanMarks.h"
+
 #include "common/country/Records.h"
 
 #include <QString>
@@ -44,15 +46,39 @@ QString KindText(EntryKind kind);
 int CommandOf(EntryKind kind);
 std::optional<EntryKind> KindOfCommand(int command);
 
-// A queued entry on its way: id, code 2, value, code 2, pending count.
+// What a change carries besides the fields the messages always had: the QSO's LAN id (made
+// where the QSO was logged), the stamp of the change and the stamp it was made over, for a
+// QSO also its note's stamp, and for a change the sender made itself the count of its own
+// changes (0 in what it sends again). It travels as one more part at the end of the
+// queued-entry message, after the pending count, where a station that knows nothing of it
+// reads nothing: code 2, ESC "L1", then the fields joined by code 1.
+struct ChangeStamp {
+    QString uid;
+    LanMarks::Stamp stamp, base;
+    LanMarks::Stamp note, noteBase; // AddQSO: the stamps of its note
+    qint64 number = 0;
+};
+QString StampText(const ChangeStamp &s);
+std::optional<ChangeStamp> ParseStamp(const QString &text);
+// A queued entry's value as its sync table keeps it: the value, and its stamp behind code 2.
+QString WithStamp(const QString &value, const ChangeStamp &s);
+struct StoredEntry {
+    QString value, stamp; // stamp: the text of ParseStamp, empty when the entry has none
+};
+StoredEntry SplitStored(const QString &stored);
+
+// A queued entry on its way: id, code 2, value, code 2, pending count [, code 2, stamp].
 struct QueueMessage {
     QString id;    // as the sender sent it, returned unchanged in the acknowledgement
     QString value; // the entry's value (holds one code 2 in an edit or note)
     int pending = 0;
+    QString stamp; // the ChangeStamp text; empty when the sender sent none
 };
+// value: as the sync table keeps it (a stamp behind it goes after the pending count).
 QString BuildQueueMessage(qint64 id, const QString &value, int pending);
 // The id is the text before the first code 2, the pending count the number after the last
-// one (0 when it is missing or no number), the value what lies between.
+// one (0 when it is missing or no number; a stamp behind it is taken off first), the value
+// what lies between.
 QueueMessage ParseQueueMessage(const QString &payload);
 // "x" (either case): the sender has nothing more queued for this station.
 inline const QString kEndMark = QStringLiteral("x");
@@ -62,7 +88,11 @@ bool IsEndMark(const QString &payload);
 QString StationLog(const QString &station, const QString &log);
 struct StationAndLog {
     QString station, log;
+    // The answer to a pairing check: the count of the log's own changes, and the highest
+    // number of the asker's own changes the log holds.
+    std::optional<qint64> changes, held;
 };
+QString PairingAnswer(const QString &station, const QString &log, qint64 changes, qint64 held);
 StationAndLog ParseStationLog(const QString &payload);
 // The answer that stands for "no": it begins with "???".
 bool IsRefusal(const QString &payload);

@@ -105,6 +105,8 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     }
     heardAt_ = c.now;
     done_.push_back(it->id);
+    if (const auto stamp = ParseStamp(SplitStored(it->value).stamp))
+        ackedNumber_ = std::max(ackedNumber_, stamp->number);
     if (pending_ > 0)
         --pending_;
     inflight_.erase(it);
@@ -163,9 +165,13 @@ void SendQueue::Resume(qint64 now) {
 void SendQueue::Flush(SendContext &c) {
     if (done_.empty() || !c.db)
         return;
+    // What the partner acknowledged of this log's own changes: a partner that later says it
+    // holds less has a log older than what it acknowledged.
     QString error;
     if (SyncQueries::DeleteEntries(*c.db, table_, done_, &error)) {
         done_.clear();
+        if (ackedNumber_ > 0 && LanMarks::Acked(*c.db, table_, ackedNumber_))
+            ackedNumber_ = 0;
         return;
     }
     // They are sent again after a restart; the partner knows them and only acknowledges.

@@ -1,376 +1,234 @@
 #include "tarvik/logdb/LanMarks.h"
 
-#include <QStringList>
+#include <algorithm>
 
 namespace LanMarks {
 
 namespace {
 
-const QString kMarks = QStringLiteral("lanmarks");
-const QString kPending = QStringLiteral("lanpending");
-const QString kNumbers = QStringLiteral("lanseq");
-const QString kDeleted = QStringLiteral("deleted");
-const QString kMoved = QStringLiteral("moved");
-const QString kLost = QStringLiteral("lost");
-const QString kHere = QStringLiteral("here");
+const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
+                               // kept by earlier versions of the LAN, no longer read
+                               "lanmarks", "lanpending", "lanseq"};
 
-fw::SqlValue ModeValue(const Key &k) {
-    return k.mode ? fw::SqlValue(*k.mode) : fw::SqlValue(fw::SqlNull{});
-}
+const QString kColumns = QStringLiteral(
+    "uid, row, deleted, clock, station, baseclock, basestation, noteclock, notestation, notebaseclock, "
+    "notebasestation, vals, hasnote, note, source, qsokey");
 
-// The rows of a table that belong to the key: date-time, call and band, and of the key's
-// mode or of none (any mode for a key without one). The key's values go first, as ?1 to ?4.
-QString Matching(const Key &k, fw::SqlParams &params) {
-    params.insert(params.begin(), {k.datetime, k.call, k.band});
-    if (!k.mode)
-        return QStringLiteral("datetime = ?1 AND callsign = ?2 AND band = ?3");
-    params.insert(params.begin() + 3, *k.mode);
-    return QStringLiteral("datetime = ?1 AND callsign = ?2 AND band = ?3 AND (mode IS NULL OR mode = ?4)");
-}
-
-std::optional<bool> Any(fw::Database &db, const QString &table) {
-    if (!Exists(db))
-        return false;
-    const fw::RecordSet rs =
-        db.SQLSelect(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1"));
-    if (!rs.IsValid())
-        return std::nullopt;
-    return !rs.AtEOF();
-}
-
-int Count(fw::Database &db, const QString &table) {
-    if (!Exists(db))
-        return 0;
-    return int(db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + table).IntegerValue());
-}
-
-Key KeyOf(fw::RecordSet &rs, int first) {
-    Key k{rs.Field(first).StringValue(), rs.Field(first + 1).StringValue(), rs.Field(first + 2).StringValue(),
-          std::nullopt};
-    if (!rs.Field(first + 3).IsNull())
-        k.mode = rs.Field(first + 3).StringValue();
-    return k;
-}
-
-QString SeenText(const QHash<QString, qint64> &seen) {
-    QStringList parts;
-    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
-        parts << it.key() + QChar(1) + QString::number(it.value());
-    return parts.join(QChar(2));
-}
-
-QHash<QString, qint64> SeenOf(const QString &text) {
-    QHash<QString, qint64> out;
-    for (const QString &part : text.split(QChar(2), Qt::SkipEmptyParts)) {
-        const qsizetype at = part.indexOf(QChar(1));
-        if (at > 0)
-            out.insert(part.left(at), part.mid(at + 1).toLongLong());
-    }
-    return out;
-}
-
-int TablesThere(fw::Database &db) {
-    const int n = int(
-        db.SQLScalar(QStringLiteral(
-                         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (?1, ?2, ?3)"),
-                     {kMarks, kPending, kNumbers})
-            .IntegerValue());
-    db.ClearError();
-    return n;
-}
-
-bool HasColumn(fw::Database &db, const QString &table, const QString &column) {
-    const bool there =
-        db.SQLScalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
-                     {table, column})
-            .IntegerValue() > 0;
+bool TablesThere(fw::Database &db) {
+    const bool there = db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                   "AND name IN ('lanqso', 'lanclock', 'lanpeer')"))
+                           .IntegerValue() == 3;
     db.ClearError();
     return there;
+}
+
+Stamp StampAt(fw::RecordSet &rs, int i) {
+    return {rs.Field(i).IntegerValue(), rs.Field(i + 1).StringValue()};
+}
+
+State StateOf(fw::RecordSet &rs) {
+    State s;
+    s.uid = rs.Field(0).StringValue();
+    s.row = rs.Field(1).IsNull() ? -1 : rs.Field(1).IntegerValue();
+    s.deleted = rs.Field(2).IntegerValue() != 0;
+    s.stamp = StampAt(rs, 3);
+    s.base = StampAt(rs, 5);
+    s.noteStamp = StampAt(rs, 7);
+    s.noteBase = StampAt(rs, 9);
+    s.values = rs.Field(11).StringValue();
+    s.hasNote = rs.Field(12).IntegerValue() != 0;
+    s.note = rs.Field(13).StringValue();
+    s.source = rs.Field(14).StringValue();
+    s.key = rs.Field(15).StringValue();
+    return s;
+}
+
+std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
+    if (!TablesThere(db))
+        return std::optional<State>();
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
+    if (!rs.IsValid())
+        return std::nullopt;
+    if (rs.AtEOF())
+        return std::optional<State>();
+    return std::optional<State>(StateOf(rs));
+}
+
+std::optional<qint64> ClockValue(fw::Database &db, const QString &name) {
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT value FROM lanclock WHERE name = ?1"), {name});
+    if (!rs.IsValid())
+        return std::nullopt;
+    return rs.AtEOF() ? 0 : rs.Field(0).IntegerValue();
+}
+
+bool SetClockValue(fw::Database &db, const QString &name, qint64 value) {
+    return db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES (?1, ?2)"),
+                         {name, static_cast<long long>(value)});
 }
 
 } // namespace
 
 bool IsMarkTable(const QString &name) {
-    return name.compare(kMarks, Qt::CaseInsensitive) == 0 ||
-           name.compare(kPending, Qt::CaseInsensitive) == 0 ||
-           name.compare(kNumbers, Qt::CaseInsensitive) == 0;
-}
-
-bool Mark::MadeBefore(const QString &from, std::optional<qint64> seq) const {
-    if (!seq)
-        return false;
-    if (!from.isEmpty() && from == source)
-        return stamp.seq && *seq > *stamp.seq;
-    const auto had = seen.constFind(from);
-    return stamp.hadRow && had != seen.constEnd() && *seq > *had;
-}
-
-bool Mark::MadeAfter(const QString &from, std::optional<qint64> seq) const {
-    if (!seq || from.isEmpty())
-        return false;
-    if (from == source)
-        return stamp.seq && *seq <= *stamp.seq;
-    const auto had = seen.constFind(from);
-    return had != seen.constEnd() && *seq <= *had;
+    return std::any_of(std::begin(kTables), std::end(kTables), [&](const char *t) {
+        return name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool Exists(fw::Database &db) {
-    const int there = TablesThere(db);
-    if (there == 3)
-        return true;
-    // The tables of an older log get what this one keeps besides.
-    return there > 0 && Ensure(db);
+    return TablesThere(db);
 }
 
 bool Ensure(fw::Database &db) {
-    if (TablesThere(db) == 3)
+    if (TablesThere(db))
         return true;
     fw::Transaction tx(db);
-    bool ok =
-        tx.IsActive() &&
-        db.SQLExecute(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "kind VarChar, datetime VarChar, callsign VarChar, band VarChar, mode VarChar, "
-                           "todatetime VarChar, tocallsign VarChar, toband VarChar, tomode VarChar, "
-                           "vals VarChar, source VarChar)")) &&
-        db.SQLExecute(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS lanmarks_key ON lanmarks (callsign, datetime, band)")) &&
-        db.SQLExecute(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS lanpending (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "kind VarChar, datetime VarChar, callsign VarChar, band VarChar, mode VarChar, "
-                           "value VarChar, source VarChar)")) &&
-        db.SQLExecute(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS lanpending_key ON lanpending (callsign, datetime, band)")) &&
-        db.SQLExecute(
-            QStringLiteral("CREATE TABLE IF NOT EXISTS lanseq (source VarChar PRIMARY KEY, seq INTEGER)")) &&
-        db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanmarks_source ON lanmarks (source)")) &&
-        db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanpending_source ON lanpending (source)"));
-    for (const char *column : {"seq INTEGER", "hadrow INTEGER", "seen VarChar"}) {
-        const QString c = QString::fromLatin1(column);
-        if (ok && !HasColumn(db, kMarks, c.section(QLatin1Char(' '), 0, 0)))
-            ok = db.SQLExecute(QStringLiteral("ALTER TABLE lanmarks ADD COLUMN ") + c);
-    }
-    return ok && tx.Commit();
-}
-
-std::optional<bool> HasMarks(fw::Database &db) {
-    return Any(db, kMarks);
-}
-
-std::optional<bool> HasPending(fw::Database &db) {
-    return Any(db, kPending);
-}
-
-namespace {
-
-std::optional<std::optional<Mark>> FindOf(fw::Database &db, const Key &key, bool here) {
-    if (!Exists(db))
-        return std::optional<Mark>();
-    fw::SqlParams params;
-    const QString where = Matching(key, params) + (here ? QStringLiteral(" AND kind = 'here'")
-                                                        : QStringLiteral(" AND kind <> 'here'"));
-    fw::RecordSet rs =
-        db.SQLSelect(QStringLiteral("SELECT kind, datetime, callsign, band, mode, todatetime, "
-                                    "tocallsign, toband, tomode, vals, source, seq, hadrow, seen "
-                                    "FROM lanmarks WHERE ") +
-                         where + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
-                     params);
-    if (!rs.IsValid())
-        return std::nullopt;
-    if (rs.AtEOF())
-        return std::optional<Mark>();
-    Mark m;
-    const QString kind = rs.Field(0).StringValue();
-    m.kind = kind == kMoved  ? Mark::Kind::Moved
-             : kind == kLost ? Mark::Kind::Lost
-             : kind == kHere ? Mark::Kind::Here
-                             : Mark::Kind::Deleted;
-    m.key = KeyOf(rs, 1);
-    m.to = KeyOf(rs, 5);
-    m.values = rs.Field(9).StringValue();
-    m.source = rs.Field(10).StringValue();
-    if (!rs.Field(11).IsNull())
-        m.stamp.seq = rs.Field(11).IntegerValue();
-    m.stamp.hadRow = rs.Field(12).IntegerValue() != 0;
-    m.seen = SeenOf(rs.Field(13).StringValue());
-    return std::optional<Mark>(m);
-}
-
-} // namespace
-
-std::optional<std::optional<Mark>> Find(fw::Database &db, const Key &key) {
-    return FindOf(db, key, false);
-}
-
-std::optional<std::optional<Mark>> FindHere(fw::Database &db, const Key &key) {
-    return FindOf(db, key, true);
-}
-
-namespace {
-
-bool Put(fw::Database &db, const QString &kind, const Key &key, const Key &to, const QString &values,
-         const QString &source, const Stamp &stamp) {
-    if (!Ensure(db))
-        return false;
-    fw::Transaction tx(db);
-    fw::SqlParams params;
-    const QString where = Matching(key, params);
-    // A mark of exactly this key gives way (a mark of no mode stays for the other modes).
     const bool ok =
         tx.IsActive() &&
-        db.SQLExecute(QStringLiteral("DELETE FROM lanmarks WHERE ") + where +
-                          (key.mode ? QStringLiteral(" AND mode IS NOT NULL") : QString()),
-                      params) &&
-        db.SQLExecute(
-            QStringLiteral("INSERT INTO lanmarks (kind, datetime, callsign, band, mode, todatetime, "
-                           "tocallsign, toband, tomode, vals, source, seq, hadrow, seen) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
-            {kind, key.datetime, key.call, key.band, ModeValue(key), to.datetime, to.call, to.band,
-             ModeValue(to), values, source,
-             stamp.seq ? fw::SqlValue(static_cast<long long>(*stamp.seq)) : fw::SqlValue(fw::SqlNull{}),
-             stamp.hadRow ? 1 : 0, SeenText(AppliedNumbers(db))});
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
+            "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
+            "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
+            "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar)")) &&
+        db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
+        db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
+        db.SQLExecute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
+            "acked INTEGER)"));
     return ok && tx.Commit();
 }
 
-} // namespace
-
-bool SetDeleted(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp) {
-    return Put(db, kDeleted, key, Key{}, QString(), source, stamp);
+std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid) {
+    return One(db, QStringLiteral("uid = ?1"), {uid});
 }
 
-bool SetMoved(fw::Database &db, const Key &key, const Key &to, const QString &values, const QString &source,
-              const Stamp &stamp) {
-    return Put(db, kMoved, key, to, values, source, stamp);
+std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) {
+    return One(db, QStringLiteral("row = ?1"), {static_cast<long long>(row)});
 }
 
-bool SetLost(fw::Database &db, const Key &key, const Key &to, const QString &source, const Stamp &stamp) {
-    return Put(db, kLost, key, to, QString(), source, stamp);
+bool Put(fw::Database &db, const State &s) {
+    if (!Ensure(db))
+        return false;
+    const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
+    return db.SQLExecute(
+        QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+                           "?14, ?15, ?16)"),
+        {s.uid, s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
+         s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base), s.base.station,
+         clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase), s.noteBase.station, s.values,
+         s.hasNote ? 1 : 0, s.note, s.source, s.key});
 }
 
-bool SetHere(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp) {
-    return Put(db, kHere, key, Key{}, QString(), source, stamp);
+bool RowGone(fw::Database &db, std::int64_t row) {
+    return !TablesThere(db) || db.SQLExecute(QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
+                                             {static_cast<long long>(row)});
 }
 
-bool ClearKey(fw::Database &db, const Key &key) {
-    if (!Exists(db))
-        return true;
-    fw::SqlParams params;
-    return db.SQLExecute(QStringLiteral("DELETE FROM lanmarks WHERE ") + Matching(key, params), params);
+std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
+    const auto s = FindRow(db, row);
+    if (!s || !*s)
+        return std::nullopt;
+    return note ? (*s)->noteStamp : (*s)->stamp;
 }
 
-bool Keep(fw::Database &db, const QString &kind, const Key &key, const QString &value,
-          const QString &source) {
-    return Ensure(db) &&
-           db.SQLExecute(QStringLiteral("INSERT INTO lanpending (kind, datetime, callsign, band, "
-                                        "mode, value, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                         {kind, key.datetime, key.call, key.band, ModeValue(key), value, source});
-}
-
-std::optional<std::vector<Pending>> PendingFor(fw::Database &db, const Key &key) {
-    std::vector<Pending> out;
-    if (!Exists(db))
+std::optional<std::vector<State>> All(fw::Database &db) {
+    std::vector<State> out;
+    if (!TablesThere(db))
         return out;
-    fw::SqlParams params;
-    const QString where = Matching(key, params);
-    fw::RecordSet rs =
-        db.SQLSelect(QStringLiteral("SELECT id, kind, datetime, callsign, band, mode, value, source "
-                                    "FROM lanpending WHERE ") +
-                         where + QStringLiteral(" ORDER BY id"),
-                     params);
+    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso"));
     if (!rs.IsValid())
         return std::nullopt;
     for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back({rs.Field(0).IntegerValue(), rs.Field(1).StringValue(), KeyOf(rs, 2),
-                       rs.Field(6).StringValue(), rs.Field(7).StringValue()});
+        out.push_back(StateOf(rs));
     return out;
 }
 
-bool Forget(fw::Database &db, std::int64_t id) {
-    return !Exists(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanpending WHERE id = ?1"),
-                                        {static_cast<long long>(id)});
-}
-
-bool ForgetKey(fw::Database &db, const Key &key) {
-    if (!Exists(db))
-        return true;
-    fw::SqlParams params;
-    return db.SQLExecute(QStringLiteral("DELETE FROM lanpending WHERE ") + Matching(key, params), params);
-}
-
-bool ClearSource(fw::Database &db, const QString &source) {
-    if (!Exists(db))
-        return true;
-    fw::Transaction tx(db);
-    const bool ok = tx.IsActive() &&
-                    db.SQLExecute(QStringLiteral("DELETE FROM lanmarks WHERE source = ?1"), {source}) &&
-                    db.SQLExecute(QStringLiteral("DELETE FROM lanpending WHERE source = ?1"), {source}) &&
-                    db.SQLExecute(QStringLiteral("DELETE FROM lanseq WHERE source = ?1"), {source});
-    return ok && tx.Commit();
-}
-
-bool ClearAll(fw::Database &db) {
-    if (!Exists(db))
-        return true;
-    fw::Transaction tx(db);
-    const bool ok = tx.IsActive() && db.SQLExecute(QStringLiteral("DELETE FROM lanmarks")) &&
-                    db.SQLExecute(QStringLiteral("DELETE FROM lanpending")) &&
-                    db.SQLExecute(QStringLiteral("DELETE FROM lanseq"));
-    return ok && tx.Commit();
-}
-
-int MarkCount(fw::Database &db) {
-    return Count(db, kMarks);
-}
-
-int PendingCount(fw::Database &db) {
-    return Count(db, kPending);
-}
-
-namespace {
-
-// The span of the ids is looked at first: a table whose ids span fewer than kMaxRows holds
-// fewer rows, from one partner or from all.
-bool FullFor(fw::Database &db, const QString &table, const QString &source) {
-    if (!Exists(db))
+bool Full(fw::Database &db, const QString &source) {
+    if (source.isEmpty() || !TablesThere(db))
         return false;
-    const qint64 span =
-        db.SQLScalar(QStringLiteral("SELECT coalesce((SELECT max(id) FROM ") + table +
-                     QStringLiteral(") - (SELECT min(id) FROM ") + table + QStringLiteral(") + 1, 0)"))
-            .IntegerValue();
-    if (span < kMaxRows)
-        return false;
-    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM ") + table +
-                            QStringLiteral(" WHERE source = ?1"),
+    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
                         {source})
                .IntegerValue() >= kMaxRows;
 }
 
-} // namespace
-
-bool MarksFull(fw::Database &db, const QString &source) {
-    return FullFor(db, kMarks, source);
+int RowlessCount(fw::Database &db) {
+    if (!TablesThere(db))
+        return 0;
+    return int(db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL")).IntegerValue());
 }
 
-bool PendingFull(fw::Database &db, const QString &source) {
-    return FullFor(db, kPending, source);
+int WaitingCount(fw::Database &db) {
+    if (!TablesThere(db))
+        return 0;
+    return int(db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL AND deleted = 0"))
+                   .IntegerValue());
 }
 
-bool Applied(fw::Database &db, const QString &source, qint64 seq) {
+bool ClearRowless(fw::Database &db) {
+    return !TablesThere(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanqso WHERE row IS NULL"));
+}
+
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs) {
+    const auto held = ClockValue(db, QStringLiteral("clock"));
+    if (!held)
+        return std::nullopt;
+    const qint64 next = std::max(*held + 1, nowMs);
+    if (!SetClockValue(db, QStringLiteral("clock"), next))
+        return std::nullopt;
+    return next;
+}
+
+bool Observe(fw::Database &db, qint64 clock) {
+    const auto held = ClockValue(db, QStringLiteral("clock"));
+    return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
+}
+
+std::optional<qint64> Changes(fw::Database &db) {
+    return ClockValue(db, QStringLiteral("changes"));
+}
+
+std::optional<qint64> NextChange(fw::Database &db) {
+    const auto held = Changes(db);
+    if (!held || !SetClockValue(db, QStringLiteral("changes"), *held + 1))
+        return std::nullopt;
+    return *held + 1;
+}
+
+std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::RecordSet rs =
+        db.SQLSelect(QStringLiteral("SELECT changes, clock, acked FROM lanpeer WHERE source = ?1"), {source});
+    if (!rs.IsValid())
+        return std::nullopt;
+    if (rs.AtEOF())
+        return Peer{};
+    return Peer{rs.Field(0).IntegerValue(), rs.Field(1).IntegerValue(), rs.Field(2).IntegerValue()};
+}
+
+bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
            db.SQLExecute(
-               QStringLiteral("INSERT INTO lanseq (source, seq) VALUES (?1, ?2) ON CONFLICT (source) "
-                              "DO UPDATE SET seq = max(seq, excluded.seq)"),
-               {source, static_cast<long long>(seq)});
+               QStringLiteral(
+                   "INSERT OR REPLACE INTO lanpeer (source, changes, clock, acked) VALUES (?1, ?2, ?3, ?4)"),
+               {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock),
+                static_cast<long long>(p.acked)});
 }
 
-QHash<QString, qint64> AppliedNumbers(fw::Database &db) {
-    QHash<QString, qint64> out;
-    if (TablesThere(db) != 3)
-        return out;
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT source, seq FROM lanseq"));
-    for (; rs.IsValid() && !rs.AtEOF(); rs.MoveNext())
-        out.insert(rs.Field(0).StringValue(), rs.Field(1).IntegerValue());
-    return out;
+bool Acked(fw::Database &db, const QString &source, qint64 n) {
+    const auto p = PeerOf(db, source);
+    if (!p)
+        return false;
+    if (p->acked >= n)
+        return true;
+    Peer q = *p;
+    q.acked = n;
+    return SetPeer(db, source, q);
 }
 
 } // namespace LanMarks

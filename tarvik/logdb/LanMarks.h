@@ -1,22 +1,23 @@
 #pragma once
-// What a log remembers of the QSOs its LAN partners may still name, in two tables of the log:
-// - marks: a QSO key that was deleted, that an edit moved to another key (with the edit's
-//   new values), or that belongs to an edit which lost against a concurrent one (it leads to
-//   where the QSO stands now), so that a QSO or a change sent again, late or replayed never
-//   brings back what is gone and concurrent edits are decided alike at every station;
-// - pending changes: an edit or note that came before its QSO, applied once the QSO is here.
+// What a log keeps of each QSO the LAN knows, under the QSO's LAN id (made where it was logged,
+// it stays with the QSO through every edit), in the table `lanqso`:
+// - the stamp of its values (its logging, its latest edit or its deletion) and of its note:
+//   a logical clock and the station that made the change. A change is taken when its stamp is
+//   greater than the one kept; of changes made without knowledge of each other the greater
+//   stamp wins at every station, and a deletion wins over every edit;
+// - the stamp the change was made over (what its station held), which tells changes that
+//   met from changes made one after the other;
+// - for a QSO that is not here: that it was deleted, or an edit or note that came before it.
+// Besides, `lanclock` holds the log's clock and the number of its own changes, and `lanpeer`
+// the highest number of a partner's own changes applied here with the clock it carried: a
+// partner whose numbers go back while its clock goes on has a log older than what it sent.
 //
-// - the highest number of a change applied from each partner (its queue's entry id), so that
-//   a partner's later change is told from an earlier one, also after a restart.
-//
-// The tables are made on first use. What partners leave is bounded by kMaxRows rows a table:
-// nothing is ever dropped to make room, the caller refuses the partner's change instead
-// (Full). A key names a QSO by date-time, call, band and mode; a key without a mode (a
-// deletion from a definition-file contest, a note) names it in any mode. Every value is bound.
+// The tables are made on first use. A partner may leave at most kMaxRows rows without a QSO
+// here; past that the caller refuses its changes (nothing is ever dropped to make room).
+// Every value is bound.
 
 #include "framework/core/Database.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -27,94 +28,72 @@ namespace LanMarks {
 
 inline constexpr int kMaxRows = 20000;
 
-// The two tables' names (no sync table has them).
+// The LAN's own tables of a log (no sync table has their names), older ones included.
 bool IsMarkTable(const QString &name);
 
-struct Key {
-    QString datetime, call, band;
-    std::optional<QString> mode;
-    bool operator==(const Key &o) const = default;
-};
-
-// Where a mark stands in its sender's order: the number of the change that made it (none for
-// this station's own changes and for numbers a sender did not give) and whether a QSO stood
-// under the key when it was marked.
+// A change's place in the order: the clock, then the station name on a tie. Null: before all.
 struct Stamp {
-    std::optional<qint64> seq;
-    bool hadRow = false;
+    qint64 clock = 0;
+    QString station;
+    bool IsNull() const { return clock == 0 && station.isEmpty(); }
+    bool operator<(const Stamp &o) const { return clock != o.clock ? clock < o.clock : station < o.station; }
+    bool operator==(const Stamp &o) const = default;
 };
 
-struct Mark {
-    enum class Kind { Deleted, Moved, Lost, Here };
-    Kind kind = Kind::Deleted;
-    Key key;
-    Key to;         // Moved, Lost: where the QSO went
-    QString values; // Moved: the edit's new values
-    QString source; // the partner's sync table the change came from; empty for this station's own
-    Stamp stamp;
-    QHash<QString, qint64> seen; // the highest number applied from each partner when it was made
-    // The change numbered seq from the partner `from` was surely made after this mark: a later
-    // change of the mark's own sender, or a change of a partner numbered above all of its
-    // changes that had come here when the mark was made over a QSO that stood here.
-    bool MadeBefore(const QString &from, std::optional<qint64> seq) const;
-    // The change surely came here before this mark was made: an earlier (or the same) change
-    // of the mark's own sender, or one numbered within the partner's changes that had come.
-    bool MadeAfter(const QString &from, std::optional<qint64> seq) const;
+struct State {
+    QString uid;
+    std::int64_t row = -1; // its logbook row; -1 when it is not here
+    bool deleted = false;
+    Stamp stamp, base;         // of the values (or the deletion), and what that change was made over
+    Stamp noteStamp, noteBase; // of the note
+    QString values;            // not here yet: the edit values that wait for it (empty: none)
+    bool hasNote = false;      // not here yet: a note waits for it
+    QString note;
+    QString key;    // not here: the key it was last known by (date-time, call, band, mode joined)
+    QString source; // the partner whose change left it here without a row; empty for own
 };
 
-// The tables exist (false when they do not or cannot be read).
-bool Exists(fw::Database &db);
-// Makes the tables and their indexes unless they are there.
+// Makes the tables unless they are there.
 bool Ensure(fw::Database &db);
-// Any mark, any pending change (both false without the tables); nothing when unreadable.
-std::optional<bool> HasMarks(fw::Database &db);
-std::optional<bool> HasPending(fw::Database &db);
+bool Exists(fw::Database &db);
 
-// The newest mark of the key: one of that mode or of no mode (a key without a mode: any).
-// An empty optional inside when there is none; nothing when the log cannot be read.
-std::optional<std::optional<Mark>> Find(fw::Database &db, const Key &key);
-// The key was deleted / moved to `to` by an edit with these values / lost against an edit
-// that took the QSO to `to`; earlier marks of the key give way. Makes the tables when needed.
-bool SetDeleted(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp = {});
-bool SetMoved(fw::Database &db, const Key &key, const Key &to, const QString &values, const QString &source,
-              const Stamp &stamp = {});
-bool SetLost(fw::Database &db, const Key &key, const Key &to, const QString &source, const Stamp &stamp = {});
-// The partner's change stamped seq left the QSO under the key as it stands (kind Here): a
-// change of it from before is told when it comes again. Find does not return these.
-bool SetHere(fw::Database &db, const Key &key, const QString &source, const Stamp &stamp);
-std::optional<std::optional<Mark>> FindHere(fw::Database &db, const Key &key);
-// A QSO stands under the key again: its marks go.
-bool ClearKey(fw::Database &db, const Key &key);
+// The state of the id, of the logbook row; an empty optional inside when there is none;
+// nothing when the log cannot be read.
+std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid);
+std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row);
+// Writes the state (made or replaced). Makes the tables when needed.
+bool Put(fw::Database &db, const State &s);
+// The row is gone from the log without the LAN deciding it (no QSO any more under it).
+bool RowGone(fw::Database &db, std::int64_t row);
+// The stamp of a row's values (or of its note); nothing when the row has none.
+std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note);
+// Every state, for sending the whole log again.
+std::optional<std::vector<State>> All(fw::Database &db);
 
-// One change waiting for its QSO: "EditQSO" or "AddNote" with the entry's value.
-struct Pending {
-    std::int64_t id = 0;
-    QString kind;
-    Key key;
-    QString value;
-    QString source;
+// The partner left kMaxRows rows without a QSO here: its change that would add one is refused.
+bool Full(fw::Database &db, const QString &source);
+// Rows without a QSO here (deleted, or waiting for it), for the status.
+int RowlessCount(fw::Database &db);
+int WaitingCount(fw::Database &db); // edits and notes that wait for their QSO
+// Forgets the rows without a QSO here (no partner is left to name them).
+bool ClearRowless(fw::Database &db);
+
+// The log's clock: the next stamp's clock is greater than the clock kept and not below now.
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs);
+// A stamp that came from a partner: the clock goes past it.
+bool Observe(fw::Database &db, qint64 clock);
+// The number of this log's own changes so far; NextChange counts one more.
+std::optional<qint64> Changes(fw::Database &db);
+std::optional<qint64> NextChange(fw::Database &db);
+
+// The highest number of a partner's own changes applied here and the clock it carried, and
+// the highest number of this log's own changes the partner acknowledged.
+struct Peer {
+    qint64 changes = 0, clock = 0, acked = 0;
 };
-// Keeps a change.
-bool Keep(fw::Database &db, const QString &kind, const Key &key, const QString &value, const QString &source);
-// The changes waiting for a QSO of this key (of its mode or of none), oldest first.
-std::optional<std::vector<Pending>> PendingFor(fw::Database &db, const Key &key);
-bool Forget(fw::Database &db, std::int64_t id);
-// Every change waiting for the key (any mode when it has none): its QSO was deleted.
-bool ForgetKey(fw::Database &db, const Key &key);
-
-// What came from one partner (its sync table is dropped), or everything.
-bool ClearSource(fw::Database &db, const QString &source);
-bool ClearAll(fw::Database &db);
-// Rows in each table (0 without the tables).
-int MarkCount(fw::Database &db);
-int PendingCount(fw::Database &db);
-// A table holds kMaxRows rows from the partner: its change that would add one is refused.
-bool MarksFull(fw::Database &db, const QString &source);
-bool PendingFull(fw::Database &db, const QString &source);
-
-// The partner's change numbered seq was applied (the highest number is kept).
-bool Applied(fw::Database &db, const QString &source, qint64 seq);
-// The highest number applied from each partner.
-QHash<QString, qint64> AppliedNumbers(fw::Database &db);
+std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
+bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
+// The partner acknowledged this log's own change numbered n (the highest is kept).
+bool Acked(fw::Database &db, const QString &source, qint64 n);
 
 } // namespace LanMarks

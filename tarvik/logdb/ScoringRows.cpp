@@ -22,7 +22,7 @@ bool ScoringRows::Open(fw::Database &db, Managed managed) {
     hasPoints_ = HasColumn(have, "points");
     const bool hasM = HasColumn(have, "m1") && HasColumn(have, "m2");
     QStringList read{"id", "datetime", "callsign", "band", "mode", "dxcc", "cnt", "cq", "doub"};
-    for (const char *optional : {"numrx", "points", "m1", "m2"})
+    for (const char *optional : {"numrx", "points", "m1", "m2", "trcvr"})
         if (HasColumn(have, optional))
             read << QLatin1String(optional);
     const QString columns = read.join(QStringLiteral(", "));

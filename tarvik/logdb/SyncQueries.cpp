@@ -235,10 +235,9 @@ bool SetPartnerAddress(fw::Database &db, const QString &table, const QString &ad
     return ok && tx.Commit();
 }
 
-std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station) {
-    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime, id"));
-    if (!st.IsValid() || !st.Bind(1, station))
-        return std::nullopt;
+namespace {
+
+std::optional<std::vector<tarvik::RowTexts>> RowsOf(fw::Statement &st) {
     std::vector<tarvik::RowTexts> out;
     QStringList names;
     while (st.Step()) {
@@ -254,6 +253,22 @@ std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QStr
     if (st.Error())
         return std::nullopt;
     return out;
+}
+
+} // namespace
+
+std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db) {
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook ORDER BY datetime, id"));
+    if (!st.IsValid())
+        return std::nullopt;
+    return RowsOf(st);
+}
+
+std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station) {
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime, id"));
+    if (!st.IsValid() || !st.Bind(1, station))
+        return std::nullopt;
+    return RowsOf(st);
 }
 
 std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString &datetime,

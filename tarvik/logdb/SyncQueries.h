@@ -70,6 +70,8 @@ bool DropSyncTable(fw::Database &db, const QString &table, QString *error = null
 QString PartnerAddress(fw::Database &db, const QString &table);
 bool SetPartnerAddress(fw::Database &db, const QString &table, const QString &address);
 
+// Every logbook row, oldest first.
+std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db);
 // The logbook rows logged by the station, oldest first (the send-all fill).
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station);
 // The ids of the logbook rows with this date-time, call and band, and mode when given, in id

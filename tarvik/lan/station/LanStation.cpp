@@ -33,7 +33,8 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
                                                 : db_.ErrorMessage();
     } else {
         db_.EnableWAL();
-        SyncQueries::SetDurable(db_);
+        if (config_.durable)
+            SyncQueries::SetDurable(db_);
         db_.ClearError();
         ContestContext ctx;
         ctx.ContestIdx = contestIdx_;

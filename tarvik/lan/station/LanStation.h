@@ -24,7 +24,8 @@ public:
         int port = 9090;
         QString op = QStringLiteral("OP");
         QString band = QStringLiteral("20m"), mode = QStringLiteral("CW");
-        bool answer = true; // what the operator answers to every question
+        bool answer = true;  // what the operator answers to every question
+        bool durable = true; // every commit reaches the disk before it returns
     };
     static constexpr int kWPXIdx = 6;
 

@@ -105,14 +105,14 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(SyncQueries::IntegrityOk(s.Db()) ? QStringLiteral("ok") : QStringLiteral("bad"))
                 .arg(r.unkeyed)
                 .arg(r.wrongPort)
-                .arg(LanMarks::PendingCount(s.Db()))
+                .arg(LanMarks::WaitingCount(s.Db()))
                 .arg(r.malformed + r.partials)
                 .arg(r.unasked)
                 .arg(r.replayed)
                 .arg(r.invalid)
                 .arg(r.overCap)
                 .arg(r.strangers)
-                .arg(LanMarks::MarkCount(s.Db()))};
+                .arg(LanMarks::RowlessCount(s.Db()))};
     }
     if (cmd == QLatin1String("rows")) {
         QStringList out;

@@ -7,6 +7,9 @@
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/SyncQueries.h"
 
+#include "tarvik/logdb/LogSchema.h"
+
+#include <QFile>
 #include <QSet>
 
 #include <random>
@@ -112,10 +115,10 @@ TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
 
     // C acknowledged all three and holds them, not the QSOs.
     EXPECT_EQ(Scalar(At(2), "SELECT count(*) FROM logbook"), 0);
-    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
-    EXPECT_EQ(LanMarks::MarkCount(At(2).Db()), 1);
+    EXPECT_EQ(LanMarks::WaitingCount(At(2).Db()), 2);
+    EXPECT_EQ(LanMarks::RowlessCount(At(2).Db()) - LanMarks::WaitingCount(At(2).Db()), 1);
     Restart(2);
-    EXPECT_EQ(LanMarks::PendingCount(At(2).Db()), 2);
+    EXPECT_EQ(LanMarks::WaitingCount(At(2).Db()), 2);
 
     net.CutLink(Ip(0), Ip(2), false);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
@@ -123,7 +126,7 @@ TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
     EXPECT_EQ(Calls(c), (QStringList{"K1Q1/M", "K1Q3"}));
     EXPECT_EQ(Scalar(c, "SELECT count(*) FROM logbook WHERE callsign = 'K1Q3' AND note = 'QSL via bureau'"),
               1);
-    EXPECT_EQ(LanMarks::PendingCount(c.Db()), 0);
+    EXPECT_EQ(LanMarks::WaitingCount(c.Db()), 0);
     ExpectNothingDropped();
     ExpectSameScores();
 }
@@ -307,6 +310,95 @@ TEST_F(Converge, ChangesOfOneQsoMadeApartEndAlike) {
             }
             ExpectSameScores();
         }
+}
+
+// One key logged at two stations in the same second: both rows everywhere, and every log
+// marks the same one as the double.
+TEST_F(Converge, OneKeyLoggedAtTwoStationsInTheSameSecondIsMarkedAlike) {
+    ThreePaired();
+    ASSERT_GT(At(0).LogQso("DL9SAME", Time(20), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(2).LogQso("DL9SAME", Time(20), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(Scalar(At(s), "SELECT count(*) FROM logbook WHERE callsign = 'DL9SAME'"), 2);
+        EXPECT_EQ(Scalar(At(s), "SELECT count(*) FROM logbook WHERE doub = 'double'"), 1);
+        EXPECT_EQ(Scalar(At(s), "SELECT count(*) FROM logbook WHERE doub = 'double' AND trcvr = 'C'"), 1);
+    }
+    ExpectSameScores();
+}
+
+// A station drops its sync table of a partner and pairs again: its next edit of a QSO it had
+// edited before is applied at the partner.
+TEST_F(Converge, AnEditAfterANewPairingIsApplied) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i % 26)) + QString::number(i), Time(i),
+                               "20m", "CW", "1"),
+                  0);
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(100), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    QString was = "DL1AAA";
+    for (const char *call : {"DL1AAB", "DL1AAX", "DL1AAY"}) {
+        ASSERT_TRUE(Edit(At(1), was, "callsign", call));
+        ASSERT_TRUE(Settled());
+        was = call;
+    }
+    const QString table = DBModul::SyncTableName("S1", "S1.rsd");
+    ASSERT_TRUE(At(1).Link().DropSyncTable(table));
+    ASSERT_TRUE(Pair(1, 0));
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Edit(At(1), "DL1AAY", "callsign", "DL1AAC"));
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
+    EXPECT_EQ(Scalar(At(0), "SELECT count(*) FROM logbook WHERE callsign = 'DL1AAC'"), 1);
+    ExpectNothingDropped();
+}
+
+// A station's log is put back from a copy taken 30 QSOs earlier: its partner sends it
+// everything again, its operator hears how many of its own QSOs came back, and its next
+// edit wins.
+TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_GT(At(1).LogQso(QString("K2B%1").arg(QChar('A' + i)), Time(i), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(At(1).Db().SQLExecute("VACUUM INTO ?1", {copy}));
+    for (int i = 7; i <= 36; ++i)
+        ASSERT_GT(At(1).LogQso(QString("K2C%1").arg(i), Time(i), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Edit(At(1), "K2BB", "callsign", "K2BX"));
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(Scalar(At(0), "SELECT count(*) FROM logbook"), 36);
+
+    const LanStation::Config c = At(1).Cfg();
+    nodes[1].station.reset();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(c.logPath + suffix);
+    ASSERT_TRUE(QFile::copy(copy, c.logPath));
+    nodes[1].transport = net.Join(Ip(1));
+    nodes[1].clock = time.MakeClock();
+    time.Advance(3000);
+    nodes[1].station = std::make_unique<LanStation>(c, *nodes[1].transport, *nodes[1].clock);
+    nodes[1].station->Link().Init();
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
+    EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 36);
+    EXPECT_EQ(Calls(At(1)).filter("K2BX").size(), 1);
+    bool told = false;
+    for (const QString &t : At(1).told)
+        told = told || t.contains("holds 30 QSOs logged at this station that this log lacked");
+    EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
+    for (int s = 0; s < 2; ++s)
+        for (const QString &t : At(s).told)
+            EXPECT_FALSE(t.contains("at two stations at once")) << "nobody changed a QSO at once: " << t.toStdString();
+    // Its next edit wins, although its log's numbers went back.
+    ASSERT_TRUE(Edit(At(1), "K2BX", "callsign", "K2BY"));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Calls(At(0)).filter("K2BY").size(), 1);
+    ExpectNothingDropped();
 }
 
 // Four stations log, and edit, delete and note each other's QSOs on a network that loses 30 %

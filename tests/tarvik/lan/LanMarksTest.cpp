@@ -1,5 +1,6 @@
-// The log's memory of deleted and moved QSO keys and of changes that wait for their QSO: which
-// keys a mark covers, what gives way to what, the cap, and who clears them.
+// What a log keeps of the QSOs the LAN knows: the clock of its stamps, which change of a QSO
+// wins whatever the order in which they arrive, the cap on what a partner leaves, and who
+// clears it.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/lan/Apply.h"
@@ -8,10 +9,22 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <algorithm>
+
 namespace {
 
-using LanMarks::Key;
-using LanMarks::Mark;
+using LanMarks::Stamp;
+using tarvik::lan::Applied;
+using tarvik::lan::ChangeStamp;
+using tarvik::lan::EntryKind;
+using Received = tarvik::lan::Applier::Received;
+
+QString At(int i) {
+    return QString("2024-03-16 %1:%2:%3")
+        .arg(10 + i / 3600, 2, 10, QChar('0'))
+        .arg(i / 60 % 60, 2, 10, QChar('0'))
+        .arg(i % 60, 2, 10, QChar('0'));
+}
 
 class Marks : public ::testing::Test {
 protected:
@@ -20,119 +33,169 @@ protected:
         ASSERT_TRUE(db.CreateDatabaseFile());
         for (const QString &sql : DBModul::SchemaStatements(6))
             ASSERT_TRUE(db.SQLExecute(sql));
+        ctx.contestIdx = 6;
+        ctx.station = "A";
     }
-    std::optional<Mark> Find(const Key &k) { return LanMarks::Find(db, k).value(); }
+    std::vector<tarvik::lan::ApplyOutcome> Apply(const std::vector<Received> &burst) {
+        return tarvik::lan::Applier(db, events, ctx).Burst(burst);
+    }
+    QString Record(const QString &call, const QString &note = {}) const {
+        QSO q;
+        q.DateTime = At(1);
+        q.Callsign = call;
+        q.Band = "20m";
+        q.Mode = "CW";
+        q.trcvr = "B";
+        q.op = "OP";
+        q.note = note;
+        return tarvik::lan::AddQsoRecord(q, 6);
+    }
+    static QString EditTo(const QString &call) {
+        return tarvik::logging::EditValue(
+            tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW"),
+            {At(1), call, "20m", "CW", "599", "599", "5", "K", "NA", "B", "OP", "1", "2"});
+    }
+    static ChangeStamp S(qint64 clock, const QString &station, qint64 baseClock = 0,
+                         const QString &base = {}) {
+        ChangeStamp c;
+        c.uid = "rq1";
+        c.stamp = {clock, station};
+        c.base = {baseClock, base};
+        c.note = c.stamp;
+        return c;
+    }
+    QStringList Rows() {
+        QStringList out;
+        fw::RecordSet rs = db.SQLSelect("SELECT callsign, note FROM logbook ORDER BY id");
+        for (; !rs.AtEOF(); rs.MoveNext())
+            out << rs.Field(0).StringValue() + "/" + rs.Field(1).StringValue();
+        return out;
+    }
 
     QTemporaryDir dir;
     fw::Database db;
-    const Key cw{"2024-03-16 10:00:01", "K1AA", "20m", QString("CW")};
-    const Key ssb{"2024-03-16 10:00:01", "K1AA", "20m", QString("SSB")};
-    const Key anyMode{"2024-03-16 10:00:01", "K1AA", "20m", std::nullopt};
+    tarvik::LogEvents events;
+    tarvik::lan::ApplyContext ctx;
 };
 
-TEST_F(Marks, AKeyWithoutAModeCoversEveryMode) {
+TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_FALSE(LanMarks::Exists(db));
-    EXPECT_FALSE(Find(cw)); // no tables yet: no mark, nothing made
-    EXPECT_FALSE(LanMarks::Exists(db));
-
-    ASSERT_TRUE(LanMarks::SetDeleted(db, cw, "xB_b_rsd"));
-    EXPECT_TRUE(Find(cw));
-    EXPECT_FALSE(Find(ssb));
-    EXPECT_TRUE(Find(anyMode)); // a note names no mode
-
-    ASSERT_TRUE(LanMarks::SetDeleted(db, anyMode, {}));
-    EXPECT_TRUE(Find(ssb));
-    // A newer mark of the key stands before the older ones: the move after the deletion.
-    const Key to{"2024-03-16 10:00:01", "K1AB", "20m", QString("CW")};
-    ASSERT_TRUE(LanMarks::SetMoved(db, cw, to, "values", {}));
-    ASSERT_TRUE(Find(cw));
-    EXPECT_EQ(Find(cw)->kind, Mark::Kind::Moved);
-    EXPECT_EQ(Find(cw)->to, to);
-    EXPECT_EQ(Find(cw)->values, "values");
-    // The QSO stands under the key again: its marks go.
-    ASSERT_TRUE(LanMarks::ClearKey(db, cw));
-    EXPECT_FALSE(Find(cw));
+    EXPECT_EQ(LanMarks::Tick(db, 1000).value(), 1000);
+    EXPECT_EQ(LanMarks::Tick(db, 500).value(), 1001) << "a clock set back never goes back";
+    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5001);
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 1);
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 2);
+    EXPECT_EQ(LanMarks::Changes(db).value(), 2);
+    // The stamps' order: the clock, then the station on a tie.
+    EXPECT_LT((Stamp{5, "S2"}), (Stamp{6, "S1"}));
+    EXPECT_LT((Stamp{5, "S1"}), (Stamp{5, "S2"}));
+    EXPECT_TRUE(Stamp{}.IsNull());
     // The tables are none of the sync tables.
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
 }
 
-// A log whose marks were made before the marks kept their sender's order gets what is new
-// on first use and keeps its marks.
-TEST_F(Marks, TheMarksOfAnOlderLogAreKept) {
-    ASSERT_TRUE(
-        db.SQLExecute("CREATE TABLE lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
-                      "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, todatetime VarChar, "
-                      "tocallsign VarChar, toband VarChar, tomode VarChar, vals VarChar, source VarChar)"));
-    ASSERT_TRUE(
-        db.SQLExecute("CREATE TABLE lanpending (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, "
-                      "datetime VarChar, callsign VarChar, band VarChar, mode VarChar, value VarChar, "
-                      "source VarChar)"));
-    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanmarks (kind, datetime, callsign, band, mode, source) "
-                              "VALUES ('deleted', ?1, ?2, ?3, ?4, 'xB')",
-                              {cw.datetime, cw.call, cw.band, *cw.mode}));
-    const auto m = Find(cw);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->kind, Mark::Kind::Deleted);
-    EXPECT_FALSE(m->stamp.seq);
-    EXPECT_FALSE(m->MadeBefore("xB", 5)) << "a mark of no number stops every change";
-    EXPECT_FALSE(m->MadeAfter("xB", 5));
-    ASSERT_TRUE(LanMarks::Applied(db, "xC", 7));
-    ASSERT_TRUE(LanMarks::SetDeleted(db, ssb, "xB", {9, true}));
-    const Mark n = *Find(ssb);
-    EXPECT_TRUE(n.MadeBefore("xB", 10));
-    EXPECT_TRUE(n.MadeAfter("xB", 9));
-    EXPECT_TRUE(n.MadeBefore("xC", 8)) << "xC's changes up to 7 had come";
-    EXPECT_TRUE(n.MadeAfter("xC", 7));
-    EXPECT_FALSE(n.MadeBefore("xD", 1)) << "nothing of xD had come: not known";
-    EXPECT_FALSE(n.MadeAfter("xD", 1));
-    EXPECT_EQ(n.seen.value("xC"), 7);
+// Every order in which a QSO and its changes arrive ends in the same row.
+TEST_F(Marks, EveryOrderOfArrivalEndsAlike) {
+    struct Case {
+        const char *name;
+        std::vector<Received> changes; // applied in every order
+        QStringList rows;
+    };
+    const auto add = [&](qint64 clock, const QString &call, const QString &note = {}) {
+        return Received{EntryKind::AddQSO, Record(call, note), "xB", S(clock, "B")};
+    };
+    const auto edit = [](qint64 clock, const QString &who, const QString &call, qint64 base = 1) {
+        return Received{EntryKind::EditQSO, EditTo(call), "x" + who, S(clock, who, base, "B")};
+    };
+    const auto note = [](qint64 clock, const QString &who, const QString &text) {
+        return Received{EntryKind::AddNote,
+                        tarvik::logging::NoteValue(tarvik::logging::NoteKey(At(1), "K1AA", "20m"), text),
+                        "x" + who, S(clock, who, 1, "B")};
+    };
+    const auto del = [](qint64 clock, const QString &who) {
+        return Received{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW"), "x" + who,
+                        S(clock, who, 1, "B")};
+    };
+    const Case cases[] = {
+        {"two edits made apart: the greater stamp",
+         {add(1, "K1AA"), edit(5, "C", "K1AC"), edit(5, "D", "K1AD")},
+         {"K1AD/"}},
+        {"a later clock wins over the station name",
+         {add(1, "K1AA"), edit(7, "C", "K1AC"), edit(6, "D", "K1AD")},
+         {"K1AC/"}},
+        {"a deletion wins over a later edit", {add(1, "K1AA"), edit(9, "C", "K1AC"), del(3, "D")}, {}},
+        {"notes: the greater stamp",
+         {add(1, "K1AA", "first"), note(4, "C", "later"), note(3, "D", "earlier")},
+         {"K1AA/later"}},
+        {"an edit and a note of other values both stay",
+         {add(1, "K1AA"), edit(4, "C", "K1AC"), note(3, "D", "QRP")},
+         {"K1AC/QRP"}},
+        {"the QSO sent again as it stands now",
+         {add(1, "K1AA"), add(8, "K1AB"), edit(4, "C", "K1AC")},
+         {"K1AB/"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> order(c.changes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        do {
+            QString trace = QString(c.name) + ", order";
+            for (int i : order)
+                trace += QString(" %1").arg(i);
+            SCOPED_TRACE(trace.toStdString());
+            ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook"));
+            ASSERT_TRUE(db.SQLExecute("DROP TABLE IF EXISTS lanqso"));
+            for (int i : order) {
+                const auto out = Apply({c.changes[size_t(i)]});
+                EXPECT_NE(out[0].result, Applied::Failed);
+                // Each change again: nothing changes.
+                EXPECT_NE(Apply({c.changes[size_t(i)]})[0].result, Applied::Done);
+            }
+            EXPECT_EQ(Rows(), c.rows);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
-TEST_F(Marks, KeptChangesWaitInOrder) {
-    ASSERT_TRUE(LanMarks::Keep(db, "EditQSO", cw, "edit", "xB"));
-    ASSERT_TRUE(LanMarks::Keep(db, "AddNote", anyMode, "note", "xC"));
-    ASSERT_TRUE(LanMarks::Keep(db, "EditQSO", ssb, "other mode", "xB"));
-    const auto due = LanMarks::PendingFor(db, cw).value();
-    ASSERT_EQ(due.size(), 2u);
-    EXPECT_EQ(due[0].value, "edit");
-    EXPECT_EQ(due[1].value, "note");
-    EXPECT_EQ(due[1].source, "xC");
-    ASSERT_TRUE(LanMarks::ForgetKey(db, anyMode));
-    EXPECT_EQ(LanMarks::PendingCount(db), 0);
+// Two changes of one QSO made without knowledge of each other are told with what every log
+// keeps; one made over the other is not.
+TEST_F(Marks, ChangesThatMetAreTold) {
+    ASSERT_EQ(Apply({{EntryKind::AddQSO, Record("K1AA"), "xB", S(1, "B")}})[0].result, Applied::Done);
+    tarvik::lan::Applier a(db, events, ctx);
+    a.Burst({{EntryKind::EditQSO, EditTo("K1AC"), "xC", S(5, "C", 1, "B")}});
+    EXPECT_TRUE(a.Notices().isEmpty());
+    a.Burst({{EntryKind::EditQSO, EditTo("K1AD"), "xD", S(4, "D", 1, "B")}}); // made over the first only
+    ASSERT_EQ(a.Notices().size(), 1);
+    EXPECT_TRUE(a.Notices()[0].contains("every log keeps K1AC 20m")) << a.Notices()[0].toStdString();
+    a.Burst({{EntryKind::EditQSO, EditTo("K1AE"), "xD", S(6, "D", 5, "C")}}); // made over C's edit
+    EXPECT_EQ(a.Notices().size(), 1);
+    EXPECT_EQ(Rows(), QStringList{"K1AE/"});
 }
 
 // A partner that sends more deletions and edits of QSOs this log does not hold than the
-// tables keep is refused past the cap (not acknowledged, so it keeps them); nothing kept is
+// table keeps is refused past the cap (not acknowledged, so it keeps them); nothing kept is
 // dropped to make room, and the other partners' changes still go in.
 TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
-    tarvik::LogEvents events;
-    tarvik::lan::ApplyContext ctx;
-    ctx.contestIdx = 6;
-    using tarvik::lan::Applied;
-    using tarvik::lan::EntryKind;
-    using Received = tarvik::lan::Applier::Received;
-    const auto at = [](int i) {
-        return QString("2024-03-16 %1:%2:%3")
-            .arg(10 + i / 3600, 2, 10, QChar('0'))
-            .arg(i / 60 % 60, 2, 10, QChar('0'))
-            .arg(i % 60, 2, 10, QChar('0'));
-    };
     const int extra = 3;
     for (const EntryKind kind : {EntryKind::DeleteQSO, EntryKind::EditQSO}) {
         SCOPED_TRACE(int(kind));
-        ASSERT_TRUE(LanMarks::ClearAll(db));
+        ASSERT_TRUE(LanMarks::ClearRowless(db));
         std::vector<Received> burst;
         for (int i = 0; i < LanMarks::kMaxRows + extra; ++i) {
-            const QString key = tarvik::logging::QsoKey(at(i), "K1AA", "20m", "CW");
+            const QString key = tarvik::logging::QsoKey(At(i), "K1AA", "20m", "CW");
             const QString value =
                 kind == EntryKind::DeleteQSO
                     ? key
-                    : tarvik::logging::EditValue(key, {at(i), "K1AB", "20m", "CW", "599", "599", "5", "K",
+                    : tarvik::logging::EditValue(key, {At(i), "K1AB", "20m", "CW", "599", "599", "5", "K",
                                                        "NA", "B", "OP", "1", "2"});
-            burst.push_back({kind, value, "xB", qint64(i + 1)});
+            ChangeStamp c = S(i + 1, "B");
+            c.uid = QString("r%1").arg(i);
+            burst.push_back({kind, value, "xB", c});
         }
-        burst.push_back({kind, burst.front().value, "xC", qint64(1)}); // another partner
-        const auto out = tarvik::lan::Applier(db, events, ctx).Burst(burst);
+        ChangeStamp other = S(1, "C");
+        other.uid = "rother";
+        burst.push_back({kind, burst.front().value, "xC", other});
+        const auto out = Apply(burst);
         int full = 0;
         for (size_t i = 0; i < burst.size() - 1; ++i)
             if (out[i].result == Applied::Full) {
@@ -142,58 +205,41 @@ TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
         EXPECT_EQ(full, extra);
         EXPECT_NE(out.back().result, Applied::Full);
         EXPECT_NE(out.back().result, Applied::Failed);
+        EXPECT_EQ(LanMarks::RowlessCount(db), LanMarks::kMaxRows + 1);
         if (kind == EntryKind::DeleteQSO) {
-            EXPECT_TRUE(Find(Key{at(0), "K1AA", "20m", QString("CW")})); // the first mark stays
-            // Its QSO sent again stays deleted.
+            // The first one's QSO sent again stays deleted.
             QSO q;
-            q.DateTime = at(0);
+            q.DateTime = At(0);
             q.Callsign = "K1AA";
             q.Band = "20m";
             q.Mode = "CW";
             q.trcvr = "B";
-            const auto added =
-                tarvik::lan::Applier(db, events, ctx)
-                    .Burst({{EntryKind::AddQSO, tarvik::lan::AddQsoRecord(q, 6), "xB", qint64(1)}});
-            EXPECT_EQ(added[0].result, Applied::AlreadyDone);
+            ChangeStamp c = S(99, "B");
+            c.uid = "r0";
+            EXPECT_EQ(Apply({{EntryKind::AddQSO, tarvik::lan::AddQsoRecord(q, 6), "xB", c}})[0].result,
+                      Applied::AlreadyDone);
             EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 0);
         } else {
-            EXPECT_EQ(LanMarks::PendingFor(db, Key{at(0), "K1AA", "20m", QString("CW")}).value().size(), 2u);
+            EXPECT_EQ(LanMarks::WaitingCount(db), LanMarks::kMaxRows + 1);
         }
     }
 }
 
-TEST_F(Marks, WhatCameFromAPartnerGoesWithItsSyncTable) {
-    ASSERT_TRUE(LanMarks::SetDeleted(db, cw, "xB_b_rsd"));
-    ASSERT_TRUE(LanMarks::SetDeleted(db, ssb, {}));
-    ASSERT_TRUE(LanMarks::Keep(db, "AddNote", anyMode, "note", "xB_b_rsd"));
-    ASSERT_TRUE(LanMarks::ClearSource(db, "xB_b_rsd"));
-    EXPECT_FALSE(Find(cw));
-    EXPECT_TRUE(Find(ssb));
-    EXPECT_EQ(LanMarks::PendingCount(db), 0);
-    ASSERT_TRUE(LanMarks::ClearAll(db));
-    EXPECT_EQ(LanMarks::MarkCount(db), 0);
-}
-
-// The unsync dialog's removal of a sync table takes that partner's marks and kept changes;
-// the last one takes all.
-TEST_F(FakeLan, RemovingASyncTableClearsWhatThatPartnerLeft) {
+// The unsync dialog's removal of a sync table keeps what the QSOs that are gone left while a
+// partner is left to name them; the last one takes it all.
+TEST_F(FakeLan, RemovingTheLastSyncTableClearsWhatIsNotInTheLog) {
     LanStation &a = Add("A");
     Add("B");
     Add("C");
     ASSERT_TRUE(Pair(0, 1));
     ASSERT_TRUE(Pair(0, 2));
-    const QString tableB = DBModul::SyncTableName("B", "B.rsd"),
-                  tableC = DBModul::SyncTableName("C", "C.rsd");
-    const Key k1{"2024-03-16 10:00:01", "K1AA", "20m", QString("CW")};
-    const Key k2{"2024-03-16 10:00:02", "K1AB", "20m", QString("CW")};
-    ASSERT_TRUE(LanMarks::SetDeleted(a.Db(), k1, tableB));
-    ASSERT_TRUE(LanMarks::SetDeleted(a.Db(), k2, tableC));
-    ASSERT_TRUE(LanMarks::Keep(a.Db(), "AddNote", k1, "note", tableB));
-    ASSERT_TRUE(a.Link().DropSyncTable(tableB));
-    EXPECT_EQ(LanMarks::MarkCount(a.Db()), 1);
-    EXPECT_EQ(LanMarks::PendingCount(a.Db()), 0);
-    ASSERT_TRUE(a.Link().DropSyncTable(tableC));
-    EXPECT_EQ(LanMarks::MarkCount(a.Db()), 0);
+    ASSERT_GT(a.LogQso("K1AA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(a.DeleteQso(IdOf(a, "K1AA")));
+    EXPECT_EQ(LanMarks::RowlessCount(a.Db()), 1);
+    ASSERT_TRUE(a.Link().DropSyncTable(DBModul::SyncTableName("B", "B.rsd")));
+    EXPECT_EQ(LanMarks::RowlessCount(a.Db()), 1);
+    ASSERT_TRUE(a.Link().DropSyncTable(DBModul::SyncTableName("C", "C.rsd")));
+    EXPECT_EQ(LanMarks::RowlessCount(a.Db()), 0);
 }
 
 } // namespace

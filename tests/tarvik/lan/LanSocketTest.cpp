@@ -120,6 +120,35 @@ TEST(LanKey, OnlyAFreshDatagramWithTheRightCodeIsTaken) {
               V::Taken);
 }
 
+// A receiver that starts again and takes a copy of the sender's latest datagram from a
+// stranger's address first still takes every later datagram of the sender from its own; a
+// sender whose clock is set back by two minutes is taken again at once.
+TEST(LanKey, ACopyFromAnotherAddressNeverLocksTheSenderOut) {
+    using V = KeyedDatagrams::Verdict;
+    const QByteArray m = Msg(14, "1\x02record\x02 1");
+    const qint64 now = 1710583200000;
+    KeyedDatagrams sender, receiver;
+    sender.SetKey(KeyBytes("Team 7"));
+    receiver.SetKey(KeyBytes("Team 7"));
+    const QByteArray latest = sender.Seal(m, 9090, now);
+    ASSERT_EQ(receiver.Open(latest, "10.0.0.2", 9090, now).verdict, V::Taken);
+    receiver.SetKey(KeyBytes("Team 7")); // it starts again
+    EXPECT_EQ(receiver.Open(latest, "10.0.0.9", 9090, now + 10).verdict, V::Taken) << "the stranger's copy";
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray next = sender.Seal(m, 9090, now + 10 + i);
+        EXPECT_EQ(receiver.Open(next, "10.0.0.2", 9090, now + 10 + i).verdict, V::Taken) << i;
+        EXPECT_NE(receiver.Open(next, "10.0.0.9", 9090, now + 10 + i).verdict, V::Taken) << "its copy, " << i;
+        EXPECT_NE(receiver.Open(latest, "10.0.0.9", 9090, now + 10 + i).verdict, V::Taken);
+    }
+
+    // The sender's clock was two minutes ahead: refused; set right, it is taken again at once.
+    KeyedDatagrams ahead, other;
+    ahead.SetKey(KeyBytes("Team 7"));
+    other.SetKey(KeyBytes("Team 7"));
+    EXPECT_EQ(other.Open(ahead.Seal(m, 9090, now + 120000), "10.0.0.3", 9090, now).verdict, V::Stale);
+    EXPECT_EQ(other.Open(ahead.Seal(m, 9090, now + 1000), "10.0.0.3", 9090, now + 1000).verdict, V::Taken);
+}
+
 bool Pump(const std::function<bool()> &pred, int ms = 3000) {
     QElapsedTimer t;
     t.start();
@@ -255,6 +284,31 @@ TEST_F(SocketOnLoopback, AFullMemberTableNeverLocksOutAPartner) {
 }
 
 // A key set at one end only: each side hears once, in words, which address sends what.
+// Announcements without the key from hundreds of addresses are one report, told again only
+// after a while, with the count of what came since.
+TEST(LanSocketWarnings, ManyAddressesWithoutTheKeyAreOneReport) {
+    LanSocket station;
+    station.BindAddress = QHostAddress("127.0.0.2");
+    station.GroupTargets = {QHostAddress("127.0.0.2")};
+    QStringList warned;
+    station.Warning = [&warned](const QString &t) { warned << t; };
+    station.SetKey(KeyBytes("Team 7"));
+    ASSERT_TRUE(station.Open(0));
+    const QByteArray here = Msg(UdpGroupSocket::kHere, {});
+    for (int i = 0; i < 500; ++i)
+        station.Receive(here, QHostAddress(QString("10.9.%1.%2").arg(i / 200).arg(i % 200 + 1)),
+                        quint16(station.Port()));
+    EXPECT_EQ(station.Refused().unkeyed, 500);
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_TRUE(warned[0].startsWith("LAN: datagrams from 10.9.0.1 carry no LAN key."))
+        << warned[0].toStdString();
+    station.WarnAgainMs = 0;
+    station.Receive(here, QHostAddress("10.9.9.9"), quint16(station.Port()));
+    ASSERT_EQ(warned.size(), 2);
+    EXPECT_TRUE(warned[1].contains("(499 more such datagrams since the last report.)"))
+        << warned[1].toStdString();
+}
+
 TEST_F(SocketOnLoopback, AKeyAtOneEndOnlyIsTold) {
     Open("Team 7");
     for (int i = 0; i < 3; ++i)

@@ -180,9 +180,9 @@ TEST_F(FakeLan, AQueueWaitsForItsPartner) {
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000));
 }
 
-// B's log refuses to commit for a while: nothing of A's QSOs stays at B, B's scoring hears
-// them undone, nothing is acknowledged and A keeps them queued. Once B's log takes commits
-// again, the repeats store each QSO once.
+// B's log refuses to commit for a while: nothing of A's QSOs stays at B, B's followers hear
+// nothing of them, nothing is acknowledged and A keeps them queued. Once B's log takes commits
+// again, the repeats store each QSO once and the followers hear each once, after the commit.
 TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     LanStation &a = Add("A");
     LanStation &b = Add("B");
@@ -191,6 +191,15 @@ TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
     const int scoreBefore = b.Score().TotalPoints().score;
 
+    std::vector<tarvik::LogEvent::Kind> heard;
+    bool stored = true; // what a follower hears is in the log (read on the log's connection)
+    const tarvik::LogEvents::Subscription following = b.Events().Subscribe([&](const tarvik::LogEvent &e) {
+        heard.push_back(e.kind);
+        if (e.kind == tarvik::LogEvent::Kind::QsoLogged &&
+            b.Db().SQLScalar("SELECT count(*) FROM logbook WHERE id = ?1", {static_cast<long long>(e.qso.id)})
+                    .IntegerValue() == 0)
+            stored = false;
+    });
     bool refuse = true;
     sqlite3_commit_hook(
         b.Db().Handle(), [](void *refusing) { return *static_cast<bool *>(refusing) ? 1 : 0; }, &refuse);
@@ -202,6 +211,7 @@ TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     EXPECT_EQ(a.Queued(), 5);
     ASSERT_FALSE(b.told.isEmpty());
     EXPECT_TRUE(b.told.front().startsWith("The change AddQSO K")) << b.told.front().toStdString();
+    EXPECT_TRUE(heard.empty()) << heard.size() << " events of a burst that was not stored";
 
     refuse = false;
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << Dump().toStdString();
@@ -209,6 +219,9 @@ TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook"), 6);
     EXPECT_EQ(b.Score().TotalPoints().score, a.Score().TotalPoints().score);
     EXPECT_EQ(b.Score().Rebuild(), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), tarvik::LogEvent::Kind::QsoLogged), 5);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), tarvik::LogEvent::Kind::QsoDeleted), 0);
+    EXPECT_TRUE(stored);
 }
 
 } // namespace
@@ -258,7 +271,7 @@ TEST_F(FakeLan, AMalformedRecordIsRefusedAndNothingOfItIsStored) {
     EXPECT_EQ(b.Link().Refused().invalid, qint64(bad.size()));
     EXPECT_TRUE(RefusedText(b.Link().Refused()).contains("malformed records"));
     EXPECT_TRUE(b.told.join('\n').contains("cannot be applied")) << b.told.join('\n').toStdString();
-    EXPECT_EQ(LanMarks::MarkCount(b.Db()) + LanMarks::PendingCount(b.Db()), 0);
+    EXPECT_EQ(LanMarks::RowlessCount(b.Db()), 0);
 }
 
 } // namespace

@@ -465,35 +465,65 @@ protected:
         Compare(3 * qsos + 2 - deleted - 1, "/M|", edited + 1);
     }
 
+    // Three stations with one key, each in its namespace.
+    void ThreeKeyed() {
+        Make(
+            {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            [](int) {
+                return QStringList{"--key", "Team 7"};
+            });
+    }
+
     QString tag;
     QStringList made;
     int lossTenths = 3; // of the datagrams that reach a station
 };
 
 TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) {
-            return QStringList{"--key", "Team 7"};
-        });
+    ThreeKeyed();
     PairAll();
     RunCross(150);
+}
+
+// Two stations edit the calls of the same QSOs at once, each the QSO as it holds it now,
+// through the network's loss: every log ends with the same calls.
+TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
+    ThreeKeyed();
+    PairAll();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(P(2).One("log " + Key(0, i) + " " + QString::number(i)).startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    // The call station s holds for QSO i now.
+    const auto callAt = [&](int s, int i) {
+        const QString at = "datetime=" + QString(Stamp(i)).replace('T', ' ') + "|";
+        for (const QString &r : P(s).Ask("rows"))
+            if (r.contains(at))
+                return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
+        return QString();
+    };
+    int made = 0;
+    for (int round = 0; round < 48; ++round)
+        for (int s = 0; s < 2; ++s) {
+            const int i = round % 8;
+            const QString call = callAt(s, i);
+            if (!call.isEmpty() &&
+                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) ==
+                    "ok")
+                ++made;
+        }
+    EXPECT_GE(made, 90);
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(callAt(0, i), callAt(1, i)) << i;
 }
 
 // The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
 // deleted one; each change reaches every station although the key carries a deletion mark.
 TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) {
-            return QStringList{"--key", "Team 7"};
-        });
+    ThreeKeyed();
     PairAll();
     const auto everywhere = [&](const QString &key, const QString &answer) {
         return WaitFor(
@@ -683,8 +713,9 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
     ASSERT_TRUE(Converged(60000)) << Diag();
     Compare(4, "K1Q2", 1);
 
-    // S1's name on 20,300 deletions of QSOs that are not there: 20,000 marks, the rest
+    // S1's name on 20,300 stamped deletions of QSOs that are not there: 20,000 marks, the rest
     // refused and counted, and the QSO deleted first stays deleted when it is sent again.
+    // (A deletion without a stamp of a QSO that is not there leaves nothing.)
     ASSERT_EQ(P(1).One("delete " + Key(1, 2)), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
     // A datagram the busy station's socket had no room for is lost: more are sent until the
@@ -697,7 +728,9 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
                                 .arg(i / 60 % 60, 2, 10, QChar('0'))
                                 .arg(i % 60, 2, 10, QChar('0')) +
                             QChar(1) + "K9ZZ" + QChar(1) + "20m" + QChar(1) + "CW";
-        return Msg(16, entry(800000 + i, key));
+        const QString stamp = QChar(27) + QString("L1") + QChar(1) + QString("rforged%1").arg(i) + QChar(1) +
+                              QString::number(1000 + i) + QChar(1) + "S1";
+        return Msg(16, entry(800000 + i, key) + QChar(2) + stamp);
     };
     for (int i = 0; i < 60000; ++i) {
         ASSERT_TRUE(Forge(s1, p, s0, forged(i)));
@@ -707,7 +740,7 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
             break;
     }
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("overcap") > 0; }, 120000)) << Diag();
-    EXPECT_EQ(P(0).StateValue("marks"), 20000); // S1's own deletion among them
+    EXPECT_EQ(P(0).StateValue("marks"), 20001); // 20,000 forged ones and S1's own deletion
     EXPECT_TRUE(Told(0, "more changes of QSOs this log does not hold")) << Diag();
     EXPECT_EQ(P(0).One("has " + Key(1, 2)), "no");
 }
@@ -751,11 +784,27 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(0).One("has " + Key(1, 1)), "yes");
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
 
+    // S0 starts again while the stranger sends copies of S1's latest datagram from its own
+    // address: S1 is heard again at once and its next QSO arrives.
+    ASSERT_TRUE(WaitFor([&] { return !(recorded = Heard(s1)).isEmpty(); }, 10000));
+    const QByteArray latest = recorded.back();
+    P(0).Kill();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
+    ASSERT_TRUE(P(0).Start());
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
+        if (i % 10 == 9)
+            QThread::msleep(1);
+    }
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+
     // S2 without the key.
     ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
         << Diag();
-    ASSERT_TRUE(WaitFor(
-        [&] { return Told(2, "datagrams from 10.77.0.1 carry a code: is a LAN key set there?"); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return Told(2, "carry a code: is a LAN key set there?"); },
+                        20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
 }

@@ -86,7 +86,8 @@ protected:
     LanQueue Lan() {
         LanQueue q;
         const auto entries = SyncQueries::EntriesAfter(*DBModul::DBase, PartnerTable(), 0, 100000);
-        for (const SyncQueries::Entry &e : entries.value_or(std::vector<SyncQueries::Entry>{})) {
+        for (SyncQueries::Entry e : entries.value_or(std::vector<SyncQueries::Entry>{})) {
+            e.value = tarvik::lan::SplitStored(e.value).value; // without the LAN's stamp
             if (e.kind == "AddQSO")
                 q.lanQsos << tarvik::lan::ParseQsoRecord(e.value, w->State().contest.ContestIdx);
             else if (e.kind == "EditQSO")

@@ -1,0 +1,455 @@
+// Seeded runs of three or four stations on a LAN in memory that loses, doubles, reorders and
+// splits: random QSOs, edits of the same few QSOs at several stations at once, chains of edits,
+// deletions against edits, notes, QSOs logged again after their deletion, one key logged at two
+// stations in the same second, restarts, new pairings and a log put back from an older copy.
+// Every run ends with the same rows (marks included) at every station, and each QSO as a small
+// model of the ordering rule says: a deletion wins, else the change with the greatest stamp.
+//
+// LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
+// LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
+#include "tarvik/lan/FakeNetwork.h"
+#include "tarvik/lan/station/LanStation.h"
+#include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/SyncQueries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace randomlan {
+
+using namespace tarvik::lan;
+#ifdef BEFORE
+struct Stamp {
+    bool operator<(const Stamp &) const { return false; }
+};
+#else
+using Stamp = LanMarks::Stamp;
+#endif
+
+QString Time(int second) {
+    return QStringLiteral("2024-03-16 %1:%2:%3")
+        .arg(10 + second / 3600, 2, 10, QChar('0'))
+        .arg(second / 60 % 60, 2, 10, QChar('0'))
+        .arg(second % 60, 2, 10, QChar('0'));
+}
+
+// The ordering rule on one QSO: every change made anywhere, with the stamp it was given.
+struct ModelQso {
+    QString datetime, trcvr; // never edited: they name the QSO in the model
+    QString call, note;      // as logged
+    int second = 0;
+    bool deleted = false;
+    std::optional<Stamp> callStamp, noteStamp;
+    QString stampedCall, stampedNote;
+    QString uid; // its LAN id: the same row at every station
+};
+
+struct Node {
+    QString name, ip, path;
+    std::unique_ptr<Transport> transport;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<LanStation> station;
+};
+
+class World {
+public:
+    static constexpr qint64 kEpoch = 1710583200000; // 2024-03-16 10:00 UTC
+    explicit World(unsigned seed) : net(time, seed), rnd(seed) {}
+    ~World() {
+        for (Node &n : nodes)
+            n.station.reset();
+    }
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); }
+    double Chance() { return std::uniform_real_distribution<double>(0, 1)(rnd); }
+
+    void Add(const QString &name) {
+        Node n;
+        n.name = name;
+        n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
+        n.path = dir.filePath(name + ".rsd");
+        nodes.push_back(std::move(n));
+        Start(int(nodes.size()) - 1);
+    }
+    void Start(int i) {
+        Node &n = nodes[size_t(i)];
+        n.transport = net.Join(n.ip);
+        n.clock = time.MakeClock();
+        LanStation::Config c;
+        c.name = n.name;
+        c.logPath = n.path;
+        c.contestIdx = 6;
+        c.durable = false;
+        LanLink::Settings settings;
+        settings.wallClock = [this] { return kEpoch + time.Now(); };
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
+        n.station->Link().Init();
+    }
+    void Kill(int i) {
+        Node &n = nodes[size_t(i)];
+        n.station.reset();
+        n.transport.reset();
+        n.clock.reset();
+    }
+    LanStation &At(int i) { return *nodes[size_t(i)].station; }
+    int Count() const { return int(nodes.size()); }
+
+    bool Registered(int a, int b) {
+        for (const PartnerInfo &p : At(a).Link().Partners())
+            if (p.ip == nodes[size_t(b)].ip)
+                return true;
+        return false;
+    }
+    bool Pair(int a, int b) {
+        // The request is one datagram: asked again until both registered the other.
+        for (int tries = 0; tries < 10; ++tries) {
+            time.RunUntil([&] { return At(a).Link().GetRowNumber(nodes[size_t(b)].ip) >= 0; }, 20000);
+            At(a).Link().RequestSync(nodes[size_t(b)].ip);
+            if (time.RunUntil([&] { return Registered(a, b) && Registered(b, a); }, 3000))
+                return true;
+        }
+        return false;
+    }
+    bool AllRegistered() {
+        for (int a = 0; a < Count(); ++a)
+            for (int b = 0; b < Count(); ++b)
+                if (a != b && !Registered(a, b))
+                    return false;
+        return true;
+    }
+    void Split(int a, int b, bool cut) { net.CutLink(nodes[size_t(a)].ip, nodes[size_t(b)].ip, cut); }
+    void Heal() {
+        for (int a = 0; a < Count(); ++a)
+            for (int b = a + 1; b < Count(); ++b)
+                Split(a, b, false);
+    }
+    bool Drained() {
+        for (Node &n : nodes)
+            if (n.station->Queued() > 0)
+                return false;
+        return true;
+    }
+    bool SameLogs() {
+        const QStringList first = LogRows(At(0).Db());
+        for (int i = 1; i < Count(); ++i)
+            if (LogRows(At(i).Db()) != first)
+                return false;
+        return true;
+    }
+    QString Differences() {
+        QString out;
+        for (Node &n : nodes) {
+            out += "\n  " + n.name + " was told: " + n.station->told.join(" / ");
+            out += QString("\n  %1 changes %2 peers:")
+                       .arg(n.name)
+                       .arg(LanMarks::Changes(n.station->Db()).value_or(-1));
+            fw::RecordSet rs = n.station->Db().SQLSelect("SELECT source, changes, clock, acked FROM lanpeer");
+            for (; !rs.AtEOF(); rs.MoveNext())
+                out += QString(" %1 changes %2 acked %3;")
+                           .arg(rs.Field(0).StringValue())
+                           .arg(rs.Field(1).IntegerValue())
+                           .arg(rs.Field(3).IntegerValue());
+        }
+        const QStringList first = LogRows(At(0).Db());
+        for (int i = 1; i < Count(); ++i) {
+            const QStringList other = LogRows(At(i).Db());
+            for (const QString &r : first)
+                if (!other.contains(r))
+                    out +=
+                        QString("\n  only at %1, not at %2: %3").arg(nodes[0].name, nodes[size_t(i)].name, r);
+            for (const QString &r : other)
+                if (!first.contains(r))
+                    out += QString("\n  at %1, not at %2: %3").arg(nodes[size_t(i)].name, nodes[0].name, r);
+        }
+        return out;
+    }
+
+    // ---- the model
+    static QString UidOf(LanStation &s, std::int64_t id) {
+        const auto st = LanMarks::FindRow(s.Db(), id);
+        return st && *st ? (*st)->uid : QString();
+    }
+    // The QSO a station's row stands for.
+    ModelQso *Of(LanStation &s, std::int64_t id) {
+        const auto it = byUid.find(UidOf(s, id));
+        return it == byUid.end() ? nullptr : &qsos[size_t(it->second)];
+    }
+    // A random row of the station: {id, model QSO}.
+    std::pair<std::int64_t, ModelQso *> AnyRow(LanStation &s, bool hot = false) {
+        fw::RecordSet rs = s.Db().SQLSelect("SELECT id FROM logbook ORDER BY datetime, trcvr, id");
+        std::vector<std::int64_t> ids;
+        for (; !rs.AtEOF(); rs.MoveNext())
+            ids.push_back(rs.Field(0).IntegerValue());
+        if (ids.empty())
+            return {-1, nullptr};
+        const size_t n = hot ? std::min<size_t>(ids.size(), 3) : ids.size();
+        const std::int64_t id = ids[size_t(Pick(int(n)))];
+        ModelQso *q = Of(s, id);
+        if (!q)
+            return {-1, nullptr};
+        return {id, q};
+    }
+    // The stamp the station gave its latest change of the row (none before the rule is kept).
+    std::optional<Stamp> StampOf(LanStation &s, std::int64_t id, bool note) {
+#ifdef BEFORE
+        (void)s, (void)id, (void)note;
+        return std::nullopt;
+#else
+        return LanMarks::StampOfRow(s.Db(), id, note);
+#endif
+    }
+
+    std::int64_t Log(int s, const QString &call, int second) {
+        LanStation &st = At(s);
+        const std::int64_t id = st.LogQso(call, Time(second), "20m", "CW", QString::number(second % 97));
+        if (id < 0)
+            return id;
+        ModelQso q;
+        q.datetime = Time(second);
+        q.second = second;
+        q.trcvr = st.Cfg().name;
+        q.call = call;
+        q.callStamp = StampOf(st, id, false);
+        q.stampedCall = call;
+        q.noteStamp = StampOf(st, id, true);
+        q.uid = UidOf(st, id);
+        qsos.push_back(q);
+        byUid[q.uid] = int(qsos.size()) - 1;
+        return id;
+    }
+    bool Edit(int s, std::int64_t id, ModelQso *q, const QString &call) {
+        LanStation &st = At(s);
+        fw::DatabaseRecord r;
+        r.Column("callsign", call);
+        if (!st.EditQso(id, r))
+            return false;
+        Stamped(q->callStamp, q->stampedCall, StampOf(st, id, false), call);
+        return true;
+    }
+    bool Note(int s, std::int64_t id, ModelQso *q, const QString &note) {
+        LanStation &st = At(s);
+        if (!st.NoteQso(id, note))
+            return false;
+        Stamped(q->noteStamp, q->stampedNote, StampOf(st, id, true), note);
+        return true;
+    }
+    bool Delete(int s, std::int64_t id, ModelQso *q) {
+        if (!At(s).DeleteQso(id))
+            return false;
+        q->deleted = true;
+        return true;
+    }
+    // The rule: of the changes of one value, the one with the greatest stamp stays.
+    void Stamped(std::optional<Stamp> &held, QString &value, const std::optional<Stamp> &s,
+                 const QString &v) {
+        if (!s) {
+            value = v; // no stamps kept: the last one made
+            return;
+        }
+        if (!held || *held < *s) {
+            held = s;
+            value = v;
+        }
+    }
+
+    QTemporaryDir dir;
+    FakeTime time;
+    FakeNetwork net;
+    std::mt19937 rnd;
+    std::vector<Node> nodes;
+    std::vector<ModelQso> qsos;
+    std::map<QString, int> byUid; // LAN id -> model QSO
+};
+
+// One seed: what failed, empty when it ended as the rule says.
+QString RunSeed(unsigned seed, int steps) {
+    World w(seed);
+    const int stations = 3 + int(seed % 2);
+    for (int i = 0; i < stations; ++i)
+        w.Add(QString("S%1").arg(i + 1));
+    for (int a = 0; a < stations; ++a)
+        for (int b = a + 1; b < stations; ++b)
+            if (!w.Pair(a, b))
+                return QString("S%1 and S%2 did not pair").arg(a + 1).arg(b + 1);
+    w.net.rates.loss = 0.3 * w.Chance();
+    w.net.rates.duplicate = 0.05;
+    w.net.rates.reorder = 0.2;
+    w.net.rates.maxExtraMs = 400;
+
+    int second = 0, calls = 0;
+    const auto newCall = [&] { return QString("K%1X%2").arg(seed % 10).arg(++calls); };
+    // Some QSOs first, so that several stations hold the same ones to fight over.
+    for (int i = 0; i < 4; ++i)
+        w.Log(w.Pick(stations), newCall(), ++second);
+    w.time.Advance(1500);
+
+    std::optional<std::pair<int, QString>> copy; // station, file of an older copy of its log
+    bool restored = false;
+    for (int step = 0; step < steps; ++step) {
+        const int s = w.Pick(stations);
+        const int what = w.Pick(100);
+        if (qEnvironmentVariableIsSet("LAN_TRACE"))
+            qInfo("step %d: S%d op %d at %lld", step, s + 1, what, (long long)w.time.Now());
+        if (what < 22) {
+            w.Log(s, newCall(), ++second);
+        } else if (what < 40) {
+            // Several stations edit one of the first QSOs at once, each as it holds it now.
+            const int n = 2 + w.Pick(stations - 1);
+            for (int k = 0; k < n; ++k) {
+                const int t = (s + k) % stations;
+                const auto [id, q] = w.AnyRow(w.At(t), true);
+                if (q)
+                    w.Edit(t, id, q, newCall());
+            }
+        } else if (what < 50) {
+            // A chain of edits at one station.
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q)
+                for (int k = 0, n = 2 + w.Pick(3); k < n; ++k)
+                    w.Edit(s,
+                           w.At(s)
+                               .Db()
+                               .SQLScalar("SELECT max(id) FROM logbook WHERE datetime = ?1 AND trcvr = ?2",
+                                          {q->datetime, q->trcvr})
+                               .IntegerValue(),
+                           q, newCall());
+        } else if (what < 57) {
+            // A deletion against an edit at another station.
+            const auto [id, q] = w.AnyRow(w.At(s), true);
+            if (q) {
+                w.Delete(s, id, q);
+                const int t = (s + 1) % stations;
+                const auto [id2, q2] = w.AnyRow(w.At(t), true);
+                if (q2)
+                    w.Edit(t, id2, q2, newCall());
+            }
+        } else if (what < 64) {
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q)
+                w.Note(s, id, q, QString("note %1").arg(step));
+        } else if (what < 69) {
+            // Logged again after its deletion, at the station that logged it.
+            const auto [id, q] = w.AnyRow(w.At(s));
+            if (q && q->trcvr == w.At(s).Cfg().name && !q->deleted) {
+                const int at = q->second;
+                const QString call = q->call;
+                w.Delete(s, id, q);
+                w.Log(s, call, at);
+            }
+        } else if (what < 73) {
+            // One key at two stations in the same second.
+            const int t = (s + 1 + w.Pick(stations - 1)) % stations;
+            const QString call = newCall();
+            ++second;
+            w.Log(s, call, second);
+            w.Log(t, call, second);
+        } else if (what < 78) {
+            w.Split(s, (s + 1 + w.Pick(stations - 1)) % stations, w.Pick(2) == 0);
+        } else if (what < 83) {
+            w.Kill(s);
+            w.time.Advance(500 + w.Pick(3000));
+            w.Start(s);
+        } else if (what < 88) {
+            // A new pairing: the station drops its queue of a partner (once it is empty) and pairs again.
+            const int t = (s + 1 + w.Pick(stations - 1)) % stations;
+            w.Heal();
+            if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, 120000))
+                return "the queues did not drain before a new pairing";
+            QString table;
+            for (const PartnerInfo &p : w.At(s).Link().Partners())
+                if (p.ip == w.nodes[size_t(t)].ip)
+                    table = p.table;
+            if (!table.isEmpty() && w.At(s).Link().DropSyncTable(table) && !w.Pair(s, t))
+                return QString("S%1 and S%2 did not pair again").arg(s + 1).arg(t + 1);
+        } else if (what < 93 && !restored) {
+            if (!copy) {
+                // An older copy of the log, taken once everything it sent has arrived.
+                const QString file = w.dir.filePath(QString("copy%1.rsd").arg(s));
+                w.Heal();
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, 120000))
+                    return "the queues did not drain before a copy";
+                if (!w.At(s).Db().SQLExecute("VACUUM INTO ?1", {file}))
+                    return "no copy: " + w.At(s).Db().ErrorMessage();
+                copy = {s, file};
+                if (qEnvironmentVariableIsSet("LAN_TRACE"))
+                    qInfo("copy of S%d at step %d, changes %lld", s + 1, step,
+                          (long long)LanMarks::Changes(w.At(s).Db()).value_or(-1));
+            } else {
+                // The log is put back from the copy; what the station sent since has arrived.
+                const int c = copy->first;
+                w.Heal();
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(c).Queued() == 0; }, 120000))
+                    return "the queues did not drain before the log was put back";
+                w.Kill(c);
+                for (const char *suffix : {"", "-wal", "-shm"})
+                    QFile::remove(w.nodes[size_t(c)].path + suffix);
+                QFile::copy(copy->second, w.nodes[size_t(c)].path);
+                w.time.Advance(1000);
+                w.Start(c);
+                restored = true;
+                if (qEnvironmentVariableIsSet("LAN_TRACE"))
+                    qInfo("S%d put back at step %d", c + 1, step);
+            }
+        }
+        w.time.Advance(w.Pick(400));
+    }
+
+    w.Heal();
+    w.net.rates.loss = 0.1;
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50))
+        return QString("the logs did not become the same (registered %1, drained %2):%3")
+            .arg(w.AllRegistered())
+            .arg(w.Drained())
+            .arg(w.Differences());
+    // The rule, QSO by QSO.
+    QString out;
+    LanStation &s0 = w.At(0);
+    QHash<QString, QStringList> held; // LAN id -> the rows of station 0 under it
+    fw::RecordSet rs = s0.Db().SQLSelect(
+        "SELECT q.uid, l.callsign, l.note FROM logbook l LEFT JOIN lanqso q ON q.row = l.id");
+    for (; !rs.AtEOF(); rs.MoveNext())
+        held[rs.Field(0).StringValue()] << rs.Field(1).StringValue() + "/" + rs.Field(2).StringValue();
+    if (held.size() != int(w.qsos.size()) - int(std::count_if(w.qsos.begin(), w.qsos.end(),
+                                                              [](const ModelQso &q) { return q.deleted; })))
+        out += QString("\n  %1 QSOs under %2 ids")
+                   .arg(s0.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue())
+                   .arg(held.size());
+    for (const ModelQso &q : w.qsos) {
+        const QStringList rows = held.value(q.uid);
+        const QString want = q.stampedCall + "/" + q.stampedNote;
+        if (q.deleted ? !rows.isEmpty() : rows != QStringList{want})
+            out += QString("\n  %1 of %2 (%3): the logs hold [%4], the rule says %5")
+                       .arg(q.datetime, q.trcvr, q.call, rows.join(", "), q.deleted ? "deleted" : want);
+    }
+    return out.isEmpty() ? out : "not as the rule says:" + out;
+}
+
+TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
+    const int one = qEnvironmentVariableIntValue("LAN_SEED");
+    const int count = one                                      ? 1
+                      : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS")
+                                                               : 1000;
+    const int steps = qEnvironmentVariableIsSet("LAN_STEPS") ? qEnvironmentVariableIntValue("LAN_STEPS") : 24;
+    const int first = qEnvironmentVariableIsSet("LAN_FIRST") ? qEnvironmentVariableIntValue("LAN_FIRST") : 1;
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned seed = one ? unsigned(one) : unsigned(first + i);
+        const QString problem = RunSeed(seed, steps);
+        if (!problem.isEmpty()) {
+            ++failed;
+            ADD_FAILURE() << "seed " << seed << ": " << problem.left(4000).toStdString();
+        }
+    }
+    EXPECT_EQ(failed, 0) << failed << " of " << count << " seeds failed";
+}
+
+} // namespace randomlan
