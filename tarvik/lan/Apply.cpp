@@ -452,6 +452,22 @@ ApplyOutcome Applier::DeleteRow(std::int64_t id) {
 
 // ---- deletions, edits and notes -------------------------------------------------------------
 
+// A change without a stamp: the state of the QSO under the key now and a stamp of this log's
+// clock; an outcome instead when there is none or the log cannot be read.
+std::optional<ApplyOutcome> Applier::Unstamped(const QsoKey &key, State &s, Stamp &stamp) {
+    const auto st = StateAtKey(key);
+    if (!st)
+        return Failed();
+    if (!*st)
+        return Outcome(Applied::AlreadyDone);
+    const auto local = LocalStamp();
+    if (!local)
+        return Failed();
+    s = **st;
+    stamp = *local;
+    return std::nullopt;
+}
+
 // The state a stamped change finds for its QSO (there: the log knows it), a new one without a
 // row when there is none; an outcome instead when the log cannot be read or the partner left
 // no room.
@@ -536,18 +552,13 @@ ApplyOutcome Applier::Edit(const Received &r) {
     const QString values = logging::SplitValue(r.value).value(1);
     if (!r.stamp) {
         // Applied to what stands under the old key now.
-        const auto st = StateAtKey(e->old);
-        if (!st)
-            return Failed();
-        if (!*st)
-            return Outcome(Applied::AlreadyDone);
-        const auto stamp = LocalStamp();
-        if (!stamp)
-            return Failed();
-        State s = **st;
+        State s;
+        Stamp stamp;
+        if (const auto o = Unstamped(e->old, s, stamp))
+            return *o;
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
-        s.stamp = *stamp;
+        s.stamp = stamp;
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;
@@ -596,18 +607,13 @@ ApplyOutcome Applier::Note(const Received &r) {
         return Malformed(problem);
     const QsoKey key{n->key.datetime, n->key.call, n->key.band, std::nullopt};
     if (!r.stamp) {
-        const auto st = StateAtKey(key);
-        if (!st)
-            return Failed();
-        if (!*st)
-            return Outcome(Applied::AlreadyDone);
-        const auto stamp = LocalStamp();
-        if (!stamp)
-            return Failed();
-        State s = **st;
+        State s;
+        Stamp stamp;
+        if (const auto o = Unstamped(key, s, stamp))
+            return *o;
         const ApplyOutcome o = SetNote(s.row, n->note);
         s.noteBase = s.noteStamp;
-        s.noteStamp = *stamp;
+        s.noteStamp = stamp;
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;

@@ -107,6 +107,7 @@ private:
     std::optional<std::optional<State>> StateOf(const QString &uid, const QsoKey &key, const QString &trcvr);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
+    std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);
     std::optional<ApplyOutcome> Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
                                        bool &there);
     ApplyOutcome EditRow(std::int64_t id, const EditEntry &e);

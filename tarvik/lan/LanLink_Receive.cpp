@@ -72,7 +72,7 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
             if (m)
                 m->toldState = true;
             if (m && !m->unanswered.contains(kPairingCheck) &&
-                (m->answeredAt < 0 || Now() - m->answeredAt >= 500)) {
+                (m->answeredAt < 0 || Now() - m->answeredAt >= 2000)) {
                 transport_.SendTo(ip, kPairingCheck, answer);
                 m->unanswered << kPairingCheck;
                 Ask(*m, kPairingCheck);

@@ -149,6 +149,12 @@ public:
         QString out;
         for (Node &n : nodes) {
             out += "\n  " + n.name + " was told: " + n.station->told.join(" / ");
+            out += "\n  " + n.name + " members:";
+            for (const Member &m : n.station->Link().Members())
+                out += " " + m.ip + "[" + m.station + "," + m.dl + "," + m.ul + "]";
+            out += " partners:";
+            for (const PartnerInfo &p : n.station->Link().Partners())
+                out += QString(" %1(%2 pending)").arg(p.ip).arg(p.pending);
             out += QString("\n  %1 changes %2 peers:")
                        .arg(n.name)
                        .arg(LanMarks::Changes(n.station->Db()).value_or(-1));
@@ -363,7 +369,10 @@ QString RunSeed(unsigned seed, int steps) {
             const int t = (s + 1 + w.Pick(stations - 1)) % stations;
             w.Heal();
             if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, 120000))
-                return "the queues did not drain before a new pairing";
+                return QString("the queues did not drain before a new pairing (registered %1, queued %2):%3")
+                    .arg(w.AllRegistered())
+                    .arg(w.At(s).Queued())
+                    .arg(w.Differences());
             QString table;
             for (const PartnerInfo &p : w.At(s).Link().Partners())
                 if (p.ip == w.nodes[size_t(t)].ip)
