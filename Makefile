@@ -57,14 +57,16 @@ bench: deps
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 # A clang build with AddressSanitizer and UndefinedBehaviorSanitizer in its own folder; runs
-# every test with leak detection. Not part of `make test`.
+# every test with leak detection (the LAN's seeded convergence test with fewer seeds: a seed
+# takes some five times as long there). Not part of `make test`.
+SANITIZE_LAN_SEEDS ?= 200
 sanitize:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) clang libclang-rt-14-dev llvm"
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTARVIK_TEST_TIMEOUT=3600
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen \
+	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen LAN_SEEDS=$(SANITIZE_LAN_SEEDS) \
 	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
