@@ -369,7 +369,7 @@ private:
     static int CommitHook(void *self);
     sqlite3 *db_ = nullptr;
     std::unique_ptr<JournalWatch> journal_;
-    bool journalRefused_ = false; // the last commit was refused for a removed journal
+    bool journalRefused_ = false;                // the last commit was refused for a removed journal
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
     int busyTimeout_ = 5000;

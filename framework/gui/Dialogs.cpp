@@ -587,7 +587,8 @@ public:
 
 // Qt's own dialog (a desktop's dialog may look into the files it lists), with the icons above.
 QString RunFileDialog(const QString &title, const QString &folder, const QString &name, const QString &filter,
-                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const Operate &operate = {}) {
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                      const Operate &operate = {}) {
     NameOnlyIcons icons; // outlives the dialog
     QFileDialog dialog(QApplication::activeWindow(), title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -618,7 +619,8 @@ QString Checked(const QString &path, FileUse use) {
     const QString name = QFileInfo(path).fileName();
     MsgBox(here == OpenHere::Database
                ? "\"" + name + "\" is a database that is open in this program. Choose another file."
-               : "\"" + name + "\" is a journal of a database that is open in this program. Choose another file.");
+               : "\"" + name +
+                     "\" is a journal of a database that is open in this program. Choose another file.");
     return {};
 }
 } // namespace
@@ -635,10 +637,11 @@ QString FileDialogFolder() {
 QString GetOpenFile(const QString &title, const QString &filter, const QString &startDir, FileUse use) {
     const QString folder = StartFolder(startDir);
     auto run = [&](const Operate &operate) {
-        return RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, operate);
+        return RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
+                             operate);
     };
-    return Checked(DialogScript::Scripted() ? ScriptedFile("OpenFile", title, {}, filter, folder, run) : run({}),
-                   use);
+    return Checked(
+        DialogScript::Scripted() ? ScriptedFile("OpenFile", title, {}, filter, folder, run) : run({}), use);
 }
 
 QString GetSaveFile(const QString &title, const QString &suggestedName, const QString &filter,
@@ -647,10 +650,12 @@ QString GetSaveFile(const QString &title, const QString &suggestedName, const QS
     const QString folder = named ? QFileInfo(suggestedName).absolutePath() : StartFolder(startDir);
     const QString name = named ? QFileInfo(suggestedName).fileName() : suggestedName;
     auto run = [&](const Operate &operate) {
-        return RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, operate);
+        return RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                             operate);
     };
-    return Checked(DialogScript::Scripted() ? ScriptedFile("SaveFile", title, suggestedName, filter, folder, run)
-                                            : run({}),
+    return Checked(DialogScript::Scripted()
+                       ? ScriptedFile("SaveFile", title, suggestedName, filter, folder, run)
+                       : run({}),
                    FileUse::Contents);
 }
 

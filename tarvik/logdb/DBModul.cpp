@@ -147,7 +147,8 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     const QFileInfo target(path);
     // Replacing a log that is open here would take its journal away from under it.
     if (fw::OpenedHere(path) != fw::OpenHere::No) {
-        fw::ReportError("Can't create the log file " + path + "\nA log of that name is open in this program.");
+        fw::ReportError("Can't create the log file " + path +
+                        "\nA log of that name is open in this program.");
         return false;
     }
     if (!QDir().mkpath(target.absolutePath())) {

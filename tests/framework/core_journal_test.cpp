@@ -81,7 +81,8 @@ TEST_F(JournalTaken, AWorkerDoesNotWriteIntoANewJournalBesideTheOldIndexAndClosi
             worker.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {QString("DL%1IM").arg(i)});
         EXPECT_FALSE(tx.Commit());
     }
-    EXPECT_TRUE(worker.ErrorMessage().contains("removed the journal of \"X.rsd\"")) << worker.ErrorMessage().toStdString();
+    EXPECT_TRUE(worker.ErrorMessage().contains("removed the journal of \"X.rsd\""))
+        << worker.ErrorMessage().toStdString();
     EXPECT_FALSE(main.SQLExecute("INSERT INTO logbook (call) VALUES ('DL9ZZ')"));
     EXPECT_TRUE(main.ErrorMessage().contains("removed the journal")) << main.ErrorMessage().toStdString();
     worker.Close();
@@ -96,7 +97,8 @@ TEST_F(JournalTaken, AWorkerDoesNotWriteIntoANewJournalBesideTheOldIndexAndClosi
     fw::Database again(path);
     ASSERT_TRUE(again.Connect());
     EXPECT_TRUE(again.JournalIntact());
-    EXPECT_TRUE(again.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1NEW')")) << again.ErrorMessage().toStdString();
+    EXPECT_TRUE(again.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1NEW')"))
+        << again.ErrorMessage().toStdString();
     again.Close();
     EXPECT_EQ(CheckClosedFile(), std::make_pair(std::string("ok"), 21));
 }

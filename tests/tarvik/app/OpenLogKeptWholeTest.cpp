@@ -52,7 +52,8 @@ public:
         QStringList out;
         alignas(inotify_event) char buf[4096];
         for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
-            for (char *p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len)
+            for (char *p = buf; p < buf + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len)
                 out << names_.value(reinterpret_cast<inotify_event *>(p)->wd);
         return out;
     }
@@ -232,10 +233,7 @@ TEST_F(OpenLogKeptWhole, NoFileDialogOfTheLoggerOpensTheOpenLogOrItsJournal) {
                  });
              });
          }},
-        {"Log > New",
-         [&] {
-             LogNew([&] { fw::DialogScript::PushFileDialog(look); });
-         }},
+        {"Log > New", [&] { LogNew([&] { fw::DialogScript::PushFileDialog(look); }); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,8 +289,13 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
 TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
     if (sqlite.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
-    for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"}, {"MyCall", "DL1ABC"}, {"MyLocator", "JO31AB"}, {"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}})
-        ASSERT_TRUE(DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+    for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"},
+                                       {"MyCall", "DL1ABC"},
+                                       {"MyLocator", "JO31AB"},
+                                       {"MyInfo_1", "DL"},
+                                       {"MyInfo_2", "Eu"}})
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
     for (const char *suffix : {"", "-shm"}) { // as a library that guesses a file's type does
         const int fd = ::open(QFile::encodeName(log + suffix).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
@@ -334,8 +337,8 @@ TEST_F(OpenLogKeptWhole, ImportsWithASecondLoggerBetweenThemKeepEveryQso) {
     other.closeWriteChannel();
     ASSERT_TRUE(other.waitForFinished(30000)) << other.readAllStandardError().toStdString();
     const QString answers = QString::fromUtf8(other.readAllStandardOutput());
-    EXPECT_TRUE(answers.startsWith("id ")) << answers.toStdString()
-                                           << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(answers.startsWith("id "))
+        << answers.toStdString() << other.readAllStandardError().toStdString();
 
     Import(0, Choose(second));
     app->PrepareQuit();

@@ -393,7 +393,8 @@ TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
     EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
     for (int s = 0; s < 2; ++s)
         for (const QString &t : At(s).told)
-            EXPECT_FALSE(t.contains("at two stations at once")) << "nobody changed a QSO at once: " << t.toStdString();
+            EXPECT_FALSE(t.contains("at two stations at once"))
+                << "nobody changed a QSO at once: " << t.toStdString();
     // Its next edit wins, although its log's numbers went back.
     ASSERT_TRUE(Edit(At(1), "K2BX", "callsign", "K2BY"));
     ASSERT_TRUE(Settled());

@@ -63,7 +63,8 @@ TEST_F(LogdbTest, ANewLogIsNotMadeOverTheOpenLogNorItsJournal) {
         EXPECT_FALSE(CreateLogFile(target, 0, {})) << target.toStdString();
         const QStringList shown = Messages();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].endsWith("A log of that name is open in this program.")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith("A log of that name is open in this program."))
+            << shown[0].toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(log + "-wal"));
     EXPECT_TRUE(DBase->JournalIntact());
