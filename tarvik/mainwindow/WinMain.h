@@ -23,6 +23,7 @@
 #include "tarvik/rig/RigLink.h"
 
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -558,6 +559,9 @@ private:
     void ApplyModeLayout(qint32 mode);
     void ShowStatisticView(qint32 view);
     void RestartStatistics();
+    // The band timer and the scoring let go of the open log, `replace` puts the next one (or the
+    // same one anew) in place, and the window is set up for it.
+    void ReplaceLog(const std::function<void()> &replace);
     void SetSpeed(int wpm, bool buffered);
     void QueueKeyerBytes(const QByteArray &bytes);
     void HandleKeyerEcho(quint8 byte);

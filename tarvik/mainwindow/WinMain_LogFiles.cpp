@@ -49,15 +49,7 @@ bool WinMain::_LogOpen_Action() {
         fw::MsgBox(problem);
         return true;
     }
-    TimerBand->SetMode(fw::Timer::ModeOff);
-    // The scoring lets go of the old log before the log layer closes it.
-    LogScoring().Close();
-    DBModul::Adopt(std::move(db), path);
-    state_.contest.statistic = -1;
-    WinInit();
-    CalcAllOnOff(0);
-    CalcOpOnOff(0);
-    RestartStatistics();
+    ReplaceLog([&] { DBModul::Adopt(std::move(db), path); });
     if (!DBModul::DBisConnected)
         return true;
     // Read just now, so that what other windows wrote meanwhile is kept.
@@ -72,23 +64,30 @@ bool WinMain::_LogOpen_Action() {
     return true;
 }
 
+void WinMain::ReplaceLog(const std::function<void()> &replace) {
+    TimerBand->SetMode(fw::Timer::ModeOff);
+    // The scoring lets go of the old log before the log layer closes it.
+    LogScoring().Close();
+    replace();
+    state_.contest.statistic = -1;
+    WinInit();
+    CalcAllOnOff(0);
+    CalcOpOnOff(0);
+    RestartStatistics();
+}
+
 bool WinMain::ReopenAfterLostJournal() {
     if (!DBModul::DBisConnected || !DBModul::DBase || DBModul::DBase->JournalIntact())
         return false;
     const QString path = DBModul::DBfile.Path();
     const QString call = entry_->EditCall->Text(), numRX = entry_->EditNumRX->Text(),
                   locator = entry_->EditRxLocator->Text();
-    TimerBand->SetMode(fw::Timer::ModeOff);
-    LogScoring().Close();
-    // Every connection closes before the log opens again: a new one beside an old one would
-    // share the old one's view of the journal.
-    DBModul::Close();
-    DBModul::DBInit(path);
-    state_.contest.statistic = -1;
-    WinInit();
-    CalcAllOnOff(0);
-    CalcOpOnOff(0);
-    RestartStatistics();
+    ReplaceLog([&] {
+        // Every connection closes before the log opens again: a new one beside an old one would
+        // share the old one's view of the journal.
+        DBModul::Close();
+        DBModul::DBInit(path);
+    });
     entry_->EditNumRX->SetText(numRX);
     entry_->EditRxLocator->SetText(locator);
     entry_->EditCall->SetText(call);

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -51,6 +54,26 @@ namespace testsupport {
 inline bool PeersRequired() {
     const QByteArray ci = qgetenv("CI").trimmed().toLower();
     return !ci.isEmpty() && ci != "0" && ci != "false";
+}
+
+// Another program on a database file: Debian's sqlite3 run with the SQL as its argument, to its
+// end. The test fails when it cannot run it or it fails.
+inline void Sqlite3(const QString &file, const QString &sql, QString *out = nullptr) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("sqlite3"), {file, sql});
+    ASSERT_TRUE(p.waitForFinished(20000)) << "sqlite3 " << sql.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A closed log as a fresh connection of another process reads it: the first line of the
+// integrity check and the number of rows of `logbook`.
+inline std::pair<std::string, int> ClosedLogCheck(const QString &file) {
+    QString out;
+    Sqlite3(file, "PRAGMA integrity_check; SELECT count(*) FROM logbook;", &out);
+    const QStringList lines = out.split('\n');
+    return {lines.value(0).toStdString(), lines.value(1, "-1").toInt()};
 }
 
 // A fresh empty folder for one test.

@@ -39,23 +39,6 @@ protected:
         ::close(fd);
     }
 
-    // Another program that opens the file, reads it and ends.
-    void OtherProgram(const QString &sql) {
-        QProcess p;
-        p.start(sqlite, {path, sql});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-
-    // The file as a fresh connection of another process sees it once everything here closed.
-    std::pair<std::string, int> CheckClosedFile() {
-        QProcess p;
-        p.start(sqlite, {path, "PRAGMA integrity_check; SELECT count(*) FROM logbook;"});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
-        return {lines.value(0).toStdString(), lines.value(1, "-1").toInt()};
-    }
-
     QString sqlite;
     QTemporaryDir dir;
     QString path;
@@ -69,7 +52,7 @@ TEST_F(JournalTaken, AWorkerDoesNotWriteIntoANewJournalBesideTheOldIndexAndClosi
     ASSERT_TRUE(reader.ConnectReadOnly());
     ForeignOpenAndClose(path + "-shm");
     ForeignOpenAndClose(path);
-    OtherProgram("PRAGMA quick_check");
+    testsupport::Sqlite3(path, "PRAGMA quick_check");
     ASSERT_FALSE(QFileInfo::exists(path + "-wal")) << "the other program should have believed it was alone";
 
     EXPECT_FALSE(main.JournalIntact());
@@ -89,7 +72,7 @@ TEST_F(JournalTaken, AWorkerDoesNotWriteIntoANewJournalBesideTheOldIndexAndClosi
     reader.Close();
     main.Close();
 
-    const auto [check, rows] = CheckClosedFile();
+    const auto [check, rows] = testsupport::ClosedLogCheck(path);
     EXPECT_EQ(check, "ok");
     EXPECT_EQ(rows, 20) << "every row committed before the journal was taken, and no other";
 
@@ -100,7 +83,7 @@ TEST_F(JournalTaken, AWorkerDoesNotWriteIntoANewJournalBesideTheOldIndexAndClosi
     EXPECT_TRUE(again.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1NEW')"))
         << again.ErrorMessage().toStdString();
     again.Close();
-    EXPECT_EQ(CheckClosedFile(), std::make_pair(std::string("ok"), 21));
+    EXPECT_EQ(testsupport::ClosedLogCheck(path), std::make_pair(std::string("ok"), 21));
 }
 
 TEST_F(JournalTaken, AnotherProgramThatStaysOpenAndWritesLosesNothingOfEither) {
@@ -127,7 +110,7 @@ TEST_F(JournalTaken, AnotherProgramThatStaysOpenAndWritesLosesNothingOfEither) {
     const bool wroteAfter = main.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1AFT')");
     main.Close();
 
-    const auto [check, rows] = CheckClosedFile();
+    const auto [check, rows] = testsupport::ClosedLogCheck(path);
     EXPECT_EQ(check, "ok");
     EXPECT_EQ(rows, 20 + 1 + (wroteHere ? 1 : 0) + (wroteAfter ? 1 : 0));
     EXPECT_TRUE(wroteHere);

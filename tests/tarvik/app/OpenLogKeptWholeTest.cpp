@@ -150,22 +150,6 @@ protected:
         });
         EXPECT_TRUE(w->_LogNew_Action());
     }
-    // Another program opening the log read-write, as sqlite3 does, and ending.
-    void OtherProgram(const QString &sql) {
-        QProcess p;
-        p.start(sqlite, {log, sql});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-    // The closed log as a fresh connection of another process reads it: the integrity check's
-    // first line and the number of QSOs.
-    std::pair<std::string, int> ClosedLog(const QString &path) {
-        QProcess p;
-        p.start(sqlite, {path, "PRAGMA integrity_check; SELECT count(*) FROM logbook;"});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
-        return {lines.value(0).toStdString(), lines.value(1, "-1").toInt()};
-    }
     // An ADIF file beside the log with `n` QSOs of calls starting with `prefix`.
     QString Adif(const QString &name, const QString &prefix, int n) {
         QByteArray text = "ADIF export\n<EOH>\n";
@@ -192,7 +176,6 @@ protected:
             static_cast<QDialog &>(dialog).accept(); // as the Open or Save button does
         };
     }
-    int Qsos() { return Rows(); }
 
     QString sqlite;
     QString log;
@@ -266,10 +249,10 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
         const QString first = Adif(quit ? "q1.adi" : "n1.adi", "DL", 5);
         const QString second = Adif(quit ? "q2.adi" : "n2.adi", "OK", 5);
         Import(0, Choose(first));
-        ASSERT_EQ(Qsos(), 7);
-        OtherProgram("PRAGMA quick_check");
+        ASSERT_EQ(Rows(), 7);
+        testsupport::Sqlite3(log, "PRAGMA quick_check");
         Import(0, Choose(second));
-        EXPECT_EQ(Qsos(), 12);
+        EXPECT_EQ(Rows(), 12);
         if (quit) {
             app->PrepareQuit();
             w->LogScoring().Close();
@@ -279,7 +262,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
             LogNew([&] { fw::DialogScript::PushFile(made); });
             ASSERT_EQ(DBModul::DBfile.Path(), made);
         }
-        EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 12));
+        EXPECT_EQ(testsupport::ClosedLogCheck(log), std::make_pair(std::string("ok"), 12));
     }
 }
 
@@ -301,7 +284,7 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
         ASSERT_GE(fd, 0);
         ::close(fd);
     }
-    OtherProgram("PRAGMA quick_check");
+    testsupport::Sqlite3(log, "PRAGMA quick_check");
     ASSERT_FALSE(DBModul::DBase->JournalIntact());
     // The log's set-up reads the country tables from the data folder.
     QDir().mkpath(fw::Paths::DataFolder());
@@ -315,7 +298,7 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
     EXPECT_TRUE(DBModul::DBase->JournalIntact());
     w->LogScoring().Close();
     DBModul::Close();
-    EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 3));
+    EXPECT_EQ(testsupport::ClosedLogCheck(log), std::make_pair(std::string("ok"), 3));
 }
 
 // The same with a second logger on the log: a logging station of its own process that logs a
@@ -327,7 +310,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithASecondLoggerBetweenThemKeepEveryQso) {
     const QString first = Adif("s1.adi", "DL", 5);
     const QString second = Adif("s2.adi", "OK", 5);
     Import(0, Choose(first));
-    ASSERT_EQ(Qsos(), 7);
+    ASSERT_EQ(Rows(), 7);
 
     QProcess other;
     other.start(station, {"--name", "S2", "--log", log, "--bind", "127.0.0.1", "--port", "39123", "--targets",
@@ -344,7 +327,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithASecondLoggerBetweenThemKeepEveryQso) {
     app->PrepareQuit();
     w->LogScoring().Close();
     DBModul::Close();
-    EXPECT_EQ(ClosedLog(log), std::make_pair(std::string("ok"), 13));
+    EXPECT_EQ(testsupport::ClosedLogCheck(log), std::make_pair(std::string("ok"), 13));
 }
 
 } // namespace
