@@ -166,6 +166,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
             case EntryKind::AddQSO:
                 break;
             }
+            Got(entries[i], out[i]);
             ++i;
             continue;
         }
@@ -177,7 +178,8 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
                                         entries.begin() + std::ptrdiff_t(end));
         const std::vector<ApplyOutcome> added = AddQsos(run);
         std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
-        i = end;
+        for (; i < end; ++i)
+            Got(entries[i], out[i]);
     }
     bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_);
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
@@ -231,10 +233,21 @@ void Applier::Numbered(const Received &r) {
         it->changes = r.stamp->number;
         it->clock = clock;
     } else if (clock > it->clock) {
+        // Its numbers from here on are new ones: those above were the replaced log's.
         older_.insert(r.source, {it->changes, r.stamp->number});
         it->changes = r.stamp->number;
         it->clock = clock;
+        it->got.KeepUpTo(r.stamp->number - 1);
     }
+}
+
+// The partner's own change is answered as applied: this log holds it.
+void Applier::Got(const Received &r, const ApplyOutcome &o) {
+    if (!r.stamp || r.stamp->number <= 0 || r.source.isEmpty() ||
+        (o.result != Applied::Done && o.result != Applied::AlreadyDone && o.result != Applied::Kept))
+        return;
+    if (const auto it = peers_.find(r.source); it != peers_.end())
+        it->got.Add(r.stamp->number);
 }
 
 std::optional<LanMarks::Stamp> Applier::LocalStamp() {

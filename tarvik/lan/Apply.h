@@ -119,6 +119,7 @@ private:
     void Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
              const Stamp &cBase, const QString &keeps);
     void Numbered(const Received &r);
+    void Got(const Received &r, const ApplyOutcome &o);
 
     fw::Database &db_;
     LogEvents &events_;

@@ -227,7 +227,7 @@ void FakeNetwork::Send(const QString &from, const QString &to, const QByteArray 
         Tap(from, to, bytes);
     std::uniform_real_distribution<double> chance(0, 1);
     if (cut_.contains(from) || cut_.contains(to) || cutLinks_.contains(LinkName(from, to)) ||
-        chance(random_) < rates.loss) {
+        chance(random_) < rates.loss || (Drop && Drop(from, to, bytes))) {
         ++lost_;
         return;
     }

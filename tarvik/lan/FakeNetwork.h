@@ -66,6 +66,8 @@ public:
     void CutLink(const QString &a, const QString &b, bool cut);
     // Sees every datagram sent (before it is lost or delivered).
     std::function<void(const QString &from, const QString &to, const QByteArray &bytes)> Tap;
+    // A datagram it says true for is lost.
+    std::function<bool(const QString &from, const QString &to, const QByteArray &bytes)> Drop;
     // A datagram that claims to come from `from` reaches `to` after the latency (a replay, a
     // stranger that forges an address).
     void Inject(const QString &from, const QString &to, const QByteArray &bytes);

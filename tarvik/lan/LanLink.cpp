@@ -295,7 +295,30 @@ void LanLink::MemberLeft(const QString &ip) {
 }
 
 void LanLink::Ask(Member &m, int command) {
+    if (command == kPairingCheck && !m.asked && !m.station.isEmpty())
+        if (fw::Database *db = host_.Log())
+            if (const QString table = DBModul::SyncTableName(m.station, m.log);
+                const auto peer = LanMarks::PeerOf(*db, table)) {
+                const qint64 heard = lastHeard_.value(table, -1);
+                m.asked = PairingAsk{*peer, Now(), heard < 0 || Now() - heard >= settings_.quietMs};
+            }
     transport_.SendTo(m.ip, command, QString());
+}
+
+// The member is asked for a pairing check (now, or at the time `at`) until it answers.
+void LanLink::AskPairingAgain(Member &m, qint64 at) {
+    if (!m.unanswered.contains(kPairingCheck))
+        m.unanswered << kPairingCheck;
+    if (at >= 0) {
+        m.retryMs = settings_.requestRetryMs;
+        m.retryAt = at;
+        return;
+    }
+    Ask(m, kPairingCheck);
+    if (m.retryAt < 0) {
+        m.retryMs = settings_.requestRetryMs;
+        m.retryAt = Now() + m.retryMs;
+    }
 }
 
 void LanLink::Answered(Member &m, int command) {
@@ -524,7 +547,8 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     if (e.kind == LogEvent::Kind::QsoLogged) {
         if (*found && !LanMarks::RowGone(db, q.id)) // the id of a row gone unseen
             return std::nullopt;
-        s.uid = QStringLiteral("r") + QString::number(QRandomGenerator::system()->generate64(), 16);
+        const quint64 r = settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+        s.uid = QStringLiteral("r") + QString::number(r, 16);
     } else if (*found) {
         s = **found;
     } else {

@@ -33,6 +33,15 @@
 
 namespace tarvik::lan {
 
+// What this log held of a member's log when it asked the member for a pairing check, and
+// whether nothing had come from that log for a while before (so no answer that left before
+// the question can still be on its way with less than it held then).
+struct PairingAsk {
+    LanMarks::Peer peer;
+    qint64 at = -1;
+    bool quiet = false;
+};
+
 // One other station of the group: a row of the LAN status list.
 struct Member {
     enum Column { kOpStation, kQrg, kMode, kLastQso, kIp, kDl, kUl, kStation, kLog, kColumns };
@@ -49,6 +58,9 @@ struct Member {
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 answeredAt = -1;   // its latest answer to a pairing check
     bool toldState = false;   // it heard this station's answer to a pairing check
+    // What this log held of the member's log when it was first asked for a pairing check since
+    // its latest answer: an answer is judged by it, not by what came in the meantime.
+    std::optional<PairingAsk> asked;
 };
 
 // One registered partner log.
@@ -74,8 +86,13 @@ public:
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
         int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
+        // The longest a datagram is taken to be on its way: a pairing check is judged only by
+        // what this log held when nothing had come from the partner for this long.
+        int quietMs = 2500;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
         std::function<qint64()> wallClock;
+        // The random numbers of new QSOs' LAN ids; the system's generator when not set.
+        std::function<quint64()> random;
     };
 
     LanLink(LanHost &host, Transport &transport, Clock &clock);
@@ -118,10 +135,15 @@ public:
     // operator answered "Send all logged QSOs?" (also when the pairing failed).
     void InitSync(const QString &payload, const QString &ip, std::function<void()> done = {});
     // Re-pairing after the answer to a pairing check.
-    // changes: the count of its own changes the partner's log holds, held: the highest number
-    // of this log's own changes it holds, when it said.
+    // changes: the count of its own changes the partner's log holds, held: the numbers of this
+    // log's own changes it holds, when it said.
+    // asked: what this log held of the partner's log when it asked. A log that looks older
+    // counts as older only when the answer is judged by a quiet question (PairingAsk); else
+    // the partner is asked again.
     void InitSync2(const QString &ip, const QString &station, const QString &log,
-                   std::optional<qint64> changes = std::nullopt, std::optional<qint64> held = std::nullopt);
+                   std::optional<qint64> changes = std::nullopt,
+                   std::optional<LanMarks::Numbers> held = std::nullopt,
+                   std::optional<PairingAsk> asked = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -181,6 +203,9 @@ private:
     Member *FindMember(const QString &ip);
     void Changed();
     void Ask(Member &m, int command);
+    void AskPairingAgain(Member &m, qint64 at = -1);
+    void OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
+                     const std::optional<LanMarks::Numbers> &held, const std::optional<PairingAsk> &asked);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
     // requests and notices
@@ -253,8 +278,12 @@ private:
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
-    bool refusedDirty_ = false;      // the views have not seen the latest refusals
-    qint64 refusedShownAt_ = -1;     // and they see them once a second at most
+    // Partners (their tables) whose answer said their log is older, since when: each is asked
+    // again until an answer shows it or not.
+    QHash<QString, qint64> olderSince_;
+    QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or answer came last
+    bool refusedDirty_ = false;        // the views have not seen the latest refusals
+    qint64 refusedShownAt_ = -1;       // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     LogEvents::Subscription within_, after_;

@@ -72,11 +72,15 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         }
         if (done)
             done();
+        // Paired: whether its log is older than what it acknowledged is asked at once.
+        if (Member *m = FindMember(ip))
+            AskPairingAgain(*m);
     });
 }
 
 void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
-                        std::optional<qint64> changes, std::optional<qint64> held) {
+                        std::optional<qint64> changes, std::optional<LanMarks::Numbers> held,
+                        std::optional<PairingAsk> asked) {
     Turn t(*this);
     if (Member *m = FindMember(ip)) {
         m->station = station;
@@ -99,7 +103,7 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table, changes, held] {
+    const auto take = [this, ip, station, log, table, changes, held, asked] {
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -116,19 +120,7 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
-        // Its log holds fewer of its own changes than came from it, or fewer of this log's
-        // than it acknowledged: it is older than what it sent and acknowledged.
-        if (fw::Database *d = host_.Log())
-            if (const auto peer = LanMarks::PeerOf(*d, table);
-                peer && ((changes && *changes < peer->changes) || (held && *held < peer->acked))) {
-                LanMarks::Peer p = *peer;
-                if (changes && *changes < p.changes)
-                    p.changes = *changes;
-                if (held && *held < p.acked)
-                    p.acked = *held;
-                LanMarks::SetPeer(*d, table, p);
-                SendAllAgain(table);
-            }
+        OlderAnswer(ip, table, changes, held, asked);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -153,6 +145,49 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
                   if (ok)
                       take();
               });
+}
+
+// The partner's log holds fewer of its own changes than came from it, or lacks some of this
+// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all
+// this log holds again. An answer is judged by what this log held when it asked, and only when
+// nothing had come from the partner for a while before the question: an answer that left
+// earlier (late, or a copy) may hold less than what this log took since. Otherwise, and for an
+// answer nobody asked for, the partner is asked again.
+void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
+                          const std::optional<LanMarks::Numbers> &held,
+                          const std::optional<PairingAsk> &asked) {
+    fw::Database *d = host_.Log();
+    Member *m = FindMember(ip);
+    const auto peer = d ? LanMarks::PeerOf(*d, table) : std::nullopt;
+    if (!peer || !m)
+        return;
+    const auto older = [&](const LanMarks::Peer &was) {
+        return (changes && *changes < was.changes) || (held && was.acked.MissingFrom(*held) > 0);
+    };
+    const qint64 since = olderSince_.value(table, -1);
+    if (!older(*peer)) {
+        if (held)
+            olderSince_.remove(table);
+        else if (since >= 0 && Now() - since < 60 * settings_.quietMs)
+            AskPairingAgain(*m, Now() + settings_.quietMs); // it told nothing of this log's
+        return;
+    }
+    if (!asked || !asked->quiet || !older(asked->peer)) {
+        if (since < 0)
+            olderSince_.insert(table, Now());
+        AskPairingAgain(*m, Now() + settings_.quietMs);
+        return;
+    }
+    olderSince_.remove(table);
+    LanMarks::Peer now = *peer;
+    if (changes && *changes < now.changes) {
+        now.changes = *changes; // its numbers above are new ones
+        now.got.KeepUpTo(*changes);
+    }
+    if (held)
+        now.acked = *held; // what it holds now
+    LanMarks::SetPeer(*d, table, now);
+    SendAllAgain(table);
 }
 
 std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {

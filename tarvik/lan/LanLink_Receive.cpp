@@ -47,6 +47,12 @@ void LanLink::Received(const QString &ip, int command, const QString &text) {
 }
 
 void LanLink::AnswerRequest(const QString &ip, int command) {
+    // A member that asks is there: what it has not answered yet is asked again soon, not after
+    // the long waits of a member that was silent.
+    if (Member *m = FindMember(ip); m && !m->unanswered.isEmpty() && m->retryMs > settings_.requestRetryMs) {
+        m->retryMs = settings_.requestRetryMs;
+        m->retryAt = m->retryAt < 0 ? Now() + m->retryMs : std::min(m->retryAt, Now() + m->retryMs);
+    }
     QString answer;
     const bool log = host_.Log() != nullptr;
     switch (command) {
@@ -74,12 +80,7 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
             if (m && !m->unanswered.contains(kPairingCheck) &&
                 (m->answeredAt < 0 || Now() - m->answeredAt >= 2000)) {
                 transport_.SendTo(ip, kPairingCheck, answer);
-                m->unanswered << kPairingCheck;
-                Ask(*m, kPairingCheck);
-                if (m->retryAt < 0) {
-                    m->retryMs = settings_.requestRetryMs;
-                    m->retryAt = Now() + m->retryMs;
-                }
+                AskPairingAgain(*m);
                 return;
             }
         }
@@ -95,15 +96,18 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
 }
 
 // The answer to a pairing check: this station, its log, the count of its own changes and the
-// highest number of the asker's own changes it holds.
+// numbers of the asker's own changes it holds; the last only with a sync table of the asker (a
+// log that dropped it, to pair again, says nothing of it).
 QString LanLink::OwnPairingAnswer(const QString &ip) {
     fw::Database &db = *host_.Log();
-    qint64 held = 0;
+    std::optional<LanMarks::Numbers> held;
     if (const auto tables = SyncQueries::SyncTables(db))
         for (const QString &table : *tables)
             if (SyncQueries::PartnerAddress(db, table) == ip)
-                if (const auto peer = LanMarks::PeerOf(db, table))
-                    held = std::max(held, peer->changes);
+                if (const auto peer = LanMarks::PeerOf(db, table)) {
+                    held = held.value_or(LanMarks::Numbers());
+                    held->Add(peer->got);
+                }
     return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
 }
 
@@ -117,7 +121,7 @@ void LanLink::Rejected(const QString &ip) {
     const qint64 now = Now();
     if (m->lastNudge < 0 || now - m->lastNudge >= settings_.requestRetryMs) {
         m->lastNudge = now;
-        transport_.SendTo(ip, kPairingCheck, QString());
+        Ask(*m, kPairingCheck);
     }
     const QString key = ip + QLatin1Char('|') + p->info.table;
     if (rejectTold_.contains(key))
@@ -187,11 +191,17 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             m.toldState = true;
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
         }
-        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held);
+        // What this log held when it asked counts only for the log it asked about.
+        std::optional<PairingAsk> asked = std::exchange(m.asked, std::nullopt);
+        if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
+            m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
+            asked.reset();
+        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held, asked);
         return;
     }
     case kAck:
         if (Partner *p = FindPartner(ip)) {
+            lastHeard_.insert(p->info.table, Now());
             SendContext c = Context();
             if (p->queue->Acknowledge(c, text))
                 Pump(*p);
@@ -315,7 +325,7 @@ void LanLink::NotPartner(Member &m) {
     if (m.station.isEmpty() && m.log.isEmpty()) {
         if (m.lastNudge < 0 || now - m.lastNudge >= settings_.requestRetryMs) {
             m.lastNudge = now;
-            transport_.SendTo(m.ip, kPairingCheck, QString());
+            Ask(m, kPairingCheck);
         }
         return;
     }
@@ -348,8 +358,10 @@ void LanLink::ApplyPending() {
         burst.push_back({e.kind, e.message.value, e.source, ParseStamp(e.message.stamp)});
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
-    for (size_t i = 0; i < entries.size(); ++i)
+    for (size_t i = 0; i < entries.size(); ++i) {
+        lastHeard_.insert(entries[i].source, Now());
         Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
+    }
     for (const QString &notice : applier.Notices())
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)

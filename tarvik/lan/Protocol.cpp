@@ -170,12 +170,17 @@ StationAndLog ParseStationLog(const QString &payload) {
         return f.size() > i && ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
     };
     out.changes = number(2);
-    out.held = number(3);
+    if (f.size() > 3)
+        out.held = LanMarks::Numbers::Parse(f[3]);
     return out;
 }
 
-QString PairingAnswer(const QString &station, const QString &log, qint64 changes, qint64 held) {
-    return logging::JoinFields({station, log, QString::number(changes), QString::number(held)});
+QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
+                      const std::optional<LanMarks::Numbers> &held) {
+    QStringList f{station, log, QString::number(changes)};
+    if (held)
+        f << held->Text();
+    return logging::JoinFields(f);
 }
 
 bool IsRefusal(const QString &payload) {

@@ -88,11 +88,13 @@ bool IsEndMark(const QString &payload);
 QString StationLog(const QString &station, const QString &log);
 struct StationAndLog {
     QString station, log;
-    // The answer to a pairing check: the count of the log's own changes, and the highest
-    // number of the asker's own changes the log holds.
-    std::optional<qint64> changes, held;
+    // The answer to a pairing check: the count of the log's own changes, and the numbers of the
+    // asker's own changes the log holds (not said without a sync table of the asker).
+    std::optional<qint64> changes;
+    std::optional<LanMarks::Numbers> held;
 };
-QString PairingAnswer(const QString &station, const QString &log, qint64 changes, qint64 held);
+QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
+                      const std::optional<LanMarks::Numbers> &held);
 StationAndLog ParseStationLog(const QString &payload);
 // The answer that stands for "no": it begins with "???".
 bool IsRefusal(const QString &payload);

@@ -106,7 +106,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     heardAt_ = c.now;
     done_.push_back(it->id);
     if (const auto stamp = ParseStamp(SplitStored(it->value).stamp))
-        ackedNumber_ = std::max(ackedNumber_, stamp->number);
+        acked_.Add(stamp->number);
     if (pending_ > 0)
         --pending_;
     inflight_.erase(it);
@@ -165,15 +165,19 @@ void SendQueue::Resume(qint64 now) {
 void SendQueue::Flush(SendContext &c) {
     if (done_.empty() || !c.db)
         return;
-    // What the partner acknowledged of this log's own changes: a partner that later says it
-    // holds less has a log older than what it acknowledged.
+    // Which of this log's own changes the partner acknowledged, with the entries they leave: a
+    // partner that later lacks one of them has a log older than what it acknowledged.
     QString error;
-    if (SyncQueries::DeleteEntries(*c.db, table_, done_, &error)) {
+    fw::Transaction tx(*c.db);
+    if (tx.IsActive() && SyncQueries::DeleteEntries(*c.db, table_, done_, &error) &&
+        LanMarks::Acked(*c.db, table_, acked_) && tx.Commit()) {
         done_.clear();
-        if (ackedNumber_ > 0 && LanMarks::Acked(*c.db, table_, ackedNumber_))
-            ackedNumber_ = 0;
+        acked_ = {};
         return;
     }
+    tx.Rollback();
+    if (error.isEmpty())
+        error = c.db->ErrorMessage();
     // They are sent again after a restart; the partner knows them and only acknowledges.
     if (c.report)
         c.report(QStringLiteral("The LAN queue could not be updated: ") + error);

@@ -97,8 +97,8 @@ private:
     int pending_ = -1;                     // entries in the table not acknowledged; -1 unknown
     bool endMarkSent_ = false;
     double srtt_ = -1, rttvar_ = 0;
-    qint64 heardAt_ = -1;    // the partner's last acknowledgement or refusal
-    qint64 ackedNumber_ = 0; // the highest own change number acknowledged, not written yet
+    qint64 heardAt_ = -1;     // the partner's last acknowledgement or refusal
+    LanMarks::Numbers acked_; // own changes acknowledged and not written yet
 };
 
 } // namespace tarvik::lan

@@ -22,6 +22,15 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
+// The partners' change numbers came to lanpeer later: a table made before gets the columns.
+bool PeerColumnsThere(fw::Database &db) {
+    const bool there =
+        db.SQLScalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'got'"))
+            .IntegerValue() == 1;
+    db.ClearError();
+    return there;
+}
+
 Stamp StampAt(fw::RecordSet &rs, int i) {
     return {rs.Field(i).IntegerValue(), rs.Field(i + 1).StringValue()};
 }
@@ -82,11 +91,14 @@ bool Exists(fw::Database &db) {
 }
 
 bool Ensure(fw::Database &db) {
-    if (TablesThere(db))
+    if (TablesThere(db) && PeerColumnsThere(db))
         return true;
     fw::Transaction tx(db);
     const bool ok =
         tx.IsActive() &&
+        (!TablesThere(db) ||
+         (db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN ackset VarChar")) &&
+          db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN got VarChar")))) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
@@ -98,7 +110,7 @@ bool Ensure(fw::Database &db) {
             "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
-            "acked INTEGER)"));
+            "acked INTEGER, got VarChar, ackset VarChar)"));
     return ok && tx.Commit();
 }
 
@@ -199,35 +211,139 @@ std::optional<qint64> NextChange(fw::Database &db) {
     return *held + 1;
 }
 
+namespace {
+
+using Ranges = std::vector<std::pair<qint64, qint64>>;
+
+// The ranges in order, those that meet or touch made one.
+Ranges Merged(Ranges all) {
+    std::sort(all.begin(), all.end());
+    Ranges out;
+    for (const auto &r : all)
+        if (!out.empty() && r.first <= out.back().second + 1)
+            out.back().second = std::max(out.back().second, r.second);
+        else
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+Numbers Numbers::Parse(const QString &text) {
+    Ranges ranges;
+    for (const QString &range : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = range.split(QLatin1Char('-'));
+        bool ok1 = false, ok2 = true;
+        const qint64 first = ends.value(0).toLongLong(&ok1);
+        const qint64 last = ends.size() == 2 ? ends[1].toLongLong(&ok2) : first;
+        if (ok1 && ok2 && ends.size() <= 2 && first >= 1 && last >= first)
+            ranges.push_back({first, last}); // anything else was not written here: left out
+    }
+    Numbers out;
+    out.ranges_ = Merged(std::move(ranges));
+    return out;
+}
+
+QString Numbers::Text() const {
+    QStringList out;
+    for (const auto &[first, last] : ranges_)
+        out << (first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+    return out.join(QLatin1Char(','));
+}
+
+bool Numbers::Add(qint64 n) {
+    if (n < 1)
+        return false;
+    // the first range that ends at n - 1 or later
+    auto it = std::lower_bound(ranges_.begin(), ranges_.end(), n - 1,
+                               [](const std::pair<qint64, qint64> &r, qint64 v) { return r.second < v; });
+    if (it != ranges_.end() && it->first <= n && n <= it->second)
+        return false;
+    if (it != ranges_.end() && it->second == n - 1) {
+        it->second = n;
+        const auto next = it + 1;
+        if (next != ranges_.end() && next->first == n + 1) {
+            it->second = next->second;
+            ranges_.erase(next);
+        }
+        return true;
+    }
+    if (it != ranges_.end() && it->first == n + 1) {
+        it->first = n;
+        return true;
+    }
+    ranges_.insert(it, {n, n});
+    return true;
+}
+
+void Numbers::Add(const Numbers &other) {
+    Ranges all = ranges_;
+    all.insert(all.end(), other.ranges_.begin(), other.ranges_.end());
+    ranges_ = Merged(std::move(all));
+}
+
+qint64 Numbers::MissingFrom(const Numbers &other) const {
+    qint64 missing = 0;
+    auto o = other.ranges_.begin();
+    for (const auto &[first, last] : ranges_) {
+        qint64 at = first; // the numbers from here to last are not yet looked at
+        while (o != other.ranges_.end() && o->second < at)
+            ++o;
+        for (auto i = o; i != other.ranges_.end() && i->first <= last && at <= last; ++i) {
+            if (i->first > at)
+                missing += i->first - at;
+            at = std::max(at, i->second + 1);
+        }
+        if (at <= last)
+            missing += last - at + 1;
+    }
+    return missing;
+}
+
+qint64 Numbers::Count() const {
+    qint64 n = 0;
+    for (const auto &[first, last] : ranges_)
+        n += last - first + 1;
+    return n;
+}
+
+void Numbers::KeepUpTo(qint64 n) {
+    while (!ranges_.empty() && ranges_.back().first > n)
+        ranges_.pop_back();
+    if (!ranges_.empty() && ranges_.back().second > n)
+        ranges_.back().second = n;
+}
+
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     if (!Ensure(db))
         return std::nullopt;
-    fw::RecordSet rs =
-        db.SQLSelect(QStringLiteral("SELECT changes, clock, acked FROM lanpeer WHERE source = ?1"), {source});
+    fw::RecordSet rs = db.SQLSelect(
+        QStringLiteral("SELECT changes, clock, got, ackset FROM lanpeer WHERE source = ?1"), {source});
     if (!rs.IsValid())
         return std::nullopt;
     if (rs.AtEOF())
         return Peer{};
-    return Peer{rs.Field(0).IntegerValue(), rs.Field(1).IntegerValue(), rs.Field(2).IntegerValue()};
+    return Peer{rs.Field(0).IntegerValue(), rs.Field(1).IntegerValue(),
+                Numbers::Parse(rs.Field(2).StringValue()), Numbers::Parse(rs.Field(3).StringValue())};
 }
 
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
            db.SQLExecute(
-               QStringLiteral(
-                   "INSERT OR REPLACE INTO lanpeer (source, changes, clock, acked) VALUES (?1, ?2, ?3, ?4)"),
-               {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock),
-                static_cast<long long>(p.acked)});
+               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5)"),
+               {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock), p.got.Text(),
+                p.acked.Text()});
 }
 
-bool Acked(fw::Database &db, const QString &source, qint64 n) {
+bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
+    if (numbers.IsEmpty())
+        return true;
     const auto p = PeerOf(db, source);
     if (!p)
         return false;
-    if (p->acked >= n)
-        return true;
     Peer q = *p;
-    q.acked = n;
+    q.acked.Add(numbers);
     return SetPeer(db, source, q);
 }
 

@@ -86,14 +86,36 @@ bool Observe(fw::Database &db, qint64 clock);
 std::optional<qint64> Changes(fw::Database &db);
 std::optional<qint64> NextChange(fw::Database &db);
 
-// The highest number of a partner's own changes applied here and the clock it carried, and
-// the highest number of this log's own changes the partner acknowledged.
+// A set of change numbers, kept as ranges ("1-40,43-50"): numbers that arrive out of order or
+// more than once are counted once.
+class Numbers {
+public:
+    static Numbers Parse(const QString &text);
+    QString Text() const;
+    bool Add(qint64 n); // false when it was there already (or is not a change number)
+    void Add(const Numbers &other);
+    qint64 Count() const;
+    // How many of the numbers are not in other.
+    qint64 MissingFrom(const Numbers &other) const;
+    bool IsEmpty() const { return ranges_.empty(); }
+    void KeepUpTo(qint64 n); // the numbers above n are forgotten
+    bool operator==(const Numbers &) const = default;
+
+private:
+    std::vector<std::pair<qint64, qint64>> ranges_; // first, last; apart and in order
+};
+
+// What a log knows of a partner's own changes: the highest number applied here and the clock
+// it carried, and the numbers applied here; and the numbers of this log's own changes the
+// partner acknowledged. A partner that lacks one it acknowledged has a log older than what it
+// acknowledged.
 struct Peer {
-    qint64 changes = 0, clock = 0, acked = 0;
+    qint64 changes = 0, clock = 0;
+    Numbers got, acked;
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
-// The partner acknowledged this log's own change numbered n (the highest is kept).
-bool Acked(fw::Database &db, const QString &source, qint64 n);
+// The partner acknowledged these of this log's own changes.
+bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);
 
 } // namespace LanMarks

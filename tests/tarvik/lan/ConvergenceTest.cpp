@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,20 @@ protected:
                     out += QString("\nat %1, not at 0: %2").arg(i).arg(r.left(120));
         }
         return out;
+    }
+    // The station's log is replaced by the copy and the station starts again.
+    void PutBack(int i, const QString &copy) {
+        Node &n = nodes[size_t(i)];
+        const LanStation::Config c = n.station->Cfg();
+        n.station.reset();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(c.logPath + suffix);
+        ASSERT_TRUE(QFile::copy(copy, c.logPath));
+        n.transport = net.Join(n.ip);
+        n.clock = time.MakeClock();
+        time.Advance(3000);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station->Link().Init();
     }
     void ExpectSameScores() {
         for (size_t i = 0; i < nodes.size(); ++i) {
@@ -374,16 +389,7 @@ TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
     ASSERT_TRUE(Settled());
     ASSERT_EQ(Scalar(At(0), "SELECT count(*) FROM logbook"), 36);
 
-    const LanStation::Config c = At(1).Cfg();
-    nodes[1].station.reset();
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(c.logPath + suffix);
-    ASSERT_TRUE(QFile::copy(copy, c.logPath));
-    nodes[1].transport = net.Join(Ip(1));
-    nodes[1].clock = time.MakeClock();
-    time.Advance(3000);
-    nodes[1].station = std::make_unique<LanStation>(c, *nodes[1].transport, *nodes[1].clock);
-    nodes[1].station->Link().Init();
+    PutBack(1, copy);
     ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
     EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 36);
     EXPECT_EQ(Calls(At(1)).filter("K2BX").size(), 1);
@@ -399,6 +405,36 @@ TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
     ASSERT_TRUE(Edit(At(1), "K2BX", "callsign", "K2BY"));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Calls(At(0)).filter("K2BY").size(), 1);
+    ExpectNothingDropped();
+}
+
+// A partner's two QSOs arrive the wrong way round, and the log is copied between them: put back
+// from the copy, it lacks the QSO that came last although it holds the partner's later one,
+// and the partner sends it again (the highest number held does not tell what was held).
+TEST_F(Converge, ALogCopiedWhileAPartnersChangesCameOutOfOrderGetsTheLateOneBack) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Settled());
+    bool lost = false; // the first K2LATE is lost on the way; K2SOON comes at once
+    net.Drop = [&](const QString &, const QString &to, const QByteArray &bytes) {
+        return to == Ip(0) && bytes.contains("K2LATE") && !std::exchange(lost, true);
+    };
+    ASSERT_GT(At(1).LogQso("K2LATE", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(1).LogQso("K2SOON", Time(2), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Calls(At(0)).contains("K2SOON"); }, 10000));
+    ASSERT_FALSE(Calls(At(0)).contains("K2LATE")) << "the QSOs did not come the wrong way round";
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(At(0).Db().SQLExecute("VACUUM INTO ?1", {copy}));
+    ASSERT_TRUE(Settled());
+
+    PutBack(0, copy);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
+    EXPECT_EQ(Calls(At(0)), (QStringList{"K2LATE", "K2SOON"}));
+    bool told = false;
+    for (const QString &t : At(1).told)
+        told = told || t.contains("The log of the station 'S1' is older than what it sent and acknowledged");
+    EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
     ExpectNothingDropped();
 }
 

@@ -10,6 +10,8 @@
 #include "tarvik/logging/LanTexts.h"
 
 #include <algorithm>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -240,6 +242,92 @@ TEST_F(FakeLan, RemovingTheLastSyncTableClearsWhatIsNotInTheLog) {
     EXPECT_EQ(LanMarks::RowlessCount(a.Db()), 1);
     ASSERT_TRUE(a.Link().DropSyncTable(DBModul::SyncTableName("C", "C.rsd")));
     EXPECT_EQ(LanMarks::RowlessCount(a.Db()), 0);
+}
+
+// The numbers of a partner's changes held here: each counted once, whatever the order and the
+// doubles in which they come, against a plain set, many seeds.
+TEST(MarksNumbers, EachNumberIsCountedOnceWhateverTheOrder) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rnd(seed);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(1, n)(rnd); };
+        LanMarks::Numbers numbers;
+        std::set<qint64> model;
+        const int span = pick(60);
+        for (int step = 0; step < 200; ++step) {
+            if (pick(25) == 1) {
+                const qint64 keep = pick(span + 5) - 1;
+                numbers.KeepUpTo(keep);
+                model.erase(model.upper_bound(keep), model.end());
+                continue;
+            }
+            const qint64 n = pick(span);
+            ASSERT_EQ(numbers.Add(n), model.insert(n).second) << n;
+            ASSERT_EQ(numbers.Count(), qint64(model.size()));
+        }
+        // Stored and read again it is the same set.
+        ASSERT_EQ(LanMarks::Numbers::Parse(numbers.Text()), numbers) << numbers.Text().toStdString();
+        // What another set lacks of it, and the two together.
+        LanMarks::Numbers other;
+        std::set<qint64> both = model;
+        qint64 lacking = qint64(model.size());
+        for (int k = pick(40); k > 0; --k) {
+            const qint64 n = pick(span + 10);
+            if (other.Add(n)) {
+                lacking -= model.count(n);
+                both.insert(n);
+            }
+        }
+        EXPECT_EQ(numbers.MissingFrom(other), lacking)
+            << numbers.Text().toStdString() << " / " << other.Text().toStdString();
+        other.Add(numbers);
+        EXPECT_EQ(other.Count(), qint64(both.size()));
+        QStringList single;
+        for (const qint64 n : model)
+            single << QString::number(n);
+        EXPECT_EQ(LanMarks::Numbers::Parse(single.join(',')).Text(), numbers.Text());
+    }
+}
+
+TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
+    const struct {
+        const char *stored, *read;
+    } cases[] = {
+        {"", ""},           {"1-3,5", "1-3,5"},
+        {"5,1-3,4", "1-5"}, {"2-2", "2"},
+        {"x,3-1,0,-5", ""}, {"1-2-3,7", "7"},
+        {"1-9,3-4", "1-9"}, {"9223372036854775807", "9223372036854775807"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LanMarks::Numbers::Parse(c.stored).Text(), c.read) << c.stored;
+    EXPECT_FALSE(LanMarks::Numbers().Add(0));
+}
+
+// A log whose LAN tables an earlier version made gets the columns of the partners' change
+// numbers; what it kept stays.
+TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
+                              "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
+                              "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
+                              "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
+                              "source VarChar, qsokey VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    ASSERT_TRUE(db.SQLExecute(
+        "CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, acked INTEGER)"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, 5)"));
+    const auto p = LanMarks::PeerOf(db, "xB");
+    ASSERT_TRUE(p) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(p->changes, 7);
+    EXPECT_EQ(p->clock, 1234);
+    EXPECT_EQ(p->got.Count(), 0);
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("4")));
+    LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
+    EXPECT_EQ(q.acked.Text(), "1-2,4");
+    q.got.Add(3);
+    ASSERT_TRUE(LanMarks::SetPeer(db, "xB", q));
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "3");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-2,4");
 }
 
 } // namespace

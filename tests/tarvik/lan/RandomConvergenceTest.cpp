@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QHashSeed>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,7 +65,7 @@ struct Node {
 class World {
 public:
     static constexpr qint64 kEpoch = 1710583200000; // 2024-03-16 10:00 UTC
-    explicit World(unsigned seed) : net(time, seed), rnd(seed) {}
+    explicit World(unsigned seed) : net(time, seed), rnd(seed), ids(seed) {}
     ~World() {
         for (Node &n : nodes)
             n.station.reset();
@@ -91,6 +93,7 @@ public:
         c.durable = false;
         LanLink::Settings settings;
         settings.wallClock = [this] { return kEpoch + time.Now(); };
+        settings.random = [this] { return ids(); };
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         n.station->Link().Init();
     }
@@ -110,8 +113,9 @@ public:
         return false;
     }
     bool Pair(int a, int b) {
-        // The request is one datagram: asked again until both registered the other.
-        for (int tries = 0; tries < 10; ++tries) {
+        // The request and its answer are one datagram each, either lost at up to 30 %: asked
+        // again (as an operator would) until both registered the other.
+        for (int tries = 0; tries < 40; ++tries) {
             time.RunUntil([&] { return At(a).Link().GetRowNumber(nodes[size_t(b)].ip) >= 0; }, 20000);
             At(a).Link().RequestSync(nodes[size_t(b)].ip);
             if (time.RunUntil([&] { return Registered(a, b) && Registered(b, a); }, 3000))
@@ -158,13 +162,28 @@ public:
             out += QString("\n  %1 changes %2 peers:")
                        .arg(n.name)
                        .arg(LanMarks::Changes(n.station->Db()).value_or(-1));
-            fw::RecordSet rs = n.station->Db().SQLSelect("SELECT source, changes, clock, acked FROM lanpeer");
+            fw::RecordSet rs =
+                n.station->Db().SQLSelect("SELECT source, changes, clock, ackset, got FROM lanpeer");
             for (; !rs.AtEOF(); rs.MoveNext())
-                out += QString(" %1 changes %2 acked %3;")
+                out += QString(" %1 changes %2 acked %3 got %4;")
                            .arg(rs.Field(0).StringValue())
                            .arg(rs.Field(1).IntegerValue())
-                           .arg(rs.Field(3).IntegerValue());
+                           .arg(rs.Field(3).StringValue())
+                           .arg(rs.Field(4).StringValue());
         }
+        if (qEnvironmentVariableIsSet("LAN_DUMP"))
+            for (Node &n : nodes) {
+                out += "\n  == " + n.name;
+                fw::RecordSet q =
+                    n.station->Db().SQLSelect("SELECT q.uid, q.row, q.deleted, q.clock, q.station, "
+                                              "l.datetime, l.callsign, l.trcvr FROM lanqso q "
+                                              "LEFT JOIN logbook l ON l.id = q.row ORDER BY q.uid");
+                for (; !q.AtEOF(); q.MoveNext()) {
+                    out += "\n   ";
+                    for (int c = 0; c < 8; ++c)
+                        out += " " + q.Field(c).StringValue();
+                }
+            }
         const QStringList first = LogRows(At(0).Db());
         for (int i = 1; i < Count(); ++i) {
             const QStringList other = LogRows(At(i).Db());
@@ -271,6 +290,7 @@ public:
     FakeTime time;
     FakeNetwork net;
     std::mt19937 rnd;
+    std::mt19937_64 ids; // the QSOs' LAN ids
     std::vector<Node> nodes;
     std::vector<ModelQso> qsos;
     std::map<QString, int> byUid; // LAN id -> model QSO
@@ -421,6 +441,14 @@ QString RunSeed(unsigned seed, int steps) {
             .arg(w.Differences());
     // The rule, QSO by QSO.
     QString out;
+    // Only a log put back from a copy is older than what it sent and acknowledged.
+    static const QRegularExpression older("The log of the station '([^']*)' is older");
+    for (const Node &n : w.nodes)
+        for (const QString &t : n.station->told)
+            if (const auto m = older.match(t);
+                m.hasMatch() && (!restored || m.captured(1) != w.nodes[size_t(copy->first)].name))
+                out += QString("\n  %1 was told that the log of %2 is older, but it was not put back")
+                           .arg(n.name, m.captured(1));
     LanStation &s0 = w.At(0);
     QHash<QString, QStringList> held; // LAN id -> the rows of station 0 under it
     fw::RecordSet rs = s0.Db().SQLSelect(
@@ -443,6 +471,7 @@ QString RunSeed(unsigned seed, int steps) {
 }
 
 TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
+    QHashSeed::setDeterministicGlobalSeed(); // a seed runs alike every time
     const int one = qEnvironmentVariableIntValue("LAN_SEED");
     const int count = one                                      ? 1
                       : qEnvironmentVariableIsSet("LAN_SEEDS") ? qEnvironmentVariableIntValue("LAN_SEEDS")
