@@ -30,7 +30,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -85,6 +87,9 @@ public:
         return out;
     }
     QString One(const QString &command) { return Ask(command).value(0); }
+    // The arguments of the next start.
+    QStringList &Args() { return args_; }
+    qint64 Pid() const { return p_ ? p_->processId() : -1; }
     int StateValue(const QString &name) {
         const QRegularExpressionMatch m = QRegularExpression(name + "=(\\S+)").match(One("state"));
         return m.hasMatch() ? (m.captured(1) == "ok" ? 1 : m.captured(1).toInt()) : -1;
@@ -654,6 +659,24 @@ protected:
     static QByteArray Msg(int command, const QString &text) {
         return fw::UdpGroupSocket::Encode(command, text);
     }
+    // How often the station was told the text so far.
+    int TimesTold(int s, const QString &text) {
+        P(s).One("state");
+        return int(P(s).Errors().count(text));
+    }
+
+    // Two stations with one key, S0 and S1, paired.
+    void TwoKeyedPaired() {
+        Make(
+            {"10.77.0.1", "10.77.0.2"},
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            [](int) {
+                return QStringList{"--key", "Team 7"};
+            });
+        PairAll();
+    }
 
     void Three() {
         Make(
@@ -807,6 +830,97 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
                         20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
+}
+
+// S1 starts again with its clock two minutes ahead: both operators are told, and nothing
+// crosses. Once its clock is set right while it runs, the pairing works again within seconds.
+TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
+    TwoKeyedPaired();
+    if (HasFatalFailure())
+        return;
+    P(1).Kill();
+    P(1).Args() << "--clock-offset"
+                << "120000";
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    const QString told = "away from this station's clock and are refused. Set the clocks of both stations.";
+    EXPECT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.2 carry a time 1"); }, 20000)) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return Told(1, "datagrams from 10.77.0.1 carry a time -1"); }, 20000))
+        << Diag();
+    EXPECT_TRUE(Told(0, told) && Told(1, told)) << Diag();
+    EXPECT_EQ(P(0).One("has " + Key(1, 1)), "no");
+    EXPECT_EQ(P(1).One("has " + Key(0, 1)), "no");
+
+    ASSERT_EQ(P(1).One("clock 0"), "ok");
+    ASSERT_TRUE(P(0).One("log " + Key(0, 2) + " 2").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    EXPECT_TRUE(WaitFor(
+        [&] { return P(0).One("has " + Key(1, 2)) == "yes" && P(1).One("has " + Key(0, 2)) == "yes"; },
+        10000))
+        << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(4, "K1Q", 2);
+    EXPECT_EQ(P(0).StateValue("partners"), 1);
+    EXPECT_EQ(P(1).StateValue("partners"), 1);
+}
+
+// The resident memory of a process, in kB (-1 when it cannot be read).
+qint64 ResidentKb(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+// Unkeyed announcements from 25,000 forged addresses reach a keyed station: its operator is
+// told once, not once per address; its partner's QSOs cross during and after the flood; and
+// it keeps nothing per address.
+TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
+    TwoKeyedPaired();
+    if (HasFatalFailure())
+        return;
+    const QString s0 = "10.77.0.1";
+    const quint16 p = quint16(port);
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const qint64 pid = P(0).Pid();
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    ASSERT_EQ(name.rfind("tarvik-lanstat", 0), 0u) << name; // "ip netns exec" runs it in its place
+    const qint64 before = ResidentKb(pid);
+    ASSERT_GT(before, 0);
+
+    constexpr int kForged = 25000;
+    for (int i = 0; i < kForged; ++i) {
+        ASSERT_TRUE(Forge(QString("10.77.%1.%2").arg(1 + i / 200).arg(i % 200 + 1), p, s0, Msg(-101, {})));
+        if (i % 50 == 49)
+            QThread::usleep(2000);
+        if (i == kForged / 2) {
+            ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+        }
+    }
+    // Nearly all of the flood was read (the station's socket may drop some).
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("unkeyed") >= kForged * 8 / 10; }, 30000)) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 3) + " 3").startsWith("id "));
+    EXPECT_TRUE(WaitFor([&] { return P(1).One("has " + Key(0, 3)) == "yes"; }, 20000)) << Diag();
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("partners"), 1);
+    EXPECT_EQ(P(1).StateValue("partners"), 1);
+
+    const int unkeyed = TimesTold(0, "carry no LAN key");
+    const int lines = TimesTold(0, "told: ");
+    const qint64 after = ResidentKb(pid);
+    std::printf(
+        "lan_forged_flood_read: %d\nlan_forged_flood_told_lines: %d\nlan_forged_flood_rss_growth_kb: %lld\n",
+        P(0).StateValue("unkeyed"), lines, static_cast<long long>(after - before));
+    std::fflush(stdout);
+    EXPECT_EQ(unkeyed, 1) << P(0).Errors().right(2000).toStdString();
+    EXPECT_LE(lines, 5) << P(0).Errors().right(2000).toStdString();
+    EXPECT_LT(after - before, 8 * 1024) << "kB more resident memory after the flood";
 }
 
 } // namespace
