@@ -5,6 +5,7 @@
 // other's while two of them are killed and started again, one of them just after another
 // station received its QSOs and before the third did; in the end every log holds the same
 // QSOs, none twice, none lost, every edit and deletion done, with the same score.
+#include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
 
 #include "framework/core/UdpGroupSocket.h"
@@ -30,9 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <tuple>
 #include <vector>
 
@@ -865,15 +864,6 @@ TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
     EXPECT_EQ(P(1).StateValue("partners"), 1);
 }
 
-// The resident memory of a process, in kB (-1 when it cannot be read).
-qint64 ResidentKb(qint64 pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return -1;
-}
-
 // Unkeyed announcements from 25,000 forged addresses reach a keyed station: its operator is
 // told once, not once per address; its partner's QSOs cross during and after the flood; and
 // it keeps nothing per address.
@@ -886,11 +876,11 @@ TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(Converged(30000)) << Diag();
     const qint64 pid = P(0).Pid();
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    ASSERT_EQ(name.rfind("tarvik-lanstat", 0), 0u) << name; // "ip netns exec" runs it in its place
-    const qint64 before = ResidentKb(pid);
+    QFile comm(QString("/proc/%1/comm").arg(pid));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QByteArray name = comm.readAll(); // "ip netns exec" runs the station in its own place
+    ASSERT_TRUE(name.startsWith("tarvik-lanstat")) << name.constData();
+    const double before = testsupport::RssMb(QString::number(pid));
     ASSERT_GT(before, 0);
 
     constexpr int kForged = 25000;
@@ -898,6 +888,8 @@ TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
         ASSERT_TRUE(Forge(QString("10.77.%1.%2").arg(1 + i / 200).arg(i % 200 + 1), p, s0, Msg(-101, {})));
         if (i % 50 == 49)
             QThread::usleep(2000);
+        if (i % 1000 == 999) // a slow station (sanitizers) reads the flood before more comes
+            WaitFor([&] { return P(0).StateValue("unkeyed") >= (i + 1) * 9 / 10; }, 5000);
         if (i == kForged / 2) {
             ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
         }
@@ -913,14 +905,16 @@ TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
 
     const int unkeyed = TimesTold(0, "carry no LAN key");
     const int lines = TimesTold(0, "told: ");
-    const qint64 after = ResidentKb(pid);
+    const double after = testsupport::RssMb(QString::number(pid));
     std::printf(
-        "lan_forged_flood_read: %d\nlan_forged_flood_told_lines: %d\nlan_forged_flood_rss_growth_kb: %lld\n",
-        P(0).StateValue("unkeyed"), lines, static_cast<long long>(after - before));
+        "lan_forged_flood_read: %d\nlan_forged_flood_told_lines: %d\nlan_forged_flood_rss_growth_mb: %.2f\n",
+        P(0).StateValue("unkeyed"), lines, after - before);
     std::fflush(stdout);
     EXPECT_EQ(unkeyed, 1) << P(0).Errors().right(2000).toStdString();
     EXPECT_LE(lines, 5) << P(0).Errors().right(2000).toStdString();
-    EXPECT_LT(after - before, 8 * 1024) << "kB more resident memory after the flood";
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LT(after - before, 2.0) << "MB more resident memory after the flood";
+    }
 }
 
 } // namespace
