@@ -838,8 +838,7 @@ TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
     if (HasFatalFailure())
         return;
     P(1).Kill();
-    P(1).Args() << "--clock-offset"
-                << "120000";
+    P(1).Args() += QStringList{"--clock-offset", "120000"};
     ASSERT_TRUE(P(1).Start());
     ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
