@@ -15,9 +15,9 @@
 
 namespace testsupport {
 
-// Resident memory in MB.
-inline double RssMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
+// Resident memory in MB, of this process or of the one with the id.
+inline double RssMb(const QString &process = QStringLiteral("self")) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(process));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))

@@ -6,6 +6,7 @@
 #include "tarvik/logdb/SyncQueries.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
 
 #include <unistd.h>
@@ -60,6 +61,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.sendLoss = v.toDouble(&ok);
         else if (a == QLatin1String("--key"))
             out.key = v;
+        else if (a == QLatin1String("--clock-offset"))
+            out.clockOffsetMs = v.toLongLong(&ok);
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -139,8 +142,14 @@ int RunStation(const StationOptions &options) {
         lossy = std::make_unique<LossyTransport>(group, rates, std::random_device{}());
         transport = lossy.get();
     }
+    // The LAN's wall clock: the system's and the offset (the "clock" command changes it).
+    qint64 clockOffset = options.clockOffsetMs;
+    const auto wallClock = [&clockOffset] { return QDateTime::currentMSecsSinceEpoch() + clockOffset; };
+    socket.WallClock = wallClock;
+    LanLink::Settings settings;
+    settings.wallClock = wallClock;
     EventLoopClock clock;
-    LanStation station(options.config, *transport, clock);
+    LanStation station(options.config, *transport, clock, settings);
     station.SetKey(options.key);
     if (!station.Problem().isEmpty()) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
@@ -171,6 +180,14 @@ int RunStation(const StationOptions &options) {
             if (line == QLatin1String("quit")) {
                 QCoreApplication::quit();
                 return;
+            }
+            if (line.startsWith(QLatin1String("clock "))) {
+                bool ok = false;
+                const qint64 offset = line.mid(6).trimmed().toLongLong(&ok);
+                if (ok)
+                    clockOffset = offset;
+                WriteLine(stdout, ok ? QStringLiteral("ok") : QStringLiteral("fail"));
+                continue;
             }
             for (const QString &out : StationCommand(station, line))
                 WriteLine(stdout, out);

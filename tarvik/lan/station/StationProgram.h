@@ -14,6 +14,8 @@
 //             sync answers nobody asked for, keyed datagrams sent again, malformed records,
 //             changes refused for want of room, announcements refused, marks kept)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
+//   clock <ms> -> "ok": the LAN's wall clock runs <ms> ahead of the system's from now on
+//             (negative: behind)
 //   quit  -> the station leaves the group and the program ends
 // A <datetime> is written with a "T" between date and time. What the station is told goes to
 // standard error.
@@ -29,15 +31,15 @@ namespace tarvik::lan {
 
 struct StationOptions {
     LanStation::Config config;
-    QString bindAddress; // the address the socket binds (names the station); empty: any
-    QStringList targets; // group messages go to these addresses instead of the multicast group
-    double sendLoss = 0; // share of the station's own messages lost (a bad network)
-    QString key;         // the LAN key (empty: none)
+    QString bindAddress;      // the address the socket binds (names the station); empty: any
+    QStringList targets;      // group messages go to these addresses instead of the multicast group
+    double sendLoss = 0;      // share of the station's own messages lost (a bad network)
+    QString key;              // the LAN key (empty: none)
+    qint64 clockOffsetMs = 0; // added to the system's wall clock for the LAN's stamps and counters
 };
 
 // Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x,
-// --key text);
-// an empty error when they are good.
+// --key text, --clock-offset ms); an empty error when they are good.
 QString ParseStationArguments(const QStringList &args, StationOptions &out);
 
 // Runs the program until "quit" or the end of its input; the exit code.

@@ -5,6 +5,7 @@
 // other's while two of them are killed and started again, one of them just after another
 // station received its QSOs and before the third did; in the end every log holds the same
 // QSOs, none twice, none lost, every edit and deletion done, with the same score.
+#include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
 
 #include "framework/core/UdpGroupSocket.h"
@@ -85,6 +86,9 @@ public:
         return out;
     }
     QString One(const QString &command) { return Ask(command).value(0); }
+    // The arguments of the next start.
+    QStringList &Args() { return args_; }
+    qint64 Pid() const { return p_ ? p_->processId() : -1; }
     int StateValue(const QString &name) {
         const QRegularExpressionMatch m = QRegularExpression(name + "=(\\S+)").match(One("state"));
         return m.hasMatch() ? (m.captured(1) == "ok" ? 1 : m.captured(1).toInt()) : -1;
@@ -654,6 +658,24 @@ protected:
     static QByteArray Msg(int command, const QString &text) {
         return fw::UdpGroupSocket::Encode(command, text);
     }
+    // How often the station was told the text so far.
+    int TimesTold(int s, const QString &text) {
+        P(s).One("state");
+        return int(P(s).Errors().count(text));
+    }
+
+    // Two stations with one key, S0 and S1, paired.
+    void TwoKeyedPaired() {
+        Make(
+            {"10.77.0.1", "10.77.0.2"},
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            [](int) {
+                return QStringList{"--key", "Team 7"};
+            });
+        PairAll();
+    }
 
     void Three() {
         Make(
@@ -807,6 +829,91 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
                         20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
+}
+
+// S1 starts again with its clock two minutes ahead: both operators are told, and nothing
+// crosses. Once its clock is set right while it runs, the pairing works again within seconds.
+TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
+    TwoKeyedPaired();
+    if (HasFatalFailure())
+        return;
+    P(1).Kill();
+    P(1).Args() += QStringList{"--clock-offset", "120000"};
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    const QString told = "away from this station's clock and are refused. Set the clocks of both stations.";
+    EXPECT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.2 carry a time 1"); }, 20000)) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return Told(1, "datagrams from 10.77.0.1 carry a time -1"); }, 20000))
+        << Diag();
+    EXPECT_TRUE(Told(0, told) && Told(1, told)) << Diag();
+    EXPECT_EQ(P(0).One("has " + Key(1, 1)), "no");
+    EXPECT_EQ(P(1).One("has " + Key(0, 1)), "no");
+
+    ASSERT_EQ(P(1).One("clock 0"), "ok");
+    ASSERT_TRUE(P(0).One("log " + Key(0, 2) + " 2").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    EXPECT_TRUE(WaitFor(
+        [&] { return P(0).One("has " + Key(1, 2)) == "yes" && P(1).One("has " + Key(0, 2)) == "yes"; },
+        10000))
+        << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(4, "K1Q", 2);
+    EXPECT_EQ(P(0).StateValue("partners"), 1);
+    EXPECT_EQ(P(1).StateValue("partners"), 1);
+}
+
+// Unkeyed announcements from 25,000 forged addresses reach a keyed station: its operator is
+// told once, not once per address; its partner's QSOs cross during and after the flood; and
+// it keeps nothing per address.
+TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
+    TwoKeyedPaired();
+    if (HasFatalFailure())
+        return;
+    const QString s0 = "10.77.0.1";
+    const quint16 p = quint16(port);
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const qint64 pid = P(0).Pid();
+    QFile comm(QString("/proc/%1/comm").arg(pid));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QByteArray name = comm.readAll(); // "ip netns exec" runs the station in its own place
+    ASSERT_TRUE(name.startsWith("tarvik-lanstat")) << name.constData();
+    const double before = testsupport::RssMb(QString::number(pid));
+    ASSERT_GT(before, 0);
+
+    constexpr int kForged = 25000;
+    for (int i = 0; i < kForged; ++i) {
+        ASSERT_TRUE(Forge(QString("10.77.%1.%2").arg(1 + i / 200).arg(i % 200 + 1), p, s0, Msg(-101, {})));
+        if (i % 50 == 49)
+            QThread::usleep(2000);
+        if (i % 1000 == 999) // a slow station (sanitizers) reads the flood before more comes
+            WaitFor([&] { return P(0).StateValue("unkeyed") >= (i + 1) * 9 / 10; }, 5000);
+        if (i == kForged / 2) {
+            ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+        }
+    }
+    // Nearly all of the flood was read (the station's socket may drop some).
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("unkeyed") >= kForged * 8 / 10; }, 30000)) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 3) + " 3").startsWith("id "));
+    EXPECT_TRUE(WaitFor([&] { return P(1).One("has " + Key(0, 3)) == "yes"; }, 20000)) << Diag();
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("partners"), 1);
+    EXPECT_EQ(P(1).StateValue("partners"), 1);
+
+    const int unkeyed = TimesTold(0, "carry no LAN key");
+    const int lines = TimesTold(0, "told: ");
+    const double after = testsupport::RssMb(QString::number(pid));
+    std::printf(
+        "lan_forged_flood_read: %d\nlan_forged_flood_told_lines: %d\nlan_forged_flood_rss_growth_mb: %.2f\n",
+        P(0).StateValue("unkeyed"), lines, after - before);
+    std::fflush(stdout);
+    EXPECT_EQ(unkeyed, 1) << P(0).Errors().right(2000).toStdString();
+    EXPECT_LE(lines, 5) << P(0).Errors().right(2000).toStdString();
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LT(after - before, 2.0) << "MB more resident memory after the flood";
+    }
 }
 
 } // namespace
