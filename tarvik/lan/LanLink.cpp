@@ -295,6 +295,8 @@ void LanLink::MemberLeft(const QString &ip) {
 }
 
 void LanLink::Ask(Member &m, int command) {
+    if (command == kPairingCheck)
+        m.askedAt = Now();
     if (command == kPairingCheck && !m.asked && !m.station.isEmpty())
         if (fw::Database *db = host_.Log())
             if (const QString table = DBModul::SyncTableName(m.station, m.log);

@@ -56,7 +56,7 @@ struct Member {
     int retryMs = 0;
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
-    qint64 answeredAt = -1;   // its latest answer to a pairing check
+    qint64 askedAt = -1;      // this station's latest pairing check of it
     bool toldState = false;   // it heard this station's answer to a pairing check
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.

@@ -58,6 +58,9 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
     switch (command) {
     case kOpStation:
         answer = OpStation(host_.Op(), host_.Station());
+        // Asked who this is, a member known before has started again: its log is checked too.
+        if (Member *m = FindMember(ip); m && !m->station.isEmpty() && !m->unanswered.contains(kPairingCheck))
+            AskPairingAgain(*m);
         break;
     case kBand:
         answer = host_.BandText();
@@ -78,7 +81,7 @@ void LanLink::AnswerRequest(const QString &ip, int command) {
             if (m)
                 m->toldState = true;
             if (m && !m->unanswered.contains(kPairingCheck) &&
-                (m->answeredAt < 0 || Now() - m->answeredAt >= 2000)) {
+                (m->askedAt < 0 || Now() - m->askedAt >= 2000)) {
                 transport_.SendTo(ip, kPairingCheck, answer);
                 AskPairingAgain(*m);
                 return;
@@ -185,7 +188,6 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
-        m.answeredAt = Now();
         // A station that started again tells each member once what its log holds, unasked.
         if (!m.toldState && host_.Log()) {
             m.toldState = true;
