@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,7 +31,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -785,20 +788,31 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
 
     // S0 starts again while the stranger sends copies of S1's latest datagram from its own
-    // address: S1 is heard again at once and its next QSO arrives.
+    // address, some 5,000 a second, and S1 reaches S0 only after S0 took a copy: S1 is heard
+    // again at once and its next QSO arrives.
     ASSERT_TRUE(WaitFor([&] { return !(recorded = Heard(s1)).isEmpty(); }, 10000));
-    const QByteArray latest = recorded.back();
+    std::atomic<bool> stop = false;
+    std::atomic<int> copies = 0;
+    std::thread stranger([&, latest = recorded.back()] {
+        while (!stop) {
+            for (int i = 0; i < 25; ++i)
+                copies += Forge("10.77.0.9", p, s0, latest) ? 1 : 0;
+            QThread::msleep(5);
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        stop = true;
+        stranger.join();
+    });
+    ASSERT_TRUE(Block(0, 1, true));
     P(0).Kill();
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
     ASSERT_TRUE(P(0).Start());
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
-        if (i % 10 == 9)
-            QThread::msleep(1);
-    }
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("replayed") > 100; }, 20000))
+        << "no copy taken" << Diag();
+    ASSERT_TRUE(Block(0, 1, false));
     ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
     EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+    EXPECT_GT(copies, 1000);
 
     // S2 without the key.
     ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
