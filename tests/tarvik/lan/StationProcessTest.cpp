@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <random>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -491,8 +492,9 @@ TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
     RunCross(150);
 }
 
-// Two stations edit the calls of the same QSOs at once, each the QSO as it holds it now,
-// through the network's loss: every log ends with the same calls.
+// The stations edit the call of the same QSO at once, each the QSO as it holds it now and
+// each a few times in a row, through the network's loss, QSO after QSO; one deletes a QSO
+// the others edit. Every log ends with the same calls, and the deleted QSO is gone everywhere.
 TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
     ThreeKeyed();
     PairAll();
@@ -507,20 +509,28 @@ TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
                 return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
         return QString();
     };
+    std::mt19937 rnd(7);
     int made = 0;
-    for (int round = 0; round < 48; ++round)
-        for (int s = 0; s < 2; ++s) {
-            const int i = round % 8;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<int> order{0, 1, 2}; // every station, in a random order
+        std::shuffle(order.begin(), order.end(), rnd);
+        for (const int s : order) {
+            const int i = round / 4 % 8;
             const QString call = callAt(s, i);
-            if (!call.isEmpty() &&
-                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) ==
-                    "ok")
+            if (call.isEmpty())
+                continue;
+            const QString key = QString("%1 %2 %3 CW").arg(Stamp(i), call, Band(i));
+            if (P(s).One(s == 0 && round == 37 ? "delete " + key
+                                               : QString("edit %1 K%2W").arg(key).arg(rnd() % 100)) == "ok")
                 ++made;
         }
-    EXPECT_GE(made, 90);
-    ASSERT_TRUE(Converged(120000)) << Diag();
+    }
+    EXPECT_GE(made, 170);
+    EXPECT_TRUE(Converged(120000)) << Diag();
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(callAt(0, i), callAt(1, i)) << i;
+        for (int s = 1; s < 3; ++s)
+            EXPECT_EQ(callAt(s, i).toStdString(), callAt(0, i).toStdString()) << "QSO " << i << " at S" << s;
+    EXPECT_EQ(callAt(0, 1).toStdString(), "") << "deleted at S0";
 }
 
 // The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
