@@ -444,10 +444,10 @@ TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
     ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
     EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 36);
     EXPECT_EQ(Calls(At(1)).filter("K2BX").size(), 1);
-    bool told = false;
-    for (const QString &t : At(1).told)
-        told = told || t.contains("holds 30 QSOs logged at this station that this log lacked");
-    EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
+    // It hears at which partner, and how many.
+    EXPECT_TRUE(At(1).told.join("\n").contains(
+        "The station 'S1' at 10.0.0.1 holds 30 QSOs logged at this station that this log lacked"))
+        << At(1).told.join("\n").toStdString();
     for (int s = 0; s < 2; ++s)
         for (const QString &t : At(s).told)
             EXPECT_FALSE(t.contains("at two stations at once"))
