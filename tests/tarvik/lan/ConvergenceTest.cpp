@@ -333,10 +333,7 @@ TEST_F(Converge, AnEditWarEndsAlike) {
         for (int i = 0; i < qsos; ++i)
             ASSERT_GT(At(0).LogQso(QString("X%1").arg(i), Time(i), "20m", "CW", "1"), 0);
         ASSERT_TRUE(Settled());
-        net.rates.loss = 0.3;
-        net.rates.duplicate = 0.05;
-        net.rates.reorder = 0.2;
-        net.rates.maxExtraMs = 1000;
+        net.rates = {.loss = 0.3, .duplicate = 0.05, .reorder = 0.2, .maxExtraMs = 1000};
         std::mt19937 rnd(seed);
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
         QSet<QString> deleted; // by date-time: an edit of the call keeps it
