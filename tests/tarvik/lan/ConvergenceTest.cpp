@@ -31,6 +31,11 @@ QStringList Calls(LanStation &s) {
     return out;
 }
 
+// The id of the QSO of the date-time in the station's log (0: none).
+std::int64_t RowAt(LanStation &s, const QString &datetime) {
+    return s.Db().SQLScalar("SELECT id FROM logbook WHERE datetime = ?1", {datetime}).IntegerValue();
+}
+
 bool Edit(LanStation &s, const QString &call, const QString &column, const QString &value) {
     fw::DatabaseRecord r;
     if (column == "rsttx")
@@ -327,6 +332,55 @@ TEST_F(Converge, ChangesOfOneQsoMadeApartEndAlike) {
         }
 }
 
+// Two stations edit the calls of the same QSOs at once for a minute, each the QSO as it holds
+// it now, and now and then delete one, through loss, doubles and reordering: both logs end
+// with the same rows, and a QSO deleted anywhere is gone everywhere (in seed 9 one station
+// deletes a QSO that the other edits at once).
+TEST_F(Converge, AnEditWarEndsAlike) {
+    const unsigned one = qEnvironmentVariableIntValue("LAN_SEED");
+    for (const unsigned seed : one ? std::vector<unsigned>{one} : std::vector<unsigned>{1, 2, 3, 4, 9}) {
+        SCOPED_TRACE(seed);
+        Fresh();
+        Add("S1");
+        Add("S2");
+        ASSERT_TRUE(Pair(0, 1));
+        const int qsos = 24;
+        for (int i = 0; i < qsos; ++i)
+            ASSERT_GT(At(0).LogQso(QString("X%1").arg(i), Time(i), "20m", "CW", "1"), 0);
+        ASSERT_TRUE(Settled());
+        net.rates = {.loss = 0.3, .duplicate = 0.05, .reorder = 0.2, .maxExtraMs = 1000};
+        std::mt19937 rnd(seed);
+        const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); };
+        QSet<QString> deleted; // by date-time: an edit of the call keeps it
+        int edits = 0;
+        for (int step = 0; step < 480; ++step) { // 8 changes a second
+            LanStation &st = At(pick(2));
+            const QString t = Time(pick(qsos));
+            if (const std::int64_t id = RowAt(st, t)) {
+                if (pick(100) < 3) {
+                    ASSERT_TRUE(st.DeleteQso(id));
+                    deleted << t;
+                } else {
+                    fw::DatabaseRecord e;
+                    e.Column("callsign", QString("X%1").arg(pick(100)));
+                    if (st.EditQso(id, e))
+                        ++edits;
+                }
+            }
+            time.Advance(125);
+        }
+        EXPECT_GT(edits, 240);
+        net.rates = {};
+        EXPECT_TRUE(Settled(180000)) << Dump().toStdString() << Differences().toStdString();
+        for (int s = 0; s < 2; ++s)
+            for (const QString &t : deleted)
+                EXPECT_FALSE(RowAt(At(s), t))
+                    << "S" << s + 1 << " holds the QSO of " << t.toStdString() << ", deleted at a station";
+        ExpectNothingDropped();
+        ExpectSameScores();
+    }
+}
+
 // One key logged at two stations in the same second: both rows everywhere, and every log
 // marks the same one as the double.
 TEST_F(Converge, OneKeyLoggedAtTwoStationsInTheSameSecondIsMarkedAlike) {
@@ -393,10 +447,10 @@ TEST_F(Converge, ALogPutBackFromAnOlderCopyGetsEverythingBack) {
     ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
     EXPECT_EQ(Scalar(At(1), "SELECT count(*) FROM logbook"), 36);
     EXPECT_EQ(Calls(At(1)).filter("K2BX").size(), 1);
-    bool told = false;
-    for (const QString &t : At(1).told)
-        told = told || t.contains("holds 30 QSOs logged at this station that this log lacked");
-    EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
+    // It hears at which partner, and how many.
+    EXPECT_TRUE(At(1).told.join("\n").contains(
+        "The station 'S1' at 10.0.0.1 holds 30 QSOs logged at this station that this log lacked"))
+        << At(1).told.join("\n").toStdString();
     for (int s = 0; s < 2; ++s)
         for (const QString &t : At(s).told)
             EXPECT_FALSE(t.contains("at two stations at once"))

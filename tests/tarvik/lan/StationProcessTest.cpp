@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,7 +32,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -492,8 +496,9 @@ TEST_F(Namespaces, ThreeStationsConvergeThroughLossKillsAndEachOthersChanges) {
     RunCross(150);
 }
 
-// Two stations edit the calls of the same QSOs at once, each the QSO as it holds it now,
-// through the network's loss: every log ends with the same calls.
+// The stations edit the call of the same QSO at once, each the QSO as it holds it now and
+// each a few times in a row, through the network's loss, QSO after QSO; one deletes a QSO
+// the others edit. Every log ends with the same calls, and the deleted QSO is gone everywhere.
 TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
     ThreeKeyed();
     PairAll();
@@ -508,20 +513,28 @@ TEST_F(Namespaces, AnEditWarEndsAlikeEverywhere) {
                 return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
         return QString();
     };
+    std::mt19937 rnd(7);
     int made = 0;
-    for (int round = 0; round < 48; ++round)
-        for (int s = 0; s < 2; ++s) {
-            const int i = round % 8;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<int> order{0, 1, 2}; // every station, in a random order
+        std::shuffle(order.begin(), order.end(), rnd);
+        for (const int s : order) {
+            const int i = round / 4 % 8;
             const QString call = callAt(s, i);
-            if (!call.isEmpty() &&
-                P(s).One(QString("edit %1 %2 %3 CW K%4W%5").arg(Stamp(i), call, Band(i)).arg(s).arg(round)) ==
-                    "ok")
+            if (call.isEmpty())
+                continue;
+            const QString key = QString("%1 %2 %3 CW").arg(Stamp(i), call, Band(i));
+            if (P(s).One(s == 0 && round == 37 ? "delete " + key
+                                               : QString("edit %1 K%2W").arg(key).arg(rnd() % 100)) == "ok")
                 ++made;
         }
-    EXPECT_GE(made, 90);
-    ASSERT_TRUE(Converged(120000)) << Diag();
+    }
+    EXPECT_GE(made, 170);
+    EXPECT_TRUE(Converged(120000)) << Diag();
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(callAt(0, i), callAt(1, i)) << i;
+        for (int s = 1; s < 3; ++s)
+            EXPECT_EQ(callAt(s, i).toStdString(), callAt(0, i).toStdString()) << "QSO " << i << " at S" << s;
+    EXPECT_EQ(callAt(0, 1).toStdString(), "") << "deleted at S0";
 }
 
 // The owner logs a QSO again after deleting it, and edits another QSO onto the key of a
@@ -807,20 +820,31 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(0).StateValue("members"), 1) << "the stranger is no member";
 
     // S0 starts again while the stranger sends copies of S1's latest datagram from its own
-    // address: S1 is heard again at once and its next QSO arrives.
+    // address, some 5,000 a second, and S1 reaches S0 only after S0 took a copy: S1 is heard
+    // again at once and its next QSO arrives.
     ASSERT_TRUE(WaitFor([&] { return !(recorded = Heard(s1)).isEmpty(); }, 10000));
-    const QByteArray latest = recorded.back();
+    std::atomic<bool> stop = false;
+    std::atomic<int> copies = 0;
+    std::thread stranger([&, latest = recorded.back()] {
+        while (!stop) {
+            for (int i = 0; i < 25; ++i)
+                copies += Forge("10.77.0.9", p, s0, latest) ? 1 : 0;
+            QThread::msleep(5);
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        stop = true;
+        stranger.join();
+    });
+    ASSERT_TRUE(Block(0, 1, true));
     P(0).Kill();
-    for (int i = 0; i < 200; ++i)
-        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
     ASSERT_TRUE(P(0).Start());
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_TRUE(Forge("10.77.0.9", p, s0, latest));
-        if (i % 10 == 9)
-            QThread::msleep(1);
-    }
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("replayed") > 100; }, 20000))
+        << "no copy taken" << Diag();
+    ASSERT_TRUE(Block(0, 1, false));
     ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
     EXPECT_TRUE(WaitFor([&] { return P(0).One("has " + Key(1, 2)) == "yes"; }, 20000)) << Diag();
+    EXPECT_GT(copies, 1000);
 
     // S2 without the key.
     ASSERT_TRUE(WaitFor([&] { return Told(0, "datagrams from 10.77.0.3 carry no LAN key"); }, 20000))
