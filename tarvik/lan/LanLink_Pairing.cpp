@@ -162,7 +162,7 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
     if (!peer || !m)
         return;
     const auto older = [&](const LanMarks::Peer &was) {
-        return (changes && *changes < was.changes) || (held && was.acked.MissingFrom(*held) > 0);
+        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty());
     };
     const qint64 since = olderSince_.value(table, -1);
     if (!older(*peer)) {
@@ -179,13 +179,20 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
         return;
     }
     olderSince_.remove(table);
+    // What came since the question stays; of what came before, its numbers above the count it
+    // has now were the replaced log's, and this log's own changes it holds are what it says.
     LanMarks::Peer now = *peer;
-    if (changes && *changes < now.changes) {
-        now.changes = *changes; // its numbers above are new ones
+    if (changes && *changes < asked->peer.changes) {
+        const LanMarks::Numbers later = now.got.Without(asked->peer.got);
         now.got.KeepUpTo(*changes);
+        now.got.Add(later);
+        now.changes = std::max(*changes, later.Last());
     }
-    if (held)
-        now.acked = *held; // what it holds now
+    if (held) {
+        const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
+        now.acked = *held;
+        now.acked.Add(later);
+    }
     LanMarks::SetPeer(*d, table, now);
     SendAllAgain(table);
 }

@@ -286,12 +286,14 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
     if (command == kAddQso && IsEndMark(text)) {
         m.dl = QStringLiteral("X");
         Changed();
-        if (const Partner *p = FindPartner(m.ip); p && ownLacked_.value(p->info.table) > 0)
-            host_.Tell(
-                QStringLiteral("The station '%1' at %2 holds %3 QSOs logged at this station that this log "
-                               "lacked (was it put back from an older copy?); they are in the log again.")
-                    .arg(p->info.station, m.ip)
-                    .arg(ownLacked_.take(p->info.table)));
+        if (const Partner *p = FindPartner(m.ip); p && ownLacked_.value(p->info.table) > 0) {
+            const int n = ownLacked_.take(p->info.table);
+            host_.Tell(QStringLiteral("The station '%1' at %2 holds %3 logged at this station that this log "
+                                      "lacked (was it put back from an older copy?); %4 in the log again.")
+                           .arg(p->info.station, m.ip,
+                                n == 1 ? QStringLiteral("1 QSO") : QStringLiteral("%1 QSOs").arg(n),
+                                n == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
+        }
         host_.PartnerDrained(m.ip);
         return;
     }

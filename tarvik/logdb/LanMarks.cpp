@@ -282,22 +282,22 @@ void Numbers::Add(const Numbers &other) {
     ranges_ = Merged(std::move(all));
 }
 
-qint64 Numbers::MissingFrom(const Numbers &other) const {
-    qint64 missing = 0;
+Numbers Numbers::Without(const Numbers &other) const {
+    Numbers out;
     auto o = other.ranges_.begin();
     for (const auto &[first, last] : ranges_) {
-        qint64 at = first; // the numbers from here to last are not yet looked at
+        qint64 at = first; // the numbers from here to last are not decided yet
         while (o != other.ranges_.end() && o->second < at)
             ++o;
         for (auto i = o; i != other.ranges_.end() && i->first <= last && at <= last; ++i) {
             if (i->first > at)
-                missing += i->first - at;
+                out.ranges_.push_back({at, i->first - 1});
             at = std::max(at, i->second + 1);
         }
         if (at <= last)
-            missing += last - at + 1;
+            out.ranges_.push_back({at, last});
     }
-    return missing;
+    return out;
 }
 
 qint64 Numbers::Count() const {

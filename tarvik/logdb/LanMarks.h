@@ -95,9 +95,10 @@ public:
     bool Add(qint64 n); // false when it was there already (or is not a change number)
     void Add(const Numbers &other);
     qint64 Count() const;
-    // How many of the numbers are not in other.
-    qint64 MissingFrom(const Numbers &other) const;
+    // The numbers that are not in other.
+    Numbers Without(const Numbers &other) const;
     bool IsEmpty() const { return ranges_.empty(); }
+    qint64 Last() const { return ranges_.empty() ? 0 : ranges_.back().second; }
     void KeepUpTo(qint64 n); // the numbers above n are forgotten
     bool operator==(const Numbers &) const = default;
 

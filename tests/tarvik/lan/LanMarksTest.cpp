@@ -269,17 +269,21 @@ TEST(MarksNumbers, EachNumberIsCountedOnceWhateverTheOrder) {
         ASSERT_EQ(LanMarks::Numbers::Parse(numbers.Text()), numbers) << numbers.Text().toStdString();
         // What another set lacks of it, and the two together.
         LanMarks::Numbers other;
-        std::set<qint64> both = model;
-        qint64 lacking = qint64(model.size());
+        std::set<qint64> inOther;
         for (int k = pick(40); k > 0; --k) {
             const qint64 n = pick(span + 10);
-            if (other.Add(n)) {
-                lacking -= model.count(n);
-                both.insert(n);
-            }
+            other.Add(n);
+            inOther.insert(n);
         }
-        EXPECT_EQ(numbers.MissingFrom(other), lacking)
+        QStringList lacking;
+        for (const qint64 n : model)
+            if (!inOther.count(n))
+                lacking << QString::number(n);
+        EXPECT_EQ(numbers.Without(other), LanMarks::Numbers::Parse(lacking.join(',')))
             << numbers.Text().toStdString() << " / " << other.Text().toStdString();
+        EXPECT_EQ(numbers.Without(other).Last(), lacking.isEmpty() ? 0 : lacking.last().toLongLong());
+        std::set<qint64> both = model;
+        both.insert(inOther.begin(), inOther.end());
         other.Add(numbers);
         EXPECT_EQ(other.Count(), qint64(both.size()));
         QStringList single;
