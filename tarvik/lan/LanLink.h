@@ -281,7 +281,7 @@ private:
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
-    QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or answer came last
+    QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or acknowledgement came last
     bool refusedDirty_ = false;        // the views have not seen the latest refusals
     qint64 refusedShownAt_ = -1;       // and they see them once a second at most
     std::shared_ptr<bool> alive_;
