@@ -295,15 +295,16 @@ void LanLink::MemberLeft(const QString &ip) {
 }
 
 void LanLink::Ask(Member &m, int command) {
-    if (command == kPairingCheck)
+    fw::Database *db = host_.Log();
+    if (command == kPairingCheck) {
         m.askedAt = Now();
-    if (command == kPairingCheck && !m.asked && !m.station.isEmpty())
-        if (fw::Database *db = host_.Log())
+        if (!m.asked && !m.station.isEmpty() && db)
             if (const QString table = DBModul::SyncTableName(m.station, m.log);
                 const auto peer = LanMarks::PeerOf(*db, table)) {
                 const qint64 heard = lastHeard_.value(table, -1);
                 m.asked = PairingAsk{*peer, Now(), heard < 0 || Now() - heard >= settings_.quietMs};
             }
+    }
     transport_.SendTo(m.ip, command, QString());
 }
 

@@ -22,13 +22,16 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
-// The partners' change numbers came to lanpeer later: a table made before gets the columns.
-bool PeerColumnsThere(fw::Database &db) {
-    const bool there =
-        db.SQLScalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'got'"))
-            .IntegerValue() == 1;
+// The tables, and the columns of the partners' change numbers that came to lanpeer later (a
+// table made before gets them), in one query: every change of the LAN asks.
+bool Ready(fw::Database &db) {
+    const bool ready =
+        db.SQLScalar(QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                    "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
+                                    "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'got')"))
+            .IntegerValue() == 4;
     db.ClearError();
-    return there;
+    return ready;
 }
 
 Stamp StampAt(fw::RecordSet &rs, int i) {
@@ -91,7 +94,7 @@ bool Exists(fw::Database &db) {
 }
 
 bool Ensure(fw::Database &db) {
-    if (TablesThere(db) && PeerColumnsThere(db))
+    if (Ready(db))
         return true;
     fw::Transaction tx(db);
     const bool ok =

@@ -485,10 +485,9 @@ TEST_F(Converge, ALogCopiedWhileAPartnersChangesCameOutOfOrderGetsTheLateOneBack
     PutBack(0, copy);
     ASSERT_TRUE(Settled()) << Dump().toStdString() << Differences().toStdString();
     EXPECT_EQ(Calls(At(0)), (QStringList{"K2LATE", "K2SOON"}));
-    bool told = false;
-    for (const QString &t : At(1).told)
-        told = told || t.contains("The log of the station 'S1' is older than what it sent and acknowledged");
-    EXPECT_TRUE(told) << At(1).told.join("\n").toStdString();
+    EXPECT_TRUE(At(1).told.join("\n").contains(
+        "The log of the station 'S1' is older than what it sent and acknowledged"))
+        << At(1).told.join("\n").toStdString();
     ExpectNothingDropped();
 }
 

@@ -213,4 +213,36 @@ TEST(LanMessages, StatusTextsAndCells) {
     EXPECT_EQ(KindOfCommand(kAddNote), EntryKind::AddNote);
 }
 
+// The pairing check's answer: the log's count of its own changes, and the asker's changes it
+// holds only when it has a sync table of the asker; what cannot be read is not taken.
+TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
+    const StationAndLog both =
+        ParseStationLog(PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4,6")));
+    EXPECT_EQ(both.station, "S2");
+    EXPECT_EQ(both.log, "s2.rsd");
+    EXPECT_EQ(both.changes, 7);
+    ASSERT_TRUE(both.held);
+    EXPECT_EQ(both.held->Text(), "1-4,6");
+
+    const StationAndLog noTable = ParseStationLog(PairingAnswer("S2", "s2.rsd", 7, std::nullopt));
+    EXPECT_EQ(noTable.changes, 7);
+    EXPECT_FALSE(noTable.held);
+    EXPECT_TRUE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 0, LanMarks::Numbers())).held.has_value());
+
+    const struct {
+        QString payload;
+        std::optional<qint64> changes;
+        QString held; // "-": not said
+    } cases[] = {
+        {QString("S2") + S1 + "s2.rsd", std::nullopt, "-"}, // the specified two fields
+        {QString("S2") + S1 + "s2.rsd" + S1 + "x" + S1 + "3-1,x,5", std::nullopt, "5"},
+        {QString("S2") + S1 + "s2.rsd" + S1 + "-3" + S1 + "", std::nullopt, ""},
+    };
+    for (const auto &c : cases) {
+        const StationAndLog sl = ParseStationLog(c.payload);
+        EXPECT_EQ(sl.changes, c.changes) << c.payload.toStdString();
+        EXPECT_EQ(sl.held ? sl.held->Text() : QString("-"), c.held) << c.payload.toStdString();
+    }
+}
+
 } // namespace
