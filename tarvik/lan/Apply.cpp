@@ -233,11 +233,11 @@ void Applier::Numbered(const Received &r) {
         it->changes = r.stamp->number;
         it->clock = clock;
     } else if (clock > it->clock) {
-        // Its numbers from here on are new ones: those above were the replaced log's.
+        // Its numbers from here on are new ones. The numbers held stay: they say only what came,
+        // and a forged change that looks so takes nothing from what this log says it holds.
         older_.insert(r.source, {it->changes, r.stamp->number});
         it->changes = r.stamp->number;
         it->clock = clock;
-        it->got.KeepUpTo(r.stamp->number - 1);
     }
 }
 

@@ -74,6 +74,9 @@ void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
     transport_.SetKey(KeyBytes(options_.Key));
+    if (fw::Database *db = host_.Log())
+        if (LanMarks::ClockSetBack(*db, WallNow()))
+            TellClockSetBack();
     TellPartners();
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
@@ -158,6 +161,7 @@ Refusals LanLink::Refused() const {
     for (const qint64 n : overCap_)
         r.overCap += n;
     r.invalid = invalidRecords_;
+    r.bounds = outOfBounds_;
     return r;
 }
 
@@ -175,6 +179,7 @@ QString RefusedText(const Refusals &r) {
     add(r.unasked, "unasked answers");
     add(r.overCap, "changes waiting for room");
     add(r.invalid, "malformed records");
+    add(r.bounds, "numbers out of bounds");
     return parts.isEmpty() ? QString() : QStringLiteral("Dropped: ") + parts.join(QStringLiteral(", "));
 }
 
@@ -559,7 +564,10 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.uid = KeyUid(was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
     }
     s.row = q.id;
-    const auto clock = LanMarks::Tick(db, WallNow());
+    bool setBack = false;
+    const auto clock = LanMarks::Tick(db, WallNow(), &setBack);
+    if (setBack)
+        TellClockSetBack();
     const auto number = clock ? LanMarks::NextChange(db) : std::nullopt;
     if (!number)
         return std::nullopt;
@@ -612,6 +620,13 @@ void LanLink::AfterLocal(const LogEvent &e) {
 }
 
 // ---- the operator --------------------------------------------------------------------------
+
+void LanLink::TellClockSetBack() {
+    host_.Tell(QStringLiteral("The LAN clock kept in this log lies more than a day ahead of this station's "
+                              "clock (or holds a number no clock has); its changes are stamped from the "
+                              "stamps it holds and this station's clock again. Is the computer's clock "
+                              "set right?"));
+}
 
 void LanLink::Report(const QString &text) {
     const qint64 now = Now();

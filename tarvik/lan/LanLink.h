@@ -245,6 +245,10 @@ private:
     ApplyContext ApplyCtx() const;
     // the operator
     void Report(const QString &text);
+    void TellClockSetBack();
+    // A partner's stamp lies beyond the bounds (ahead of this station's clock by more than a
+    // day, or no clock at all): counted, and the operator hears of it once per partner.
+    void OutOfBounds(const QString &ip, const QString &what);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
 
@@ -274,6 +278,8 @@ private:
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
     int unaskedAnswers_ = 0;
     qint64 invalidRecords_ = 0;      // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
+    QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of

@@ -179,18 +179,17 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
         return;
     }
     olderSince_.remove(table);
-    // What came since the question stays; of what came before, its numbers above the count it
-    // has now were the replaced log's, and this log's own changes it holds are what it says.
+    // What came since the question stays; its count goes back to what it has now (its next
+    // numbers count as new), and this log's own changes it holds are what it says. The numbers
+    // of its changes held here stay: a forged answer takes nothing from what this log holds.
     LanMarks::Peer now = *peer;
-    if (changes && *changes < asked->peer.changes) {
-        const LanMarks::Numbers later = now.got.Without(asked->peer.got);
-        now.got.KeepUpTo(*changes);
-        now.got.Add(later);
-        now.changes = std::max(*changes, later.Last());
-    }
+    if (changes && *changes < asked->peer.changes)
+        now.changes = std::max(*changes, now.got.Without(asked->peer.got).Last());
     if (held) {
+        // A station never records acknowledgements of changes it never made.
         const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
         now.acked = *held;
+        now.acked.KeepUpTo(LanMarks::Changes(*d).value_or(0));
         now.acked.Add(later);
     }
     LanMarks::SetPeer(*d, table, now);

@@ -11,6 +11,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace tarvik::lan {
 
 namespace {
@@ -114,6 +116,19 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
     return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
 }
 
+void LanLink::OutOfBounds(const QString &ip, const QString &what) {
+    ++outOfBounds_;
+    RefusedMore();
+    if (boundsTold_.contains(ip))
+        return;
+    boundsTold_.insert(ip);
+    const Member *m = FindMember(ip);
+    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a stamp more than a day ahead of "
+                              "this station's clock, or a number no log holds: it is refused as malformed "
+                              "(and so is all else that comes so). Is a clock of the team a day or more off?")
+                   .arg(m && !m->station.isEmpty() ? m->station : ip, ip, what));
+}
+
 // The partner says it does not hold this log as its partner. Anybody can say so in its name,
 // so nothing ends: the pairing is checked again, and the operator hears of it once.
 void LanLink::Rejected(const QString &ip) {
@@ -188,6 +203,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
+        if (sl.outOfBounds)
+            OutOfBounds(ip, QStringLiteral("the answer to a pairing check"));
         // A station that started again tells each member once what its log holds, unasked.
         if (!m.toldState && host_.Log()) {
             m.toldState = true;
@@ -357,15 +374,31 @@ void LanLink::ApplyPending() {
         return;
     }
     std::vector<Applier::Received> burst;
+    std::vector<const PendingEntry *> taken;
     burst.reserve(entries.size());
-    for (const PendingEntry &e : entries)
-        burst.push_back({e.kind, e.message.value, e.source, ParseStamp(e.message.stamp)});
+    const qint64 wall = WallNow();
+    for (const PendingEntry &e : entries) {
+        lastHeard_.insert(e.source, Now());
+        const std::optional<ChangeStamp> stamp = ParseStamp(e.message.stamp);
+        if (!e.message.stamp.isEmpty() &&
+            (!stamp || !LanMarks::ClockTaken(std::max({stamp->stamp.clock, stamp->base.clock,
+                                                       stamp->note.clock, stamp->noteBase.clock}),
+                                             wall))) {
+            // Refused as malformed: a stamp no station of the team can have made.
+            transport_.SendTo(e.ip, kReject, e.message.id);
+            memory_[e.ip].insert(MemoryKey(e.message), {Now(), true});
+            OutOfBounds(e.ip, DescribeEntry(e.kind, e.message.value));
+            continue;
+        }
+        burst.push_back({e.kind, e.message.value, e.source, stamp});
+        taken.push_back(&e);
+    }
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        lastHeard_.insert(entries[i].source, Now());
-        Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
-    }
+    for (size_t i = 0; i < taken.size(); ++i)
+        Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
+    if (sweepAt_ < 0 && !memory_.isEmpty())
+        sweepAt_ = Now() + settings_.rememberMs / 4;
     for (const QString &notice : applier.Notices())
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)

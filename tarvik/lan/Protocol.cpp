@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <limits>
+
 namespace tarvik::lan {
 
 namespace {
@@ -18,8 +21,10 @@ QString Replaced(QString text, QChar separator) {
     return text.replace(separator, QLatin1Char('_'));
 }
 
+// A number of a message, held to what an int holds.
 int IntOf(const QString &text) {
-    return static_cast<int>(fw::ValInt(text));
+    return static_cast<int>(std::clamp<std::int64_t>(fw::ValInt(text), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 struct KindRow {
@@ -107,8 +112,10 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     s.note = StampOf(f, 5);
     s.noteBase = StampOf(f, 7);
     s.number = f.value(9).toLongLong();
+    if (s.number < 0 || s.number > LanMarks::kMaxChange)
+        return std::nullopt;
     for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
-        if (st->clock < 0 || st->station.size() > kMaxField)
+        if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField)
             return std::nullopt;
     return s;
 }
@@ -164,14 +171,19 @@ QString StationLog(const QString &station, const QString &log) {
 StationAndLog ParseStationLog(const QString &payload) {
     const QStringList f = logging::SplitFields(payload);
     StationAndLog out{f.value(0), f.value(1), std::nullopt, std::nullopt};
-    const auto number = [&f](int i) -> std::optional<qint64> {
-        bool ok = false;
-        const qint64 n = f.value(i).toLongLong(&ok);
-        return f.size() > i && ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
-    };
-    out.changes = number(2);
+    bool ok = false;
+    const qint64 changes = f.value(2).toLongLong(&ok);
+    if (f.size() > 2 && ok)
+        out.changes = changes;
     if (f.size() > 3)
-        out.held = LanMarks::Numbers::Parse(f[3]);
+        out.held = LanMarks::Numbers::Read(f[3]);
+    // A count or a range no log holds: the answer's numbers say nothing.
+    if ((out.changes && (*out.changes < 0 || *out.changes > LanMarks::kMaxChange)) ||
+        (f.size() > 3 && !out.held)) {
+        out.changes.reset();
+        out.held.reset();
+        out.outOfBounds = true;
+    }
     return out;
 }
 

@@ -92,6 +92,7 @@ struct StationAndLog {
     // asker's own changes the log holds (not said without a sync table of the asker).
     std::optional<qint64> changes;
     std::optional<LanMarks::Numbers> held;
+    bool outOfBounds = false; // it carried a count or range no log holds (neither is taken)
 };
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
                       const std::optional<LanMarks::Numbers> &held);

@@ -34,8 +34,13 @@ bool Ready(fw::Database &db) {
     return ready;
 }
 
+// A clock out of bounds (written by no build that bounds them) reads as before all stamps.
+qint64 Bounded(qint64 clock) {
+    return ClockInBounds(clock) ? clock : 0;
+}
+
 Stamp StampAt(fw::RecordSet &rs, int i) {
-    return {rs.Field(i).IntegerValue(), rs.Field(i + 1).StringValue()};
+    return {Bounded(rs.Field(i).IntegerValue()), rs.Field(i + 1).StringValue()};
 }
 
 State StateOf(fw::RecordSet &rs) {
@@ -188,28 +193,68 @@ bool ClearRowless(fw::Database &db) {
     return !TablesThere(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanqso WHERE row IS NULL"));
 }
 
-std::optional<qint64> Tick(fw::Database &db, qint64 nowMs) {
+namespace {
+
+// The log's clock as Tick goes on from it: a clock no stamp taken can have reached goes on from
+// the greatest stamp the log holds within the bound (or from 0: now is the floor).
+std::optional<qint64> HeldClock(fw::Database &db, qint64 now, bool &reset) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
+    reset = held && !ClockTaken(*held, now);
+    if (!held || !reset)
+        return held;
+    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kMaxAheadMs;
+    const auto greatest = db.SQLScalar(QStringLiteral("SELECT max(c) FROM (SELECT clock AS c FROM lanqso "
+                                                      "UNION ALL SELECT noteclock FROM lanqso) "
+                                                      "WHERE c BETWEEN 0 AND ?1"),
+                                       {static_cast<long long>(bound)});
+    if (db.Error())
+        return std::nullopt;
+    return greatest.IsNull() ? 0 : greatest.IntegerValue();
+}
+
+} // namespace
+
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset) {
+    bool setBack = false;
+    const auto held = HeldClock(db, nowMs, setBack);
     if (!held)
         return std::nullopt;
-    const qint64 next = std::max(*held + 1, nowMs);
+    const qint64 next =
+        *held >= kMaxClock ? kMaxClock : std::max(*held + 1, std::clamp<qint64>(nowMs, 0, kMaxClock));
     if (!SetClockValue(db, QStringLiteral("clock"), next))
         return std::nullopt;
+    if (reset)
+        *reset = setBack;
     return next;
 }
 
+bool ClockSetBack(fw::Database &db, qint64 nowMs) {
+    bool setBack = false;
+    const auto held = HeldClock(db, nowMs, setBack);
+    return held && setBack && SetClockValue(db, QStringLiteral("clock"), *held);
+}
+
 bool Observe(fw::Database &db, qint64 clock) {
+    if (!ClockInBounds(clock))
+        return true;
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
 }
 
 std::optional<qint64> Changes(fw::Database &db) {
-    return ClockValue(db, QStringLiteral("changes"));
+    const auto held = ClockValue(db, QStringLiteral("changes"));
+    if (!held)
+        return std::nullopt;
+    return std::clamp<qint64>(*held, 0, kMaxChange);
 }
 
 std::optional<qint64> NextChange(fw::Database &db) {
     const auto held = Changes(db);
-    if (!held || !SetClockValue(db, QStringLiteral("changes"), *held + 1))
+    if (!held)
+        return std::nullopt;
+    if (*held >= kMaxChange)
+        return 0;
+    if (!SetClockValue(db, QStringLiteral("changes"), *held + 1))
         return std::nullopt;
     return *held + 1;
 }
@@ -232,18 +277,39 @@ Ranges Merged(Ranges all) {
 
 } // namespace
 
-Numbers Numbers::Parse(const QString &text) {
+namespace {
+
+// The ranges of a text, and whether every part of it was one within the bounds.
+std::pair<Ranges, bool> RangesOf(const QString &text) {
     Ranges ranges;
+    bool all = true;
     for (const QString &range : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList ends = range.split(QLatin1Char('-'));
         bool ok1 = false, ok2 = true;
         const qint64 first = ends.value(0).toLongLong(&ok1);
         const qint64 last = ends.size() == 2 ? ends[1].toLongLong(&ok2) : first;
-        if (ok1 && ok2 && ends.size() <= 2 && first >= 1 && last >= first)
-            ranges.push_back({first, last}); // anything else was not written here: left out
+        if (ok1 && ok2 && ends.size() <= 2 && first >= 1 && last >= first && last <= kMaxChange)
+            ranges.push_back({first, last});
+        else
+            all = false;
     }
+    return {Merged(std::move(ranges)), all};
+}
+
+} // namespace
+
+Numbers Numbers::Parse(const QString &text) {
     Numbers out;
-    out.ranges_ = Merged(std::move(ranges));
+    out.ranges_ = RangesOf(text).first; // anything else was not written here: left out
+    return out;
+}
+
+std::optional<Numbers> Numbers::Read(const QString &text) {
+    auto [ranges, all] = RangesOf(text);
+    if (!all)
+        return std::nullopt;
+    Numbers out;
+    out.ranges_ = std::move(ranges);
     return out;
 }
 
@@ -255,7 +321,7 @@ QString Numbers::Text() const {
 }
 
 bool Numbers::Add(qint64 n) {
-    if (n < 1)
+    if (n < 1 || n > kMaxChange)
         return false;
     // the first range that ends at n - 1 or later
     auto it = std::lower_bound(ranges_.begin(), ranges_.end(), n - 1,
@@ -326,8 +392,9 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
         return std::nullopt;
     if (rs.AtEOF())
         return Peer{};
-    return Peer{rs.Field(0).IntegerValue(), rs.Field(1).IntegerValue(),
-                Numbers::Parse(rs.Field(2).StringValue()), Numbers::Parse(rs.Field(3).StringValue())};
+    return Peer{std::clamp<qint64>(rs.Field(0).IntegerValue(), 0, kMaxChange),
+                Bounded(rs.Field(1).IntegerValue()), Numbers::Parse(rs.Field(2).StringValue()),
+                Numbers::Parse(rs.Field(3).StringValue())};
 }
 
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
@@ -343,10 +410,13 @@ bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     if (numbers.IsEmpty())
         return true;
     const auto p = PeerOf(db, source);
-    if (!p)
+    const auto own = Changes(db);
+    if (!p || !own)
         return false;
     Peer q = *p;
-    q.acked.Add(numbers);
+    Numbers made = numbers;
+    made.KeepUpTo(*own);
+    q.acked.Add(made);
     return SetPeer(db, source, q);
 }
 

@@ -14,12 +14,13 @@
 //
 // The tables are made on first use. A partner may leave at most kMaxRows rows without a QSO
 // here; past that the caller refuses its changes (nothing is ever dropped to make room).
-// Every value is bound.
+// Every value is bound. Every number read from the tables is held to the bounds below.
 
 #include "framework/core/Database.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,6 +28,21 @@
 namespace LanMarks {
 
 inline constexpr int kMaxRows = 20000;
+
+// The bounds of the numbers the LAN reads from datagrams and logs: no arithmetic on a value
+// within them can overflow. A stamp's clock (ms since 1970, or a little past it) stays below
+// kMaxClock (some 285,000 years), a change number or count below kMaxChange. A stamp more than
+// kMaxAheadMs (a day) ahead of this station's wall clock is refused as malformed.
+inline constexpr qint64 kMaxClock = qint64(1) << 53;
+inline constexpr qint64 kMaxChange = qint64(1) << 40;
+inline constexpr qint64 kMaxAheadMs = qint64(24) * 3600 * 1000;
+inline bool ClockInBounds(qint64 clock) {
+    return clock >= 0 && clock <= kMaxClock;
+}
+// A stamp's clock this station takes at the wall-clock time nowMs.
+inline bool ClockTaken(qint64 clock, qint64 nowMs) {
+    return ClockInBounds(clock) && clock - kMaxAheadMs <= std::max<qint64>(nowMs, 0);
+}
 
 // The LAN's own tables of a log (no sync table has their names), older ones included.
 bool IsMarkTable(const QString &name);
@@ -78,11 +94,17 @@ int WaitingCount(fw::Database &db); // edits and notes that wait for their QSO
 // Forgets the rows without a QSO here (no partner is left to name them).
 bool ClearRowless(fw::Database &db);
 
-// The log's clock: the next stamp's clock is greater than the clock kept and not below now.
-std::optional<qint64> Tick(fw::Database &db, qint64 nowMs);
-// A stamp that came from a partner: the clock goes past it.
+// The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
+// kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached (more
+// than a day ahead of now, or out of bounds) goes on from the greatest stamp the log holds
+// within the bound, or from now; reset then says so.
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset = nullptr);
+// Sets such a clock back as Tick does, before the next stamp: true when it did.
+bool ClockSetBack(fw::Database &db, qint64 nowMs);
+// A stamp that came from a partner: the clock goes past it (a clock out of bounds is not taken).
 bool Observe(fw::Database &db, qint64 clock);
-// The number of this log's own changes so far; NextChange counts one more.
+// The number of this log's own changes so far; NextChange counts one more (0, a change without
+// a number, once the count reached kMaxChange).
 std::optional<qint64> Changes(fw::Database &db);
 std::optional<qint64> NextChange(fw::Database &db);
 
@@ -90,7 +112,10 @@ std::optional<qint64> NextChange(fw::Database &db);
 // more than once are counted once.
 class Numbers {
 public:
+    // Ranges that are not within 1 to kMaxChange are left out; Read takes only a text whose
+    // every range is (nothing otherwise).
     static Numbers Parse(const QString &text);
+    static std::optional<Numbers> Read(const QString &text);
     QString Text() const;
     bool Add(qint64 n); // false when it was there already (or is not a change number)
     void Add(const Numbers &other);
@@ -116,7 +141,8 @@ struct Peer {
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
-// The partner acknowledged these of this log's own changes.
+// The partner acknowledged these of this log's own changes (those above the count of its own
+// changes are none of them, and are left out).
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);
 
 } // namespace LanMarks

@@ -321,6 +321,10 @@ bool IntegrityOk(fw::Database &db) {
     return db.SQLScalar(QStringLiteral("PRAGMA integrity_check")).StringValue() == QLatin1String("ok");
 }
 
+bool CopyLog(fw::Database &db, const QString &path) {
+    return db.SQLExecute(QStringLiteral("VACUUM INTO ?1"), {path});
+}
+
 bool SetDurable(fw::Database &db) {
     return db.SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
 }

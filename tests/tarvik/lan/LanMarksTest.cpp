@@ -10,6 +10,7 @@
 #include "tarvik/logging/LanTexts.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -95,6 +96,68 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_TRUE(Stamp{}.IsNull());
     // The tables are none of the sync tables.
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
+}
+
+// A log whose clock no stamp taken can have reached (an earlier build took a forged one, or the
+// file was changed) goes on from the greatest stamp it holds within the bound, or from now; the
+// clock never wraps, and a count of changes no log holds gives changes without a number.
+TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
+    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs;
+    ASSERT_TRUE(LanMarks::Ensure(db));
+    const auto setClock = [&](qint64 v) {
+        return db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('clock', ?1)",
+                             {static_cast<long long>(v)});
+    };
+    ASSERT_TRUE(
+        db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, notestation) "
+                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B')",
+                      {static_cast<long long>(now + 3000), std::numeric_limits<long long>::max(),
+                       static_cast<long long>(now + 2 * day)}));
+    const struct {
+        const char *name;
+        qint64 held, next;
+        bool reset;
+    } cases[] = {
+        {"nearly a day ahead: kept", now + day - 10, now + day - 9, false},
+        {"behind now: now", now - 5000, now, false},
+        {"the largest number", std::numeric_limits<qint64>::max(), now + 3001, true},
+        {"negative", -5, now + 3001, true},
+        {"two days ahead", now + 2 * day, now + 3001, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setClock(c.held));
+        bool reset = !c.reset;
+        EXPECT_EQ(LanMarks::Tick(db, now, &reset).value(), c.next);
+        EXPECT_EQ(reset, c.reset);
+        EXPECT_EQ(LanMarks::Tick(db, now, &reset).value(), c.next + 1);
+        EXPECT_FALSE(reset);
+    }
+    ASSERT_TRUE(setClock(std::numeric_limits<qint64>::max()));
+    EXPECT_TRUE(LanMarks::ClockSetBack(db, now));
+    EXPECT_FALSE(LanMarks::ClockSetBack(db, now));
+    // A stamp kept out of bounds is before all; one from a partner out of bounds is not taken.
+    EXPECT_EQ(LanMarks::StampOfRow(db, 2, false)->clock, 0);
+    EXPECT_EQ(LanMarks::StampOfRow(db, 1, false)->clock, now + 3000);
+    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3001);
+    // At the top of the bounds the clock stays.
+    ASSERT_TRUE(setClock(LanMarks::kMaxClock));
+    EXPECT_EQ(LanMarks::Tick(db, LanMarks::kMaxClock).value(), LanMarks::kMaxClock);
+    // The count of the log's own changes.
+    ASSERT_TRUE(db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('changes', ?1)",
+                              {std::numeric_limits<long long>::max()}));
+    EXPECT_EQ(LanMarks::Changes(db).value(), LanMarks::kMaxChange);
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 0);
+    // A partner's row read back within the bounds.
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer (source, changes, clock, got, ackset) VALUES "
+                              "('xB', ?1, ?1, '1-9223372036854775807,5', '3')",
+                              {std::numeric_limits<long long>::max()}));
+    const LanMarks::Peer p = LanMarks::PeerOf(db, "xB").value();
+    EXPECT_EQ(p.changes, LanMarks::kMaxChange);
+    EXPECT_EQ(p.clock, 0);
+    EXPECT_EQ(p.got.Text(), "5");
+    EXPECT_EQ(p.got.Count(), 1);
 }
 
 // Every order in which a QSO and its changes arrive ends in the same row.
@@ -297,14 +360,28 @@ TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
     const struct {
         const char *stored, *read;
     } cases[] = {
-        {"", ""},           {"1-3,5", "1-3,5"},
-        {"5,1-3,4", "1-5"}, {"2-2", "2"},
-        {"x,3-1,0,-5", ""}, {"1-2-3,7", "7"},
-        {"1-9,3-4", "1-9"}, {"9223372036854775807", "9223372036854775807"},
+        {"", ""},
+        {"1-3,5", "1-3,5"},
+        {"5,1-3,4", "1-5"},
+        {"2-2", "2"},
+        {"x,3-1,0,-5", ""},
+        {"1-2-3,7", "7"},
+        {"1-9,3-4", "1-9"},
+        {"1099511627776", "1099511627776"},
+        // beyond what a log can hold
+        {"9223372036854775807", ""},
+        {"1-9223372036854775807,5", "5"},
+        {"1099511627777", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LanMarks::Numbers::Parse(c.stored).Text(), c.read) << c.stored;
     EXPECT_FALSE(LanMarks::Numbers().Add(0));
+    EXPECT_FALSE(LanMarks::Numbers().Add(LanMarks::kMaxChange + 1));
+    // Read takes a text only when every range of it is one.
+    EXPECT_EQ(LanMarks::Numbers::Read("1-3,5")->Text(), "1-3,5");
+    EXPECT_EQ(LanMarks::Numbers::Read("")->Text(), "");
+    EXPECT_FALSE(LanMarks::Numbers::Read("1-9223372036854775807,5"));
+    EXPECT_FALSE(LanMarks::Numbers::Read("1-3,x"));
 }
 
 // A log whose LAN tables an earlier version made gets the columns of the partners' change
@@ -324,8 +401,10 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     EXPECT_EQ(p->changes, 7);
     EXPECT_EQ(p->clock, 1234);
     EXPECT_EQ(p->got.Count(), 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
-    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("4")));
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("4-7"))); // 5 to 7 were never made
     LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
     EXPECT_EQ(q.acked.Text(), "1-2,4");
     q.got.Add(3);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace tarvik::lan;
@@ -229,20 +231,71 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_FALSE(noTable.held);
     EXPECT_TRUE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 0, LanMarks::Numbers())).held.has_value());
 
+    // A count or range no log holds, or a range that is none: neither number is taken, and the
+    // answer is counted as out of bounds.
+    const QString head = QString("S2") + S1 + "s2.rsd" + S1;
     const struct {
         QString payload;
         std::optional<qint64> changes;
         QString held; // "-": not said
+        bool outOfBounds;
     } cases[] = {
-        {QString("S2") + S1 + "s2.rsd", std::nullopt, "-"}, // the specified two fields
-        {QString("S2") + S1 + "s2.rsd" + S1 + "x" + S1 + "3-1,x,5", std::nullopt, "5"},
-        {QString("S2") + S1 + "s2.rsd" + S1 + "-3" + S1 + "", std::nullopt, ""},
+        {QString("S2") + S1 + "s2.rsd", std::nullopt, "-", false}, // the specified two fields
+        {head + "x" + S1 + "3-1,x,5", std::nullopt, "-", true},
+        {head + "-3" + S1 + "", std::nullopt, "-", true},
+        {head + "7" + S1 + "1-9223372036854775807,5", std::nullopt, "-", true},
+        {head + "9223372036854775807", std::nullopt, "-", true},
+        {head + "1099511627776" + S1 + "1-1099511627776", 1099511627776, "1-1099511627776", false},
+        {head + "7" + S1 + "1-4" + S1 + "more fields", 7, "1-4", false},
     };
     for (const auto &c : cases) {
         const StationAndLog sl = ParseStationLog(c.payload);
         EXPECT_EQ(sl.changes, c.changes) << c.payload.toStdString();
         EXPECT_EQ(sl.held ? sl.held->Text() : QString("-"), c.held) << c.payload.toStdString();
+        EXPECT_EQ(sl.outOfBounds, c.outOfBounds) << c.payload.toStdString();
     }
+}
+
+// A change's stamp read back; one whose clock or number no log holds is none (and is refused).
+TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
+    ChangeStamp c;
+    c.uid = "r1f";
+    c.stamp = {1710583200000, "S1"};
+    c.base = {1710583100000, "S2"};
+    c.note = {1710583000000, "S1"};
+    c.number = 42;
+    const auto back = ParseStamp(StampText(c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->stamp, c.stamp);
+    EXPECT_EQ(back->base, c.base);
+    EXPECT_EQ(back->note, c.note);
+    EXPECT_EQ(back->number, 42);
+    const auto with = [&](qint64 clock, qint64 number, int which) {
+        ChangeStamp d = c;
+        d.number = number;
+        LanMarks::Stamp *st[] = {&d.stamp, &d.base, &d.note, &d.noteBase};
+        st[which]->clock = clock;
+        return ParseStamp(StampText(d)).has_value();
+    };
+    for (int which = 0; which < 4; ++which) {
+        SCOPED_TRACE(which);
+        EXPECT_TRUE(with(LanMarks::kMaxClock, 1, which));
+        EXPECT_FALSE(with(LanMarks::kMaxClock + 1, 1, which));
+        EXPECT_FALSE(with(std::numeric_limits<qint64>::max(), 1, which));
+        EXPECT_FALSE(with(-1, 1, which));
+    }
+    EXPECT_TRUE(with(1, LanMarks::kMaxChange, 0));
+    EXPECT_FALSE(with(1, LanMarks::kMaxChange + 1, 0));
+    EXPECT_FALSE(with(1, -1, 0));
+    // Within the bounds, a clock more than a day ahead of this station's is not taken.
+    const qint64 now = 1710583200000;
+    EXPECT_TRUE(LanMarks::ClockTaken(now + LanMarks::kMaxAheadMs, now));
+    EXPECT_FALSE(LanMarks::ClockTaken(now + LanMarks::kMaxAheadMs + 1, now));
+    EXPECT_FALSE(LanMarks::ClockTaken(std::numeric_limits<qint64>::max(), now));
+    EXPECT_TRUE(LanMarks::ClockTaken(0, now));
+    // A pending count no int holds reads as the most one does.
+    EXPECT_EQ(ParseQueueMessage(QString("7") + S2 + "v" + S2 + "99999999999999999999").pending,
+              std::numeric_limits<int>::max());
 }
 
 } // namespace

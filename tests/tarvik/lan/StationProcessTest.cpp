@@ -9,6 +9,7 @@
 #include "tests/common/TestSupport.h"
 
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/Protocol.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -938,6 +940,98 @@ TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
     if (testsupport::RssIsMeaningful()) {
         EXPECT_LT(after - before, 2.0) << "MB more resident memory after the flood";
     }
+}
+
+// The LAN id of the QSO of the key in the AddQSO entries heard from the station.
+QString UidIn(const QList<QByteArray> &heard, const QString &call) {
+    for (const QByteArray &d : heard) {
+        if (d.size() < 8 || qFromBigEndian<qint32>(d.constData() + 4) != tarvik::lan::kAddQso)
+            continue;
+        const tarvik::lan::QueueMessage m = tarvik::lan::ParseQueueMessage(QString::fromUtf8(d.mid(8)));
+        if (const auto st = tarvik::lan::ParseStamp(m.stamp); st && m.value.contains(call))
+            return st->uid;
+    }
+    return {};
+}
+
+// Without a key a stranger sends both stations an edit in the other's name whose stamp is the
+// largest number, a pairing answer with a range no log holds, and a question and an answer in
+// S1's name that would plant acknowledgements of changes S0 never made: nothing of it is taken,
+// both count it and are told once, S0's correction reaches S1, and neither log is called older,
+// also after both started again.
+TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgements) {
+    Make(
+        {"10.77.0.1", "10.77.0.2"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) { return QStringList{}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    const quint16 p = quint16(port);
+    const QChar f(1), g(2);
+    Heard(s0);
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const QString uid = UidIn(Heard(s0), "K0Q1");
+    ASSERT_FALSE(uid.isEmpty());
+
+    const QString key = QString(Stamp(1)).replace('T', ' ') + f + "K0Q1" + f + "40m" + f + "CW";
+    const QString values = QStringList{QString(Stamp(1)).replace('T', ' '),
+                                       "K0Q1",
+                                       "40m",
+                                       "CW",
+                                       "599",
+                                       "599",
+                                       "5",
+                                       "K",
+                                       "NA",
+                                       "S0",
+                                       "OP",
+                                       "001",
+                                       "1"}
+                               .join(f);
+    const QString stamp = QChar(27) + QString("L1") + f + uid + f + "9223372036854775807" + f + "S1";
+    const QString edit = "900001" + QString(g) + key + g + values + g + "1" + g + stamp;
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(tarvik::lan::kEditQso, edit)));
+    ASSERT_TRUE(Forge(s0, p, s1, Msg(tarvik::lan::kEditQso, edit)));
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_TRUE(WaitFor([&] { return P(s).StateValue("outofbounds") == 1; }, 10000)) << Diag();
+        EXPECT_TRUE(Told(s, "holding a stamp more than a day ahead of this station's clock")) << Diag();
+    }
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/C"), "ok");
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    EXPECT_EQ(P(1).Ask("rows").filter("K0Q1/C").size(), 1);
+
+    // A pairing answer in S1's name with a range no log holds.
+    ASSERT_TRUE(
+        Forge(s1, p, s0, Msg(13, QString("S1") + f + "s1.rsd" + f + "1" + f + "1-9223372036854775807,5")));
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("outofbounds") == 2; }, 10000)) << Diag();
+
+    // A question in S1's name, and the answer to S0's question in S1's name before S1's own
+    // (S1 hears nothing of S0 meanwhile).
+    QThread::msleep(3000); // nothing came from S1 for a while: S0's question is judged
+    ASSERT_TRUE(Block(1, 0, true));
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(13, {})));
+    QThread::msleep(50);
+    ASSERT_TRUE(
+        Forge(s1, p, s0, Msg(13, QString("S1") + f + "s1.rsd" + f + "0" + f + "1-9223372036854775807")));
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("outofbounds") == 3; }, 10000)) << Diag();
+    ASSERT_TRUE(Block(1, 0, false));
+    for (int s = 0; s < 2; ++s) {
+        P(s).Kill();
+        ASSERT_TRUE(P(s).Start());
+    }
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    QThread::msleep(6000); // the pairing checks after the starts are judged
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(TimesTold(s, "is older"), 0) << Diag();
+        EXPECT_EQ(TimesTold(s, "at two stations at once"), 0) << Diag();
+        EXPECT_EQ(TimesTold(s, "holding a stamp more than a day ahead"), 1) << Diag();
+    }
+    Compare(3, "K0Q1/C", 1);
 }
 
 } // namespace
