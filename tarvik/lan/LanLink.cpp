@@ -564,6 +564,9 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.uid = KeyUid(was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
     }
     s.row = q.id;
+    const auto run = RunOf(db);
+    if (!run)
+        return std::nullopt;
     bool setBack = false;
     const auto clock = LanMarks::Tick(db, WallNow(), &setBack);
     if (setBack)
@@ -571,10 +574,11 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     const auto number = clock ? LanMarks::NextChange(db) : std::nullopt;
     if (!number)
         return std::nullopt;
-    const LanMarks::Stamp now{*clock, host_.Station()};
+    const LanMarks::Stamp now{*clock, host_.Station(), run->id};
     ChangeStamp c;
     c.uid = s.uid;
     c.number = *number;
+    c.first = run->first;
     c.stamp = now;
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
@@ -601,6 +605,12 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     if (!LanMarks::Put(db, s))
         return std::nullopt;
     return c;
+}
+
+std::optional<LanMarks::RunOfLog> LanLink::RunOf(fw::Database &db) {
+    return LanMarks::RunOf(db, [this] {
+        return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+    });
 }
 
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.

@@ -134,15 +134,15 @@ public:
     // First pairing with the station at ip from its station/log payload; done runs once the
     // operator answered "Send all logged QSOs?" (also when the pairing failed).
     void InitSync(const QString &payload, const QString &ip, std::function<void()> done = {});
-    // Re-pairing after the answer to a pairing check.
-    // changes: the count of its own changes the partner's log holds, held: the numbers of this
-    // log's own changes it holds, when it said.
+    // Re-pairing after the answer to a pairing check: its station and log, and when it said
+    // them, the count of its own changes the partner's log holds, the numbers of this log's own
+    // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again.
-    void InitSync2(const QString &ip, const QString &station, const QString &log,
-                   std::optional<qint64> changes = std::nullopt,
-                   std::optional<LanMarks::Numbers> held = std::nullopt,
+    // the partner is asked again. A partner that holds more of this log's own changes than it
+    // counts has the changes of this log before it was put back: this log's numbers and clock go
+    // past them.
+    void InitSync2(const QString &ip, const StationAndLog &answer,
                    std::optional<PairingAsk> asked = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
@@ -204,8 +204,10 @@ private:
     void Changed();
     void Ask(Member &m, int command);
     void AskPairingAgain(Member &m, qint64 at = -1);
-    void OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
-                     const std::optional<LanMarks::Numbers> &held, const std::optional<PairingAsk> &asked);
+    void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
+                     const std::optional<PairingAsk> &asked);
+    // What a partner's answer says of this log's own changes and clock (the log was put back).
+    void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
     // requests and notices
@@ -229,6 +231,7 @@ private:
     void FollowLog();
     void QueueLocal(const LogEvent &e);
     std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
+    std::optional<LanMarks::RunOfLog> RunOf(fw::Database &db);
     qint64 WallNow() const;
     // The records of the own QSOs (send-all) or of every QSO, with their stamps.
     std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
@@ -242,7 +245,7 @@ private:
     void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
     QString MemoryKey(const QueueMessage &q) const;
     bool Repeat(const QString &ip, const QueueMessage &q);
-    ApplyContext ApplyCtx() const;
+    ApplyContext ApplyCtx();
     // the operator
     void Report(const QString &text);
     void TellClockSetBack();

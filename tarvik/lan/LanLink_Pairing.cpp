@@ -78,10 +78,9 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
     });
 }
 
-void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
-                        std::optional<qint64> changes, std::optional<LanMarks::Numbers> held,
-                        std::optional<PairingAsk> asked) {
+void LanLink::InitSync2(const QString &ip, const StationAndLog &answer, std::optional<PairingAsk> asked) {
     Turn t(*this);
+    const QString &station = answer.station, &log = answer.log;
     if (Member *m = FindMember(ip)) {
         m->station = station;
         m->log = log;
@@ -103,7 +102,8 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table, changes, held, asked] {
+    const auto take = [this, ip, answer, table, asked] {
+        const QString &station = answer.station, &log = answer.log;
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -120,7 +120,8 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
-        OlderAnswer(ip, table, changes, held, asked);
+        OlderAnswer(ip, table, answer, asked);
+        PartnersView(answer);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -153,16 +154,21 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
 // nothing had come from the partner for a while before the question: an answer that left
 // earlier (late, or a copy) may hold less than what this log took since. Otherwise, and for an
 // answer nobody asked for, the partner is asked again.
-void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
-                          const std::optional<LanMarks::Numbers> &held,
+void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
+    const std::optional<qint64> &changes = answer.changes;
+    const std::optional<LanMarks::Numbers> &held = answer.held;
     fw::Database *d = host_.Log();
     Member *m = FindMember(ip);
     const auto peer = d ? LanMarks::PeerOf(*d, table) : std::nullopt;
     if (!peer || !m)
         return;
+    // Older: it counts fewer of its own changes than came from it, lacks some of this log's it
+    // acknowledged, or its log's run began at a number this log holds from another run of it.
     const auto older = [&](const LanMarks::Peer &was) {
-        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty());
+        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty()) ||
+               (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
+                answer.first <= was.changes);
     };
     const qint64 since = olderSince_.value(table, -1);
     if (!older(*peer)) {
@@ -185,6 +191,10 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
     LanMarks::Peer now = *peer;
     if (changes && *changes < asked->peer.changes)
         now.changes = std::max(*changes, now.got.Without(asked->peer.got).Last());
+    if (!answer.run.isEmpty()) { // its numbers from its run's first on are new ones
+        now.run = answer.run;
+        now.runFirst = answer.first;
+    }
     if (held) {
         // A station never records acknowledgements of changes it never made.
         const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
@@ -194,6 +204,20 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
     }
     LanMarks::SetPeer(*d, table, now);
     SendAllAgain(table);
+}
+
+// A partner holds more of this log's own changes than this log counts: the log was put back
+// from a copy, and those numbers were given before. Its next numbers go past them, and its
+// clock past the partner's (past every stamp the partner holds, the lost ones of this log too).
+void LanLink::PartnersView(const StationAndLog &answer) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return;
+    if (answer.clock && LanMarks::ClockTaken(*answer.clock, WallNow()))
+        LanMarks::Observe(*db, *answer.clock);
+    const auto own = LanMarks::Changes(*db);
+    if (answer.held && own && answer.held->Last() > *own && RunOf(*db))
+        LanMarks::SkipChanges(*db, answer.held->Last());
 }
 
 std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {

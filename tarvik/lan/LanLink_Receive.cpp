@@ -113,7 +113,9 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
                     held = held.value_or(LanMarks::Numbers());
                     held->Add(peer->got);
                 }
-    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
+    const auto run = RunOf(db);
+    const RunState state{LanMarks::Clock(db).value_or(0), run ? run->id : QString(), run ? run->first : 0};
+    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held, state);
 }
 
 void LanLink::OutOfBounds(const QString &ip, const QString &what) {
@@ -215,7 +217,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             asked.reset();
-        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held, asked);
+        InitSync2(ip, sl, asked);
         return;
     }
     case kAck:
@@ -471,7 +473,7 @@ bool LanLink::Repeat(const QString &ip, const QueueMessage &q) {
     return true;
 }
 
-ApplyContext LanLink::ApplyCtx() const {
+ApplyContext LanLink::ApplyCtx() {
     ApplyContext c;
     c.contestIdx = host_.ContestIdx();
     c.dl = host_.OwnStationIsGerman();
@@ -480,6 +482,9 @@ ApplyContext LanLink::ApplyCtx() const {
         return host->CallAreaValue(dxcc, call);
     };
     c.station = host_.Station();
+    if (fw::Database *db = host_.Log())
+        if (const auto run = RunOf(*db))
+            c.run = run->id;
     c.wallMs = [this] { return WallNow(); };
     return c;
 }

@@ -95,7 +95,8 @@ QString StampText(const ChangeStamp &s) {
     AddStamp(f, s.base);
     AddStamp(f, s.note);
     AddStamp(f, s.noteBase);
-    f << QString::number(s.number);
+    f << QString::number(s.number) << s.stamp.run << s.base.run << s.note.run << s.noteBase.run
+      << QString::number(s.first);
     return kStampTag + kFieldSep + logging::JoinFields(f);
 }
 
@@ -112,10 +113,16 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     s.note = StampOf(f, 5);
     s.noteBase = StampOf(f, 7);
     s.number = f.value(9).toLongLong();
-    if (s.number < 0 || s.number > LanMarks::kMaxChange)
+    s.stamp.run = f.value(10);
+    s.base.run = f.value(11);
+    s.note.run = f.value(12);
+    s.noteBase.run = f.value(13);
+    s.first = f.value(14).toLongLong();
+    if (s.number < 0 || s.number > LanMarks::kMaxChange || s.first < 0 || s.first > LanMarks::kMaxChange)
         return std::nullopt;
     for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
-        if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField)
+        if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField ||
+            st->run.size() > kMaxField)
             return std::nullopt;
     return s;
 }
@@ -170,28 +177,41 @@ QString StationLog(const QString &station, const QString &log) {
 
 StationAndLog ParseStationLog(const QString &payload) {
     const QStringList f = logging::SplitFields(payload);
-    StationAndLog out{f.value(0), f.value(1), std::nullopt, std::nullopt};
+    StationAndLog out;
+    out.station = f.value(0);
+    out.log = f.value(1);
     bool ok = false;
     const qint64 changes = f.value(2).toLongLong(&ok);
     if (f.size() > 2 && ok)
         out.changes = changes;
     if (f.size() > 3)
         out.held = LanMarks::Numbers::Read(f[3]);
-    // A count or a range no log holds: the answer's numbers say nothing.
+    bool clockOk = true, firstOk = true;
+    if (f.size() > 4)
+        out.clock = f[4].toLongLong(&clockOk);
+    out.run = f.value(5);
+    if (f.size() > 6)
+        out.first = f[6].toLongLong(&firstOk);
+    // A count, range or clock no log holds: the answer's numbers say nothing.
     if ((out.changes && (*out.changes < 0 || *out.changes > LanMarks::kMaxChange)) ||
-        (f.size() > 3 && !out.held)) {
-        out.changes.reset();
-        out.held.reset();
-        out.outOfBounds = true;
+        (f.size() > 3 && !out.held) || !clockOk || (out.clock && !LanMarks::ClockInBounds(*out.clock)) ||
+        !firstOk || out.first < 0 || out.first > LanMarks::kMaxChange || out.run.size() > kMaxField) {
+        StationAndLog none;
+        none.station = out.station;
+        none.log = out.log;
+        none.outOfBounds = true;
+        out = none;
     }
     return out;
 }
 
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
-                      const std::optional<LanMarks::Numbers> &held) {
+                      const std::optional<LanMarks::Numbers> &held, const RunState &state) {
     QStringList f{station, log, QString::number(changes)};
     if (held)
         f << held->Text();
+    if (held && !state.run.isEmpty())
+        f << QString::number(state.clock) << state.run << QString::number(state.first);
     return logging::JoinFields(f);
 }
 

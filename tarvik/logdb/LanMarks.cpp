@@ -12,24 +12,57 @@ const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
 
 const QString kColumns = QStringLiteral(
     "uid, row, deleted, clock, station, baseclock, basestation, noteclock, notestation, notebaseclock, "
-    "notebasestation, vals, hasnote, note, source, qsokey");
+    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun");
+
+// Columns that came to the tables later: a table an earlier version made gets them.
+struct Added {
+    const char *table, *column, *type;
+};
+constexpr Added kAdded[] = {
+    {"lanpeer", "ackset", "VarChar"}, {"lanpeer", "got", "VarChar"},
+    {"lanpeer", "run", "VarChar"},    {"lanpeer", "runfirst", "INTEGER"},
+    {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
+    {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
+};
+
+// A statement the connection prepares once and keeps, bound.
+fw::Statement Prepared(fw::Database &db, const QString &sql, const fw::SqlParams &params = {}) {
+    fw::Statement st(db, sql);
+    if (st.IsValid())
+        st.BindAll(params);
+    return st;
+}
+
+// The first column of the query's first row (nothing on an error).
+std::optional<std::int64_t> Count(fw::Database &db, const QString &sql, const fw::SqlParams &params = {}) {
+    fw::Statement st = Prepared(db, sql, params);
+    if (!st.IsValid() || !st.Step())
+        return st.Error() || !st.IsValid() ? std::nullopt : std::optional<std::int64_t>(0);
+    return st.ColumnInt(0);
+}
+
+bool Run(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
+    fw::Statement st = Prepared(db, sql, params);
+    return st.IsValid() && st.Execute();
+}
 
 bool TablesThere(fw::Database &db) {
-    const bool there = db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                                   "AND name IN ('lanqso', 'lanclock', 'lanpeer')"))
-                           .IntegerValue() == 3;
+    const bool there = Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                "AND name IN ('lanqso', 'lanclock', 'lanpeer')")) == 3;
     db.ClearError();
     return there;
 }
 
-// The tables, and the columns of the partners' change numbers that came to lanpeer later (a
-// table made before gets them), in one query: every change of the LAN asks.
+// The tables with the columns that came later, in one query: every change of the LAN asks.
 bool Ready(fw::Database &db) {
     const bool ready =
-        db.SQLScalar(QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                    "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
-                                    "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'got')"))
-            .IntegerValue() == 4;
+        Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                 "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanpeer') "
+                                 "WHERE name IN ('ackset', 'got', 'run', 'runfirst')) + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanqso') "
+                                 "WHERE name IN ('run', 'baserun', 'noterun', 'notebaserun'))")) ==
+        3 + std::ssize(kAdded);
     db.ClearError();
     return ready;
 }
@@ -39,51 +72,61 @@ qint64 Bounded(qint64 clock) {
     return ClockInBounds(clock) ? clock : 0;
 }
 
-Stamp StampAt(fw::RecordSet &rs, int i) {
-    return {Bounded(rs.Field(i).IntegerValue()), rs.Field(i + 1).StringValue()};
+Stamp StampAt(fw::Statement &st, int i, int run) {
+    return {Bounded(st.ColumnInt(i)), st.ColumnText(i + 1), st.ColumnText(run)};
 }
 
-State StateOf(fw::RecordSet &rs) {
+State StateOf(fw::Statement &st) {
     State s;
-    s.uid = rs.Field(0).StringValue();
-    s.row = rs.Field(1).IsNull() ? -1 : rs.Field(1).IntegerValue();
-    s.deleted = rs.Field(2).IntegerValue() != 0;
-    s.stamp = StampAt(rs, 3);
-    s.base = StampAt(rs, 5);
-    s.noteStamp = StampAt(rs, 7);
-    s.noteBase = StampAt(rs, 9);
-    s.values = rs.Field(11).StringValue();
-    s.hasNote = rs.Field(12).IntegerValue() != 0;
-    s.note = rs.Field(13).StringValue();
-    s.source = rs.Field(14).StringValue();
-    s.key = rs.Field(15).StringValue();
+    s.uid = st.ColumnText(0);
+    s.row = st.ColumnIsNull(1) ? -1 : st.ColumnInt(1);
+    s.deleted = st.ColumnInt(2) != 0;
+    s.stamp = StampAt(st, 3, 16);
+    s.base = StampAt(st, 5, 17);
+    s.noteStamp = StampAt(st, 7, 18);
+    s.noteBase = StampAt(st, 9, 19);
+    s.values = st.ColumnText(11);
+    s.hasNote = st.ColumnInt(12) != 0;
+    s.note = st.ColumnText(13);
+    s.source = st.ColumnText(14);
+    s.key = st.ColumnText(15);
     return s;
 }
 
-std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
+// The tables are there with every column (made or completed when only an earlier version's
+// are); false when there are none.
+std::optional<bool> Readable(fw::Database &db) {
+    if (Ready(db))
+        return true;
     if (!TablesThere(db))
-        return std::optional<State>();
-    fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
-    if (!rs.IsValid())
+        return false;
+    return Ensure(db) ? std::optional<bool>(true) : std::nullopt;
+}
+
+std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
+    const auto readable = Readable(db);
+    if (!readable)
         return std::nullopt;
-    if (rs.AtEOF())
+    if (!*readable)
         return std::optional<State>();
-    return std::optional<State>(StateOf(rs));
+    fw::Statement st = Prepared(
+        db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
+    if (!st.IsValid())
+        return std::nullopt;
+    if (!st.Step())
+        return st.Error() ? std::nullopt : std::optional<std::optional<State>>(std::optional<State>());
+    return std::optional<State>(StateOf(st));
 }
 
 std::optional<qint64> ClockValue(fw::Database &db, const QString &name) {
     if (!Ensure(db))
         return std::nullopt;
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT value FROM lanclock WHERE name = ?1"), {name});
-    if (!rs.IsValid())
-        return std::nullopt;
-    return rs.AtEOF() ? 0 : rs.Field(0).IntegerValue();
+    return Count(db, QStringLiteral("SELECT value FROM lanclock WHERE name = ?1"), {name});
 }
 
 bool SetClockValue(fw::Database &db, const QString &name, qint64 value) {
-    return db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES (?1, ?2)"),
-                         {name, static_cast<long long>(value)});
+    return Run(db, QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES (?1, ?2)"),
+               {name, static_cast<long long>(value)});
 }
 
 } // namespace
@@ -102,23 +145,31 @@ bool Ensure(fw::Database &db) {
     if (Ready(db))
         return true;
     fw::Transaction tx(db);
-    const bool ok =
+    bool ok =
         tx.IsActive() &&
-        (!TablesThere(db) ||
-         (db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN ackset VarChar")) &&
-          db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN got VarChar")))) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
             "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
-            "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar)")) &&
+            "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar, run VarChar, baserun VarChar, "
+            "noterun VarChar, notebaserun VarChar)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
-            "acked INTEGER, got VarChar, ackset VarChar)"));
+            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER)"));
+    for (const Added &a : kAdded) {
+        if (!ok)
+            break;
+        const auto there =
+            Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
+                  {QString::fromLatin1(a.table), QString::fromLatin1(a.column)});
+        ok = there && (*there > 0 || db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                                       .arg(QLatin1String(a.table), QLatin1String(a.column),
+                                                            QLatin1String(a.type))));
+    }
     return ok && tx.Commit();
 }
 
@@ -134,19 +185,35 @@ bool Put(fw::Database &db, const State &s) {
     if (!Ensure(db))
         return false;
     const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
-    return db.SQLExecute(
-        QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-                           "?14, ?15, ?16)"),
-        {s.uid, s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
-         s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base), s.base.station,
-         clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase), s.noteBase.station, s.values,
-         s.hasNote ? 1 : 0, s.note, s.source, s.key});
+    return Run(db,
+               QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+                   QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+                                  "?14, ?15, ?16, ?17, ?18, ?19, ?20)"),
+               {s.uid,
+                s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
+                s.deleted ? 1 : 0,
+                clock(s.stamp),
+                s.stamp.station,
+                clock(s.base),
+                s.base.station,
+                clock(s.noteStamp),
+                s.noteStamp.station,
+                clock(s.noteBase),
+                s.noteBase.station,
+                s.values,
+                s.hasNote ? 1 : 0,
+                s.note,
+                s.source,
+                s.key,
+                s.stamp.run,
+                s.base.run,
+                s.noteStamp.run,
+                s.noteBase.run});
 }
 
 bool RowGone(fw::Database &db, std::int64_t row) {
-    return !TablesThere(db) || db.SQLExecute(QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
-                                             {static_cast<long long>(row)});
+    return !TablesThere(db) || Run(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
+                                   {static_cast<long long>(row)});
 }
 
 std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
@@ -158,28 +225,33 @@ std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
 
 std::optional<std::vector<State>> All(fw::Database &db) {
     std::vector<State> out;
-    if (!TablesThere(db))
-        return out;
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso"));
-    if (!rs.IsValid())
+    const auto readable = Readable(db);
+    if (!readable)
         return std::nullopt;
-    for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back(StateOf(rs));
+    if (!*readable)
+        return out;
+    fw::Statement st = Prepared(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso"));
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step())
+        out.push_back(StateOf(st));
+    if (st.Error())
+        return std::nullopt;
     return out;
 }
 
 bool Full(fw::Database &db, const QString &source) {
     if (source.isEmpty() || !TablesThere(db))
         return false;
-    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
-                        {source})
-               .IntegerValue() >= kMaxRows;
+    return Count(db, QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
+                 {source})
+               .value_or(0) >= kMaxRows;
 }
 
 int RowlessCount(fw::Database &db) {
     if (!TablesThere(db))
         return 0;
-    return int(db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL")).IntegerValue());
+    return int(Count(db, QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL")).value_or(0));
 }
 
 int WaitingCount(fw::Database &db) {
@@ -241,11 +313,44 @@ bool Observe(fw::Database &db, qint64 clock) {
     return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
 }
 
+std::optional<qint64> Clock(fw::Database &db) {
+    const auto held = ClockValue(db, QStringLiteral("clock"));
+    return held ? std::optional<qint64>(Bounded(*held)) : std::nullopt;
+}
+
 std::optional<qint64> Changes(fw::Database &db) {
     const auto held = ClockValue(db, QStringLiteral("changes"));
     if (!held)
         return std::nullopt;
     return std::clamp<qint64>(*held, 0, kMaxChange);
+}
+
+bool SkipChanges(fw::Database &db, qint64 past) {
+    const auto held = Changes(db);
+    return held && (*held >= past || SetClockValue(db, QStringLiteral("changes"),
+                                                   std::min({past, *held + kMaxSkip, kMaxChange})));
+}
+
+std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random) {
+    {
+        fw::Statement st(db, QStringLiteral("SELECT id, first FROM temp.lanrun"));
+        if (st.IsValid() && st.Step())
+            return RunOfLog{st.ColumnText(0), st.ColumnInt(1)};
+    }
+    db.ClearError();
+    const auto changes = Changes(db);
+    if (!changes)
+        return std::nullopt;
+    const RunOfLog r{QString::number(random(), 16), *changes + 1};
+    fw::Transaction tx(db);
+    if (!tx.IsActive() ||
+        !db.SQLExecute(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER)")) ||
+        !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first) VALUES (?1, ?2)"),
+                       {r.id, static_cast<long long>(r.first)}) ||
+        !tx.Commit())
+        return std::nullopt;
+    return r;
 }
 
 std::optional<qint64> NextChange(fw::Database &db) {
@@ -386,24 +491,31 @@ void Numbers::KeepUpTo(qint64 n) {
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     if (!Ensure(db))
         return std::nullopt;
-    fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral("SELECT changes, clock, got, ackset FROM lanpeer WHERE source = ?1"), {source});
-    if (!rs.IsValid())
+    fw::Statement st = Prepared(
+        db,
+        QStringLiteral("SELECT changes, clock, got, ackset, run, runfirst FROM lanpeer WHERE source = ?1"),
+        {source});
+    if (!st.IsValid())
         return std::nullopt;
-    if (rs.AtEOF())
-        return Peer{};
-    return Peer{std::clamp<qint64>(rs.Field(0).IntegerValue(), 0, kMaxChange),
-                Bounded(rs.Field(1).IntegerValue()), Numbers::Parse(rs.Field(2).StringValue()),
-                Numbers::Parse(rs.Field(3).StringValue())};
+    if (!st.Step())
+        return st.Error() ? std::nullopt : std::optional<Peer>(Peer{});
+    Peer p;
+    p.changes = std::clamp<qint64>(st.ColumnInt(0), 0, kMaxChange);
+    p.clock = Bounded(st.ColumnInt(1));
+    p.got = Numbers::Parse(st.ColumnText(2));
+    p.acked = Numbers::Parse(st.ColumnText(3));
+    p.run = st.ColumnText(4);
+    p.runFirst = std::clamp<qint64>(st.ColumnInt(5), 0, kMaxChange);
+    return p;
 }
 
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
-           db.SQLExecute(
-               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5)"),
+           Run(db,
+               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset, run, "
+                              "runfirst) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
                {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock), p.got.Text(),
-                p.acked.Text()});
+                p.acked.Text(), p.run, static_cast<long long>(p.runFirst)});
 }
 
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {

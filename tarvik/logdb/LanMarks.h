@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,7 @@ inline constexpr int kMaxRows = 20000;
 inline constexpr qint64 kMaxClock = qint64(1) << 53;
 inline constexpr qint64 kMaxChange = qint64(1) << 40;
 inline constexpr qint64 kMaxAheadMs = qint64(24) * 3600 * 1000;
+inline constexpr qint64 kMaxSkip = 1000000;
 inline bool ClockInBounds(qint64 clock) {
     return clock >= 0 && clock <= kMaxClock;
 }
@@ -47,12 +49,20 @@ inline bool ClockTaken(qint64 clock, qint64 nowMs) {
 // The LAN's own tables of a log (no sync table has their names), older ones included.
 bool IsMarkTable(const QString &name);
 
-// A change's place in the order: the clock, then the station name on a tie. Null: before all.
+// A change's place in the order: the clock, then the station name on a tie, then the run of the
+// log that made it (RunOf). Null: before all.
 struct Stamp {
+    Stamp() = default;
+    Stamp(qint64 c, QString s, QString r = {}) : clock(c), station(std::move(s)), run(std::move(r)) {}
     qint64 clock = 0;
     QString station;
+    QString run; // empty from a station that sends none
     bool IsNull() const { return clock == 0 && station.isEmpty(); }
-    bool operator<(const Stamp &o) const { return clock != o.clock ? clock < o.clock : station < o.station; }
+    bool operator<(const Stamp &o) const {
+        if (clock != o.clock)
+            return clock < o.clock;
+        return station != o.station ? station < o.station : run < o.run;
+    }
     bool operator==(const Stamp &o) const = default;
 };
 
@@ -103,10 +113,25 @@ std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset = nullptr
 bool ClockSetBack(fw::Database &db, qint64 nowMs);
 // A stamp that came from a partner: the clock goes past it (a clock out of bounds is not taken).
 bool Observe(fw::Database &db, qint64 clock);
+// The clock kept (for a partner: the clock past every stamp this log holds).
+std::optional<qint64> Clock(fw::Database &db);
 // The number of this log's own changes so far; NextChange counts one more (0, a change without
-// a number, once the count reached kMaxChange).
+// a number, once the count reached kMaxChange). SkipChanges makes the next one greater than past
+// (a partner holds this log's changes up to it: the log was put back from a copy), by at most
+// kMaxSkip at once.
 std::optional<qint64> Changes(fw::Database &db);
 std::optional<qint64> NextChange(fw::Database &db);
+bool SkipChanges(fw::Database &db, qint64 past);
+
+// The run of the log: made anew each time a connection opens the log file (a copy of the file
+// cannot carry it), with the number of the first own change it gives. Every stamp names the run
+// that made it, so a log put back from a copy never gives a stamp it gave before, and the
+// change numbers of two runs that overlap tell a partner that the log was put back.
+struct RunOfLog {
+    QString id;
+    qint64 first = 0;
+};
+std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random);
 
 // A set of change numbers, kept as ranges ("1-40,43-50"): numbers that arrive out of order or
 // more than once are counted once.
@@ -138,6 +163,8 @@ private:
 struct Peer {
     qint64 changes = 0, clock = 0;
     Numbers got, acked;
+    QString run;         // the run of the partner's log that gave its highest number
+    qint64 runFirst = 0; // the first number of that run
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);

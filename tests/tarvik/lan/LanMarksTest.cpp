@@ -93,6 +93,8 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     // The stamps' order: the clock, then the station on a tie.
     EXPECT_LT((Stamp{5, "S2"}), (Stamp{6, "S1"}));
     EXPECT_LT((Stamp{5, "S1"}), (Stamp{5, "S2"}));
+    EXPECT_LT((Stamp{5, "S1", "a1"}), (Stamp{5, "S1", "b2"})) << "then the run";
+    EXPECT_LT((Stamp{5, "S1"}), (Stamp{5, "S1", "a1"}));
     EXPECT_TRUE(Stamp{}.IsNull());
     // The tables are none of the sync tables.
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
@@ -158,6 +160,34 @@ TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
     EXPECT_EQ(p.clock, 0);
     EXPECT_EQ(p.got.Text(), "5");
     EXPECT_EQ(p.got.Count(), 1);
+}
+
+// The run of a log: one per connection that opens the file, so a copy opened later (the log put
+// back) has another, whose first change number is the one after the copy's count.
+TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
+    quint64 next = 0xa1;
+    const auto random = [&] { return next++; };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
+    const auto run = LanMarks::RunOf(db, random).value();
+    EXPECT_EQ(run.id, "a1");
+    EXPECT_EQ(run.first, 4);
+    ASSERT_TRUE(LanMarks::NextChange(db));
+    EXPECT_EQ(LanMarks::RunOf(db, random)->id, "a1") << "the same connection keeps its run";
+    EXPECT_EQ(LanMarks::RunOf(db, random)->first, 4);
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(db.SQLExecute("VACUUM INTO ?1", {copy}));
+    fw::Database again(copy);
+    ASSERT_TRUE(again.Connect());
+    EXPECT_EQ(LanMarks::RunOf(again, random)->id, "a2");
+    EXPECT_EQ(LanMarks::RunOf(again, random)->first, 5);
+    // A partner holds numbers up to 9 of this log's: the next one is 10 (by at most kMaxSkip).
+    ASSERT_TRUE(LanMarks::SkipChanges(again, 9));
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 10);
+    ASSERT_TRUE(LanMarks::SkipChanges(again, 5));
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 11);
+    ASSERT_TRUE(LanMarks::SkipChanges(again, LanMarks::kMaxChange));
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 12 + LanMarks::kMaxSkip);
 }
 
 // Every order in which a QSO and its changes arrive ends in the same row.

@@ -5,6 +5,7 @@
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct Node {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<LanStation> station;
     QString ip;
+    LanLink::Settings settings; // kept through restarts (a wall clock of its own, say)
 };
 
 class FakeLan : public ::testing::Test {
@@ -48,6 +50,7 @@ protected:
         c.logPath = dir.filePath(name + ".rsd");
         c.contestIdx = contest;
         c.answer = answers;
+        n.settings = settings;
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         EXPECT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();
         n.station->Link().Init();
@@ -55,17 +58,24 @@ protected:
         return *nodes.back().station;
     }
     LanStation &At(int i) { return *nodes[size_t(i)].station; }
-    // Station i dies (nothing is said to the others) and starts again on its log after ms.
-    void Restart(int i, qint64 ms = 3000) {
+    // Station i dies (nothing is said to the others) and starts again on its log after ms
+    // (on the copy of its log when one is given: the log put back from a copy).
+    void Restart(int i, qint64 ms = 3000, const QString &copy = {}) {
         Node &n = nodes[size_t(i)];
         const LanStation::Config c = n.station->Cfg();
         n.station.reset();
+        if (!copy.isEmpty()) {
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(c.logPath + suffix);
+            EXPECT_TRUE(QFile::copy(copy, c.logPath));
+        }
         n.transport = net.Join(n.ip);
         n.clock = time.MakeClock();
         time.Advance(ms);
-        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
         n.station->Link().Init();
     }
+    void PutBack(int i, const QString &copy) { Restart(i, 3000, copy); }
     QString Ip(int i) const { return nodes[size_t(i)].ip; }
 
     // Station a asks station b to sync; both say yes; true when both registered the other.

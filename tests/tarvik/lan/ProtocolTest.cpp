@@ -230,6 +230,16 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_EQ(noTable.changes, 7);
     EXPECT_FALSE(noTable.held);
     EXPECT_TRUE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 0, LanMarks::Numbers())).held.has_value());
+    // Behind what it holds: its clock, its run and the run's first number.
+    const StationAndLog run = ParseStationLog(
+        PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5}));
+    EXPECT_EQ(run.clock, 1710583200000);
+    EXPECT_EQ(run.run, "r1f");
+    EXPECT_EQ(run.first, 5);
+    EXPECT_EQ(run.held->Text(), "1-4");
+    // Without a sync table of the asker it says nothing of them (a station of the release before
+    // reads the fourth field as what it holds).
+    EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5}).count(S1), 2);
 
     // A count or range no log holds, or a range that is none: neither number is taken, and the
     // answer is counted as out of bounds.
@@ -246,7 +256,11 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
         {head + "7" + S1 + "1-9223372036854775807,5", std::nullopt, "-", true},
         {head + "9223372036854775807", std::nullopt, "-", true},
         {head + "1099511627776" + S1 + "1-1099511627776", 1099511627776, "1-1099511627776", false},
-        {head + "7" + S1 + "1-4" + S1 + "more fields", 7, "1-4", false},
+        {head + "7" + S1 + "1-4" + S1 + "1710583200000" + S1 + "r1f" + S1 + "5", 7, "1-4", false},
+        {head + "7" + S1 + "1-4" + S1 + "9223372036854775807" + S1 + "r1f" + S1 + "5", std::nullopt, "-",
+         true},
+        {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "9223372036854775807", std::nullopt, "-",
+         true},
     };
     for (const auto &c : cases) {
         const StationAndLog sl = ParseStationLog(c.payload);
@@ -264,12 +278,24 @@ TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
     c.base = {1710583100000, "S2"};
     c.note = {1710583000000, "S1"};
     c.number = 42;
+    c.stamp.run = "r1f";
+    c.note.run = "r0a";
+    c.first = 40;
     const auto back = ParseStamp(StampText(c));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->stamp, c.stamp);
     EXPECT_EQ(back->base, c.base);
     EXPECT_EQ(back->note, c.note);
     EXPECT_EQ(back->number, 42);
+    EXPECT_EQ(back->first, 40);
+    EXPECT_EQ(back->stamp.run, "r1f");
+    // A stamp of a station that sends no runs reads as before.
+    const QString before = QChar(27) + QString("L1") + S1 + "r1f" + S1 + "5" + S1 + "S1" + S1 + "0" + S1 +
+                           S1 + "5" + S1 + "S1" + S1 + "0" + S1 + S1 + "7";
+    ASSERT_TRUE(ParseStamp(before));
+    EXPECT_EQ(ParseStamp(before)->stamp, (LanMarks::Stamp{5, "S1"}));
+    EXPECT_EQ(ParseStamp(before)->number, 7);
+    EXPECT_EQ(ParseStamp(before)->first, 0);
     const auto with = [&](qint64 clock, qint64 number, int which) {
         ChangeStamp d = c;
         d.number = number;

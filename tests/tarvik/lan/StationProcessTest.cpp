@@ -574,6 +574,46 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
     Compare(2, "K0Q5", 1);
 }
 
+// S2's clock runs two hours ahead (S0's clock is pushed along by S2's stamps). A copy of S0's
+// log is taken while it runs; S0 edits a QSO, which reaches S1 and S2; S0 is killed, its log is
+// replaced by the copy and it starts again, and its operator edits the QSO he sees at once. Every
+// log ends with the same rows, S1 and S2 hear that S0's log is older, and nothing stays queued.
+TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
+        });
+    PairAll();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_EQ(P(0).One("copy " + copy), "ok");
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/A"), "ok");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    P(0).Kill();
+    const QString log = dir.filePath("s0.rsd");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    ASSERT_TRUE(P(0).Start());
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/B"), "ok");
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    const QStringList rows = P(0).Ask("rows");
+    EXPECT_EQ(rows.filter("K0Q1/A").size() + rows.filter("K0Q1/B").size(), 1)
+        << rows.join("\n").toStdString();
+    for (int s = 1; s < 3; ++s)
+        EXPECT_TRUE(
+            WaitFor([&] { return P(s).Errors().contains("The log of the station 'S0' is older"); }, 10000))
+            << Diag();
+    Compare(2, "K0Q1/", 1);
+}
+
 // A host on the stations' bridge (10.77.0.9) that sends datagrams with any source address
 // and port through a raw socket, and hears every datagram of the stations (the bridge floods
 // everything to it). Its sockets are made in its own namespace.
