@@ -74,14 +74,18 @@ void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
     transport_.SetKey(KeyBytes(options_.Key));
-    if (fw::Database *db = host_.Log())
+    if (fw::Database *db = host_.Log()) {
         if (LanMarks::ClockSetBack(*db, WallNow()))
             TellClockSetBack();
+        LanMarks::OwnStation(*db, host_.Station());
+    }
     TellPartners();
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
     on_ = true;
     announceAt_ = Now() + settings_.announceMs;
+    startedAt_ = Now();
+    silentCheckAt_ = Now() + std::min<qint64>(settings_.silentMs, 60000);
 }
 
 void LanLink::StopLink() {
@@ -197,6 +201,7 @@ void LanLink::Rearm() {
     earlier(restartAt_);
     if (on_) {
         earlier(announceAt_);
+        earlier(silentCheckAt_);
         for (const Member &m : members_) {
             for (const auto &[at, command] : m.firstAsks)
                 earlier(at);
@@ -235,6 +240,8 @@ void LanLink::Tick() {
     }
     for (size_t i = 0; i < members_.size(); ++i)
         AskDue(members_[i], now);
+    if (silentCheckAt_ >= 0 && now >= silentCheckAt_)
+        LookForSilent(now);
     if (host_.Log()) {
         SendContext c = Context();
         for (Partner &p : partners_) {
@@ -252,6 +259,15 @@ void LanLink::Tick() {
 }
 
 // ---- members -------------------------------------------------------------------------------
+
+bool RequestBudget::Take(qint64 now, int rate, int burst) {
+    left = left < 0 ? burst : std::min<double>(burst, left + double(now - at) * rate / 1000.0);
+    at = now;
+    if (left < 1)
+        return false;
+    left -= 1;
+    return true;
+}
 
 Member *LanLink::FindMember(const QString &ip) {
     for (Member &m : members_)
@@ -630,6 +646,35 @@ void LanLink::AfterLocal(const LogEvent &e) {
 }
 
 // ---- the operator --------------------------------------------------------------------------
+
+void LanLink::LookForSilent(qint64 now) {
+    silentCheckAt_ = now + std::min<qint64>(settings_.silentMs, 60000);
+    fw::Database *db = host_.Log();
+    const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
+    if (!tables)
+        return;
+    for (const QString &table : *tables) {
+        const qint64 heard = std::max(lastHeard_.value(table, -1), startedAt_);
+        if (now - heard < settings_.silentMs) {
+            silentTold_.remove(table);
+            continue;
+        }
+        const int waiting = SyncQueries::PendingCount(*db, table);
+        if (waiting <= 0 || silentTold_.contains(table))
+            continue;
+        silentTold_.insert(table);
+        const auto p = SyncQueries::PartnerOf(*db, table);
+        host_.Tell(
+            QStringLiteral("The station '%1' with the log '%2' has not been heard from for %3 minutes, and "
+                           "%4 waiting for it. If it no longer runs under that name and log (renamed, or "
+                           "its log replaced), remove it with Log > Do not sync Log; until then its changes "
+                           "wait.")
+                .arg(p ? p->station : table, p ? p->logname : QString())
+                .arg((now - heard) / 60000)
+                .arg(waiting == 1 ? QStringLiteral("1 change is")
+                                  : QStringLiteral("%1 changes are").arg(waiting)));
+    }
+}
 
 void LanLink::TellClockSetBack() {
     host_.Tell(QStringLiteral("The LAN clock kept in this log lies more than a day ahead of this station's "

@@ -42,6 +42,14 @@ struct PairingAsk {
     bool quiet = false;
 };
 
+// Requests answered at most `rate` a second after a first `burst` (a flood of questions from one
+// address costs no more).
+struct RequestBudget {
+    double left = -1; // -1: full
+    qint64 at = 0;
+    bool Take(qint64 now, int rate, int burst);
+};
+
 // One other station of the group: a row of the LAN status list.
 struct Member {
     enum Column { kOpStation, kQrg, kMode, kLastQso, kIp, kDl, kUl, kStation, kLog, kColumns };
@@ -61,6 +69,7 @@ struct Member {
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
     std::optional<PairingAsk> asked;
+    RequestBudget requests; // its requests answered lately
 };
 
 // One registered partner log.
@@ -89,6 +98,9 @@ public:
         // The longest a datagram is taken to be on its way: a pairing check is judged only by
         // what this log held when nothing had come from the partner for this long.
         int quietMs = 2500;
+        int requestsPerSecond = 4, requestBurst = 8; // a member's requests answered (RequestBudget)
+        // A partner silent this long while changes wait for it is told once (renamed, gone?).
+        qint64 silentMs = 30 * 60 * 1000;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
         std::function<qint64()> wallClock;
         // The random numbers of new QSOs' LAN ids; the system's generator when not set.
@@ -249,6 +261,8 @@ private:
     // the operator
     void Report(const QString &text);
     void TellClockSetBack();
+    // Partners silent for long while changes wait for them: the operator hears how to remove them.
+    void LookForSilent(qint64 now);
     // A partner's stamp lies beyond the bounds (ahead of this station's clock by more than a
     // day, or no clock at all): counted, and the operator hears of it once per partner.
     void OutOfBounds(const QString &ip, const QString &what);
@@ -287,6 +301,11 @@ private:
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
+    RequestBudget strangerRequests_; // requests from addresses that are no members, together
+    QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    qint64 startedAt_ = -1;          // the link's start
+    qint64 silentCheckAt_ = -1;      // the next look for partners silent with changes waiting
+    QSet<QString> silentTold_;       // and the partners (tables) the operator heard of
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;

@@ -160,6 +160,8 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     const std::optional<LanMarks::Numbers> &held = answer.held;
     fw::Database *d = host_.Log();
     Member *m = FindMember(ip);
+    if (d) // acknowledgements kept under another name of this station are none of its changes
+        LanMarks::OwnStation(*d, host_.Station());
     const auto peer = d ? LanMarks::PeerOf(*d, table) : std::nullopt;
     if (!peer || !m)
         return;

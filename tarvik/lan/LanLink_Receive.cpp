@@ -49,6 +49,11 @@ void LanLink::Received(const QString &ip, int command, const QString &text) {
 }
 
 void LanLink::AnswerRequest(const QString &ip, int command) {
+    // A flood of requests is answered a few times a second (a member's on its own budget).
+    Member *asker = FindMember(ip);
+    if (!(asker ? asker->requests : strangerRequests_)
+             .Take(Now(), settings_.requestsPerSecond, settings_.requestBurst))
+        return;
     // A member that asks is there: what it has not answered yet is asked again soon, not after
     // the long waits of a member that was silent.
     if (Member *m = FindMember(ip); m && !m->unanswered.isEmpty() && m->retryMs > settings_.requestRetryMs) {
@@ -272,6 +277,10 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                 .arg(ip, sl.station, sl.log, held));
         return;
     }
+    // One question per asking station at a time: its requests meanwhile are answered by that one.
+    if (syncQuestions_.contains(ip))
+        return;
+    syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
     host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' at ") + ip +
                   QStringLiteral(" wants to sync with your log"),
@@ -279,6 +288,7 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                   if (alive.expired())
                       return;
                   Turn t(*this);
+                  syncQuestions_.remove(ip);
                   if (!ok) {
                       transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
                       return;

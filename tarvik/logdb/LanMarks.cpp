@@ -518,6 +518,29 @@ bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
                 p.acked.Text(), p.run, static_cast<long long>(p.runFirst)});
 }
 
+std::optional<bool> OwnStation(fw::Database &db, const QString &station) {
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::Statement st = Prepared(db, QStringLiteral("SELECT value FROM lanclock WHERE name = 'station'"));
+    if (!st.IsValid())
+        return std::nullopt;
+    const bool had = st.Step();
+    const QString was = had ? st.ColumnText(0) : QString();
+    if (st.Error())
+        return std::nullopt;
+    st = fw::Statement();
+    if (had && was == station)
+        return false;
+    fw::Transaction tx(db);
+    const bool other = had && !was.isEmpty();
+    if (!tx.IsActive() || (other && !db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''"))) ||
+        !db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('station', ?1)"),
+                       {station}) ||
+        !tx.Commit())
+        return std::nullopt;
+    return other;
+}
+
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     if (numbers.IsEmpty())
         return true;

@@ -168,6 +168,11 @@ struct Peer {
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
+// The log's own changes are this station's from now on. When they were counted under another
+// station name (the log copied to another PC and started under a new name, or the station
+// renamed), the partners' acknowledgements kept are of that station's changes: they are
+// forgotten (true then).
+std::optional<bool> OwnStation(fw::Database &db, const QString &station);
 // The partner acknowledged these of this log's own changes (those above the count of its own
 // changes are none of them, and are left out).
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);

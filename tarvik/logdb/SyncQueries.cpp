@@ -39,14 +39,17 @@ bool IsSyncTableName(const QString &name) {
     return !LanMarks::IsMarkTable(name) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
+// Both run on every pairing check answered and every change: prepared once per connection.
 std::optional<QStringList> SyncTables(fw::Database &db) {
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    if (!rs.IsValid())
+    fw::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!st.IsValid())
         return std::nullopt;
     QStringList out;
-    for (; !rs.AtEOF(); rs.MoveNext())
-        if (const QString name = rs.Field(0).StringValue(); IsSyncTableName(name))
+    while (st.Step())
+        if (const QString name = st.ColumnText(0); IsSyncTableName(name))
             out << name;
+    if (st.Error())
+        return std::nullopt;
     return out;
 }
 
@@ -217,9 +220,9 @@ bool DropSyncTable(fw::Database &db, const QString &table, QString *error) {
 }
 
 QString PartnerAddress(fw::Database &db, const QString &table) {
+    fw::Statement st(db, QStringLiteral("SELECT value FROM prefs WHERE entry = ?1"));
     const QString a =
-        db.SQLScalar(QStringLiteral("SELECT value FROM prefs WHERE entry = ?1"), {AddressEntry(table)})
-            .StringValue();
+        st.IsValid() && st.Bind(1, AddressEntry(table)) && st.Step() ? st.ColumnText(0) : QString();
     db.ClearError();
     return a;
 }

@@ -38,9 +38,9 @@ protected:
     }
 
     // A station at 10.0.0.<n+1> with the log <name>.rsd, link started.
-    // answers: what its operator answers to every question.
+    // answers: what its operator answers to every question; later: only at AnswerQuestions.
     LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {},
-                    bool answers = true) {
+                    bool answers = true, bool later = false) {
         Node n;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
         n.transport = net.Join(n.ip);
@@ -50,6 +50,7 @@ protected:
         c.logPath = dir.filePath(name + ".rsd");
         c.contestIdx = contest;
         c.answer = answers;
+        c.later = later;
         n.settings = settings;
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         EXPECT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();

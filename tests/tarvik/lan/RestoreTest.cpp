@@ -175,4 +175,27 @@ TEST_F(Restore, OtherValuesUnderAStampALogHoldsAreToldAndEndAlike) {
     }
 }
 
+// A copy of S1's log is started on another PC under a new name and pairs with S2: it takes none
+// of S2's answers for a log older than what S2 acknowledged (those were S1's changes).
+TEST_F(Restore, ALogCopiedToAnotherStationUnderANewNameCallsNoPartnerOlder) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i)), Time(i), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(1).LogQso("DL2ZZ", Time(9), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(At(0).Db().SQLExecute("VACUUM INTO ?1", {dir.filePath("S4.rsd")}));
+    Add("S4");
+    ASSERT_TRUE(Pair(2, 1));
+    ASSERT_GT(At(2).LogQso("DL4AA", Time(20), "20m", "CW", "1"), 0);
+    // S1 and S4 know nothing of each other: S2 and S4 end alike.
+    const auto settled = [&] { return Drained() && LogRows(At(1).Db()) == LogRows(At(2).Db()); };
+    ASSERT_TRUE(time.RunUntil(settled, 60000)) << Dump().toStdString();
+    time.Advance(20000);
+    ASSERT_TRUE(time.RunUntil(settled, 60000));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(Told(s, "is older"), 0) << "S" << s + 1 << ": " << At(s).told.join("\n").toStdString();
+}
+
 } // namespace restoretest
