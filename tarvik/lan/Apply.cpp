@@ -229,7 +229,7 @@ void Applier::Numbered(const Received &r) {
         it = peers_.insert(r.source, *p);
     }
     const qint64 clock = r.stamp->stamp.clock, n = r.stamp->number, first = r.stamp->first;
-    const QString &run = r.stamp->stamp.run;
+    const QString &run = r.stamp->run;
     // The runs of one log give numbers one after the other. A change of a run other than the one
     // of the highest number is a later run's, or an earlier one's that came late, unless its
     // numbers are among those this log got from another run: then it is a run of the log put
@@ -239,7 +239,7 @@ void Applier::Numbered(const Received &r) {
                         (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
     if (n > it->changes && !reused) {
         it->changes = n;
-        it->clock = clock;
+        it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
     } else if (reused || clock > it->clock) {
         // Its numbers from here on are new ones. The numbers held stay: they say only what came,
         // and a forged change that looks so takes nothing from what this log says it holds.

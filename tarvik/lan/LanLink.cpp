@@ -594,6 +594,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     ChangeStamp c;
     c.uid = s.uid;
     c.number = *number;
+    c.run = run->id;
     c.first = run->first;
     c.stamp = now;
     switch (e.kind) {

@@ -151,9 +151,7 @@ public:
     // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again. A partner that holds more of this log's own changes than it
-    // counts has the changes of this log before it was put back: this log's numbers and clock go
-    // past them.
+    // the partner is asked again. This log's clock goes past the partner's.
     void InitSync2(const QString &ip, const StationAndLog &answer,
                    std::optional<PairingAsk> asked = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
@@ -218,7 +216,7 @@ private:
     void AskPairingAgain(Member &m, qint64 at = -1);
     void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                      const std::optional<PairingAsk> &asked);
-    // What a partner's answer says of this log's own changes and clock (the log was put back).
+    // The clock a partner's answer carries.
     void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
@@ -249,6 +247,7 @@ private:
     std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
     // The partner's log is older than what it sent: everything this log holds goes to it again.
     void SendAllAgain(const QString &table);
+    std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
     void AfterLocal(const LogEvent &e);
     // received entries
     void Entry(Member &m, int command, const QString &text);

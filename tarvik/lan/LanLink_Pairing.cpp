@@ -198,28 +198,24 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         now.runFirst = answer.first;
     }
     if (held) {
-        // A station never records acknowledgements of changes it never made.
+        // Of the acknowledged it holds those it says; what it says adds none (a station never
+        // records acknowledgements of changes it never made).
         const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
-        now.acked = *held;
-        now.acked.KeepUpTo(LanMarks::Changes(*d).value_or(0));
+        now.acked = asked->peer.acked.Without(asked->peer.acked.Without(*held));
         now.acked.Add(later);
     }
     LanMarks::SetPeer(*d, table, now);
     SendAllAgain(table);
 }
 
-// A partner holds more of this log's own changes than this log counts: the log was put back
-// from a copy, and those numbers were given before. Its next numbers go past them, and its
-// clock past the partner's (past every stamp the partner holds, the lost ones of this log too).
+// The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
+// gave before it was put back from a copy too): its next change wins over them.
 void LanLink::PartnersView(const StationAndLog &answer) {
     fw::Database *db = host_.Log();
     if (!db)
         return;
     if (answer.clock && LanMarks::ClockTaken(*answer.clock, WallNow()))
         LanMarks::Observe(*db, *answer.clock);
-    const auto own = LanMarks::Changes(*db);
-    if (answer.held && own && answer.held->Last() > *own && RunOf(*db))
-        LanMarks::SkipChanges(*db, answer.held->Last());
 }
 
 std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
@@ -292,6 +288,8 @@ void LanLink::SendAllAgain(const QString &table) {
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
+    if (const auto marker = ResentMarker(*db, *states))
+        notes << *marker;
     QString error;
     int queued = 0;
     for (const auto &[kind, values] :
@@ -309,6 +307,34 @@ void LanLink::SendAllAgain(const QString &table) {
         p->queue->Enqueued(queued);
         Kick(*p);
     }
+}
+
+// What is sent again goes without numbers (it is what this log holds, not a change of it). Last
+// comes the note of one QSO as it stands, with a number of this log's own changes: it goes once
+// everything before it was answered, so a partner that holds it holds all that was sent again,
+// and a copy of its log taken before lacks it (it counts as older when put back).
+std::optional<QString> LanLink::ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states) {
+    const auto s =
+        std::find_if(states.begin(), states.end(), [](const LanMarks::State &st) { return st.row >= 0; });
+    const auto run = s == states.end() ? std::nullopt : RunOf(db);
+    if (!run)
+        return std::nullopt;
+    const RowTexts row = DBModul::LogWriter(db, host_.Events()).Row(s->row);
+    const auto number = LanMarks::NextChange(db);
+    if (row.Empty() || !number)
+        return std::nullopt;
+    ChangeStamp c; // the note's stamps, and this run's number
+    c.uid = s->uid;
+    c.stamp = s->noteStamp;
+    c.base = s->noteBase;
+    c.number = *number;
+    c.run = run->id;
+    c.first = run->first;
+    return WithStamp(logging::NoteValue(logging::NoteKey(row.Value(QStringLiteral("datetime")),
+                                                         row.Value(QStringLiteral("callsign")),
+                                                         row.Value(QStringLiteral("band"))),
+                                        row.Value(QStringLiteral("note"))),
+                     c);
 }
 
 std::vector<SyncTableInfo> LanLink::SyncTables() const {

@@ -96,7 +96,7 @@ QString StampText(const ChangeStamp &s) {
     AddStamp(f, s.note);
     AddStamp(f, s.noteBase);
     f << QString::number(s.number) << s.stamp.run << s.base.run << s.note.run << s.noteBase.run
-      << QString::number(s.first);
+      << QString::number(s.first) << s.run;
     return kStampTag + kFieldSep + logging::JoinFields(f);
 }
 
@@ -118,7 +118,9 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     s.note.run = f.value(12);
     s.noteBase.run = f.value(13);
     s.first = f.value(14).toLongLong();
-    if (s.number < 0 || s.number > LanMarks::kMaxChange || s.first < 0 || s.first > LanMarks::kMaxChange)
+    s.run = f.value(15);
+    if (s.number < 0 || s.number > LanMarks::kMaxChange || s.first < 0 || s.first > LanMarks::kMaxChange ||
+        s.run.size() > kMaxField)
         return std::nullopt;
     for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
         if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField ||

@@ -59,7 +59,9 @@ struct ChangeStamp {
     LanMarks::Stamp stamp, base;
     LanMarks::Stamp note, noteBase; // AddQSO: the stamps of its note
     qint64 number = 0;
-    qint64 first = 0; // the first number of the run of the sender's log that made it (0: not said)
+    // The run of the sender's log that gave the number, and that run's first number (0: not said).
+    QString run;
+    qint64 first = 0;
 };
 QString StampText(const ChangeStamp &s);
 std::optional<ChangeStamp> ParseStamp(const QString &text);

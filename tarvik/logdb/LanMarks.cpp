@@ -325,12 +325,6 @@ std::optional<qint64> Changes(fw::Database &db) {
     return std::clamp<qint64>(*held, 0, kMaxChange);
 }
 
-bool SkipChanges(fw::Database &db, qint64 past) {
-    const auto held = Changes(db);
-    return held && (*held >= past || SetClockValue(db, QStringLiteral("changes"),
-                                                   std::min({past, *held + kMaxSkip, kMaxChange})));
-}
-
 std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random) {
     {
         fw::Statement st(db, QStringLiteral("SELECT id, first FROM temp.lanrun"));
@@ -342,13 +336,14 @@ std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &
     if (!changes)
         return std::nullopt;
     const RunOfLog r{QString::number(random(), 16), *changes + 1};
+    const qint64 jump = qint64(random() % quint64(kRunJump)) + 1;
     fw::Transaction tx(db);
     if (!tx.IsActive() ||
         !db.SQLExecute(
             QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER)")) ||
         !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first) VALUES (?1, ?2)"),
                        {r.id, static_cast<long long>(r.first)}) ||
-        !tx.Commit())
+        !SetClockValue(db, QStringLiteral("changes"), std::min(*changes + jump, kMaxChange)) || !tx.Commit())
         return std::nullopt;
     return r;
 }

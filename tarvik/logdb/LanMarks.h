@@ -35,9 +35,8 @@ inline constexpr int kMaxRows = 20000;
 // kMaxClock (some 285,000 years), a change number or count below kMaxChange. A stamp more than
 // kMaxAheadMs (a day) ahead of this station's wall clock is refused as malformed.
 inline constexpr qint64 kMaxClock = qint64(1) << 53;
-inline constexpr qint64 kMaxChange = qint64(1) << 40;
+inline constexpr qint64 kMaxChange = qint64(1) << 53;
 inline constexpr qint64 kMaxAheadMs = qint64(24) * 3600 * 1000;
-inline constexpr qint64 kMaxSkip = 1000000;
 inline bool ClockInBounds(qint64 clock) {
     return clock >= 0 && clock <= kMaxClock;
 }
@@ -116,17 +115,17 @@ bool Observe(fw::Database &db, qint64 clock);
 // The clock kept (for a partner: the clock past every stamp this log holds).
 std::optional<qint64> Clock(fw::Database &db);
 // The number of this log's own changes so far; NextChange counts one more (0, a change without
-// a number, once the count reached kMaxChange). SkipChanges makes the next one greater than past
-// (a partner holds this log's changes up to it: the log was put back from a copy), by at most
-// kMaxSkip at once.
+// a number, once the count reached kMaxChange). The count is the highest number given.
 std::optional<qint64> Changes(fw::Database &db);
 std::optional<qint64> NextChange(fw::Database &db);
-bool SkipChanges(fw::Database &db, qint64 past);
 
 // The run of the log: made anew each time a connection opens the log file (a copy of the file
-// cannot carry it), with the number of the first own change it gives. Every stamp names the run
-// that made it, so a log put back from a copy never gives a stamp it gave before, and the
-// change numbers of two runs that overlap tell a partner that the log was put back.
+// cannot carry it), with `first`, the number after those the log had given when the run began.
+// The run gives its numbers from a random distance of up to kRunJump past them. Every stamp names
+// the run that made it, so a log put back from a copy never gives a stamp it gave before, nor a
+// change number (but by a chance of some changes made since the copy in kRunJump), and a partner
+// that holds numbers of another run from the run's first on knows that the log was put back.
+inline constexpr qint64 kRunJump = qint64(1) << 36;
 struct RunOfLog {
     QString id;
     qint64 first = 0;

@@ -169,25 +169,30 @@ TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
     const auto random = [&] { return next++; };
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(LanMarks::NextChange(db));
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(db.SQLExecute("VACUUM INTO ?1", {copy}));
     const auto run = LanMarks::RunOf(db, random).value();
     EXPECT_EQ(run.id, "a1");
     EXPECT_EQ(run.first, 4);
-    ASSERT_TRUE(LanMarks::NextChange(db));
+    // The run's numbers go on from a random distance past those given before (the next random
+    // number, 0xa2, and one).
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 3 + 0xa3 + 1);
     EXPECT_EQ(LanMarks::RunOf(db, random)->id, "a1") << "the same connection keeps its run";
     EXPECT_EQ(LanMarks::RunOf(db, random)->first, 4);
-    const QString copy = dir.filePath("copy.rsd");
-    ASSERT_TRUE(db.SQLExecute("VACUUM INTO ?1", {copy}));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
+    // The copy taken before, opened (put back): another run, and numbers it never gave.
     fw::Database again(copy);
     ASSERT_TRUE(again.Connect());
-    EXPECT_EQ(LanMarks::RunOf(again, random)->id, "a2");
-    EXPECT_EQ(LanMarks::RunOf(again, random)->first, 5);
-    // A partner holds numbers up to 9 of this log's: the next one is 10 (by at most kMaxSkip).
-    ASSERT_TRUE(LanMarks::SkipChanges(again, 9));
-    EXPECT_EQ(LanMarks::NextChange(again).value(), 10);
-    ASSERT_TRUE(LanMarks::SkipChanges(again, 5));
-    EXPECT_EQ(LanMarks::NextChange(again).value(), 11);
-    ASSERT_TRUE(LanMarks::SkipChanges(again, LanMarks::kMaxChange));
-    EXPECT_EQ(LanMarks::NextChange(again).value(), 12 + LanMarks::kMaxSkip);
+    EXPECT_EQ(LanMarks::RunOf(again, random)->id, "a3");
+    EXPECT_EQ(LanMarks::RunOf(again, random)->first, 4);
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 3 + 0xa5 + 1);
+    // The largest distance stays within the bounds.
+    next = quint64(LanMarks::kRunJump) - 2;
+    fw::Database third(dir.filePath("log.rsd"));
+    ASSERT_TRUE(third.Connect());
+    EXPECT_EQ(LanMarks::RunOf(third, random)->first, 3 + 0xa3 + 11);
+    EXPECT_EQ(LanMarks::NextChange(third).value(), 3 + 0xa3 + 10 + LanMarks::kRunJump + 1);
 }
 
 // Every order in which a QSO and its changes arrive ends in the same row.
@@ -397,11 +402,11 @@ TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
         {"x,3-1,0,-5", ""},
         {"1-2-3,7", "7"},
         {"1-9,3-4", "1-9"},
-        {"1099511627776", "1099511627776"},
+        {"9007199254740992", "9007199254740992"},
         // beyond what a log can hold
         {"9223372036854775807", ""},
         {"1-9223372036854775807,5", "5"},
-        {"1099511627777", ""},
+        {"9007199254740993", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LanMarks::Numbers::Parse(c.stored).Text(), c.read) << c.stored;

@@ -93,11 +93,10 @@ TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLo
         const LanMarks::Stamp mine = StampAt(0, 1);
         EXPECT_NE(mine, lost) << "the stamp " << mine.clock << " was given twice";
         EXPECT_NE(mine.run, lost.run);
+        EXPECT_GT(LanMarks::Changes(At(0).Db()).value(), gave) << "a number given before";
+        EXPECT_GT(LanMarks::RunOf(At(0).Db(), {})->first, copied);
         if (heard) {
             EXPECT_LT(lost, mine);
-            EXPECT_GT(LanMarks::Changes(At(0).Db()).value(), gave) << "a number given before";
-        } else {
-            EXPECT_EQ(LanMarks::Changes(At(0).Db()).value(), copied + 1);
         }
         ASSERT_TRUE(Settled()) << Dump().toStdString();
         const QString kept = CallAt(0, 1);
