@@ -336,14 +336,17 @@ std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &
     if (!changes)
         return std::nullopt;
     const RunOfLog r{QString::number(random(), 16), *changes + 1};
+    // The distance is gone only with the run's first change: a run that gave none leaves the
+    // count as it found it (a log put back and started again before it changed anything still
+    // tells its partners where its numbers stopped).
     const qint64 jump = qint64(random() % quint64(kRunJump)) + 1;
     fw::Transaction tx(db);
     if (!tx.IsActive() ||
-        !db.SQLExecute(
-            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER)")) ||
-        !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first) VALUES (?1, ?2)"),
-                       {r.id, static_cast<long long>(r.first)}) ||
-        !SetClockValue(db, QStringLiteral("changes"), std::min(*changes + jump, kMaxChange)) || !tx.Commit())
+        !db.SQLExecute(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER, jump INTEGER)")) ||
+        !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first, jump) VALUES (?1, ?2, ?3)"),
+                       {r.id, static_cast<long long>(r.first), static_cast<long long>(jump)}) ||
+        !tx.Commit())
         return std::nullopt;
     return r;
 }
@@ -354,9 +357,18 @@ std::optional<qint64> NextChange(fw::Database &db) {
         return std::nullopt;
     if (*held >= kMaxChange)
         return 0;
-    if (!SetClockValue(db, QStringLiteral("changes"), *held + 1))
+    qint64 step = 1;
+    {
+        fw::Statement st(db, QStringLiteral("SELECT jump FROM temp.lanrun"));
+        if (st.IsValid() && st.Step())
+            step = std::max<qint64>(1, st.ColumnInt(0));
+    }
+    db.ClearError(); // a connection without a run numbers on by one
+    const qint64 next = std::min(*held + step, kMaxChange);
+    if (!SetClockValue(db, QStringLiteral("changes"), next) ||
+        (step > 1 && !Run(db, QStringLiteral("UPDATE temp.lanrun SET jump = 0"), {})))
         return std::nullopt;
-    return *held + 1;
+    return next;
 }
 
 namespace {

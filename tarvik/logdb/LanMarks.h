@@ -121,7 +121,8 @@ std::optional<qint64> NextChange(fw::Database &db);
 
 // The run of the log: made anew each time a connection opens the log file (a copy of the file
 // cannot carry it), with `first`, the number after those the log had given when the run began.
-// The run gives its numbers from a random distance of up to kRunJump past them. Every stamp names
+// The run gives its numbers from a random distance of up to kRunJump past them (from its first
+// change on: a run that changed nothing leaves the count as it was). Every stamp names
 // the run that made it, so a log put back from a copy never gives a stamp it gave before, nor a
 // change number (but by a chance of some changes made since the copy in kRunJump), and a partner
 // that holds numbers of another run from the run's first on knows that the log was put back.

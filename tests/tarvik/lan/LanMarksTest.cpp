@@ -176,7 +176,8 @@ TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
     EXPECT_EQ(run.first, 4);
     // The run's numbers go on from a random distance past those given before (the next random
     // number, 0xa2, and one).
-    EXPECT_EQ(LanMarks::NextChange(db).value(), 3 + 0xa3 + 1);
+    EXPECT_EQ(LanMarks::Changes(db).value(), 3) << "no change yet";
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 3 + 0xa3);
     EXPECT_EQ(LanMarks::RunOf(db, random)->id, "a1") << "the same connection keeps its run";
     EXPECT_EQ(LanMarks::RunOf(db, random)->first, 4);
     for (int i = 0; i < 9; ++i)
@@ -186,13 +187,13 @@ TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
     ASSERT_TRUE(again.Connect());
     EXPECT_EQ(LanMarks::RunOf(again, random)->id, "a3");
     EXPECT_EQ(LanMarks::RunOf(again, random)->first, 4);
-    EXPECT_EQ(LanMarks::NextChange(again).value(), 3 + 0xa5 + 1);
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 3 + 0xa5);
     // The largest distance stays within the bounds.
     next = quint64(LanMarks::kRunJump) - 2;
     fw::Database third(dir.filePath("log.rsd"));
     ASSERT_TRUE(third.Connect());
-    EXPECT_EQ(LanMarks::RunOf(third, random)->first, 3 + 0xa3 + 11);
-    EXPECT_EQ(LanMarks::NextChange(third).value(), 3 + 0xa3 + 10 + LanMarks::kRunJump + 1);
+    EXPECT_EQ(LanMarks::RunOf(third, random)->first, 3 + 0xa3 + 10);
+    EXPECT_EQ(LanMarks::NextChange(third).value(), 3 + 0xa3 + 9 + LanMarks::kRunJump);
 }
 
 // Every order in which a QSO and its changes arrive ends in the same row.
