@@ -250,6 +250,30 @@ bool StandardEdit(MenuItem::Kind k) {
         }
         return true;
     }
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(f)) {
+        switch (k) {
+        case MenuItem::Kind::EditCopy:
+            pe->copy();
+            break;
+        case MenuItem::Kind::EditSelectAll:
+            pe->selectAll();
+            break;
+        default:
+            if (pe->isReadOnly())
+                return false;
+            if (k == MenuItem::Kind::EditUndo)
+                pe->undo();
+            else if (k == MenuItem::Kind::EditCut)
+                pe->cut();
+            else if (k == MenuItem::Kind::EditPaste)
+                pe->paste();
+            else if (k == MenuItem::Kind::EditClear)
+                pe->textCursor().removeSelectedText();
+            else
+                return false;
+        }
+        return true;
+    }
     if (auto *te = qobject_cast<QTextEdit *>(f)) {
         switch (k) {
         case MenuItem::Kind::EditUndo:

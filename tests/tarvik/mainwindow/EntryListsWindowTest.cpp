@@ -199,6 +199,9 @@ TEST_F(EntryLists, KeysScrollThePartialCallList) {
     ASSERT_TRUE(list->hasFocus());
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), bar->pageStep());
+    // A page: the lines wholly in view.
+    const int page = int((list->viewport()->height() - list->document()->documentMargin()) /
+                         list->fontMetrics().lineSpacing());
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -213,7 +216,7 @@ TEST_F(EntryLists, KeysScrollThePartialCallList) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
         QTest::keyClick(list, k.key, k.modifiers);
         if (k.key == Qt::Key_PageDown)
-            EXPECT_EQ(bar->value(), bar->pageStep());
+            EXPECT_EQ(bar->value(), page);
         else
             EXPECT_EQ(bar->value(), k.atEnd ? bar->maximum() : 0);
     }
