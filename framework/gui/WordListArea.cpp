@@ -359,9 +359,11 @@ void WordListArea::Scroll(QAbstractSlider::SliderAction how) {
 }
 
 void WordListArea::keyPressEvent(QKeyEvent *e) {
-    // A text area without a caret scrolls to its ends with Home and End, not Ctrl+Home, Ctrl+End.
+    // A text area without a caret scrolls to its ends with Home and End, not Ctrl+Home, Ctrl+End;
+    // with one (keys select), Ctrl+Home and Ctrl+End take the caret there.
     const bool start = e->matches(QKeySequence::MoveToStartOfDocument);
-    if ((start || e->matches(QKeySequence::MoveToEndOfDocument)) && !HandleKeyPress(e)) {
+    if ((start || e->matches(QKeySequence::MoveToEndOfDocument)) &&
+        !(textInteractionFlags() & Qt::TextSelectableByKeyboard) && !HandleKeyPress(e)) {
         Scroll(start ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
         e->accept();
         return;
