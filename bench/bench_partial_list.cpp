@@ -8,9 +8,13 @@
 //                                      its live check, the search, the list set and painted and
 //                                      what the event loop does for it in the next 20 ms, with the
 //                                      background jobs it starts; less what the idle logger uses
-//                                      in the same time (mean of 20); no job runs before it
+//                                      in the same time (mean of 20, after each set was typed
+//                                      three times); no job runs before it
 //   partial_keystroke_instructions_<n> the instructions of the same keystroke, all threads,
 //                                      counted by valgrind's callgrind (mean of 4)
+//   partial_keystroke_instructions_1000_to_10   those at 1,000 calls over those at 10
+//   partial_keystroke_instructions_per_listed_call  the instructions a keystroke takes more for
+//                                      each further call listed (from 1,000 to 6,000 calls)
 //   qso_cycle_instructions             the instructions of one QSO typed as bench_qso types it
 //                                      (each key's checks and search done before the next) and
 //                                      of the background jobs it starts, counted by callgrind
@@ -143,7 +147,7 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
     QApplication::setActiveWindow(&w);
     Bench b(logger);
     const int keys = counted ? kCountedKeys : kCpuKeys;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k) { // every set once before any is measured
         if (!b.Start(k))
             return 1;
         for (int i = 0; i < kWarmUp; ++i)
@@ -152,6 +156,10 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
                              int(w.Entry().EditMaster->Text().count(' ')));
                 return 1;
             }
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!b.Start(k))
+            return 1;
         const QByteArray label = "partial_keystroke_instructions_" + QByteArray::number(kSizes[k]);
         double cpu = 0, wall = 0;
         for (int i = 0; i < keys; ++i) {
@@ -263,7 +271,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the logger's run under callgrind failed\n");
         return 1;
     }
+    std::map<QString, double> counts;
     for (const auto &[label, sum] : ReadDumps(dumps))
-        std::printf("%s: %.0f\n", qPrintable(label), sum.first / sum.second);
+        std::printf("%s: %.0f\n", qPrintable(label), counts[label] = sum.first / sum.second);
+    const auto at = [&counts](int n) {
+        return counts["partial_keystroke_instructions_" + QString::number(n)];
+    };
+    if (at(10) > 0 && at(1000) > 0 && at(6000) > 0) {
+        std::printf("partial_keystroke_instructions_1000_to_10: %.2f\n", at(1000) / at(10));
+        std::printf("partial_keystroke_instructions_per_listed_call: %.0f\n", (at(6000) - at(1000)) / 5000);
+    }
     return 0;
 }

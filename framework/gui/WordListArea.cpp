@@ -26,6 +26,8 @@ public:
     Widths(const QFont &font, bool bold, double size) : bold(bold), size(size), metrics_(font) {
         for (char16_t c = kFirst; c < kEnd; ++c)
             ascii_[c - kFirst] = Measure(QChar(c));
+        for (char16_t c = 0; c < 128; ++c)
+            inWord_[c] = c == ' ' || c == '\n' ? -1 : Of(QChar(c)).advance;
     }
     const bool bold;
     const double size;
@@ -34,6 +36,9 @@ public:
         int advance = 0;
         int overhang = 0;
     };
+    // The advance of a character of the first 128 that goes in a word, -1 for a blank and a
+    // line break.
+    const int *InWord() const { return inWord_; }
     Width Of(QChar c) {
         const char16_t u = c.unicode();
         if (u >= kFirst && u < kEnd) [[likely]]
@@ -52,6 +57,7 @@ private:
     }
     QFontMetricsF metrics_;
     Width ascii_[kEnd - kFirst];
+    int inWord_[128];
     QHash<char16_t, Width> other_;
 };
 
@@ -191,9 +197,15 @@ void WordListArea::LayOut() {
                 width = blanks = 0;
                 hasWord = false;
             } else { // a word, or the part of it in this run
+                const int *advances = widths.InWord();
                 qint64 part = 0;
-                for (; i < end && s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\n'); ++i)
-                    part += widths.Of(s[i]).advance;
+                for (; i < end; ++i) {
+                    const char16_t u = s[i].unicode();
+                    const int advance = u < 128 ? advances[u] : widths.Of(s[i]).advance;
+                    if (advance < 0)
+                        break;
+                    part += advance;
+                }
                 word += part;
                 overhang = widths.Of(s[i - 1]).overhang;
                 inWord = true;
@@ -235,8 +247,8 @@ void WordListArea::LayOut() {
     c.beginEditBlock();
     qsizetype at = 0;
     for (const Run &r : runs_) {
-        if (!r.text.isEmpty())
-            c.insertText(shown.mid(at, r.text.size()), TextArea::Format(r));
+        if (!r.text.isEmpty()) // the document copies the text, no copy before
+            c.insertText(QString::fromRawData(shown.constData() + at, r.text.size()), TextArea::Format(r));
         at += r.text.size();
     }
     // Paragraphs not laid out yet count their lines as they will be laid out.
