@@ -223,6 +223,35 @@ bool IsEditKind(MenuItem::Kind k) {
            k == MenuItem::Kind::EditSelectAll;
 }
 
+// A text view's edit commands; a read-only one only copies and selects.
+template <class View> bool TextViewEdit(View *v, MenuItem::Kind k) {
+    if (v->isReadOnly() && k != MenuItem::Kind::EditCopy && k != MenuItem::Kind::EditSelectAll)
+        return false;
+    switch (k) {
+    case MenuItem::Kind::EditUndo:
+        v->undo();
+        break;
+    case MenuItem::Kind::EditCut:
+        v->cut();
+        break;
+    case MenuItem::Kind::EditCopy:
+        v->copy();
+        break;
+    case MenuItem::Kind::EditPaste:
+        v->paste();
+        break;
+    case MenuItem::Kind::EditClear:
+        v->textCursor().removeSelectedText();
+        break;
+    case MenuItem::Kind::EditSelectAll:
+        v->selectAll();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 bool StandardEdit(MenuItem::Kind k) {
     QWidget *f = QApplication::focusWidget();
     if (auto *le = qobject_cast<QLineEdit *>(f)) {
@@ -250,55 +279,10 @@ bool StandardEdit(MenuItem::Kind k) {
         }
         return true;
     }
-    if (auto *pe = qobject_cast<QPlainTextEdit *>(f)) {
-        switch (k) {
-        case MenuItem::Kind::EditCopy:
-            pe->copy();
-            break;
-        case MenuItem::Kind::EditSelectAll:
-            pe->selectAll();
-            break;
-        default:
-            if (pe->isReadOnly())
-                return false;
-            if (k == MenuItem::Kind::EditUndo)
-                pe->undo();
-            else if (k == MenuItem::Kind::EditCut)
-                pe->cut();
-            else if (k == MenuItem::Kind::EditPaste)
-                pe->paste();
-            else if (k == MenuItem::Kind::EditClear)
-                pe->textCursor().removeSelectedText();
-            else
-                return false;
-        }
-        return true;
-    }
-    if (auto *te = qobject_cast<QTextEdit *>(f)) {
-        switch (k) {
-        case MenuItem::Kind::EditUndo:
-            te->undo();
-            break;
-        case MenuItem::Kind::EditCut:
-            te->cut();
-            break;
-        case MenuItem::Kind::EditCopy:
-            te->copy();
-            break;
-        case MenuItem::Kind::EditPaste:
-            te->paste();
-            break;
-        case MenuItem::Kind::EditClear:
-            te->textCursor().removeSelectedText();
-            break;
-        case MenuItem::Kind::EditSelectAll:
-            te->selectAll();
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(f))
+        return TextViewEdit(pe, k);
+    if (auto *te = qobject_cast<QTextEdit *>(f))
+        return TextViewEdit(te, k);
     return false;
 }
 } // namespace

@@ -221,28 +221,20 @@ bool EntryPanel::EditMaster_KeyDown(const fw::Key &key) {
 
 bool EntryPanel::PartialListKey(const fw::Key &key) {
     using K = entry::PartialListKey;
-    switch (entry::PartialListKeyFor(key.code, key.modifiers)) {
-    case K::None:
+    const K k = entry::PartialListKeyFor(key.code, key.modifiers);
+    if (k == K::None)
         return false;
-    case K::PageUp:
-        EditMaster->Scroll(QAbstractSlider::SliderPageStepSub);
-        break;
-    case K::PageDown:
-        EditMaster->Scroll(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case K::Start:
-        EditMaster->Scroll(QAbstractSlider::SliderToMinimum);
-        break;
-    case K::End:
-        EditMaster->Scroll(QAbstractSlider::SliderToMaximum);
-        break;
-    case K::Focus:
+    if (k == K::Focus) {
         // The caret where the operator looks: at the first line in view, a selection kept.
         if (EditMaster->SelLength() == 0)
             EditMaster->SetSelStart(EditMaster->cursorForPosition(QPoint(0, 0)).position());
         EditMaster->SetFocus();
-        break;
+        return true;
     }
+    EditMaster->Scroll(k == K::PageUp     ? QAbstractSlider::SliderPageStepSub
+                       : k == K::PageDown ? QAbstractSlider::SliderPageStepAdd
+                       : k == K::Start    ? QAbstractSlider::SliderToMinimum
+                                          : QAbstractSlider::SliderToMaximum);
     return true;
 }
 

@@ -471,15 +471,23 @@ TEST(WordListArea, KeysAndTheWheelScrollIt) {
 
 // A screen reader reads the area's text through its accessibility interface: the calls, line by
 // line as the area shows them, and what is selected.
-TEST(WordListArea, AScreenReaderReadsItsText) {
+// An area named as the partial-call list, shown with the runs.
+struct Named {
     fw::Window w;
-    w.SetBounds(0, 0, 300, 120);
-    fw::WordListArea v(&w, 0, 0, 270, 107);
-    v.setAccessibleName("Partial calls");
+    fw::WordListArea v{&w, 0, 0, 270, 107};
+    explicit Named(const Runs &runs) {
+        w.SetBounds(0, 0, 300, 120);
+        v.setAccessibleName("Partial calls");
+        v.SetStyledRuns(runs);
+        w.Show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(WordListArea, AScreenReaderReadsItsText) {
     const Runs runs = Calls(4, 6, 30, true);
-    v.SetStyledRuns(runs);
-    w.Show();
-    QApplication::processEvents();
+    Named n(runs);
+    fw::WordListArea &v = n.v;
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&v);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), "Partial calls");
@@ -500,14 +508,9 @@ TEST(WordListArea, AScreenReaderReadsItsText) {
 // In a long list too a screen reader reads each line as it is shown, in the paragraphs of
 // several lines as in the others.
 TEST(WordListArea, AScreenReaderReadsALongListLineByLine) {
-    fw::Window w;
-    w.SetBounds(0, 0, 300, 120);
-    fw::WordListArea v(&w, 0, 0, 270, 107);
-    v.setAccessibleName("Partial calls");
     const Runs runs = Calls(10, 10, 600, true);
-    v.SetStyledRuns(runs);
-    w.Show();
-    QApplication::processEvents();
+    Named n(runs);
+    fw::WordListArea &v = n.v;
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&v)->textInterface();
     ASSERT_NE(text, nullptr);
     const QStringList lines = Lines(v);

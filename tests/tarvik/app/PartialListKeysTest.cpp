@@ -128,6 +128,29 @@ TEST_F(PartialList, TheKeyboardGoesIntoItLineByLineAndBack) {
     EXPECT_EQ(List()->Text(), calls);
 }
 
+// The Edit menu's keys that change a text leave the list as it is: it only shows calls.
+TEST_F(PartialList, EditKeysChangeNothingInTheList) {
+    TypeAndFill();
+    Press(Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(List()->hasFocus());
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    const QString selected = List()->SelText();
+    ASSERT_FALSE(selected.isEmpty());
+    QApplication::clipboard()->setText("K1ABC ");
+    for (const auto &[key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier}, // Delete
+             {Qt::Key_X, Qt::ControlModifier},                   // Cut
+             {Qt::Key_V, Qt::ControlModifier},                   // Paste
+             {Qt::Key_Delete, {}},
+             {Qt::Key_Backspace, {}}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        Press(key, modifiers);
+        EXPECT_EQ(List()->Text(), calls);
+        EXPECT_EQ(List()->document()->toRawText().size(), calls.size());
+    }
+    EXPECT_EQ(List()->SelText(), selected);
+}
+
 // Ctrl+C in a field of the entry line: with nothing selected there it copies what is selected
 // in the list; otherwise, as everywhere, the field's own selection.
 TEST_F(PartialList, CopyInAFieldWithoutASelectionCopiesTheListsSelection) {
