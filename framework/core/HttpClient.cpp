@@ -188,6 +188,9 @@ private:
         curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // A request ended during its name look-up leaves the resolver's thread to finish on its
+        // own (it owns what it touches) instead of waiting for it: the client's end never waits.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         // Redirects keep the scheme or go from http to https, never back.
