@@ -38,8 +38,10 @@ struct Transfer {
     bool sawStatus = false; // a status line came
     bool headEnded = false; // the head of a final reply is complete
     bool interim = false;   // the current head is that of an interim (1xx) reply
+    int code = 0;           // the status of the current head
     bool headTooLong = false, lengthTwice = false, tooLarge = false;
-    QByteArray length; // the Content-Length of the current head
+    bool downgrade = false; // moved from https back to http
+    QByteArray length;      // the Content-Length of the current head
     HttpReply reply;
 
     ~Transfer() {
@@ -55,6 +57,17 @@ struct Transfer {
         connected = nullptr;
     }
 };
+
+// Whether a move to `location` leads from the https address now fetched to plain http.
+bool MovesToHttp(CURL *easy, const QByteArray &location) {
+    const char *now = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &now);
+    const QUrl from(QString::fromLatin1(now ? now : ""));
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QUrl to = from.resolved(QUrl(QString::fromLatin1(location)));
+    return to.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
 
 size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     auto *t = static_cast<Transfer *>(user);
@@ -72,7 +85,8 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         t->reply.headers.clear();
         t->length.clear();
         const QList<QByteArray> parts = line.split(' ');
-        t->interim = parts.size() > 1 && parts.at(1).startsWith('1');
+        t->code = parts.value(1).toInt();
+        t->interim = t->code >= 100 && t->code < 200;
     } else if (line.isEmpty()) {
         t->headEnded = t->sawStatus && !t->interim;
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
@@ -84,6 +98,10 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
                 return 0;
             }
             t->length = value;
+        } else if (name.compare("Location", Qt::CaseInsensitive) == 0 && t->code >= 300 && t->code < 400 &&
+                   MovesToHttp(t->easy, value)) {
+            t->downgrade = true;
+            return 0;
         }
         t->reply.headers.emplace_back(name, value);
     }
@@ -193,7 +211,8 @@ private:
         curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects keep the scheme or go from http to https, never back.
+        // Redirects keep the scheme or go from http to https, never back (once at https, a move to
+        // http is refused by the head's reader).
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.url.startsWith("https:") ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
@@ -236,6 +255,9 @@ private:
             return QStringLiteral("the reply's header is too long");
         if (t.lengthTwice)
             return QStringLiteral("the reply gives two different lengths");
+        if (t.downgrade)
+            return QStringLiteral(
+                "the server moves the request from https back to plain http, which is refused");
         if (code == CURLE_OPERATION_TIMEDOUT) {
             t.reply.timedOut = true;
             if (!t.sawStatus)

@@ -159,4 +159,23 @@ TEST_F(RealServers, HttpsChecksTheServersCertificate) {
     EXPECT_TRUE(back.content.isEmpty());
 }
 
+// A request that has reached https never goes back to plain http, however it started: the move
+// is refused with a message that says so, the plain server is never asked and the list stays.
+TEST_F(RealServers, NeverFromHttpsBackToHttp) {
+    ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
+    WinMain &w = openOn(WebPeers::Local(peers.downgrade));
+    w.ListCallsDLOrg->AddRow(QStringList{"1", "K1OLD", "W", "2000-01-01", "2030-12-31", "X", "Y", ""});
+    w.InitDlList();
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 30000));
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "Download failure - the server moves the request from https back to plain http, which is "
+              "refused");
+    EXPECT_EQ(listRows(w.ListCallsDLOrg, 2), (std::vector<QStringList>{{"1", "K1OLD"}}));
+    // Both moves were asked for, the plain server's list never.
+    EXPECT_TRUE(logged(QRegularExpression("(GET /dx/dxcalls.txt HTTP/1.1 301.*\n){2}")));
+    EXPECT_FALSE(peers.AccessLog().contains("HTTP/1.1 200"));
+}
+
 } // namespace
