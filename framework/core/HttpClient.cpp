@@ -9,6 +9,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -43,11 +45,39 @@ struct Transfer {
     bool downgrade = false; // moved from https back to http
     QByteArray length;      // the Content-Length of the current head
     HttpReply reply;
+    // The too-slow rule, once a reply has begun: bytes received so far, and samples of that
+    // count (ms, bytes) about a second apart over the last stallMs.
+    qint64 stallMs = 0;
+    qint64 received = 0;
+    std::deque<std::pair<qint64, qint64>> samples;
+    bool tooSlow = false;
 
     ~Transfer() {
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
+    }
+
+    // A reply (or the next one after a move) begins: the too-slow rule starts from here.
+    void Begin() { samples.assign(1, {NowMs(), received}); }
+
+    // Whether fewer than kSlowBytesPerSecond a second have come over the last stallMs.
+    bool Slow() {
+        if (samples.empty())
+            return false; // the server has not begun to answer: the time-out alone bounds it
+        const qint64 now = NowMs();
+        if (now - samples.back().first >= 1000)
+            samples.emplace_back(now, received);
+        while (samples.size() > 1 && samples[1].first <= now - stallMs)
+            samples.pop_front();
+        return now - samples.front().first >= stallMs &&
+               received - samples.front().second < HttpSettings::kSlowBytesPerSecond * stallMs / 1000;
+    }
+
+    static qint64 NowMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     void Connected() {
@@ -79,6 +109,9 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     }
     t->Connected(); // an answer comes: the request has gone out
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (t->samples.empty() || (line.startsWith("HTTP/") && t->headEnded))
+        t->Begin(); // the first reply, or the one after a move
+    t->received += qint64(n);
     if (line.startsWith("HTTP/")) {
         t->sawStatus = true;
         t->headEnded = false;
@@ -121,12 +154,18 @@ size_t OnBody(char *data, size_t size, size_t count, void *user) {
     if (need > content.capacity())
         content.reserve(qsizetype(std::min(t->maxBytes, std::max(need, 2 * qint64(content.capacity())))));
     content.append(data, qsizetype(n));
+    t->received += qint64(n);
     return n;
 }
 
 int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
+    auto *t = static_cast<Transfer *>(user);
     if (upTotal > 0 && upNow >= upTotal)
-        static_cast<Transfer *>(user)->Connected();
+        t->Connected();
+    if (t->Slow()) {
+        t->tooSlow = true;
+        return 1;
+    }
     return 0;
 }
 
@@ -193,6 +232,7 @@ public:
         t->done = std::move(done);
         t->context = &context_;
         t->maxBytes = request.maxBytes > 0 ? request.maxBytes : HttpRequest::kDefaultMaxBytes;
+        t->stallMs = qint64(settings_.stallSeconds) * 1000;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             incoming_.push_back(std::move(t));
@@ -218,8 +258,6 @@ private:
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings_.timeoutMs));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(HttpSettings::kSlowBytesPerSecond));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(settings_.stallSeconds));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -258,16 +296,16 @@ private:
         if (t.downgrade)
             return QStringLiteral(
                 "the server moves the request from https back to plain http, which is refused");
+        if (t.tooSlow) {
+            t.reply.timedOut = true;
+            return QStringLiteral("the server sends too slowly");
+        }
         if (code == CURLE_OPERATION_TIMEDOUT) {
             t.reply.timedOut = true;
             if (!t.sawStatus)
                 return QStringLiteral("no answer from the server");
-            curl_off_t micros = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &micros);
-            if (micros + 200000 >= curl_off_t(settings_.timeoutMs) * 1000)
-                return QStringLiteral("the server did not send it all within %1 s")
-                    .arg((settings_.timeoutMs + 999) / 1000);
-            return QStringLiteral("the server sends too slowly");
+            return QStringLiteral("the server did not send it all within %1 s")
+                .arg((settings_.timeoutMs + 999) / 1000);
         }
         if (code == CURLE_BAD_CONTENT_ENCODING)
             return QStringLiteral("the reply is encoded in a way that cannot be read");
