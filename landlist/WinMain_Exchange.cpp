@@ -145,7 +145,7 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
         return;
     }
     const DxCallList::Parsed list = DxCallList::Parse(reply.content);
-    if (list.entries.empty() && list.skipped > 0) {
+    if (list.entries.empty()) { // an empty reply is no list either
         fail(QStringLiteral("the reply holds no readable list"));
         return;
     }
