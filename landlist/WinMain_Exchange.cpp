@@ -100,7 +100,10 @@ fw::HttpClient &WinMain::Http() {
 }
 
 void WinMain::SetHttpClient(std::unique_ptr<fw::HttpClient> client) {
-    http_ = std::move(client);
+    http_ = std::move(client); // what the old one had under way ends with it, unanswered
+    downloading_ = uploading_ = false;
+    PushDownload->SetEnabled(true);
+    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
 }
 
 // ---- download ------------------------------------------------------------------------------
@@ -110,13 +113,22 @@ void WinMain::PushDownload_Action() {
 }
 
 void WinMain::StartDownload(bool atStart) {
+    if (downloading_) { // one at a time: its answer is told once
+        StaticStatus->SetText(QStringLiteral("A download is under way ..."));
+        return;
+    }
     if (!Http().NetworkAvailable(ServiceHost))
         return;
     fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    Http().Send(request, {},
-                [this, atStart](const fw::HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
+    downloading_ = true;
+    PushDownload->SetEnabled(false);
+    Http().Send(request, {}, [this, atStart](const fw::HttpReply &reply) {
+        downloading_ = false;
+        PushDownload->SetEnabled(true);
+        HTTPDownload_PageReceived(reply, atStart);
+    });
 }
 
 void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart) {
@@ -221,7 +233,7 @@ void WinMain::InitUlList() {
          DxCallList::UploadCandidates(LocalCalls(ListCalls), Downloaded(ListCallsDLOrg)))
         ListCallsUL->AddRow(r);
     StaticCallsUL->SetText(QString::number(ListCallsUL->ListCount()) + " entries");
-    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
+    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0 && !uploading_);
 }
 
 bool WinMain::ListCallsUL_CompareRows(int row1, int row2, int column, int &result) {
@@ -239,6 +251,8 @@ bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
 }
 
 void WinMain::PushUpload_Action() {
+    if (uploading_)
+        return; // one at a time: the status line tells how the one under way goes
     const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());
     if (TextCall->Text().isEmpty()) {
         fw::MsgBox("Please tell us your call sign");
@@ -261,9 +275,15 @@ void WinMain::PushUpload_Action() {
     request.headers = DxCallList::UploadHeaders();
     request.contentType = DxCallList::ContentType();
     request.body = DxCallList::MultipartBody(DxCallList::UploadLines(rows, TextCall->Text(), date));
+    uploading_ = true;
+    PushUpload->SetEnabled(false);
     Http().Send(
         request, [this] { HTTPUpload_Connected(); },
-        [this](const fw::HttpReply &reply) { HTTPUpload_PageReceived(reply); });
+        [this](const fw::HttpReply &reply) {
+            uploading_ = false;
+            PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
+            HTTPUpload_PageReceived(reply);
+        });
 }
 
 void WinMain::HTTPUpload_Connected() {
