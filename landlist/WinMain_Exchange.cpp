@@ -117,8 +117,14 @@ void WinMain::StartDownload(bool atStart) {
         StaticStatus->SetText(QStringLiteral("A download is under way ..."));
         return;
     }
-    if (!Http().NetworkAvailable(ServiceHost))
+    if (!Http().NetworkAvailable(ServiceHost)) {
+        const QString why = QStringLiteral("Internet connection required!"); // as the upload says
+        if (atStart)
+            StaticStatus->SetText(why);
+        else
+            fw::MsgBox(why);
         return;
+    }
     fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
@@ -148,8 +154,7 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
         return;
     }
     if (reply.status != 200) {
-        fw::Beep();
-        fw::MsgBox("Download failure - HTTP error: " + QString::number(reply.status));
+        fail(DxCallList::HttpErrorText(reply.status, QStringLiteral("the list is not at that address")));
         return;
     }
     if (DxCallList::IsWebPage(reply.Header("Content-Type"), reply.content.left(512))) {

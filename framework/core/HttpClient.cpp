@@ -1,4 +1,5 @@
 #include "framework/core/HttpClient.h"
+#include "framework/core/HttpWords.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -126,11 +127,15 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         const QByteArray name = line.left(colon).trimmed();
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-            if (!t->length.isEmpty() && t->length != value) {
-                t->lengthTwice = true;
-                return 0;
+            // A list of values ("174000, 173000") counts as that many fields.
+            for (const QByteArray &one : value.split(',')) {
+                const QByteArray v = one.trimmed();
+                if ((!t->length.isEmpty() && t->length != v) || v.isEmpty()) {
+                    t->lengthTwice = true;
+                    return 0;
+                }
+                t->length = v;
             }
-            t->length = value;
         } else if (name.compare("Location", Qt::CaseInsensitive) == 0 && t->code >= 300 && t->code < 400 &&
                    MovesToHttp(t->easy, value)) {
             t->downgrade = true;
@@ -311,7 +316,13 @@ private:
             return QStringLiteral("the reply is encoded in a way that cannot be read");
         if (code == CURLE_PARTIAL_FILE && !t.headEnded)
             return QStringLiteral("the reply ended inside its header");
-        return t.error[0] ? QString::fromUtf8(t.error) : QString::fromUtf8(curl_easy_strerror(code));
+        const char *at = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
+        const bool viaProxy = !httpwords::EnvironmentProxy(QUrl(QString::fromUtf8(at ? at : ""))).isEmpty();
+        long tunnel = 0; // the proxy's answer to CONNECT
+        curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+        return httpwords::Failure(code, QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code)),
+                                  viaProxy, int(tunnel));
     }
 
     void Finish(Transfer &t, CURLcode code) {

@@ -39,6 +39,10 @@ struct HttpReply {
     QByteArray Header(const QByteArray &name) const;
 };
 
+// The common HTTP statuses in words for the operator ("the server wants a password", "the
+// server failed", ...); empty for the others.
+QString HttpStatusWords(int status);
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;

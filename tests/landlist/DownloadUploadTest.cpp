@@ -118,7 +118,7 @@ TEST_F(Exchange, DownloadFailuresAreReportedAndChangeNothing) {
         bool silent;
         const char *message;
     } cases[] = {
-        {"HTTP error", 404, false, "Download failure - HTTP error: 404"},
+        {"HTTP error", 404, false, "Download failure - HTTP error: 404 (the list is not at that address)"},
         {"silent server", 200, true, "Download failure - no answer from the server"},
     };
     for (const Case &c : cases) {
@@ -397,8 +397,10 @@ TEST_F(Upload, RefusesWithoutOwnCallOrNetwork) {
     EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
     EXPECT_EQ(w.StaticCallsULStatus->Text(), "Not uploaded yet");
 
-    // Without a network the download starts nothing and says nothing.
+    // Without a network the download starts nothing and says the same.
+    fw::DialogScript::Push("OK");
     w.PushDownload->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
     EXPECT_EQ(client->sent, 0);
 }
 

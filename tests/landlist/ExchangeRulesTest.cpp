@@ -1,6 +1,6 @@
 // The rules of the list exchange as the operator meets them, against the stand-in service: the
 // time-out bounds a server that has not begun to answer, while the too-slow rule only judges a
-// reply under way; each button sends one request at a time.
+// reply under way; each button sends one request at a time; failures are told alike, in words.
 #include "tests/landlist/HttpStandIn.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
@@ -8,6 +8,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
+
+#include <memory>
 
 using namespace landlisttest;
 using testsupport::PumpUntil;
@@ -102,6 +104,119 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "3 entries added. "; }));
     PumpUntil([] { return false; }, 1200);
     EXPECT_EQ(slow.requests.size(), 1u); // the list went once
+}
+
+// An HTTP error is told as every other failure: in a message box with a beep when the operator
+// pressed Download, in the status line only at program start; the common statuses in words.
+TEST_F(ExchangeRules, HttpErrorsAreToldAlikeAndInWords) {
+    const struct {
+        int status;
+        const char *text;
+    } cases[] = {
+        {404, "HTTP error: 404 (the list is not at that address)"},
+        {500, "HTTP error: 500 (the server failed)"},
+        {503, "HTTP error: 503 (the server failed)"},
+        {401, "HTTP error: 401 (the server wants a password)"},
+        {204, "HTTP error: 204 (the server sent nothing)"},
+        {302, "HTTP error: 302 (the server points elsewhere without saying where)"},
+        {418, "HTTP error: 418"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        HttpStandIn service;
+        service.status = c.status;
+        const QString message = QStringLiteral("Download failure - ") + c.text;
+        {
+            WinMain &w = openOn(service, 5000);
+            fw::DialogScript::Push("OK");
+            const int beeps = fw::BeepCount();
+            w.PushDownload->Push();
+            ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }));
+            EXPECT_EQ(fw::DialogScript::Last().text, message);
+            EXPECT_EQ(fw::BeepCount(), beeps + 1);
+            EXPECT_EQ(listRows(w.ListCallsDLOrg, 2), oldList());
+            w.ServiceHost = service.Host();
+            w.CheckAutoDL->SetValue(true);
+            closeWindow();
+        }
+        const int beeps = fw::BeepCount();
+        WinMain &again = open(); // no dialog may come up
+        ASSERT_TRUE(PumpUntil([&] { return !again.StaticStatus->Text().isEmpty(); }));
+        again.CheckAutoDL->SetValue(false);
+        EXPECT_EQ(again.StaticStatus->Text(), message);
+        EXPECT_EQ(fw::BeepCount(), beeps);
+        closeWindow();
+    }
+}
+
+// A proxy that wants a password says so.
+TEST_F(ExchangeRules, AProxyThatWantsAPasswordIsNamed) {
+    HttpStandIn proxy;
+    proxy.status = 407;
+    testsupport::ScopedEnv via("http_proxy", "http://" + proxy.Host().toLatin1()), noList("no_proxy", {});
+    HttpStandIn service; // never reached
+    WinMain &w = openOn(service, 5000);
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }));
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "Download failure - HTTP error: 407 (the proxy wants a password)");
+    EXPECT_EQ(proxy.requests.size(), 1u);
+    EXPECT_TRUE(service.requests.empty());
+}
+
+// Without a network, Download says what Upload says.
+TEST_F(ExchangeRules, WithoutANetworkDownloadSaysSo) {
+    class Offline : public fw::HttpClient {
+    public:
+        bool NetworkAvailable(const QString &) const override { return false; }
+        void Send(const fw::HttpRequest &, std::function<void()>,
+                  std::function<void(const fw::HttpReply &)>) override {
+            ADD_FAILURE() << "no request without a network";
+        }
+    };
+    WinMain &w = open();
+    w.SetHttpClient(std::make_unique<Offline>());
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    EXPECT_EQ(fw::DialogScript::Pending(), 0);
+    EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
+}
+
+// The service's answer to an upload: an empty one says that the server gave no answer, a web
+// page shows as its text; the list stays for another try.
+TEST_F(ExchangeRules, AnEmptyOrHtmlUploadAnswerIsToldPlainly) {
+    const struct {
+        const char *name;
+        QByteArray body;
+        QByteArray type;
+        const char *label;
+    } cases[] = {
+        {"empty", "", "text/html", "Upload failure - the server gave no answer"},
+        {"blank lines", "\r\n \r\n", "text/plain", "Upload failure - the server gave no answer"},
+        {"web page",
+         "<!DOCTYPE html>\n<html><head><title>Down</title><style>p { color: red }</style></head>"
+         "<body><h1>Service down</h1><p>Back at 12:00 &amp; "
+         "later&#33;</p><script>go()</script></body></html>",
+         "text/html; charset=utf-8", "Down Service down Back at 12:00 & later!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn service;
+        service.body = c.body;
+        service.contentType = c.type;
+        WinMain &w = openOn(service, 5000);
+        App::CallDataChanged = true;
+        w.TabPanel1->SetValue(5);
+        const int offered = w.ListCallsUL->ListCount();
+        ASSERT_GT(offered, 0);
+        w.TextCall->SetText("DL1ABC");
+        w.PushUpload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return w.PushUpload->Enabled(); }));
+        EXPECT_EQ(w.StaticCallsULStatus->Text(), c.label);
+        EXPECT_EQ(w.ListCallsUL->ListCount(), offered);
+        closeWindow();
+    }
 }
 
 } // namespace

@@ -178,4 +178,35 @@ TEST_F(RealServers, NeverFromHttpsBackToHttp) {
     EXPECT_FALSE(peers.AccessLog().contains("HTTP/1.1 200"));
 }
 
+// The operator reads first what went wrong, then libcurl's words: a server that speaks only
+// TLS 1.0, a certificate that is not trusted.
+TEST_F(RealServers, TlsFailuresAreToldInWords) {
+    ScopedEnv noProxy("https_proxy", {}), noList("no_proxy", {});
+    const struct {
+        const char *name;
+        int port;
+        QString caFile;
+        QString sentence;
+    } cases[] = {
+        {"TLS 1.0 only", peers.oldTls, peers.CaFile(), "the server's encryption is too old ("},
+        {"untrusted", peers.tls, QString(), "the server's certificate is not trusted ("},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::HttpSettings settings;
+        settings.timeoutMs = 20000;
+        settings.caFile = c.caFile;
+        auto http = fw::MakeHttpClient(settings);
+        fw::HttpRequest request;
+        request.url = QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(c.port);
+        std::optional<fw::HttpReply> reply;
+        http->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
+        EXPECT_FALSE(reply->Answered());
+        EXPECT_TRUE(reply->error.startsWith(c.sentence)) << reply->error.toStdString();
+        EXPECT_TRUE(reply->error.contains("SSL") || reply->error.contains("certificate"))
+            << reply->error.toStdString(); // libcurl's words stay
+    }
+}
+
 } // namespace
