@@ -102,8 +102,6 @@ fw::HttpClient &WinMain::Http() {
 void WinMain::SetHttpClient(std::unique_ptr<fw::HttpClient> client) {
     http_ = std::move(client); // what the old one had under way ends with it, unanswered
     downloading_ = uploading_ = false;
-    PushDownload->SetEnabled(true);
-    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
 }
 
 // ---- download ------------------------------------------------------------------------------
@@ -129,10 +127,8 @@ void WinMain::StartDownload(bool atStart) {
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
     downloading_ = true;
-    PushDownload->SetEnabled(false);
     Http().Send(request, {}, [this, atStart](const fw::HttpReply &reply) {
         downloading_ = false;
-        PushDownload->SetEnabled(true);
         HTTPDownload_PageReceived(reply, atStart);
     });
 }
@@ -238,7 +234,7 @@ void WinMain::InitUlList() {
          DxCallList::UploadCandidates(LocalCalls(ListCalls), Downloaded(ListCallsDLOrg)))
         ListCallsUL->AddRow(r);
     StaticCallsUL->SetText(QString::number(ListCallsUL->ListCount()) + " entries");
-    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0 && !uploading_);
+    PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
 }
 
 bool WinMain::ListCallsUL_CompareRows(int row1, int row2, int column, int &result) {
@@ -256,8 +252,10 @@ bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
 }
 
 void WinMain::PushUpload_Action() {
-    if (uploading_)
-        return; // one at a time: the status line tells how the one under way goes
+    if (uploading_) { // one at a time: the list goes once
+        StaticCallsULStatus->SetText(QStringLiteral("An upload is under way, please wait ..."));
+        return;
+    }
     const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());
     if (TextCall->Text().isEmpty()) {
         fw::MsgBox("Please tell us your call sign");
@@ -281,12 +279,10 @@ void WinMain::PushUpload_Action() {
     request.contentType = DxCallList::ContentType();
     request.body = DxCallList::MultipartBody(DxCallList::UploadLines(rows, TextCall->Text(), date));
     uploading_ = true;
-    PushUpload->SetEnabled(false);
     Http().Send(
         request, [this] { HTTPUpload_Connected(); },
         [this](const fw::HttpReply &reply) {
             uploading_ = false;
-            PushUpload->SetEnabled(ListCallsUL->ListCount() > 0);
             HTTPUpload_PageReceived(reply);
         });
 }

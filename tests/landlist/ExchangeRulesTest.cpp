@@ -70,7 +70,7 @@ TEST_F(ExchangeRules, OneDownloadAtATime) {
     const int beeps = fw::BeepCount();
     for (int i = 0; i < 20; ++i)
         w.PushDownload->Push();
-    EXPECT_FALSE(w.PushDownload->Enabled());
+    EXPECT_EQ(w.StaticStatus->Text(), "A download is under way ...");
     ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 10000));
     PumpUntil([] { return false; }, 1000); // no second message comes
     EXPECT_EQ(silent.requests.size(), 1u);
@@ -91,15 +91,15 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     w.PushUpload->Push();
     ASSERT_TRUE(PumpUntil([&] { return !slow.requests.empty(); }));
     w.PushUpload->Push();
-    EXPECT_FALSE(w.PushUpload->Enabled());
-    // A download that ends meanwhile rebuilds the upload list: the upload under way still holds
-    // its button.
+    EXPECT_EQ(w.StaticCallsULStatus->Text(), "An upload is under way, please wait ...");
+    // A download that ends meanwhile rebuilds the upload list: the upload under way still
+    // counts.
     HttpStandIn list;
     list.body = kTwoEntries;
     w.ServiceHost = list.Host();
     w.PushDownload->Push();
     ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() == 2; }));
-    EXPECT_FALSE(w.PushUpload->Enabled());
+    ASSERT_TRUE(w.PushUpload->Enabled());
     w.PushUpload->Push();
     ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "3 entries added. "; }));
     PumpUntil([] { return false; }, 1200);
@@ -212,7 +212,10 @@ TEST_F(ExchangeRules, AnEmptyOrHtmlUploadAnswerIsToldPlainly) {
         ASSERT_GT(offered, 0);
         w.TextCall->SetText("DL1ABC");
         w.PushUpload->Push();
-        ASSERT_TRUE(PumpUntil([&] { return w.PushUpload->Enabled(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            const QString s = w.StaticCallsULStatus->Text();
+            return s != "Please wait ..." && s != "Connected ...";
+        }));
         EXPECT_EQ(w.StaticCallsULStatus->Text(), c.label);
         EXPECT_EQ(w.ListCallsUL->ListCount(), offered);
         closeWindow();
