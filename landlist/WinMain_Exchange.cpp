@@ -112,7 +112,7 @@ void WinMain::PushDownload_Action() {
 
 void WinMain::StartDownload(bool atStart) {
     if (downloading_) { // one at a time: its answer is told once
-        StaticStatus->SetText(QStringLiteral("A download is under way ..."));
+        StaticStatus->SetText(QStringLiteral("Still downloading ..."));
         return;
     }
     if (!Http().NetworkAvailable(ServiceHost)) {
@@ -253,7 +253,7 @@ bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
 
 void WinMain::PushUpload_Action() {
     if (uploading_) { // one at a time: the list goes once
-        StaticCallsULStatus->SetText(QStringLiteral("An upload is under way, please wait ..."));
+        StaticCallsULStatus->SetText(QStringLiteral("Still uploading ..."));
         return;
     }
     const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());

@@ -70,7 +70,7 @@ TEST_F(ExchangeRules, OneDownloadAtATime) {
     const int beeps = fw::BeepCount();
     for (int i = 0; i < 20; ++i)
         w.PushDownload->Push();
-    EXPECT_EQ(w.StaticStatus->Text(), "A download is under way ...");
+    EXPECT_EQ(w.StaticStatus->Text(), "Still downloading ...");
     ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 10000));
     PumpUntil([] { return false; }, 1000); // no second message comes
     EXPECT_EQ(silent.requests.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     w.PushUpload->Push();
     ASSERT_TRUE(PumpUntil([&] { return !slow.requests.empty(); }));
     w.PushUpload->Push();
-    EXPECT_EQ(w.StaticCallsULStatus->Text(), "An upload is under way, please wait ...");
+    EXPECT_EQ(w.StaticCallsULStatus->Text(), "Still uploading ...");
     // A download that ends meanwhile rebuilds the upload list: the upload under way still
     // counts.
     HttpStandIn list;
