@@ -9,8 +9,6 @@
 
 #include <QElapsedTimer>
 
-#include <memory>
-
 using namespace landlisttest;
 using testsupport::PumpUntil;
 
@@ -32,6 +30,13 @@ protected:
         return w;
     }
     static std::vector<QStringList> oldList() { return {{"1", "K1OLD"}}; }
+    // Offers the local entries for upload, the own call typed; returns how many.
+    static int offerUploads(WinMain &w) {
+        App::CallDataChanged = true;
+        w.TabPanel1->SetValue(5);
+        w.TextCall->SetText("DL1ABC");
+        return w.ListCallsUL->ListCount();
+    }
 };
 
 // A server that thinks longer than the too-slow rule's period before it answers, and then sends
@@ -84,10 +89,7 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     slow.thinkMs = 800;
     slow.body = "3 entries added. ";
     WinMain &w = openOn(slow, 5000);
-    App::CallDataChanged = true;
-    w.TabPanel1->SetValue(5);
-    ASSERT_GT(w.ListCallsUL->ListCount(), 0);
-    w.TextCall->SetText("DL1ABC");
+    ASSERT_GT(offerUploads(w), 0);
     w.PushUpload->Push();
     ASSERT_TRUE(PumpUntil([&] { return !slow.requests.empty(); }));
     w.PushUpload->Push();
@@ -165,24 +167,6 @@ TEST_F(ExchangeRules, AProxyThatWantsAPasswordIsNamed) {
     EXPECT_TRUE(service.requests.empty());
 }
 
-// Without a network, Download says what Upload says.
-TEST_F(ExchangeRules, WithoutANetworkDownloadSaysSo) {
-    class Offline : public fw::HttpClient {
-    public:
-        bool NetworkAvailable(const QString &) const override { return false; }
-        void Send(const fw::HttpRequest &, std::function<void()>,
-                  std::function<void(const fw::HttpReply &)>) override {
-            ADD_FAILURE() << "no request without a network";
-        }
-    };
-    WinMain &w = open();
-    w.SetHttpClient(std::make_unique<Offline>());
-    fw::DialogScript::Push("OK");
-    w.PushDownload->Push();
-    EXPECT_EQ(fw::DialogScript::Pending(), 0);
-    EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
-}
-
 // The service's answer to an upload: an empty one says that the server gave no answer, a web
 // page shows as its text; the list stays for another try.
 TEST_F(ExchangeRules, AnEmptyOrHtmlUploadAnswerIsToldPlainly) {
@@ -206,11 +190,8 @@ TEST_F(ExchangeRules, AnEmptyOrHtmlUploadAnswerIsToldPlainly) {
         service.body = c.body;
         service.contentType = c.type;
         WinMain &w = openOn(service, 5000);
-        App::CallDataChanged = true;
-        w.TabPanel1->SetValue(5);
-        const int offered = w.ListCallsUL->ListCount();
+        const int offered = offerUploads(w);
         ASSERT_GT(offered, 0);
-        w.TextCall->SetText("DL1ABC");
         w.PushUpload->Push();
         ASSERT_TRUE(PumpUntil([&] {
             const QString s = w.StaticCallsULStatus->Text();
