@@ -30,6 +30,12 @@ protected:
         s.LineReceived = [this](const QString &line) { lines << line; };
         s.Arrived = [this](const QString &text) { shown += text; };
     }
+    // Connects with auto-connect and waits for the login and the node's greeting.
+    void LogIn(NodeStandIn &node) {
+        Start(node);
+        s.Open(true, false);
+        ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1 && lines.size() == 2; }));
+    }
     // Moves the keep-alive clock on until the session has reconnected to the node.
     void Reconnect(NodeStandIn &node, int connections) {
         for (int i = 0; i < 3 && node.connections < connections; ++i) {
@@ -113,9 +119,7 @@ TEST_F(NodeLink, ANodeThatNegotiatesTelnetOptionsShowsOnlyItsText) {
 TEST_F(NodeLink, ANodeFloodingOptionRequestsCannotFillTheMemory) {
     const QByteArray iac(1, char(255));
     NodeStandIn node;
-    Start(node);
-    s.Open(true, false);
-    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1 && lines.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
     const qint64 total = testsupport::RssIsMeaningful() ? 720 * 256 * 1024 : 40 * 256 * 1024;
     const double before = testsupport::RssMb();
     double most = before;
@@ -141,9 +145,7 @@ TEST_F(NodeLink, ANodeFloodingOptionRequestsCannotFillTheMemory) {
 // the link then counts as lost (told as any other end of a link), never as memory used up.
 TEST_F(NodeLink, ANodeThatReadsNothingEndsTheLinkInsteadOfFillingTheMemory) {
     NodeStandIn node;
-    Start(node);
-    s.Open(true, false);
-    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1 && lines.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
     node.Deaf();
     const double before = testsupport::RssMb();
     const QString command(1000, QLatin1Char('a'));
@@ -167,9 +169,7 @@ TEST_F(NodeLink, ANodeThatReadsNothingEndsTheLinkInsteadOfFillingTheMemory) {
 TEST_F(NodeLink, AnUnendedSubNegotiationCostsNoSpot) {
     const QByteArray iac(1, char(255));
     NodeStandIn node;
-    Start(node);
-    s.Open(true, false);
-    ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1 && lines.size() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
     QStringList spots;
     for (int i = 0; i < 20; ++i)
         spots << QStringLiteral("DX de W3LPL:     14025.0  %1       CQ         1234Z")
