@@ -128,6 +128,10 @@ TEST_F(NodeLink, ANodeFloodingOptionRequestsCannotFillTheMemory) {
     sample.start(20);
     node.Flood(iac + char(253) + char(1) + iac + char(251) + char(3), total);
     ASSERT_TRUE(PumpUntil([&] { return node.Flooded(); }, 120000));
+    // The spot behind the flood comes once the logger has read all of it.
+    const QString spot = "DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z";
+    node.Send(spot.toLatin1() + "\r\n");
+    EXPECT_TRUE(PumpUntil([&] { return lines.contains(spot + "\r"); }, 120000));
     sample.stop();
     std::printf("  rss %.1f MB before, at most %.1f MB during the flood\n", before, most);
     if (testsupport::RssIsMeaningful()) {
@@ -135,9 +139,6 @@ TEST_F(NodeLink, ANodeFloodingOptionRequestsCannotFillTheMemory) {
     }
     EXPECT_TRUE(link.IsConnected());
     EXPECT_EQ(s.Look().title, "Connected to Local");
-    const QString spot = "DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z";
-    node.Send(spot.toLatin1() + "\r\n");
-    EXPECT_TRUE(PumpUntil([&] { return lines.contains(spot + "\r"); }));
     EXPECT_EQ(shown.count(QChar(255)), 0);
 }
 

@@ -56,13 +56,13 @@ public:
             client_->flush();
         }
     }
-    // Sends `pattern` over and over, `total` bytes in all, as fast as the logger takes them; from
-    // now on the node reads nothing the logger sends, so its side of the link fills up.
+    // Sends `pattern` over and over, `total` bytes in all (whole patterns), as fast as the logger takes them;
+    // from now on the node reads nothing the logger sends, so its side of the link fills up.
     void Flood(const QByteArray &pattern, qint64 total) {
         if (!client_)
             return;
         Deaf();
-        floodLeft_ = total;
+        floodLeft_ = total / pattern.size() * pattern.size(); // whole patterns only
         floodChunk_.clear();
         while (floodChunk_.size() < 256 * 1024)
             floodChunk_ += pattern;
