@@ -28,8 +28,11 @@ QString FreeName(const QString &path) {
 // file in the folder itself: never what a symbolic link there points to (opened without
 // following links), nor a folder.
 void MakePrivate(const QString &path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISREG(link.st_mode))
+        return; // no device or pipe is opened either
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st {};
