@@ -26,6 +26,15 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
     if (geteuid() != 0 || unshare.isEmpty() || ip.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("namespaces need root, unshare (util-linux) and ip (iproute2)");
 
+    const QString swallow =
+        "\"$1\" link add swallow type dummy 2>/dev/null || \"$1\" link add swallow type ifb";
+    {
+        QProcess probe; // the kernel must offer one of the two
+        probe.start(unshare, {"--net", "--", "sh", "-c", swallow, "sh", ip});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            TARVIK_SKIP_WITHOUT_PEER("no dummy or ifb network interface can be made");
+    }
+
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(QDir().mkpath(home.filePath("home/config")));
@@ -39,11 +48,9 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
         ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
         resolv.write("nameserver 10.83.0.1\noptions timeout:5 attempts:3\n");
     }
-    const QString script =
-        "set -e; \"$1\" link set lo up; "
-        "\"$1\" link add swallow type dummy 2>/dev/null || \"$1\" link add swallow type ifb; "
-        "\"$1\" addr add 10.83.0.2/24 dev swallow; \"$1\" link set swallow up; "
-        "mount --bind \"$2\" /etc/resolv.conf; exec \"$3\"";
+    const QString script = "set -e; \"$1\" link set lo up; " + swallow +
+                           "; \"$1\" addr add 10.83.0.2/24 dev swallow; \"$1\" link set swallow up; "
+                           "mount --bind \"$2\" /etc/resolv.conf; exec \"$3\"";
     QProcess p;
     const QString problem = testsupport::StartUntilShown(
         p, unshare, home.filePath("home"), home.filePath("ready"),
