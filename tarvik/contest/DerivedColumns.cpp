@@ -15,14 +15,20 @@ ContestContext DerivationContext(int contestIdx, bool dl, const QString &myCnt) 
     return ctx;
 }
 
+bool KeepsPoints(const ContestContext &ctx, const DefinitionRules *definition) {
+    if (ctx.Caps().builtin)
+        return RolesOf(ctx).points;
+    return definition && definition->Roles().points;
+}
+
 DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *definition, const QSO &q) {
     DerivedColumns d;
     const ContestType &contest = ctx.Caps();
     d.dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
     d.cq = contest.zone == ZoneKind::CQ ? static_cast<qint32>(fw::ValInt(q.NumRX)) : q.cq;
+    d.points = KeepsPoints(ctx, definition);
     if (contest.builtin) {
         const ColumnRoles roles = RolesOf(ctx);
-        d.points = roles.points;
         if (contest.locator)
             d.m1 = DBModul::VhfLocator(q.NumRX).left(4);
         if (roles.m2 == ColumnRole::Value) {
@@ -34,7 +40,6 @@ DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *d
     }
     if (!definition)
         return d;
-    d.points = definition->Roles().points;
     // The call area as the check of a QSO about to be logged leaves it.
     QSO checked = q;
     checked.DXCC = d.dxcc;

@@ -34,6 +34,9 @@ struct DerivedColumns {
 // values as stored: call, band, mode, country key, continent, zone, received exchange (NumRX).
 DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *definition, const QSO &q);
 
+// Whether the contest's scoring keeps the rows' points (DerivedColumns::points).
+bool KeepsPoints(const ContestContext &ctx, const DefinitionRules *definition);
+
 // The part of a log's scoring context DeriveColumns reads: the contest, whether the own
 // station is German, the own continent.
 ContestContext DerivationContext(int contestIdx, bool dl, const QString &myCnt);

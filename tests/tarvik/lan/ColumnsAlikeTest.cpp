@@ -180,7 +180,8 @@ const Case kCases[] = {
       {"VE3ABC", "callarea", "VE3"}}},
 };
 
-class ColumnsAlike : public FakeLan, public ::testing::WithParamInterface<Case> {
+// Three stations of one contest, with the country file of the tests.
+class Team : public FakeLan {
 protected:
     void SetUp() override {
         ASSERT_TRUE(countryDir.isValid());
@@ -197,17 +198,17 @@ protected:
         CountryEnv::SetEnvironment(nullptr);
     }
 
-    // Three stations on the case's contest, each paired with the others.
-    void Team(const Case &c) {
-        if (c.define) {
-            ASSERT_TRUE(c.define()) << "the definition does not load";
+    // Three stations on the contest, each paired with the others.
+    void Three(int contest, const std::function<bool()> &define = {}) {
+        if (define) {
+            ASSERT_TRUE(define()) << "the definition does not load";
         }
         for (const char *name : {"S1", "S2", "S3"}) {
-            LanStation &s = Add(name, c.contest);
+            LanStation &s = Add(name, contest);
             ContestContext ctx = s.Score().Context();
             ctx.MyLocator = QStringLiteral("JO31AB");
             s.Score().SetContext(ctx);
-            if (c.contest == kDefinitionFile)
+            if (contest == kDefinitionFile)
                 s.Score().SetDefinitionRules(std::make_shared<Plugin::Engine>(Plugin::Model()));
         }
         ASSERT_TRUE(Pair(0, 1));
@@ -284,13 +285,34 @@ protected:
                 << " are not what the whole log gives";
     }
 
+    // The Import dialog's run on its own connection to the station's log, then what the main
+    // window does once it ended: the log rescored and one reload with the QSOs stored.
+    logio::ImportOutcome Import(LanStation &s, const QByteArray &adif) {
+        logio::ImportOutcome o;
+        {
+            fw::Database run;
+            run.DatabaseFile = s.Cfg().logPath;
+            EXPECT_TRUE(run.Connect());
+            logio::ImportSettings settings;
+            settings.contestIdx = s.ContestIdx();
+            settings.myCnt = s.OwnContinent();
+            o = logio::ImportAdif(run, adif, settings);
+            run.Close();
+        }
+        EXPECT_GE(s.Score().Rebuild(), 0);
+        DBModul::LogWriter(s.Db(), s.Events()).Reloaded(LogEvent::Origin::Import, o.ids);
+        return o;
+    }
+
     QTemporaryDir countryDir;
     std::shared_ptr<CountryEnv::FixedEnvironment> env;
 };
 
+class ColumnsAlike : public Team, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(ColumnsAlike, LoggedAndEditedQsos) {
     const Case &c = GetParam();
-    Team(c);
+    Three(c.contest, c.define);
     for (int i = 0; i < kTyped; ++i) {
         const Typed &t = kContacts[i];
         logging::EntryValues e;
@@ -328,5 +350,51 @@ TEST_P(ColumnsAlike, LoggedAndEditedQsos) {
 
 INSTANTIATE_TEST_SUITE_P(EveryContest, ColumnsAlike, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// QSOs imported at S1 reach S2 and S3 as typed ones do, with every column alike and the same
+// score; S1's edit of one then applies there.
+TEST_F(Team, ImportedQsosReachThePartners) {
+    Three(kWPX);
+    logging::EntryValues e;
+    e.call = "PA3ABC";
+    e.band = "20m";
+    e.mode = "CW";
+    e.rstRX = e.rstTX = "599";
+    e.numRX = "7";
+    e.numTX = "1";
+    ASSERT_GT(Return(At(1), Time(0), e), 0);
+    const QByteArray adif =
+        "<CALL:6>DL1ABC<QSO_DATE:8>20240316<TIME_ON:6>100100<BAND:3>20M<MODE:2>CW<SRX:1>5<EOR>\n"
+        "<CALL:5>K1ABC<QSO_DATE:8>20240316<TIME_ON:6>100200<BAND:3>40M<MODE:2>CW<SRX:2>12<EOR>\n"
+        "<CALL:6>XX1ABC<QSO_DATE:8>20240316<TIME_ON:6>100300<BAND:3>20M<MODE:2>CW<EOR>\n"
+        "<CALL:6>DL1ABC<QSO_DATE:8>20240316<TIME_ON:6>100400<BAND:3>20M<MODE:2>CW<EOR>\n"
+        "<CALL:6>PA3ABC<QSO_DATE:8>20240316<TIME_ON:6>095900<BAND:3>20M<MODE:2>CW<EOR>\n";
+    const logio::ImportOutcome o = Import(At(0), adif);
+    ASSERT_EQ(o.stored, 5) << o.Summary().toStdString();
+    EXPECT_EQ(At(0).Link().LastImport().qsos, 5);
+    EXPECT_EQ(ImportQueuedText(At(0).Link().LastImport()).toStdString(),
+              "The 5 imported QSOs are sent to the LAN partners: S2, S3.");
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_TRUE(SameColumns()) << "after the import";
+    ExpectSameScores();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(At(i).Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 6);
+
+    EditWindow(At(0), "K1ABC", [](logging::EditFields &f) { f.call = "K0ABC"; });
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_TRUE(SameColumns()) << "after the edit of an imported QSO";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            At(i).Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = 'K0ABC'").IntegerValue(), 1);
+    ExpectSameScores();
+
+    // The same file again adds only the QSO the edit changed.
+    EXPECT_EQ(Import(At(0), adif).stored, 1);
+    EXPECT_EQ(ImportQueuedText(At(0).Link().LastImport()).toStdString(),
+              "The imported QSO is sent to the LAN partners: S2, S3.");
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(SameColumns());
+    ExpectSameScores();
+}
 
 } // namespace

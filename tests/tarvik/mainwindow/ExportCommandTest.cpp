@@ -103,6 +103,11 @@ TEST_F(ImportCommand, AnAdifFileComesInRescoredWithOneReload) {
     EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("60 QSOs imported, 1 unreadable record skipped"))
         << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(heard, (std::vector<LogEvent::Kind>{LogEvent::Kind::LogReloaded}));
+    // The imported QSOs are QSOs logged here: queued for the LAN partner, and the report says so.
+    EXPECT_EQ(Lan().lanQsos.size(), 60);
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains(
+        "\nThe 60 imported QSOs are sent to the LAN partners: Partner."))
+        << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(Column("doub").count("double"), 1);
     EXPECT_EQ(Column("m1").count("K10"), 1) << "each prefix counts once";
     EXPECT_GT(w->State().contest.TotalPoints, 0);
