@@ -279,14 +279,16 @@ public:
     explicit MainImportHost(WinMain &w) : w_(w) {}
     void BulkChangeStarts() override { w_.BulkImportStarts(); }
     void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) override {
+        stored_ = changed && !stored.empty();
         w_.BulkImportEnded(changed, qtcs, stored);
     }
     QString StoredQsosNote() const override {
-        return w_.Lan() ? lan::ImportQueuedText(w_.Lan()->LastImport()) : QString();
+        return stored_ && w_.Lan() ? lan::ImportQueuedText(w_.Lan()->LastImport()) : QString();
     }
 
 private:
     WinMain &w_;
+    bool stored_ = false; // the run stored QSOs, which the LAN queued
 };
 
 } // namespace
