@@ -12,11 +12,14 @@
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
+#include <algorithm>
+
 namespace tarvik::logio {
 
 namespace {
 
-constexpr int kKeptProblems = 20;
+constexpr int kKeptProblems = 20; // distinct reasons
+constexpr int kNamedPerReason = 3;
 
 // Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
 class Store {
@@ -32,7 +35,7 @@ public:
 
     void Add(QSO &q, const QString &submode) {
         if (inBatch_ == 0 && !writer_.Begin()) {
-            Problem(writer_.LastError());
+            out_.AddProblem(writer_.LastError());
             ++out_.failed;
             return;
         }
@@ -48,8 +51,7 @@ public:
             batch_.push_back(*id);
         } else {
             ++out_.failed;
-            Problem(q.Callsign + QStringLiteral(" ") + q.DateTime + QStringLiteral(": ") +
-                    writer_.LastError());
+            out_.AddProblem(writer_.LastError(), q.Callsign + QStringLiteral(" ") + q.DateTime);
         }
         if (++inBatch_ >= s_.batchSize)
             EndBatch();
@@ -63,7 +65,7 @@ public:
         } else {
             writer_.Rollback();
             out_.failed += static_cast<int>(batch_.size());
-            Problem(writer_.LastError());
+            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(batch_.size()));
         }
         batch_.clear();
     }
@@ -76,10 +78,6 @@ public:
         if (!writer_.Remove(out_.ids))
             out_.error = writer_.LastError();
         out_.ids.clear();
-    }
-    void Problem(const QString &text) {
-        if (out_.problems.size() < kKeptProblems)
-            out_.problems << text;
     }
 
 private:
@@ -118,6 +116,36 @@ QString ImportOutcome::Summary() const {
     if (failed > 0)
         s += QStringLiteral(", %1 could not be stored").arg(failed);
     return s;
+}
+
+void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count, bool records) {
+    auto it = std::find_if(reasons_.begin(), reasons_.end(),
+                           [&](const Reason &r) { return r.reason == reason && r.records == records; });
+    if (it == reasons_.end()) {
+        if (reasons_.size() >= size_t(kKeptProblems))
+            return;
+        reasons_.push_back({reason, records, 0, {}, problems.size()});
+        problems << QString();
+        it = reasons_.end() - 1;
+    }
+    it->count += count;
+    if (!what.isEmpty() && it->named.size() < kNamedPerReason)
+        it->named << what;
+    QString &line = problems[it->line];
+    if (it->count == 1) {
+        line = it->named.isEmpty() ? reason : it->named.first() + QStringLiteral(": ") + reason;
+        return;
+    }
+    line = QStringLiteral("%1 (%2 %3")
+               .arg(reason)
+               .arg(it->count)
+               .arg(records ? QStringLiteral("records") : QStringLiteral("QSOs"));
+    if (!it->named.isEmpty()) {
+        line += QStringLiteral(": ") + it->named.join(QStringLiteral(", "));
+        if (it->count > it->named.size())
+            line += QStringLiteral(" and %1 more").arg(it->count - it->named.size());
+    }
+    line += QLatin1Char(')');
 }
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
@@ -160,8 +188,8 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
             read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
-            store.Problem(
-                QStringLiteral("Record %1: %2").arg(out.records).arg(RefusalText(read.refusal, read.detail)));
+            out.AddProblem(RefusalText(read.refusal, read.detail),
+                           QStringLiteral("Record %1").arg(out.records), 1, true);
         } else {
             QSO &q = read.qso;
             if (q.DXCC.isEmpty()) {
@@ -244,7 +272,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
     if (!cancelled && !rows.Failed() && progress && !progress(out.records, total))
         cancelled = true;
     if (rows.Failed() && !cancelled) {
-        store.Problem(rows.Error());
+        out.AddProblem(rows.Error());
         out.error = rows.Error();
         cancelled = true; // a damaged log: nothing of it is kept
     }

@@ -45,10 +45,24 @@ struct ImportOutcome {
     int failed = 0;     // QSOs the log refused to store
     bool cancelled = false;
     QString error;                 // the run could not work on the log at all
-    QStringList problems;          // the first reasons for refused and failed records
+    QStringList problems;          // the reasons for refused and failed records, each once
     std::vector<std::int64_t> ids; // the stored rows
     // "12 QSOs imported", with the skipped and refused ones named.
     QString Summary() const;
+    // Adds a reason that kept `count` QSOs (or records) out of the log; `what` names the QSO
+    // or record when there is one. A reason given before is counted with it, not repeated:
+    // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
+    void AddProblem(const QString &reason, const QString &what = {}, int count = 1, bool records = false);
+
+private:
+    struct Reason {
+        QString reason;
+        bool records = false;
+        int count = 0;
+        QStringList named;  // the first QSOs or records it names
+        qsizetype line = 0; // its line in `problems`
+    };
+    std::vector<Reason> reasons_;
 };
 
 // Called now and then with how far the run has come; false cancels it.

@@ -2,6 +2,7 @@
 // the columns an imported QSO is stored with, modes and submodes through import, storage and
 // export, the export read back, repeated and cancelled imports, and the import of another log
 // of the program.
+#include "tests/common/FullDisk.h"
 #include "tests/common/country/CountryTestSupport.h"
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
@@ -360,6 +361,54 @@ TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
     ASSERT_EQ(o.problems.size(), 1);
     EXPECT_TRUE(o.problems[0].startsWith("QA2BB 2015-01-14 08:00:00: ")) << o.problems[0].toStdString();
     EXPECT_TRUE(o.problems[0].contains("refused here"));
+}
+
+// Records refused for the same reason are told once, with their count and the first of them.
+TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
+    Open(1, QString());
+    QByteArray file = "<eoh>" + kBase + "<eor>";
+    for (int i = 0; i < 6; ++i)
+        file += QStringLiteral("<call:5>QA%1BB<qso_date:8>20150114<time_on:4>080%1<band:3>40m<eor>")
+                    .arg(i)
+                    .toLatin1();
+    file += "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:5>XYZZY<eor>";
+    const ImportOutcome o = Run(file);
+    EXPECT_EQ(o.Summary(), "1 QSO imported, 7 unreadable records skipped");
+    EXPECT_EQ(o.problems, (QStringList{"no mode (6 records: Record 2, Record 3, Record 4 and 3 more)",
+                                       "Record 8: unknown mode XYZZY"}));
+}
+
+// An import onto a full disk: every QSO is counted as not stored, and each reason the log gave
+// is said once, with how many QSOs it cost, however many batches and QSOs it refused.
+TEST_F(Import, OnAFullDiskEachReasonIsSaidOnceWithItsCount) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    ASSERT_TRUE(MakeLog(db, disk.File("full.rsd"), 1, QString())) << db.ErrorMessage().toStdString();
+    QByteArray file = "<eoh>";
+    for (int i = 0; i < 20000; ++i)
+        file += QStringLiteral("<call:7>QA%1<qso_date:8>20150114<time_on:4>%2<band:3>40m<mode:2>CW<eor>")
+                    .arg(10000 + i)
+                    .arg(i % 1440 / 60 * 100 + i % 60, 4, 10, QLatin1Char('0'))
+                    .toLatin1();
+    ASSERT_TRUE(disk.Fill());
+    ImportSettings s;
+    s.contestIdx = 1;
+    const ImportOutcome o = ImportAdif(db, file, s);
+    disk.Free();
+    EXPECT_EQ(o.stored + o.failed, 20000) << o.Summary().toStdString();
+    EXPECT_GT(o.failed, 0);
+    EXPECT_EQ(o.Summary(),
+              QStringLiteral("%1 QSOs imported, %2 could not be stored").arg(o.stored).arg(o.failed));
+    // One reason, told once with every QSO it cost and the first of them named.
+    ASSERT_EQ(o.problems.size(), 1) << o.problems.join("\n").toStdString();
+    EXPECT_EQ(
+        o.problems[0].toStdString(),
+        QStringLiteral("database or disk is full (%1 QSOs: QA10000 2015-01-14 00:00:00, QA10001 2015-01-14 "
+                       "00:01:00, QA10002 2015-01-14 00:02:00 and %2 more)")
+            .arg(o.failed)
+            .arg(o.failed - 3)
+            .toStdString());
+    db.Close();
 }
 
 TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
