@@ -1,7 +1,6 @@
 #include "tarvik/logio/LogImport.h"
 
-#include "tarvik/contest/ContestRules.h"
-#include "tarvik/contest/WPXPrefix.h"
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -28,7 +27,8 @@ public:
     Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out, bool submodes) : s_(s), out_(out) {
         if (submodes && !DBModul::AddSubmodeColumn(db))
             db.ClearError(); // a log that can't take it refuses the QSOs too, and says why
-        if (!writer_.Open(db))
+        if (!writer_.Open(db,
+                          KeepsPoints(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get())))
             out_.error = writer_.LastError();
     }
     bool Ready() const { return out_.error.isEmpty(); }
@@ -150,40 +150,15 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
     const ContestType &contest = ContestCaps(s.contestIdx);
-    if (q.DXCC == QLatin1String("??"))
-        q.DXCC.clear();
-    if (contest.zone == ZoneKind::CQ)
-        q.cq = static_cast<qint32>(fw::ValInt(q.NumRX));
+    const DerivedColumns d =
+        DeriveColumns(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), q);
+    q.DXCC = d.dxcc;
+    q.cq = d.cq;
     q.doubble.clear();
     q.points = 0;
-    q.m1.clear();
-    q.m2.clear();
-    q.CallArea.clear();
-    switch (contest.m2Value) {
-    case ValueColumn::District:
-        if (!q.NumRX.isEmpty() && q.NumRX.compare(QLatin1String("NM"), Qt::CaseInsensitive) != 0 &&
-            q.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0 && !s.dl)
-            q.m2 = DistrictLetter(q.NumRX);
-        break;
-    case ValueColumn::WaeArea:
-        if (!q.DXCC.isEmpty())
-            q.m2 = WaeValue(q.DXCC, q.Callsign);
-        break;
-    case ValueColumn::Prefix:
-        q.m2 = MakePrefix(q.Callsign);
-        break;
-    case ValueColumn::None:
-        break;
-    }
-    if (contest.locator)
-        q.m1 = q.NumRX.right(6).left(4);
-    if (!contest.builtin && s.useCallAreas && !q.DXCC.isEmpty()) {
-        QString area = q.DXCC;
-        const QChar last = area.at(area.size() - 1);
-        if (s.usedCallAreas.contains(q.DXCC, Qt::CaseInsensitive) && !last.isDigit())
-            area += QString::number(DXCC::GetNumber(q.Callsign));
-        q.CallArea = area;
-    }
+    q.m1 = d.m1;
+    q.m2 = d.m2;
+    q.CallArea = d.callarea;
     DBModul::LogRow row = DBModul::RowFromQso(q);
     row.id = 0;
     if (!contest.exchange) {

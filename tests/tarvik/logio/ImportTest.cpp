@@ -4,6 +4,7 @@
 // of the program.
 #include "tests/common/FullDisk.h"
 #include "tests/common/country/CountryTestSupport.h"
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
 #include "tarvik/logdb/ImportWrites.h"
@@ -443,39 +444,66 @@ TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
 TEST_F(Import, StoredColumnsPerContest) {
     const struct {
         int contest;
-        const char *call, *dxcc, *numrx;
+        const char *call, *dxcc, *cnt, *numrx;
         const char *m1, *m2;
         int cq;
     } cases[] = {
-        {1, "QA1AA", "DL", "14", "", "", 14},           {4, "DL1ABC", "DL", "B01", "", "B", 0},
-        {4, "DL1ABC", "DL", "NM", "", "", 0},           {5, "W1AW", "W", "", "", "W1", 0},
-        {5, "UA9AA", "UA9", "", "", "UA9", 0},          {6, "DL1ABC", "DL", "", "", "DL1", 0},
-        {10, "QA1AA", "", "012 IO91VM", "IO91", "", 0},
+        {1, "QA1AA", "DL", "Eu", "14", "", "", 14},
+        {4, "DL1ABC", "DL", "Eu", "B01", "", "B", 0},
+        {4, "DL1ABC", "DL", "Eu", "NM", "", "", 0},
+        {5, "W1AW", "W", "NA", "", "", "W1", 0},
+        {5, "UA9AA", "UA9", "As", "", "", "UA9", 0},
+        {5, "DL1ABC", "DL", "Eu", "", "", "", 0}, // Europe counts nothing for a European station
+        {6, "DL1ABC", "DL", "Eu", "", "", "DL1", 0},
+        {10, "QA1AA", "", "", "012 IO91VM", "IO91", "", 0},
+        {10, "QA1AA", "", "", "012 IO91", "IO91", "", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);
         QSO q;
         q.Callsign = c.call;
+        q.Band = "20m";
+        q.Mode = "CW";
         q.DXCC = c.dxcc;
+        q.Cnt = c.cnt;
         q.NumRX = c.numrx;
         ImportSettings s;
         s.contestIdx = c.contest;
+        s.myCnt = "Eu";
         const DBModul::LogRow row = ImportRow(q, s);
         EXPECT_EQ(row.m1, c.m1);
         EXPECT_EQ(row.m2, c.m2);
         EXPECT_EQ(row.cq, c.cq);
         EXPECT_EQ(row.doub, "");
     }
-    QSO unknown;
-    unknown.DXCC = "??";
+    // A definition that counts the call areas of W.
     ImportSettings s;
     s.contestIdx = 99;
-    s.useCallAreas = true;
-    s.usedCallAreas = {"W"};
-    EXPECT_EQ(ImportRow(unknown, s).dxcc, "");
+    s.definition =
+        std::make_shared<const Plugin::Engine>(contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+            d.AllowedModes = 2;
+            d.Multi_1 = 1;
+            d.UseCallAreas = true;
+            d.CallAreasToUse = "W";
+            for (int b : contestdef::kBands)
+                d.AllowedBand[b] = true;
+            contesttest::WeighAllBands(d, 1);
+        }));
+    QSO unknown;
+    unknown.Callsign = "QX5AB";
+    unknown.Band = "20m";
+    unknown.Mode = "CW";
+    unknown.DXCC = "??";
+    unknown.Cnt = "??";
+    const DBModul::LogRow none = ImportRow(unknown, s);
+    EXPECT_EQ(none.dxcc, "");
+    EXPECT_EQ(none.callarea, "");
     QSO w;
     w.Callsign = "K5AB";
+    w.Band = "20m";
+    w.Mode = "CW";
     w.DXCC = "W";
+    w.Cnt = "NA";
     EXPECT_EQ(ImportRow(w, s).callarea, "W5");
     EXPECT_EQ(w.CallArea, "W5");
 }
