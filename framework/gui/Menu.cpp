@@ -223,28 +223,36 @@ bool IsEditKind(MenuItem::Kind k) {
            k == MenuItem::Kind::EditSelectAll;
 }
 
-// A text view's edit commands; a read-only one only copies and selects.
-template <class View> bool TextViewEdit(View *v, MenuItem::Kind k) {
-    if (v->isReadOnly() && k != MenuItem::Kind::EditCopy && k != MenuItem::Kind::EditSelectAll)
+// The selection of a text control goes.
+void RemoveSelected(QLineEdit *e) {
+    e->del();
+}
+template <class View> void RemoveSelected(View *v) {
+    v->textCursor().removeSelectedText();
+}
+
+// A text control's edit commands; a read-only one only copies and selects.
+template <class Edit> bool TextEdit(Edit *e, MenuItem::Kind k) {
+    if (e->isReadOnly() && k != MenuItem::Kind::EditCopy && k != MenuItem::Kind::EditSelectAll)
         return false;
     switch (k) {
     case MenuItem::Kind::EditUndo:
-        v->undo();
+        e->undo();
         break;
     case MenuItem::Kind::EditCut:
-        v->cut();
+        e->cut();
         break;
     case MenuItem::Kind::EditCopy:
-        v->copy();
+        e->copy();
         break;
     case MenuItem::Kind::EditPaste:
-        v->paste();
+        e->paste();
         break;
     case MenuItem::Kind::EditClear:
-        v->textCursor().removeSelectedText();
+        RemoveSelected(e);
         break;
     case MenuItem::Kind::EditSelectAll:
-        v->selectAll();
+        e->selectAll();
         break;
     default:
         return false;
@@ -254,35 +262,12 @@ template <class View> bool TextViewEdit(View *v, MenuItem::Kind k) {
 
 bool StandardEdit(MenuItem::Kind k) {
     QWidget *f = QApplication::focusWidget();
-    if (auto *le = qobject_cast<QLineEdit *>(f)) {
-        switch (k) {
-        case MenuItem::Kind::EditUndo:
-            le->undo();
-            break;
-        case MenuItem::Kind::EditCut:
-            le->cut();
-            break;
-        case MenuItem::Kind::EditCopy:
-            le->copy();
-            break;
-        case MenuItem::Kind::EditPaste:
-            le->paste();
-            break;
-        case MenuItem::Kind::EditClear:
-            le->del();
-            break;
-        case MenuItem::Kind::EditSelectAll:
-            le->selectAll();
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
+    if (auto *le = qobject_cast<QLineEdit *>(f))
+        return TextEdit(le, k);
     if (auto *pe = qobject_cast<QPlainTextEdit *>(f))
-        return TextViewEdit(pe, k);
+        return TextEdit(pe, k);
     if (auto *te = qobject_cast<QTextEdit *>(f))
-        return TextViewEdit(te, k);
+        return TextEdit(te, k);
     return false;
 }
 } // namespace
