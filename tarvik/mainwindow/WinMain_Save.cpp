@@ -206,6 +206,8 @@ void WinMain::SavetoLog() {
         fw::MsgBoxAsync("No database", this);
         return;
     }
+    if (!entry_->ExchangeReady())
+        return; // the entry line says which field and why
     const QDateTime now = QDateTime::currentDateTime();
     const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();

@@ -1,0 +1,41 @@
+#pragma once
+// The fields of the entry line as the operator meets them: where Tab and Shift+Tab lead, what
+// Return checks before a QSO is stored, and what a screen reader calls each field.
+
+#include <QString>
+
+#include <optional>
+
+namespace tarvik::entry {
+
+enum class EntryField { Call, RstRX, NumRX, Locator, RstTX, NumTX };
+
+// Which fields the open log's entry line shows and lets the operator type into.
+struct FieldsShown {
+    bool locator = false; // the received locator (VHF)
+    bool numTX = false;   // the sent exchange, shown and not read-only
+};
+
+// Tab leads from the call through the fields the operator takes from the other station, as
+// they stand left to right (received report, received exchange, received locator), and from
+// the last of them back to the call; from a sent field it leads to the call. Shift+Tab goes
+// the other way, and from the call on to the sent fields (sent exchange, sent report), so
+// that every field can be reached by keys.
+EntryField TabTarget(EntryField from, bool backwards, const FieldsShown &shown);
+
+// What the entry line holds when Return comes.
+struct ExchangeTyped {
+    QString rstRX, rstTX, locator;
+    bool phone = false; // SSB or FM
+    bool locatorShown = false;
+};
+// A field that keeps a QSO from being stored, and the status line's reason.
+struct ExchangeFault {
+    EntryField field;
+    QString reason;
+};
+// The reports must fit the mode (as a report field checks when it is left), and a locator,
+// where one is typed, must be a whole one: nothing for a QSO that may be stored.
+std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
+
+} // namespace tarvik::entry
