@@ -3,48 +3,36 @@
 #include "common/country/Calculations.h"
 #include "tarvik/entry/KeyRules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvik::entry {
 
 namespace {
 
-// Shift+Tab's way round, from the call: the sent fields, then the received ones from the right.
-std::vector<EntryField> BackwardRing(const FieldsShown &shown) {
-    std::vector<EntryField> ring{EntryField::Call};
-    if (shown.numTX)
-        ring.push_back(EntryField::NumTX);
-    ring.push_back(EntryField::RstTX);
+// Tab's way round from the call: the received exchange and locator, then the reports.
+std::vector<EntryField> Ring(const FieldsShown &shown) {
+    std::vector<EntryField> ring{EntryField::Call, EntryField::NumRX};
     if (shown.locator)
         ring.push_back(EntryField::Locator);
-    ring.push_back(EntryField::NumRX);
     ring.push_back(EntryField::RstRX);
+    ring.push_back(EntryField::RstTX);
     return ring;
 }
 
 } // namespace
 
 EntryField TabTarget(EntryField from, bool backwards, const FieldsShown &shown) {
+    std::vector<EntryField> ring = Ring(shown);
     if (backwards) {
-        const std::vector<EntryField> ring = BackwardRing(shown);
-        for (size_t i = 0; i < ring.size(); ++i)
-            if (ring[i] == from)
-                return ring[(i + 1) % ring.size()];
+        std::reverse(ring.begin() + 1, ring.end());
+        if (shown.numTX) // Shift+Tab alone reaches the sent exchange
+            ring.insert(ring.begin() + 1, EntryField::NumTX);
+    }
+    const auto at = std::find(ring.begin(), ring.end(), from);
+    if (at == ring.end() || at + 1 == ring.end())
         return EntryField::Call;
-    }
-    switch (from) {
-    case EntryField::Call:
-        return EntryField::RstRX;
-    case EntryField::RstRX:
-        return EntryField::NumRX;
-    case EntryField::NumRX:
-        return shown.locator ? EntryField::Locator : EntryField::Call;
-    case EntryField::Locator:
-    case EntryField::RstTX:
-    case EntryField::NumTX:
-        break;
-    }
-    return EntryField::Call;
+    return *(at + 1);
 }
 
 std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed) {

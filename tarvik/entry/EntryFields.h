@@ -16,11 +16,11 @@ struct FieldsShown {
     bool numTX = false;   // the sent exchange, shown and not read-only
 };
 
-// Tab leads from the call through the fields the operator takes from the other station, as
-// they stand left to right (received report, received exchange, received locator), and from
-// the last of them back to the call; from a sent field it leads to the call. Shift+Tab goes
-// the other way, and from the call on to the sent fields (sent exchange, sent report), so
-// that every field can be reached by keys.
+// Tab leads from the call to the received exchange and, where the contest has one, the
+// received locator (so that a call, Tab and the exchange are a QSO), then through the received
+// and the sent report back to the call: no field twice. From the sent exchange it leads to the
+// call. Shift+Tab goes the other way, and from the call first to the sent exchange where the
+// operator may type one, so that every field can be reached by keys.
 EntryField TabTarget(EntryField from, bool backwards, const FieldsShown &shown);
 
 // What the entry line holds when Return comes.

@@ -9,17 +9,20 @@ namespace {
 using tarvik::entry::EntryField;
 using F = EntryField;
 
-TEST(EntryFieldOrder, TabLeadsThroughTheReceivedFieldsShiftTabReachesTheSentOnes) {
+TEST(EntryFieldOrder, TabLeadsThroughTheExchangeThenTheReportsShiftTabBackAndToTheSentExchange) {
     const struct {
         bool locator, numTX;
         std::vector<F> tab, backtab; // from the call, until the call again
     } cases[] = {
-        {false, false, {F::RstRX, F::NumRX, F::Call}, {F::RstTX, F::NumRX, F::RstRX, F::Call}},
-        {false, true, {F::RstRX, F::NumRX, F::Call}, {F::NumTX, F::RstTX, F::NumRX, F::RstRX, F::Call}},
+        {false, false, {F::NumRX, F::RstRX, F::RstTX, F::Call}, {F::RstTX, F::RstRX, F::NumRX, F::Call}},
+        {false,
+         true,
+         {F::NumRX, F::RstRX, F::RstTX, F::Call},
+         {F::NumTX, F::RstTX, F::RstRX, F::NumRX, F::Call}},
         {true,
          false,
-         {F::RstRX, F::NumRX, F::Locator, F::Call},
-         {F::RstTX, F::Locator, F::NumRX, F::RstRX, F::Call}},
+         {F::NumRX, F::Locator, F::RstRX, F::RstTX, F::Call},
+         {F::RstTX, F::RstRX, F::Locator, F::NumRX, F::Call}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "locator " << c.locator << ", sent exchange " << c.numTX);
@@ -33,8 +36,7 @@ TEST(EntryFieldOrder, TabLeadsThroughTheReceivedFieldsShiftTabReachesTheSentOnes
             } while (at != F::Call && walked.size() < 10);
             EXPECT_EQ(walked, back ? c.backtab : c.tab);
         }
-        // Tab in a sent field leads back to the call.
-        EXPECT_EQ(tarvik::entry::TabTarget(F::RstTX, false, shown), F::Call);
+        // Tab in the sent exchange leads back to the call.
         EXPECT_EQ(tarvik::entry::TabTarget(F::NumTX, false, shown), F::Call);
     }
 }

@@ -1,9 +1,9 @@
 // Tab in the entry line, typed as the operator types, in a log of every built-in contest and of
-// a definition file: Tab leads from the call through the received report, the received exchange
-// and (VHF) the received locator back to the call, each field's text selected so that what is
-// typed replaces it; a QSO whose report or locator does not fit is not stored (the field keeps
-// the keyboard and the status line says why); after each stored QSO the keyboard is in the
-// call field, and the next QSO typed is stored whole.
+// a definition file: Tab leads from the call to the received exchange and (VHF) the received
+// locator, then through the received and the sent report back to the call, each field's text
+// selected so that what is typed replaces it; a QSO whose report or locator does not fit is not
+// stored (the field keeps the keyboard and the status line says why); after each stored QSO
+// the keyboard is in the call field, and the next QSO typed is stored whole.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
 #include "framework/core/EventLoop.h"
@@ -100,61 +100,63 @@ const ContestCase kContests[] = {
 
 } // namespace
 
-TEST_F(EntryTabOrder, TabLeadsThroughTheReceivedFieldsAndBackToTheCallInEveryContest) {
+TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEveryContest) {
     for (const ContestCase &c : kContests) {
         SCOPED_TRACE(c.what);
         WinMain &w = Start(c.contest, c.info, c.notes);
         EntryPanel &e = w.Entry();
         const bool vhf = c.contest == 10;
         const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
-        const QString report = phone ? "57" : "579";
+        const QString report = phone ? "57" : "579", standard = phone ? "59" : "599";
         ASSERT_EQ(Focus(), e.EditCall);
 
-        // Call, Tab, report, Tab, exchange (Tab, locator), Tab: back in the call field.
+        // Call, Tab, exchange (Tab, locator), Return: the QSO with the standard report.
         Type("OK1AB");
         Press(Qt::Key_Tab);
-        EXPECT_EQ(Focus(), e.EditrstRX) << "Tab from the call goes to the received report";
-        EXPECT_EQ(e.EditrstRX->SelText(), phone ? "59" : "599") << "the report is selected";
-        Type(report);
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Focus(), e.EditNumRX) << "the report leads to the received exchange";
+        EXPECT_EQ(Focus(), e.EditNumRX) << "Tab from the call goes to the received exchange";
         Type(c.exchange);
         if (vhf) {
             Press(Qt::Key_Tab);
             EXPECT_EQ(Focus(), e.EditRxLocator) << "the number leads to the locator";
             Type("KN04AA");
         }
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Focus(), e.EditCall) << "the last received field leads back to the call";
-        EXPECT_EQ(e.EditCall->Text(), "OK1AB");
-        EXPECT_EQ(e.EditrstRX->Text(), report);
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), 1);
-        const QString expected = QString(c.exchange) + (vhf ? " KN04AA" : "");
-        EXPECT_EQ(Newest(), "OK1AB " + report + " " + expected);
+        EXPECT_EQ(Newest(), "OK1AB " + standard + " " + c.exchange + (vhf ? " KN04AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall) << "the keyboard is in the call field once the QSO is stored";
 
-        // Shift+Tab goes back the same way.
+        // On from the exchange: the received report, selected, the sent report, the call.
         Type("OK2CD");
-        Press(Qt::Key_Tab);
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Focus(), e.EditNumRX);
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(Focus(), e.EditrstRX);
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(Focus(), e.EditCall);
-        // The next QSO as typed: Tab past the report, the exchange, Return in the exchange field.
-        Press(Qt::Key_Tab);
         Press(Qt::Key_Tab);
         Type(c.exchange2);
         if (vhf) {
             Press(Qt::Key_Tab);
             Type("JN88AB");
         }
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstRX) << "the exchange leads to the received report";
+        EXPECT_EQ(e.EditrstRX->SelText(), standard) << "the report is selected";
+        Type(report);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstTX) << "the received report leads to the sent one";
+        EXPECT_EQ(e.EditrstTX->SelText(), standard);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditCall) << "the sent report leads back to the call";
+        EXPECT_EQ(e.EditCall->Text(), "OK2CD");
+        // Shift+Tab goes back the same way.
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        if (e.EditNumTX->isVisible() && !e.EditNumTX->ReadOnly()) {
+            EXPECT_EQ(Focus(), e.EditNumTX) << "Shift+Tab from the call reaches the sent exchange";
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        EXPECT_EQ(Focus(), e.EditrstTX);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focus(), vhf ? e.EditRxLocator : e.EditNumRX);
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), 2);
-        EXPECT_EQ(Newest(),
-                  "OK2CD " + QString(phone ? "59 " : "599 ") + c.exchange2 + (vhf ? " JN88AB" : ""));
+        EXPECT_EQ(Newest(), "OK2CD " + report + " " + c.exchange2 + (vhf ? " JN88AB" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         Type("OK3EF");
         EXPECT_EQ(e.EditCall->Text(), "OK3EF") << "the next call goes into the call field";
@@ -163,9 +165,9 @@ TEST_F(EntryTabOrder, TabLeadsThroughTheReceivedFieldsAndBackToTheCallInEveryCon
     }
 }
 
-// A report that does not fit the mode or a locator that is not one: Return stores nothing, the
-// field keeps the keyboard with its text selected, and the status line says why. Put right,
-// the QSO is stored, and so is the next one typed.
+// The issue's keys, a report that does not fit the mode or a locator that is not one: Return
+// stores nothing, the field keeps the keyboard with its text selected, and the status line
+// says why. Put right, the QSO is stored, and so is the next one typed.
 TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
     const Rows none;
     for (const int contest : {10, 6}) {
@@ -175,74 +177,102 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         const bool vhf = contest == 10;
         ASSERT_EQ(e.PopMode->Text(), "CW");
 
-        // The issue's keys: the report takes "11", which is no CW report.
+        // Call, Tab, number (Tab, locator), Return, as the issue typed them.
         Type("YU1ABC");
         Press(Qt::Key_Tab);
         Type("11");
-        Press(Qt::Key_Return);
-        EXPECT_EQ(Stored(), 0) << "nothing stored";
-        EXPECT_EQ(Focus(), e.EditrstRX);
-        EXPECT_EQ(e.EditrstRX->SelText(), "11");
-        EXPECT_EQ(w.State().entry.status, "RST received must be 111-599");
-        EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status)) << "the reason is read whole";
-        EXPECT_EQ(e.EditCall->Text(), "YU1ABC") << "the QSO stays in the entry line";
-        Type("579");
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Focus(), e.EditNumRX);
-        Type("011");
         if (vhf) {
             Press(Qt::Key_Tab);
-            Type("KN04");
-            Press(Qt::Key_Return);
-            EXPECT_EQ(Stored(), 0) << "a square is no locator";
-            EXPECT_EQ(Focus(), e.EditRxLocator);
-            EXPECT_EQ(e.EditRxLocator->SelText(), "KN04");
-            EXPECT_EQ(w.State().entry.status, "Locator must be whole (JO62QM)");
-            EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status));
             Type("KN04AA");
         }
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), 1);
-        EXPECT_EQ(Newest(), QString("YU1ABC 579 011") + (vhf ? " KN04AA" : ""));
+        EXPECT_EQ(Newest(), QString("YU1ABC 599 011") + (vhf ? " KN04AA" : ""));
+        EXPECT_EQ(Focus(), e.EditCall);
+
+        // A locator that is only a square.
+        if (vhf) {
+            Type("YU2ABC");
+            Press(Qt::Key_Tab);
+            Type("012");
+            Press(Qt::Key_Tab);
+            Type("KN04");
+            Press(Qt::Key_Return);
+            EXPECT_EQ(Stored(), 1) << "a square is no locator";
+            EXPECT_EQ(Focus(), e.EditRxLocator);
+            EXPECT_EQ(e.EditRxLocator->SelText(), "KN04");
+            EXPECT_EQ(w.State().entry.status, "Locator must be whole (JO62QM)");
+            EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status)) << "the reason is read whole";
+            EXPECT_EQ(e.EditCall->Text(), "YU2ABC") << "the QSO stays in the entry line";
+            Type("KN05AB");
+            Press(Qt::Key_Return);
+            ASSERT_EQ(Stored(), 2);
+            EXPECT_EQ(Newest(), "YU2ABC 599 012 KN05AB");
+            EXPECT_EQ(Focus(), e.EditCall);
+        }
+
+        // A received report that does not fit the mode: Tab does not leave it, Return stores
+        // nothing.
+        const int before = Stored();
+        Type("YU3ABC");
+        Press(Qt::Key_Tab);
+        Type("013");
+        Press(Qt::Key_Tab);
+        if (vhf)
+            Press(Qt::Key_Tab); // past the empty locator
+        ASSERT_EQ(Focus(), e.EditrstRX);
+        Type("57");
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstRX) << "a report that does not fit keeps the keyboard";
+        EXPECT_EQ(e.EditrstRX->SelText(), "57");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Stored(), before) << "nothing stored";
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        EXPECT_EQ(e.EditrstRX->SelText(), "57");
+        EXPECT_EQ(w.State().entry.status, "RST received must be 111-599");
+        EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status));
+        EXPECT_EQ(e.EditCall->Text(), "YU3ABC");
+        Type("579");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), before + 1);
+        EXPECT_EQ(Newest(), "YU3ABC 579 013");
         EXPECT_EQ(Focus(), e.EditCall);
         EXPECT_EQ(e.EditrstRX->Text(), "599") << "the entry line is ready for the next QSO";
 
         // A sent report that does not fit keeps the QSO back too, whatever field has the keyboard.
-        Type("YU2DEF");
+        Type("YU4DEF");
         e.EditrstTX->SetText("5");
         Press(Qt::Key_Space);
-        Type("012");
+        Type("014");
         Press(Qt::Key_Return);
-        EXPECT_EQ(Stored(), 1);
+        EXPECT_EQ(Stored(), before + 1);
         EXPECT_EQ(Focus(), e.EditrstTX);
         EXPECT_EQ(w.State().entry.status, "RST sent must be 111-599");
         Type("599");
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 2);
-        EXPECT_EQ(Newest(), "YU2DEF 599 012");
+        ASSERT_EQ(Stored(), before + 2);
+        EXPECT_EQ(Newest(), "YU4DEF 599 014");
         EXPECT_EQ(Focus(), e.EditCall);
 
-        // The report field given a report that does not fit and left: once the entry line is
-        // cleared (Return stored nothing, the next QSO is typed), the keyboard stays in the call.
-        Type("YU3GHI");
-        Press(Qt::Key_Tab);
+        // A report left by a click elsewhere keeps the keyboard only while it still does not
+        // fit: Clear masks (Ctrl+W) puts the standard report back, and the call keeps it.
+        Type("YU5GHI");
+        e.EditrstRX->SetFocus();
+        e.EditrstRX->SelectAll();
         Type("4");
-        Press(Qt::Key_Tab); // leaves the report: it keeps the keyboard
+        e.EditCall->SetFocus(); // as a click would
+        QCoreApplication::processEvents();
         EXPECT_EQ(Focus(), e.EditrstRX);
-        EXPECT_EQ(e.EditrstRX->SelText(), "4");
-        Type("599");
-        Press(Qt::Key_Tab);
-        Type("013");
-        Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 3);
-        EXPECT_EQ(Newest(), "YU3GHI 599 013");
+        e.ClearMasks();
+        QCoreApplication::processEvents();
         EXPECT_EQ(Focus(), e.EditCall);
-        Type("YU4JKL");
-        Press(Qt::Key_Space);
-        Type("014");
+        Type("YU6JKL");
+        Press(Qt::Key_Tab);
+        Type("015");
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 4);
-        EXPECT_EQ(Newest(), "YU4JKL 599 014");
+        ASSERT_EQ(Stored(), before + 3);
+        EXPECT_EQ(Newest(), "YU6JKL 599 015");
+        EXPECT_EQ(Focus(), e.EditCall);
         WinMain::ReleaseInstance();
         DBModul::Close();
     }
