@@ -51,4 +51,23 @@ std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed) {
     return std::nullopt;
 }
 
+ExchangeNames DefinitionExchangeNames(int rxType, const QString &rxFixedName, int txType,
+                                      const QString &txFixedName) {
+    // 0 a number, 1 a fixed part, 2 both, 3 two fixed parts.
+    const auto name = [](int type, QString fixed, const char *end, const char *unnamed) {
+        fixed = fixed.trimmed().isEmpty() ? QLatin1String(unnamed) : fixed.trimmed();
+        switch (type) {
+        case 0:
+            return "Number " + QLatin1String(end);
+        case 2:
+            return "Number and " + fixed + " " + QLatin1String(end);
+        case 1:
+        case 3:
+            return fixed + " " + QLatin1String(end);
+        }
+        return "Exchange " + QLatin1String(end);
+    };
+    return {name(rxType, rxFixedName, "received", "Multi"), name(txType, txFixedName, "sent", "Exchange")};
+}
+
 } // namespace tarvik::entry

@@ -1,6 +1,7 @@
 #pragma once
 // The fields of the entry line as the operator meets them: where Tab and Shift+Tab lead, what
-// Return checks before a QSO is stored, and what a screen reader calls each field.
+// Return checks before a QSO is stored, and what a screen reader calls each field (the names of
+// a built-in contest's exchange fields are in its record).
 
 #include <QString>
 
@@ -37,5 +38,19 @@ struct ExchangeFault {
 // The reports must fit the mode (as a report field checks when it is left), and a locator,
 // where one is typed, must be a whole one: nothing for a QSO that may be stored.
 std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
+
+// What a screen reader calls the fields that are alike in every contest.
+inline const QString kCallName = QStringLiteral("Call");
+inline const QString kRstSentName = QStringLiteral("RST sent");
+inline const QString kRstReceivedName = QStringLiteral("RST received");
+inline const QString kLocatorName = QStringLiteral("Locator received");
+
+// A definition contest's exchange fields, named from its rules: the number, the name of the
+// fixed part (received: "Multi" when it has none), or both, as the rules have the exchange.
+struct ExchangeNames {
+    QString rx, tx;
+};
+ExchangeNames DefinitionExchangeNames(int rxType, const QString &rxFixedName, int txType,
+                                      const QString &txFixedName);
 
 } // namespace tarvik::entry

@@ -232,6 +232,10 @@ private:
     // The keyboard to the next field in the entry line's Tab order, its text selected.
     void TabFrom(fw::TextField *from, bool backwards);
     fw::TextField *FieldControl(entry::EntryField field) const;
+    // What a screen reader calls the fields and lists: those alike in every contest, and the
+    // exchange fields of the log's contest.
+    void NameFields();
+    void NameExchangeFields(const ContestType &contest);
     void ShowHighlight(unsigned highlight);
     void ShowEsm(bool on);
     void ClearListPrevQSO();

@@ -2,6 +2,8 @@
 // from being stored on Return. The rules are tarvik/entry's (EntryFields).
 #include "tarvik/mainwindow/EntryPanel.h"
 
+#include "common/country/ContestTypes.h"
+#include "tarvik/contest/Plugin.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/entry/EntryFields.h"
 #include "tarvik/entry/EntryTexts.h"
@@ -59,6 +61,25 @@ void EntryPanel::TabFrom(fw::TextField *from, bool backwards) {
     fw::TextField *to = FieldControl(entry::TabTarget(field, backwards, shown));
     to->SetFocus();
     SelectAll(to);
+}
+
+void EntryPanel::NameFields() {
+    EditCall->setAccessibleName(entry::kCallName);
+    EditrstTX->setAccessibleName(entry::kRstSentName);
+    EditrstRX->setAccessibleName(entry::kRstReceivedName);
+    EditRxLocator->setAccessibleName(entry::kLocatorName);
+    ListHistory->setAccessibleName(QStringLiteral("QSOs with the call"));
+    ListPrevQSO->setAccessibleName(QStringLiteral("Worked before by band and mode"));
+}
+
+void EntryPanel::NameExchangeFields(const ContestType &contest) {
+    entry::ExchangeNames names{QString::fromLatin1(contest.rxName), QString::fromLatin1(contest.txName)};
+    if (!contest.builtin) {
+        const Plugin::Rules &r = Plugin::Model();
+        names = entry::DefinitionExchangeNames(r.RxNumberType, r.RXFixedName, r.TxNumberType, r.TXFixedName);
+    }
+    EditNumRX->setAccessibleName(names.rx);
+    EditNumTX->setAccessibleName(names.tx);
 }
 
 bool EntryPanel::ExchangeReady() {
