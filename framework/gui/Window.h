@@ -189,7 +189,7 @@ private:
     void ShowWindow(bool activate);
     friend class DialogScript;
     void RebuildMenuBar();
-    // A window without a menu bar that is no dialog takes the bar's keys all the same.
+    // A window without a menu bar takes the bar's keys all the same (a dialog the Quit key alone).
     void FollowMenuKeys();
     bool DialogFrame() const { return frame_ == Frame::Modal || frame_ == Frame::MovableModal; }
     void ApplyMinSize();
