@@ -463,6 +463,8 @@ public:
     // Methods
     void SavetoLog();
     void WinInit();
+    // No log open: no score, and the status line says how to make or open one (until a log opens).
+    void ShowNoLog();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
     void SendCW(const QString &text);

@@ -278,6 +278,8 @@ void WinMain::StartupSequence() {
         // Creating a log there records it and sets the logger up for it.
         fw::Instance<WinNewFile>().ShowModal();
     }
+    if (!DBModul::DBisConnected)
+        ShowNoLog();
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
     // QSOs that another logger adds to this log show up here too.
