@@ -611,6 +611,11 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
+    // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
+    // done runs once that is in place.
+    void OfferShipped(const QString &path, const QString &problem, const QString &what,
+                      std::function<void()> done);
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
     // The band map's hooks into this window (WinMain_BandMap.cpp).
