@@ -435,6 +435,11 @@ void Window::KeepOnScreen() {
                 g.height());
 }
 
+std::optional<double> Window::ScaleToFitScreen() const {
+    const QRect frame = FrameRect();
+    return placement::ScaleToFit(frame.size(), placement::ScreenOf(frame, Screens()));
+}
+
 void Window::PlaceBesideMainWindow() {
     Window *main = MainWindow();
     if (!main || main == this || main->IsClosed())

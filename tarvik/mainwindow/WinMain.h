@@ -611,6 +611,8 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // A window larger than its screen tells how to start the program to make it fit.
+    void TellIfLargerThanScreen();
     // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
     // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
     // done runs once that is in place.

@@ -305,6 +305,23 @@ void WinMain::StartupSequence() {
         config.RequireBandEdges();
         QTimer::singleShot(0, &config, [&config] { config.Show(); });
     }
+    // Once the window is up: a window larger than its screen (a high display scale) says how to
+    // make it fit.
+    QTimer::singleShot(0, this, [this] { TellIfLargerThanScreen(); });
+}
+
+void WinMain::TellIfLargerThanScreen() {
+    const std::optional<double> fit = isVisible() ? ScaleToFitScreen() : std::nullopt;
+    if (!fit)
+        return;
+    bool set = false;
+    const double now = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    const double factor = (set && now > 0 ? now : 1.0) * *fit;
+    fw::MsgBoxAsync(
+        "The main window is larger than the screen at this display scale, so part of it is out of "
+        "sight.\nTo make it fit, start Tarvik with a smaller scale, for example:\n\nQT_SCALE_FACTOR=" +
+            QString::number(factor, 'g', 3) + " tarvik",
+        this);
 }
 
 // ---- the country editor's link
