@@ -12,15 +12,6 @@
 
 namespace tarvik {
 
-namespace {
-
-void SelectAll(fw::TextField *field) {
-    field->SetSelStart(0);
-    field->SetSelLength(static_cast<int>(field->Text().size()));
-}
-
-} // namespace
-
 fw::TextField *EntryPanel::FieldControl(entry::EntryField field) const {
     using F = entry::EntryField;
     switch (field) {
@@ -60,7 +51,7 @@ void EntryPanel::TabFrom(fw::TextField *from, bool backwards) {
     shown.numTX = EditNumTX->isVisibleTo(EditNumTX->window()) && !EditNumTX->ReadOnly();
     fw::TextField *to = FieldControl(entry::TabTarget(field, backwards, shown));
     to->SetFocus();
-    SelectAll(to);
+    to->SelectAll();
 }
 
 void EntryPanel::NameFields() {
@@ -96,7 +87,7 @@ bool EntryPanel::ExchangeReady() {
     ShowStatus(fault->reason, entry::kRed);
     fw::TextField *field = FieldControl(fault->field);
     field->SetFocus();
-    SelectAll(field);
+    field->SelectAll();
     return false;
 }
 

@@ -161,6 +161,19 @@ inline const char *DamageName(Damage d) {
     }
     return "";
 }
+// How the reason the programs give for such a file begins (CountryDb::UsableProblem).
+inline const char *DamageProblemStart(Damage d) {
+    switch (d) {
+    case Damage::Text:
+    case Damage::ZeroedFirstPage:
+        return "file is not a database";
+    case Damage::Truncated:
+        return "database disk image is malformed";
+    case Damage::DanglingLink:
+        return "it is a link to '";
+    }
+    return "";
+}
 inline bool DamageFile(const QString &path, Damage how) {
     QFile f(path);
     switch (how) {

@@ -70,25 +70,17 @@ TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
     if (!QFileInfo::exists(shipped))
         TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped.toStdString());
     using testsupport::Damage;
-    const struct {
-        Damage damage;
-        const char *problem; // how the reason begins
-    } cases[] = {
-        {Damage::Text, "file is not a database"},
-        {Damage::Truncated, "database disk image is malformed"},
-        {Damage::ZeroedFirstPage, "file is not a database"},
-        {Damage::DanglingLink, "it is a link to '"},
-    };
-    for (const auto &c : cases) {
+    for (const Damage damage :
+         {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage, Damage::DanglingLink}) {
         for (const char *name : {"DXCC.rsd", "WAE.rsd"}) {
-            SCOPED_TRACE(std::string(testsupport::DamageName(c.damage)) + " " + name);
+            SCOPED_TRACE(std::string(testsupport::DamageName(damage)) + " " + name);
             for (const char *file : {"DXCC.rsd", "WAE.rsd"}) {
                 QFile::remove(Path(file));
                 ASSERT_TRUE(QFile::copy(Resource(file), Path(file)));
                 QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
             }
             const QString path = Path(name);
-            ASSERT_TRUE(testsupport::DamageFile(path, c.damage));
+            ASSERT_TRUE(testsupport::DamageFile(path, damage));
             const auto bytes = [&path] {
                 QFile f(path);
                 return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -98,10 +90,11 @@ TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
             EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
             ASSERT_EQ(r.unusable.size(), 1u);
             EXPECT_EQ(r.unusable[0].path, path);
-            EXPECT_TRUE(r.unusable[0].problem.startsWith(c.problem)) << r.unusable[0].problem.toStdString();
+            EXPECT_TRUE(r.unusable[0].problem.startsWith(testsupport::DamageProblemStart(damage)))
+                << r.unusable[0].problem.toStdString();
             EXPECT_EQ(CountryDb::UsableProblem(path), r.unusable[0].problem);
             EXPECT_EQ(DXCC::DXCCBaseValid, QString(name) == "WAE.rsd") << "the other file is read as usual";
-            EXPECT_EQ(QFileInfo(path).isSymLink(), c.damage == Damage::DanglingLink);
+            EXPECT_EQ(QFileInfo(path).isSymLink(), damage == Damage::DanglingLink);
             EXPECT_EQ(bytes(), before);
         }
     }

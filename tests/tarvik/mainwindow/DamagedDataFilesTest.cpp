@@ -34,21 +34,13 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
         {"WAE.rsd", "country database", 1, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}}},
         {"Callvault.rsd", "callsign database", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}},
     };
-    const struct {
-        Damage damage;
-        const char *problem; // how the reason begins
-    } damages[] = {
-        {Damage::Text, "file is not a database"},
-        {Damage::Truncated, "database disk image is malformed"},
-        {Damage::ZeroedFirstPage, "file is not a database"},
-        {Damage::DanglingLink, "it is a link to '"},
-    };
     Seed();
     int n = 0;
     for (const auto &f : files) {
-        for (const auto &d : damages) {
+        for (const Damage damage :
+             {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage, Damage::DanglingLink}) {
             for (const bool yes : {true, false}) {
-                SCOPED_TRACE(std::string(f.name) + ", " + testsupport::DamageName(d.damage) +
+                SCOPED_TRACE(std::string(f.name) + ", " + testsupport::DamageName(damage) +
                              (yes ? ", Yes" : ", No"));
                 for (const char *name : {"DXCC.rsd", "WAE.rsd", "Callvault.rsd"}) { // whole again
                     const QString p = fw::Paths::DataFile(name);
@@ -58,15 +50,15 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
                 }
                 const QString path = fw::Paths::DataFile(f.name), aside = path + ".damaged";
-                ASSERT_TRUE(testsupport::DamageFile(path, d.damage));
+                ASSERT_TRUE(testsupport::DamageFile(path, damage));
                 const QByteArray damaged = Bytes(path);
                 const QString log = MakeLog(QString("log%1.rsd").arg(++n), f.contest, f.info);
                 fw::DialogScript::Push(yes ? "Yes" : "No");
                 WinMain &w = StartWith(log);
                 const QStringList shown = Messages();
                 ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-                const QString start =
-                    QString("The file '") + f.name + "' can't be read as a " + f.what + " (" + d.problem;
+                const QString start = QString("The file '") + f.name + "' can't be read as a " + f.what +
+                                      " (" + testsupport::DamageProblemStart(damage);
                 EXPECT_TRUE(shown[0].startsWith(start)) << shown[0].toStdString();
                 EXPECT_TRUE(shown[0].endsWith(QString(").\n\nMove it aside as '") + f.name +
                                               ".damaged' and start from the shipped database?"))
@@ -74,14 +66,14 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 if (yes) {
                     EXPECT_EQ(Bytes(path), Bytes(fw::Paths::ResourceFile(f.name)))
                         << "the shipped file in use";
-                    EXPECT_EQ(QFileInfo(aside).isSymLink(), d.damage == Damage::DanglingLink);
+                    EXPECT_EQ(QFileInfo(aside).isSymLink(), damage == Damage::DanglingLink);
                     EXPECT_EQ(Bytes(aside), damaged) << "the damaged file is kept";
                     EXPECT_EQ(entry::CallVault::Problem(fw::Paths::DataFile("Callvault.rsd")), "");
                     EXPECT_TRUE(DXCC::DXCCInit().ok());
                     EXPECT_EQ(DXCC::GetDXCC("DL1ABC", "2024-06-01").DXCC, "DL");
                 } else {
                     EXPECT_FALSE(QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
-                    EXPECT_EQ(QFileInfo(path).isSymLink(), d.damage == Damage::DanglingLink);
+                    EXPECT_EQ(QFileInfo(path).isSymLink(), damage == Damage::DanglingLink);
                     EXPECT_EQ(Bytes(path), damaged) << "the file is left as it was";
                 }
                 EXPECT_TRUE(DBModul::DBisConnected) << "the log is open whatever the answer";
