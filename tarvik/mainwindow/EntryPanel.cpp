@@ -141,6 +141,7 @@ void EntryPanel::Bind() {
     EditMaster->setAccessibleName(QStringLiteral("Partial calls"));
     // With the keyboard in it, a caret goes through it line by line (as a screen reader reads).
     EditMaster->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    NameFields();
     EditMaster->KeyDown = [this](const fw::Key &k) { return EditMaster_KeyDown(k); };
     BevelLogQSO->Open = [this] { BevelLogQSO_Open(); };
     BevelLogQSO->Action = [this] { BevelLogQSO_Action(); };
@@ -180,6 +181,7 @@ void EntryPanel::SetContestLayout(const ContestType &contest, const QString &myL
     if (vhf)
         StaticMyLocator->SetText(myLocator);
     EditRxLocator->SetVisible(vhf);
+    NameExchangeFields(contest);
 }
 
 QString EntryPanel::BandText() const {
