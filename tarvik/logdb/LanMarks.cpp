@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LanMarks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace LanMarks {
 
@@ -181,34 +182,46 @@ std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) 
     return One(db, QStringLiteral("row = ?1"), {static_cast<long long>(row)});
 }
 
-bool Put(fw::Database &db, const State &s) {
-    if (!Ensure(db))
-        return false;
+namespace {
+
+// A state's row of lanqso, with the values of its columns (kColumns).
+const QString kPutState =
+    QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+    QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                   "?15, ?16, ?17, ?18, ?19, ?20)");
+
+fw::SqlValue RowValue(const State &s) {
+    return s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
+}
+
+fw::SqlParams ValuesOf(const State &s) {
     const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
-    return Run(db,
-               QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-                   QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-                                  "?14, ?15, ?16, ?17, ?18, ?19, ?20)"),
-               {s.uid,
-                s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
-                s.deleted ? 1 : 0,
-                clock(s.stamp),
-                s.stamp.station,
-                clock(s.base),
-                s.base.station,
-                clock(s.noteStamp),
-                s.noteStamp.station,
-                clock(s.noteBase),
-                s.noteBase.station,
-                s.values,
-                s.hasNote ? 1 : 0,
-                s.note,
-                s.source,
-                s.key,
-                s.stamp.run,
-                s.base.run,
-                s.noteStamp.run,
-                s.noteBase.run});
+    return {s.uid,
+            RowValue(s),
+            s.deleted ? 1 : 0,
+            clock(s.stamp),
+            s.stamp.station,
+            clock(s.base),
+            s.base.station,
+            clock(s.noteStamp),
+            s.noteStamp.station,
+            clock(s.noteBase),
+            s.noteBase.station,
+            s.values,
+            s.hasNote ? 1 : 0,
+            s.note,
+            s.source,
+            s.key,
+            s.stamp.run,
+            s.base.run,
+            s.noteStamp.run,
+            s.noteBase.run};
+}
+
+} // namespace
+
+bool Put(fw::Database &db, const State &s) {
+    return Ensure(db) && Run(db, kPutState, ValuesOf(s));
 }
 
 bool RowGone(fw::Database &db, std::int64_t row) {
@@ -351,12 +364,14 @@ std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &
     return r;
 }
 
-std::optional<qint64> NextChange(fw::Database &db) {
+namespace {
+
+// The first of n numbers in a row past the count (past the run's distance when it gave none yet),
+// 0 when they do not fit below kMaxChange.
+std::optional<qint64> Numbered(fw::Database &db, qint64 n) {
     const auto held = Changes(db);
     if (!held)
         return std::nullopt;
-    if (*held >= kMaxChange)
-        return 0;
     qint64 step = 1;
     {
         fw::Statement st(db, QStringLiteral("SELECT jump FROM temp.lanrun"));
@@ -364,11 +379,19 @@ std::optional<qint64> NextChange(fw::Database &db) {
             step = std::max<qint64>(1, st.ColumnInt(0));
     }
     db.ClearError(); // a connection without a run numbers on by one
-    const qint64 next = std::min(*held + step, kMaxChange);
-    if (!SetClockValue(db, QStringLiteral("changes"), next) ||
+    if (*held > kMaxChange - n)
+        return 0;
+    const qint64 first = *held + std::min(step, kMaxChange - n + 1 - *held);
+    if (!SetClockValue(db, QStringLiteral("changes"), first + n - 1) ||
         (step > 1 && !Run(db, QStringLiteral("UPDATE temp.lanrun SET jump = 0"), {})))
         return std::nullopt;
-    return next;
+    return first;
+}
+
+} // namespace
+
+std::optional<qint64> NextChange(fw::Database &db) {
+    return Numbered(db, 1);
 }
 
 namespace {
@@ -560,6 +583,38 @@ bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     made.KeepUpTo(*own);
     q.acked.Add(made);
     return SetPeer(db, source, q);
+}
+
+bool PutNew(fw::Database &db, const std::vector<State> &states) {
+    if (states.empty())
+        return true;
+    if (!Ensure(db))
+        return false;
+    fw::Statement gone(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"));
+    fw::Statement put(db, kPutState);
+    for (const State &s : states) {
+        const bool ok =
+            gone.Bind(1, RowValue(s)) && gone.Execute() && put.BindAll(ValuesOf(s)) && put.Execute();
+        gone.Reset();
+        put.Reset();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n) {
+    const auto first = Tick(db, nowMs);
+    if (!first || n < 1 || *first > kMaxClock - n + 1)
+        return std::nullopt;
+    return Observe(db, *first + n - 1) ? first : std::nullopt;
+}
+
+std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {
+    if (n < 1)
+        return std::nullopt;
+    const auto first = Numbered(db, n);
+    return first && *first > 0 ? first : std::nullopt;
 }
 
 } // namespace LanMarks

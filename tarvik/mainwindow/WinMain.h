@@ -444,6 +444,7 @@ public:
     bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
     bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
     bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
+    bool _EditCopy_Action();
     bool _QSODelete_Action(), _QSONote_Action(), _WindowNotes_Action(), _WindowMulti_Action();
     bool _LogRXQTC_Action(), _WindowQTCs_Action(), _LogTXQTC_Action(), _WindowUSStates_Action();
     bool _LogLogatsametime_Action(), _Logdown_Action(), _Logup_Action(), _LogFullMultiCheck_Action();
@@ -463,6 +464,8 @@ public:
     // Methods
     void SavetoLog();
     void WinInit();
+    // No log open: no score, and the status line says how to make or open one (until a log opens).
+    void ShowNoLog();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
     void SendCW(const QString &text);
@@ -487,7 +490,7 @@ public:
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
     // rests; afterwards the log is rescored once and its followers hear one reload.
     void BulkImportStarts();
-    void BulkImportEnded(bool changed, bool qtcs);
+    void BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored);
     void DeleteQSO(int row);
     void TotalPoints();
     int GetNextTxNumber();
@@ -609,6 +612,13 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // A window larger than its screen tells how to start the program to make it fit.
+    void TellIfLargerThanScreen();
+    // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
+    // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
+    // done runs once that is in place.
+    void OfferShipped(const QString &path, const QString &problem, const QString &what,
+                      std::function<void()> done);
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
     // The band map's hooks into this window (WinMain_BandMap.cpp).

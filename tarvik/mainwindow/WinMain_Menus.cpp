@@ -8,6 +8,8 @@
 #include "tarvik/windows/WinMK.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginEngine.h"
+#include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinDXList.h"
@@ -70,6 +72,7 @@ void WinMain::AddMenuHandlers() {
         {"RTTYTransmit", &WinMain::_RTTYTransmit_Action},
         {"RTTYReceive", &WinMain::_RTTYReceive_Action},
         {"HelpHelp", &WinMain::_HelpHelp_Action},
+        {"EditCopy", &WinMain::_EditCopy_Action},
         {"RTTYTXReverse", &WinMain::_RTTYTXReverse_Action},
         {"RTTYRXReverse", &WinMain::_RTTYRXReverse_Action},
         {"LogShowprev", &WinMain::_LogShowprev_Action},
@@ -144,7 +147,8 @@ void WinMain::ReturnKeyboardToCall() {
     fw::Application *app = fw::Application::Instance();
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
-    if (!TakesText(focusWidget()))
+    // The partial-call list keeps the keyboard the operator gave it (its Copy, say).
+    if (!TakesText(focusWidget()) && focusWidget() != entry_->EditMaster)
         CallFieldInView()->SetFocus();
 }
 
@@ -240,6 +244,11 @@ bool WinMain::_LogExport_Action() {
     WinExport::Instance(source).ShowModal();
     return true;
 }
+// Copy in a field of the entry line without a selection copies the partial-call list's;
+// otherwise the control with the keyboard copies.
+bool WinMain::_EditCopy_Action() {
+    return entry_->CopyListSelection();
+}
 bool WinMain::_HelpHelp_Action() {
     fw::MenuItem *item = MenuEntry("HelpHelp");
     if (!item)
@@ -247,6 +256,7 @@ bool WinMain::_HelpHelp_Action() {
     const bool on = !item->Checked();
     item->SetChecked(on);
     entry_->EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
+    entry_->EditMaster->SetHelpTag(on ? keyhelp::EditMaster() : QString());
     EditRTTY->SetHelpTag(on ? keyhelp::EditRTTY() : QString());
     ListRTTYCall->SetHelpTag(on ? keyhelp::ListRTTYCall() : QString());
     ListLog->SetHelpTag(on ? keyhelp::ListLog() : QString());
@@ -276,10 +286,17 @@ class MainImportHost : public ImportHost {
 public:
     explicit MainImportHost(WinMain &w) : w_(w) {}
     void BulkChangeStarts() override { w_.BulkImportStarts(); }
-    void BulkChangeEnded(bool changed, bool qtcs) override { w_.BulkImportEnded(changed, qtcs); }
+    void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) override {
+        stored_ = changed && !stored.empty();
+        w_.BulkImportEnded(changed, qtcs, stored);
+    }
+    QString StoredQsosNote() const override {
+        return stored_ && w_.Lan() ? lan::ImportQueuedText(w_.Lan()->LastImport()) : QString();
+    }
 
 private:
     WinMain &w_;
+    bool stored_ = false; // the run stored QSOs, which the LAN queued
 };
 
 } // namespace
@@ -292,10 +309,9 @@ bool WinMain::_LogImport_Action() {
     ImportContext context;
     context.settings.contestIdx = state_.contest.ContestIdx;
     context.settings.dl = state_.own.DL;
-    if (state_.contest.PluginContest && Plugin::Loaded()) {
-        context.settings.useCallAreas = Plugin::Model().UseCallAreas;
-        context.settings.usedCallAreas = Plugin::Model().UsedCallAreas;
-    }
+    context.settings.myCnt = state_.own.MyCnt;
+    if (state_.contest.PluginContest && Plugin::Loaded())
+        context.settings.definition = std::make_shared<const Plugin::Engine>(Plugin::Model());
     context.logPath = DBModul::DBfile.Path();
     context.ownCall = state_.own.MyCall;
     MainImportHost host(*this);

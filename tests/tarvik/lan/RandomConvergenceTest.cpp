@@ -9,6 +9,9 @@
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
 // LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
@@ -309,10 +312,38 @@ public:
     std::map<QString, int> byUid; // LAN id -> model QSO
 };
 
-// The columns of a QSO's row the model says, by name (the hook for more of them).
+// The columns of a QSO's row the model says, by name: what the station logged (a call of K, as
+// LanStation::LogQso gives it), the call and note as the rule says, and the columns the contest
+// derives from them. (The dupe mark, the points and the multiplier marks follow from the whole
+// log: every station holds the same of them, as the run's end asks.)
 QHash<QString, QString> ModelColumns(const ModelQso &q) {
-    return {
-        {"datetime", q.datetime}, {"trcvr", q.trcvr}, {"callsign", q.stampedCall}, {"note", q.stampedNote}};
+    QHash<QString, QString> c{{"datetime", q.datetime},
+                              {"trcvr", q.trcvr},
+                              {"callsign", q.stampedCall},
+                              {"note", q.stampedNote},
+                              {"band", "20m"},
+                              {"mode", "CW"},
+                              {"rsttx", "599"},
+                              {"rstrx", "599"},
+                              {"numtx", "001"},
+                              {"numrx", QString::number(q.second % 97)},
+                              {"op", "OP"},
+                              {"cnt", "NA"}};
+    QSO qso;
+    qso.Callsign = q.stampedCall;
+    qso.Band = "20m";
+    qso.Mode = "CW";
+    qso.DXCC = "K";
+    qso.Cnt = "NA";
+    qso.cq = 5;
+    qso.NumRX = c.value("numrx");
+    const tarvik::DerivedColumns d =
+        tarvik::DeriveColumns(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso);
+    c.insert("dxcc", d.dxcc);
+    c.insert("cq", QString::number(d.cq));
+    c.insert("m2", d.m2);
+    c.insert("callarea", d.callarea);
+    return c;
 }
 
 // Every station holds the same rows, every column of them (the run ends only so); each QSO of the
@@ -503,11 +534,16 @@ QString RunSeed(unsigned seed, int steps) {
 
     w.Heal();
     w.net.rates.loss = 0.1;
-    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50))
-        return QString("the logs did not become the same (registered %1, drained %2):%3")
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50)) {
+        QStringList columns; // every column of every row against station 0's
+        for (int i = 1; i < w.Count(); ++i)
+            columns << lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(),
+                                                  w.nodes[size_t(i)].name);
+        return QString("the logs did not become the same (registered %1, drained %2):%3\n  %4")
             .arg(w.AllRegistered())
             .arg(w.Drained())
-            .arg(w.Differences());
+            .arg(w.Differences(), columns.join("\n  "));
+    }
     // The rule, QSO by QSO.
     QString out = RowsAsTheModelSays(w);
     // Only a log put back from a copy is older than what it sent and acknowledged.
