@@ -658,9 +658,8 @@ bool Applier::SameStamp(const Received &r, const QString &what, const QString &h
         return false;
     older_.insert(r.source, {});
     const bool take = held < came;
-    notices_ << QStringLiteral(
-                    "The QSO %1 came with other values under a stamp this log holds for its own (was "
-                    "the log of the station '%2' put back from a copy?); every log keeps %3.")
+    notices_ << QStringLiteral("The QSO %1 came with other values under a stamp this log already holds (was "
+                               "the log of the station '%2' put back from a copy?); every log keeps %3.")
                     .arg(what, r.stamp->stamp.station, take ? keepsCame : keepsHeld);
     return take;
 }

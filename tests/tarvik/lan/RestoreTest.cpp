@@ -169,7 +169,7 @@ TEST_F(Restore, OtherValuesUnderAStampALogHoldsAreToldAndEndAlike) {
         const QString kept = call > "DL1AAA" ? call : QString("DL1AAA");
         EXPECT_EQ(CallAt(0, 1), kept);
         EXPECT_EQ(CallAt(1, 1), kept);
-        EXPECT_EQ(Told(1, "came with other values under a stamp this log holds"), 1)
+        EXPECT_EQ(Told(1, "came with other values under a stamp this log already holds"), 1)
             << At(1).told.join("\n").toStdString() << RefusedText(At(1).Link().Refused()).toStdString();
     }
 }
