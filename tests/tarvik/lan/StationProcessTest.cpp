@@ -1017,10 +1017,10 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     const QString uid = UidIn(Heard(s0), "K0Q1");
     ASSERT_FALSE(uid.isEmpty());
 
-    const QString key = QString(Stamp(1)).replace('T', ' ') + f + "K0Q1" + f + "40m" + f + "CW";
+    const QString key = QString(Stamp(1)).replace('T', ' ') + f + "K0Q1" + f + Band(1) + f + "CW";
     const QString values = QStringList{QString(Stamp(1)).replace('T', ' '),
-                                       "K0Q1",
-                                       "40m",
+                                       "K0Q1X",
+                                       Band(1),
                                        "CW",
                                        "599",
                                        "599",
@@ -1039,6 +1039,7 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     for (int s = 0; s < 2; ++s) {
         EXPECT_TRUE(WaitFor([&] { return P(s).StateValue("outofbounds") == 1; }, 10000)) << Diag();
         EXPECT_TRUE(Told(s, "holding a stamp more than a day ahead of this station's clock")) << Diag();
+        EXPECT_EQ(P(s).One("has " + Key(0, 1)), "yes") << "the forged edit was taken";
     }
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/C"), "ok");
     ASSERT_TRUE(Converged(30000)) << Diag();
