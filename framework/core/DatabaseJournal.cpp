@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace fw {
@@ -27,12 +28,20 @@ std::optional<FileId> IdOf(const QByteArray &path) {
     return FileId{st.st_dev, st.st_ino};
 }
 
+// A row changed by a connection (nullptr once it closed), as of a stamp of its file.
+struct Change {
+    const JournalWatch *by = nullptr;
+    std::uint64_t stamp = 0;
+};
+
 // The journal files of one database file as this process's connections use them.
 struct Journal {
     QByteArray path; // as the first connection named it
     int connections = 0;
     std::optional<FileId> wal, shm; // noted once both exist
     bool gone = false;
+    std::uint64_t stamp = 0; // counts commits and closes
+    std::map<std::pair<QByteArray, std::int64_t>, Change> unsaved;
 };
 
 // Never destroyed: connections held by globals close after the function statics are gone.
@@ -69,8 +78,19 @@ void JournalWatch::Detach() {
     attached_ = false;
     std::lock_guard<std::mutex> guard(Lock());
     auto it = Journals().find(FileId{dev_, ino_});
-    if (it != Journals().end() && --it->second.connections <= 0)
-        Journals().erase(it);
+    if (it == Journals().end())
+        return;
+    Journal &j = it->second;
+    // What this connection committed counts from now on as committed by one that closed.
+    const std::uint64_t closed = ++j.stamp;
+    for (auto &[row, change] : j.unsaved)
+        if (change.by == this)
+            change = Change{nullptr, closed};
+    if (--j.connections > 0)
+        return;
+    if (j.wal && j.shm && IdOf(path_ + "-wal") != j.wal && IdOf(path_ + "-shm") == j.shm)
+        ::unlink((path_ + "-shm").constData());
+    Journals().erase(it);
 }
 
 bool JournalWatch::Gone() {
@@ -95,6 +115,87 @@ bool JournalWatch::Gone() {
     }
     j.gone = wal != j.wal || shm != j.shm;
     return j.gone;
+}
+
+QStringList JournalWatch::Taken() const {
+    QStringList out;
+    if (!attached_)
+        return out;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it == Journals().end() || !it->second.wal || !it->second.shm)
+        return out;
+    const QString name = QFileInfo(QFile::decodeName(path_)).fileName();
+    if (IdOf(path_ + "-wal") != it->second.wal)
+        out << name + QStringLiteral("-wal");
+    if (IdOf(path_ + "-shm") != it->second.shm)
+        out << name + QStringLiteral("-shm");
+    return out;
+}
+
+void JournalWatch::Committed(std::vector<ChangedRow> rows) {
+    if (!attached_ || rows.empty())
+        return;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it == Journals().end())
+        return;
+    Journal &j = it->second;
+    const Change change{this, ++j.stamp};
+    for (ChangedRow &row : rows)
+        j.unsaved[{std::move(row.table), row.rowid}] = change;
+}
+
+std::vector<ChangedRow> JournalWatch::Unsaved() const {
+    std::vector<ChangedRow> out;
+    if (!attached_)
+        return out;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it == Journals().end())
+        return out;
+    out.reserve(it->second.unsaved.size());
+    for (const auto &[row, change] : it->second.unsaved)
+        out.push_back(ChangedRow{row.first, row.second});
+    return out;
+}
+
+std::uint64_t JournalWatch::Stamp() const {
+    if (!attached_)
+        return 0;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    return it == Journals().end() ? 0 : it->second.stamp;
+}
+
+void JournalWatch::Saved(std::uint64_t stamp) {
+    if (!attached_)
+        return;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    if (it == Journals().end())
+        return;
+    // Another connection's commits after the stamp may be past what the checkpoint saw.
+    std::erase_if(it->second.unsaved, [&](const auto &entry) {
+        return entry.second.stamp <= stamp && (entry.second.by == this || entry.second.by == nullptr);
+    });
+}
+
+int JournalWatch::Connections() const {
+    if (!attached_)
+        return 0;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(FileId{dev_, ino_});
+    return it == Journals().end() ? 0 : it->second.connections;
+}
+
+int ConnectionsTo(const QString &path) {
+    const std::optional<FileId> id = IdOf(QFile::encodeName(path));
+    if (!id)
+        return 0;
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Journals().find(*id);
+    return it == Journals().end() ? 0 : it->second.connections;
 }
 
 OpenHere OpenedHere(const QString &path) {
