@@ -268,7 +268,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
 
 // Should anything else drop the logger's locks, and another program then take the log's journal
 // away, nothing is written into the old journal: the QSO typed next goes into the log opened
-// anew, and every QSO is there once the log is closed.
+// anew, the operator is told, and every QSO is there once the log is closed.
 TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
     if (sqlite.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
@@ -291,8 +291,13 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
     QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
     ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
     Activate();
+    fw::DialogScript::Push("OK");
     LogByKeys("DL2ABC", "5");
-    EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << fw::DialogScript::Last().text.toStdString();
+    // The other program copied the journal into the log before it removed it: nothing was lost.
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    const QString told = fw::DialogScript::Last().text;
+    EXPECT_TRUE(told.contains("took away the journal")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith("The log was opened anew. No QSO was lost.")) << told.toStdString();
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_TRUE(DBModul::DBase->JournalIntact());
