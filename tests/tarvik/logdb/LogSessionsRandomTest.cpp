@@ -1,8 +1,14 @@
 // Random operator sessions on logs: typed QSOs, edits, deletions, notes, ADIF imports on a
 // worker's connection of their own, exports into the log's folder, new logs, switching logs
-// and back, another process (the sqlite3 program) reading and writing the open log, and
-// quitting and starting again. After every close the log must be sound (integrity_check) and
-// hold exactly the rows a small model says it must.
+// and back, another process (the sqlite3 program) reading and writing the open log, another
+// program removing the open log's journal (its -wal, or its -wal and -shm) before anything
+// copied it into the log, the main window's read connections on the log (the entry line's
+// queries, a statistics job), and quitting and starting again. QSOs are typed through the
+// entry line's store (which opens the log anew when its journal was taken away); the other
+// steps first do what the window's timer does within a second of a removal. While it is open
+// the log is checked as the sqlite3 program and the logger see it, and after every close: it
+// must be sound (integrity_check) and hold exactly the rows a small model says it must. The
+// operator is told once of every journal taken away, and what is said must be true.
 //
 // TARVIK_LOG_SEEDS=N runs N seeds (200 by default); TARVIK_LOG_SEED=S runs seed S alone.
 // TARVIK_LOG_FOREIGN_FD=0 leaves out the step in which something in the process opens and
@@ -11,7 +17,10 @@
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tests/tarvik/logdb/LogSessionsSupport.h"
+
 #include "tarvik/logdb/LogCheckpoint.h"
+#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
@@ -46,6 +55,9 @@ struct ModelLog {
     QString path;
     int contest = 0;
     std::map<qint64, ModelRow> rows;
+    // What the log file itself holds (the rest is in its write-ahead log), while it is known.
+    std::map<qint64, ModelRow> inFile;
+    bool inFileKnown = true;
 };
 
 int EnvInt(const char *name, int fallback) {
@@ -76,8 +88,19 @@ public:
         NewLog();
         for (int i = 0; i < steps && failure_.isEmpty(); ++i)
             Step();
-        if (failure_.isEmpty())
+        // The open log checked as it is, once more, before every log is closed and checked.
+        if (failure_.isEmpty() && dropped_)
+            QuitAndStart();
+        if (failure_.isEmpty()) {
+            WatchTick();
+            CheckOpenLog();
+            CheckMessages();
+        }
+        if (failure_.isEmpty()) {
             QuitAll();
+            CheckMessages();
+        }
+        readers_.Close();
         return failure_;
     }
     const QStringList &Steps() const { return steps_; }
@@ -96,14 +119,17 @@ private:
         Switch,
         Other,
         Foreign,
-        Quit
+        Quit,
+        Remove,
+        Readers,
+        CheckOpen
     };
 
     void Step() {
         static const std::vector<std::pair<Op, int>> weights = {
-            {Type, 24},           {Edit, 8},    {Delete, 5},     {Note, 6}, {Import, 8},
-            {ImportOwnExport, 2}, {Export, 5},  {Checkpoint, 3}, {New, 3},  {Switch, 5},
-            {Other, 14},          {Foreign, 6}, {Quit, 4}};
+            {Type, 24},  {Edit, 8},       {Delete, 5},  {Note, 6},     {Import, 8}, {ImportOwnExport, 2},
+            {Export, 5}, {Checkpoint, 3}, {New, 3},     {Switch, 5},   {Other, 14}, {Foreign, 6},
+            {Quit, 4},   {Remove, 7},     {Readers, 3}, {CheckOpen, 3}};
         int total = 0;
         for (const auto &w : weights)
             total += w.second;
@@ -116,6 +142,10 @@ private:
             }
             pick -= w.second;
         }
+        // What the window's timer does within a second of a removal, before the operator's next
+        // step; typing goes through the store, and closing or replacing the log does it itself.
+        if (op != Type && op != New && op != Switch && op != Quit)
+            WatchTick();
         switch (op) {
         case Type:
             TypeQso();
@@ -156,9 +186,17 @@ private:
         case Quit:
             QuitAndStart();
             break;
+        case Remove:
+            RemoveJournal();
+            break;
+        case Readers:
+            OpenReaders();
+            break;
+        case CheckOpen:
+            CheckOpenLog();
+            break;
         }
-        for (const QString &m : messages_())
-            steps_ << "    message: " + m;
+        CheckMessages();
     }
 
     // ---- random values -------------------------------------------------------------------
@@ -219,8 +257,17 @@ private:
         rec.Column("band", r.band);
         rec.Column("mode", r.mode);
         rec.Column("trcvr", "Station 1");
-        const DBModul::WriteResult w = Writer().Insert(rec);
+        const bool gone = JournalGone();
+        bool recovered = false;
+        const DBModul::WriteResult w = DBModul::StoreQso([this] { return Writer(); }, rec,
+                                                         [&] {
+                                                             recovered = true;
+                                                             return Recover();
+                                                         });
         steps_ << QString("type %1 -> %2").arg(r.Text(), w.ok ? QString::number(w.id) : "refused");
+        if (gone != recovered)
+            return Fail(gone ? "the journal was gone and the store went on"
+                             : "the store recovered a sound log");
         if (!w.ok)
             return Refused(w.error);
         if (Current().rows.count(w.id))
@@ -277,8 +324,11 @@ private:
 
     void CheckpointNow() {
         steps_ << "checkpoint";
-        if (DBModul::Checkpoints())
-            DBModul::Checkpoints()->Checkpoint();
+        const bool all = DBModul::Checkpoints() && DBModul::Checkpoints()->Checkpoint();
+        if (all && !dropped_) {
+            Current().inFile = Current().rows;
+            Current().inFileKnown = true;
+        }
     }
 
     // ---- import and export -------------------------------------------------------------------
@@ -438,17 +488,21 @@ private:
         if (!db)
             return Fail("the log could not be opened: " + problem);
         const int before = current_;
+        ClosingLog();
         DBModul::Adopt(std::move(db), logs_[size_t(index)].path);
         current_ = index;
-        dropped_ = false;
+        Current().inFile = Current().rows;
+        Current().inFileKnown = true;
+        ClosedLog();
         if (before >= 0 && before != index)
             CheckLog(logs_[size_t(before)]);
     }
 
     void ReopenCurrent() {
         steps_ << "    close and reopen " + QFileInfo(Current().path).fileName();
+        ClosingLog();
         DBModul::Close();
-        dropped_ = false;
+        ClosedLog();
         CheckLog(Current());
         if (failure_.isEmpty())
             Open(current_);
@@ -461,14 +515,17 @@ private:
         if (!failure_.isEmpty())
             return;
         DBModul::DBInit(Current().path);
-        dropped_ = false;
+        Current().inFile = Current().rows;
+        Current().inFileKnown = true;
         if (!DBModul::DBisConnected)
-            Fail("the log did not open at start");
+            return Fail("the log did not open at start");
+        Reopened();
     }
 
     void QuitAll() {
+        ClosingLog();
         DBModul::Close();
-        dropped_ = false;
+        ClosedLog();
         for (const ModelLog &log : logs_)
             CheckLog(log);
     }
@@ -573,8 +630,174 @@ private:
         if (fd < 0)
             return;
         ::close(fd);
-        if (!file.endsWith("-wal")) // SQLite locks the log and its -shm, never the -wal
+        if (!file.endsWith("-wal")) { // SQLite locks the log and its -shm, never the -wal
             dropped_ = true;
+            Current().inFileKnown = false; // another program may copy the journal into it now
+        }
+    }
+
+    // ---- the journal taken away -----------------------------------------------------------
+    // Another program removes the open log's journal before anything copied it into the log.
+    void RemoveJournal() {
+        QStringList files{Current().path + "-wal"};
+        if (Uniform(0, 1) == 1)
+            files << Current().path + "-shm";
+        QStringList names;
+        for (const QString &f : files)
+            names << QFileInfo(f).fileName();
+        steps_ << "rm " + names.join(" ");
+        if (QProcess::execute("rm", QStringList{"-f"} + files) != 0)
+            return Fail("rm failed");
+        removed_ = true;
+    }
+
+    // Whether the log layer finds the open log's journal taken away; only where it was.
+    bool JournalGone() {
+        const bool gone = DBModul::DBase && !DBModul::DBase->JournalIntact();
+        if (removed_ && !gone)
+            Fail("the journal was taken away and the log layer does not see it");
+        if (!removed_ && !dropped_ && gone)
+            Fail("the journal of a sound log is taken for gone");
+        return gone;
+    }
+
+    // What the window's timer does: a journal taken away is noticed and the log opened anew.
+    void WatchTick() {
+        if (failure_.isEmpty() && JournalGone())
+            Recover();
+    }
+
+    // The log opened anew with what only its old journal held; true when it is open again.
+    bool Recover() {
+        const ModelLog &log = Current();
+        const bool predicted = log.inFileKnown;
+        DBModul::Rewritten expected;
+        for (const auto &[id, row] : log.rows) {
+            auto it = log.inFile.find(id);
+            expected.stored += it == log.inFile.end();
+            expected.changed += it != log.inFile.end() && !(it->second == row);
+        }
+        for (const auto &[id, row] : log.inFile)
+            expected.deleted += !log.rows.count(id);
+        const DBModul::JournalRecovery r = DBModul::RecoverLostJournal();
+        steps_ << QString("    opened anew: %1 stored, %2 changed, %3 deleted, %4 lost")
+                      .arg(r.rewritten.stored)
+                      .arg(r.rewritten.changed)
+                      .arg(r.rewritten.deleted)
+                      .arg(r.lost.size());
+        Told(r.text);
+        if (!r.happened || !r.reopened)
+            Fail("the log was not opened anew: " + r.text);
+        else if (!r.lost.empty())
+            Fail("QSOs could not be kept: " + r.text);
+        else if (predicted && !(r.rewritten == expected))
+            Fail(QString("the log lacked %1 QSOs, %2 changes and %3 deletions, the text says otherwise: %4")
+                     .arg(expected.stored)
+                     .arg(expected.changed)
+                     .arg(expected.deleted)
+                     .arg(r.text));
+        Reopened();
+        if (failure_.isEmpty())
+            CheckOpenLog();
+        return r.reopened;
+    }
+
+    // A message of a journal taken away, shown to the operator by the window.
+    void Told(const QString &text) {
+        told_ << text;
+        ++toldExpected_;
+    }
+
+    // Closing or replacing the open log: a journal taken away is told by the log layer itself.
+    void ClosingLog() {
+        if (!JournalGone()) {
+            readers_.Close(); // the window's statistics end with the log
+            return;
+        }
+        ++toldExpected_;
+    }
+    void ClosedLog() { Reopened(); }
+
+    // Every connection of the program to the log opened anew (or another log open): the
+    // window's read connections start again on it and read it as it is.
+    void Reopened() {
+        removed_ = false;
+        dropped_ = false;
+        if (readersWanted_ && DBModul::DBase && failure_.isEmpty())
+            OpenReaders();
+    }
+
+    // Exactly the messages of journals taken away since the last step, each of them true.
+    void CheckMessages() {
+        QStringList shown = told_;
+        for (const QString &m : messages_())
+            if (!told_.contains(m))
+                shown << m;
+        for (const QString &m : shown)
+            steps_ << "    message: " + m;
+        const int expected = toldExpected_;
+        told_.clear();
+        toldExpected_ = 0;
+        if (!failure_.isEmpty())
+            return;
+        if (shown.size() != expected)
+            return Fail(QString("%1 messages shown, %2 expected").arg(shown.size()).arg(expected));
+        for (const QString &m : shown)
+            if (!m.startsWith("Another program took away the journal of the log \"") ||
+                !m.endsWith("No QSO was lost."))
+                return Fail("the message is not the one expected: " + m);
+    }
+
+    // ---- the window's read connections and the log while it is open -----------------------
+    void OpenReaders() {
+        readersWanted_ = true;
+        const qint64 id = SomeId();
+        const QString call = id ? Current().rows[id].callsign : Call();
+        steps_ << "read connections open, the entry line looks up " + call;
+        readers_.Open(*DBModul::DBase, Current().path, call);
+        if (dropped_) // a connection without its locks may see the log as it was
+            return;
+        const std::int64_t counted = readers_.Counted();
+        if (counted != qint64(Current().rows.size()))
+            return Fail(QString("the statistics job counts %1 QSOs, the log holds %2")
+                            .arg(counted)
+                            .arg(Current().rows.size()));
+        int of = 0;
+        for (const auto &[rowId, row] : Current().rows)
+            of += row.callsign == call;
+        const int found = readers_.History(*DBModul::DBase, call);
+        if (found != of)
+            Fail(
+                QString("the entry line finds %1 QSOs of %2, the log holds %3").arg(found).arg(call).arg(of));
+    }
+
+    // The open log as the sqlite3 program and as the logger see it: sound, and the model's rows.
+    void CheckOpenLog() {
+        if (dropped_) {
+            steps_ << "(not checked while open: its connection lost its locks)";
+            return;
+        }
+        const QString name = QFileInfo(Current().path).fileName();
+        const OtherView other = SeenBySqlite3(sqlite3_, Current().path);
+        std::map<qint64, QStringList> model, logger;
+        for (const auto &[id, row] : Current().rows)
+            model[id] = {row.datetime, row.callsign, row.band, row.mode, row.note};
+        fw::RecordSet rs = DBModul::DBase->SQLSelect(
+            "SELECT id, datetime, callsign, band, mode, coalesce(note, '') FROM logbook");
+        for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext())
+            logger[rs.Field(0).IntegerValue()] = {rs.Field(1).StringValue(), rs.Field(2).StringValue(),
+                                                  rs.Field(3).StringValue(), rs.Field(4).StringValue(),
+                                                  rs.Field(5).StringValue()};
+        steps_ << QString("    checked open %1: %2 QSOs for sqlite3, %3 for the logger")
+                      .arg(name)
+                      .arg(other.rows.size())
+                      .arg(logger.size());
+        if (!other.error.isEmpty() || other.check != "ok")
+            return Fail(name + " open, sqlite3 finds: " + other.check + " " + other.error);
+        if (other.rows != model)
+            return Fail(name + " open does not hold its QSOs for sqlite3");
+        if (!rs.IsValid() || logger != model)
+            Fail(name + " open does not hold its QSOs for the logger: " + DBModul::DBase->ErrorMessage());
     }
 
     std::mt19937 rng_;
@@ -585,6 +808,11 @@ private:
     std::vector<ModelLog> logs_;
     int current_ = -1;
     bool dropped_ = false; // the open log's connection lost its locks
+    bool removed_ = false; // another program took the open log's journal away
+    ReadConnections readers_;
+    bool readersWanted_ = false; // the window has them open, on whichever log is open
+    int toldExpected_ = 0;       // messages of journals taken away the operator must have been shown
+    QStringList told_;           // those shown by the store and the timer
     QStringList steps_;
     QString failure_;
 };
@@ -609,6 +837,12 @@ TEST_F(LogSessionsRandomTest, EveryLogIsSoundAndHoldsItsQsosAfterEveryClose) {
     if (shm.isDir() && shm.isWritable())
         ram.emplace(shm.filePath() + "/tarvik-logsXXXXXX");
     const QString base = ram && ram->isValid() ? ram->path() : dir.path();
+    // What the log layer tells of a journal taken away, as it closes or replaces the log, is
+    // checked by the session (shown, as the operator sees it, and true); any other box fails.
+    fw::DialogScript::SetFailureHook([](const QString &what) {
+        if (!what.contains("Another program took away the journal"))
+            ADD_FAILURE() << "unexpected dialog: " << what.toStdString();
+    });
     QStringList failed;
     int printed = 0;
     for (int seed = first; seed < first + count; ++seed) {
