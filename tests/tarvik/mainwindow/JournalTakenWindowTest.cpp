@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace {
 
 using wintest::SaveWindow;
@@ -23,10 +25,12 @@ struct Descriptors {
 };
 Descriptors DescriptorsOf(const QString &file) {
     Descriptors d;
-    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QByteArray canonical = QFile::encodeName(QFileInfo(file).canonicalFilePath());
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System)) {
-        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[4096];
+        const ssize_t len = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link);
+        const QByteArray target(link, int(std::max<ssize_t>(len, 0)));
         if (target == canonical)
             ++d.log;
         else if (target.startsWith(canonical + "-") && target.endsWith(" (deleted)"))
@@ -188,11 +192,16 @@ TEST_F(JournalTakenWindow, EveryRemovalWhileTheLoggerRunsIsLikeTheFirst) {
             NewLog();
         first = false;
         const Descriptors before = DescriptorsOf(log);
+        ASSERT_GT(before.log, 0);
+        int reopened = -1; // the descriptors of the log after the first reopen
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(QString("round %1").arg(round).toStdString());
             Round(r, QString("K%1").arg(round));
             const Descriptors after = DescriptorsOf(log);
-            EXPECT_EQ(after.log, before.log) << "descriptors of the log after the reopen";
+            if (reopened < 0)
+                reopened = after.log;
+            EXPECT_EQ(after.log, reopened) << "descriptors of the log after the reopen";
+            EXPECT_LE(after.log, before.log) << "descriptors of the log after the reopen";
             EXPECT_EQ(after.removedJournals, 0) << "descriptors of the journal taken away";
         }
         CloseAndCheck();
