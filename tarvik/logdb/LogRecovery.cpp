@@ -357,7 +357,8 @@ QString RecoveryText(const QString &logName, const QStringList &taken, const Jou
     count(r.rewritten.changed, "changed");
     count(r.rewritten.deleted, "deleted");
     if (!parts.isEmpty())
-        text += QStringLiteral(" with what only its journal held: ") + parts.join(QStringLiteral(", "));
+        text += QStringLiteral(" and what only the journal held was written into it again: ") +
+                parts.join(QStringLiteral(", "));
     if (r.lost.empty())
         return text + QStringLiteral(". No QSO was lost.");
     text += QStringLiteral(".\nThese QSOs could not be kept; please log them again:");

@@ -87,7 +87,11 @@ bool WinMain::ReopenAfterLostJournal() {
     entry_->EditNumRX->SetText(numRX);
     entry_->EditRxLocator->SetText(locator);
     entry_->EditCall->SetText(call);
-    fw::MsgBoxAsync(recovery.text, this);
+    // Told without taking the keyboard from the entry line, unless a QSO must be logged again.
+    if (recovery.reopened && recovery.lost.empty())
+        fw::Notice(recovery.text, this);
+    else
+        fw::MsgBoxAsync(recovery.text, this);
     return DBModul::DBisConnected && DBModul::DBase && DBModul::DBase->JournalIntact();
 }
 

@@ -291,10 +291,10 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
     QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
     ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
     Activate();
-    fw::DialogScript::Push("OK");
     LogByKeys("DL2ABC", "5");
     // The other program copied the journal into the log before it removed it: nothing was lost.
     ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(fw::DialogScript::Last().kind, "Notice");
     const QString told = fw::DialogScript::Last().text;
     EXPECT_TRUE(told.contains("took away the journal")) << told.toStdString();
     EXPECT_TRUE(told.endsWith("The log was opened anew. No QSO was lost.")) << told.toStdString();

@@ -121,17 +121,20 @@ protected:
         Messages();
         Wait(200);
         Remove(r);
-        fw::DialogScript::Push("OK"); // the operator reads what happened
         if (!r.typedAtOnce)
             Wait(2 * DBModul::LogCheckpoints::kIdleMs);
         EXPECT_TRUE(Type(c));
-        const QStringList told = Messages();
-        const QString text = told.join("\n---\n");
-        EXPECT_EQ(told.size(), 1) << text.toStdString();
+        const std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
+        fw::DialogScript::ClearShown();
+        ASSERT_EQ(told.size(), 1u);
+        // Told in a box that leaves the keyboard to the entry line.
+        EXPECT_EQ(told[0].kind, "Notice");
+        const QString text = told[0].text;
         EXPECT_TRUE(text.startsWith("Another program took away the journal of the log \"" +
                                     QFileInfo(log).fileName() + "\""))
             << text.toStdString();
-        EXPECT_TRUE(text.contains("The log was opened anew with what only its journal held: 1 QSO stored"))
+        EXPECT_TRUE(text.contains(
+            "The log was opened anew and what only the journal held was written into it again: 1 QSO stored"))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith("No QSO was lost.")) << text.toStdString();
         EXPECT_FALSE(text.contains("damaged")) << text.toStdString();
@@ -219,7 +222,7 @@ TEST_F(JournalTakenWindow, AJournalTakenAwayJustBeforeTheLogIsClosedKeepsItsQsos
     CloseAndCheck();
     const QStringList told = Messages();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains("with what only its journal held: 1 QSO stored. No QSO was lost."))
+    EXPECT_TRUE(told[0].contains("written into it again: 1 QSO stored. No QSO was lost."))
         << told[0].toStdString();
 }
 
