@@ -773,8 +773,12 @@ void Database::RollbackHook(void *self) {
 }
 
 void Database::UpdateHook(void *self, int, const char *database, const char *table, long long rowid) {
-    if (database && std::strcmp(database, "main") == 0 && table)
-        static_cast<Database *>(self)->changing_.push_back(ChangedRow{QByteArray(table), rowid});
+    auto *d = static_cast<Database *>(self);
+    if (!database || std::strcmp(database, "main") != 0 || !table)
+        return;
+    if (d->changingTable_ != table) // one copy of the name while the same table changes
+        d->changingTable_ = QByteArray(table);
+    d->changing_.push_back(ChangedRow{d->changingTable_, rowid});
 }
 
 bool Database::JournalIntact() {

@@ -387,6 +387,7 @@ private:
     sqlite3 *db_ = nullptr;
     std::unique_ptr<JournalWatch> journal_;
     std::vector<ChangedRow> changing_;           // rows changed in the transaction under way
+    QByteArray changingTable_;                   // the name of the table changed last
     bool journalRefused_ = false;                // the last commit was refused for a removed journal
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
