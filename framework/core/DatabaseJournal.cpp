@@ -32,6 +32,7 @@ std::optional<FileId> IdOf(const QByteArray &path) {
 struct Change {
     const JournalWatch *by = nullptr;
     std::uint64_t stamp = 0;
+    bool inserted = false; // by the first change since the last whole checkpoint
 };
 
 // The journal files of one database file as this process's connections use them.
@@ -53,6 +54,12 @@ std::mutex &Lock() {
 std::map<FileId, Journal> &Journals() {
     static auto *journals = new std::map<FileId, Journal>;
     return *journals;
+}
+
+// The journals noted for a file (under Lock()); null when there are none.
+Journal *Find(dev_t dev, ino_t ino) {
+    auto it = Journals().find(FileId{dev, ino});
+    return it == Journals().end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -85,7 +92,7 @@ void JournalWatch::Detach() {
     const std::uint64_t closed = ++j.stamp;
     for (auto &[row, change] : j.unsaved)
         if (change.by == this)
-            change = Change{nullptr, closed};
+            change = Change{nullptr, closed, change.inserted};
     if (--j.connections > 0)
         return;
     if (j.wal && j.shm && IdOf(path_ + "-wal") != j.wal && IdOf(path_ + "-shm") == j.shm)
@@ -94,13 +101,11 @@ void JournalWatch::Detach() {
 }
 
 bool JournalWatch::Gone() {
-    if (!attached_)
-        return false;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end())
+    Journal *found = attached_ ? Find(dev_, ino_) : nullptr;
+    if (!found)
         return false;
-    Journal &j = it->second;
+    Journal &j = *found;
     if (j.gone)
         return true;
     const std::optional<FileId> wal = IdOf(path_ + "-wal");
@@ -119,74 +124,56 @@ bool JournalWatch::Gone() {
 
 QStringList JournalWatch::Taken() const {
     QStringList out;
-    if (!attached_)
-        return out;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end() || !it->second.wal || !it->second.shm)
+    const Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
+    if (!j || !j->wal || !j->shm)
         return out;
     const QString name = QFileInfo(QFile::decodeName(path_)).fileName();
-    if (IdOf(path_ + "-wal") != it->second.wal)
+    if (IdOf(path_ + "-wal") != j->wal)
         out << name + QStringLiteral("-wal");
-    if (IdOf(path_ + "-shm") != it->second.shm)
+    if (IdOf(path_ + "-shm") != j->shm)
         out << name + QStringLiteral("-shm");
     return out;
 }
 
 void JournalWatch::Committed(std::vector<ChangedRow> rows) {
-    if (!attached_ || rows.empty())
-        return;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end())
+    Journal *j = attached_ && !rows.empty() ? Find(dev_, ino_) : nullptr;
+    if (!j)
         return;
-    Journal &j = it->second;
-    const Change change{this, ++j.stamp};
-    for (ChangedRow &row : rows)
-        j.unsaved[{std::move(row.table), row.rowid}] = change;
+    const std::uint64_t stamp = ++j->stamp;
+    for (ChangedRow &row : rows) {
+        auto [it, first] = j->unsaved.try_emplace({std::move(row.table), row.rowid});
+        it->second = Change{this, stamp, first ? row.inserted : it->second.inserted};
+    }
 }
 
 std::vector<ChangedRow> JournalWatch::Unsaved() const {
     std::vector<ChangedRow> out;
-    if (!attached_)
-        return out;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end())
-        return out;
-    out.reserve(it->second.unsaved.size());
-    for (const auto &[row, change] : it->second.unsaved)
-        out.push_back(ChangedRow{row.first, row.second});
+    if (const Journal *j = attached_ ? Find(dev_, ino_) : nullptr) {
+        out.reserve(j->unsaved.size());
+        for (const auto &[row, change] : j->unsaved)
+            out.push_back(ChangedRow{row.first, row.second, change.inserted});
+    }
     return out;
 }
 
 std::uint64_t JournalWatch::Stamp() const {
-    if (!attached_)
-        return 0;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    return it == Journals().end() ? 0 : it->second.stamp;
+    const Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
+    return j ? j->stamp : 0;
 }
 
 void JournalWatch::Saved(std::uint64_t stamp) {
-    if (!attached_)
-        return;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end())
+    Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
+    if (!j)
         return;
     // Another connection's commits after the stamp may be past what the checkpoint saw.
-    std::erase_if(it->second.unsaved, [&](const auto &entry) {
+    std::erase_if(j->unsaved, [&](const auto &entry) {
         return entry.second.stamp <= stamp && (entry.second.by == this || entry.second.by == nullptr);
     });
-}
-
-int JournalWatch::Connections() const {
-    if (!attached_)
-        return 0;
-    std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    return it == Journals().end() ? 0 : it->second.connections;
 }
 
 int ConnectionsTo(const QString &path) {

@@ -26,6 +26,7 @@ namespace fw {
 struct ChangedRow {
     QByteArray table;
     std::int64_t rowid = 0;
+    bool inserted = false; // its first change since the last whole checkpoint inserted it
     bool operator==(const ChangedRow &o) const = default;
 };
 
@@ -60,8 +61,6 @@ public:
     // whole write-ahead log: what this connection and those closed before committed.
     std::uint64_t Stamp() const;
     void Saved(std::uint64_t stamp);
-    // Connections of this process to the file.
-    int Connections() const;
 
 private:
     QByteArray path_;

@@ -34,6 +34,22 @@ protected:
             ASSERT_TRUE(main.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {QString("DL%1AA").arg(i)}));
     }
 
+    // The sqlite3 program on the log, open until it is told to end: true once it has run sql
+    // and printed `done`.
+    bool StartOther(QProcess &other, const QByteArray &sql, const QByteArray &done) {
+        other.start(sqlite, {path});
+        if (!other.waitForStarted())
+            return false;
+        other.write(sql);
+        QByteArray out;
+        return testsupport::PumpUntil(
+            [&] {
+                out += other.readAllStandardOutput();
+                return out.contains(done);
+            },
+            20000);
+    }
+
     // What a file dialog's type guess does: open and close a descriptor of the file.
     void ForeignOpenAndClose(const QString &file) {
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
@@ -94,16 +110,9 @@ TEST_F(JournalTaken, AnotherProgramThatStaysOpenAndWritesLosesNothingOfEither) {
     ForeignOpenAndClose(path);
     ForeignOpenAndClose(path + "-shm");
     QProcess other;
-    other.start(sqlite, {path});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write("PRAGMA quick_check;\nINSERT INTO logbook (call) VALUES ('DL1OTH');\nSELECT 'written';\n");
-    QByteArray out;
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
-            out += other.readAllStandardOutput();
-            return out.contains("written");
-        },
-        20000));
+    ASSERT_TRUE(StartOther(
+        other, "PRAGMA quick_check;\nINSERT INTO logbook (call) VALUES ('DL1OTH');\nSELECT 'written';\n",
+        "written"));
     // Both write while the other program is open; its end then takes the journal away.
     const bool wroteHere = main.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1HER')");
     other.write(".quit\n");
@@ -191,16 +200,7 @@ TEST_F(JournalTaken, TheLogOpenedAnewDoesNotReadTheIndexOfAJournalTakenAway) {
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
     ASSERT_TRUE(main.Checkpoint());
     QProcess other; // a second program on the log, open all along
-    other.start(sqlite, {path});
-    ASSERT_TRUE(other.waitForStarted());
-    other.write("SELECT 'open', count(*) FROM logbook;\n");
-    QByteArray out;
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
-            out += other.readAllStandardOutput();
-            return out.contains("open");
-        },
-        20000));
+    ASSERT_TRUE(StartOther(other, "SELECT 'open', count(*) FROM logbook;\n", "open"));
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(main.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {QString("DL%1WL").arg(i)}));
     RemoveInChild({path + "-wal"});

@@ -272,13 +272,7 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
 TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
     if (sqlite.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
-    for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"},
-                                       {"MyCall", "DL1ABC"},
-                                       {"MyLocator", "JO31AB"},
-                                       {"MyInfo_1", "DL"},
-                                       {"MyInfo_2", "Eu"}})
-        ASSERT_TRUE(
-            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+    WriteLogSetup();
     for (const char *suffix : {"", "-shm"}) { // as a library that guesses a file's type does
         const int fd = ::open(QFile::encodeName(log + suffix).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
@@ -286,10 +280,6 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
     }
     testsupport::Sqlite3(log, "PRAGMA quick_check");
     ASSERT_FALSE(DBModul::DBase->JournalIntact());
-    // The log's set-up reads the country tables from the data folder.
-    QDir().mkpath(fw::Paths::DataFolder());
-    QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
-    ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
     Activate();
     LogByKeys("DL2ABC", "5");
     // The other program copied the journal into the log before it removed it: nothing was lost.

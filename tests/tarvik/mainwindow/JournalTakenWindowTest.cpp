@@ -6,8 +6,6 @@
 
 #include "tarvik/logdb/LogCheckpoint.h"
 
-#include "framework/core/Paths.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,9 +57,6 @@ class JournalTakenWindow : public SaveWindow {
 protected:
     void SetUp() override {
         SaveWindow::SetUp();
-        QDir().mkpath(fw::Paths::DataFolder()); // the log's set-up reads the country tables there
-        QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
-        ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
         w->State().own.MyCall = "DL1ABC";
         w->StartLogWatch();   // as the log's set-up does
         Check("LogShowprev"); // the entry line reads the QSOs of the call typed from the log
@@ -76,13 +71,7 @@ protected:
         OpenLog(6);
         log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
         shown.clear();
-        for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"},
-                                           {"MyCall", "DL1ABC"},
-                                           {"MyLocator", "JO31AB"},
-                                           {"MyInfo_1", "DL"},
-                                           {"MyInfo_2", "Eu"}})
-            ASSERT_TRUE(
-                DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+        WriteLogSetup();
         w->Entry().EditNumTX->SetText("001");
         Activate();
     }
