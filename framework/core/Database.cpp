@@ -772,13 +772,13 @@ void Database::RollbackHook(void *self) {
     static_cast<Database *>(self)->changing_.clear();
 }
 
-void Database::UpdateHook(void *self, int, const char *database, const char *table, long long rowid) {
+void Database::UpdateHook(void *self, int op, const char *database, const char *table, long long rowid) {
     auto *d = static_cast<Database *>(self);
     if (!database || std::strcmp(database, "main") != 0 || !table)
         return;
     if (d->changingTable_ != table) // one copy of the name while the same table changes
         d->changingTable_ = QByteArray(table);
-    d->changing_.push_back(ChangedRow{d->changingTable_, rowid});
+    d->changing_.push_back(ChangedRow{d->changingTable_, rowid, op == SQLITE_INSERT});
 }
 
 bool Database::JournalIntact() {

@@ -133,7 +133,8 @@ int RowidColumn(fw::Database &db, const QByteArray &table, const QStringList &co
     return keys == 1 && !key.isEmpty() ? int(columns.indexOf(key)) : -1;
 }
 
-enum class Rewrite { None, Stored, Changed, Deleted };
+// Stored anew is a row of this process whose rowid another program's row took meanwhile.
+enum class Rewrite { None, Stored, StoredAnew, Changed, Deleted };
 
 // What writing the row as it was takes, from the row as the log holds it now.
 Rewrite Needed(const UnsavedRows::Row &row, bool exists, const QByteArray &now) {
@@ -141,7 +142,9 @@ Rewrite Needed(const UnsavedRows::Row &row, bool exists, const QByteArray &now) 
         return exists ? Rewrite::Deleted : Rewrite::None;
     if (!exists)
         return Rewrite::Stored;
-    return now == row.values ? Rewrite::None : Rewrite::Changed;
+    if (now == row.values)
+        return Rewrite::None;
+    return row.inserted ? Rewrite::StoredAnew : Rewrite::Changed;
 }
 
 // Writes one row as it was (done: not None); true when it went in.
@@ -168,7 +171,11 @@ bool WriteRow(fw::Database &db, const UnsavedRows::Table &t, int rowidColumn, co
                                  QStringLiteral(" WHERE rowid = ?%1").arg(params.size()),
                              params);
     }
-    if (rowidColumn < 0) {
+    if (done == Rewrite::StoredAnew && rowidColumn >= 0) { // the database gives it its number
+        names.removeAt(rowidColumn);
+        marks.removeLast();
+        params.erase(params.begin() + rowidColumn);
+    } else if (done != Rewrite::StoredAnew && rowidColumn < 0) {
         params.push_back(rowid);
         names << QStringLiteral("rowid");
         marks << QStringLiteral("?%1").arg(params.size());
@@ -226,7 +233,7 @@ UnsavedRows ReadUnsaved(fw::Database &old) {
         const int t = tableOf(name);
         while (st.Step()) {
             at[{t, st.ColumnInt(0)}] = out.rows.size();
-            out.rows.push_back({t, st.ColumnInt(0), false, true, Pack(st, 1)});
+            out.rows.push_back({t, st.ColumnInt(0), false, false, true, Pack(st, 1)});
         }
         if (st.Error() && out.problem.isEmpty())
             out.problem = st.ErrorMessage();
@@ -234,10 +241,12 @@ UnsavedRows ReadUnsaved(fw::Database &old) {
     for (const fw::ChangedRow &changed : old.UnsavedRows()) {
         const int t = tableOf(changed.table);
         auto it = at.find({t, changed.rowid});
-        if (it != at.end())
+        if (it != at.end()) {
             out.rows[it->second].ours = true;
-        else
-            out.rows.push_back({t, changed.rowid, true, false, {}});
+            out.rows[it->second].inserted = changed.inserted;
+        } else {
+            out.rows.push_back({t, changed.rowid, true, changed.inserted, false, {}});
+        }
     }
     old.ClearError();
     return out;
@@ -323,7 +332,7 @@ std::vector<QsoName> WriteBack(fw::Database &db, const UnsavedRows &unsaved, Rew
         if (!ok && row.exists && row.ours) {
             lost.push_back(NameOf(t.columns, Unpack(row.values), row.rowid));
         } else if (ok) {
-            written.stored += done == Rewrite::Stored;
+            written.stored += done == Rewrite::Stored || done == Rewrite::StoredAnew;
             written.changed += done == Rewrite::Changed;
             written.deleted += done == Rewrite::Deleted;
         }

@@ -53,9 +53,10 @@ struct UnsavedRows {
     struct Row {
         int table = 0; // in tables
         std::int64_t rowid = 0;
-        bool ours = false;   // changed by this process since its last checkpoint
-        bool exists = false; // false: deleted
-        QByteArray values;   // the columns' values, packed
+        bool ours = false;     // changed by this process since its last checkpoint
+        bool inserted = false; // ours, and not in the log before: its rowid is not another's row
+        bool exists = false;   // false: deleted
+        QByteArray values;     // the columns' values, packed
     };
     struct Object { // of the schema: tables first, then indexes and the others
         QString type, name, sql;
@@ -69,9 +70,10 @@ UnsavedRows ReadUnsaved(fw::Database &old);
 // The QSOs of `logbook` among the rows, as they were stored (those deleted left out).
 std::vector<QsoName> StoredQsos(const UnsavedRows &unsaved);
 // Writes the rows into db (the log opened anew) in one transaction: missing tables and indexes
-// made, this process's rows inserted (with their rowid), set or deleted as they were, the others
-// inserted where db lacks them. The QSOs of `logbook` of this process that could not be
-// written, and what was written.
+// made, this process's rows inserted (with their rowid, or a new one where another program
+// stored a row of its own under it meanwhile), set or deleted as they were, the others inserted
+// where db lacks them. The QSOs of `logbook` of this process that could not be written, and what
+// was written.
 std::vector<QsoName> WriteBack(fw::Database &db, const UnsavedRows &unsaved, Rewritten *rewritten);
 
 // The operator's text of a recovery (taken: the journal files taken away; problem: why the
