@@ -2,8 +2,8 @@
 
 #include "tarvik/logdb/DBModul.h"
 
-#include <QDataStream>
-
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -19,28 +19,45 @@ QString Quoted(const QByteArray &table) {
     return fw::SafeIdentifier(QString::fromUtf8(table));
 }
 
-// A row's values in a few bytes each, to be held for a whole log and compared as they are.
+// A row's values in a few bytes each, to be held for a whole log and compared as they are: per
+// value its kind, then 8 bytes of a number or the length (4 bytes) and the bytes of a text or blob.
+template <class T> void Append(QByteArray &bytes, T value) {
+    bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+template <class T> T Take(const QByteArray &bytes, qsizetype &at) {
+    T value{};
+    if (at + qsizetype(sizeof value) <= bytes.size())
+        std::memcpy(&value, bytes.constData() + at, sizeof value);
+    at += qsizetype(sizeof value);
+    return value;
+}
+
 QByteArray Pack(const fw::Statement &st, int from) {
     QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
     for (int i = from; i < st.ColumnCount(); ++i) {
-        const fw::SqlValue v = st.Column(i);
-        out << quint8(v.type());
-        switch (v.type()) {
+        const fw::SqlValue::Type type = st.ColumnType(i);
+        bytes.append(char(type));
+        switch (type) {
         case fw::SqlValue::Type::Null:
             break;
         case fw::SqlValue::Type::Integer:
-            out << qint64(v.IntegerValue());
+            Append<qint64>(bytes, st.ColumnInt(i));
             break;
         case fw::SqlValue::Type::Double:
-            out << v.DoubleValue();
+            Append<double>(bytes, st.ColumnDouble(i));
             break;
-        case fw::SqlValue::Type::Text:
-            out << v.StringValue().toUtf8();
+        case fw::SqlValue::Type::Text: {
+            const QByteArrayView v = st.ColumnView(i);
+            Append<quint32>(bytes, quint32(v.size()));
+            bytes.append(v);
             break;
-        case fw::SqlValue::Type::Blob:
-            out << v.BlobValue();
+        }
+        case fw::SqlValue::Type::Blob: {
+            const QByteArray b = st.ColumnBytes(i);
+            Append<quint32>(bytes, quint32(b.size()));
+            bytes.append(b);
             break;
+        }
         }
     }
     return bytes;
@@ -48,36 +65,27 @@ QByteArray Pack(const fw::Statement &st, int from) {
 
 std::vector<fw::SqlValue> Unpack(const QByteArray &bytes) {
     std::vector<fw::SqlValue> values;
-    QDataStream in(bytes);
-    quint8 type = 0;
-    while (!in.atEnd()) {
-        in >> type;
-        switch (fw::SqlValue::Type(type)) {
+    for (qsizetype at = 0; at < bytes.size();) {
+        switch (fw::SqlValue::Type(bytes.at(at++))) {
         case fw::SqlValue::Type::Null:
             values.emplace_back();
             break;
-        case fw::SqlValue::Type::Integer: {
-            qint64 n = 0;
-            in >> n;
-            values.emplace_back(static_cast<long long>(n));
+        case fw::SqlValue::Type::Integer:
+            values.emplace_back(static_cast<long long>(Take<qint64>(bytes, at)));
             break;
-        }
-        case fw::SqlValue::Type::Double: {
-            double d = 0;
-            in >> d;
-            values.emplace_back(d);
+        case fw::SqlValue::Type::Double:
+            values.emplace_back(Take<double>(bytes, at));
             break;
-        }
         case fw::SqlValue::Type::Text: {
-            QByteArray u;
-            in >> u;
-            values.emplace_back(QString::fromUtf8(u));
+            const qsizetype n = Take<quint32>(bytes, at);
+            values.emplace_back(QString::fromUtf8(bytes.mid(at, n)));
+            at += n;
             break;
         }
         case fw::SqlValue::Type::Blob: {
-            QByteArray b;
-            in >> b;
-            values.emplace_back(b);
+            const qsizetype n = Take<quint32>(bytes, at);
+            values.emplace_back(bytes.mid(at, n));
+            at += n;
             break;
         }
         }
@@ -221,8 +229,10 @@ UnsavedRows ReadUnsaved(fw::Database &old) {
         }
         return it->second;
     };
-    // Every row of every table, then this process's rows that are gone.
-    std::map<std::pair<int, std::int64_t>, size_t> at;
+    // Every row of every table, this process's marked, then this process's rows that are gone.
+    std::map<std::pair<int, std::int64_t>, fw::ChangedRow> ours;
+    for (const fw::ChangedRow &changed : old.UnsavedRows())
+        ours.emplace(std::pair(tableOf(changed.table), changed.rowid), changed);
     for (const UnsavedRows::Object &o : out.schema) {
         if (o.type != QLatin1String("table"))
             continue;
@@ -232,22 +242,18 @@ UnsavedRows ReadUnsaved(fw::Database &old) {
             continue;
         const int t = tableOf(name);
         while (st.Step()) {
-            at[{t, st.ColumnInt(0)}] = out.rows.size();
-            out.rows.push_back({t, st.ColumnInt(0), false, false, true, Pack(st, 1)});
+            const std::int64_t rowid = st.ColumnInt(0);
+            const auto mine = ours.find({t, rowid});
+            const bool found = mine != ours.end();
+            out.rows.push_back({t, rowid, found, found && mine->second.inserted, true, Pack(st, 1)});
+            if (found)
+                ours.erase(mine);
         }
         if (st.Error() && out.problem.isEmpty())
             out.problem = st.ErrorMessage();
     }
-    for (const fw::ChangedRow &changed : old.UnsavedRows()) {
-        const int t = tableOf(changed.table);
-        auto it = at.find({t, changed.rowid});
-        if (it != at.end()) {
-            out.rows[it->second].ours = true;
-            out.rows[it->second].inserted = changed.inserted;
-        } else {
-            out.rows.push_back({t, changed.rowid, true, changed.inserted, false, {}});
-        }
-    }
+    for (const auto &[at, changed] : ours)
+        out.rows.push_back({at.first, changed.rowid, true, changed.inserted, false, {}});
     old.ClearError();
     return out;
 }
@@ -292,7 +298,7 @@ std::vector<QsoName> WriteBack(fw::Database &db, const UnsavedRows &unsaved, Rew
     struct Fresh {
         fw::Statement read;
         int rowidColumn = -1;
-        std::set<std::int64_t> rowids;
+        std::vector<std::int64_t> rowids; // ascending
     };
     std::map<int, Fresh> fresh;
     for (const UnsavedRows::Row &row : unsaved.rows) {
@@ -312,11 +318,12 @@ std::vector<QsoName> WriteBack(fw::Database &db, const UnsavedRows &unsaved, Rew
                     .first;
             fw::Statement ids(db, QStringLiteral("SELECT rowid FROM ") + Quoted(t.name));
             while (ids.Step())
-                it->second.rowids.insert(ids.ColumnInt(0));
+                it->second.rowids.push_back(ids.ColumnInt(0));
+            std::sort(it->second.rowids.begin(), it->second.rowids.end());
         }
         Fresh &f = it->second;
         // Of the others' rows, those the log lacks; what another program changed stays.
-        if (!row.ours && f.rowids.count(row.rowid))
+        if (!row.ours && std::binary_search(f.rowids.begin(), f.rowids.end(), row.rowid))
             continue;
         bool exists = false;
         QByteArray now;
