@@ -565,13 +565,14 @@ void MenuBar::RemoveKeysFrom(QWidget *window) {
     delete window->findChild<QObject *>(QString::fromLatin1(kKeysHolder), Qt::FindDirectChildrenOnly);
 }
 
-void MenuBar::AddKeysTo(QWidget *window) {
+void MenuBar::AddKeysTo(QWidget *window, bool quitOnly) {
     RemoveKeysFrom(window);
     auto *holder = new QObject(window);
     holder->setObjectName(QString::fromLatin1(kKeysHolder));
     QList<QKeySequence> keys;
     for (MenuItem *it : AllItems())
-        if (!it->keys_.isEmpty() && !it->submenu_ && !keys.contains(it->keys_))
+        if (!it->keys_.isEmpty() && !it->submenu_ && !keys.contains(it->keys_) &&
+            (!quitOnly || it->kind_ == MenuItem::Kind::Quit))
             keys << it->keys_;
     for (const QKeySequence &k : keys) {
         auto *a = new QAction(holder);

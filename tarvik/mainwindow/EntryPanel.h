@@ -31,6 +31,7 @@ struct ContestType;
 namespace entry {
 class EntryChecks;
 class EntryLinks;
+enum class EntryField;
 } // namespace entry
 namespace logging {
 struct EntryValues;
@@ -117,6 +118,9 @@ public:
     // Return (or keypad Enter) on the entry page: Enter-sends-message, a command, or the QSO
     // stored.
     void ReturnKey(bool keypadEnter);
+    // The reports and the locator may be stored; else the field that keeps the QSO back gets
+    // the keyboard with its text selected, and the status line says why (false).
+    bool ExchangeReady();
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
@@ -225,6 +229,13 @@ private:
     bool FieldKey(Field field, const fw::Key &key);
     void CheckReport(fw::TextField *field);
     void InstallTabFilters();
+    // The keyboard to the next field in the entry line's Tab order, its text selected.
+    void TabFrom(fw::TextField *from, bool backwards);
+    fw::TextField *FieldControl(entry::EntryField field) const;
+    // What a screen reader calls the fields and lists: those alike in every contest, and the
+    // exchange fields of the log's contest.
+    void NameFields();
+    void NameExchangeFields(const ContestType &contest);
     void ShowHighlight(unsigned highlight);
     void ShowEsm(bool on);
     void ClearListPrevQSO();

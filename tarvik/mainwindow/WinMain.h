@@ -464,6 +464,8 @@ public:
     // Methods
     void SavetoLog();
     void WinInit();
+    // No log open: no score, and the status line says how to make or open one (until a log opens).
+    void ShowNoLog();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
     void SendCW(const QString &text);
@@ -612,6 +614,13 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // A window larger than its screen tells how to start the program to make it fit.
+    void TellIfLargerThanScreen();
+    // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
+    // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
+    // done runs once that is in place.
+    void OfferShipped(const QString &path, const QString &problem, const QString &what,
+                      std::function<void()> done);
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
     // The band map's hooks into this window (WinMain_BandMap.cpp).

@@ -6,6 +6,7 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogRecovery.h"
@@ -204,9 +205,11 @@ void WinMain::SavetoLog() {
         return;
     }
     if (!LogOpen()) {
-        fw::MsgBoxAsync("No database", this);
+        fw::MsgBoxAsync(entry::kNoLogOpen, this);
         return;
     }
+    if (!entry_->ExchangeReady())
+        return; // the entry line says which field and why
     const QDateTime now = QDateTime::currentDateTime();
     const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();
