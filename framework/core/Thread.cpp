@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <set>
@@ -120,6 +121,12 @@ void Thread::StopJobsOn(const QString &path) {
 int Thread::Count() {
     std::lock_guard<std::mutex> lock(RegistryLock());
     return static_cast<int>(Registry().size());
+}
+
+int Thread::RunningCount() {
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    return static_cast<int>(std::count_if(Registry().begin(), Registry().end(),
+                                          [](const Thread *t) { return t->running_.load(); }));
 }
 
 bool Thread::Run() {

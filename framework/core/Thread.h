@@ -77,6 +77,8 @@ public:
     static void StopJobsOn(const QString &path);
     // Jobs that exist (running or not).
     static int Count();
+    // Jobs whose body runs now.
+    static int RunningCount();
 
     // What made the last run's body fail with an exception (empty when it returned
     // normally). The failure is also written to the program's error output.
