@@ -44,8 +44,10 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         return;
     }
     QString error;
-    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error)) {
-        host_.Tell(error);
+    // A log with a sync table has the LAN's tables too (a log without them was synced by an
+    // older build of the logger).
+    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error) || !LanMarks::Ensure(*db)) {
+        host_.Tell(error.isEmpty() ? db->ErrorMessage() : error);
         finish();
         return;
     }
@@ -80,7 +82,7 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
 
 void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
                         std::optional<qint64> changes, std::optional<LanMarks::Numbers> held,
-                        std::optional<PairingAsk> asked) {
+                        std::optional<PairingAsk> asked, PeerFormat format) {
     Turn t(*this);
     if (Member *m = FindMember(ip)) {
         m->station = station;
@@ -103,7 +105,7 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table, changes, held, asked] {
+    const auto take = [this, ip, station, log, table, changes, held, asked, format] {
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -120,7 +122,9 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
-        OlderAnswer(ip, table, changes, held, asked);
+        // A log an older build kept is not judged by what that build acknowledged.
+        if (!Formatted(p, format))
+            OlderAnswer(ip, table, changes, held, asked);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -233,7 +237,6 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
 
 void LanLink::SendAllAgain(const QString &table) {
     fw::Database *db = host_.Log();
-    Partner *p = PartnerOfTable(table);
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
@@ -241,11 +244,19 @@ void LanLink::SendAllAgain(const QString &table) {
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
             .arg(partner->station));
+    QueueAllAgain(table);
+}
+
+int LanLink::QueueAllAgain(const QString &table) {
+    fw::Database *db = host_.Log();
+    Partner *p = PartnerOfTable(table);
+    if (!db)
+        return -1;
     const auto records = StampedRecords(*db, true);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
         Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
-        return;
+        return -1;
     }
     QStringList deleted, edits, notes;
     for (const LanMarks::State &s : *states) {
@@ -284,6 +295,64 @@ void LanLink::SendAllAgain(const QString &table) {
         p->queue->Enqueued(queued);
         Kick(*p);
     }
+    return queued;
+}
+
+// A build before stamps takes the QSOs logged here and refuses every other change: those
+// wait in the queue, and its acknowledgements say nothing of what its log will hold once it
+// runs this build. Then what waited goes to it, with every QSO of this log once more, so that
+// its log knows them by their LAN ids (the rows the older build stored have none).
+bool LanLink::Formatted(Partner &p, PeerFormat format) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return false;
+    static const QString kNoStamps = QStringLiteral("nostamps");
+    const QString table = p.info.table;
+    const bool was = SyncQueries::PartnerFormat(*db, table) == kNoStamps;
+    const bool waited = p.queue->Waiting() > 0;
+    p.format = format;
+    p.queue->SetQsosOnly(format == PeerFormat::NoStamps);
+    if (format == PeerFormat::NoStamps) {
+        if (!was) {
+            SyncQueries::SetPartnerFormat(*db, table, kNoStamps);
+            if (auto peer = LanMarks::PeerOf(*db, table); peer && !peer->acked.IsEmpty()) {
+                peer->acked = {};
+                LanMarks::SetPeer(*db, table, *peer);
+            }
+        }
+        TellOlderBuild(p);
+        return false;
+    }
+    SendContext c = Context();
+    if (!was) {
+        if (waited) { // held before its build was known: it is tried again
+            p.queue->Restart(c);
+            Kick(p);
+        }
+        return false;
+    }
+    SyncQueries::SetPartnerFormat(*db, table, QString());
+    olderBuildTold_.remove(table);
+    p.queue->Restart(c);
+    const int queued = std::max(0, SyncQueries::PendingCount(*db, table));
+    host_.Tell(QStringLiteral("The station '%1' runs this version of the logger now: the %2 queued for it go "
+                              "to it, and every QSO of this log once more, so that its log matches the QSOs "
+                              "the older version stored to them.")
+                   .arg(p.info.station,
+                        queued == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(queued)));
+    QueueAllAgain(table);
+    Kick(p);
+    return true;
+}
+
+void LanLink::TellOlderBuild(const Partner &p) {
+    if (olderBuildTold_.contains(p.info.table))
+        return;
+    olderBuildTold_.insert(p.info.table);
+    host_.Tell(QStringLiteral("The station '%1' at %2 runs an older version of the logger: it takes the QSOs "
+                              "logged here, but not their edits, deletions and notes. These wait here until "
+                              "it runs this version; every station of a team should run the same one.")
+                   .arg(p.info.station, p.info.ip));
 }
 
 std::vector<SyncTableInfo> LanLink::SyncTables() const {
