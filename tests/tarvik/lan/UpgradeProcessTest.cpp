@@ -96,14 +96,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
     // S1 and S3 of this build, S2 of the earlier one, each losing a tenth of what it sends.
-    void Make(const QString &earlier) {
+    void Make(const QString &earlier, const QString &key = {}) {
         for (int i = 0; i < 3; ++i) {
-            const QStringList args{"--name",    QString("S%1").arg(i + 1),
-                                   "--log",     dir.filePath(QString("s%1.rsd").arg(i + 1)),
-                                   "--port",    QString::number(port),
-                                   "--bind",    ips[i],
-                                   "--targets", ips.join(','),
-                                   "--loss",    "0.1"};
+            QStringList args{"--name",    QString("S%1").arg(i + 1),
+                             "--log",     dir.filePath(QString("s%1.rsd").arg(i + 1)),
+                             "--port",    QString::number(port),
+                             "--bind",    ips[i],
+                             "--targets", ips.join(','),
+                             "--loss",    "0.1"};
+            if (!key.isEmpty())
+                args << "--key" << key;
             procs.push_back(std::make_unique<Proc>(QStringList{}, args, i == 1 ? earlier : StationExe()));
             ASSERT_TRUE(procs.back()->Start());
         }
@@ -113,27 +115,23 @@ protected:
     void PairAll() {
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << i << Diag();
-        for (const auto &[a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+        int partners[3] = {0, 0, 0};
+        for (const auto &pair : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+            const int a = pair.first, b = pair.second;
+            ++partners[a];
+            ++partners[b];
             bool paired = false;
             for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
                 ASSERT_EQ(P(a).One("pair " + ips[b]), "ok");
                 paired = WaitFor(
                     [&] {
-                        return P(a).StateValue("partners") >= b - a && P(b).StateValue("partners") >= a + 1;
+                        return P(a).StateValue("partners") == partners[a] &&
+                               P(b).StateValue("partners") == partners[b];
                     },
                     3000);
             }
             ASSERT_TRUE(paired) << a << " with " << b << Diag();
         }
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                for (int i = 0; i < 3; ++i)
-                    if (P(i).StateValue("partners") != 2)
-                        return false;
-                return true;
-            },
-            20000))
-            << Diag();
     }
     static QString Key(int station, int n) {
         return QString("%1 K%2Q%3 20m CW").arg(Stamp(station * 100 + n)).arg(station).arg(n);
@@ -214,12 +212,12 @@ protected:
 
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3, which
 // say why. Started on this build, S2 gets them, every log ends with the 16 QSOs once, and S2's
-// edit of one of S1's QSOs reaches everybody.
+// edit of one of S1's QSOs reaches everybody. The team has a LAN key.
 TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
     const BuiltStation earlier = EarlierStation(kBeforeStamps);
     if (earlier.exe.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
-    Make(earlier.exe);
+    Make(earlier.exe, "team key 79");
     PairAll();
     LogAll();
     Changes();
