@@ -109,6 +109,8 @@ private:
     std::optional<std::optional<State>> StateOf(const QString &uid, const QsoKey &key, const QString &trcvr);
     std::optional<std::optional<std::int64_t>> OlderRow(const QString &uid, const QsoKey &key, QString trcvr,
                                                         const std::optional<State> &st);
+    // The row when the LAN has no id for it.
+    std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);

@@ -8,6 +8,31 @@
 
 namespace tarvik::lan {
 
+namespace {
+
+QString StationOf(const RowTexts &row) {
+    return row.Value(QStringLiteral("trcvr"));
+}
+
+// The row's key (logged at trcvr, when said) gives the id.
+bool GivesUid(const RowTexts &row, const QString &uid, const QString &trcvr) {
+    const QString station = StationOf(row);
+    return (trcvr.isEmpty() || trcvr == station) &&
+           KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                  row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid;
+}
+
+} // namespace
+
+std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id) {
+    const auto has = LanMarks::FindRow(db_, id);
+    if (!has)
+        return std::nullopt;
+    if (*has)
+        return std::optional<RowTexts>();
+    return std::optional<RowTexts>(DBModul::LogWriter(db_, events_).Row(id));
+}
+
 // A row that the LAN has no id for and that is the QSO of uid: the row whose key gave uid
 // (it may have been edited since, elsewhere, by a build without stamps: any row of the
 // date-time), or a row of the key an older build of the logger stored (it keeps no ids) of
@@ -19,26 +44,24 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
     const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
     if (!ids)
         return std::nullopt;
+    const bool keyed = !st && uid.startsWith(QLatin1Char('k'));
     std::optional<std::int64_t> found;
     int count = 0;
     for (const std::int64_t id : *ids) {
         if (st && st->row == id)
             continue;
-        const auto has = LanMarks::FindRow(db_, id);
-        if (!has)
+        const auto row = RowWithoutId(id);
+        if (!row)
             return std::nullopt;
-        if (*has)
+        if (!*row)
             continue;
-        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
-        const QString station = row.Value(QStringLiteral("trcvr"));
-        if (!st && uid.startsWith(QLatin1Char('k')) && (trcvr.isEmpty() || trcvr == station) &&
-            KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
-                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid)
+        if (keyed && GivesUid(**row, uid, trcvr))
             return std::optional<std::int64_t>(id);
+        const QString station = StationOf(**row);
         const bool elsewhere = station.compare(ctx_.station, Qt::CaseInsensitive) != 0;
         if (st && st->row >= 0) {
             if (trcvr.isEmpty())
-                trcvr = DBModul::LogWriter(db_, events_).Row(st->row).Value(QStringLiteral("trcvr"));
+                trcvr = StationOf(DBModul::LogWriter(db_, events_).Row(st->row));
             if (!elsewhere) // this station's own rows are never taken for a copy
                 continue;
         }
@@ -50,22 +73,16 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
     }
     if (trcvr.isEmpty() && count > 1)
         return std::optional<std::int64_t>();
-    if (found || st || !uid.startsWith(QLatin1Char('k')))
+    if (found || !keyed)
         return std::optional<std::optional<std::int64_t>>(found);
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
     if (!at)
         return std::nullopt;
     for (const std::int64_t id : *at) {
-        const auto has = LanMarks::FindRow(db_, id);
-        if (!has)
+        const auto row = RowWithoutId(id);
+        if (!row)
             return std::nullopt;
-        if (*has)
-            continue;
-        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
-        const QString station = row.Value(QStringLiteral("trcvr"));
-        if ((trcvr.isEmpty() || trcvr == station) &&
-            KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
-                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid)
+        if (*row && GivesUid(**row, uid, trcvr))
             return std::optional<std::optional<std::int64_t>>(id);
     }
     return std::optional<std::int64_t>();

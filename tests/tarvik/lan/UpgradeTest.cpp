@@ -197,6 +197,18 @@ protected:
         ASSERT_TRUE(Edit(1, Call(1, 3), "K1Q3/QRP"));
     }
 
+    // The team logs, and changes QSOs while S2 runs the earlier build; S1 and S3 end alike.
+    void ChangedWhileEarlier() {
+        Team(Earlier::BeforeStamps);
+        for (int i = 0; i < 3; ++i)
+            LogFour(i);
+        ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
+        ASSERT_NO_FATAL_FAILURE(Changes());
+        ASSERT_TRUE(
+            time.RunUntil([&] { return Rows(0, "callsign LIKE '%/%'") == 4 && SameLogsOf(0, 2); }, 30000))
+            << Dump().toStdString() << Told(0).toStdString() << Told(1).toStdString();
+    }
+
     EarlierBuild *old = nullptr;
 };
 
@@ -204,13 +216,7 @@ protected:
 // S1 and S3 (told why, nothing dropped); after its upgrade every log holds the 10 QSOs once
 // with every change, nobody hears of a log put back, and S2's next edit reaches the others.
 TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
-    Team(Earlier::BeforeStamps);
-    for (int i = 0; i < 3; ++i)
-        LogFour(i);
-    ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
-    Changes();
-    ASSERT_TRUE(time.RunUntil([&] { return Rows(0, "callsign LIKE '%/%'") == 4 && SameLogsOf(0, 2); }, 30000))
-        << Dump().toStdString() << Told(0).toStdString() << Told(1).toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
     time.Advance(10000);
     // S2 has every QSO as logged (and its own edit); the rest waits for it.
     EXPECT_EQ(Rows(1), 12);
@@ -255,13 +261,7 @@ TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
 // S1's QSO, which S2 stored unedited), then S1 its waiting edit of it. The row the earlier
 // build stored goes as the QSO twice, and every log ends alike.
 TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
-    Team(Earlier::BeforeStamps);
-    for (int i = 0; i < 3; ++i)
-        LogFour(i);
-    ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
-    Changes();
-    ASSERT_TRUE(
-        time.RunUntil([&] { return Rows(0, "callsign LIKE '%/%'") == 4 && SameLogsOf(0, 2); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
     net.CutLink(Ip(0), Ip(1), true);
     Upgraded(1, Earlier::BeforeStamps);
     ASSERT_TRUE(
@@ -285,7 +285,7 @@ TEST_F(Upgrade, ABuildBeforeRangesIsNotTakenForALogPutBack) {
     for (int i = 0; i < 3; ++i)
         LogFour(i);
     ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
-    Changes();
+    ASSERT_NO_FATAL_FAILURE(Changes());
     ASSERT_TRUE(Settled()) << Dump().toStdString();
     Restart(0); // its log is checked again
     Restart(2);
@@ -326,21 +326,14 @@ TEST(UpgradeFormats, APairingAnswerTellsTheBuildThatSentIt) {
     }
 }
 
-class QueueRecorder : public Transport {
-public:
-    bool Start(int) override { return true; }
-    void Stop() override {}
-    bool IsStarted() const override { return true; }
-    bool SendToGroup(int, const QString &) override { return true; }
-    bool SendTo(const QString &, int command, const QString &text) override {
-        if (command != kAddQso || !IsEndMark(text))
-            values << ParseQueueMessage(text).value;
-        return true;
-    }
-    void Announce() override {}
-    QStringList OwnAddresses() const override { return {}; }
-    QStringList values;
-};
+// The values of the entries sent (not the end mark).
+QStringList Values(const RecordingTransport &net) {
+    QStringList out;
+    for (const auto &[command, m] : net.sent)
+        if (command != kAddQso || !IsEndMark(m.id))
+            out << m.value;
+    return out;
+}
 
 // For a partner that takes QSOs only, the other entries stay in the table unsent (the QSOs
 // after them go), its acknowledgements are not taken for what its log will hold, and an entry
@@ -363,13 +356,13 @@ TEST(UpgradeQueue, WhatAPartnerCannotTakeWaitsInTheTable) {
     const QString q1 = QString::number((*ids)[0].id), q2 = QString::number((*ids)[2].id),
                   q3 = QString::number((*ids)[3].id);
 
-    QueueRecorder net;
+    RecordingTransport net;
     SendQueue queue("10.0.0.2", table, SendSettings());
     SendContext c{&db, net, 0, {}};
     queue.SetQsosOnly(true);
     queue.StartAt(0);
     queue.Pump(c);
-    EXPECT_EQ(net.values, (QStringList{"q1", "q2", "q3"}));
+    EXPECT_EQ(Values(net), (QStringList{"q1", "q2", "q3"}));
     EXPECT_EQ(queue.Waiting(), 1);
     ASSERT_TRUE(queue.Acknowledge(c, q1));
     ASSERT_TRUE(queue.Acknowledge(c, q2));
@@ -379,13 +372,13 @@ TEST(UpgradeQueue, WhatAPartnerCannotTakeWaitsInTheTable) {
     EXPECT_EQ(SyncQueries::PendingCount(db, table), 2);
     c.now = 5000;
     queue.Retransmit(c);
-    EXPECT_EQ(net.values.size(), 3) << "a held entry does not go again";
+    EXPECT_EQ(Values(net).size(), 3) << "a held entry does not go again";
 
-    net.values.clear();
+    net.sent.clear();
     queue.SetQsosOnly(false);
     queue.Restart(c);
     queue.Pump(c);
-    EXPECT_EQ(net.values, QStringList{"k" + QString(kPartSep) + "e1"}); // alone: the QSO after it waits
+    EXPECT_EQ(Values(net), QStringList{"k" + QString(kPartSep) + "e1"}); // alone: the QSO after it waits
     EXPECT_EQ(queue.Waiting(), 0);
 }
 
