@@ -2,11 +2,17 @@
 //   adif_export_50k_s   the ADIF file built from the log and written to disk (goal 0.3 s)
 //   csv_export_50k_s    the CSV file, the same way (goal 0.3 s)
 //   adif_import_50k_s   that ADIF file read into an empty log and the log rescored (goal 3 s)
+//   adif_import_50k_lan_queue_s  the 50,000 imported QSOs given their LAN ids and queued for two
+//                       LAN partners, as the import's reload does it (goal 3 s)
 
 #include "bench/BenchSupport.h"
 
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/lan/FakeNetwork.h"
+#include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
@@ -83,6 +89,28 @@ double Export(const QString &path, const std::function<BytesResult()> &build) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Seconds the import's reload takes to queue the imported QSOs of the log at path (already
+// imported: ids) for two partners; -1 when not every one was queued for both.
+double QueueForPartners(const QString &path, const std::vector<std::int64_t> &ids) {
+    tarvik::lan::FakeTime time;
+    tarvik::lan::FakeNetwork net(time, 1);
+    const std::unique_ptr<tarvik::lan::Transport> transport = net.Join(QStringLiteral("10.0.0.1"));
+    const std::unique_ptr<tarvik::lan::Clock> clock = time.MakeClock();
+    tarvik::lan::LanStation::Config c;
+    c.name = QStringLiteral("Run");
+    c.logPath = path;
+    tarvik::lan::LanStation station(c, *transport, *clock);
+    for (const char *partner : {"B", "C"})
+        if (!SyncQueries::CreateSyncTable(station.Db(), DBModul::SyncTableName(partner, "log.rsd"),
+                                          QStringLiteral("log.rsd"), QString::fromLatin1(partner)))
+            return -1;
+    QElapsedTimer timer;
+    timer.start();
+    DBModul::LogWriter(station.Db(), station.Events()).Reloaded(tarvik::LogEvent::Origin::Import, ids);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return station.Queued() == 2 * int(ids.size()) ? seconds : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -100,7 +128,7 @@ int main(int argc, char **argv) {
     }
     const ExportJob job{6, QStringLiteral("QX1AA"), std::nullopt};
     const QString adifPath = dir.filePath("QX1AA.ADIF");
-    std::vector<double> adif, csv, import;
+    std::vector<double> adif, csv, import, queue;
     for (int run = 0; run < kRuns; ++run) {
         adif.push_back(Export(adifPath, [&] { return AdifText(db, job); }));
         csv.push_back(Export(dir.filePath("QX1AA.csv"), [&] { return CsvText(db, job); }));
@@ -141,6 +169,11 @@ int main(int argc, char **argv) {
                      import.back());
         scoring.Close();
         target.Close();
+        queue.push_back(QueueForPartners(dir.filePath(QStringLiteral("in%1.rsd").arg(run)), o.ids));
+        if (queue.back() < 0) {
+            std::fprintf(stderr, "the imported QSOs were not queued\n");
+            return 1;
+        }
     }
     for (const auto &[label, runs] : {std::pair{"adif export", &adif}, {"csv export", &csv}}) {
         const auto [low, high] = std::minmax_element(runs->begin(), runs->end());
@@ -149,5 +182,6 @@ int main(int argc, char **argv) {
     std::printf("adif_export_50k_s: %.3f\n", bench::Median(adif));
     std::printf("csv_export_50k_s: %.3f\n", bench::Median(csv));
     std::printf("adif_import_50k_s: %.3f\n", bench::Median(import));
+    std::printf("adif_import_50k_lan_queue_s: %.3f\n", bench::Median(queue));
     return 0;
 }

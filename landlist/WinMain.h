@@ -194,6 +194,7 @@ private:
     QStringList incomplete_;
     bool loading_ = false;
     std::unique_ptr<fw::HttpClient> http_;
+    bool downloading_ = false, uploading_ = false; // a request of that button is under way
 };
 
 } // namespace landlist

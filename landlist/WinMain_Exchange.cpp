@@ -100,7 +100,8 @@ fw::HttpClient &WinMain::Http() {
 }
 
 void WinMain::SetHttpClient(std::unique_ptr<fw::HttpClient> client) {
-    http_ = std::move(client);
+    http_ = std::move(client); // what the old one had under way ends with it, unanswered
+    downloading_ = uploading_ = false;
 }
 
 // ---- download ------------------------------------------------------------------------------
@@ -110,13 +111,26 @@ void WinMain::PushDownload_Action() {
 }
 
 void WinMain::StartDownload(bool atStart) {
-    if (!Http().NetworkAvailable(ServiceHost))
+    if (downloading_) { // one at a time: its answer is told once
+        StaticStatus->SetText(QStringLiteral("Still downloading ..."));
         return;
+    }
+    if (!Http().NetworkAvailable(ServiceHost)) {
+        const QString why = QStringLiteral("Internet connection required!"); // as the upload says
+        if (atStart)
+            StaticStatus->SetText(why);
+        else
+            fw::MsgBox(why);
+        return;
+    }
     fw::HttpRequest request;
     request.url = DxCallList::Url(ServiceHost, DxCallList::kListPath);
     request.maxBytes = DxCallList::kMaxListBytes;
-    Http().Send(request, {},
-                [this, atStart](const fw::HttpReply &reply) { HTTPDownload_PageReceived(reply, atStart); });
+    downloading_ = true;
+    Http().Send(request, {}, [this, atStart](const fw::HttpReply &reply) {
+        downloading_ = false;
+        HTTPDownload_PageReceived(reply, atStart);
+    });
 }
 
 void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart) {
@@ -136,8 +150,7 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
         return;
     }
     if (reply.status != 200) {
-        fw::Beep();
-        fw::MsgBox("Download failure - HTTP error: " + QString::number(reply.status));
+        fail(DxCallList::HttpErrorText(reply.status, QStringLiteral("the list is not at that address")));
         return;
     }
     if (DxCallList::IsWebPage(reply.Header("Content-Type"), reply.content.left(512))) {
@@ -145,7 +158,7 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
         return;
     }
     const DxCallList::Parsed list = DxCallList::Parse(reply.content);
-    if (list.entries.empty() && list.skipped > 0) {
+    if (list.entries.empty()) { // an empty reply is no list either
         fail(QStringLiteral("the reply holds no readable list"));
         return;
     }
@@ -239,6 +252,10 @@ bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
 }
 
 void WinMain::PushUpload_Action() {
+    if (uploading_) { // one at a time: the list goes once
+        StaticCallsULStatus->SetText(QStringLiteral("Still uploading ..."));
+        return;
+    }
     const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());
     if (TextCall->Text().isEmpty()) {
         fw::MsgBox("Please tell us your call sign");
@@ -261,9 +278,13 @@ void WinMain::PushUpload_Action() {
     request.headers = DxCallList::UploadHeaders();
     request.contentType = DxCallList::ContentType();
     request.body = DxCallList::MultipartBody(DxCallList::UploadLines(rows, TextCall->Text(), date));
+    uploading_ = true;
     Http().Send(
         request, [this] { HTTPUpload_Connected(); },
-        [this](const fw::HttpReply &reply) { HTTPUpload_PageReceived(reply); });
+        [this](const fw::HttpReply &reply) {
+            uploading_ = false;
+            HTTPUpload_PageReceived(reply);
+        });
 }
 
 void WinMain::HTTPUpload_Connected() {

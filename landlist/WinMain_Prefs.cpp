@@ -4,6 +4,7 @@
 #include "landlist/core/CountryDbFile.h"
 #include "landlist/core/ReloadLink.h"
 
+#include "framework/core/HttpClient.h"
 #include "framework/core/SafeSave.h"
 
 #include "common/plist/gui/plistUI.h"
@@ -59,6 +60,7 @@ bool WinMain::Event_CancelClose(bool appQuitting) {
 }
 
 void WinMain::Event_Close() {
+    http_.reset(); // a request under way ends here, whatever it waits for
     plist prefs(fw::Paths::PreferencesFile(kPrefsFile));
     prefs.windowRules = plistWindowRules::Landlist;
     plistDict &root = *prefs.root;

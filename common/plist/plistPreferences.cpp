@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace plistPreferences {
 
 namespace {
@@ -18,6 +22,23 @@ QString FreeName(const QString &path) {
     for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
         name = base + QLatin1Char('-') + QString::number(n);
     return name;
+}
+
+// A file set aside may hold the LAN key, as the preferences do: the owner's only. Only a plain
+// file in the folder itself: never what a symbolic link there points to (opened without
+// following links), nor a folder.
+void MakePrivate(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISREG(link.st_mode))
+        return; // no device or pipe is opened either
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
 }
 
 } // namespace
@@ -56,8 +77,7 @@ Check SetAsideIfDamaged(const QString &path) {
     const QString kept = FreeName(path);
     if (QFile::rename(path, kept)) {
         c.keptAs = kept;
-        // It may hold the LAN key, as the preferences do: the owner's only.
-        QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        MakePrivate(kept);
     }
     fw::ReportError(Message(path, c));
     return c;

@@ -1,4 +1,5 @@
 #include "framework/core/HttpClient.h"
+#include "framework/core/HttpWords.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -9,6 +10,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -38,14 +41,44 @@ struct Transfer {
     bool sawStatus = false; // a status line came
     bool headEnded = false; // the head of a final reply is complete
     bool interim = false;   // the current head is that of an interim (1xx) reply
+    int code = 0;           // the status of the current head
     bool headTooLong = false, lengthTwice = false, tooLarge = false;
-    QByteArray length; // the Content-Length of the current head
+    bool downgrade = false; // moved from https back to http
+    QByteArray length;      // the Content-Length of the current head
     HttpReply reply;
+    // The too-slow rule, once a reply has begun: bytes received so far, and samples of that
+    // count (ms, bytes) about a second apart over the last stallMs.
+    qint64 stallMs = 0;
+    qint64 received = 0;
+    std::deque<std::pair<qint64, qint64>> samples;
+    bool tooSlow = false;
 
     ~Transfer() {
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
+    }
+
+    // A reply (or the next one after a move) begins: the too-slow rule starts from here.
+    void Begin() { samples.assign(1, {NowMs(), received}); }
+
+    // Whether fewer than kSlowBytesPerSecond a second have come over the last stallMs.
+    bool Slow() {
+        if (samples.empty())
+            return false; // the server has not begun to answer: the time-out alone bounds it
+        const qint64 now = NowMs();
+        if (now - samples.back().first >= 1000)
+            samples.emplace_back(now, received);
+        while (samples.size() > 1 && samples[1].first <= now - stallMs)
+            samples.pop_front();
+        return now - samples.front().first >= stallMs &&
+               received - samples.front().second < HttpSettings::kSlowBytesPerSecond * stallMs / 1000;
+    }
+
+    static qint64 NowMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     void Connected() {
@@ -55,6 +88,17 @@ struct Transfer {
         connected = nullptr;
     }
 };
+
+// Whether a move to `location` leads from the https address now fetched to plain http.
+bool MovesToHttp(CURL *easy, const QByteArray &location) {
+    const char *now = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &now);
+    const QUrl from(QString::fromLatin1(now ? now : ""));
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QUrl to = from.resolved(QUrl(QString::fromLatin1(location)));
+    return to.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
 
 size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     auto *t = static_cast<Transfer *>(user);
@@ -66,24 +110,36 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     }
     t->Connected(); // an answer comes: the request has gone out
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (t->samples.empty() || (line.startsWith("HTTP/") && t->headEnded))
+        t->Begin(); // the first reply, or the one after a move
+    t->received += qint64(n);
     if (line.startsWith("HTTP/")) {
         t->sawStatus = true;
         t->headEnded = false;
         t->reply.headers.clear();
         t->length.clear();
         const QList<QByteArray> parts = line.split(' ');
-        t->interim = parts.size() > 1 && parts.at(1).startsWith('1');
+        t->code = parts.value(1).toInt();
+        t->interim = t->code >= 100 && t->code < 200;
     } else if (line.isEmpty()) {
         t->headEnded = t->sawStatus && !t->interim;
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         const QByteArray name = line.left(colon).trimmed();
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-            if (!t->length.isEmpty() && t->length != value) {
-                t->lengthTwice = true;
-                return 0;
+            // A list of values ("174000, 173000") counts as that many fields.
+            for (const QByteArray &one : value.split(',')) {
+                const QByteArray v = one.trimmed();
+                if ((!t->length.isEmpty() && t->length != v) || v.isEmpty()) {
+                    t->lengthTwice = true;
+                    return 0;
+                }
+                t->length = v;
             }
-            t->length = value;
+        } else if (name.compare("Location", Qt::CaseInsensitive) == 0 && t->code >= 300 && t->code < 400 &&
+                   MovesToHttp(t->easy, value)) {
+            t->downgrade = true;
+            return 0;
         }
         t->reply.headers.emplace_back(name, value);
     }
@@ -103,12 +159,18 @@ size_t OnBody(char *data, size_t size, size_t count, void *user) {
     if (need > content.capacity())
         content.reserve(qsizetype(std::min(t->maxBytes, std::max(need, 2 * qint64(content.capacity())))));
     content.append(data, qsizetype(n));
+    t->received += qint64(n);
     return n;
 }
 
 int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
+    auto *t = static_cast<Transfer *>(user);
     if (upTotal > 0 && upNow >= upTotal)
-        static_cast<Transfer *>(user)->Connected();
+        t->Connected();
+    if (t->Slow()) {
+        t->tooSlow = true;
+        return 1;
+    }
     return 0;
 }
 
@@ -175,6 +237,7 @@ public:
         t->done = std::move(done);
         t->context = &context_;
         t->maxBytes = request.maxBytes > 0 ? request.maxBytes : HttpRequest::kDefaultMaxBytes;
+        t->stallMs = qint64(settings_.stallSeconds) * 1000;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             incoming_.push_back(std::move(t));
@@ -188,16 +251,18 @@ private:
         curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // A request ended during its name look-up leaves the resolver's thread to finish on its
+        // own (it owns what it touches) instead of waiting for it: the client's end never waits.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects keep the scheme or go from http to https, never back.
+        // Redirects keep the scheme or go from http to https, never back (once at https, a move to
+        // http is refused by the head's reader).
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.url.startsWith("https:") ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings_.timeoutMs));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, long(HttpSettings::kSlowBytesPerSecond));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(settings_.stallSeconds));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -233,22 +298,31 @@ private:
             return QStringLiteral("the reply's header is too long");
         if (t.lengthTwice)
             return QStringLiteral("the reply gives two different lengths");
+        if (t.downgrade)
+            return QStringLiteral(
+                "the server moves the request from https back to plain http, which is refused");
+        if (t.tooSlow) {
+            t.reply.timedOut = true;
+            return QStringLiteral("the server sends too slowly");
+        }
         if (code == CURLE_OPERATION_TIMEDOUT) {
             t.reply.timedOut = true;
             if (!t.sawStatus)
                 return QStringLiteral("no answer from the server");
-            curl_off_t micros = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_TOTAL_TIME_T, &micros);
-            if (micros + 200000 >= curl_off_t(settings_.timeoutMs) * 1000)
-                return QStringLiteral("the server did not send it all within %1 s")
-                    .arg((settings_.timeoutMs + 999) / 1000);
-            return QStringLiteral("the server sends too slowly");
+            return QStringLiteral("the server did not send it all within %1 s")
+                .arg((settings_.timeoutMs + 999) / 1000);
         }
         if (code == CURLE_BAD_CONTENT_ENCODING)
             return QStringLiteral("the reply is encoded in a way that cannot be read");
         if (code == CURLE_PARTIAL_FILE && !t.headEnded)
             return QStringLiteral("the reply ended inside its header");
-        return t.error[0] ? QString::fromUtf8(t.error) : QString::fromUtf8(curl_easy_strerror(code));
+        const char *at = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
+        const bool viaProxy = !httpwords::EnvironmentProxy(QUrl(QString::fromUtf8(at ? at : ""))).isEmpty();
+        long tunnel = 0; // the proxy's answer to CONNECT
+        curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+        return httpwords::Failure(code, QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code)),
+                                  viaProxy, int(tunnel));
     }
 
     void Finish(Transfer &t, CURLcode code) {

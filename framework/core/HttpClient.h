@@ -39,6 +39,10 @@ struct HttpReply {
     QByteArray Header(const QByteArray &name) const;
 };
 
+// The common HTTP statuses in words for the operator ("the server wants a password", "the
+// server failed", ...); empty for the others.
+QString HttpStatusWords(int status);
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -53,7 +57,8 @@ public:
 
 struct HttpSettings {
     int timeoutMs = 30000; // the whole request, however the server sends
-    // A reply that brings fewer than kSlowBytesPerSecond for this long fails as too slow.
+    // A reply under way that brings fewer than kSlowBytesPerSecond over this long fails as too
+    // slow; before its first byte (and the first byte after a move) only the time-out counts.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
     QString caFile; // certificates to trust instead of the system's (empty: the system's)

@@ -13,7 +13,8 @@ namespace fw::Notifications {
 
 // Whether a notice can be posted now. The first call asks the session bus.
 bool Available();
-// Posts a notice with a title and a text; nothing when the service is not available.
+// Posts a notice with a title and a plain text; nothing when the service is not available. A
+// service that reads the text as markup gets it escaped, so that it shows as it is.
 void Post(const QString &title, const QString &text);
 
 // Test double: every Post goes to `post` instead of the bus, and Available() answers

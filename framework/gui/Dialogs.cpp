@@ -2,6 +2,7 @@
 
 #include "framework/core/DatabaseJournal.h"
 
+#include "framework/gui/ChoosingFileDialog.h"
 #include "framework/gui/Controls.h"
 #include "framework/gui/Window.h"
 
@@ -585,13 +586,28 @@ public:
     }
 };
 
-// Qt's own dialog (a desktop's dialog may look into the files it lists), with the icons above.
+// A choice the caller must not touch itself is refused: the operator is told why.
+bool Refused(const QString &path, FileUse use) {
+    const OpenHere here = OpenedHere(path);
+    if (here == OpenHere::No || (here == OpenHere::Database && use == FileUse::Database))
+        return false;
+    const QString name = QFileInfo(path).fileName();
+    MsgBox(here == OpenHere::Database
+               ? "\"" + name + "\" is a database that is open in this program. Choose another file."
+               : "\"" + name +
+                     "\" is a journal of a database that is open in this program. Choose another file.");
+    return true;
+}
+
+// Qt's own dialog (a desktop's dialog may look into the files it lists), with the icons above;
+// a refused choice keeps it open.
 QString RunFileDialog(const QString &title, const QString &folder, const QString &name, const QString &filter,
-                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
-                      const Operate &operate = {}) {
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const Operate &operate,
+                      std::function<bool(const QString &)> refused) {
     NameOnlyIcons icons; // outlives the dialog
-    QFileDialog dialog(QApplication::activeWindow(), title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ChoosingFileDialog dialog(QApplication::activeWindow(), title,
+                              accept == QFileDialog::AcceptSave || mode == QFileDialog::Directory,
+                              std::move(refused));
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
@@ -609,19 +625,9 @@ QString RunFileDialog(const QString &title, const QString &folder, const QString
     return dialog.selectedFiles().value(0);
 }
 
-// A choice the caller must not touch itself is refused (told, and taken as Cancel).
+// A scripted choice that is refused is taken as Cancel (the real dialog stays open instead).
 QString Checked(const QString &path, FileUse use) {
-    if (path.isEmpty())
-        return path;
-    const OpenHere here = OpenedHere(path);
-    if (here == OpenHere::No || (here == OpenHere::Database && use == FileUse::Database))
-        return path;
-    const QString name = QFileInfo(path).fileName();
-    MsgBox(here == OpenHere::Database
-               ? "\"" + name + "\" is a database that is open in this program. Choose another file."
-               : "\"" + name +
-                     "\" is a journal of a database that is open in this program. Choose another file.");
-    return {};
+    return path.isEmpty() || Refused(path, use) ? QString() : path;
 }
 } // namespace
 
@@ -638,7 +644,7 @@ QString GetOpenFile(const QString &title, const QString &filter, const QString &
     const QString folder = StartFolder(startDir);
     auto run = [&](const Operate &operate) {
         return RunFileDialog(title, folder, {}, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile,
-                             operate);
+                             operate, [use](const QString &path) { return Refused(path, use); });
     };
     return Checked(
         DialogScript::Scripted() ? ScriptedFile("OpenFile", title, {}, filter, folder, run) : run({}), use);
@@ -651,7 +657,7 @@ QString GetSaveFile(const QString &title, const QString &suggestedName, const QS
     const QString name = named ? QFileInfo(suggestedName).fileName() : suggestedName;
     auto run = [&](const Operate &operate) {
         return RunFileDialog(title, folder, name, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile,
-                             operate);
+                             operate, [](const QString &path) { return Refused(path, FileUse::Contents); });
     };
     return Checked(DialogScript::Scripted()
                        ? ScriptedFile("SaveFile", title, suggestedName, filter, folder, run)
@@ -662,7 +668,8 @@ QString GetSaveFile(const QString &title, const QString &suggestedName, const QS
 QString SelectFolder(const QString &title, const QString &startDir) {
     const QString folder = StartFolder(startDir);
     auto run = [&](const Operate &operate) {
-        return RunFileDialog(title, folder, {}, {}, QFileDialog::AcceptOpen, QFileDialog::Directory, operate);
+        return RunFileDialog(title, folder, {}, {}, QFileDialog::AcceptOpen, QFileDialog::Directory, operate,
+                             {});
     };
     return DialogScript::Scripted() ? ScriptedFile("SelectFolder", title, {}, {}, folder, run) : run({});
 }

@@ -161,10 +161,12 @@ private:
 // Return the chosen path, or an empty string on Cancel. Without a start folder of its own (and
 // for a suggested name without a folder) a dialog opens in the program's file folder.
 // The dialogs never open a file they list (their icons and types come from the names): closing
-// any descriptor of a file drops the process's locks on it, those of an open database too. A
-// chosen file that the program has open as a database, or one of such a database's journals,
-// is refused with a message (as Cancel) where the caller would read or write it itself; one
-// that is to be opened as a database (FileUse::Database) may be an open database, never a
+// any descriptor of a file drops the process's locks on it, those of an open database too. Nor
+// do they rename, delete or move one (no Rename or Delete; a save or folder dialog may make a
+// new folder). A chosen file that the program has open as a database, or one of such a
+// database's journals, is refused with a message where the caller would read or write it
+// itself, and the dialog stays open for another choice (a scripted answer is taken as Cancel);
+// one that is to be opened as a database (FileUse::Database) may be an open database, never a
 // journal.
 enum class FileUse { Contents, Database };
 QString GetOpenFile(const QString &title, const QString &filter = {}, const QString &startDir = {},

@@ -2,8 +2,11 @@
 
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
+#include "framework/core/HttpClient.h"
 #include "landlist/core/Adif.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -188,6 +191,45 @@ QString ReplyText(const QByteArray &content) {
     return ADIF::Text(content);
 }
 
+QString HttpErrorText(int httpStatus, const QString &notFound) {
+    const QString words =
+        httpStatus == 404 && !notFound.isEmpty() ? notFound : fw::HttpStatusWords(httpStatus);
+    return QStringLiteral("HTTP error: ") + QString::number(httpStatus) +
+           (words.isEmpty() ? QString() : QStringLiteral(" (") + words + QLatin1Char(')'));
+}
+
+QString HtmlText(const QString &html) {
+    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]+);"));
+    QString text = html;
+    text.replace(hidden, QStringLiteral(" "));
+    text.replace(tag, QStringLiteral(" "));
+    QString out;
+    qsizetype from = 0;
+    for (auto m = entity.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch e = m.next();
+        out += QStringView(text).mid(from, e.capturedStart() - from);
+        from = e.capturedEnd();
+        const QString name = e.captured(1);
+        static const QHash<QString, QString> named = {{"amp", "&"},   {"lt", "<"},   {"gt", ">"},
+                                                      {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+        bool ok = false;
+        const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                              ? name.mid(2).toUInt(&ok, 16)
+                          : name.startsWith(QLatin1Char('#')) ? name.mid(1).toUInt(&ok, 10)
+                                                              : 0;
+        if (ok && code > 0 && code <= 0x10FFFF && QChar::isPrint(char32_t(code)))
+            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        else
+            out += named.value(name.toLower(), e.captured(0));
+    }
+    out += QStringView(text).mid(from);
+    return out.simplified();
+}
+
 Verdict JudgeUploadReply(int httpStatus, const QByteArray &content) {
     Verdict v;
     v.status = QStringLiteral("Unknown error");
@@ -196,11 +238,15 @@ Verdict JudgeUploadReply(int httpStatus, const QByteArray &content) {
         v.failurePage = true;
         return v;
     }
-    v.status = text;
-    if (httpStatus == 200)
-        v.clearList = Same(text.right(7), QStringLiteral("added. ")) && text.size() >= 7;
-    else
-        v.status = QStringLiteral("HTTP error: ") + QString::number(httpStatus);
+    if (httpStatus != 200) {
+        v.status = HttpErrorText(httpStatus);
+        return v;
+    }
+    v.clearList = Same(text.right(7), QStringLiteral("added. ")) && text.size() >= 7;
+    static const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[a-zA-Z!][^>]*>"));
+    v.status = text.contains(markup) ? HtmlText(text) : text; // a web page shows as its text
+    if (v.status.trimmed().isEmpty())
+        v.status = QStringLiteral("Upload failure - the server gave no answer");
     return v;
 }
 

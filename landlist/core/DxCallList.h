@@ -105,13 +105,21 @@ std::vector<std::pair<QByteArray, QByteArray>> UploadHeaders();
 // The upload date: the UTC date of `now`, YYYY-MM-DD.
 QString UploadDate(const QDateTime &now);
 
-// What the editor makes of the service's answer to an upload.
+// What the editor makes of the service's answer to an upload. An empty answer says that the
+// server gave no answer; a web page is shown as its text; an HTTP error is named in words.
 struct Verdict {
     bool failurePage = false; // show the reply in the HTML window
     QString status;           // text of the status label
     bool clearList = false;   // the entries were added
 };
 Verdict JudgeUploadReply(int httpStatus, const QByteArray &content);
+
+// "HTTP error: 404 (words)", the words for the common statuses; `notFound` in place of the
+// generic words for 404.
+QString HttpErrorText(int httpStatus, const QString &notFound = {});
+
+// The text of an HTML page as one line: tags, scripts, styles and comments gone, entities read.
+QString HtmlText(const QString &html);
 
 // Text of a reply body: UTF-8 when valid, else Latin-1.
 QString ReplyText(const QByteArray &content);

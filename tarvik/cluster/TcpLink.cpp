@@ -46,6 +46,7 @@ void TcpLink::Connect(const QString &address, int port) {
     if (socket_->state() != QAbstractSocket::UnconnectedState)
         Abort();
     reported_ = false;
+    ++link_;
     socket_->connectToHost(address, quint16(port));
 }
 
@@ -58,8 +59,32 @@ bool TcpLink::IsBusy() const {
 }
 
 void TcpLink::Write(const QByteArray &bytes) {
-    if (IsConnected())
-        socket_->write(bytes);
+    if (!IsConnected())
+        return;
+    // What the system takes at once is not waiting: only what it refuses counts.
+    if (socket_->bytesToWrite() + bytes.size() > kMaxUnwritten)
+        socket_->flush();
+    if (socket_->bytesToWrite() + bytes.size() > kMaxUnwritten) {
+        NotReading();
+        return;
+    }
+    socket_->write(bytes);
+}
+
+// The node has left too much unread: the link is dropped, and its end told once the caller of
+// Write has returned (never from inside it).
+void TcpLink::NotReading() {
+    reported_ = true;
+    socket_->abort();
+    QMetaObject::invokeMethod(
+        socket_.get(),
+        [this, link = link_] {
+            if (link != link_ || socket_->state() != QAbstractSocket::UnconnectedState)
+                return; // a new request came meanwhile
+            reported_ = false;
+            Ended();
+        },
+        Qt::QueuedConnection);
 }
 
 QByteArray TcpLink::Read(qint64 max) {

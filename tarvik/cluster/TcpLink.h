@@ -1,4 +1,6 @@
-// The link to a cluster node over TCP, and a ticker on the framework's timer.
+// The link to a cluster node over TCP, and a ticker on the framework's timer. What waits to be
+// written to the node is bounded (kMaxUnwritten): a node that does not read what it is sent
+// counts as a lost link, whose end is told through Error as any other.
 #pragma once
 
 #include "tarvik/cluster/ClusterLink.h"
@@ -15,6 +17,8 @@ namespace tarvik::cluster {
 
 class TcpLink : public Link {
 public:
+    static constexpr qint64 kMaxUnwritten = 64 * 1024;
+
     TcpLink();
     ~TcpLink() override;
     void Connect(const QString &address, int port) override;
@@ -29,8 +33,10 @@ public:
 
 private:
     void Ended();
+    void NotReading();
     std::unique_ptr<QTcpSocket> socket_;
     bool reported_ = true; // the end of the current link was told
+    quint64 link_ = 0;     // counts the requests, so that a late report finds its own link
 };
 
 class TimerTicker : public Ticker {

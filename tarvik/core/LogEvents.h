@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,6 +46,8 @@ struct LogEvent {
     QSO before;
     RowTexts row;       // qso as stored, every column
     RowTexts beforeRow; // before, every column
+    // LogReloaded of an import: the rows it stored (QSOs logged at this station).
+    std::vector<std::int64_t> added;
 };
 
 class LogEvents {

@@ -142,14 +142,20 @@ void FldigiBridge::Read() {
     case xmlrpc::HttpReply::Done:
         break;
     }
+    const bool long_ = http.body.size() > xmlrpc::kMaxAnswerBytes;
     if (http.status != 200) {
-        Finish(Silence::None, {}, false);
+        Finish(long_ ? Silence::TooLarge : Silence::None, {}, false);
         return;
     }
     const xmlrpc::Response res = xmlrpc::Parse(http.body);
     // Past a limit: refused like a modem that does not answer.
-    const Silence why = res.tooDeep ? Silence::TooDeep : res.overLimit ? Silence::TooLarge : Silence::None;
-    Finish(why, res.value, res.ok);
+    const Silence why = res.tooDeep              ? Silence::TooDeep
+                        : res.overLimit || long_ ? Silence::TooLarge
+                                                 : Silence::None;
+    if (why != Silence::None)
+        Finish(why, {}, false); // what it held is no answer either
+    else
+        Finish(why, res.value, res.ok);
 }
 
 void FldigiBridge::Finish(Silence why, const QVariant &value, bool ok) {

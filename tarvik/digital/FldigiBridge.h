@@ -2,7 +2,8 @@
 // The modem bridge for fldigi over its XML-RPC interface (HTTP on 127.0.0.1, port
 // 7362 by default). Calls go out one at a time in the order made, each on its own
 // connection with a time-out; a reply is read up to 1 MB and values nested up to 64
-// deep: anything past that (or not HTTP) counts as a modem that does not answer. A modem
+// deep: anything past that (or not HTTP), and a reply longer than any modem's answer (64 KB),
+// counts as a modem that does not answer. A modem
 // that does not answer is said once through `Status`, with what it sends when it sends
 // something, and again once it answers; its waiting calls get empty results. After a silence fldigi may have
 // started afresh, so before any other call goes out it is asked for its mode and given the mode, carriers,

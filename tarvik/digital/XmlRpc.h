@@ -17,6 +17,9 @@ QByteArray Call(const QString &method, const QVariantList &params = {});
 // Replies past either limit are refused whole.
 constexpr int kMaxDepth = 64;                 // values nested in arrays and structs
 constexpr qsizetype kMaxReplyBytes = 1 << 20; // 1 MB
+// No modem's answer is longer than this (what fldigi has received in hours of text): a longer
+// reply, read whole to the limits above, is taken as no answer.
+constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
 
 struct Response {
     bool ok = false; // a well-formed methodResponse with a value

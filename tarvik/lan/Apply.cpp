@@ -1,8 +1,7 @@
 #include "tarvik/lan/Apply.h"
 
 #include "tarvik/contest/ContestContext.h"
-#include "tarvik/contest/ContestRules.h"
-#include "tarvik/contest/WPXPrefix.h"
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -22,20 +21,8 @@ bool Has(const QStringList &columns, const char *name) {
     return columns.contains(QLatin1String(name), Qt::CaseInsensitive);
 }
 
-bool Same(const QString &a, const char *b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// Work All Germany at a station abroad: the district letter of a German station's exchange.
-QString WagLetter(const QString &numRX, const QString &dxcc, bool dl) {
-    if (dl || numRX.isEmpty() || Same(numRX, "NM") || !Same(dxcc, "DL"))
-        return {};
-    return DistrictLetter(numRX);
-}
-
-// The locator square of the VHF contest's exchange.
-QString Square(const QString &numRX) {
-    return numRX.right(6).left(4);
+DerivedColumns Derived(const ApplyContext &ctx, const QSO &q) {
+    return DeriveColumns(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q);
 }
 
 ApplyOutcome Outcome(Applied r, const QString &reason = {}) {
@@ -85,7 +72,7 @@ ApplyOutcome Applier::Failed() {
 fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns) {
     fw::DatabaseRecord r;
     const ContestType &contest = ContestCaps(ctx.contestIdx);
-    const QString dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
+    const DerivedColumns d = Derived(ctx, q);
     r.Column("datetime", q.DateTime);
     r.Column("callsign", q.Callsign);
     r.Column("mode", q.Mode);
@@ -95,29 +82,22 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
     r.Column("qrgrx", q.QRGRX);
     r.Column("qrgtx", q.QRGTX);
     r.Column("doub", QString());
-    r.Column("dxcc", dxcc);
+    r.Column("dxcc", d.dxcc);
     r.Column("cnt", q.Cnt);
-    r.IntegerColumn("cq", q.cq);
+    r.IntegerColumn("cq", d.cq);
     r.Column("trcvr", q.trcvr);
     r.Column("op", q.op);
     r.Column("note", q.note);
+    if (d.points)
+        r.IntegerColumn("points", 0); // the scoring gives the row its points
     if (contest.exchange) {
         r.Column("numrx", q.NumRX);
         r.Column("numtx", q.NumTX);
-        QString m1, m2;
-        if (contest.m2Value == ValueColumn::District)
-            m2 = WagLetter(q.NumRX, dxcc, ctx.dl);
-        else if (contest.m2Value == ValueColumn::WaeArea && !dxcc.isEmpty())
-            m2 = WaeValue(dxcc, q.Callsign);
-        else if (contest.m2Value == ValueColumn::Prefix)
-            m2 = MakePrefix(q.Callsign);
-        else if (contest.locator)
-            m1 = Square(q.NumRX);
-        r.Column("m1", m1);
-        r.Column("m2", m2);
+        r.Column("m1", d.m1);
+        r.Column("m2", d.m2);
+        r.Column("callarea", d.callarea);
         // The values the sender stored, so that both logs hold the same row.
         r.Column("prefix", q.WPXPrefix);
-        r.Column("callarea", q.CallArea);
         r.Column("qtc", q.QTC);
     }
     fw::DatabaseRecord out;
@@ -623,42 +603,38 @@ ApplyOutcome Applier::Note(const Received &r) {
     return LanMarks::Put(db_, s) ? o : Failed();
 }
 
-// The new values of an edit written into one row.
+// The new values of an edit written into one row, with the columns the contest derives from
+// them.
 ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     const ContestType &contest = ContestCaps(ctx_.contestIdx);
-    const QString call = e.Value(2);
-    const QString dxcc = e.Value(8) == QLatin1String("??") ? QString() : e.Value(8);
-    const QString numRX = e.Value(13);
+    QSO q;
+    q.Callsign = e.Value(2);
+    q.Band = e.Value(3);
+    q.Mode = e.Value(4);
+    q.cq = static_cast<qint32>(fw::ValInt(e.Value(7)));
+    q.DXCC = e.Value(8);
+    q.Cnt = e.Value(9);
+    q.NumRX = e.Value(13);
+    const DerivedColumns d = Derived(ctx_, q);
     fw::DatabaseRecord c;
     c.Column("datetime", e.Value(1));
-    c.Column("callsign", call);
-    c.Column("band", e.Value(3));
-    c.Column("mode", e.Value(4));
+    c.Column("callsign", q.Callsign);
+    c.Column("band", q.Band);
+    c.Column("mode", q.Mode);
     c.IntegerColumn("rsttx", fw::ValInt(e.Value(5)));
     c.IntegerColumn("rstrx", fw::ValInt(e.Value(6)));
-    c.IntegerColumn("cq", contest.zone == ZoneKind::CQ ? fw::ValInt(numRX) : fw::ValInt(e.Value(7)));
-    c.Column("dxcc", dxcc);
-    c.Column("cnt", e.Value(9));
+    c.IntegerColumn("cq", d.cq);
+    c.Column("dxcc", d.dxcc);
+    c.Column("cnt", q.Cnt);
     c.Column("trcvr", e.Value(10));
     c.Column("op", e.Value(11));
     if (contest.exchange) {
         c.Column("numtx", e.Value(12));
-        c.Column("numrx", numRX);
-        if (contest.builtin) {
-            QString m2;
-            if (contest.m2Value == ValueColumn::District)
-                m2 = WagLetter(numRX, dxcc, ctx_.dl);
-            else if (contest.m2Value == ValueColumn::WaeArea && !dxcc.isEmpty())
-                m2 = WaeValue(dxcc, call);
-            else if (contest.m2Value == ValueColumn::Prefix)
-                m2 = MakePrefix(call);
-            if (contest.locator)
-                c.Column("m1", Square(numRX));
-            else if (contest.m2Value != ValueColumn::District || !m2.isEmpty())
-                c.Column("m2", m2);
-        } else if (Has(columns_, "callarea")) {
-            c.Column("callarea", ctx_.callAreaValue ? ctx_.callAreaValue(dxcc, call) : QString());
-        }
+        c.Column("numrx", q.NumRX);
+        c.Column("m1", d.m1);
+        c.Column("m2", d.m2);
+        if (!contest.builtin && Has(columns_, "callarea"))
+            c.Column("callarea", d.callarea);
     }
     return FromWrite(DBModul::LogWriter(db_, *hub_).Update(id, c, LogEvent::Origin::Lan));
 }

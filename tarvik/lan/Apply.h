@@ -36,13 +36,18 @@
 #include <optional>
 #include <vector>
 
+namespace tarvik {
+class DefinitionRules;
+}
+
 namespace tarvik::lan {
 
 struct ApplyContext {
     int contestIdx = 0;
     bool dl = false; // Work All Germany: this station is German
-    // A definition contest's call-area value of a country and call (empty without call areas).
-    std::function<QString(const QString &dxcc, const QString &call)> callAreaValue;
+    QString myCnt;   // the own continent
+    // The rules of a definition-file contest (nullptr: none loaded), for the derived columns.
+    const DefinitionRules *definition = nullptr;
     QString station;                // this station's name
     std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
 };
@@ -94,8 +99,8 @@ public:
     };
     const QHash<QString, Older> &OlderLogs() const { return older_; }
 
-    // The new logbook row of a received QSO, with the columns the contest derives from it,
-    // limited to the log's columns.
+    // The new logbook row of a received QSO, with the columns the contest derives from it
+    // (DerivedColumns.h), limited to the log's columns.
     static fw::DatabaseRecord RowOf(const QSO &q, const ApplyContext &ctx, const QStringList &columns);
 
 private:

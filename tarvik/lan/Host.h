@@ -15,6 +15,10 @@ namespace fw {
 class Database;
 }
 
+namespace tarvik {
+class DefinitionRules;
+}
+
 namespace tarvik::lan {
 
 class LanHost {
@@ -31,11 +35,10 @@ public:
     virtual QString LogName() const = 0;
     virtual int ContestIdx() const = 0;
     virtual bool OwnStationIsGerman() const { return false; }
-    // A definition contest's call-area value (empty when the contest counts none).
-    virtual QString CallAreaValue(const QString &dxcc, const QString &call) const {
-        (void)dxcc, (void)call;
-        return {};
-    }
+    virtual QString OwnContinent() const { return {}; }
+    // The rules of the log's definition-file contest (nullptr: none loaded), from which a
+    // partner's QSOs and edits derive their columns as the log's own do.
+    virtual const DefinitionRules *Definition() const { return nullptr; }
     // The hub the log's writes publish on.
     virtual LogEvents &Events() = 0;
     // The radio's frequency text of a QSO just logged (kHz, or the band without a radio).

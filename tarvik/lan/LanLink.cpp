@@ -491,6 +491,8 @@ void LanLink::FollowLog() {
     after_ = host_.Events().Subscribe([this](const LogEvent &e) {
         if (e.origin == LogEvent::Origin::Local)
             AfterLocal(e);
+        else if (e.kind == LogEvent::Kind::LogReloaded && e.origin == LogEvent::Origin::Import)
+            QueueImported(e.added);
     });
 }
 

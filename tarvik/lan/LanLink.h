@@ -150,6 +150,16 @@ public:
     std::vector<SyncTableInfo> SyncTables() const;
     bool DropSyncTable(const QString &table);
 
+    // ---- imports
+    // The QSOs an import stored are QSOs logged at this station: the import's reload (its
+    // LogReloaded, origin Import) queues each for every partner log. What became of them:
+    struct ImportQueued {
+        int qsos = 0;         // queued
+        QStringList partners; // for these partners' stations
+        QString error;        // why they are not (empty: they are)
+    };
+    const ImportQueued &LastImport() const { return lastImport_; }
+
     // ---- state for the views
     const std::vector<Member> &Members() const { return members_; }
     // LAN.GetRowNumber: the member's row, -1 when it has none.
@@ -246,6 +256,7 @@ private:
     // the count, or -1 when the log cannot be read.
     int QueueAllAgain(const QString &table);
     void AfterLocal(const LogEvent &e);
+    void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
     void Entry(Member &m, int command, const QString &text);
     void NotPartner(Member &m);
@@ -298,8 +309,13 @@ private:
     qint64 refusedShownAt_ = -1;       // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
+    ImportQueued lastImport_;
     LogEvents::Subscription within_, after_;
 };
+
+// For the import report: "The 12 imported QSOs are sent to the LAN partners S2, S3." (or why
+// they are not); empty when there is no partner.
+QString ImportQueuedText(const LanLink::ImportQueued &q);
 
 // The refusals for the operator: "Dropped: " and the counts that are not 0 ("12 without the
 // key, 3 from a wrong port, ..."); empty when nothing was dropped.

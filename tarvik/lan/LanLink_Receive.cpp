@@ -452,10 +452,8 @@ ApplyContext LanLink::ApplyCtx() const {
     ApplyContext c;
     c.contestIdx = host_.ContestIdx();
     c.dl = host_.OwnStationIsGerman();
-    const LanHost *host = &host_;
-    c.callAreaValue = [host](const QString &dxcc, const QString &call) {
-        return host->CallAreaValue(dxcc, call);
-    };
+    c.myCnt = host_.OwnContinent();
+    c.definition = host_.Definition();
     c.station = host_.Station();
     c.wallMs = [this] { return WallNow(); };
     return c;

@@ -44,7 +44,7 @@ bool ImportWriter::Fail(const fw::Database &db) {
     return false;
 }
 
-bool ImportWriter::Open(fw::Database &db) {
+bool ImportWriter::Open(fw::Database &db, bool points) {
     db_ = &db;
     members_.clear();
     integer_.clear();
@@ -56,8 +56,8 @@ bool ImportWriter::Open(fw::Database &db) {
     QStringList names, marks;
     for (const QString &name : have) {
         const int member = LogColumnIndex(name);
-        if (member <= 0) // id is the database's, unknown columns stay empty
-            continue;
+        if (member <= 0 || (!points && name.compare(QLatin1String("points"), Qt::CaseInsensitive) == 0))
+            continue; // id is the database's, unknown columns stay empty
         members_.push_back(member);
         integer_.push_back(IsInteger(name));
         names << fw::SafeIdentifier(name);

@@ -26,8 +26,9 @@ public:
     ImportWriter(const ImportWriter &) = delete;
     ImportWriter &operator=(const ImportWriter &) = delete;
 
-    // Prepares the statements for the log's `logbook` layout. false with LastError().
-    bool Open(fw::Database &db);
+    // Prepares the statements for the log's `logbook` layout; without points the rows leave
+    // `points` empty (a contest that counts none). false with LastError().
+    bool Open(fw::Database &db, bool points = true);
     // A transaction for the next batch.
     bool Begin();
     bool Commit();

@@ -1,6 +1,7 @@
 #include "tarvik/logdb/LanMarks.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace LanMarks {
 
@@ -352,6 +353,48 @@ bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     Peer q = *p;
     q.acked.Add(numbers);
     return SetPeer(db, source, q);
+}
+
+bool PutNew(fw::Database &db, const std::vector<State> &states) {
+    if (states.empty())
+        return true;
+    if (!Ensure(db))
+        return false;
+    fw::Statement gone(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"));
+    fw::Statement put(db, QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+                              QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                                             "?13, ?14, ?15, ?16)"));
+    const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
+    for (const State &s : states) {
+        const fw::SqlValue row =
+            s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
+        const bool ok =
+            gone.Bind(1, row) && gone.Execute() &&
+            put.BindAll({s.uid, row, s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base),
+                         s.base.station, clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase),
+                         s.noteBase.station, s.values, s.hasNote ? 1 : 0, s.note, s.source, s.key}) &&
+            put.Execute();
+        gone.Reset();
+        put.Reset();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n) {
+    const auto first = Tick(db, nowMs);
+    if (!first || n < 1 || *first > std::numeric_limits<qint64>::max() - n)
+        return std::nullopt;
+    return Observe(db, *first + n - 1) ? first : std::nullopt;
+}
+
+std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {
+    const auto held = Changes(db);
+    if (!held || n < 1 || *held > std::numeric_limits<qint64>::max() - n ||
+        !SetClockValue(db, QStringLiteral("changes"), *held + n))
+        return std::nullopt;
+    return *held + 1;
 }
 
 } // namespace LanMarks

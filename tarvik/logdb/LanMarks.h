@@ -119,4 +119,13 @@ bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
 // The partner acknowledged these of this log's own changes.
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);
 
+// Many new QSOs of this log at once (an import), as one Put each would store them: a state
+// another row left under the same row is let go (RowGone), each state is written with
+// statements prepared once. The clocks and change numbers of n new changes: the first of n
+// clocks that Tick would give one by one from now, and the first of the n change numbers that
+// follow. Nothing when the log refused (the caller's transaction then writes nothing).
+bool PutNew(fw::Database &db, const std::vector<State> &states);
+std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n);
+std::optional<qint64> NextChanges(fw::Database &db, qint64 n);
+
 } // namespace LanMarks

@@ -48,13 +48,15 @@ const RowColumn kColumns[] = {
     {"submode", &LogRow::submode, nullptr},
 };
 
-// The word after the serial number of a VHF exchange ("001 JO31AB" -> "JO31AB").
-QString VhfLocator(const QString &numrx) {
-    const QStringList words = numrx.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words.size() >= 2 ? words.last() : QString();
-}
-
 } // namespace
+
+QString VhfLocator(const QString &numrx) {
+    qsizetype i = 0;
+    while (i < numrx.size() && (numrx.at(i).isDigit() || numrx.at(i) == QLatin1Char(' ')))
+        ++i;
+    const qsizetype end = numrx.indexOf(QLatin1Char(' '), i);
+    return numrx.mid(i, end < 0 ? -1 : end - i);
+}
 
 RowFill::RowFill(const fw::Statement &st) {
     for (int c = 0; c < st.ColumnCount(); ++c) {
@@ -170,6 +172,15 @@ LogRow RowFromColumns(const QStringList &names, const QStringList &values) {
         }
     }
     return row;
+}
+
+LogRow RowFromRecord(const fw::DatabaseRecord &record) {
+    QStringList names, values;
+    for (int i = 0; i < record.Count(); ++i) {
+        names << record.Name(i);
+        values << record.ValueAt(i).StringValue();
+    }
+    return RowFromColumns(names, values);
 }
 
 } // namespace DBModul

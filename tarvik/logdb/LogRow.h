@@ -14,7 +14,8 @@
 
 namespace fw {
 class Database;
-}
+class DatabaseRecord;
+} // namespace fw
 
 namespace DBModul {
 
@@ -46,12 +47,17 @@ struct LogRow {
     QString submode; // the ADIF submode of an imported QSO (a column logs gain on import)
 };
 
+// The received locator of a VHF exchange: the word after its serial number ("001 JO31AB",
+// "001JO31AB" and "JO31AB" give JO31AB, "004 IO91" gives IO91, "002 " nothing). Its first
+// four characters are the QSO's square.
+QString VhfLocator(const QString &numrx);
+
 // The QSO of a stored row of a log of contest contestIdx (99, or any index outside 0 to 10,
 // for a definition-file contest). Every column goes to its field as stored (`doub` to
 // doubble, `prefix` to WPXPrefix, `callarea` to CallArea; an unplaced call keeps its empty
 // DXCC). The row has no ITU zone, locator or country name: ITU is the number the exchange
 // begins with in the IARU Championship (0 for an HQ society) and 0 elsewhere; Locator is
-// the word after the serial number in IARU Region 1 VHF and empty elsewhere; Country stays
+// VhfLocator of the exchange in IARU Region 1 VHF and empty elsewhere; Country stays
 // empty.
 QSO QsoFromRow(const LogRow &row, int contestIdx);
 
@@ -65,5 +71,7 @@ std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *err
 // A row given as column names and texts (any order, names in any letter case; columns of
 // other names are left out, columns the row lacks stay empty or 0).
 LogRow RowFromColumns(const QStringList &names, const QStringList &values);
+// The row a record of column values (about to be inserted or set) describes, as RowFromColumns.
+LogRow RowFromRecord(const fw::DatabaseRecord &record);
 
 } // namespace DBModul

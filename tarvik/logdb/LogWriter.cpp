@@ -52,10 +52,11 @@ LogEvent LogWriter::Event(LogEvent::Kind kind, Origin origin, RowTexts row, RowT
     return e;
 }
 
-void LogWriter::Reloaded(Origin origin) {
+void LogWriter::Reloaded(Origin origin, std::vector<std::int64_t> added) {
     LogEvent e;
     e.kind = LogEvent::Kind::LogReloaded;
     e.origin = origin;
+    e.added = std::move(added);
     events_.Publish(e);
 }
 

@@ -63,8 +63,8 @@ public:
     void Announce(const std::vector<std::int64_t> &ids, Origin origin);
 
     // Many rows changed at once (an import committed elsewhere and the log rescored): one
-    // LogReloaded.
-    void Reloaded(Origin origin);
+    // LogReloaded, with the rows an import stored.
+    void Reloaded(Origin origin, std::vector<std::int64_t> added = {});
 
     // The row of id as stored (names in table order); empty names when there is none.
     tarvik::RowTexts Row(std::int64_t id);

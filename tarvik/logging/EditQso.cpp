@@ -1,12 +1,11 @@
 #include "tarvik/logging/EditQso.h"
 
-#include "tarvik/contest/ContestRules.h"
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/PluginRules.h"
-#include "tarvik/contest/WPXPrefix.h"
-#include "tarvik/logging/LanTexts.h"
+#include "tarvik/logdb/LogRow.h"
 
-#include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
 #include <QDateTime>
@@ -40,6 +39,16 @@ bool DefinitionCheck(const EditFields &f, const QString &dxcc, const Plugin::Rul
         doubtful = !Plugin::MultiIsValid(r, Plugin::GetMulti(r, value), 1, dxcc);
     }
     return !doubtful || (ask && ask(Question::Multiplier));
+}
+
+// The columns the edited row derives from its values as they stand in c.
+DerivedColumns Derived(const fw::DatabaseRecord &c, const LogOwner &owner, const Plugin::Rules &rules) {
+    const bool definition = !ContestCaps(owner.contestIdx).builtin;
+    const std::optional<Plugin::Engine> engine =
+        definition && rules.loaded ? std::optional<Plugin::Engine>(rules) : std::nullopt;
+    return DeriveColumns(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt),
+                         engine ? &*engine : nullptr,
+                         DBModul::QsoFromRow(DBModul::RowFromRecord(c), owner.contestIdx));
 }
 
 } // namespace
@@ -89,13 +98,12 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
         c.Column("numtx", f.numTX.trimmed());
         c.Column("m1", QString());
         c.Column("m2", QString());
-        c.Column("callarea",
-                 rules.UseCallAreas ? Plugin::CallAreaValue(rules, looked.DXCC, call) : QString());
         c.Column("dxcc", dxcc);
         c.Column("cnt", looked.Cnt);
         c.Column("trcvr", f.station);
         c.Column("op", f.op);
         c.IntegerColumn("cq", looked.Zone);
+        c.Column("callarea", Derived(c, owner, rules).callarea);
         return plan;
     }
 
@@ -121,21 +129,17 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
             c.IntegerColumn("numrx", zone);
         else
             c.Column("numrx", received);
-        c.Column("m1", contest.locator ? received.right(6).left(4) : QString());
-        QString m2;
-        if (contest.m2Value == ValueColumn::District && !owner.dl)
-            m2 = DistrictLetter(received);
-        else if (contest.m2Value == ValueColumn::WaeArea)
-            m2 = WaeValue(looked.DXCC, call);
-        else if (contest.m2Value == ValueColumn::Prefix)
-            m2 = MakePrefix(call);
-        c.Column("m2", m2);
     }
     c.IntegerColumn("cq", zone);
     c.Column("dxcc", dxcc);
     c.Column("cnt", looked.Cnt);
     c.Column("trcvr", f.station);
     c.Column("op", f.op);
+    if (contest.exchange) {
+        const DerivedColumns derived = Derived(c, owner, rules);
+        c.Column("m1", derived.m1);
+        c.Column("m2", derived.m2);
+    }
     return plan;
 }
 

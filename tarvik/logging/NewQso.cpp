@@ -1,8 +1,10 @@
 #include "tarvik/logging/NewQso.h"
 
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginRules.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/LogRow.h"
 
 #include "framework/core/Format.h"
 #include "tarvik/rig/protocol/RadioTypes.h"
@@ -23,6 +25,12 @@ bool BuiltIn(int contestIdx) {
     return ContestCaps(contestIdx).builtin;
 }
 
+// The columns the row derives from its values as they stand in it.
+DerivedColumns Derived(const fw::DatabaseRecord &row, const LogOwner &owner, const Scoring &scoring) {
+    return DeriveColumns(scoring.Context(), scoring.Definition(),
+                         DBModul::QsoFromRow(DBModul::RowFromRecord(row), owner.contestIdx));
+}
+
 // The contest columns of a built-in contest, and the check and the points on q.
 void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &country, Scoring &scoring,
                     MultiTable &multi, NewQso &out) {
@@ -41,8 +49,6 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
     case ContestRules::WWDX:
         row.Column("numtx", QString::number(owner.myCQ));
         row.Column("numrx", rx.isEmpty() ? QString::number(country.Zone) : rx);
-        q.cq = rx.isEmpty() ? country.Zone : IntOf(rx);
-        row.IntegerColumn("cq", q.cq);
         break;
     case ContestRules::FieldDay:
         row.Column("numtx", e.numTX);
@@ -90,13 +96,17 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
     case ContestRules::VHF:
         row.Column("numtx", SerialForm(e.numTX) + QLatin1Char(' ') + owner.myLocator);
         row.Column("numrx", SerialForm(rx) + QLatin1Char(' ') + e.rxLocator);
-        row.Column("m1", e.rxLocator.left(4));
         q.Locator = e.rxLocator;
         check = storeM1 = storeM2 = false;
         break;
     case ContestRules::Definition:
         break;
     }
+    const DerivedColumns derived = Derived(row, owner, scoring);
+    q.cq = derived.cq; // the received zone in WWDX
+    row.IntegerColumn("cq", q.cq);
+    if (contest.locator)
+        row.Column("m1", derived.m1);
     if (check)
         scoring.CheckForMulti(q, multi);
     if (storeM1)
@@ -112,8 +122,8 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
 }
 
 // The contest columns of a definition contest, and its questions on a doubtful exchange.
-void DefinitionColumns(const EntryValues &e, const Country &country, Scoring &scoring, MultiTable &multi,
-                       const Plugin::Rules &r, NewQso &out) {
+void DefinitionColumns(const EntryValues &e, const LogOwner &owner, const Country &country, Scoring &scoring,
+                       MultiTable &multi, const Plugin::Rules &r, NewQso &out) {
     QSO &q = out.q;
     fw::DatabaseRecord &row = out.row;
     const QString &rx = e.numRX;
@@ -139,10 +149,10 @@ void DefinitionColumns(const EntryValues &e, const Country &country, Scoring &sc
     q.NumRX = rx;
     scoring.CheckForMulti(q, multi);
     row.Column("m1", q.m1);
-    if (r.UseCallAreas)
-        row.Column("callarea", q.note);
     row.Column("m2", q.m2);
     row.Column("numrx", rx);
+    if (r.UseCallAreas)
+        row.Column("callarea", Derived(row, owner, scoring).callarea);
     q.points = static_cast<qint32>(scoring.MakePoints(q));
     row.IntegerColumn("points", q.points);
 }
@@ -215,7 +225,7 @@ NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner
     row.Column("op", owner.op);
 
     if (definition) {
-        DefinitionColumns(e, country, scoring, multi, rules, out);
+        DefinitionColumns(e, owner, country, scoring, multi, rules, out);
     } else {
         BuiltInColumns(e, owner, country, scoring, multi, out);
     }

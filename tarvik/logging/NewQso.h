@@ -49,6 +49,7 @@ struct LogOwner {
     bool pluginContest = false;
     int myCQ = 0;
     bool dl = false;
+    QString myCnt; // the own continent
     bool autoInc = false;
     QString myLocator;
     QString myNum; // fixed part of the own exchange (definition contests)

@@ -1,7 +1,6 @@
 #include "tarvik/logio/LogImport.h"
 
-#include "tarvik/contest/ContestRules.h"
-#include "tarvik/contest/WPXPrefix.h"
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -13,11 +12,14 @@
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
+#include <algorithm>
+
 namespace tarvik::logio {
 
 namespace {
 
-constexpr int kKeptProblems = 20;
+constexpr int kKeptProblems = 20; // distinct reasons
+constexpr int kNamedPerReason = 3;
 
 // Stores QSOs in batches and keeps the counts. With submodes the log gains their column first.
 class Store {
@@ -25,14 +27,15 @@ public:
     Store(fw::Database &db, const ImportSettings &s, ImportOutcome &out, bool submodes) : s_(s), out_(out) {
         if (submodes && !DBModul::AddSubmodeColumn(db))
             db.ClearError(); // a log that can't take it refuses the QSOs too, and says why
-        if (!writer_.Open(db))
+        if (!writer_.Open(db,
+                          KeepsPoints(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get())))
             out_.error = writer_.LastError();
     }
     bool Ready() const { return out_.error.isEmpty(); }
 
     void Add(QSO &q, const QString &submode) {
         if (inBatch_ == 0 && !writer_.Begin()) {
-            Problem(writer_.LastError());
+            out_.AddProblem(writer_.LastError());
             ++out_.failed;
             return;
         }
@@ -48,8 +51,7 @@ public:
             batch_.push_back(*id);
         } else {
             ++out_.failed;
-            Problem(q.Callsign + QStringLiteral(" ") + q.DateTime + QStringLiteral(": ") +
-                    writer_.LastError());
+            out_.AddProblem(writer_.LastError(), q.Callsign + QStringLiteral(" ") + q.DateTime);
         }
         if (++inBatch_ >= s_.batchSize)
             EndBatch();
@@ -63,7 +65,7 @@ public:
         } else {
             writer_.Rollback();
             out_.failed += static_cast<int>(batch_.size());
-            Problem(writer_.LastError());
+            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(batch_.size()));
         }
         batch_.clear();
     }
@@ -76,10 +78,6 @@ public:
         if (!writer_.Remove(out_.ids))
             out_.error = writer_.LastError();
         out_.ids.clear();
-    }
-    void Problem(const QString &text) {
-        if (out_.problems.size() < kKeptProblems)
-            out_.problems << text;
     }
 
 private:
@@ -120,42 +118,47 @@ QString ImportOutcome::Summary() const {
     return s;
 }
 
+void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count, bool records) {
+    auto it = std::find_if(reasons_.begin(), reasons_.end(),
+                           [&](const Reason &r) { return r.reason == reason && r.records == records; });
+    if (it == reasons_.end()) {
+        if (reasons_.size() >= size_t(kKeptProblems))
+            return;
+        reasons_.push_back({reason, records, 0, {}, problems.size()});
+        problems << QString();
+        it = reasons_.end() - 1;
+    }
+    it->count += count;
+    if (!what.isEmpty() && it->named.size() < kNamedPerReason)
+        it->named << what;
+    QString &line = problems[it->line];
+    if (it->count == 1) {
+        line = it->named.isEmpty() ? reason : it->named.first() + QStringLiteral(": ") + reason;
+        return;
+    }
+    line = QStringLiteral("%1 (%2 %3")
+               .arg(reason)
+               .arg(it->count)
+               .arg(records ? QStringLiteral("records") : QStringLiteral("QSOs"));
+    if (!it->named.isEmpty()) {
+        line += QStringLiteral(": ") + it->named.join(QStringLiteral(", "));
+        if (it->count > it->named.size())
+            line += QStringLiteral(" and %1 more").arg(it->count - it->named.size());
+    }
+    line += QLatin1Char(')');
+}
+
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
     const ContestType &contest = ContestCaps(s.contestIdx);
-    if (q.DXCC == QLatin1String("??"))
-        q.DXCC.clear();
-    if (contest.zone == ZoneKind::CQ)
-        q.cq = static_cast<qint32>(fw::ValInt(q.NumRX));
+    const DerivedColumns d =
+        DeriveColumns(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), q);
+    q.DXCC = d.dxcc;
+    q.cq = d.cq;
     q.doubble.clear();
     q.points = 0;
-    q.m1.clear();
-    q.m2.clear();
-    q.CallArea.clear();
-    switch (contest.m2Value) {
-    case ValueColumn::District:
-        if (!q.NumRX.isEmpty() && q.NumRX.compare(QLatin1String("NM"), Qt::CaseInsensitive) != 0 &&
-            q.DXCC.compare(QLatin1String("DL"), Qt::CaseInsensitive) == 0 && !s.dl)
-            q.m2 = DistrictLetter(q.NumRX);
-        break;
-    case ValueColumn::WaeArea:
-        if (!q.DXCC.isEmpty())
-            q.m2 = WaeValue(q.DXCC, q.Callsign);
-        break;
-    case ValueColumn::Prefix:
-        q.m2 = MakePrefix(q.Callsign);
-        break;
-    case ValueColumn::None:
-        break;
-    }
-    if (contest.locator)
-        q.m1 = q.NumRX.right(6).left(4);
-    if (!contest.builtin && s.useCallAreas && !q.DXCC.isEmpty()) {
-        QString area = q.DXCC;
-        const QChar last = area.at(area.size() - 1);
-        if (s.usedCallAreas.contains(q.DXCC, Qt::CaseInsensitive) && !last.isDigit())
-            area += QString::number(DXCC::GetNumber(q.Callsign));
-        q.CallArea = area;
-    }
+    q.m1 = d.m1;
+    q.m2 = d.m2;
+    q.CallArea = d.callarea;
     DBModul::LogRow row = DBModul::RowFromQso(q);
     row.id = 0;
     if (!contest.exchange) {
@@ -185,8 +188,8 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
             read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
-            store.Problem(
-                QStringLiteral("Record %1: %2").arg(out.records).arg(RefusalText(read.refusal, read.detail)));
+            out.AddProblem(RefusalText(read.refusal, read.detail),
+                           QStringLiteral("Record %1").arg(out.records), 1, true);
         } else {
             QSO &q = read.qso;
             if (q.DXCC.isEmpty()) {
@@ -269,7 +272,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
     if (!cancelled && !rows.Failed() && progress && !progress(out.records, total))
         cancelled = true;
     if (rows.Failed() && !cancelled) {
-        store.Problem(rows.Error());
+        out.AddProblem(rows.Error());
         out.error = rows.Error();
         cancelled = true; // a damaged log: nothing of it is kept
     }

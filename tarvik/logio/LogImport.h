@@ -8,6 +8,7 @@
 // the log's `submode` column, which the log gains from its first import. The dupe marks, points and
 // multiplier marks are left to one rescoring of the whole log after the run (the caller's).
 
+#include "tarvik/contest/DefinitionRules.h"
 #include "tarvik/logdb/LogRow.h"
 
 #include "common/country/Records.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace fw {
@@ -27,10 +29,11 @@ class Database;
 namespace tarvik::logio {
 
 struct ImportSettings {
-    int contestIdx = 0;        // of the open log; any index outside 0..10 a definition contest
-    bool dl = false;           // the own station is German (Work All Germany)
-    bool useCallAreas = false; // definition contest: call areas count as countries
-    QStringList usedCallAreas; // the countries whose call areas count
+    int contestIdx = 0; // of the open log; any index outside 0..10 a definition contest
+    bool dl = false;    // the own station is German (Work All Germany)
+    QString myCnt;      // the own continent (WAEDC)
+    // The rules of a definition-file contest (nullptr: none loaded); read from the run's thread.
+    std::shared_ptr<const DefinitionRules> definition;
     int batchSize = 2000;
 };
 
@@ -42,19 +45,33 @@ struct ImportOutcome {
     int failed = 0;     // QSOs the log refused to store
     bool cancelled = false;
     QString error;                 // the run could not work on the log at all
-    QStringList problems;          // the first reasons for refused and failed records
+    QStringList problems;          // the reasons for refused and failed records, each once
     std::vector<std::int64_t> ids; // the stored rows
     // "12 QSOs imported", with the skipped and refused ones named.
     QString Summary() const;
+    // Adds a reason that kept `count` QSOs (or records) out of the log; `what` names the QSO
+    // or record when there is one. A reason given before is counted with it, not repeated:
+    // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
+    void AddProblem(const QString &reason, const QString &what = {}, int count = 1, bool records = false);
+
+private:
+    struct Reason {
+        QString reason;
+        bool records = false;
+        int count = 0;
+        QStringList named;  // the first QSOs or records it names
+        qsizetype line = 0; // its line in `problems`
+    };
+    std::vector<Reason> reasons_;
 };
 
 // Called now and then with how far the run has come; false cancels it.
 using ImportProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// The row an imported QSO is stored as, for the log's contest: "??" as no country, the WWDX
-// zone from the received exchange, the exchange columns, the multiplier key columns the
-// scoring groups by (DOK district, WAE value, WPX prefix, VHF locator square) and the call
-// area of a definition contest. q is updated as the rescoring will read it.
+// The row an imported QSO is stored as, for the log's contest: the common columns, the
+// exchange columns and the columns derived as for a typed QSO (DerivedColumns.h: "??" as no
+// country, the WWDX zone, the VHF square, the multiplier values, the call area), points 0
+// where the contest counts points. q is updated as the rescoring will read it.
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s);
 
 ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportSettings &s,

@@ -487,7 +487,7 @@ public:
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
     // rests; afterwards the log is rescored once and its followers hear one reload.
     void BulkImportStarts();
-    void BulkImportEnded(bool changed, bool qtcs);
+    void BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored);
     void DeleteQSO(int row);
     void TotalPoints();
     int GetNextTxNumber();

@@ -7,8 +7,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/cluster/SpotFeed.h"
-#include "tarvik/contest/Plugin.h"
-#include "tarvik/contest/PluginRules.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/Drain.h"
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/lan/LanSocket.h"
@@ -48,10 +47,8 @@ public:
     }
     int ContestIdx() const override { return w_.State().contest.ContestIdx; }
     bool OwnStationIsGerman() const override { return w_.State().own.DL; }
-    QString CallAreaValue(const QString &dxcc, const QString &call) const override {
-        const Plugin::Rules &rules = Plugin::Model();
-        return Plugin::Loaded() && rules.UseCallAreas ? Plugin::CallAreaValue(rules, dxcc, call) : QString();
-    }
+    QString OwnContinent() const override { return w_.State().own.MyCnt; }
+    const DefinitionRules *Definition() const override { return w_.LogScoring().Definition(); }
     LogEvents &Events() override { return w_.Events(); }
     QString QrgOf(const QSO &q) const override {
         const TRCVR::RigState &rig = w_.Rig().state;

@@ -131,7 +131,7 @@ void WinMain::BulkImportStarts() {
     }
 }
 
-void WinMain::BulkImportEnded(bool changed, bool qtcs) {
+void WinMain::BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) {
     fw::Database *db = OpenLog();
     if (changed && db) {
         // Reads the imported rows and writes their marks at once, told with the import below.
@@ -143,7 +143,7 @@ void WinMain::BulkImportEnded(bool changed, bool qtcs) {
             logWatch_->watch.Use(db);
             logWatch_->watch.Changed(); // the import's commits are known here
         }
-        LogWrites().Reloaded(Origin::Import);
+        LogWrites().Reloaded(Origin::Import, stored); // the LAN queues the stored QSOs
         RecountLog(); // score, QTC points, statistics, next serial, tool windows
     }
     (void)qtcs;

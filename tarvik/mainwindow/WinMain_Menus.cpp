@@ -8,6 +8,8 @@
 #include "tarvik/windows/WinMK.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginEngine.h"
+#include "tarvik/lan/LanLink.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinDXList.h"
@@ -276,10 +278,17 @@ class MainImportHost : public ImportHost {
 public:
     explicit MainImportHost(WinMain &w) : w_(w) {}
     void BulkChangeStarts() override { w_.BulkImportStarts(); }
-    void BulkChangeEnded(bool changed, bool qtcs) override { w_.BulkImportEnded(changed, qtcs); }
+    void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) override {
+        stored_ = changed && !stored.empty();
+        w_.BulkImportEnded(changed, qtcs, stored);
+    }
+    QString StoredQsosNote() const override {
+        return stored_ && w_.Lan() ? lan::ImportQueuedText(w_.Lan()->LastImport()) : QString();
+    }
 
 private:
     WinMain &w_;
+    bool stored_ = false; // the run stored QSOs, which the LAN queued
 };
 
 } // namespace
@@ -292,10 +301,9 @@ bool WinMain::_LogImport_Action() {
     ImportContext context;
     context.settings.contestIdx = state_.contest.ContestIdx;
     context.settings.dl = state_.own.DL;
-    if (state_.contest.PluginContest && Plugin::Loaded()) {
-        context.settings.useCallAreas = Plugin::Model().UseCallAreas;
-        context.settings.usedCallAreas = Plugin::Model().UsedCallAreas;
-    }
+    context.settings.myCnt = state_.own.MyCnt;
+    if (state_.contest.PluginContest && Plugin::Loaded())
+        context.settings.definition = std::make_shared<const Plugin::Engine>(Plugin::Model());
     context.logPath = DBModul::DBfile.Path();
     context.ownCall = state_.own.MyCall;
     MainImportHost host(*this);

@@ -34,6 +34,7 @@ logging::LogOwner OwnerOf(const MainState &s) {
     o.pluginContest = s.contest.PluginContest;
     o.myCQ = s.own.MyCQ;
     o.dl = s.own.DL;
+    o.myCnt = s.own.MyCnt;
     o.autoInc = s.own.AutoInc;
     o.myLocator = s.own.MyLocator;
     o.myNum = s.own.MyNum;

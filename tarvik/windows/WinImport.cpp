@@ -257,13 +257,20 @@ void WinImport::RunEnded() {
     if (changed)
         Imported = true;
     if (host_)
-        host_->BulkChangeEnded(changed, qtcsCopied_);
+        host_->BulkChangeEnded(changed, qtcsCopied_, o.ids);
     StaticCount->SetText(QString());
     QString report = o.Summary();
+    AddHostNote(report);
     if (!o.problems.isEmpty())
         report += QStringLiteral("\n\n") + o.problems.join(QLatin1Char('\n'));
     fw::MsgBox(report);
     Close();
+}
+
+void WinImport::AddHostNote(QString &report) const {
+    const QString note = host_ ? host_->StoredQsosNote() : QString();
+    if (!note.isEmpty())
+        report += QLatin1Char('\n') + note;
 }
 
 } // namespace tarvik

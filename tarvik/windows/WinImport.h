@@ -20,11 +20,15 @@ public:
     virtual ~ImportHost() = default;
     // A run starts writing the log from another connection.
     virtual void BulkChangeStarts() {}
-    // The run ended; changed: QSOs or QTC lines came in (qtcs: QTC lines).
-    virtual void BulkChangeEnded(bool changed, bool qtcs) {
+    // The run ended; changed: QSOs or QTC lines came in (qtcs: QTC lines); stored: the QSOs
+    // it stored.
+    virtual void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) {
         (void)changed;
         (void)qtcs;
+        (void)stored;
     }
+    // What the report adds about the stored QSOs (the LAN partners they are sent to).
+    virtual QString StoredQsosNote() const { return {}; }
 };
 
 struct ImportContext {
@@ -66,6 +70,7 @@ private:
     void ImportOtherLog();
     void Start(std::function<void(fw::Thread &, logio::ImportOutcome &)> body, const QString &label);
     void RunEnded();
+    void AddHostNote(QString &report) const;
 
     ImportContext context_;
     ImportHost *host_;

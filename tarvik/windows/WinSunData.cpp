@@ -89,12 +89,15 @@ void WinSunData::Reload() {
 }
 
 void WinSunData::ImageReceived(const fw::HttpReply &reply) {
-    if (!reply.Answered())
+    if (!reply.Answered()) {
         ShowImage({}, reply.error);
-    else if (reply.status != 200)
-        ShowImage({}, QStringLiteral("the server answered %1").arg(reply.status));
-    else
+    } else if (reply.status != 200) {
+        const QString words = fw::HttpStatusWords(reply.status);
+        ShowImage({}, QStringLiteral("the server answered %1").arg(reply.status) +
+                          (words.isEmpty() ? QString() : QStringLiteral(" (") + words + QLatin1Char(')')));
+    } else {
         ShowImage(reply.content, QString());
+    }
 }
 
 void WinSunData::ShowImage(const QByteArray &data, const QString &error) {

@@ -244,14 +244,16 @@ private:
 // Starts a program under the offscreen platform with TARVIK_HOME at home and waits until its
 // first window shows (the ready file: a message box at start-up counts). An empty answer when
 // it is up, else what went wrong (not started, exited early, no window within 30 s).
-inline QString StartUntilShown(QProcess &p, const QString &exe, const QString &home, const QString &ready) {
+// `exe` may also be a program that runs the program (with `args`).
+inline QString StartUntilShown(QProcess &p, const QString &exe, const QString &home, const QString &ready,
+                               const QStringList &args = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TARVIK_HOME", home);
     env.insert("TARVIK_READY_FILE", ready);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(exe, {});
+    p.start(exe, args);
     if (!p.waitForStarted(10000))
         return "not started: " + p.errorString();
     QElapsedTimer t;

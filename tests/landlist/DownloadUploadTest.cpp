@@ -118,7 +118,7 @@ TEST_F(Exchange, DownloadFailuresAreReportedAndChangeNothing) {
         bool silent;
         const char *message;
     } cases[] = {
-        {"HTTP error", 404, false, "Download failure - HTTP error: 404"},
+        {"HTTP error", 404, false, "Download failure - HTTP error: 404 (the list is not at that address)"},
         {"silent server", 200, true, "Download failure - no answer from the server"},
     };
     for (const Case &c : cases) {
@@ -216,19 +216,34 @@ TEST_F(Exchange, ACompressedListIsRead) {
     EXPECT_EQ(w.StaticStatus->Text(), "1 unreadable lines skipped");
 }
 
-TEST_F(Exchange, EmptyListRebuildsBothViewsAndStaysOnTheTab) {
-    HttpStandIn service;
-    service.body = "";
-    WinMain &w = openOn(service);
-    w.PushDownload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsDL->Text() != "No Data"; }));
-    EXPECT_EQ(w.StaticCallsDL->Text(), "0 entries");
-    EXPECT_FALSE(w.PushImport->Enabled());
-    // Every non-private local entry is offered for upload.
-    EXPECT_EQ(listRows(w.ListCallsUL, 2), (std::vector<QStringList>{{"DL0XYZ", "F"}, {"VK0ABC", "VK"}}));
-    EXPECT_EQ(w.StaticCallsUL->Text(), "2 entries");
-    EXPECT_TRUE(w.PushUpload->Enabled());
-    EXPECT_EQ(w.TabPanel1->Value(), 0);
+// An empty reply is no list: the list shown stays and the operator is told.
+TEST_F(Exchange, AnEmptyReplyKeepsTheListShown) {
+    const struct {
+        const char *name;
+        QByteArray body;
+    } cases[] = {{"length 0", ""}, {"blank lines", QByteArray("\r\n").repeated(100)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn service;
+        service.body = kList;
+        WinMain &w = openOn(service);
+        w.PushDownload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() == 5; }));
+        w.TabPanel1->SetValue(0);
+        const auto shown = listRows(w.ListCallsDL, 9);
+        service.body = c.body;
+        fw::DialogScript::Push("OK");
+        const int beeps = fw::BeepCount();
+        w.PushDownload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }));
+        EXPECT_EQ(fw::DialogScript::Last().text, "Download failure - the reply holds no readable list");
+        EXPECT_EQ(fw::BeepCount(), beeps + 1);
+        EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 5);
+        EXPECT_EQ(listRows(w.ListCallsDL, 9), shown);
+        EXPECT_EQ(w.StaticCallsDL->Text(), "3 entries");
+        EXPECT_EQ(w.TabPanel1->Value(), 0);
+        closeWindow();
+    }
 }
 
 TEST_F(Exchange, ServiceSettingsAreKeptInAPrivateFileAndDownloadAtStart) {
@@ -382,8 +397,10 @@ TEST_F(Upload, RefusesWithoutOwnCallOrNetwork) {
     EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
     EXPECT_EQ(w.StaticCallsULStatus->Text(), "Not uploaded yet");
 
-    // Without a network the download starts nothing and says nothing.
+    // Without a network the download starts nothing and says the same.
+    fw::DialogScript::Push("OK");
     w.PushDownload->Push();
+    EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
     EXPECT_EQ(client->sent, 0);
 }
 

@@ -192,10 +192,13 @@ TEST(DxCallUpload, JudgesTheServiceReply) {
         {200, "2 entries ADDED. ", false, "2 entries ADDED. ", true},
         {200, "2 entries added.", false, "2 entries added.", false},
         {200, "Nothing to do", false, "Nothing to do", false},
-        {404, "Not found", false, "HTTP error: 404", false},
+        {404, "Not found", false, "HTTP error: 404 (the server has nothing at that address)", false},
+        {403, "Forbidden", false, "HTTP error: 403", false},
         {500, "<br />Fatal error", true, "Unknown error", false},
         {200, "<BR />Warning ... added. ", true, "Unknown error", false},
-        {200, "", false, "", false},
+        {200, "", false, "Upload failure - the server gave no answer", false},
+        {200, "<p>Full &lt;disk&gt;</p>", false, "Full <disk>", false},
+        {200, "3 < 4 entries added. ", false, "3 < 4 entries added. ", true},
     };
     for (const Case &c : cases) {
         const DxCallList::Verdict v = DxCallList::JudgeUploadReply(c.status, c.content);
@@ -203,6 +206,21 @@ TEST(DxCallUpload, JudgesTheServiceReply) {
         EXPECT_EQ(v.status, c.label) << c.content.constData();
         EXPECT_EQ(v.clearList, c.clear) << c.content.constData();
     }
+}
+
+TEST(DxCallUpload, AWebPageShowsAsItsText) {
+    const struct {
+        const char *html;
+        const char *text;
+    } cases[] = {
+        {"<html><body><h1>Down</h1>\n<p>Back\tsoon</p></body></html>", "Down Back soon"},
+        {"<script type=\"x\">alert('<b>')</script>Text<STYLE>p{}</STYLE><!-- <p>gone</p> -->", "Text"},
+        {"a &amp; b &lt;c&gt; &quot;d&quot; &#65;&#x42; &nbsp;e", "a & b <c> \"d\" AB e"},
+        {"&unknown; &#0; &#x110000; &#1234567890;", "&unknown; &#0; &#x110000; &#1234567890;"},
+        {"<p unclosed", "<p unclosed"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DxCallList::HtmlText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ public:
     QByteArray raw;         // when set, sent as it stands in place of the answer
     int rawByteMs = 0;      // raw one byte at a time, every this many ms
     bool keepOpen = false;  // after raw, the link stays open
+    int thinkMs = 0;        // waits this long after a request before it answers
 
     std::vector<Request> requests;
     int dropped = 0; // links the client closed (or this side after its answer)
@@ -86,6 +87,14 @@ private:
         requests.push_back(r);
         if (silent)
             return;
+        if (thinkMs > 0) {
+            QTimer::singleShot(thinkMs, s, [this, s] { Answer(s); });
+            return;
+        }
+        Answer(s);
+    }
+
+    void Answer(QTcpSocket *s) {
         if (!raw.isEmpty()) {
             SendRaw(s);
             return;

@@ -159,4 +159,54 @@ TEST_F(RealServers, HttpsChecksTheServersCertificate) {
     EXPECT_TRUE(back.content.isEmpty());
 }
 
+// A request that has reached https never goes back to plain http, however it started: the move
+// is refused with a message that says so, the plain server is never asked and the list stays.
+TEST_F(RealServers, NeverFromHttpsBackToHttp) {
+    ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
+    WinMain &w = openOn(WebPeers::Local(peers.downgrade));
+    w.ListCallsDLOrg->AddRow(QStringList{"1", "K1OLD", "W", "2000-01-01", "2030-12-31", "X", "Y", ""});
+    w.InitDlList();
+    fw::DialogScript::Push("OK");
+    w.PushDownload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 30000));
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "Download failure - the server moves the request from https back to plain http, which is "
+              "refused");
+    EXPECT_EQ(listRows(w.ListCallsDLOrg, 2), (std::vector<QStringList>{{"1", "K1OLD"}}));
+    // Both moves were asked for, the plain server's list never.
+    EXPECT_TRUE(logged(QRegularExpression("(GET /dx/dxcalls.txt HTTP/1.1 301.*\n){2}")));
+    EXPECT_FALSE(peers.AccessLog().contains("HTTP/1.1 200"));
+}
+
+// The operator reads first what went wrong, then libcurl's words: a server that speaks only
+// TLS 1.0, a certificate that is not trusted.
+TEST_F(RealServers, TlsFailuresAreToldInWords) {
+    ScopedEnv noProxy("https_proxy", {}), noList("no_proxy", {});
+    const struct {
+        const char *name;
+        int port;
+        QString caFile;
+        QString sentence;
+    } cases[] = {
+        {"TLS 1.0 only", peers.oldTls, peers.CaFile(), "the server's encryption is too old ("},
+        {"untrusted", peers.tls, QString(), "the server's certificate is not trusted ("},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::HttpSettings settings;
+        settings.timeoutMs = 20000;
+        settings.caFile = c.caFile;
+        auto http = fw::MakeHttpClient(settings);
+        fw::HttpRequest request;
+        request.url = QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(c.port);
+        std::optional<fw::HttpReply> reply;
+        http->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
+        EXPECT_FALSE(reply->Answered());
+        EXPECT_TRUE(reply->error.startsWith(c.sentence)) << reply->error.toStdString();
+        EXPECT_TRUE(reply->error.contains("SSL") || reply->error.contains("certificate"))
+            << reply->error.toStdString(); // libcurl's words stay
+    }
+}
+
 } // namespace

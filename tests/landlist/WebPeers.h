@@ -2,8 +2,10 @@
 // nginx serving the folder Www() on 127.0.0.1 and ::1 (plain), a server that answers 301 with
 // the same path on the plain one (moved), one that sends text gzip-encoded (gzip), one with TLS
 // and a certificate of its own (tls, trusted through CaFile()), one that moves http to that TLS
-// server (toTls), a TLS one that moves back to the plain one (back); and tinyproxy on 127.0.0.1 in front of
-// them all (proxy). POST to /dx/AddDxCall.php answers "1 entries added. ". Runs unprivileged as well as root.
+// server (toTls), a TLS one that moves back to the plain one (back), a plain one that moves to that one
+// (downgrade: http, https, http again), a TLS one that speaks TLS 1.0 only (oldTls); and tinyproxy on
+// 127.0.0.1 in front of them all (proxy). POST to /dx/AddDxCall.php answers "1 entries added. ". Runs
+// unprivileged as well as root.
 #pragma once
 
 #include "tests/common/TestSupport.h"
@@ -22,7 +24,7 @@ namespace landlisttest {
 
 class WebPeers {
 public:
-    int plain = 0, moved = 0, gzip = 0, tls = 0, toTls = 0, back = 0, proxy = 0;
+    int plain = 0, moved = 0, gzip = 0, tls = 0, toTls = 0, back = 0, downgrade = 0, oldTls = 0, proxy = 0;
 
     // Starts both; false with the reason in *why (missing packages: *missing is set).
     bool Start(QString *why, bool *missing) {
@@ -51,11 +53,11 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt) {
             Stop();
             plain = FreePort(), moved = FreePort(), gzip = FreePort(), tls = FreePort(), toTls = FreePort(),
-            back = FreePort(), proxy = FreePort();
+            back = FreePort(), downgrade = FreePort(), oldTls = FreePort(), proxy = FreePort();
             WriteConfigs();
             nginx_ = Launch(nginx, {"-p", Path(""), "-e", Path("error.log"), "-c", Path("nginx.conf")});
             proxy_ = Launch(tinyproxy, {"-d", "-c", Path("tinyproxy.conf")});
-            if (Up({plain, moved, gzip, tls, toTls, back, proxy}))
+            if (Up({plain, moved, gzip, tls, toTls, back, downgrade, oldTls, proxy}))
                 return true;
         }
         *why = "nginx or tinyproxy did not come up: " + Text("error.log") + Text("tinyproxy.log").right(600);
@@ -105,7 +107,12 @@ private:
              " return 301 https://localhost:" + QString::number(tls) + "$request_uri; }\n";
         c += "  server { " + listen.arg(back).arg("ssl") + " ssl_certificate " + CaFile() +
              "; ssl_certificate_key " + Path("key.pem") +
-             "; return 301 http://127.0.0.1:" + QString::number(plain) + "$request_uri; }\n}\n";
+             "; return 301 http://127.0.0.1:" + QString::number(plain) + "$request_uri; }\n";
+        c += "  server { " + listen.arg(downgrade).arg("") +
+             " return 301 https://localhost:" + QString::number(back) + "$request_uri; }\n";
+        c += "  server { " + listen.arg(oldTls).arg("ssl") + " ssl_certificate " + CaFile() +
+             "; ssl_certificate_key " + Path("key.pem") +
+             "; ssl_protocols TLSv1; ssl_ciphers DEFAULT@SECLEVEL=0; " + site + " }\n}\n";
         Write("nginx.conf", c);
         Write("tinyproxy.conf",
               QString("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogFile \"%2\"\n"

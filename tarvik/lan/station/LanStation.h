@@ -61,6 +61,9 @@ public:
     fw::Database *Log() override { return problem_.isEmpty() ? &db_ : nullptr; }
     QString LogName() const override;
     int ContestIdx() const override { return contestIdx_; }
+    bool OwnStationIsGerman() const override { return scoring_.Context().DL; }
+    QString OwnContinent() const override { return scoring_.Context().MyCnt; }
+    const DefinitionRules *Definition() const override { return scoring_.Definition(); }
     LogEvents &Events() override { return events_; }
     QString ClockHHMM() const override;
     void Ask(const QString &text, std::function<void(bool ok)> answer) override;

@@ -199,3 +199,60 @@ TEST_F(PrefsDamage, FolderInThePlaceOfTheFileIsSetAside) {
     p.Save();
     EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
 }
+
+// A preferences file that is a symbolic link to a damaged file or to a folder elsewhere: the link
+// is set aside, and what it points to, outside the preferences folder, keeps its mode and
+// contents. A damaged file of the folder's own is still made the owner's only.
+TEST_F(PrefsDamage, ALinkIsSetAsideWithoutChangingWhatItPointsTo) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString file = elsewhere.filePath("shared.plist");
+    const QString folder = elsewhere.filePath("folder");
+    writeFile(file, "garbage");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + "/inside.txt", "kept");
+    const QFileDevice::Permissions fileMode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions folderMode =
+        fileMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(file, fileMode));
+    ASSERT_TRUE(QFile::setPermissions(folder, folderMode));
+    // The owner's, the group's and the others' bits.
+    const auto mode = [](QFileDevice::Permissions p) { return int(p) & 0x7077; };
+    const struct {
+        const char *what;
+        QString target;
+        QString reason;
+    } cases[] = {
+        {"a link to a damaged file", file, "Not a plist file"},
+        {"a link to a folder", folder, "not a file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::DialogScript::ClearShown();
+        for (const QString &name : {prefs(), prefs() + ".damaged"})
+            QFile::remove(name);
+        ASSERT_TRUE(QFile::link(c.target, prefs()));
+        fw::DialogScript::Push("OK");
+        const plistPreferences::Check check = plistPreferences::SetAsideIfDamaged(prefs());
+        EXPECT_TRUE(check.damaged);
+        EXPECT_EQ(check.reason.toStdString(), c.reason.toStdString());
+        EXPECT_EQ(check.keptAs.toStdString(), (prefs() + ".damaged").toStdString());
+        EXPECT_TRUE(QFileInfo(prefs() + ".damaged").isSymLink());
+        EXPECT_FALSE(QFileInfo(prefs()).exists() || QFileInfo(prefs()).isSymLink());
+        EXPECT_EQ(told().size(), 1u);
+    }
+    EXPECT_EQ(mode(QFile::permissions(file)), mode(fileMode));
+    EXPECT_EQ(readFile(file), "garbage");
+    EXPECT_EQ(mode(QFile::permissions(folder)), mode(folderMode));
+    EXPECT_EQ(readFile(folder + "/inside.txt"), "kept");
+    // The folder's own damaged file, readable by all, becomes the owner's.
+    QFile::remove(prefs() + ".damaged-2");
+    writeFile(prefs(), "garbage");
+    ASSERT_TRUE(QFile::setPermissions(prefs(), fileMode));
+    fw::DialogScript::Push("OK");
+    EXPECT_EQ(plistPreferences::SetAsideIfDamaged(prefs()).keptAs.toStdString(),
+              (prefs() + ".damaged-2").toStdString());
+    EXPECT_EQ(mode(QFile::permissions(prefs() + ".damaged-2")),
+              mode(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}

@@ -2,6 +2,7 @@
 // node's prompt, traffic of the common node programs and skimmers split across packets, the
 // node dropping the link (in the middle of a line too) and the automatic reconnection, and
 // an address that swallows the request (the session's clocks are fakes).
+#include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/cluster/ClusterFakes.h"
 #include "tests/tarvik/cluster/NodeStandIn.h"
@@ -28,6 +29,12 @@ protected:
         s.MyCall = [] { return QStringLiteral("DL1ABC"); };
         s.LineReceived = [this](const QString &line) { lines << line; };
         s.Arrived = [this](const QString &text) { shown += text; };
+    }
+    // Connects with auto-connect and waits for the login and the node's greeting.
+    void LogIn(NodeStandIn &node) {
+        Start(node);
+        s.Open(true, false);
+        ASSERT_TRUE(PumpUntil([&] { return node.lines.size() == 1 && lines.size() == 2; }));
     }
     // Moves the keep-alive clock on until the session has reconnected to the node.
     void Reconnect(NodeStandIn &node, int connections) {
@@ -104,6 +111,85 @@ TEST_F(NodeLink, ANodeThatNegotiatesTelnetOptionsShowsOnlyItsText) {
     // The refusals are no lines of the logger's: the next command reaches the node whole.
     s.Command("sh/dx 5");
     ASSERT_TRUE(PumpUntil([&] { return node.raw.endsWith("sh/dx 5\r\n"); }));
+}
+
+// A node that floods the link with option requests (IAC DO 1 IAC WILL 3, 180 MB) and never
+// reads its socket: each option is refused once, so what waits for the node stays small, and
+// the logger's memory does not grow with the flood. The link is still up and read afterwards.
+TEST_F(NodeLink, ANodeFloodingOptionRequestsCannotFillTheMemory) {
+    const QByteArray iac(1, char(255));
+    NodeStandIn node;
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
+    const qint64 total = testsupport::RssIsMeaningful() ? 720 * 256 * 1024 : 40 * 256 * 1024;
+    const double before = testsupport::RssMb();
+    double most = before;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] { most = std::max(most, testsupport::RssMb()); });
+    sample.start(20);
+    node.Flood(iac + char(253) + char(1) + iac + char(251) + char(3), total);
+    ASSERT_TRUE(PumpUntil([&] { return node.Flooded(); }, 120000));
+    // The spot behind the flood comes once the logger has read all of it.
+    const QString spot = "DX de W3LPL:     14025.0  DL1ABC       CQ         1234Z";
+    node.Send(spot.toLatin1() + "\r\n");
+    EXPECT_TRUE(PumpUntil([&] { return lines.contains(spot + "\r"); }, 120000));
+    sample.stop();
+    std::printf("  rss %.1f MB before, at most %.1f MB during the flood\n", before, most);
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LE(most - before, 10.0);
+    }
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(s.Look().title, "Connected to Local");
+    EXPECT_EQ(shown.count(QChar(255)), 0);
+}
+
+// A node that stops reading while the logger keeps sending: what waits for it is bounded, and
+// the link then counts as lost (told as any other end of a link), never as memory used up.
+TEST_F(NodeLink, ANodeThatReadsNothingEndsTheLinkInsteadOfFillingTheMemory) {
+    NodeStandIn node;
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
+    node.Deaf();
+    const double before = testsupport::RssMb();
+    const QString command(1000, QLatin1Char('a'));
+    qint64 sent = 0;
+    while (link.IsConnected() && sent < (qint64(200) << 20)) {
+        for (int i = 0; i < 256 && link.IsConnected(); ++i, sent += command.size())
+            s.Command(command);
+        PumpUntil([] { return false; }, 1);
+    }
+    ASSERT_FALSE(link.IsConnected()) << sent << " bytes sent";
+    EXPECT_TRUE(PumpUntil([&] { return s.Look().title == "Connection Error"; }));
+    std::printf("  %lld MB sent before the link ended, rss grew %.1f MB\n", sent >> 20,
+                testsupport::RssMb() - before);
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LE(testsupport::RssMb() - before, 10.0);
+    }
+}
+
+// An unended sub-negotiation (IAC SB 24 and 600 bytes without IAC SE) right before a spot:
+// none of its bytes reaches the terminal, and every one of the 20 spots reaches the list.
+TEST_F(NodeLink, AnUnendedSubNegotiationCostsNoSpot) {
+    const QByteArray iac(1, char(255));
+    NodeStandIn node;
+    ASSERT_NO_FATAL_FAILURE(LogIn(node));
+    QStringList spots;
+    for (int i = 0; i < 20; ++i)
+        spots << QStringLiteral("DX de W3LPL:     14025.0  %1       CQ         1234Z")
+                     .arg(i == 12 ? QStringLiteral("OH2BH") : QStringLiteral("QQ%1AA").arg(i));
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes = spots[i].toLatin1() + "\r\n";
+        if (i == 12)
+            bytes = iac + char(250) + char(24) + QByteArray(600, 'x') + bytes;
+        node.Send(bytes);
+        PumpUntil([] { return false; }, 10);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return lines.size() == 22; }));
+    EXPECT_EQ(lines.mid(2), [&] {
+        QStringList out;
+        for (const QString &spot : spots)
+            out << spot + "\r";
+        return out;
+    }());
+    EXPECT_FALSE(shown.contains("x")) << shown.toStdString();
 }
 
 TEST_F(NodeLink, ADroppedLinkIsReconnectedAndLoggedInAgain) {

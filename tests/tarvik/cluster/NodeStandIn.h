@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace clustertest {
 
 class NodeStandIn {
@@ -54,6 +56,28 @@ public:
             client_->flush();
         }
     }
+    // Sends `pattern` over and over, `total` bytes in all (whole patterns), as fast as the logger takes them;
+    // from now on the node reads nothing the logger sends, so its side of the link fills up.
+    void Flood(const QByteArray &pattern, qint64 total) {
+        if (!client_)
+            return;
+        Deaf();
+        floodLeft_ = total / pattern.size() * pattern.size(); // whole patterns only
+        floodChunk_.clear();
+        while (floodChunk_.size() < 256 * 1024)
+            floodChunk_ += pattern;
+        QObject::connect(client_, &QTcpSocket::bytesWritten, [this] { TopUp(); });
+        TopUp();
+    }
+    // From now on the node reads nothing the logger sends.
+    void Deaf() {
+        if (!client_)
+            return;
+        QObject::disconnect(client_, &QTcpSocket::readyRead, nullptr, nullptr);
+        client_->setReadBufferSize(1);
+    }
+    // The flood has gone out whole.
+    bool Flooded() const { return floodLeft_ == 0 && client_ && client_->bytesToWrite() == 0; }
     // Ends the current link from the node's side.
     void Drop() {
         if (client_) {
@@ -69,11 +93,21 @@ public:
     int connections = 0;
 
 private:
+    void TopUp() {
+        while (client_ && floodLeft_ > 0 && client_->bytesToWrite() < floodChunk_.size()) {
+            const qint64 n = std::min<qint64>(floodLeft_, floodChunk_.size());
+            client_->write(floodChunk_.constData(), n);
+            floodLeft_ -= n;
+        }
+    }
+
     QTcpServer server_;
     QPointer<QTcpSocket> client_;
     QByteArray prompt_;
     QByteArray received_;
     bool greetEveryLogin_ = false;
+    QByteArray floodChunk_;
+    qint64 floodLeft_ = 0;
 };
 
 // An address on 127.0.0.1 that swallows connection requests, like a node behind a firewall

@@ -43,12 +43,60 @@ TEST(Telnet, NegotiationIsTakenOutOfTheTextAndEveryOptionRefused) {
         {"commands without an option", "a" + Bytes({IAC, GA, IAC, NOP}) + "b", "ab", ""},
         {"a sub-negotiation that never ends stops at its bound",
          Bytes({IAC, SB, TTYPE}) + QByteArray(TelnetDecoder::kMaxSub, 'x') + "DX de\r\n", "DX de\r\n", ""},
+        {"an unended sub-negotiation hides its bytes up to the spot that follows",
+         Bytes({IAC, SB, TTYPE}) + QByteArray(600, 'x') + "DX de W3LPL: 14025.0 OH2BH\r\n",
+         "DX de W3LPL: 14025.0 OH2BH\r\n", ""},
+        {"an unended sub-negotiation hides its bytes up to a line end",
+         "a" + Bytes({IAC, SB, TTYPE}) + QByteArray(600, 'x') + "\r\nlogin: ", "a\r\nlogin: ", ""},
+        {"an unended sub-negotiation hides its bytes up to the next command",
+         Bytes({IAC, SB, TTYPE}) + QByteArray(600, 'x') + Bytes({IAC, DO, ECHO_}) + "text", "text",
+         Bytes({IAC, WONT, ECHO_})},
+        {"a spot start after escaped 255s past the bound",
+         Bytes({IAC, SB, TTYPE}) + QByteArray(300, 'x') + Bytes({IAC, IAC}).repeated(300) + "dX dE x",
+         "dX dE x", ""},
+        {"an unended sub-negotiation's late IAC SE ends it",
+         Bytes({IAC, SB, TTYPE}) + QByteArray(600, 'x') + Bytes({IAC, SE}) + "login: ", "login: ", ""},
+        {"an option refused once is not refused again",
+         Bytes({IAC, DO, ECHO_, IAC, WILL, SGA, IAC, DO, ECHO_, IAC, WILL, SGA, IAC, WILL, ECHO_}) + "x", "x",
+         Bytes({IAC, WONT, ECHO_, IAC, DONT, SGA, IAC, DONT, ECHO_})},
+        {"a request after the node's own WONT or DONT is not answered again either",
+         Bytes({IAC, DO, NAWS, IAC, DONT, NAWS, IAC, DO, NAWS}), "", Bytes({IAC, WONT, NAWS})},
     };
     for (const auto &c : cases) {
         TelnetDecoder d;
         const TelnetDecoder::Result r = d.Feed(c.in);
         EXPECT_EQ(r.text, c.text) << c.what;
         EXPECT_EQ(r.reply, c.reply) << c.what;
+    }
+}
+
+// A node repeating its requests gets at most one answer per option and direction, however
+// long it goes on; a new link answers afresh.
+TEST(Telnet, RepeatedRequestsAreAnsweredOnce) {
+    TelnetDecoder d;
+    QByteArray flood;
+    for (int option = 0; option < 256; ++option)
+        flood += Bytes({IAC, DO, option, IAC, WILL, option});
+    QByteArray reply;
+    for (int round = 0; round < 50; ++round)
+        reply += d.Feed(flood).reply;
+    EXPECT_EQ(reply.size(), 2 * 256 * 3);
+    d.Reset();
+    EXPECT_EQ(d.Feed(Bytes({IAC, DO, ECHO_})).reply, Bytes({IAC, WONT, ECHO_}));
+}
+
+// The end of an unended sub-negotiation is found whatever the reads: split at any byte, the
+// text is what it is whole.
+TEST(Telnet, AnUnendedSubNegotiationSplitAcrossReadsEndsAlike) {
+    const QByteArray stream =
+        "a\r\n" + Bytes({IAC, SB, TTYPE}) + QByteArray(520, 'x') + Bytes({IAC, IAC}) + "DX dDX de OH2BH\r\n";
+    TelnetDecoder whole;
+    const QByteArray text = whole.Feed(stream).text;
+    EXPECT_EQ(text, "a\r\nDX de OH2BH\r\n");
+    for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+        TelnetDecoder d;
+        const QByteArray first = d.Feed(stream.left(cut)).text;
+        EXPECT_EQ(first + d.Feed(stream.mid(cut)).text, text) << cut;
     }
 }
 

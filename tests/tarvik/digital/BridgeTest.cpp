@@ -380,12 +380,38 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
     }
 }
 
+namespace {
+// The logger's poll for `ms`: every 200 ms, no new questions while more than six wait. How many
+// polls went out and how many results came back.
+struct Polled {
+    int polls = 0, results = 0;
+};
+Polled PollLikeTheLogger(FldigiBridge &b, int ms) {
+    Polled p;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (b.Pending() > 6)
+            return;
+        ++p.polls;
+        b.PollTextCocoa("RTTY", [&](const QString &) { ++p.results; });
+        b.ReadEcho("RTTY", nullptr);
+    });
+    poll.start(200);
+    testsupport::PumpUntil([] { return false; }, ms);
+    poll.stop();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+    return p;
+}
+// A whole HTTP reply with the body.
+QByteArray Reply200(const QByteArray &body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+} // namespace
+
 // A modem port that answers every call with 0.7 MB nested 12,000 deep is a modem that does not
 // answer: said once with what it sends, and polled as a silent modem is, by its mode only.
 TEST_F(BridgeTest, AReplyNestedTooDeepIsNoAnswer) {
-    const QByteArray body = NestedStructs(12000);
-    const QByteArray reply =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray reply = Reply200(NestedStructs(12000));
     struct Modem {
         const char *what;
         std::function<void(XmlRpcStandIn &)> set;
@@ -408,24 +434,11 @@ TEST_F(BridgeTest, AReplyNestedTooDeepIsNoAnswer) {
         b.SetTimeoutMs(300);
         QStringList status;
         b.Status = [&](const QString &s) { status << s; };
-        // The logger's poll: every 200 ms, no new questions while more than six wait.
-        int polls = 0, results = 0;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (b.Pending() > 6)
-                return;
-            ++polls;
-            b.PollTextCocoa("RTTY", [&](const QString &) { ++results; });
-            b.ReadEcho("RTTY", nullptr);
-        });
-        poll.start(200);
-        testsupport::PumpUntil([] { return false; }, 2500);
-        poll.stop();
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
+        const Polled p = PollLikeTheLogger(b, 2500);
         EXPECT_FALSE(b.Answering());
         EXPECT_EQ(status, QStringList{m.status});
-        EXPECT_GE(polls, 5);
-        EXPECT_EQ(results, polls); // every poll has its (empty) result
+        EXPECT_GE(p.polls, 5);
+        EXPECT_EQ(p.results, p.polls); // every poll has its (empty) result
         // After the first refusal the port is only asked whether it is back.
         const QStringList methods = server.Methods();
         ASSERT_GE(methods.size(), 2);
@@ -446,6 +459,44 @@ TEST_F(BridgeTest, AReplyNestedTooDeepIsNoAnswer) {
     ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000));
     EXPECT_TRUE(b.Answering());
     EXPECT_EQ(status.value(1), "The modem program answers again");
+}
+
+// A port that answers every call with a megabyte of well-formed XML (a text value, or an error
+// page) is no modem: no modem's answer is that large. Said once, polled as a silent modem is,
+// by its mode only, and its text never reaches the caller; a reply of a normal size is taken.
+TEST_F(BridgeTest, AReplyOfAMegabyteIsNoAnswer) {
+    const QByteArray text = "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>" +
+                            QByteArray(1000000, 'x') + "</string></value></param></params></methodResponse>";
+    ASSERT_LT(text.size(), xmlrpc::kMaxReplyBytes);
+    const QByteArray page =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(1000000, 'x');
+    const QString port = QString::number(server.Port());
+    for (const QByteArray &reply : {Reply200(text), page}) {
+        server.calls.clear();
+        server.raw = [&](const QString &) { return reply; };
+        FldigiBridge b("127.0.0.1", server.Port());
+        b.SetTimeoutMs(300);
+        QStringList status;
+        b.Status = [&](const QString &s) { status << s; };
+        QString got;
+        b.PollTextCocoa("RTTY", [&](const QString &t) { got = t; });
+        const Polled p = PollLikeTheLogger(b, 2500);
+        EXPECT_EQ(got, "");
+        EXPECT_FALSE(b.Answering());
+        EXPECT_EQ(status, QStringList{"Modem reply too long (port " + port + ")"});
+        EXPECT_EQ(p.results, p.polls);
+        const QStringList methods = server.Methods();
+        ASSERT_GE(methods.size(), 2);
+        EXPECT_EQ(methods.mid(1).count("modem.get_name"), methods.size() - 1)
+            << methods.join(" ").toStdString();
+    }
+    server.raw = nullptr;
+    server.answers["rx.get_data"] =
+        "<base64>" + QString::fromLatin1(QByteArray(30000, 'y').toBase64()) + "</base64>";
+    QString got;
+    bridge.PollTextCocoa("RTTY", [&](const QString &t) { got = t; });
+    Drain();
+    EXPECT_EQ(got, QString(30000, 'y'));
 }
 
 TEST_F(BridgeTest, ResultsComeBackAsText) {

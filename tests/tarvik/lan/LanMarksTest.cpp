@@ -10,6 +10,7 @@
 #include "tarvik/logging/LanTexts.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -95,6 +96,36 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_TRUE(Stamp{}.IsNull());
     // The tables are none of the sync tables.
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
+}
+
+// Many new QSOs at once (an import) take the clocks and numbers that as many single changes
+// would take, and a state another row left under one of their rows is let go.
+TEST_F(Marks, ManyNewQsosTakeTheClocksAndNumbersOfAsManyChanges) {
+    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    EXPECT_EQ(LanMarks::TickMany(db, 2000, 3).value(), 5001);
+    EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5004) << "5001 to 5003 are taken";
+    EXPECT_EQ(LanMarks::TickMany(db, 9000, 2).value(), 9000) << "and a clock ahead of them counts";
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 1);
+    EXPECT_EQ(LanMarks::NextChanges(db, 3).value(), 2);
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 5);
+    EXPECT_FALSE(LanMarks::TickMany(db, std::numeric_limits<qint64>::max() - 1, 5));
+    EXPECT_FALSE(LanMarks::NextChanges(db, 0));
+
+    LanMarks::State old;
+    old.uid = "rold";
+    old.row = 7;
+    ASSERT_TRUE(LanMarks::Put(db, old));
+    LanMarks::State a, b;
+    a.uid = "ra";
+    a.row = 7;
+    a.stamp = a.noteStamp = {6000, "A"};
+    b.uid = "rb";
+    b.row = 8;
+    ASSERT_TRUE(LanMarks::PutNew(db, {a, b}));
+    EXPECT_EQ(LanMarks::FindRow(db, 7).value()->uid, "ra");
+    EXPECT_EQ(LanMarks::FindRow(db, 7).value()->stamp, (Stamp{6000, "A"}));
+    EXPECT_EQ(LanMarks::FindRow(db, 8).value()->uid, "rb");
+    EXPECT_EQ(LanMarks::Find(db, "rold").value()->row, -1) << "the row it named is another QSO now";
 }
 
 // Every order in which a QSO and its changes arrive ends in the same row.

@@ -5,9 +5,12 @@
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 
+#include <QHash>
+#include <QMultiMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,63 @@ public:
     QStringList OwnAddresses() const override { return {}; }
     std::vector<std::pair<int, QueueMessage>> sent;
 };
+
+// The rows of a log by date-time, call, band, mode and station (in id order where these
+// repeat): each row's columns but the local id, by name, as texts (NULL reads as empty, as
+// LogRows compares).
+using ColumnTexts = QHash<QString, QString>;
+inline QMultiMap<QString, ColumnTexts> RowsByKey(fw::Database &db) {
+    QMultiMap<QString, ColumnTexts> out;
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook ORDER BY id DESC"));
+    while (st.Step()) {
+        ColumnTexts row;
+        for (int i = 0; i < st.ColumnCount(); ++i)
+            if (st.ColumnName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+                row.insert(st.ColumnName(i).toLower(), st.ColumnText(i));
+        const QStringList key{row.value("datetime"), row.value("callsign"), row.value("band"),
+                              row.value("mode"), row.value("trcvr")};
+        out.insert(key.join(QLatin1Char(' ')), row); // later ids first: values() gives id order
+    }
+    return out;
+}
+
+// Every column of every row of two logs, a and b named as given: one line per row that only
+// one of them holds, per column whose texts differ and per column that only one log has and
+// some row holds a value in. Empty when both hold the same rows.
+inline QStringList ColumnDifferences(fw::Database &a, const QString &aName, fw::Database &b,
+                                     const QString &bName) {
+    const QMultiMap<QString, ColumnTexts> ra = RowsByKey(a), rb = RowsByKey(b);
+    QStringList out;
+    QStringList keys = ra.uniqueKeys() + rb.uniqueKeys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString &key : keys) {
+        const QList<ColumnTexts> x = ra.values(key), y = rb.values(key);
+        for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+            if (i >= x.size() || i >= y.size()) {
+                out << QStringLiteral("%1: only at %2").arg(key, i >= x.size() ? bName : aName);
+                continue;
+            }
+            QStringList columns = x[i].keys() + y[i].keys();
+            columns.removeDuplicates();
+            columns.sort();
+            for (const QString &c : columns) {
+                const bool inX = x[i].contains(c), inY = y[i].contains(c);
+                const QString vx = x[i].value(c), vy = y[i].value(c);
+                if (inX && inY && vx == vy)
+                    continue;
+                if (!inX || !inY) {
+                    if (!(inX ? vx : vy).isEmpty())
+                        out << QStringLiteral("%1: %2 '%3' only at %4")
+                                   .arg(key, c, inX ? vx : vy, inX ? aName : bName);
+                    continue;
+                }
+                out << QStringLiteral("%1: %2 '%3' at %4, '%5' at %6").arg(key, c, vx, aName, vy, bName);
+            }
+        }
+    }
+    return out;
+}
 
 struct Node {
     std::unique_ptr<Transport> transport;
@@ -105,6 +165,16 @@ protected:
         return true;
     }
     QString Dump();
+    // Every column of every row of every station's log against station 0's.
+    ::testing::AssertionResult SameColumns() {
+        QStringList out;
+        for (size_t i = 1; i < nodes.size(); ++i)
+            out << ColumnDifferences(At(0).Db(), At(0).Station(), nodes[i].station->Db(),
+                                     nodes[i].station->Station());
+        if (out.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << out.join(QLatin1Char('\n')).toStdString();
+    }
     bool SameLogs() {
         const QStringList first = tarvik::lan::LogRows(At(0).Db());
         for (size_t i = 1; i < nodes.size(); ++i)

@@ -42,6 +42,7 @@ LogOwner Owner(int contest) {
     LogOwner o;
     o.contestIdx = contest;
     o.pluginContest = contest == kDefinitionFile;
+    o.myCnt = "Eu";
     return o;
 }
 

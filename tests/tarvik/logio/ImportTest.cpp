@@ -2,7 +2,9 @@
 // the columns an imported QSO is stored with, modes and submodes through import, storage and
 // export, the export read back, repeated and cancelled imports, and the import of another log
 // of the program.
+#include "tests/common/FullDisk.h"
 #include "tests/common/country/CountryTestSupport.h"
+#include "tests/tarvik/contest/DefinitionTestSupport.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
 
 #include "tarvik/logdb/ImportWrites.h"
@@ -361,6 +363,54 @@ TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
     EXPECT_TRUE(o.problems[0].contains("refused here"));
 }
 
+// Records refused for the same reason are told once, with their count and the first of them.
+TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
+    Open(1, QString());
+    QByteArray file = "<eoh>" + kBase + "<eor>";
+    for (int i = 0; i < 6; ++i)
+        file += QStringLiteral("<call:5>QA%1BB<qso_date:8>20150114<time_on:4>080%1<band:3>40m<eor>")
+                    .arg(i)
+                    .toLatin1();
+    file += "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:5>XYZZY<eor>";
+    const ImportOutcome o = Run(file);
+    EXPECT_EQ(o.Summary(), "1 QSO imported, 7 unreadable records skipped");
+    EXPECT_EQ(o.problems, (QStringList{"no mode (6 records: Record 2, Record 3, Record 4 and 3 more)",
+                                       "Record 8: unknown mode XYZZY"}));
+}
+
+// An import onto a full disk: every QSO is counted as not stored, and each reason the log gave
+// is said once, with how many QSOs it cost, however many batches and QSOs it refused.
+TEST_F(Import, OnAFullDiskEachReasonIsSaidOnceWithItsCount) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    ASSERT_TRUE(MakeLog(db, disk.File("full.rsd"), 1, QString())) << db.ErrorMessage().toStdString();
+    QByteArray file = "<eoh>";
+    for (int i = 0; i < 20000; ++i)
+        file += QStringLiteral("<call:7>QA%1<qso_date:8>20150114<time_on:4>%2<band:3>40m<mode:2>CW<eor>")
+                    .arg(10000 + i)
+                    .arg(i % 1440 / 60 * 100 + i % 60, 4, 10, QLatin1Char('0'))
+                    .toLatin1();
+    ASSERT_TRUE(disk.Fill());
+    ImportSettings s;
+    s.contestIdx = 1;
+    const ImportOutcome o = ImportAdif(db, file, s);
+    disk.Free();
+    EXPECT_EQ(o.stored + o.failed, 20000) << o.Summary().toStdString();
+    EXPECT_GT(o.failed, 0);
+    EXPECT_EQ(o.Summary(),
+              QStringLiteral("%1 QSOs imported, %2 could not be stored").arg(o.stored).arg(o.failed));
+    // One reason, told once with every QSO it cost and the first of them named.
+    ASSERT_EQ(o.problems.size(), 1) << o.problems.join("\n").toStdString();
+    EXPECT_EQ(
+        o.problems[0].toStdString(),
+        QStringLiteral("database or disk is full (%1 QSOs: QA10000 2015-01-14 00:00:00, QA10001 2015-01-14 "
+                       "00:01:00, QA10002 2015-01-14 00:02:00 and %2 more)")
+            .arg(o.failed)
+            .arg(o.failed - 3)
+            .toStdString());
+    db.Close();
+}
+
 TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
     QTemporaryDir otherDir;
     fw::Database other;
@@ -394,39 +444,66 @@ TEST_F(Import, ACancelledImportOfAnotherLogLeavesTheLogAsItWas) {
 TEST_F(Import, StoredColumnsPerContest) {
     const struct {
         int contest;
-        const char *call, *dxcc, *numrx;
+        const char *call, *dxcc, *cnt, *numrx;
         const char *m1, *m2;
         int cq;
     } cases[] = {
-        {1, "QA1AA", "DL", "14", "", "", 14},           {4, "DL1ABC", "DL", "B01", "", "B", 0},
-        {4, "DL1ABC", "DL", "NM", "", "", 0},           {5, "W1AW", "W", "", "", "W1", 0},
-        {5, "UA9AA", "UA9", "", "", "UA9", 0},          {6, "DL1ABC", "DL", "", "", "DL1", 0},
-        {10, "QA1AA", "", "012 IO91VM", "IO91", "", 0},
+        {1, "QA1AA", "DL", "Eu", "14", "", "", 14},
+        {4, "DL1ABC", "DL", "Eu", "B01", "", "B", 0},
+        {4, "DL1ABC", "DL", "Eu", "NM", "", "", 0},
+        {5, "W1AW", "W", "NA", "", "", "W1", 0},
+        {5, "UA9AA", "UA9", "As", "", "", "UA9", 0},
+        {5, "DL1ABC", "DL", "Eu", "", "", "", 0}, // Europe counts nothing for a European station
+        {6, "DL1ABC", "DL", "Eu", "", "", "DL1", 0},
+        {10, "QA1AA", "", "", "012 IO91VM", "IO91", "", 0},
+        {10, "QA1AA", "", "", "012 IO91", "IO91", "", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.call);
         QSO q;
         q.Callsign = c.call;
+        q.Band = "20m";
+        q.Mode = "CW";
         q.DXCC = c.dxcc;
+        q.Cnt = c.cnt;
         q.NumRX = c.numrx;
         ImportSettings s;
         s.contestIdx = c.contest;
+        s.myCnt = "Eu";
         const DBModul::LogRow row = ImportRow(q, s);
         EXPECT_EQ(row.m1, c.m1);
         EXPECT_EQ(row.m2, c.m2);
         EXPECT_EQ(row.cq, c.cq);
         EXPECT_EQ(row.doub, "");
     }
-    QSO unknown;
-    unknown.DXCC = "??";
+    // A definition that counts the call areas of W.
     ImportSettings s;
     s.contestIdx = 99;
-    s.useCallAreas = true;
-    s.usedCallAreas = {"W"};
-    EXPECT_EQ(ImportRow(unknown, s).dxcc, "");
+    s.definition =
+        std::make_shared<const Plugin::Engine>(contesttest::RulesOf([](contestdef::ContestDefinition &d) {
+            d.AllowedModes = 2;
+            d.Multi_1 = 1;
+            d.UseCallAreas = true;
+            d.CallAreasToUse = "W";
+            for (int b : contestdef::kBands)
+                d.AllowedBand[b] = true;
+            contesttest::WeighAllBands(d, 1);
+        }));
+    QSO unknown;
+    unknown.Callsign = "QX5AB";
+    unknown.Band = "20m";
+    unknown.Mode = "CW";
+    unknown.DXCC = "??";
+    unknown.Cnt = "??";
+    const DBModul::LogRow none = ImportRow(unknown, s);
+    EXPECT_EQ(none.dxcc, "");
+    EXPECT_EQ(none.callarea, "");
     QSO w;
     w.Callsign = "K5AB";
+    w.Band = "20m";
+    w.Mode = "CW";
     w.DXCC = "W";
+    w.Cnt = "NA";
     EXPECT_EQ(ImportRow(w, s).callarea, "W5");
     EXPECT_EQ(w.CallArea, "W5");
 }

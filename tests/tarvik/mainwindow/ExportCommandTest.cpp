@@ -86,28 +86,46 @@ TEST_F(ImportCommand, AnAdifFileComesInRescoredWithOneReload) {
     f.write("<CALL:5>K1ABC<QSO_DATE:8>20241301<TIME_ON:4>0000<BAND:3>20M<MODE:2>CW<EOR>\n"); // no such month
     f.close();
 
-    bool ran = false;
-    fw::DialogScript::PushAction([&](fw::Window &win) {
-        auto *dialog = dynamic_cast<WinImport *>(&win);
-        ASSERT_NE(dialog, nullptr);
-        fw::DialogScript::PushFile(path);
-        fw::DialogScript::Push("OK"); // the run's report
-        dialog->PushImport->Push();
-        EXPECT_TRUE(dialog->Running());
-        ASSERT_TRUE(
-            testsupport::PumpUntil([&] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
-        ran = true;
-    });
-    EXPECT_TRUE(w->_LogImport_Action());
-    ASSERT_TRUE(ran);
+    // The Import dialog reads the file, the run's report is answered.
+    const auto run = [&] {
+        bool ran = false;
+        fw::DialogScript::PushAction([&](fw::Window &win) {
+            auto *dialog = dynamic_cast<WinImport *>(&win);
+            ASSERT_NE(dialog, nullptr);
+            fw::DialogScript::PushFile(path);
+            fw::DialogScript::Push("OK"); // the run's report
+            dialog->PushImport->Push();
+            EXPECT_TRUE(dialog->Running());
+            ASSERT_TRUE(
+                testsupport::PumpUntil([&] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
+            ran = true;
+        });
+        EXPECT_TRUE(w->_LogImport_Action());
+        return ran;
+    };
+    ASSERT_TRUE(run());
     EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("60 QSOs imported, 1 unreadable record skipped"))
         << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(heard, (std::vector<LogEvent::Kind>{LogEvent::Kind::LogReloaded}));
+    // The imported QSOs are QSOs logged here: queued for the LAN partner, and the report says so.
+    EXPECT_EQ(Lan().lanQsos.size(), 60);
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains(
+        "\nThe 60 imported QSOs are sent to the LAN partners: Partner."))
+        << fw::DialogScript::Last().text.toStdString();
     EXPECT_EQ(Column("doub").count("double"), 1);
     EXPECT_EQ(Column("m1").count("K10"), 1) << "each prefix counts once";
     EXPECT_GT(w->State().contest.TotalPoints, 0);
     w->LogWatch_Action();
     EXPECT_EQ(heard.size(), 1u) << "the import's own writes are no foreign change";
+
+    // The same file again stores nothing, and the report sends nothing to the partners.
+    w->LogWatch_Action();
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("0 QSOs imported, 60 already in the log"))
+        << fw::DialogScript::Last().text.toStdString();
+    EXPECT_FALSE(fw::DialogScript::Last().text.contains("LAN"))
+        << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(Lan().lanQsos.size(), 60);
 }
 
 } // namespace

@@ -207,7 +207,9 @@ TEST_F(DialogTest, VhfBandFilesAreNotReplacedWithoutAsking) {
 class FakeHost : public ImportHost {
 public:
     void BulkChangeStarts() override { ++starts; }
-    void BulkChangeEnded(bool changed, bool) override { ended.push_back(changed); }
+    void BulkChangeEnded(bool changed, bool, const std::vector<std::int64_t> &) override {
+        ended.push_back(changed);
+    }
     int starts = 0;
     std::vector<bool> ended;
 };

@@ -2,6 +2,8 @@
 // window: what they show when they open, what their controls change, what they store, and how
 // they look (pictured under the offscreen platform).
 #include "tests/common/CaptionFit.h"
+#include "tests/common/GuiLatency.h"
+#include "tests/common/HangingResolver.h"
 #include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/landlist/FastHostileServer.h"
@@ -21,6 +23,7 @@
 #include "framework/gui/Graphics.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTextDocument>
@@ -297,6 +300,43 @@ TEST_F(GeoWindows, ClosingTheSolarDataWindowEndsItsFetch) {
     EXPECT_EQ(w.loads, 0);
     EXPECT_TRUE(w._WindowClose_Action());
     EXPECT_TRUE(testsupport::PumpUntil([&] { return server.dropped == 1; }, 5000));
+}
+
+// Closing the window while its fetch waits for a name look-up that hangs (name servers that
+// never answer) or for a TLS handshake that never ends: the logger keeps answering.
+TEST_F(GeoWindows, ClosingTheSolarDataWindowNeverWaits) {
+    namespace resolver = testsupport::HangingResolver;
+    resolver::Scope hang(15000);
+    QTcpServer mute; // takes connections and says nothing
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        const char *name;
+        QString address;
+        std::function<bool()> underWay;
+    } cases[] = {
+        {"name look-up", QStringLiteral("http://solar") + resolver::kSuffix + "/solar.png",
+         [] { return resolver::Waiting() > 0; }},
+        {"TLS handshake", QStringLiteral("https://127.0.0.1:%1/solar.png").arg(mute.serverPort()),
+         [&] { return mute.hasPendingConnections(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            plist p(Prefs());
+            p.root->SetString("SolarImageAddress", c.address);
+            p.Save();
+        }
+        WinSunData &w = WinSunData::Open();
+        ASSERT_TRUE(testsupport::PumpUntil(c.underWay, 5000));
+        testsupport::PumpUntil([] { return false; }, 200);
+        testsupport::GuiLatencyProbe probe;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_TRUE(w._WindowClose_Action());
+        EXPECT_LT(took.elapsed(), 200);
+        testsupport::PumpUntil([] { return false; }, 300);
+        EXPECT_LT(probe.LongestMs(), 200);
+    }
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+// The end of an HTTP client never waits for a request under way, whatever it is doing: a name
+// look-up that hangs (name servers that never answer), a connection the server never takes, a
+// TLS handshake the server never answers, an answer that never comes. The client goes at once
+// and no callback comes after it.
+#include "framework/core/HttpClient.h"
+#include "tests/common/HangingResolver.h"
+#include "tests/common/TestSupport.h"
+#include "tests/landlist/HttpStandIn.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::PumpUntil;
+namespace resolver = testsupport::HangingResolver;
+
+namespace {
+
+// A listener on 127.0.0.1 whose queue is full: the kernel drops further connection requests,
+// so a client's connect waits.
+class FullQueue {
+public:
+    FullQueue() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(fd_, 0) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+        filler_.connectToHost(QHostAddress::LocalHost, port_);
+        filler_.waitForConnected(2000);
+    }
+    ~FullQueue() { ::close(fd_); }
+    quint16 Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    QTcpSocket filler_;
+};
+
+TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
+    resolver::Scope hang(15000);
+    landlisttest::HttpStandIn silent;
+    silent.silent = true;
+    FullQueue full;
+    QTcpServer mute; // takes connections and says nothing: a TLS handshake waits
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const struct {
+        const char *name;
+        QString url;
+        std::function<bool()> underWay;
+    } cases[] = {
+        {"name look-up", QStringLiteral("http://list%1").arg(resolver::kSuffix) + "/dx/dxcalls.txt",
+         [] { return resolver::Waiting() > 0; }},
+        {"connect", QStringLiteral("http://127.0.0.1:%1/x").arg(full.Port()),
+         [] {
+             PumpUntil([] { return false; }, 300);
+             return true;
+         }},
+        {"TLS handshake", QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort()),
+         [&] { return PumpUntil([&] { return mute.hasPendingConnections(); }, 5000); }},
+        {"waiting for the answer", "http://" + silent.Host() + "/x",
+         [&] { return PumpUntil([&] { return !silent.requests.empty(); }, 5000); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool called = false;
+        auto http = fw::MakeHttpClient(60000);
+        fw::HttpRequest request;
+        request.url = c.url;
+        http->Send(
+            request, [&] { called = true; }, [&](const fw::HttpReply &) { called = true; });
+        ASSERT_TRUE(PumpUntil([&] { return c.underWay(); }, 5000));
+        QElapsedTimer took;
+        took.start();
+        http.reset();
+        EXPECT_LT(took.elapsed(), 200);
+        PumpUntil([] { return false; }, 100);
+        EXPECT_FALSE(called);
+    }
+}
+
+} // namespace

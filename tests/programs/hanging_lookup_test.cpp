@@ -1,0 +1,71 @@
+// Landlist quits at once while its download at start waits for a name look-up that hangs: it
+// runs in a network and mount namespace of its own whose only name server is an address that
+// swallows every query (routed into a dummy or ifb interface), so the C library's resolver waits out
+// its time-outs, some 15 s.
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(HangingLookUp, LandlistQuitsAtOnce) {
+    const QString exe = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/landlist");
+    if (!QFile::exists(exe))
+        TARVIK_SKIP_WITHOUT_PEER(exe.toStdString() << " not built yet");
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    const QString ip = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (geteuid() != 0 || unshare.isEmpty() || ip.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("namespaces need root, unshare (util-linux) and ip (iproute2)");
+
+    const QString swallow =
+        "\"$1\" link add swallow type dummy 2>/dev/null || \"$1\" link add swallow type ifb";
+    {
+        QProcess probe; // the kernel must offer one of the two
+        probe.start(unshare, {"--net", "--", "sh", "-c", swallow, "sh", ip});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            TARVIK_SKIP_WITHOUT_PEER("no dummy or ifb network interface can be made");
+    }
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir().mkpath(home.filePath("home/config")));
+    {
+        QFile prefs(home.filePath("home/config/LandlistOwn.plist"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                    "\t<key>DXCallHost</key>\n\t<string>dxcalls.invalid</string>\n"
+                    "\t<key>CheckAutoDL</key>\n\t<true/>\n</dict>\n</plist>\n");
+        QFile resolv(home.filePath("resolv.conf"));
+        ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
+        resolv.write("nameserver 10.83.0.1\noptions timeout:5 attempts:3\n");
+    }
+    const QString script = "set -e; \"$1\" link set lo up; " + swallow +
+                           "; \"$1\" addr add 10.83.0.2/24 dev swallow; \"$1\" link set swallow up; "
+                           "mount --bind \"$2\" /etc/resolv.conf; exec \"$3\"";
+    QProcess p;
+    const QString problem = testsupport::StartUntilShown(
+        p, unshare, home.filePath("home"), home.filePath("ready"),
+        {"--net", "--mount", "--", "sh", "-c", script, "sh", ip, home.filePath("resolv.conf"), exe});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // The download at start is waiting for the name by now.
+    p.waitForFinished(1500);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+    QElapsedTimer took;
+    took.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000)) << "did not quit on SIGTERM";
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+} // namespace
