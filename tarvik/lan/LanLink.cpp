@@ -87,8 +87,8 @@ void LanLink::TellOlderLog() {
     fw::Database *db = host_.Log();
     if (db) // the partners' changes look QSOs up by their date-time
         DBModul::EnsureListIndexes(*db);
-    const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
-    if (!tables || tables->isEmpty() || LanMarks::Exists(*db))
+    // The release before stamps kept the numbers of its partners' entries in a table of its own.
+    if (!db || !db->TableExists(QStringLiteral("lanseq")) || LanMarks::Exists(*db))
         return;
     host_.Tell(QStringLiteral("This log was synced by an older version of the logger: its partners send it "
                               "what that version could not take, and the QSOs it stored are matched to "

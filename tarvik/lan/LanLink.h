@@ -230,8 +230,9 @@ private:
     // The partner's build, as its pairing check's answer tells it; true when it runs this
     // version now after an older one (what waited for it goes, and the whole log again).
     bool Formatted(Partner &p, PeerFormat format);
-    void TellOlderBuild(const Partner &p);
-    // A log an older build of the logger synced (it has sync tables but none of the LAN's tables).
+    // The partner's build refuses the changes with stamps but QSOs: they wait for this build.
+    void RefusesStamps(Partner &p);
+    // A log an older build of the logger synced (its tables, none of this build's).
     void TellOlderLog();
     // queues
     Partner *FindPartner(const QString &ip);

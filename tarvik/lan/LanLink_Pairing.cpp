@@ -44,10 +44,8 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         return;
     }
     QString error;
-    // A log with a sync table has the LAN's tables too (a log without them was synced by an
-    // older build of the logger).
-    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error) || !LanMarks::Ensure(*db)) {
-        host_.Tell(error.isEmpty() ? db->ErrorMessage() : error);
+    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error)) {
+        host_.Tell(error);
         finish();
         return;
     }
@@ -298,34 +296,46 @@ int LanLink::QueueAllAgain(const QString &table) {
     return queued;
 }
 
-// A build before stamps takes the QSOs logged here and refuses every other change: those
-// wait in the queue, and its acknowledgements say nothing of what its log will hold once it
-// runs this build. Then what waited goes to it, with every QSO of this log once more, so that
-// its log knows them by their LAN ids (the rows the older build stored have none).
+namespace {
+
+// What a partner's build was last heard to be, when not this one: a build before stamps (it
+// answers a pairing check with station and log alone), and one that refused a change with a
+// stamp (the release before stamps takes QSOs only).
+const QString kNoStamps = QStringLiteral("nostamps");
+const QString kRefusesStamps = QStringLiteral("refuses stamps");
+
+} // namespace
+
+// A build before stamps keeps no change numbers: its acknowledgements say nothing of what its
+// log will hold once it runs this build. When it refused a change that carried a stamp, only
+// QSOs go to it, and the rest waits. Once it runs this build, what waited goes to it, with
+// every QSO of this log once more, so that its log knows them by their LAN ids (the rows the
+// older build stored have none).
 bool LanLink::Formatted(Partner &p, PeerFormat format) {
     fw::Database *db = host_.Log();
     if (!db)
         return false;
-    static const QString kNoStamps = QStringLiteral("nostamps");
     const QString table = p.info.table;
-    const bool was = SyncQueries::PartnerFormat(*db, table) == kNoStamps;
-    const bool waited = p.queue->Waiting() > 0;
+    const QString was = SyncQueries::PartnerFormat(*db, table);
+    const bool waited = p.queue->Waiting() > 0; // refused before its build was known
     p.format = format;
-    p.queue->SetQsosOnly(format == PeerFormat::NoStamps);
+    p.queue->SetKeepsNoNumbers(format == PeerFormat::NoStamps);
     if (format == PeerFormat::NoStamps) {
-        if (!was) {
+        if (was.isEmpty()) {
             SyncQueries::SetPartnerFormat(*db, table, kNoStamps);
             if (auto peer = LanMarks::PeerOf(*db, table); peer && !peer->acked.IsEmpty()) {
                 peer->acked = {};
                 LanMarks::SetPeer(*db, table, *peer);
             }
         }
-        TellOlderBuild(p);
+        if (was == kRefusesStamps || waited)
+            RefusesStamps(p);
         return false;
     }
+    p.queue->SetQsosOnly(false);
     SendContext c = Context();
-    if (!was) {
-        if (waited) { // held before its build was known: it is tried again
+    if (was.isEmpty()) {
+        if (waited) { // it is tried again
             p.queue->Restart(c);
             Kick(p);
         }
@@ -345,7 +355,10 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
     return true;
 }
 
-void LanLink::TellOlderBuild(const Partner &p) {
+void LanLink::RefusesStamps(Partner &p) {
+    p.queue->SetQsosOnly(true);
+    if (fw::Database *db = host_.Log())
+        SyncQueries::SetPartnerFormat(*db, p.info.table, kRefusesStamps);
     if (olderBuildTold_.contains(p.info.table))
         return;
     olderBuildTold_.insert(p.info.table);

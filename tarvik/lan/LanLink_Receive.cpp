@@ -211,14 +211,15 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return; // a late acknowledgement, or one from a station no longer paired
     case kReject:
         // The partner cannot apply this entry: it leaves the queue, and the operator hears why.
-        // A build before stamps refuses every change that carries one but a QSO: the entry
-        // stays queued until the partner runs this build (its pairing check tells which).
+        // The release before stamps refuses every change that carries one but a QSO: from a
+        // build before stamps (or one whose build is not known yet), the entry stays queued
+        // until the partner runs this build (its pairing check tells which).
         if (Partner *p = FindPartner(ip); p && IsNumber(text)) {
             SendContext c = Context();
             if (!p->format || *p->format == PeerFormat::NoStamps) {
                 if (p->queue->Hold(c, text)) {
                     if (p->format)
-                        TellOlderBuild(*p);
+                        RefusesStamps(*p);
                     else if (!m.unanswered.contains(kPairingCheck))
                         AskPairingAgain(m);
                 }

@@ -110,7 +110,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     }
     heardAt_ = c.now;
     done_.push_back(it->id);
-    if (const auto stamp = ParseStamp(SplitStored(it->value).stamp); stamp && !qsosOnly_)
+    if (const auto stamp = ParseStamp(SplitStored(it->value).stamp); stamp && !noNumbers_)
         acked_.Add(stamp->number);
     if (pending_ > 0)
         --pending_;
@@ -139,9 +139,9 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     return e;
 }
 
-void SendQueue::SetQsosOnly(bool qsosOnly) {
-    qsosOnly_ = qsosOnly;
-    if (qsosOnly)
+void SendQueue::SetKeepsNoNumbers(bool none) {
+    noNumbers_ = none;
+    if (none)
         acked_ = {};
 }
 

@@ -12,10 +12,11 @@
 // cannot be sent (a kind the queue does not know, a text too long for a datagram) and
 // entries the partner cannot apply are dropped and reported.
 //
-// A partner that runs a build of the logger from before the changes' stamps takes QSOs
-// only: while the queue is set so, its other entries stay in the table unsent, an entry
-// it refuses stays there too, and its acknowledgements say nothing of what its log will hold.
-// Once it runs this build, the queue starts again from its oldest entry.
+// A partner that runs a build of the logger from before the changes' stamps keeps no change
+// numbers: its acknowledgements say nothing of what its log will hold. Such a build may take
+// QSOs only: while the queue is set so, its other entries stay in the table unsent, and an
+// entry it refuses stays there too. Once it runs this build, the queue starts again from its
+// oldest entry.
 
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/Transport.h"
@@ -64,8 +65,10 @@ public:
     std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id);
     // The partner cannot take id in this format: the entry stays in the table, unsent.
     bool Hold(SendContext &c, const QString &id);
-    // The partner takes QSOs only (a build before stamps): what else is queued waits.
-    void SetQsosOnly(bool qsosOnly);
+    // The partner's log keeps no change numbers (a build before stamps).
+    void SetKeepsNoNumbers(bool none);
+    // The partner takes QSOs only: what else is queued waits.
+    void SetQsosOnly(bool qsosOnly) { qsosOnly_ = qsosOnly; }
     bool QsosOnly() const { return qsosOnly_; }
     // Entries left in the table unsent since the last Restart (held, or waiting as above).
     int Waiting() const { return waiting_; }
@@ -113,7 +116,7 @@ private:
     double srtt_ = -1, rttvar_ = 0;
     qint64 heardAt_ = -1;     // the partner's last acknowledgement or refusal
     LanMarks::Numbers acked_; // own changes acknowledged and not written yet
-    bool qsosOnly_ = false;
+    bool noNumbers_ = false, qsosOnly_ = false;
     int waiting_ = 0;
 };
 

@@ -210,9 +210,9 @@ protected:
     QString earlierErrors; // what S2 was told while it ran the earlier build
 };
 
-// S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3, which
-// say why. Started on this build, S2 gets them, every log ends with the 16 QSOs once, and S2's
-// edit of one of S1's QSOs reaches everybody. The team has a LAN key.
+// S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
+// its first refusal on, and they say why. Started on this build, S2 gets them, every log ends with the 16
+// QSOs once, and S2's edit of one of S1's QSOs reaches everybody. The team has a LAN key.
 TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
     const BuiltStation earlier = EarlierStation(kBeforeStamps);
     if (earlier.exe.isEmpty())
@@ -230,7 +230,8 @@ TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
             << P(s).Errors().toStdString();
         EXPECT_GT(P(s).StateValue("queued"), 0);
     }
-    EXPECT_FALSE(P(1).Errors().contains("cannot be applied")) << P(1).Errors().toStdString();
+    // It refused one change of each partner (saying what its build says), and got no more.
+    EXPECT_LE(P(1).Errors().count("cannot be applied"), 2) << P(1).Errors().toStdString();
 
     Upgrade();
     ASSERT_TRUE(Converged(120000)) << Diag();

@@ -212,8 +212,8 @@ protected:
     EarlierBuild *old = nullptr;
 };
 
-// The team: S2 of the build before stamps stores every QSO, the other changes wait at
-// S1 and S3 (told why, nothing dropped); after its upgrade every log holds the 10 QSOs once
+// S2 of the build before stamps stores every QSO; from its first refusal on, the other
+// changes wait at S1 and S3 (told why, nothing dropped); after its upgrade every log holds the 10 QSOs once
 // with every change, nobody hears of a log put back, and S2's next edit reaches the others.
 TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
     ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
@@ -222,7 +222,7 @@ TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
     EXPECT_EQ(Rows(1), 12);
     EXPECT_EQ(Rows(1, "callsign LIKE '%/%'"), 1);
     EXPECT_EQ(Rows(0), 10);
-    EXPECT_EQ(old->refusedChanges, 0) << "what it cannot take is not sent to it";
+    EXPECT_EQ(old->refusedChanges, 2) << "after one refusal, what it cannot take is not sent to it";
     for (int i : {0, 2}) {
         EXPECT_TRUE(
             Told(i).contains(QString("The station 'S2' at %1 runs an older version of the logger: it "
@@ -359,6 +359,7 @@ TEST(UpgradeQueue, WhatAPartnerCannotTakeWaitsInTheTable) {
     RecordingTransport net;
     SendQueue queue("10.0.0.2", table, SendSettings());
     SendContext c{&db, net, 0, {}};
+    queue.SetKeepsNoNumbers(true);
     queue.SetQsosOnly(true);
     queue.StartAt(0);
     queue.Pump(c);
@@ -375,6 +376,7 @@ TEST(UpgradeQueue, WhatAPartnerCannotTakeWaitsInTheTable) {
     EXPECT_EQ(Values(net).size(), 3) << "a held entry does not go again";
 
     net.sent.clear();
+    queue.SetKeepsNoNumbers(false);
     queue.SetQsosOnly(false);
     queue.Restart(c);
     queue.Pump(c);
