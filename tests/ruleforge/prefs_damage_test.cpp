@@ -7,6 +7,7 @@ namespace {
 
 TEST(RuleforgePrefsDamage, DamagedFileIsSetAsideAndTheWindowSavesAFreshOne) {
     fw::DialogScript::Clear();
+    QFile::remove(fw::Paths::DataFile("multipliers.rsd")); // an earlier test may leave a foreign one
     rftest::WriteDxccFixture();
     const QString prefs = fw::Paths::PreferencesFile(WinMain::kPrefsFile);
     const QByteArray damaged =
