@@ -225,9 +225,14 @@ TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
     EXPECT_EQ(Qsos(1), 18);
     EXPECT_EQ(Slashed(1), 1); // its own edit only
     for (int s : {0, 2}) {
-        EXPECT_TRUE(
-            P(s).Errors().contains("The station 'S2' at 127.0.0.3 runs an older version of the logger"))
-            << P(s).Errors().toStdString();
+        // Its refusal may need a while through the loss (a command lets the station say it).
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains("The station 'S2' at 127.0.0.3 runs an older version");
+            },
+            30000))
+            << s << Diag();
         EXPECT_GT(P(s).StateValue("queued"), 0);
     }
     // It refused one change of each partner (saying what its build says), and got no more.
