@@ -345,11 +345,16 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
     olderBuildTold_.remove(table);
     p.queue->Restart(c);
     const int queued = std::max(0, SyncQueries::PendingCount(*db, table));
-    host_.Tell(QStringLiteral("The station '%1' runs this version of the logger now: the %2 queued for it go "
-                              "to it, and every QSO of this log once more, so that its log matches the QSOs "
-                              "the older version stored to them.")
-                   .arg(p.info.station,
-                        queued == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(queued)));
+    const QString what =
+        queued == 0 ? QStringLiteral("every QSO of this log goes to it once more")
+        : queued == 1
+            ? QStringLiteral("the change queued for it goes to it, and every QSO of this log once more")
+            : QStringLiteral("the %1 changes queued for it go to it, and every QSO of this log once more")
+                  .arg(queued);
+    host_.Tell(
+        QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
+                       "the QSOs the older version stored to them.")
+            .arg(p.info.station, what));
     QueueAllAgain(table);
     Kick(p);
     return true;
