@@ -49,7 +49,6 @@ set(_modal
   "tarvik/mainwindow/WinMain_Qtc.cpp|WinQTCout::Open(StationCall(*this)).Show|${_operator}"
   "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(UnreadablePreferencesMessage(Pref|${_startup}"
   "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(\"'Callvault.rsd' not found!\\nCall|${_startup}"
-  "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(\"Can't connect to 'Callvault.rsd'|${_startup}"
   "tarvik/mainwindow/WinMain_Startup.cpp|MsgBox(\"Log not found!\\nDo you want to |${_startup}"
   "tarvik/mainwindow/WinMain_Startup.cpp|fw::Instance<WinNewFile>().ShowModal()|${_startup}"
   "tarvik/mainwindow/WinMain_Entry.cpp|MsgBox(\"Out of band \")|${_frequency}"

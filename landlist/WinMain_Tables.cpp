@@ -81,8 +81,8 @@ bool WinMain::CheckDatabaseFile() {
     const QString path = DatabasePath();
     if (quitRequested_)
         return false;
-    if (!QFileInfo(path).isFile())
-        return true; // the lists report a missing file
+    if (!QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+        return true; // the lists report a missing file (a link to nothing cannot serve)
     const QString problem = CountryDb::UsableProblem(path);
     if (problem.isEmpty())
         return true;

@@ -60,7 +60,8 @@ bool Window1::CheckFile() {
 Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &table, int columns, fw::Label *label,
                                        bool reports) {
     const QString path = FilePath();
-    if (!QFileInfo(path).isFile()) {
+    // A link to a file that is not there is a file that cannot serve, not a missing one.
+    if (!QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
         fileMissing_ = true;
         if (reports) {
             fw::Beep();

@@ -1,5 +1,6 @@
 #include "callimport/core/CallDatabase.h"
 
+#include "common/country/Calculations.h"
 #include "common/country/CallText.h"
 #include "framework/core/Database.h"
 #include "framework/core/Paths.h"
@@ -48,6 +49,29 @@ bool IndexExists(fw::Database &db, const QString &name) {
 }
 
 } // namespace
+
+LineFields SplitLine(QStringView line) {
+    if (const qsizetype semi = line.indexOf(u';'); semi >= 0) {
+        const QStringView rest = line.mid(semi + 1);
+        const qsizetype semi2 = rest.indexOf(u';');
+        return {line.left(semi), semi2 < 0 ? rest : rest.left(semi2)};
+    }
+    const QStringView trimmed = line.trimmed();
+    qsizetype gap = 0;
+    while (gap < trimmed.size() && !trimmed[gap].isSpace())
+        ++gap;
+    const QStringView first = trimmed.left(gap), second = trimmed.mid(gap).trimmed();
+    for (const QChar c : second)
+        if (c.isSpace())
+            return {line, {}}; // more than two words
+    // A square ("JO31") or a whole locator ("JO31AB").
+    const QString locator = second.toString().toUpper();
+    const bool square =
+        locator.size() == 4 && Calculations::CheckLocatorIsValid(locator + QStringLiteral("LL"));
+    if (!first.isEmpty() && (square || Calculations::CheckLocatorIsValid(locator)))
+        return {first, second};
+    return {line, {}};
+}
 
 QString EntryCall(QStringView call, QStringView locator) {
     if (locator.size() > kMaxLocatorLength)
@@ -135,15 +159,8 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
             ++result.skipped;
             continue;
         }
-        const QStringView line(text);
-        const qsizetype semi = line.indexOf(u';');
-        const QStringView callField = semi < 0 ? line : line.left(semi);
-        QStringView locatorField;
-        if (semi >= 0) {
-            const QStringView rest = line.mid(semi + 1);
-            const qsizetype semi2 = rest.indexOf(u';');
-            locatorField = semi2 < 0 ? rest : rest.left(semi2);
-        }
+        const LineFields fields = SplitLine(QStringView(text));
+        const QStringView callField = fields.call, locatorField = fields.locator;
         const QString call = EntryCall(callField, kind == ListKind::VHF ? locatorField : QStringView());
         if (call.isEmpty()) {
             ++result.skipped;

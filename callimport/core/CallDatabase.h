@@ -40,6 +40,15 @@ inline constexpr int kMaxLocatorLength = 20;
 // Empty when the entry is left out. A line that is no UTF-8 text is no entry.
 QString EntryCall(QStringView call, QStringView locator);
 
+// The call and locator fields of a list line: separated by ";" (later fields are not looked
+// at), or, in a line without ";" that holds two words of which the second is a locator
+// ("DL1ABC JO31" or "DL1ABC JO31AB"), by the blanks between them. Otherwise the whole line is
+// the call field.
+struct LineFields {
+    QStringView call, locator;
+};
+LineFields SplitLine(QStringView line);
+
 struct ImportResult {
     enum class Status { Imported, NotConnected, UnreadableList, DatabaseFailed };
     Status status = Status::Imported;

@@ -241,6 +241,9 @@ struct ContestType {
     bool splitAfterQsy = false; // a typed QSY sets split again
     OwnInfo ownInfo = OwnInfo::Definition;
     const char *ownNumCaption = ""; // OwnInfo::Num: the caption of the own exchange
+    // What a screen reader calls the received and the sent exchange field.
+    const char *rxName = "Exchange received";
+    const char *txName = "Exchange sent";
     MainLayout layout;
     ExchangeFields exchangeFields;
     ExchangeFields serialExchangeFields; // SerialKind::OutsideDL and WithAutoInc when the serial is sent
@@ -416,6 +419,7 @@ constexpr ContestType kBuiltin[] = {
      .idTimer = true,
      .splitAfterQsy = true,
      .ownInfo = OwnInfo::None,
+     .rxName = "Note",
      .layout = {.lists = Lists(15, kHeadingA, "0,150,101,47,47,35,35,0,0,60,0,0,0,77,0", kAlignsA),
                 .statHeadings = {"DXCC", "CQ", "QSO", "Dupes", "Total"}},
      .exchangeFields = {.rxMask = "", .start = TxStart::Empty, .txVisible = false},
@@ -440,6 +444,8 @@ constexpr ContestType kBuiltin[] = {
                    .minutesUnit = true},
      .multiOverview = true,
      .ownInfo = OwnInfo::DxccZoneCnt,
+     .rxName = "Zone received",
+     .txName = "Zone sent",
      .layout = {.lists = Lists(20, kHeadingB, "0,140,109,47,0,0,35,0,35,30,40,40,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"DXCC", "CQ", "QSOs", "Dupes", "Total"}},
      .exchangeFields = {"99", "99", TxStart::MyCQ, 1, true},
@@ -458,6 +464,8 @@ constexpr ContestType kBuiltin[] = {
      .bandWatch = {.modeCounts = false, .minutesUnit = true, .wholeMinutesFirst = true},
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::FieldDay,
+     .rxName = "Class and section received",
+     .txName = "Class and section sent",
      .layout = {.lists = Lists(20, kHeadingC, "0,140,101,47,40,0,0,0,48,30,0,0,0,0,0,0,0,0,68,0", kAlignsC),
                 .statHeadings = {"CW", "RTTY", "SSB", "Dupes", "Total"},
                 .fullMultiCheckOff = true},
@@ -478,6 +486,8 @@ constexpr ContestType kBuiltin[] = {
      .bandWatch = {.thisStation = false, .minutesUnit = true, .wholeMinutesFirst = true},
      .multiOverview = true,
      .ownInfo = OwnInfo::NumItuCnt,
+     .rxName = "Zone or society received",
+     .txName = "Zone or society sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,123,47,40,0,0,0,48,30,48,0,0,0,0,0,0,0,77,0", kAlignsC),
                 .statHeadings = {"Multis", "CW", "SSB", "Dupes", "Total"}},
      .exchangeFields = {">&&&&&&&&&", nullptr, TxStart::MyNum, 1, true},
@@ -500,6 +510,8 @@ constexpr ContestType kBuiltin[] = {
          {.thisStation = false, .referenceNonMultiplier = true, .modeCounts = false, .minutesUnit = true},
      .multiOverview = true,
      .ownInfo = OwnInfo::WAG,
+     .rxName = "DOK or number received",
+     .txName = "DOK or number sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,99,47,40,0,35,0,45,30,40,0,0,0,0,0,0,0,76,0", kAlignsC),
                 .statHeadings = {"Multi", "CW", "SSB", "Dupes", "Total"}},
      .exchangeFields = {kChars7, kChars7, TxStart::MyNum, 1, true},
@@ -527,6 +539,8 @@ constexpr ContestType kBuiltin[] = {
      .multiOverview = true,
      .ownInfo = OwnInfo::Cnt,
      // The width list names 21 columns; the lists keep 20.
+     .rxName = "Number received",
+     .txName = "Number sent",
      .layout = {.lists =
                     Lists(20, kHeadingE, "0,140,119,47,0,0,40,0,40,40,50,0,0,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"Multis", "QTCs", "QSOs", "Dupes", "Total"},
@@ -554,6 +568,8 @@ constexpr ContestType kBuiltin[] = {
      .multiOverview = true,
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::DxccCnt,
+     .rxName = "Number received",
+     .txName = "Number sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,119,47,0,0,40,0,40,40,50,0,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"Multis", "QSOs", "Dupes", "Total", "Points"},
                 .statColumnEmptied = 1,
@@ -575,6 +591,8 @@ constexpr ContestType kBuiltin[] = {
      .multiOverview = true,
      .ownInfo = OwnInfo::Num,
      .ownNumCaption = "Output:",
+     .rxName = "State or province received",
+     .txName = "Power sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,119,47,0,0,40,0,40,40,50,0,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"States", "Prov.", "QSOs", "Dupes", "Total"},
                 .status2Emptied = true},
@@ -593,6 +611,8 @@ constexpr ContestType kBuiltin[] = {
      .multiOverview = true,
      .ownInfo = OwnInfo::Num,
      .ownNumCaption = "State:",
+     .rxName = "Power received",
+     .txName = "State or province sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,119,47,0,0,40,0,40,40,50,0,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"DXCC", " ", "QSOs", "Double", "Total"},
                 .statColumnEmptied = 2,
@@ -639,6 +659,8 @@ constexpr ContestType kBuiltin[] = {
      .entryLine = EntryLine::TwoRows,
      .startBand = 1,
      .ownInfo = OwnInfo::Locator,
+     .rxName = "Number received",
+     .txName = "Number sent",
      .layout = {.lists = Lists(20, kHeadingF, "0,140,91,47,40,0,0,0,80,40,40,0,0,0,0,0,0,0,76,0", kAlignsVhf),
                 .statHeadings = {"Points", "Grids", "ODX", "Dupes", "Total"},
                 // The band words of the VHF bands ("1.25cm:") need a little more than one share.

@@ -82,7 +82,10 @@ TableRows ReadSubAreas(fw::Database &db) {
 }
 
 QString OpenProblem(const QString &path) {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (file.isSymLink() && !file.exists())
+        return "it is a link to '" + file.symLinkTarget() + "', which is not there";
+    if (!file.isFile())
         return QStringLiteral("not found");
     fw::Database db(path);
     if (db.ConnectReadOnly()) {
@@ -92,11 +95,11 @@ QString OpenProblem(const QString &path) {
     return db.ErrorMessage().isEmpty() ? QStringLiteral("cannot be opened") : db.ErrorMessage();
 }
 
-QString UsableProblem(fw::Database &db) {
+QString UsableProblem(fw::Database &db, const QStringList &tables) {
     QStringList lacking;
-    for (const char *table : {"dxcc", "prefix"})
-        if (KnownMissing(db, QLatin1String(table)))
-            lacking << QLatin1String(table);
+    for (const QString &table : tables)
+        if (KnownMissing(db, table))
+            lacking << table;
     db.ClearError();
     if (lacking.isEmpty())
         return QString();
@@ -104,7 +107,7 @@ QString UsableProblem(fw::Database &db) {
            lacking.join(QStringLiteral(", "));
 }
 
-QString UsableProblem(const QString &path) {
+QString UsableProblem(const QString &path, const QStringList &tables) {
     const QString open = OpenProblem(path);
     if (!open.isEmpty())
         return open;
@@ -120,17 +123,22 @@ QString UsableProblem(const QString &path) {
         db.Close();
         return error.isEmpty() ? QStringLiteral("unreadable") : error;
     }
-    const QString problem = UsableProblem(db);
+    const QString problem = UsableProblem(db, tables);
     db.Close();
     return problem;
 }
 
-QString UnusableText(const QString &fileName, const QString &problem) {
-    return "The file '" + fileName + "' can't be read as a country database (" + problem + ").";
+QString DamagedProblem(const QStringList &damaged) {
+    return "it is damaged: " + damaged.join(QStringLiteral("; "));
 }
 
-QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside) {
-    return UnusableText(fileName, problem) + "\n\nMove it aside as '" + aside +
+QString UnusableText(const QString &fileName, const QString &problem, const QString &what) {
+    return "The file '" + fileName + "' can't be read as a " + what + " (" + problem + ").";
+}
+
+QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside,
+                         const QString &what) {
+    return UnusableText(fileName, problem, what) + "\n\nMove it aside as '" + aside +
            "' and start from the shipped database?";
 }
 

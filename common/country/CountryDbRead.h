@@ -35,21 +35,31 @@ qint64 CountRows(fw::Database &db, const QString &table);
 TableRows ReadSubAreas(fw::Database &db);
 
 // Why the file at path cannot be opened as an SQLite database ("file is not a database",
-// ...); empty when it opens. A missing file gives "not found".
+// ...); empty when it opens. A missing file gives "not found", a link to a file that is not
+// there says so.
 QString OpenProblem(const QString &path);
 
-// Why the file at path cannot serve as a country database: OpenProblem's reasons, "the file is
-// empty" for a file of no bytes, or the tables it lacks of dxcc and prefix ("it has no table
-// prefix"); empty when it can. A file without these tables would make every call unknown.
-QString UsableProblem(const QString &path);
-// UsableProblem for a file already open.
-QString UsableProblem(fw::Database &db);
+// The tables a country database cannot serve without: every call would be unknown.
+inline const QStringList kCountryTables{QStringLiteral("dxcc"), QStringLiteral("prefix")};
 
-// What the operator is told of the country file `fileName` that cannot be used for `problem`,
-// and the question put: set it aside as `aside` (a file name) and start from the shipped
-// database?
-QString UnusableText(const QString &fileName, const QString &problem);
-QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside);
+// Why the file at path cannot serve as a database with `tables` (a country database by
+// default): OpenProblem's reasons, "the file is empty" for a file of no bytes, a file whose
+// first page cannot be read (cut short, not a database), or the tables it lacks ("it has no
+// table prefix"); empty when it can.
+QString UsableProblem(const QString &path, const QStringList &tables = kCountryTables);
+// UsableProblem for a file already open.
+QString UsableProblem(fw::Database &db, const QStringList &tables = kCountryTables);
+// A file that was opened but could not be read to its end ("prefix: database disk image is
+// malformed", one for each table) cannot serve whole.
+QString DamagedProblem(const QStringList &damaged);
+
+// What the operator is told of the file `fileName` that cannot be used as `what` (a country
+// database, a callsign database) for `problem`, and the question put: set it aside as `aside`
+// (a file name) and start from the shipped database?
+QString UnusableText(const QString &fileName, const QString &problem,
+                     const QString &what = "country database");
+QString UnusableQuestion(const QString &fileName, const QString &problem, const QString &aside,
+                         const QString &what = "country database");
 
 // What a program that cannot run without the country file at `path` tells as it ends: that it
 // cannot, and the two ways to get a usable file back (the shipped one, or a good copy).

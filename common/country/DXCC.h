@@ -51,9 +51,11 @@ Rules CurrentRules();
 // DXCC Data File!" with the damaged tables named when a table breaks off: its rows up to
 // the damage are used); the caller shows each in a modal message box. `details` holds the
 // database error texts.
-// A file that opens but cannot serve (empty, without its dxcc or prefix table) is not read; it
-// is listed in `unusable` with the reason (CountryDb::UsableProblem), not in `messages`: the
-// caller names it and may offer the shipped database in its place (CountryDb::UnusableQuestion).
+// A file that cannot serve (empty, not a database, cut short, a link to nothing, without its
+// dxcc or prefix table) is not read; one damaged in a table is read up to the damage. Either is
+// listed in `unusable` with the reason (CountryDb::UsableProblem, DamagedProblem), not in
+// `messages`: the caller names it and may offer the shipped database in its place
+// (CountryDb::UnusableQuestion). Only a missing file is a message.
 struct UnusableFile {
     QString path;
     QString problem;

@@ -360,14 +360,19 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
     LoadReport report;
     Tables t; // built aside and installed at the end: no look-up sees half a load
     // A table cut short by damage is reported; the rows read before the fault are used.
-    auto readFile = [&](fw::Database &db, const QString &incomplete) {
+    const auto unusable = [&](const QString &path, const QString &problem) {
+        report.unusable.push_back(UnusableFile{path, problem});
+        report.details << path + QStringLiteral(": ") + problem;
+    };
+    // A table cut short by damage: the rows read before the fault are used, and the file is
+    // named as one that cannot serve whole.
+    auto readFile = [&](fw::Database &db, const QString &path) {
         QStringList damaged;
         ReadFile(db, t, damaged);
         db.Close();
         if (!damaged.isEmpty()) {
             report.complete = false;
-            report.messages << incomplete + QLatin1Char('\n') + damaged.join(QLatin1Char('\n'));
-            report.details << damaged;
+            unusable(path, CountryDb::DamagedProblem(damaged));
         }
     };
     // A file that opens but cannot serve is closed unread and named.
@@ -377,39 +382,46 @@ LoadReport LoadTables(const QString &dxccPath, const QString &waePath) {
         if (problem.isEmpty())
             return true;
         db.Close();
-        report.unusable.push_back(UnusableFile{path, problem});
-        report.details << path + QStringLiteral(": ") + problem;
+        unusable(path, problem);
         return false;
+    };
+    // A file that is there (or a link to one that is not) but does not open is named with the
+    // reason; only a missing one is told as not opened.
+    auto notOpened = [&](const QString &path, const QString &error, const QString &message) {
+        const QFileInfo file(path);
+        if (file.exists() || file.isSymLink()) {
+            const QString problem = CountryDb::UsableProblem(path);
+            unusable(path, problem.isEmpty() ? error : problem);
+            return;
+        }
+        report.messages << message;
+        report.details << error;
     };
     if (!waePath.isEmpty()) {
         fw::Database db;
         QString error;
         if (Open(db, waePath, &error)) {
             if (usable(db, waePath)) {
-                readFile(db, QStringLiteral("Can't read all of the WAE Data File!"));
+                readFile(db, waePath);
                 report.waeRead = true;
             }
         } else {
-            report.messages << QStringLiteral("Can't open WAE Data File!");
-            report.details << error;
+            notOpened(waePath, error, QStringLiteral("Can't open WAE Data File!"));
         }
     }
     fw::Database db;
     QString error;
     if (Open(db, dxccPath, &error) && usable(db, dxccPath)) {
-        readFile(db, QStringLiteral("Can't read all of the DXCC Data File!"));
+        readFile(db, dxccPath);
         report.dxccRead = true;
         Install(std::move(t));
         DXCCBaseValid = true;
-    } else if (!error.isEmpty()) {
-        report.messages << QStringLiteral("Can't open DXCC Data File!");
-        report.details << error;
-        Install(Tables{});
-        DXCCBaseValid = false;
-    } else {
-        Install(Tables{});
-        DXCCBaseValid = false;
+        return report;
     }
+    if (!error.isEmpty())
+        notOpened(dxccPath, error, QStringLiteral("Can't open DXCC Data File!"));
+    Install(Tables{});
+    DXCCBaseValid = false;
     return report;
 }
 

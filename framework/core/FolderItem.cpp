@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace fw {
 
 FolderItem::FolderItem(const QString &path) {
@@ -120,7 +122,9 @@ bool FolderItem::DeleteRecursive() const {
 }
 
 bool FolderItem::MoveTo(const FolderItem &dest) {
-    if (!IsValid() || !dest.IsValid() || !Exists()) {
+    // A link moves as itself, also one to a file that is not there.
+    const bool link = QFileInfo(path_).isSymLink();
+    if (!IsValid() || !dest.IsValid() || (!Exists() && !link)) {
         lastError_ = "Nothing to move";
         return false;
     }
@@ -129,7 +133,9 @@ bool FolderItem::MoveTo(const FolderItem &dest) {
         return false;
     }
     const bool ok =
-        QFileInfo(path_).isDir() ? QDir().rename(path_, dest.path_) : QFile::rename(path_, dest.path_);
+        link ? ::rename(QFile::encodeName(path_).constData(), QFile::encodeName(dest.path_).constData()) == 0
+        : QFileInfo(path_).isDir() ? QDir().rename(path_, dest.path_)
+                                   : QFile::rename(path_, dest.path_);
     if (!ok) {
         lastError_ = "Cannot move " + path_ + " to " + dest.path_;
         return false;

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <set>
@@ -101,9 +103,30 @@ void Thread::StopAll() {
     }
 }
 
+void Thread::StopJobsOn(const QString &path) {
+    const QFileInfo file(path);
+    std::vector<Thread *> jobs;
+    {
+        std::lock_guard<std::mutex> lock(RegistryLock());
+        for (Thread *t : Registry())
+            if (!t->DatabasePath.isEmpty() && QFileInfo(t->DatabasePath) == file)
+                jobs.push_back(t);
+    }
+    for (Thread *t : jobs)
+        t->Kill();
+    for (Thread *t : jobs)
+        t->Wait();
+}
+
 int Thread::Count() {
     std::lock_guard<std::mutex> lock(RegistryLock());
     return static_cast<int>(Registry().size());
+}
+
+int Thread::RunningCount() {
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    return static_cast<int>(std::count_if(Registry().begin(), Registry().end(),
+                                          [](const Thread *t) { return t->running_.load(); }));
 }
 
 bool Thread::Run() {

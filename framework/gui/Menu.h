@@ -167,7 +167,8 @@ public:
     QMenuBar *BuildQtMenuBar(QWidget *parent);
     // Gives a window that draws no menu bar the bar's keys: each goes to ChooseKey, as from a
     // window with the bar. Made anew on each call (the window calls again when Changed).
-    void AddKeysTo(QWidget *window);
+    // quitOnly: the Quit item's key alone (a dialog's).
+    void AddKeysTo(QWidget *window, bool quitOnly = false);
     static void RemoveKeysFrom(QWidget *window);
 
 signals:

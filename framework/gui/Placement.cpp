@@ -1,6 +1,7 @@
 #include "framework/gui/Placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -151,6 +152,15 @@ QPoint PlaceBeside(const QSize &size, const QRect &main, const QRect &keepClear,
         std::clamp(clear.left(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
     const int below = clear.bottom() + 1 + kGap;
     return below < screen.bottom() - kStep ? QPoint(x, below) : screen.topLeft();
+}
+
+std::optional<double> ScaleToFit(const QSize &size, const QRect &screen) {
+    if (screen.isEmpty() || size.isEmpty() ||
+        (size.width() <= screen.width() && size.height() <= screen.height()))
+        return std::nullopt;
+    const double room =
+        std::min(double(screen.width()) / size.width(), double(screen.height()) / size.height());
+    return std::max(0.05, std::floor(room * 20) / 20);
 }
 
 } // namespace fw::placement

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 namespace fw::placement {
@@ -27,5 +28,9 @@ QRect FitOnScreen(const QRect &frame, const QList<QRect> &screens);
 // window goes to the right of the main window.
 QPoint PlaceBeside(const QSize &size, const QRect &main, const QRect &keepClear, const QList<QRect> &screens,
                    const std::vector<QRect> &others = {});
+
+// The scale (below 1, in steps of 0.05) at which a frame of `size` fits into `screen`; nothing
+// when it fits as it is or there is no screen.
+std::optional<double> ScaleToFit(const QSize &size, const QRect &screen);
 
 } // namespace fw::placement

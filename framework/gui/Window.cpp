@@ -67,14 +67,13 @@ Window::Window(Frame frame) : QWidget(nullptr), frame_(frame) {
 }
 
 void Window::FollowMenuKeys() {
-    if (DialogFrame())
-        return;
+    // A dialog takes the Quit key alone: the program can be ended from any window.
     MenuBar &bar = MenuBar::Instance();
-    bar.AddKeysTo(this);
+    bar.AddKeysTo(this, DialogFrame());
     if (!followsKeys_)
         connect(&bar, &MenuBar::Changed, this, [this] {
             if (!bar_ && !closed_)
-                MenuBar::Instance().AddKeysTo(this);
+                MenuBar::Instance().AddKeysTo(this, DialogFrame());
         });
     followsKeys_ = true;
 }
@@ -434,6 +433,11 @@ void Window::KeepOnScreen() {
     const QRect g = geometry();
     setGeometry(g.left() + fitted.left() - frame.left(), g.top() + fitted.top() - frame.top(), g.width(),
                 g.height());
+}
+
+std::optional<double> Window::ScaleToFitScreen() const {
+    const QRect frame = FrameRect();
+    return placement::ScaleToFit(frame.size(), placement::ScreenOf(frame, Screens()));
 }
 
 void Window::PlaceBesideMainWindow() {

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     // Moves the window until its frame lies inside the visible area of the screen that shows
     // most of it (a larger window: its top-left corner with the title bar).
     void KeepOnScreen();
+    // The scale at which the window's frame would fit its screen; nothing when it fits.
+    std::optional<double> ScaleToFitScreen() const;
     // Places the window beside the program's main window where the screen has room, clear of
     // the other windows where it can be, and never over the main window's keep-clear area.
     // Nothing happens without a main window, or for the main window itself.
@@ -189,7 +192,7 @@ private:
     void ShowWindow(bool activate);
     friend class DialogScript;
     void RebuildMenuBar();
-    // A window without a menu bar that is no dialog takes the bar's keys all the same.
+    // A window without a menu bar takes the bar's keys all the same (a dialog the Quit key alone).
     void FollowMenuKeys();
     bool DialogFrame() const { return frame_ == Frame::Modal || frame_ == Frame::MovableModal; }
     void ApplyMinSize();

@@ -2,6 +2,7 @@
 
 #include "tarvik/entry/EntryTexts.h"
 
+#include "common/country/CountryDbRead.h"
 #include "framework/core/Database.h"
 #include "framework/core/Memory.h"
 #include "framework/core/Paths.h"
@@ -104,6 +105,24 @@ std::shared_ptr<const CallTable> CallVault::Calls(const std::function<bool()> &c
     calls_ = builder.Build();
     fw::ReleaseFreedMemory(); // the rows read and the building's room
     return calls_;
+}
+
+QString CallVault::Problem(const QString &path) {
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return QString();
+    if (const QString problem = CountryDb::UsableProblem(path, {QStringLiteral("data")}); !problem.isEmpty())
+        return problem;
+    // Damage inside a table shows only when its pages are read.
+    fw::Database db(path);
+    if (!db.ConnectReadOnly())
+        return db.ErrorMessage();
+    const QString check = db.SQLScalar(QStringLiteral("PRAGMA quick_check(1)")).StringValue();
+    const QString error = db.Error() ? db.ErrorMessage() : QString();
+    db.Close();
+    if (!error.isEmpty())
+        return CountryDb::DamagedProblem({error});
+    return check == QLatin1String("ok") ? QString() : CountryDb::DamagedProblem({check});
 }
 
 QString CallVault::Locator(const QString &call) const {

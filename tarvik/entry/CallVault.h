@@ -24,6 +24,9 @@ public:
 
     // "Callvault.rsd" in the folder that holds the application (the data folder).
     static QString DefaultPath();
+    // Why the file at path cannot serve as the callsign database (not a database, cut short, a
+    // link to nothing, without its table, damaged inside); empty when it can or is missing.
+    static QString Problem(const QString &path);
     QString Path() const;
     void SetPath(const QString &path);
 

@@ -37,6 +37,8 @@ QString DupeText(const QString &call);
 inline const QString kCqAndDxccMulti = QStringLiteral("***  CQ and DXCC Multi  ***");
 inline const QString kNotAllowed = QStringLiteral("***  QSO not allowed ***");
 inline const QString kDxccUnknown = QStringLiteral("***  DXCC unknown ***");
+inline const QString kNoLogOpen =
+    QStringLiteral("No log is open: make one with Log > New or open one with Log > Open.");
 inline const QString kQtcsNotAllowed = QStringLiteral("***  QTCs are not allowed ***");
 
 // The unit behind a distance: 0 "km  ", 1 "miles  ", 2 "nm  ", else nothing.

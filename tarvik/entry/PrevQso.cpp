@@ -5,6 +5,7 @@
 #include "tarvik/contest/PluginLive.h"
 #include "tarvik/core/MainState.h"
 
+#include "common/country/Calculations.h"
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 
@@ -181,10 +182,9 @@ void ArrlDx(Work &w) {
 void Vhf(Work &w) {
     if (!w.in.rxLocator.isEmpty())
         return;
-    if (w.h)
-        w.r.rxLocator = w.newest.right(6);
-    else
-        w.r.rxLocator = w.checks.LocatorFromVault(w.in.call);
+    // The newest exchange ends in the locator; one logged without it offers the vault's.
+    const QString logged = w.h ? w.newest.right(6) : QString();
+    w.r.rxLocator = Calculations::CheckLocatorIsValid(logged) ? logged : w.checks.LocatorFromVault(w.in.call);
 }
 
 } // namespace

@@ -133,14 +133,14 @@ void LanLink::HandleError() {
     errorStreak_ = recent ? errorStreak_ + 1 : 1;
     lastErrorAt_ = now;
     StopLink();
+    const QString text = LanErrorText(pendingError_, options_.Port);
     if (errorStreak_ > settings_.errorRestarts) {
         restartAt_ = -1;
-        host_.Tell(QStringLiteral("LAN error code: %1\nThe LAN stays off until File > LAN Reset.")
-                       .arg(pendingError_));
+        host_.Tell(text + QStringLiteral("\nThe LAN stays off until then."));
         return;
     }
     if (errorStreak_ == 1)
-        host_.Tell(QStringLiteral("LAN error code: %1").arg(pendingError_));
+        host_.Tell(text);
     restartAt_ = now + qint64(settings_.errorRestartMs) * (1 << std::min(errorStreak_ - 1, 10));
 }
 

@@ -80,9 +80,8 @@ bool LanSocket::Open(int port) {
     if (GroupTargets.isEmpty()) {
         joined_ = socket_->joinMulticastGroup(multicast_);
         if (!joined_) {
-            const int code = int(socket_->error());
             Close();
-            Fail(code);
+            Fail(kCannotJoinGroup);
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "framework/core/UdpGroupSocket.h"
 
+#include <QAbstractSocket>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -115,6 +116,38 @@ void LossyTransport::RefusedMore() {
 void LossyTransport::Warning(const QString &text) {
     if (sink_)
         sink_->Warning(text);
+}
+
+QString LanErrorText(int code, int port) {
+    const QString udp = "UDP port " + QString::number(port);
+    const QString settings = QStringLiteral("the Network page of File > Preferences");
+    QString why, todo;
+    switch (code) {
+    case QAbstractSocket::AddressInUseError:
+        why = "the " + udp + " is taken by another program";
+        todo = "End that program, or choose another port (the same at every station) on " + settings +
+               "; then File > LAN Reset.";
+        break;
+    case QAbstractSocket::SocketAccessError:
+        why = "there is no permission to use the " + udp;
+        todo = "Choose a port from 1024 up (the same at every station) on " + settings +
+               "; then File > LAN Reset.";
+        break;
+    case kCannotJoinGroup:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketAddressNotAvailableError:
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        why =
+            QStringLiteral("there is no network to reach the other stations on (no connection, or none that "
+                           "carries multicast)");
+        todo = QStringLiteral("Connect this computer to the team's network; then File > LAN Reset.");
+        break;
+    default:
+        why = "the network socket failed (error " + QString::number(code) + ")";
+        todo = QStringLiteral("File > LAN Reset tries again.");
+        break;
+    }
+    return "The LAN cannot start: " + why + ".\n" + todo;
 }
 
 } // namespace tarvik::lan

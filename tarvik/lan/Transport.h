@@ -53,6 +53,13 @@ struct Refusals {
     qint64 invalid = 0;   // partners' records refused as malformed (the link)
 };
 
+// The error code of a group that could not be joined (no network that carries multicast).
+inline constexpr int kCannotJoinGroup = -2;
+
+// Why the LAN could not start or went down, and what the operator can do, from the error code
+// (Transport::Sink::Error) and the port of the settings.
+QString LanErrorText(int code, int port);
+
 class Transport {
 public:
     // Where the transport's events go (the link).
@@ -62,6 +69,8 @@ public:
         virtual void MemberJoined(const QString &member) = 0;
         virtual void MemberLeft(const QString &member) = 0;
         virtual void Received(const QString &sender, int command, const QString &text) = 0;
+        // The socket failed: code is the QAbstractSocket::SocketError of the call, or
+        // kCannotJoinGroup when the stations' multicast group could not be joined.
         virtual void Error(int code) = 0;
         // A count of Refused() grew.
         virtual void RefusedMore() {}

@@ -31,6 +31,7 @@ struct ContestType;
 namespace entry {
 class EntryChecks;
 class EntryLinks;
+enum class EntryField;
 } // namespace entry
 namespace logging {
 struct EntryValues;
@@ -117,6 +118,9 @@ public:
     // Return (or keypad Enter) on the entry page: Enter-sends-message, a command, or the QSO
     // stored.
     void ReturnKey(bool keypadEnter);
+    // The reports and the locator may be stored; else the field that keeps the QSO back gets
+    // the keyboard with its text selected, and the status line says why (false).
+    bool ExchangeReady();
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
@@ -148,6 +152,9 @@ public:
     bool SendESM();
     void ToggleOpsMode();
     void ChangeESM();
+    // Copy with the keyboard in a field of the entry line that has nothing selected: what is
+    // selected in the partial-call list goes to the clipboard. False when there is nothing so.
+    bool CopyListSelection();
 
     // Controls
     fw::PopupMenu *PopBand = nullptr, *PopMode = nullptr;
@@ -222,9 +229,18 @@ private:
     int Mode() const;
     void StopAutoCq() { host_.StopAutoCq(); }
     bool TuningKey(const fw::Key &key);
+    // The partial-call list's keys in a field of the entry line; true when the key was one.
+    bool PartialListKey(const fw::Key &key);
     bool FieldKey(Field field, const fw::Key &key);
     void CheckReport(fw::TextField *field);
     void InstallTabFilters();
+    // The keyboard to the next field in the entry line's Tab order, its text selected.
+    void TabFrom(fw::TextField *from, bool backwards);
+    fw::TextField *FieldControl(entry::EntryField field) const;
+    // What a screen reader calls the fields and lists: those alike in every contest, and the
+    // exchange fields of the log's contest.
+    void NameFields();
+    void NameExchangeFields(const ContestType &contest);
     void ShowHighlight(unsigned highlight);
     void ShowEsm(bool on);
     void ClearListPrevQSO();

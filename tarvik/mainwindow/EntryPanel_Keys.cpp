@@ -31,21 +31,27 @@ void SelectAll(fw::TextField *field) {
     field->SetSelLength(static_cast<int>(field->Text().size()));
 }
 
-// Gives a field's key handler the Tab key, which Qt keeps for moving the focus.
+// Gives a field's key handler Tab and Shift+Tab, which Qt keeps for moving the focus; what the
+// handler leaves of them moves the keyboard along the entry line's own order.
 class TabToKeyDown : public QObject {
 public:
-    TabToKeyDown(fw::TextField *field) : QObject(field), field_(field) {}
+    TabToKeyDown(fw::TextField *field, std::function<void(bool backwards)> moveOn)
+        : QObject(field), field_(field), moveOn_(std::move(moveOn)) {}
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() != QEvent::KeyPress)
             return false;
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() != Qt::Key_Tab || !field_->KeyDown)
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)
             return false;
-        return field_->KeyDown(fw::Key{k->key(), k->text(), k->modifiers()});
+        if (field_->KeyDown && field_->KeyDown(fw::Key{k->key(), k->text(), k->modifiers()}))
+            return true;
+        moveOn_(k->key() == Qt::Key_Backtab);
+        return true;
     }
 
 private:
     fw::TextField *field_;
+    std::function<void(bool backwards)> moveOn_;
 };
 
 } // namespace
@@ -58,6 +64,8 @@ bool EntryPanel::TuningKey(const fw::Key &key) {
 // The key handler family of the exchange, report and locator fields, after the tuning arrows.
 bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
     StopAutoCq();
+    if (PartialListKey(key))
+        return true;
     if ((field == Field::NumRX || field == Field::Locator) && entry::MovesToCallList(key.code, ModeText()))
         host_.FocusCallList();
     if (host_.CheckFKey(key))
@@ -116,7 +124,11 @@ void EntryPanel::CheckReport(fw::TextField *field) {
         return;
     fw::Beep();
     const int n = phone ? 2 : 3;
-    QTimer::singleShot(0, field, [field, n] {
+    // Only while the report still does not fit, in view: an entry line cleared or stored
+    // meanwhile, or the edit page shown, keeps the keyboard where it went.
+    QTimer::singleShot(0, field, [this, field, n, phone] {
+        if (entry::ReportFits(field->Text(), phone) || !field->isVisible() || host_.EditPageShown())
+            return;
         field->SetFocus();
         field->SetSelStart(0);
         field->SetSelLength(n);
@@ -125,7 +137,7 @@ void EntryPanel::CheckReport(fw::TextField *field) {
 
 void EntryPanel::InstallTabFilters() {
     for (fw::TextField *f : {EditCall, EditNumRX, EditrstRX, EditrstTX, EditNumTX, EditRxLocator})
-        f->installEventFilter(new TabToKeyDown(f));
+        f->installEventFilter(new TabToKeyDown(f, [this, f](bool backwards) { TabFrom(f, backwards); }));
 }
 
 // Return (keypad Enter too) on the entry page.
@@ -151,6 +163,10 @@ void EntryPanel::ReturnKey(bool keypadEnter) {
 }
 
 bool EntryPanel::EditCall_KeyDown(const fw::Key &key) {
+    if (PartialListKey(key)) {
+        StopAutoCq();
+        return true;
+    }
     if (key.code == Qt::Key_Home) {
         EditCall->SetSelStart(0);
         StopAutoCq();

@@ -175,7 +175,8 @@ public:
     // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
     // Its controls, checks, keys and Enter-sends-message.
     // Another program took the open log's journal away (see fw::Database::JournalIntact): the
-    // log is closed, copying nothing back, and opened anew; the entry line keeps what is typed.
+    // log is opened anew with what only the old journal held (DBModul::RecoverLostJournal), the
+    // window is set up for it and the operator told; the entry line keeps what is typed.
     // True when the log takes writes again.
     bool ReopenAfterLostJournal();
     EntryPanel &Entry() { return *entry_; }
@@ -444,6 +445,7 @@ public:
     bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
     bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
     bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
+    bool _EditCopy_Action();
     bool _QSODelete_Action(), _QSONote_Action(), _WindowNotes_Action(), _WindowMulti_Action();
     bool _LogRXQTC_Action(), _WindowQTCs_Action(), _LogTXQTC_Action(), _WindowUSStates_Action();
     bool _LogLogatsametime_Action(), _Logdown_Action(), _Logup_Action(), _LogFullMultiCheck_Action();
@@ -463,6 +465,8 @@ public:
     // Methods
     void SavetoLog();
     void WinInit();
+    // No log open: no score, and the status line says how to make or open one (until a log opens).
+    void ShowNoLog();
     void QRGInput(double kHz);
     bool CheckFKey(const fw::Key &key);
     void SendCW(const QString &text);
@@ -481,7 +485,9 @@ public:
     // score, next serial, the tool windows.
     void RecountLog();
     // Another logger on the same log (WinMain_LogWatch.cpp): the check a timer runs every
-    // second, and what follows when another program changed the open log.
+    // second (started with the log's set-up), and what follows when another program changed the
+    // open log.
+    void StartLogWatch();
     void LogWatch_Action();
     void LogChangedElsewhere();
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
@@ -609,6 +615,13 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // A window larger than its screen tells how to start the program to make it fit.
+    void TellIfLargerThanScreen();
+    // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
+    // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
+    // done runs once that is in place.
+    void OfferShipped(const QString &path, const QString &problem, const QString &what,
+                      std::function<void()> done);
     // The settings window's host (WinMain_SettingsHost.cpp).
     void InstallSettingsHost();
     // The band map's hooks into this window (WinMain_BandMap.cpp).
@@ -623,7 +636,6 @@ private:
     int K3ReportedBank(int guess) const;
     friend class MainK3Host;
     friend class MainMemPadHost;
-    void StartLogWatch();
     void TakeNextSerialFromLog();
 
     MainState state_;

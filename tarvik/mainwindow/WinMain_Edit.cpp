@@ -117,6 +117,12 @@ void WinMain::ListLog_Change() {
         FillEditPage(*this, fillingEdit_, recent_, r, false);
         return;
     }
+    if (editing && !Entry().ListHistory->Visible()) {
+        // The QSO the page showed is gone (deleted, or no longer in the list): the page has
+        // nothing to show and gives the keyboard back to the call field.
+        PagePanel1->SetValue(0);
+        return;
+    }
     PushSave->SetEnabled(false);
     EmptyEditFields(*this, editing);
     if (!editing)

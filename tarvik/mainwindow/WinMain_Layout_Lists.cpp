@@ -113,6 +113,7 @@ void WinMain::BindLogLists() {
     ListLog->CellClick = [this](int r, int c, int x, int y) { return ListLog_CellClick(r, c, x, y); };
     ListLog->KeyDown = [this](const fw::Key &k) { return ListLog_KeyDown(k); };
     ListLog->DoubleClick = [this] { ListLog_DoubleClick(); };
+    ListLog->setAccessibleName(QStringLiteral("Recent QSOs"));
     ListLog->Change = [this] { ListLog_Change(); };
     ListLog->HeaderPressed = [this](int column) { return ListLog_SortColumn(column); };
     ListLog->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {

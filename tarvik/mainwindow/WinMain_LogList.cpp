@@ -17,6 +17,8 @@
 #include "framework/core/Format.h"
 #include "framework/gui/Dialogs.h"
 
+#include <QScopeGuard>
+
 namespace tarvik {
 
 using namespace saveui;
@@ -108,6 +110,9 @@ void WinMain::DeleteQSO(int row) {
     if (row < 0 || row >= recent_.Count())
         return;
     const QString id = recent_.Cell(row, 0);
+    // Whatever the answer, the keyboard goes back to the call field in view (the entry line's
+    // once the edit page has closed for want of a QSO to show).
+    const auto backToCall = qScopeGuard([this] { CallFieldInView()->SetFocus(); });
     if (fw::MsgBox(QStringLiteral("Do you really want to delete the QSO?"),
                    fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
         return;

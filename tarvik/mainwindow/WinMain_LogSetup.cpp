@@ -5,6 +5,7 @@
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
@@ -108,6 +109,7 @@ void WinMain::WinInit() {
     LogScoring().Close();
     const bool hasLog = LogOpen();
     if (hasLog) {
+        entry_->WithdrawStandingStatus(entry::kNoLogOpen);
         entry_->ClearCallDisplay(); // nothing of the previous log's last checked call stays
         if (PagePanel1->Value() == 1)
             PushCancel->Push();
@@ -164,6 +166,12 @@ void WinMain::WinInit() {
     if (LogOpen())
         DBModul::DBase->ReleaseCache(); // the pages of the whole log read for the scoring
     fw::ReleaseFreedMemory();           // what reading the log took for a while
+}
+
+void WinMain::ShowNoLog() {
+    StaticTotal->SetText(QString());
+    state_.contest.TotalPoints = 0;
+    entry_->AddStandingStatus(entry::kNoLogOpen, entry::kRed);
 }
 
 void WinMain::LogReInit() {

@@ -6,8 +6,10 @@
 
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
+#include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/NewQso.h"
@@ -78,9 +80,8 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
            const logging::LogOwner &owner) {
     MainState &s = w.State();
     const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
-    DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
-    if (!stored.ok && w.ReopenAfterLostJournal())
-        stored = w.LogWrites().Insert(n.row);
+    const DBModul::WriteResult stored =
+        DBModul::StoreQso([&w] { return w.LogWrites(); }, n.row, [&w] { return w.ReopenAfterLostJournal(); });
     if (!stored.ok) {
         fw::Beep();
         fw::MsgBoxAsync(
@@ -204,9 +205,11 @@ void WinMain::SavetoLog() {
         return;
     }
     if (!LogOpen()) {
-        fw::MsgBoxAsync("No database", this);
+        fw::MsgBoxAsync(entry::kNoLogOpen, this);
         return;
     }
+    if (!entry_->ExchangeReady())
+        return; // the entry line says which field and why
     const QDateTime now = QDateTime::currentDateTime();
     const logging::EntryValues e = entry_->Values();
     const QString call = e.call.toUpper();

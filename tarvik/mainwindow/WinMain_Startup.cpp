@@ -5,6 +5,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/AppState.h"
+#include "tarvik/entry/CallVault.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
@@ -176,24 +177,29 @@ void WinMain::ReloadCountryTables() {
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
         fw::MsgBoxAsync(m, this);
     // A country file that cannot serve is kept; the shipped one may take its place.
-    for (const DXCC::UnusableFile &u : report.unusable) {
-        const QString name = QFileInfo(u.path).fileName();
-        const QString aside = fw::SetAsideName(u.path, ".damaged");
-        QPointer<WinMain> self(this);
-        fw::MsgBoxAsync(
-            CountryDb::UnusableQuestion(name, u.problem, QFileInfo(aside).fileName()),
-            fw::MsgBoxYesNo | fw::MsgBoxCaution,
-            [self, u, name, aside](int answer) {
-                QString error;
-                if (answer != fw::AnswerYes || !self)
-                    return;
-                if (CountryDb::StartFromShipped(u.path, aside, fw::Paths::ResourceFile(name), &error))
-                    self->ReloadCountryTables();
-                else
-                    fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
-            },
-            QString(), this);
-    }
+    for (const DXCC::UnusableFile &u : report.unusable)
+        OfferShipped(u.path, u.problem, QStringLiteral("country database"),
+                     [this] { ReloadCountryTables(); });
+}
+
+void WinMain::OfferShipped(const QString &path, const QString &problem, const QString &what,
+                           std::function<void()> done) {
+    const QString name = QFileInfo(path).fileName();
+    const QString aside = fw::SetAsideName(path, ".damaged");
+    QPointer<WinMain> self(this);
+    fw::MsgBoxAsync(
+        CountryDb::UnusableQuestion(name, problem, QFileInfo(aside).fileName(), what),
+        fw::MsgBoxYesNo | fw::MsgBoxCaution,
+        [self, path, name, aside, done = std::move(done)](int answer) {
+            QString error;
+            if (answer != fw::AnswerYes || !self)
+                return;
+            if (CountryDb::StartFromShipped(path, aside, fw::Paths::ResourceFile(name), &error))
+                done();
+            else
+                fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
+        },
+        QString(), this);
 }
 
 void WinMain::Event_Open() {
@@ -249,18 +255,13 @@ void WinMain::StartupSequence() {
     SetMacroRow(MenuMark("LogShowMacroButtons"));
     entry_->ListHistory->SetVisible(false);
 
-    // The callsign database: only checked here; the partial-call search opens it itself.
+    // The callsign database: only checked here; the partial-call search opens it itself (anew
+    // once the file changed, the shipped one put in its place among them).
     const QString callvault = fw::Paths::DataFile(QStringLiteral("Callvault.rsd"));
-    switch (DBModul::ProbeDatabase(callvault)) {
-    case DBModul::FileKind::Missing:
+    if (const QString problem = entry::CallVault::Problem(callvault); !problem.isEmpty())
+        OfferShipped(callvault, problem, QStringLiteral("callsign database"), [] {});
+    else if (DBModul::ProbeDatabase(callvault) == DBModul::FileKind::Missing)
         fw::MsgBox("'Callvault.rsd' not found!\nCallimport builds it from call lists such as MASTER.SCP.");
-        break;
-    case DBModul::FileKind::NotADatabase:
-        fw::MsgBox("Can't connect to 'Callvault.rsd'");
-        break;
-    case DBModul::FileKind::Database:
-        break;
-    }
 
     if (!p.logFileName.isEmpty()) {
         DBModul::DBInit(p.logFileName);
@@ -278,6 +279,8 @@ void WinMain::StartupSequence() {
         // Creating a log there records it and sets the logger up for it.
         fw::Instance<WinNewFile>().ShowModal();
     }
+    if (!DBModul::DBisConnected)
+        ShowNoLog();
 
     MakeColorsTable(settings::LeadingInt(PopDB->Text()));
     // QSOs that another logger adds to this log show up here too.
@@ -302,6 +305,23 @@ void WinMain::StartupSequence() {
         config.RequireBandEdges();
         QTimer::singleShot(0, &config, [&config] { config.Show(); });
     }
+    // Once the window is up: a window larger than its screen (a high display scale) says how to
+    // make it fit.
+    QTimer::singleShot(0, this, [this] { TellIfLargerThanScreen(); });
+}
+
+void WinMain::TellIfLargerThanScreen() {
+    const std::optional<double> fit = isVisible() ? ScaleToFitScreen() : std::nullopt;
+    if (!fit)
+        return;
+    bool set = false;
+    const double now = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&set);
+    const double factor = (set && now > 0 ? now : 1.0) * *fit;
+    fw::MsgBoxAsync(
+        "The main window is larger than the screen at this display scale, so part of it is out of "
+        "sight.\nTo make it fit, start Tarvik with a smaller scale, for example:\n\nQT_SCALE_FACTOR=" +
+            QString::number(factor, 'g', 3) + " tarvik",
+        this);
 }
 
 // ---- the country editor's link

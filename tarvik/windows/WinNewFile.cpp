@@ -18,7 +18,7 @@ const QColor kBack(0xF3, 0xFF, 0xE7);
 const QColor kFieldBack(0xF7, 0xFF, 0xEC);
 const QColor kMark(0xFF, 0x85, 0x85);
 const double kTextSize = 12;
-// As wide as the third info label, so that "TX Numer:" and the like are not clipped in the
+// As wide as the third info label, so that "TX Number:" and the like are not clipped in the
 // wider Linux face; the inputs start further right.
 const int kInfoLabelWidth = 88;
 

@@ -52,7 +52,7 @@ void WinNewFile::PopupContest_Change() {
         SetInfo(2, "My cont:", true);
         break;
     case 2: // ARRL Field Day
-        SetInfo(1, "TX Numer:", false);
+        SetInfo(1, "TX Number:", false);
         ShowGroup(3, true);
         break;
     case 3: // IARU Championship; "My cont:" keeps its read-only state

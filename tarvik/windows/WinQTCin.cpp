@@ -154,8 +154,17 @@ void WinQTCin::EditCall_TextChange() {
     SetTitle(QString::number(*n) + QStringLiteral(" QTCs saved from ") + EditCall->Text());
 }
 
+// A blank between the series' number and its count is the slash; Return, Enter, or a blank once
+// the series has its slash hand the keyboard to the QTC line, so that what is typed next is a
+// line, never more of the series.
 bool WinQTCin::EditSer_KeyDown(const fw::Key &key) {
-    if (key.text != QLatin1String(" "))
+    const bool blank = key.text == QLatin1String(" ");
+    if (key.code == Qt::Key_Return || key.code == Qt::Key_Enter ||
+        (blank && EditSer->Text().contains(QLatin1Char('/')))) {
+        EditQTC->SetFocus();
+        return true;
+    }
+    if (!blank)
         return false;
     EditSer->SetText(EditSer->Text() + QLatin1Char('/'));
     EditSer->SetSelStart(static_cast<int>(EditSer->Text().size()));

@@ -167,6 +167,36 @@ TEST_F(CallimportTest, VhfLineWithoutLocatorClearsAStoredLocator) {
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 0, 1}}}));
 }
 
+// A list written "CALL LOCATOR", with blanks or a tab between the two: the blank separates the
+// call from its locator; a blank inside what is no locator still makes no call.
+TEST_F(CallimportTest, ABlankSeparatesACallFromItsLocator) {
+    Prepare();
+    const QByteArray list = "DL1ABC JO31AB\n"
+                            "ok1kkk  jn79\n"
+                            "F5ABC\tJN18\n"
+                            " G4XYZ IO91 \n"
+                            "DL2 ABC\n"           // no locator: no call
+                            "SP1ABC JO73 extra\n" // three words: no call
+                            "ON4AB\n";
+    const auto vhf = CallDatabase::ImportText(dbPath, ListKind::VHF, list);
+    ASSERT_EQ(vhf.status, Status::Imported) << vhf.error.toStdString();
+    EXPECT_EQ(vhf.records, 5);
+    EXPECT_EQ(vhf.skipped, 2);
+    EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"JO31AB", 0, 0}},
+                                      {"OK1KKK", {"jn79", 0, 0}},
+                                      {"F5ABC", {"JN18", 0, 0}},
+                                      {"G4XYZ", {"IO91", 0, 0}},
+                                      {"ON4AB", {"", 0, 0}}}));
+    // The other lists take the call and leave the locator.
+    const auto dx = CallDatabase::ImportText(dbPath, ListKind::DX, "VK9XX QG62\nDL1ABC JO31AB\n");
+    EXPECT_EQ(dx.records, 2);
+    EXPECT_EQ(dx.skipped, 0);
+    EXPECT_EQ(ReadRows(dbPath).at("VK9XX"), (Row{"", 1, 0}));
+    EXPECT_EQ(ReadRows(dbPath).at("DL1ABC"), (Row{"JO31AB", 1, 0}));
+    // ";" stays the separator where there is one.
+    EXPECT_EQ(CallDatabase::SplitLine(u"DL1ABC JO31;JN18").call, u"DL1ABC JO31");
+}
+
 TEST_F(CallimportTest, CommentOnlyListStoresNothingAndCountsItsLinesAsSkipped) {
     Prepare();
     auto r = CallDatabase::ImportText(dbPath, ListKind::DX, "# one\n= two\n#three");

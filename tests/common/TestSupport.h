@@ -145,6 +145,51 @@ private:
     bool had_;
 };
 
+// The ways a database file is found damaged: a text file in its place, cut short to a third, its
+// first page zeroed, or a link to a file that is not there in its place.
+enum class Damage { Text, Truncated, ZeroedFirstPage, DanglingLink };
+inline const char *DamageName(Damage d) {
+    switch (d) {
+    case Damage::Text:
+        return "text";
+    case Damage::Truncated:
+        return "truncated";
+    case Damage::ZeroedFirstPage:
+        return "zeroed first page";
+    case Damage::DanglingLink:
+        return "dangling link";
+    }
+    return "";
+}
+// How the reason the programs give for such a file begins (CountryDb::UsableProblem).
+inline const char *DamageProblemStart(Damage d) {
+    switch (d) {
+    case Damage::Text:
+    case Damage::ZeroedFirstPage:
+        return "file is not a database";
+    case Damage::Truncated:
+        return "database disk image is malformed";
+    case Damage::DanglingLink:
+        return "it is a link to '";
+    }
+    return "";
+}
+inline bool DamageFile(const QString &path, Damage how) {
+    QFile f(path);
+    switch (how) {
+    case Damage::Text:
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(QByteArray("Not a database, only text.\n").repeated(200)) > 0;
+    case Damage::Truncated:
+        return f.resize(f.size() / 3);
+    case Damage::ZeroedFirstPage:
+        return f.open(QIODevice::ReadWrite) && f.write(QByteArray(4096, '\0')) == 4096;
+    case Damage::DanglingLink:
+        return f.remove() && QFile::link(path + ".gone/nothing", path);
+    }
+    return false;
+}
+
 // Overwrites one page of table `table` in the SQLite file at path with garbage, as a disk
 // fault would: a leaf from the middle of the table (so rows before it still read), or the
 // table's root page where SQLite cannot tell its pages. Returns the page number, 0 on failure.

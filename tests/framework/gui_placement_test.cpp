@@ -95,3 +95,19 @@ TEST(Placement, AWindowFromALargerScreenIsBroughtInside) {
 }
 
 } // namespace
+
+namespace {
+
+// A window larger than its screen (a high display scale): the scale at which it would fit, in
+// steps of 0.05; nothing for one that fits.
+TEST(Placement, TheScaleAtWhichAWindowFitsItsScreen) {
+    const QRect screen(0, 0, 960, 540); // 1920 x 1080 at scale 2, less nothing
+    EXPECT_EQ(fw::placement::ScaleToFit({776, 520}, screen), std::nullopt);
+    EXPECT_EQ(fw::placement::ScaleToFit({960, 540}, screen), std::nullopt);
+    EXPECT_EQ(fw::placement::ScaleToFit({776, 575}, screen), 0.9); // 540 / 575 = 0.939
+    EXPECT_EQ(fw::placement::ScaleToFit({1100, 500}, screen), 0.85);
+    EXPECT_EQ(fw::placement::ScaleToFit({776, 575}, QRect()), std::nullopt);
+    EXPECT_EQ(fw::placement::ScaleToFit({100000, 575}, screen), 0.05);
+}
+
+} // namespace

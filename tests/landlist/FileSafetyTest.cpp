@@ -68,12 +68,13 @@ TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
     const QByteArray junk = QByteArray("This is no database.\n").repeated(200);
     const struct {
         const char *name;
-        QByteArray bytes; // "-": the shipped file without its prefix table
-        const char *problem;
+        QByteArray bytes; // "-": the shipped file without its prefix table; "->": a link to nothing
+        QString problem;
     } files[] = {
         {"no database", junk, "file is not a database"},
         {"empty file", QByteArray(), "the file is empty"},
         {"no prefix table", "-", "it has no table prefix"},
+        {"link to nothing", "->", "it is a link to '" + dataFile() + ".gone/nothing', which is not there"},
     };
     struct Case {
         const char *answer;
@@ -83,7 +84,9 @@ TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
         for (const Case &c : {Case{"No", true}, Case{"Yes", false}}) {
             SCOPED_TRACE(std::string(file.name) + ", " + c.answer);
             clearDataFolder();
-            if (file.bytes == "-") {
+            if (file.bytes == "->") {
+                ASSERT_TRUE(QFile::link(dataFile() + ".gone/nothing", dataFile()));
+            } else if (file.bytes == "-") {
                 ASSERT_TRUE(QFile::copy(shipped(), dataFile()));
                 QFile(dataFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 fw::Database db(dataFile());
@@ -106,6 +109,7 @@ TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
             EXPECT_EQ(fw::DialogScript::Shown()[0].text,
                       QString("The file 'DXCC.rsd' can't be read as a country database (") + file.problem +
                           ").\n\nMove it aside as 'DXCC.rsd.damaged' and start from the shipped database?");
+            EXPECT_EQ(QFileInfo(dataFile() + (c.quits ? "" : ".damaged")).isSymLink(), file.bytes == "->");
             EXPECT_EQ(w.QuitRequested(), c.quits);
             if (c.quits) {
                 EXPECT_EQ(

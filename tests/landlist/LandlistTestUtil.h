@@ -36,7 +36,8 @@ inline void clearDataFolder() {
     QDir dir(fw::Paths::DataFolder());
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString &f : dir.entryList({"DXCC.rsd*", ".DXCC.rsd*"}, QDir::Files | QDir::Hidden))
+    for (const QString &f :
+         dir.entryList({"DXCC.rsd*", ".DXCC.rsd*"}, QDir::Files | QDir::Hidden | QDir::System))
         dir.remove(f);
 }
 

@@ -188,12 +188,13 @@ TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
     const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
     const struct {
         const char *name;
-        QByteArray bytes; // empty: a whole file without its prefix table
-        const char *problem;
+        QByteArray bytes; // "-": a whole file without its prefix table; "->": a link to nothing
+        QString problem;
     } cases[] = {
         {"no database", QByteArray(2048, 'z'), "file is not a database"},
         {"empty file", QByteArray(), "the file is empty"},
         {"no prefix table", "-", "it has no table prefix"},
+        {"link to nothing", "->", "it is a link to '" + WaePath() + ".gone/nothing', which is not there"},
     };
     for (const auto &c : cases) {
         for (const char *answer : {"No", "Yes"}) {
@@ -201,7 +202,10 @@ TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
             if (QString(answer) == "Yes" && !QFileInfo::exists(shipped))
                 continue; // no shipped file in this build
             QFile::remove(WaePath() + ".damaged");
-            if (c.bytes == "-") {
+            if (c.bytes == "->") {
+                QFile::remove(WaePath());
+                ASSERT_TRUE(QFile::link(WaePath() + ".gone/nothing", WaePath()));
+            } else if (c.bytes == "-") {
                 MakeWae(WaePath());
                 fw::Database db(WaePath());
                 ASSERT_TRUE(db.Connect());

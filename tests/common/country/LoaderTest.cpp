@@ -62,14 +62,45 @@ TEST_F(CountryLoader, FileWithoutFullcallsTableLoadsTheRest) {
     EXPECT_EQ(DXCC::GetDXCC("DL7ZZ", D).DXCC, "DL");
 }
 
-TEST_F(CountryLoader, NotADatabaseCountsAsNotOpened) {
-    QFile f(Path("DXCC.rsd"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"));
-    EXPECT_EQ(r.messages, QStringList{"Can't open DXCC Data File!"});
-    EXPECT_FALSE(DXCC::DXCCBaseValid);
+// A file that is there but no database, cut short, with its first page zeroed, or a link to a
+// file that is not there cannot serve: it is named with the reason (so that the caller can offer
+// the shipped file), never merely "not opened", and it is left as it is.
+TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
+    const QString shipped = Resource("DXCC.rsd");
+    if (!QFileInfo::exists(shipped))
+        TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped.toStdString());
+    using testsupport::Damage;
+    for (const Damage damage :
+         {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage, Damage::DanglingLink}) {
+        for (const char *name : {"DXCC.rsd", "WAE.rsd"}) {
+            SCOPED_TRACE(std::string(testsupport::DamageName(damage)) + " " + name);
+            for (const char *file : {"DXCC.rsd", "WAE.rsd"}) {
+                QFile::remove(Path(file));
+                ASSERT_TRUE(QFile::copy(Resource(file), Path(file)));
+                QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
+            }
+            const QString path = Path(name);
+            ASSERT_TRUE(testsupport::DamageFile(path, damage));
+            const auto bytes = [&path] {
+                QFile f(path);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            const QByteArray before = bytes();
+            const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"), Path("WAE.rsd"));
+            EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+            ASSERT_EQ(r.unusable.size(), 1u);
+            EXPECT_EQ(r.unusable[0].path, path);
+            EXPECT_TRUE(r.unusable[0].problem.startsWith(testsupport::DamageProblemStart(damage)))
+                << r.unusable[0].problem.toStdString();
+            EXPECT_EQ(CountryDb::UsableProblem(path), r.unusable[0].problem);
+            EXPECT_EQ(DXCC::DXCCBaseValid, QString(name) == "WAE.rsd") << "the other file is read as usual";
+            EXPECT_EQ(QFileInfo(path).isSymLink(), damage == Damage::DanglingLink);
+            EXPECT_EQ(bytes(), before);
+        }
+    }
+    // A missing file is only not opened.
+    QFile::remove(Path("DXCC.rsd"));
+    EXPECT_EQ(DXCC::LoadTables(Path("DXCC.rsd")).messages, QStringList{"Can't open DXCC Data File!"});
 }
 
 // A file that opens but cannot serve: it is not read, it is named with the reason (apart from
@@ -189,9 +220,11 @@ TEST_F(CountryLoader, DamagedTableIsReportedAndTheRowsBeforeTheDamageAreUsed) {
 
     const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"));
     EXPECT_FALSE(r.complete);
-    ASSERT_EQ(r.messages.size(), 1);
-    EXPECT_TRUE(r.messages[0].startsWith("Can't read all of the DXCC Data File!\nprefix: "))
-        << r.messages[0].toStdString();
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+    ASSERT_EQ(r.unusable.size(), 1u) << "the file can be set aside for the shipped one";
+    EXPECT_EQ(r.unusable[0].path, Path("DXCC.rsd"));
+    EXPECT_TRUE(r.unusable[0].problem.startsWith("it is damaged: prefix: "))
+        << r.unusable[0].problem.toStdString();
     EXPECT_TRUE(DXCC::DXCCBaseValid);
     EXPECT_GT(DXCC::prefixcount, 0);
     EXPECT_LT(DXCC::prefixcount, prefixes);

@@ -154,6 +154,28 @@ TEST_F(MenuKeys, EveryListedKeyReachesItsItemFromTheCallField) {
     }
 }
 
+// Quit ends the program from any window: its key reaches the Quit item from the Preferences
+// (as the first start shows them, without Cancel), which take no other menu key.
+TEST_F(MenuKeys, QuitIsReachedFromThePreferences) {
+    tarvik::WinConfig &config = fw::Instance<tarvik::WinConfig>();
+    config.RequireBandEdges();
+    config.Show();
+    config.activateWindow();
+    QApplication::setActiveWindow(&config);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(fw::Window::Of(QApplication::focusWidget()), &config);
+    bool quit = false;
+    config.AddMenuHandler("AblageBeenden", [&quit] { return quit = true; });
+    chosen.clear();
+    Press(QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(quit) << "Ctrl+Q in the Preferences reaches Quit";
+    EXPECT_EQ(chosen, QStringList{"AblageBeenden"});
+    chosen.clear();
+    Press(QKeySequence("Ctrl+W")); // Clear masks stays the main window's
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.join(" ").toStdString();
+}
+
 // The Qt menu's action of an item, as the mouse chooses it.
 QAction *MenuAction(tarvik::WinMain &w, const QString &name) {
     for (QMenu *menu : w.findChildren<QMenu *>())

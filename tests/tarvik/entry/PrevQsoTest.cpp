@@ -132,7 +132,8 @@ TEST_F(PrevQso, WaedcQtcCountsAndKey) {
 TEST_F(PrevQso, VhfLocatorFromTheLogOrTheCallsignDatabase) {
     OpenLog(10);
     Log("DL1ABC", "2m", "CW", "5", "2024-03-16 10:00:00", "JO62QM");
-    entrytest::MakeVault(dir.filePath("Callvault.rsd"), {{"DL9XYZ", "JN58TD", 0, 0}});
+    entrytest::MakeVault(dir.filePath("Callvault.rsd"),
+                         {{"DL9XYZ", "JN58TD", 0, 0}, {"YU1ABC", "KN04AA", 0, 0}});
     EXPECT_EQ(Check(Input("DL1ABC", "CW", "2m")).rxLocator, "JO62QM");
     EXPECT_EQ(Check(Input("DL9XYZ", "CW", "2m")).rxLocator, "JN58TD");
     EXPECT_EQ(Check(Input("DL9XYZ/P", "CW", "2m")).rxLocator, "JN58TD");
@@ -140,6 +141,11 @@ TEST_F(PrevQso, VhfLocatorFromTheLogOrTheCallsignDatabase) {
     PrevQsoInput typed = Input("DL9XYZ", "CW", "2m");
     typed.rxLocator = "JO31AB";
     EXPECT_EQ(Check(typed).rxLocator, std::nullopt);
+    // A QSO logged without a locator offers no part of its number as one.
+    Log("YU1ABC", "2m", "CW", "11", "2024-03-16 10:01:00", "");
+    Log("YU2ABC", "2m", "CW", "12", "2024-03-16 10:02:00", "");
+    EXPECT_EQ(Check(Input("YU1ABC", "CW", "2m")).rxLocator, "KN04AA");
+    EXPECT_EQ(Check(Input("YU2ABC", "CW", "2m")).rxLocator, "");
     // One QSO per band, whatever the mode.
     EXPECT_TRUE(Check(Input("DL1ABC", "SSB", "2m")).dupe);
 }

@@ -369,3 +369,48 @@ TEST_F(FakeLan, OnlyStationsWithTheKeyAreHeard) {
 }
 
 } // namespace
+
+namespace {
+
+// Why the socket cannot open, as the operator reads it: a port another program holds, an
+// address this computer has no network on; and each reason's text with what to do.
+TEST(LanStartFailure, TheOperatorIsToldWhyAndWhatToDo) {
+    // A port another program holds for itself.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.2"), 0, QUdpSocket::DontShareAddress));
+    LanSocket station;
+    station.BindAddress = QHostAddress("127.0.0.2");
+    station.GroupTargets = {QHostAddress("127.0.0.2")};
+    QList<int> codes;
+    station.Error = [&codes](int code) { codes << code; };
+    EXPECT_FALSE(station.Open(holder.localPort()));
+    ASSERT_EQ(codes, QList<int>{QAbstractSocket::AddressInUseError});
+    // An address of a network this computer is not on.
+    station.BindAddress = QHostAddress("192.0.2.1");
+    EXPECT_FALSE(station.Open(0));
+    ASSERT_EQ(codes.size(), 2);
+
+    const struct {
+        int code;
+        const char *why, *todo;
+    } cases[] = {
+        {QAbstractSocket::AddressInUseError, "the UDP port 12060 is taken by another program",
+         "End that program, or choose another port"},
+        {QAbstractSocket::SocketAccessError, "there is no permission to use the UDP port 12060",
+         "Choose a port from 1024 up"},
+        {codes[1], "there is no network to reach the other stations on", "Connect this computer"},
+        {tarvik::lan::kCannotJoinGroup, "there is no network to reach the other stations on",
+         "Connect this computer"},
+        {QAbstractSocket::UnknownSocketError, "the network socket failed (error -1)",
+         "File > LAN Reset tries again"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text = tarvik::lan::LanErrorText(c.code, 12060);
+        EXPECT_TRUE(text.startsWith(QString("The LAN cannot start: ") + c.why)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.todo)) << text.toStdString();
+        EXPECT_TRUE(text.contains("File > LAN Reset")) << text.toStdString();
+    }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The entry line's lists in the main window: previous QSOs, the partial-call list with its
 // colours, results of older texts, similar calls, picking a call; and how it all looks.
+#include "AtSpiSupport.h"
 #include "EntryWindowSupport.h"
 
 #include "tests/common/CaptionFit.h"
@@ -184,8 +185,10 @@ TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
     EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
 }
 
-// With the keyboard in the list (Tab reaches it), the keys scroll it as a read-only text and
-// leave the call field as it was.
+// With the keyboard in the list, its keys move a caret as in a read-only text (the view follows
+// it, so that what it reads is in view) and leave the call field as it was: Ctrl+End and
+// Ctrl+Home to the text's end and start, End and Home to the line's, Page Down and Page Up by
+// the lines in view.
 TEST_F(EntryLists, KeysScrollThePartialCallList) {
     Activate();
     w->Entry().EditCall->TypeText("DL1");
@@ -199,23 +202,37 @@ TEST_F(EntryLists, KeysScrollThePartialCallList) {
     ASSERT_TRUE(list->hasFocus());
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), bar->pageStep());
+    // A page: the lines wholly in view.
+    const int page = int((list->viewport()->height() - list->document()->documentMargin()) /
+                         list->fontMetrics().lineSpacing());
+    const auto lineEnd = [&] {
+        QTextCursor c = list->textCursor();
+        c.movePosition(QTextCursor::EndOfLine);
+        return c.position();
+    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool atEnd; // else at the top
-    } keys[] = {{Qt::Key_End, {}, true},
-                {Qt::Key_Home, {}, false},
-                {Qt::Key_End, Qt::ControlModifier, true},
-                {Qt::Key_Home, Qt::ControlModifier, false},
-                {Qt::Key_PageDown, {}, false},
-                {Qt::Key_PageUp, {}, false}};
+        std::function<int()> caret, view;
+    } keys[] = {
+        {Qt::Key_End, Qt::ControlModifier, [&] { return int(calls.size()); }, nullptr},
+        {Qt::Key_Home, Qt::ControlModifier, [] { return 0; }, [] { return 0; }},
+        {Qt::Key_End, {}, lineEnd, [] { return 0; }},
+        {Qt::Key_Home, {}, [] { return 0; }, [] { return 0; }},
+        {Qt::Key_PageDown, {}, nullptr, [&] { return page; }},
+        {Qt::Key_PageUp, {}, nullptr, [] { return 0; }},
+    };
     for (const auto &k : keys) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        const int expected = k.caret ? k.caret() : -1;
         QTest::keyClick(list, k.key, k.modifiers);
-        if (k.key == Qt::Key_PageDown)
-            EXPECT_EQ(bar->value(), bar->pageStep());
-        else
-            EXPECT_EQ(bar->value(), k.atEnd ? bar->maximum() : 0);
+        if (k.caret) {
+            EXPECT_EQ(list->SelStart(), expected);
+        }
+        if (k.view) {
+            EXPECT_EQ(bar->value(), k.view());
+        }
+        EXPECT_TRUE(list->viewport()->rect().contains(list->cursorRect()));
     }
     EXPECT_EQ(w->Entry().EditCall->Text(), "DL1");
     EXPECT_EQ(list->Text(), calls);
@@ -382,66 +399,12 @@ TEST_F(EntryLists, Looks) {
 
 // ---- the partial-call list read as a screen reader reads it: over AT-SPI
 
-// An object on the accessibility bus: its owner's bus name and its path.
-struct AtSpiObject {
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusMessage AtSpiCall(QDBusConnection &bus, const AtSpiObject &o, const char *interface, const char *method,
-                       const QVariantList &args = {}) {
-    QDBusMessage m = QDBusMessage::createMethodCall(o.service, o.path.path(), QLatin1String(interface),
-                                                    QLatin1String(method));
-    m.setArguments(args);
-    return bus.call(m, QDBus::Block, 5000);
-}
-
-std::vector<AtSpiObject> AtSpiChildren(QDBusConnection &bus, const AtSpiObject &o) {
-    std::vector<AtSpiObject> children;
-    const QDBusMessage r = AtSpiCall(bus, o, "org.a11y.atspi.Accessible", "GetChildren");
-    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
-        return children;
-    const QDBusArgument list = r.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        AtSpiObject child;
-        list.beginStructure();
-        list >> child.service >> child.path;
-        list.endStructure();
-        children.push_back(child);
-    }
-    list.endArray();
-    return children;
-}
-
-QString AtSpiName(QDBusConnection &bus, const AtSpiObject &o) {
-    const QDBusMessage r = AtSpiCall(bus, o, "org.freedesktop.DBus.Properties", "Get",
-                                     {QString("org.a11y.atspi.Accessible"), QString("Name")});
-    return r.arguments().isEmpty() ? QString()
-                                   : r.arguments().at(0).value<QDBusVariant>().variant().toString();
-}
-
-// The first object named `name` below the registry's desktop, as a screen reader finds it.
-std::optional<AtSpiObject> AtSpiFind(QDBusConnection &bus, const QString &name) {
-    std::vector<AtSpiObject> todo =
-        AtSpiChildren(bus, {"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")});
-    for (size_t seen = 0; !todo.empty() && seen < 5000; ++seen) {
-        const AtSpiObject o = todo.back();
-        todo.pop_back();
-        if (AtSpiName(bus, o) == name)
-            return o;
-        for (const AtSpiObject &c : AtSpiChildren(bus, o))
-            todo.push_back(c);
-    }
-    return std::nullopt;
-}
-
 // The main window under Xvfb, on a session bus of its own with the accessibility bus of
 // at-spi2-core and its registry: the calls typed for show in the partial-call list, and the list's
 // text read through AT-SPI as a screen reader reads it is the list's text, line by line, each
 // call whole. The window runs in a second run of this test (on the X server), this one reads.
 TEST_F(EntryLists, AScreenReaderReadsThePartialCallsOverAtSpi) {
-    if (qEnvironmentVariableIsSet("TARVIK_ATSPI_WINDOW")) { // the window's run
+    if (atspitest::Session::IsWindowRun()) {
         Log("OK1AB/P", "40m", "CW", "14", "2024-03-16 13:00:00");
         w->Show();
         Activate();
@@ -449,97 +412,21 @@ TEST_F(EntryLists, AScreenReaderReadsThePartialCallsOverAtSpi) {
             Key(w->Entry().EditCall, c.unicode(), c);
         Search();
         std::cout << "\nLIST[" << w->Entry().EditMaster->Text().toStdString() << "]" << std::endl;
-        const QString done = qEnvironmentVariable("TARVIK_ATSPI_WINDOW");
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return QFile::exists(done); }, 60000));
+        EXPECT_TRUE(testsupport::PumpUntil([] { return atspitest::Session::Done(); }, 60000));
         return;
     }
-    QString launcher;
-    for (const char *p : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"})
-        if (QFileInfo(p).isExecutable())
-            launcher = p;
-    if (launcher.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-        QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        TARVIK_SKIP_WITHOUT_PEER("Xvfb, dbus-daemon or at-spi2-core is not installed "
-                                 "(packages xvfb, dbus-daemon, at-spi2-core)");
-    testsupport::ScratchDir scratch;
-    QProcess xvfb, session, a11y, window;
-    const auto stop = [](QProcess &p) {
-        if (p.state() == QProcess::NotRunning)
-            return;
-        p.terminate();
-        if (!p.waitForFinished(5000))
-            p.kill();
-        p.waitForFinished(2000);
-    };
-    // Stopped last to first, whatever fails on the way.
-    const std::unique_ptr<void, std::function<void(void *)>> stopAll(&window, [&](void *) {
-        QFile(scratch.File("done")).open(QIODevice::WriteOnly);
-        if (!window.waitForFinished(10000))
-            stop(window);
-        stop(a11y);
-        stop(session);
-        stop(xvfb);
-    });
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return xvfb.canReadLine(); }, 10000)) << "Xvfb gave no display";
-    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
-    session.start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
-                                  "--address=unix:path=" + scratch.File("bus")});
-    ASSERT_TRUE(session.waitForStarted(5000));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return session.canReadLine(); }));
-    const QString address = QString::fromLatin1(session.readLine()).trimmed();
+    atspitest::Session session;
+    TARVIK_START_PEER_OR_SKIP(session);
+    session.RunWindow("EntryLists.AScreenReaderReadsThePartialCallsOverAtSpi");
+    const QString shown = session.Printed("LIST\\[([^\\]]*)\\]");
+    ASSERT_TRUE(shown.contains("OK1AB/P ")) << session.Output().toStdString();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    env.insert("GSETTINGS_BACKEND", "memory"); // the launcher keeps its settings to itself
-    a11y.setProcessEnvironment(env);
-    a11y.start(launcher, {"--launch-immediately"});
-    ASSERT_TRUE(a11y.waitForStarted(5000));
-    QDBusConnection bus = QDBusConnection::connectToBus(address, "atspi-session");
-    ASSERT_TRUE(bus.isConnected());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return bus.interface()->isServiceRegistered("org.a11y.Bus"); }));
-    // A screen reader announces itself, and asks where the accessibility bus is.
-    const AtSpiObject status{"org.a11y.Bus", QDBusObjectPath("/org/a11y/bus")};
-    AtSpiCall(bus, status, "org.freedesktop.DBus.Properties", "Set",
-              {QString("org.a11y.Status"), QString("ScreenReaderEnabled"),
-               QVariant::fromValue(QDBusVariant(true))});
-    const QDBusMessage where = AtSpiCall(bus, status, "org.a11y.Bus", "GetAddress");
-    ASSERT_FALSE(where.arguments().isEmpty()) << where.errorMessage().toStdString();
-    QDBusConnection reader =
-        QDBusConnection::connectToBus(where.arguments().at(0).toString(), "atspi-reader");
-    ASSERT_TRUE(reader.isConnected());
-
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TARVIK_ATSPI_WINDOW", scratch.File("done"));
-    ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
-    env.insert("TARVIK_HOME", scratch.File("home")); // its own files, apart from this run's
-    // Under the address sanitizer: xkbcommon's X11 keymap reader hands strndup a name without its
-    // end, which the sanitizer's own strndup reads past; the system library's, not ours.
-    if (env.contains("ASAN_OPTIONS"))
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":intercept_strndup=0");
-    window.setProcessEnvironment(env);
-    window.setProcessChannelMode(QProcess::MergedChannels);
-    window.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=EntryLists.AScreenReaderReadsThePartialCallsOverAtSpi"});
-    ASSERT_TRUE(window.waitForStarted(5000));
-    QString shown, output;
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
-            output += QString::fromUtf8(window.readAll());
-            const QRegularExpressionMatch m = QRegularExpression("LIST\\[([^\\]]*)\\]").match(output);
-            shown = m.captured(1);
-            return m.hasMatch() || window.state() == QProcess::NotRunning;
-        },
-        30000));
-    ASSERT_TRUE(shown.contains("OK1AB/P ")) << output.toStdString();
-
-    std::optional<AtSpiObject> list;
+    QDBusConnection &reader = session.Reader();
+    std::optional<atspitest::Object> list;
     EXPECT_TRUE(
-        testsupport::PumpUntil([&] { return bool(list = AtSpiFind(reader, "Partial calls")); }, 15000));
+        testsupport::PumpUntil([&] { return bool(list = atspitest::Find(reader, "Partial calls")); }, 15000));
     ASSERT_TRUE(list) << "no object named 'Partial calls' on the accessibility bus";
-    const QDBusMessage got = AtSpiCall(reader, *list, "org.a11y.atspi.Text", "GetText", {0, -1});
+    const QDBusMessage got = atspitest::Call(reader, *list, "org.a11y.atspi.Text", "GetText", {0, -1});
     ASSERT_FALSE(got.arguments().isEmpty()) << got.errorMessage().toStdString();
     const QString read = got.arguments().at(0).toString();
     EXPECT_EQ(QString(read).replace('\n', ' '), shown);

@@ -11,9 +11,11 @@
 #include "tarvik/windows/WinLanDialogs.h"
 
 #include "framework/core/UdpGroupSocket.h"
+#include "framework/gui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QUdpSocket>
 
 #include <unistd.h>
 
@@ -121,6 +123,29 @@ TEST_F(LanWindow, APeerIsListedPairedAndGetsTheLoggedQso) {
 }
 
 // The log-merge dialog lists the peer's log as synced; the unsync dialog drops its table.
+// The LAN's port held by another program: the operator is told why the LAN does not start and
+// what to do, once, and the logger goes on without it.
+TEST_F(LanWindow, APortTakenByAnotherProgramIsToldWithWhatToDo) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.2"), 0, QUdpSocket::DontShareAddress));
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = holder.localPort();
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    w->RestartLan();
+    ASSERT_TRUE(Pump([] { return !fw::DialogScript::Shown().empty(); }));
+    EXPECT_EQ(
+        fw::DialogScript::Last().text,
+        QString("The LAN cannot start: the UDP port %1 is taken by another program.\nEnd that program, or "
+                "choose another port (the same at every station) on the Network page of File > "
+                "Preferences; then File > LAN Reset.")
+            .arg(holder.localPort()));
+    EXPECT_FALSE(w->Lan()->LANisOn());
+    Enter("DL1ABC", "5");
+    EXPECT_EQ(Column("callsign"), QStringList{"DL1ABC"}) << "the logger goes on";
+}
+
 TEST_F(LanWindow, TheSyncDialogsListAndDropThePartnersLog) {
     w->State().LAN.LANOn = true;
     w->State().LAN.Port = port;

@@ -214,7 +214,8 @@ TEST_F(SaveWindow, NoDatabase) {
     logEvents->Clear();
     fw::DialogScript::Push("OK");
     Enter("W1AW");
-    EXPECT_EQ(fw::DialogScript::Last().text, "No database");
+    EXPECT_EQ(fw::DialogScript::Last().text,
+              "No log is open: make one with Log > New or open one with Log > Open.");
     EXPECT_TRUE(logEvents->calls.isEmpty()) << logEvents->calls.join(", ").toStdString();
     EXPECT_EQ(w->Entry().EditCall->Text(), "W1AW");
 }

@@ -62,6 +62,8 @@ TEST_F(StartupTest, FirstStartAsksForANewLogAndLaysTheWindowOutForIt) {
     EXPECT_EQ(QApplication::activeWindow(), config);
 }
 
+// Without a log the window shows no score, and says how to make or open a log: in the status
+// line until a log opens, and when a QSO is typed and Return pressed.
 TEST_F(StartupTest, FirstStartWithoutANewLog) {
     fw::DialogScript::PushCancel();
     WinMain &w = WinMain::Instance();
@@ -70,6 +72,23 @@ TEST_F(StartupTest, FirstStartWithoutANewLog) {
     EXPECT_EQ(StoredLogFileName(), "<none>");
     EXPECT_EQ(w.State().contest.statistic, -1);
     EXPECT_FALSE(DXCC::DXCCBaseValid); // no country tables until a log is opened or made
+    const QString noLog = "No log is open: make one with Log > New or open one with Log > Open.";
+    EXPECT_EQ(w.StaticTotal->Text(), "") << "no score without a log";
+    EXPECT_EQ(w.State().entry.status, noLog);
+    EXPECT_EQ(w.Entry().StaticStatus->Text(), noLog) << "the status line shows it whole";
+    fw::DialogScript::Push("OK");
+    w.Entry().EditCall->SetText("DL1ABC");
+    w.Entry().ReturnKey(false);
+    EXPECT_EQ(Messages(), QStringList{noLog});
+    EXPECT_EQ(w.Entry().EditCall->Text(), "DL1ABC");
+
+    // A log opened: the message goes.
+    Seed();
+    DBModul::DBInit(MakeLog("later.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}));
+    ASSERT_TRUE(DBModul::DBisConnected);
+    w.WinInit();
+    Messages();
+    EXPECT_NE(w.State().entry.status, noLog);
 }
 
 // Without a shipped callsign database the operator is told which program builds it.

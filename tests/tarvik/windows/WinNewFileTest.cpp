@@ -301,7 +301,7 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
         const char *label1;
     } cases[] = {
         {0, {}, nullptr, nullptr},
-        {2, {1, 3}, nullptr, "TX Numer:"},
+        {2, {1, 3}, nullptr, "TX Number:"},
         {3, {0, 1, 2}, "TX num:", "My ITU:"},
         {5, {0}, "My cont:", nullptr},
         {6, {0, 1}, "My DXCC:", "My cont:"},
@@ -322,7 +322,7 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
             EXPECT_EQ(w.StaticInfos(1)->Text(), c.label1) << c.row;
         }
     }
-    // a choice empties no input: the CQ zone of WWDX stays in "TX Numer:"
+    // a choice empties no input: the CQ zone of WWDX stays in "TX Number:"
     w.PopupContest->SetListIndex(1);
     EXPECT_EQ(w.EditInfos(1)->Text(), "25");
     w.PopupContest->SetListIndex(2);

@@ -18,8 +18,10 @@
 
 #include "framework/gui/Dialogs.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +205,43 @@ TEST_F(WinQtcTest, ReceivingASeries) {
     EXPECT_EQ(cab.size(), 12);
     EXPECT_EQ(cab.filter(QRegularExpression("DL1OWN +12/5 +QQ1AB +1234 +QQ2CD +007")).size(), 1)
         << cab.join("\n").toStdString();
+}
+
+// The series field as the operator types into it: "1 3" is "1/3"; Return (or a blank once the
+// series has its slash) hands the keyboard to the QTC line, so that the lines typed next are
+// lines, never part of the series.
+TEST_F(WinQtcTest, TheSeriesFieldHandsOnToTheLineField) {
+    WinQTCin &w = WinQTCin::Open("QQ1AB");
+    w.Show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    };
+    const auto press = [](Qt::Key key) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    for (const Qt::Key next : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(int(next));
+        w.EditSer->SetText({});
+        w.EditSer->SetFocus();
+        type("1 3");
+        EXPECT_EQ(w.EditSer->Text(), "1/3");
+        press(next);
+        EXPECT_EQ(QApplication::focusWidget(), w.EditQTC) << "the keyboard goes on to the QTC line";
+        EXPECT_EQ(w.EditSer->Text(), "1/3") << "the series keeps its text";
+        const int before = w.ListQTC->ListCount();
+        type("1234 F5CCC 033");
+        press(Qt::Key_Return);
+        EXPECT_EQ(w.ListQTC->ListCount(), before + 1);
+        EXPECT_EQ(w.ListQTC->Cell(before, 2), "F5CCC");
+        EXPECT_EQ(w.EditSer->Text(), "1/3");
+    }
+    EXPECT_TRUE(keyed.isEmpty()) << "Return in the series field keys nothing";
 }
 
 TEST_F(WinQtcTest, TheListFiltersEditsAndDeletes) {

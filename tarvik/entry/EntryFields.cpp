@@ -1,0 +1,73 @@
+#include "tarvik/entry/EntryFields.h"
+
+#include "common/country/Calculations.h"
+#include "tarvik/entry/KeyRules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvik::entry {
+
+namespace {
+
+// Tab's way round from the call: the received exchange and locator, then the reports.
+std::vector<EntryField> Ring(const FieldsShown &shown) {
+    std::vector<EntryField> ring{EntryField::Call, EntryField::NumRX};
+    if (shown.locator)
+        ring.push_back(EntryField::Locator);
+    ring.push_back(EntryField::RstRX);
+    ring.push_back(EntryField::RstTX);
+    return ring;
+}
+
+} // namespace
+
+EntryField TabTarget(EntryField from, bool backwards, const FieldsShown &shown) {
+    std::vector<EntryField> ring = Ring(shown);
+    if (backwards) {
+        std::reverse(ring.begin() + 1, ring.end());
+        if (shown.numTX) // Shift+Tab alone reaches the sent exchange
+            ring.insert(ring.begin() + 1, EntryField::NumTX);
+    }
+    const auto at = std::find(ring.begin(), ring.end(), from);
+    if (at == ring.end() || at + 1 == ring.end())
+        return EntryField::Call;
+    return *(at + 1);
+}
+
+std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed) {
+    // Short enough for the status line.
+    const QString range = typed.phone ? QStringLiteral("11-59") : QStringLiteral("111-599");
+    const auto report = [&](const char *which) {
+        return "RST " + QLatin1String(which) + " must be " + range;
+    };
+    if (!ReportFits(typed.rstRX, typed.phone))
+        return ExchangeFault{EntryField::RstRX, report("received")};
+    if (!ReportFits(typed.rstTX, typed.phone))
+        return ExchangeFault{EntryField::RstTX, report("sent")};
+    if (typed.locatorShown && !typed.locator.isEmpty() &&
+        (typed.locator.size() != 6 || !Calculations::CheckLocatorIsValid(typed.locator)))
+        return ExchangeFault{EntryField::Locator, QStringLiteral("Locator must be whole (JO62QM)")};
+    return std::nullopt;
+}
+
+ExchangeNames DefinitionExchangeNames(int rxType, const QString &rxFixedName, int txType,
+                                      const QString &txFixedName) {
+    // 0 a number, 1 a fixed part, 2 both, 3 two fixed parts.
+    const auto name = [](int type, QString fixed, const char *end, const char *unnamed) {
+        fixed = fixed.trimmed().isEmpty() ? QLatin1String(unnamed) : fixed.trimmed();
+        switch (type) {
+        case 0:
+            return "Number " + QLatin1String(end);
+        case 2:
+            return "Number and " + fixed + " " + QLatin1String(end);
+        case 1:
+        case 3:
+            return fixed + " " + QLatin1String(end);
+        }
+        return "Exchange " + QLatin1String(end);
+    };
+    return {name(rxType, rxFixedName, "received", "Multi"), name(txType, txFixedName, "sent", "Exchange")};
+}
+
+} // namespace tarvik::entry

@@ -1,0 +1,94 @@
+// The entry line's fields as the operator meets them: where Tab leads, and what keeps a QSO
+// from being stored on Return. The rules are tarvik/entry's (EntryFields).
+#include "tarvik/mainwindow/EntryPanel.h"
+
+#include "common/country/ContestTypes.h"
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/core/MainState.h"
+#include "tarvik/entry/EntryFields.h"
+#include "tarvik/entry/EntryTexts.h"
+#include "tarvik/entry/Esm.h"
+#include "tarvik/entry/KeyRules.h"
+
+namespace tarvik {
+
+fw::TextField *EntryPanel::FieldControl(entry::EntryField field) const {
+    using F = entry::EntryField;
+    switch (field) {
+    case F::Call:
+        return EditCall;
+    case F::RstRX:
+        return EditrstRX;
+    case F::NumRX:
+        return EditNumRX;
+    case F::Locator:
+        return EditRxLocator;
+    case F::RstTX:
+        return EditrstTX;
+    case F::NumTX:
+        return EditNumTX;
+    }
+    return EditCall;
+}
+
+void EntryPanel::TabFrom(fw::TextField *from, bool backwards) {
+    using F = entry::EntryField;
+    // A report that does not fit the mode keeps the keyboard, as when it is left otherwise;
+    // nothing typed next goes into another field meanwhile.
+    const bool phone = entry::IsPhone(ModeText());
+    if ((from == EditrstRX || from == EditrstTX) && !entry::ReportFits(from->Text(), phone)) {
+        fw::Beep();
+        from->SetSelStart(0);
+        from->SetSelLength(phone ? 2 : 3);
+        return;
+    }
+    F field = F::Call;
+    for (const F f : {F::Call, F::RstRX, F::NumRX, F::Locator, F::RstTX, F::NumTX})
+        if (FieldControl(f) == from)
+            field = f;
+    entry::FieldsShown shown;
+    shown.locator = EditRxLocator->isVisibleTo(EditRxLocator->window());
+    shown.numTX = EditNumTX->isVisibleTo(EditNumTX->window()) && !EditNumTX->ReadOnly();
+    fw::TextField *to = FieldControl(entry::TabTarget(field, backwards, shown));
+    to->SetFocus();
+    to->SelectAll();
+}
+
+void EntryPanel::NameFields() {
+    EditCall->setAccessibleName(entry::kCallName);
+    EditrstTX->setAccessibleName(entry::kRstSentName);
+    EditrstRX->setAccessibleName(entry::kRstReceivedName);
+    EditRxLocator->setAccessibleName(entry::kLocatorName);
+    ListHistory->setAccessibleName(QStringLiteral("QSOs with the call"));
+    ListPrevQSO->setAccessibleName(QStringLiteral("Worked before by band and mode"));
+}
+
+void EntryPanel::NameExchangeFields(const ContestType &contest) {
+    entry::ExchangeNames names{QString::fromLatin1(contest.rxName), QString::fromLatin1(contest.txName)};
+    if (!contest.builtin) {
+        const Plugin::Rules &r = Plugin::Model();
+        names = entry::DefinitionExchangeNames(r.RxNumberType, r.RXFixedName, r.TxNumberType, r.TXFixedName);
+    }
+    EditNumRX->setAccessibleName(names.rx);
+    EditNumTX->setAccessibleName(names.tx);
+}
+
+bool EntryPanel::ExchangeReady() {
+    entry::ExchangeTyped typed;
+    typed.rstRX = EditrstRX->Text();
+    typed.rstTX = EditrstTX->Text();
+    typed.locator = EditRxLocator->Text();
+    typed.locatorShown = EditRxLocator->isVisibleTo(EditRxLocator->window());
+    typed.phone = entry::IsPhone(ModeText());
+    const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(typed);
+    if (!fault)
+        return true;
+    fw::Beep();
+    ShowStatus(fault->reason, entry::kRed);
+    fw::TextField *field = FieldControl(fault->field);
+    field->SetFocus();
+    field->SelectAll();
+    return false;
+}
+
+} // namespace tarvik

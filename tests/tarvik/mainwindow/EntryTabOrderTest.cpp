@@ -1,0 +1,281 @@
+// Tab in the entry line, typed as the operator types, in a log of every built-in contest and of
+// a definition file: Tab leads from the call to the received exchange and (VHF) the received
+// locator, then through the received and the sent report back to the call, each field's text
+// selected so that what is typed replaces it; a QSO whose report or locator does not fit is not
+// stored (the field keeps the keyboard and the status line says why); after each stored QSO
+// the keyboard is in the call field, and the next QSO typed is stored whole.
+#include "tests/tarvik/mainwindow/StartupTestSupport.h"
+
+#include "framework/core/EventLoop.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+using namespace tarvik;
+
+namespace wintest {
+
+namespace {
+
+class EntryTabOrder : public StartupTest {
+protected:
+    static QWidget *Focus() { return QApplication::focusWidget(); }
+    // Keys go to whatever has the keyboard, and the window's queued work runs between them, as
+    // between an operator's keys.
+    static void Type(const QString &text) {
+        for (const QChar c : text) {
+            ASSERT_NE(Focus(), nullptr);
+            QTest::keyClicks(Focus(), QString(c));
+            QCoreApplication::processEvents();
+        }
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(Focus(), nullptr);
+        QTest::keyClick(Focus(), key, mods);
+        QCoreApplication::processEvents();
+    }
+    static int Stored() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
+    // The newest QSO: call, received report and received exchange (a DX pedition's note).
+    static QString Newest() {
+        const bool plain = !DBModul::DBase
+                                ->SQLSelect("SELECT name FROM pragma_table_info('logbook') "
+                                            "WHERE name = 'numrx'")
+                                .RecordCount();
+        fw::RecordSet rs =
+            DBModul::DBase->SQLSelect(QString("SELECT callsign, rstrx, %1 FROM logbook ORDER BY id DESC")
+                                          .arg(plain ? "note" : "numrx"));
+        if (rs.RecordCount() == 0)
+            return {};
+        return rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " +
+               rs.Field(2).StringValue().trimmed();
+    }
+    WinMain &Start(int contest, const Rows &info, int notes) {
+        if (logs_ == 0)
+            Seed();
+        const QString log = MakeLog(QString("log%1.rsd").arg(++logs_), contest, info);
+        for (int i = 0; i < notes; ++i)
+            fw::DialogScript::Push("OK");
+        WinMain &w = StartWith(log);
+        Messages();
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.Entry().EditCall->SetFocus();
+        fw::DoEvents(0);
+        return w;
+    }
+    int logs_ = 0;
+};
+
+struct ContestCase {
+    const char *what;
+    int contest;
+    Rows info;
+    int notes; // messages the start-up shows
+    const char *exchange, *exchange2;
+};
+
+const ContestCase kContests[] = {
+    {"DX pedition", 0, {}, 0, "HELLO", "AGAIN"},
+    {"WWDX", 1, {{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}}, 0, "15", "16"},
+    {"Field Day", 2, {{"MyInfo_1", "2A"}, {"MyInfo_2", "1"}}, 0, "3A EMA", "1D WMA"},
+    {"IARU", 3, {{"MyInfo_1", "DA0HQ"}, {"MyInfo_2", "28"}, {"MyInfo_3", "Eu"}}, 0, "28", "DARC"},
+    {"WAG", 4, {{"MyInfo_1", "DL"}, {"MyInfo_2", "B01"}}, 0, "012", "013"},
+    {"WAEDC", 5, {{"MyInfo_1", "Eu"}}, 0, "012", "013"},
+    {"WPX", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0, "012", "013"},
+    {"ARRL DX side", 7, {{"MyInfo_1", "100"}}, 0, "MA", "ON"},
+    {"ARRL W/VE side", 8, {{"MyInfo_1", "MA"}}, 0, "100", "KW"},
+    {"unsupported", 9, {{"MyInfo_1", "1"}}, 0, "12", "13"},
+    {"VHF", 10, {}, 0, "011", "012"},
+    {"Helvetia",
+     99,
+     {{"MyInfo_1", "HB"},
+      {"MyInfo_2", "Eu"},
+      {"ContestName", "Helvetia Contest"},
+      {"PluginFilename", "Helvetia Contest.plist"}},
+     1,
+     "12 ZH",
+     "13 BE"},
+};
+
+} // namespace
+
+TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEveryContest) {
+    for (const ContestCase &c : kContests) {
+        SCOPED_TRACE(c.what);
+        WinMain &w = Start(c.contest, c.info, c.notes);
+        EntryPanel &e = w.Entry();
+        const bool vhf = c.contest == 10;
+        const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
+        const QString report = phone ? "57" : "579", standard = phone ? "59" : "599";
+        ASSERT_EQ(Focus(), e.EditCall);
+
+        // Call, Tab, exchange (Tab, locator), Return: the QSO with the standard report.
+        Type("OK1AB");
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditNumRX) << "Tab from the call goes to the received exchange";
+        Type(c.exchange);
+        if (vhf) {
+            Press(Qt::Key_Tab);
+            EXPECT_EQ(Focus(), e.EditRxLocator) << "the number leads to the locator";
+            Type("KN04AA");
+        }
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 1);
+        EXPECT_EQ(Newest(), "OK1AB " + standard + " " + c.exchange + (vhf ? " KN04AA" : ""));
+        EXPECT_EQ(Focus(), e.EditCall) << "the keyboard is in the call field once the QSO is stored";
+
+        // On from the exchange: the received report, selected, the sent report, the call.
+        Type("OK2CD");
+        Press(Qt::Key_Tab);
+        Type(c.exchange2);
+        if (vhf) {
+            Press(Qt::Key_Tab);
+            Type("JN88AB");
+        }
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstRX) << "the exchange leads to the received report";
+        EXPECT_EQ(e.EditrstRX->SelText(), standard) << "the report is selected";
+        Type(report);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstTX) << "the received report leads to the sent one";
+        EXPECT_EQ(e.EditrstTX->SelText(), standard);
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditCall) << "the sent report leads back to the call";
+        EXPECT_EQ(e.EditCall->Text(), "OK2CD");
+        // Shift+Tab goes back the same way.
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        if (e.EditNumTX->isVisible() && !e.EditNumTX->ReadOnly()) {
+            EXPECT_EQ(Focus(), e.EditNumTX) << "Shift+Tab from the call reaches the sent exchange";
+            Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        EXPECT_EQ(Focus(), e.EditrstTX);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focus(), vhf ? e.EditRxLocator : e.EditNumRX);
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 2);
+        EXPECT_EQ(Newest(), "OK2CD " + report + " " + c.exchange2 + (vhf ? " JN88AB" : ""));
+        EXPECT_EQ(Focus(), e.EditCall);
+        Type("OK3EF");
+        EXPECT_EQ(e.EditCall->Text(), "OK3EF") << "the next call goes into the call field";
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
+// The issue's keys, a report that does not fit the mode or a locator that is not one: Return
+// stores nothing, the field keeps the keyboard with its text selected, and the status line
+// says why. Put right, the QSO is stored, and so is the next one typed.
+TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
+    const Rows none;
+    for (const int contest : {10, 6}) {
+        SCOPED_TRACE(contest);
+        WinMain &w = Start(contest, contest == 6 ? Rows{{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}} : none, 0);
+        EntryPanel &e = w.Entry();
+        const bool vhf = contest == 10;
+        ASSERT_EQ(e.PopMode->Text(), "CW");
+
+        // Call, Tab, number (Tab, locator), Return, as the issue typed them.
+        Type("YU1ABC");
+        Press(Qt::Key_Tab);
+        Type("11");
+        if (vhf) {
+            Press(Qt::Key_Tab);
+            Type("KN04AA");
+        }
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 1);
+        EXPECT_EQ(Newest(), QString("YU1ABC 599 011") + (vhf ? " KN04AA" : ""));
+        EXPECT_EQ(Focus(), e.EditCall);
+
+        // A locator that is only a square.
+        if (vhf) {
+            Type("YU2ABC");
+            Press(Qt::Key_Tab);
+            Type("012");
+            Press(Qt::Key_Tab);
+            Type("KN04");
+            Press(Qt::Key_Return);
+            EXPECT_EQ(Stored(), 1) << "a square is no locator";
+            EXPECT_EQ(Focus(), e.EditRxLocator);
+            EXPECT_EQ(e.EditRxLocator->SelText(), "KN04");
+            EXPECT_EQ(w.State().entry.status, "Locator must be whole (JO62QM)");
+            EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status)) << "the reason is read whole";
+            EXPECT_EQ(e.EditCall->Text(), "YU2ABC") << "the QSO stays in the entry line";
+            Type("KN05AB");
+            Press(Qt::Key_Return);
+            ASSERT_EQ(Stored(), 2);
+            EXPECT_EQ(Newest(), "YU2ABC 599 012 KN05AB");
+            EXPECT_EQ(Focus(), e.EditCall);
+        }
+
+        // A received report that does not fit the mode: Tab does not leave it, Return stores
+        // nothing.
+        const int before = Stored();
+        Type("YU3ABC");
+        Press(Qt::Key_Tab);
+        Type("013");
+        Press(Qt::Key_Tab);
+        if (vhf)
+            Press(Qt::Key_Tab); // past the empty locator
+        ASSERT_EQ(Focus(), e.EditrstRX);
+        Type("57");
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), e.EditrstRX) << "a report that does not fit keeps the keyboard";
+        EXPECT_EQ(e.EditrstRX->SelText(), "57");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Stored(), before) << "nothing stored";
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        EXPECT_EQ(e.EditrstRX->SelText(), "57");
+        EXPECT_EQ(w.State().entry.status, "RST received must be 111-599");
+        EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status));
+        EXPECT_EQ(e.EditCall->Text(), "YU3ABC");
+        Type("579");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), before + 1);
+        EXPECT_EQ(Newest(), "YU3ABC 579 013");
+        EXPECT_EQ(Focus(), e.EditCall);
+        EXPECT_EQ(e.EditrstRX->Text(), "599") << "the entry line is ready for the next QSO";
+
+        // A sent report that does not fit keeps the QSO back too, whatever field has the keyboard.
+        Type("YU4DEF");
+        e.EditrstTX->SetText("5");
+        Press(Qt::Key_Space);
+        Type("014");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Stored(), before + 1);
+        EXPECT_EQ(Focus(), e.EditrstTX);
+        EXPECT_EQ(w.State().entry.status, "RST sent must be 111-599");
+        Type("599");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), before + 2);
+        EXPECT_EQ(Newest(), "YU4DEF 599 014");
+        EXPECT_EQ(Focus(), e.EditCall);
+
+        // A report left by a click elsewhere keeps the keyboard only while it still does not
+        // fit: Clear masks (Ctrl+W) puts the standard report back, and the call keeps it.
+        Type("YU5GHI");
+        e.EditrstRX->SetFocus();
+        e.EditrstRX->SelectAll();
+        Type("4");
+        e.EditCall->SetFocus(); // as a click would
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        e.ClearMasks();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Focus(), e.EditCall);
+        Type("YU6JKL");
+        Press(Qt::Key_Tab);
+        Type("015");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), before + 3);
+        EXPECT_EQ(Newest(), "YU6JKL 599 015");
+        EXPECT_EQ(Focus(), e.EditCall);
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
+} // namespace wintest
