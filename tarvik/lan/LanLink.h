@@ -151,7 +151,8 @@ public:
     // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again. This log's clock goes past the partner's.
+    // the partner is asked again. This log's clock goes past the partner's. What the answer
+    // tells of the partner's build (its format, Protocol.h) is taken.
     void InitSync2(const QString &ip, const StationAndLog &answer,
                    std::optional<PairingAsk> asked = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
@@ -192,6 +193,7 @@ private:
     struct Partner {
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
+        std::optional<PeerFormat> format; // of its build, once its pairing check answered
     };
     // A received entry waiting for the rest of its burst.
     struct PendingEntry {
@@ -237,6 +239,16 @@ private:
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
+    // The partner's build, as its pairing check's answer tells it; true when it runs this
+    // version now after an older one (what waited for it goes, and the whole log again).
+    bool Formatted(Partner &p, PeerFormat format);
+    // The answer's numbers as the partner's build meant them (a bare number is not the same
+    // from every build).
+    StationAndLog HeldAsMeant(fw::Database &db, const QString &table, StationAndLog answer);
+    // The partner's build refuses the changes with stamps but QSOs: they wait for this build.
+    void RefusesStamps(Partner &p);
+    // A log an older build of the logger synced (its tables, none of this build's).
+    void TellOlderLog();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
@@ -258,6 +270,9 @@ private:
     // The partner's log is older than what it sent: everything this log holds goes to it again.
     void SendAllAgain(const QString &table);
     std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
+    // Every QSO, deletion and waiting change this log holds, queued for the table's partner;
+    // the count, or -1 when the log cannot be read.
+    int QueueAllAgain(const QString &table);
     void AfterLocal(const LogEvent &e);
     void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
@@ -310,6 +325,7 @@ private:
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
+    QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now

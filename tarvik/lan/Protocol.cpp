@@ -186,8 +186,18 @@ StationAndLog ParseStationLog(const QString &payload) {
     const qint64 changes = f.value(2).toLongLong(&ok);
     if (f.size() > 2 && ok)
         out.changes = changes;
-    if (f.size() > 3)
+    if (f.size() <= 2)
+        out.format = PeerFormat::NoStamps;
+    if (f.size() > 3) {
         out.held = LanMarks::Numbers::Read(f[3]);
+        bool bare = false;
+        const qint64 highest = f[3].toLongLong(&bare);
+        if (bare && highest >= 0 && highest <= LanMarks::kMaxChange) {
+            out.format = PeerFormat::HighestHeld;
+            out.bare = highest;
+            out.held = LanMarks::Numbers::Read(highest > 0 ? QStringLiteral("1-%1").arg(highest) : QString());
+        }
+    }
     bool clockOk = true, firstOk = true;
     if (f.size() > 4)
         out.clock = f[4].toLongLong(&clockOk);
@@ -201,6 +211,7 @@ StationAndLog ParseStationLog(const QString &payload) {
         StationAndLog none;
         none.station = out.station;
         none.log = out.log;
+        none.format = out.format;
         none.outOfBounds = true;
         out = none;
     }
@@ -210,8 +221,12 @@ StationAndLog ParseStationLog(const QString &payload) {
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
                       const std::optional<LanMarks::Numbers> &held, const RunState &state) {
     QStringList f{station, log, QString::number(changes)};
-    if (held)
-        f << held->Text();
+    if (held) {
+        QString text = held->Text();
+        if (!text.isEmpty() && !text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char(',')))
+            text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
+        f << text;
+    }
     if (held && !state.run.isEmpty())
         f << QString::number(state.clock) << state.run << QString::number(state.first);
     return logging::JoinFields(f);

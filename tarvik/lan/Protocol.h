@@ -91,10 +91,16 @@ bool IsEndMark(const QString &payload);
 
 // Station and log name of the pairing messages (10 to 13).
 QString StationLog(const QString &station, const QString &log);
+// What a pairing check's answer tells of the build that sent it: a build before stamps answers
+// with the station and the log alone (it stores QSOs that carry a stamp and refuses every other
+// change that does); a build before ranges gives the highest number of the asker's changes it
+// holds as one number; this build writes ranges, a single number n as "n-n".
+enum class PeerFormat { NoStamps, HighestHeld, Ranges };
 struct StationAndLog {
     QString station, log;
     // The answer to a pairing check: the count of the log's own changes, and the numbers of the
-    // asker's own changes the log holds (not said without a sync table of the asker).
+    // asker's own changes the log holds (not said without a sync table of the asker; from a
+    // build before ranges, every number up to the one it gave).
     std::optional<qint64> changes;
     std::optional<LanMarks::Numbers> held;
     // Behind what it holds of the asker: the log's clock, its run and the first number of the
@@ -103,6 +109,10 @@ struct StationAndLog {
     QString run;
     qint64 first = 0;
     bool outOfBounds = false; // it carried a count, range or clock no log holds (none is taken)
+    PeerFormat format = PeerFormat::Ranges;
+    // A build before ranges and the release that wrote one number n for {n} both write a bare
+    // number: the one it gave (held reads it as every number up to it).
+    std::optional<qint64> bare;
 };
 struct RunState {
     qint64 clock = 0;

@@ -161,16 +161,22 @@ bool Ensure(fw::Database &db) {
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
             "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER)"));
+    bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
     for (const Added &a : kAdded) {
         if (!ok)
             break;
         const auto there =
             Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
                   {QString::fromLatin1(a.table), QString::fromLatin1(a.column)});
+        highestOnly = highestOnly || (there == 0 && qstrcmp(a.column, "got") == 0);
         ok = there && (*there > 0 || db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                                        .arg(QLatin1String(a.table), QLatin1String(a.column),
                                                             QLatin1String(a.type))));
     }
+    ok = ok && (!highestOnly ||
+                db.SQLExecute(QStringLiteral(
+                    "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
+                    "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
     return ok && tx.Commit();
 }
 

@@ -466,17 +466,41 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     ASSERT_TRUE(p) << db.ErrorMessage().toStdString();
     EXPECT_EQ(p->changes, 7);
     EXPECT_EQ(p->clock, 1234);
-    EXPECT_EQ(p->got.Count(), 0);
-    for (int i = 0; i < 4; ++i)
+    // That version kept the highest numbers: it held every number up to them.
+    EXPECT_EQ(p->got.Text(), "1-7");
+    EXPECT_EQ(p->acked.Text(), "1-5");
+    for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(LanMarks::NextChange(db));
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
-    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("4-7"))); // 5 to 7 were never made
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("8-12"))); // 9 to 12 were never made
     LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
-    EXPECT_EQ(q.acked.Text(), "1-2,4");
-    q.got.Add(3);
+    EXPECT_EQ(q.acked.Text(), "1-5,8");
+    q.got.Add(9);
     ASSERT_TRUE(LanMarks::SetPeer(db, "xB", q));
-    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "3");
-    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-2,4");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "1-7,9");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-5,8");
+}
+
+// The first version with ranges kept them as text, a single number n bare for {n}: it reads so,
+// and gets the columns of the runs.
+TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
+                              "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
+                              "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
+                              "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
+                              "source VarChar, qsokey VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock "
+                              "INTEGER, acked INTEGER, got VarChar, ackset VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, NULL, '7', '5')"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xC', 9, 1234, NULL, '2-4,9', '')"));
+    const auto b = LanMarks::PeerOf(db, "xB");
+    ASSERT_TRUE(b) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(b->got.Text(), "7");
+    EXPECT_EQ(b->acked.Text(), "5");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xC")->got.Text(), "2-4,9");
+    EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->acked.IsEmpty());
+    EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->run.isEmpty());
 }
 
 } // namespace
