@@ -544,8 +544,13 @@ QString RunSeed(unsigned seed, int steps) {
             .arg(w.Drained())
             .arg(w.Differences(), columns.join("\n  "));
     }
-    // The rule, QSO by QSO.
-    QString out = RowsAsTheModelSays(w);
+    // Every column of every row alike (matched by key), and the rule, QSO by QSO.
+    QString out;
+    for (int i = 1; i < w.Count(); ++i)
+        for (const QString &d :
+             lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
+            out += "\n  " + d;
+    out += RowsAsTheModelSays(w);
     // Only a log put back from a copy is older than what it sent and acknowledged.
     static const QRegularExpression older("The log of the station '([^']*)' is older");
     for (const Node &n : w.nodes)
