@@ -39,6 +39,16 @@ protected:
         ctx.contestIdx = 6;
         ctx.station = "A";
     }
+    // The LAN tables of QSOs and clocks as the earlier versions made them.
+    void EarlierTables() {
+        ASSERT_TRUE(
+            db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
+                          "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
+                          "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
+                          "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
+                          "source VarChar, qsokey VarChar)"));
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    }
     std::vector<tarvik::lan::ApplyOutcome> Apply(const std::vector<Received> &burst) {
         return tarvik::lan::Applier(db, events, ctx).Burst(burst);
     }
@@ -453,12 +463,7 @@ TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
 // A log whose LAN tables an earlier version made gets the columns of the partners' change
 // numbers; what it kept stays.
 TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
-                              "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
-                              "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
-                              "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
-                              "source VarChar, qsokey VarChar)"));
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    ASSERT_NO_FATAL_FAILURE(EarlierTables());
     ASSERT_TRUE(db.SQLExecute(
         "CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, acked INTEGER)"));
     ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, 5)"));
@@ -484,12 +489,7 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
 // The first version with ranges kept them as text, a single number n bare for {n}: it reads so,
 // and gets the columns of the runs.
 TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
-                              "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
-                              "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
-                              "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
-                              "source VarChar, qsokey VarChar)"));
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    ASSERT_NO_FATAL_FAILURE(EarlierTables());
     ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock "
                               "INTEGER, acked INTEGER, got VarChar, ackset VarChar)"));
     ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, NULL, '7', '5')"));

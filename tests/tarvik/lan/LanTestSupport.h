@@ -142,11 +142,7 @@ protected:
         Node &n = nodes[size_t(i)];
         const LanStation::Config c = n.station->Cfg();
         n.station.reset();
-        if (!copy.isEmpty()) {
-            for (const char *suffix : {"", "-wal", "-shm"})
-                QFile::remove(c.logPath + suffix);
-            EXPECT_TRUE(QFile::copy(copy, c.logPath));
-        }
+        PutCopy(c.logPath, copy);
         n.transport = net.Join(n.ip);
         n.clock = time.MakeClock();
         time.Advance(ms);
@@ -154,6 +150,14 @@ protected:
         n.station->Link().Init();
     }
     void PutBack(int i, const QString &copy) { Restart(i, 3000, copy); }
+    // The log file replaced by the copy (when one is given).
+    static void PutCopy(const QString &log, const QString &copy) {
+        if (copy.isEmpty())
+            return;
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(log + suffix);
+        EXPECT_TRUE(QFile::copy(copy, log));
+    }
     QString Ip(int i) const { return nodes[size_t(i)].ip; }
 
     // Station a asks station b to sync; both say yes; true when both registered the other.

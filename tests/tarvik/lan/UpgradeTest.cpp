@@ -125,11 +125,7 @@ protected:
         Node &n = nodes[1];
         const LanStation::Config c = n.station->Cfg();
         n.station.reset();
-        if (!copy.isEmpty()) {
-            for (const char *suffix : {"", "-wal", "-shm"})
-                QFile::remove(c.logPath + suffix);
-            ASSERT_TRUE(QFile::copy(copy, c.logPath));
-        }
+        PutCopy(c.logPath, copy);
         auto wrapped = std::make_unique<EarlierBuild>(net.Join(n.ip), earlier);
         old = wrapped.get();
         n.transport = std::move(wrapped);
