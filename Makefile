@@ -12,7 +12,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             mariadb-server mariadb-client fonts-liberation2 \
             xplanet-images dbus-daemon at-spi2-core nftables iproute2 \
             fldigi xvfb libfftw3-dev \
-            libcurl4-openssl-dev ca-certificates nginx tinyproxy openssl
+            libcurl4-openssl-dev ca-certificates nginx tinyproxy openssl valgrind
 
 .PHONY: deps build run test bench format clean sanitize lan-seeds
 

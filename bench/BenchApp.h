@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -123,7 +124,9 @@ inline constexpr const char *kCheckItems[] = {"LogShowprev", "LogShowSimilarly",
 class Logger {
 public:
     // Starts the logger on the log at logPath; Ok() says whether its main window came up with the log.
-    Logger(int &argc, char **argv, const QString &logPath) : env_(Prepare(home_, logPath)), app_(argc, argv) {
+    // seeded, when given, runs once TARVIK_HOME is seeded, before the logger starts.
+    Logger(int &argc, char **argv, const QString &logPath, const std::function<void()> &seeded = {})
+        : env_(Prepare(home_, logPath, seeded)), app_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Tarvik"));
         fw::Application::SetApplicationFont();
         fw::DialogScript::SetScripted(true);
@@ -215,10 +218,13 @@ public:
     }
 
 private:
-    static bool Prepare(const QTemporaryDir &home, const QString &logPath) {
+    static bool Prepare(const QTemporaryDir &home, const QString &logPath,
+                        const std::function<void()> &seeded) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("TARVIK_HOME", home.path().toLocal8Bit());
         WriteHome(logPath);
+        if (seeded)
+            seeded();
         return true;
     }
 

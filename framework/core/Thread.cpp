@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <set>
@@ -104,6 +105,12 @@ void Thread::StopAll() {
 int Thread::Count() {
     std::lock_guard<std::mutex> lock(RegistryLock());
     return static_cast<int>(Registry().size());
+}
+
+int Thread::RunningCount() {
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    return static_cast<int>(std::count_if(Registry().begin(), Registry().end(),
+                                          [](const Thread *t) { return t->running_.load(); }));
 }
 
 bool Thread::Run() {

@@ -74,6 +74,8 @@ public:
     static void StopAll();
     // Jobs that exist (running or not).
     static int Count();
+    // Jobs whose body runs now.
+    static int RunningCount();
 
     // What made the last run's body fail with an exception (empty when it returned
     // normally). The failure is also written to the program's error output.

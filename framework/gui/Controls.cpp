@@ -457,6 +457,10 @@ QTextCharFormat RunFormat(const QColor &color, bool bold, double size) {
 }
 } // namespace
 
+QTextCharFormat TextArea::Format(const Run &r) {
+    return RunFormat(r.color, r.bold, r.size);
+}
+
 void TextArea::AppendStyled(const QString &t, const QColor &color, bool bold, double size) {
     Unrecorded(document(), [&] {
         QTextCursor c(document());
@@ -489,7 +493,7 @@ void TextArea::SetStyledRuns(const std::vector<Run> &runs) {
         const int oldEnd = c.position();
         oldEmpty = oldEnd == 0;
         for (const Run &r : runs)
-            c.insertText(Normalised(r.text), RunFormat(r.color, r.bold, r.size));
+            c.insertText(Normalised(r.text), Format(r));
         c.setPosition(0);
         c.setPosition(oldEnd, QTextCursor::KeepAnchor);
         c.removeSelectedText();

@@ -162,6 +162,8 @@ public:
     };
     // t with its \r\n and \r line breaks as \n, as the area holds them.
     static QString Normalised(QString t);
+    // The character format a run is shown in.
+    static QTextCharFormat Format(const Run &r);
     TextArea(QWidget *parent, int left = 0, int top = 0, int width = 200, int height = 100,
              const QString &text = {});
     QString Text() const;

@@ -223,58 +223,51 @@ bool IsEditKind(MenuItem::Kind k) {
            k == MenuItem::Kind::EditSelectAll;
 }
 
+// The selection of a text control goes.
+void RemoveSelected(QLineEdit *e) {
+    e->del();
+}
+template <class View> void RemoveSelected(View *v) {
+    v->textCursor().removeSelectedText();
+}
+
+// A text control's edit commands; a read-only one only copies and selects.
+template <class Edit> bool TextEdit(Edit *e, MenuItem::Kind k) {
+    if (e->isReadOnly() && k != MenuItem::Kind::EditCopy && k != MenuItem::Kind::EditSelectAll)
+        return false;
+    switch (k) {
+    case MenuItem::Kind::EditUndo:
+        e->undo();
+        break;
+    case MenuItem::Kind::EditCut:
+        e->cut();
+        break;
+    case MenuItem::Kind::EditCopy:
+        e->copy();
+        break;
+    case MenuItem::Kind::EditPaste:
+        e->paste();
+        break;
+    case MenuItem::Kind::EditClear:
+        RemoveSelected(e);
+        break;
+    case MenuItem::Kind::EditSelectAll:
+        e->selectAll();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 bool StandardEdit(MenuItem::Kind k) {
     QWidget *f = QApplication::focusWidget();
-    if (auto *le = qobject_cast<QLineEdit *>(f)) {
-        switch (k) {
-        case MenuItem::Kind::EditUndo:
-            le->undo();
-            break;
-        case MenuItem::Kind::EditCut:
-            le->cut();
-            break;
-        case MenuItem::Kind::EditCopy:
-            le->copy();
-            break;
-        case MenuItem::Kind::EditPaste:
-            le->paste();
-            break;
-        case MenuItem::Kind::EditClear:
-            le->del();
-            break;
-        case MenuItem::Kind::EditSelectAll:
-            le->selectAll();
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
-    if (auto *te = qobject_cast<QTextEdit *>(f)) {
-        switch (k) {
-        case MenuItem::Kind::EditUndo:
-            te->undo();
-            break;
-        case MenuItem::Kind::EditCut:
-            te->cut();
-            break;
-        case MenuItem::Kind::EditCopy:
-            te->copy();
-            break;
-        case MenuItem::Kind::EditPaste:
-            te->paste();
-            break;
-        case MenuItem::Kind::EditClear:
-            te->textCursor().removeSelectedText();
-            break;
-        case MenuItem::Kind::EditSelectAll:
-            te->selectAll();
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
+    if (auto *le = qobject_cast<QLineEdit *>(f))
+        return TextEdit(le, k);
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(f))
+        return TextEdit(pe, k);
+    if (auto *te = qobject_cast<QTextEdit *>(f))
+        return TextEdit(te, k);
     return false;
 }
 } // namespace

@@ -21,6 +21,20 @@ QString EditCall(bool editRTTYVisible) {
     return lines.join('\n');
 }
 
+QString EditMaster() {
+    return QStringList{"Doubleclick              Use call",
+                       "While typing:",
+                       "PgUp/PgDn               Scroll",
+                       "Ctrl+Home/Ctrl+End  First/last calls",
+                       "Ctrl+C                     Copy the selection",
+                       "Alt+P                      Into the list",
+                       "In the list:",
+                       "Arrows, PgUp/PgDn  Line by line",
+                       "Shift+Arrows           Select",
+                       "Escape                    Back to the call"}
+        .join('\n');
+}
+
 QString EditRTTY() {
     return QStringList{"Doubleclick          Use call", "Ctrl Doubleclick  Send exchange"}.join('\n');
 }

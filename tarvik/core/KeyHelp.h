@@ -1,5 +1,5 @@
-// The key help: the help tags the main window shows on its call field, its
-// digital-mode text area and call list, its recent-QSO list and six of its
+// The key help: the help tags the main window shows on its call field, its partial-call
+// list, its digital-mode text area and call list, its recent-QSO list and six of its
 // statistics buttons while "Help Tags" is checked. Keys carry their Linux names.
 #pragma once
 
@@ -9,6 +9,7 @@ namespace tarvik::keyhelp {
 
 // The call field's tag; its last two lines only while the digital-mode text area shows.
 QString EditCall(bool editRTTYVisible);
+QString EditMaster(); // the partial-call list
 QString EditRTTY();
 QString ListRTTYCall();
 QString ListLog();

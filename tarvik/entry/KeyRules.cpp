@@ -25,6 +25,21 @@ bool MovesToCallList(int qtKey, const QString &mode) {
     return qtKey == Qt::Key_Up || (qtKey == Qt::Key_Down && (Is(mode, "RTTY") || Is(mode, "BPSK")));
 }
 
+PartialListKey PartialListKeyFor(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier && qtKey == Qt::Key_PageUp)
+        return PartialListKey::PageUp;
+    if (held == Qt::NoModifier && qtKey == Qt::Key_PageDown)
+        return PartialListKey::PageDown;
+    if (held == Qt::ControlModifier && qtKey == Qt::Key_Home)
+        return PartialListKey::Start;
+    if (held == Qt::ControlModifier && qtKey == Qt::Key_End)
+        return PartialListKey::End;
+    if (held == Qt::AltModifier && qtKey == Qt::Key_P)
+        return PartialListKey::Focus;
+    return PartialListKey::None;
+}
+
 bool IsExchangeKey(const QString &typed, const QString &exchangeKey) {
     return !typed.isEmpty() && !exchangeKey.isEmpty() && Same(typed, exchangeKey);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <Qt>
 
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace tarvik::entry {
 bool IsTuningKey(int qtKey, bool mouseInSpectrum, const QString &mode, bool rttyAid, bool bpskAid);
 // Up arrow in every mode, Down arrow in RTTY and BPSK move the focus to the received-call list.
 bool MovesToCallList(int qtKey, const QString &mode);
+// What a key typed in a field of the entry line does to the partial-call list: Page Up and
+// Page Down scroll it by a page, Ctrl+Home and Ctrl+End to its start and end (the keyboard
+// stays in the field), Alt+P gives it the keyboard.
+enum class PartialListKey { None, PageUp, PageDown, Start, End, Focus };
+PartialListKey PartialListKeyFor(int qtKey, Qt::KeyboardModifiers modifiers);
 // The typed text is the exchange key (letter case ignored).
 bool IsExchangeKey(const QString &typed, const QString &exchangeKey);
 

@@ -139,6 +139,8 @@ void EntryPanel::Bind() {
     RoundESM->MouseDown = [this](int x, int y) { return RoundESM_MouseDown(x, y); };
     EditMaster->DoubleClick = [this](const QString &call) { EditMaster_DoubleClick(call); };
     EditMaster->setAccessibleName(QStringLiteral("Partial calls"));
+    // With the keyboard in it, a caret goes through it line by line (as a screen reader reads).
+    EditMaster->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     NameFields();
     EditMaster->KeyDown = [this](const fw::Key &k) { return EditMaster_KeyDown(k); };
     BevelLogQSO->Open = [this] { BevelLogQSO_Open(); };

@@ -152,6 +152,9 @@ public:
     bool SendESM();
     void ToggleOpsMode();
     void ChangeESM();
+    // Copy with the keyboard in a field of the entry line that has nothing selected: what is
+    // selected in the partial-call list goes to the clipboard. False when there is nothing so.
+    bool CopyListSelection();
 
     // Controls
     fw::PopupMenu *PopBand = nullptr, *PopMode = nullptr;
@@ -226,6 +229,8 @@ private:
     int Mode() const;
     void StopAutoCq() { host_.StopAutoCq(); }
     bool TuningKey(const fw::Key &key);
+    // The partial-call list's keys in a field of the entry line; true when the key was one.
+    bool PartialListKey(const fw::Key &key);
     bool FieldKey(Field field, const fw::Key &key);
     void CheckReport(fw::TextField *field);
     void InstallTabFilters();

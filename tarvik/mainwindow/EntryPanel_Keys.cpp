@@ -64,6 +64,8 @@ bool EntryPanel::TuningKey(const fw::Key &key) {
 // The key handler family of the exchange, report and locator fields, after the tuning arrows.
 bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
     StopAutoCq();
+    if (PartialListKey(key))
+        return true;
     if ((field == Field::NumRX || field == Field::Locator) && entry::MovesToCallList(key.code, ModeText()))
         host_.FocusCallList();
     if (host_.CheckFKey(key))
@@ -161,6 +163,10 @@ void EntryPanel::ReturnKey(bool keypadEnter) {
 }
 
 bool EntryPanel::EditCall_KeyDown(const fw::Key &key) {
+    if (PartialListKey(key)) {
+        StopAutoCq();
+        return true;
+    }
     if (key.code == Qt::Key_Home) {
         EditCall->SetSelStart(0);
         StopAutoCq();

@@ -11,7 +11,11 @@
 #include "tarvik/entry/KeyRules.h"
 #include "tarvik/entry/PrevQso.h"
 
+#include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tarvik {
 
@@ -203,10 +207,45 @@ void EntryPanel::EditMaster_DoubleClick(const QString &call) {
     TimerFocus->SetMode(fw::Timer::ModeSingle);
 }
 
+// In the list: Escape gives the keyboard back to the call field (and goes on to stop what is
+// being sent), typing goes to the call field.
 bool EntryPanel::EditMaster_KeyDown(const fw::Key &key) {
+    if (key.code == Qt::Key_Escape && !(key.modifiers & ~Qt::KeypadModifier)) {
+        TimerFocus_Action();
+        return false;
+    }
     if (entry::MovesToCallList(key.code, ModeText()))
         host_.FocusCallList();
-    return false;
+    return host_.PassTypingToCall(key);
+}
+
+bool EntryPanel::PartialListKey(const fw::Key &key) {
+    using K = entry::PartialListKey;
+    const K k = entry::PartialListKeyFor(key.code, key.modifiers);
+    if (k == K::None)
+        return false;
+    if (k == K::Focus) {
+        // The caret where the operator looks: at the first line in view, a selection kept.
+        if (EditMaster->SelLength() == 0)
+            EditMaster->SetSelStart(EditMaster->cursorForPosition(QPoint(0, 0)).position());
+        EditMaster->SetFocus();
+        return true;
+    }
+    EditMaster->Scroll(k == K::PageUp     ? QAbstractSlider::SliderPageStepSub
+                       : k == K::PageDown ? QAbstractSlider::SliderPageStepAdd
+                       : k == K::Start    ? QAbstractSlider::SliderToMinimum
+                                          : QAbstractSlider::SliderToMaximum);
+    return true;
+}
+
+bool EntryPanel::CopyListSelection() {
+    const auto *field = dynamic_cast<const fw::TextField *>(QApplication::focusWidget());
+    const fw::TextField *fields[] = {EditCall, EditNumRX, EditrstRX, EditrstTX, EditNumTX, EditRxLocator};
+    if (!field || std::find(std::begin(fields), std::end(fields), field) == std::end(fields) ||
+        field->hasSelectedText() || EditMaster->SelLength() == 0)
+        return false;
+    EditMaster->copy();
+    return true;
 }
 
 void EntryPanel::TimerFocus_Action() {

@@ -444,6 +444,7 @@ public:
     bool _RTTYReceive_Action(), _HelpHelp_Action(), _RTTYTXReverse_Action(), _RTTYRXReverse_Action();
     bool _LogShowprev_Action(), _AblageAbout_Action(), _WindowContinents_Action(), _WindowFullLog_Action();
     bool _WindowDXCC_Action(), _LogImport_Action(), _QSOEdit_Action(), _LogClearmasks_Action();
+    bool _EditCopy_Action();
     bool _QSODelete_Action(), _QSONote_Action(), _WindowNotes_Action(), _WindowMulti_Action();
     bool _LogRXQTC_Action(), _WindowQTCs_Action(), _LogTXQTC_Action(), _WindowUSStates_Action();
     bool _LogLogatsametime_Action(), _Logdown_Action(), _Logup_Action(), _LogFullMultiCheck_Action();

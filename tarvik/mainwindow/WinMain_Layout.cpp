@@ -63,12 +63,19 @@ fw::Control *WinMain::Make(const ControlSpec &s) {
         break;
     }
     case Kind::TextArea: {
-        auto *a = s.wordList ? new fw::WordListArea(parent, s.left, s.top, s.width, s.height, text)
-                             : new fw::WheelTextArea(parent, s.left, s.top, s.width, s.height, text);
-        a->SetReadOnly(s.readOnly);
-        a->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        a->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        c = a;
+        QAbstractScrollArea *area = nullptr;
+        if (s.wordList) { // always read-only
+            auto *a = new fw::WordListArea(parent, s.left, s.top, s.width, s.height, text);
+            area = a;
+            c = a;
+        } else {
+            auto *a = new fw::WheelTextArea(parent, s.left, s.top, s.width, s.height, text);
+            a->SetReadOnly(s.readOnly);
+            area = a;
+            c = a;
+        }
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         break;
     }
     case Kind::ListBox: {

@@ -72,6 +72,7 @@ void WinMain::AddMenuHandlers() {
         {"RTTYTransmit", &WinMain::_RTTYTransmit_Action},
         {"RTTYReceive", &WinMain::_RTTYReceive_Action},
         {"HelpHelp", &WinMain::_HelpHelp_Action},
+        {"EditCopy", &WinMain::_EditCopy_Action},
         {"RTTYTXReverse", &WinMain::_RTTYTXReverse_Action},
         {"RTTYRXReverse", &WinMain::_RTTYRXReverse_Action},
         {"LogShowprev", &WinMain::_LogShowprev_Action},
@@ -146,7 +147,8 @@ void WinMain::ReturnKeyboardToCall() {
     fw::Application *app = fw::Application::Instance();
     if (fw::Window *front = app ? app->FrontWindow() : nullptr; front && front != this && front->isVisible())
         return;
-    if (!TakesText(focusWidget()))
+    // The partial-call list keeps the keyboard the operator gave it (its Copy, say).
+    if (!TakesText(focusWidget()) && focusWidget() != entry_->EditMaster)
         CallFieldInView()->SetFocus();
 }
 
@@ -242,6 +244,11 @@ bool WinMain::_LogExport_Action() {
     WinExport::Instance(source).ShowModal();
     return true;
 }
+// Copy in a field of the entry line without a selection copies the partial-call list's;
+// otherwise the control with the keyboard copies.
+bool WinMain::_EditCopy_Action() {
+    return entry_->CopyListSelection();
+}
 bool WinMain::_HelpHelp_Action() {
     fw::MenuItem *item = MenuEntry("HelpHelp");
     if (!item)
@@ -249,6 +256,7 @@ bool WinMain::_HelpHelp_Action() {
     const bool on = !item->Checked();
     item->SetChecked(on);
     entry_->EditCall->SetHelpTag(on ? keyhelp::EditCall(EditRTTY->Visible()) : QString());
+    entry_->EditMaster->SetHelpTag(on ? keyhelp::EditMaster() : QString());
     EditRTTY->SetHelpTag(on ? keyhelp::EditRTTY() : QString());
     ListRTTYCall->SetHelpTag(on ? keyhelp::ListRTTYCall() : QString());
     ListLog->SetHelpTag(on ? keyhelp::ListLog() : QString());

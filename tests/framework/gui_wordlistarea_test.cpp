@@ -3,8 +3,10 @@
 // as code sets them, selects and copies with the mouse and keys, scrolls by keys and wheel, and
 // gives a screen reader its text line by line.
 #include "framework/gui/Framework.h"
+#include "framework/gui/WheelControls.h"
 #include "framework/gui/WordListArea.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest/QTest>
@@ -19,6 +22,7 @@
 
 #include <memory>
 #include <ostream>
+#include <random>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os) {
@@ -75,26 +79,38 @@ struct Pair {
     }
 };
 
-// Each line the area shows, as its text.
-QStringList Lines(const QTextEdit &a) {
+// Each line the area shows, as its text (without a line separator that ends it). Paragraphs
+// not shown yet are laid out first.
+QStringList Lines(const QTextDocument *doc) {
     QStringList lines;
-    for (QTextBlock b = a.document()->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        doc->documentLayout()->blockBoundingRect(b);
         for (int i = 0; i < b.layout()->lineCount(); ++i) {
             const QTextLine l = b.layout()->lineAt(i);
-            lines << b.text().mid(l.textStart(), l.textLength());
+            QString line = b.text().mid(l.textStart(), l.textLength());
+            if (line.endsWith(QChar::LineSeparator))
+                line.chop(1);
+            lines << line;
         }
+    }
     return lines;
+}
+QStringList Lines(const QTextEdit &a) {
+    return Lines(a.document());
+}
+QStringList Lines(const fw::WordListArea &a) {
+    return Lines(a.document());
 }
 
 // Whether every word of text lies whole in one of the lines.
 bool WordsWhole(const QStringList &lines, const QString &text) {
-    for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
-        bool whole = false;
-        for (const QString &l : lines)
-            whole = whole || l.split(QRegularExpression("\\s"), Qt::SkipEmptyParts).contains(word);
-        if (!whole)
+    QSet<QString> whole;
+    for (const QString &l : lines)
+        for (const QString &word : l.split(QRegularExpression("\\s"), Qt::SkipEmptyParts))
+            whole.insert(word);
+    for (const QString &word : text.split(QRegularExpression("\\s"), Qt::SkipEmptyParts))
+        if (!whole.contains(word))
             return false;
-    }
     return true;
 }
 
@@ -119,13 +135,26 @@ TEST(WordListArea, LooksAsAReadOnlyTextAreaWithTheSameRuns) {
         p.words.SetStyledRuns(c.runs);
         QApplication::processEvents();
         EXPECT_EQ(p.words.Text(), p.area.Text());
-        EXPECT_EQ(p.words.verticalScrollBar()->maximum(), p.area.verticalScrollBar()->maximum());
-        if (c.scrollToEnd) {
-            p.area.ScrollToEnd();
-            p.words.ScrollToEnd();
-            QApplication::processEvents();
+        QStringList lines = Lines(p.area); // each but the last with its blank, which ends it here
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].endsWith(' '))
+                lines[i].chop(1);
+        EXPECT_EQ(Lines(p.words), lines);
+        EXPECT_EQ(p.words.LineCount(), lines.size());
+        if (!c.scrollToEnd) {
+            EXPECT_TRUE(p.words.grab().toImage() == p.area.grab().toImage());
+            continue;
         }
-        EXPECT_TRUE(p.words.grab().toImage() == p.area.grab().toImage());
+        // The plain-text view scrolls by lines: at its end the last line shows whole, the first
+        // line of the view at its top.
+        p.words.ScrollToEnd();
+        QApplication::processEvents();
+        QTextCursor end(p.words.document());
+        end.movePosition(QTextCursor::End);
+        const QRect last = p.words.cursorRect(end);
+        EXPECT_GE(last.top(), 0);
+        EXPECT_LE(last.bottom(), p.words.viewport()->height());
+        EXPECT_EQ(p.words.ScrollPosition(), p.words.LineCount() - p.words.verticalScrollBar()->pageStep());
     }
 }
 
@@ -163,6 +192,114 @@ TEST(WordListArea, CallsWithASlashStayWhole) {
     EXPECT_EQ(shown.first(), "DL1ABC/P"); // its blank is the line's end
     EXPECT_EQ(shown.last(), "K1AB/P ");
     EXPECT_EQ(p.words.Text(), wide);
+}
+
+// Where the lines break is worked out from the characters' widths: for calls without a "/" the
+// lines are the text area's, in seeded random lists of calls of many lengths, now and then two
+// blanks or a line break between them, in plain, bold, smaller and larger runs, at widths from
+// narrow to wide; with a "/" each call stays whole. The lines each paragraph was counted to have
+// are the lines it is laid out to.
+TEST(WordListArea, LinesBreakWhereATextAreaBreaksThemAtBlanks) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        Runs runs, slashed;
+        for (int r = 0, n = 1 + pick(4); r < n; ++r) {
+            QString t, s;
+            for (int i = 0, calls = pick(120); i < calls; ++i) {
+                QString call;
+                for (int k = 0, length = 3 + pick(7); k < length; ++k)
+                    call += letters.at(pick(int(letters.size())));
+                t += call + QString(" ").repeated(1 + (pick(12) == 0)) + (pick(40) == 0 ? "\n" : "");
+                s += (pick(3) == 0 ? call + "/P" : pick(2) ? "EA8/" + call : call) + " ";
+            }
+            const QColor colour = QColor::fromHsv(pick(360), 255, 200);
+            const bool bold = pick(4) == 0;
+            const double size = pick(4) == 0 ? 10 + pick(8) : 0;
+            runs.push_back({t, colour, bold, size});
+            slashed.push_back({s, colour, bold, size});
+        }
+        Pair p;
+        const int width = 200 + pick(300); // no call wider than a line
+        p.area.resize(width, 107);
+        p.words.resize(width, 107);
+        p.area.SetStyledRuns(runs);
+        p.words.SetStyledRuns(runs);
+        QApplication::processEvents();
+        QStringList lines = Lines(p.area); // each but the last with its blank, which ends it here
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].endsWith(' ') && p.area.Text().at(0) != '\n')
+                lines[i].chop(1);
+        const QStringList shown = Lines(p.words);
+        ASSERT_EQ(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(shown[i].trimmed(), lines[i].trimmed()) << "line " << i;
+        EXPECT_EQ(p.words.LineCount(), shown.size());
+
+        p.words.SetStyledRuns(slashed);
+        QApplication::processEvents();
+        const int counted = p.words.LineCount();
+        EXPECT_TRUE(WordsWhole(Lines(p.words), TextOf(slashed)));
+        EXPECT_EQ(Lines(p.words).size(), counted);
+        EXPECT_EQ(p.words.Text(), TextOf(slashed));
+    }
+}
+
+// Of a list of 6,000 calls the view lays out only the lines it shows and the last page; scrolled
+// through, it shows each line once, in order, and its scroll bar keeps its length; Select All
+// and Copy give the whole text as set.
+TEST(WordListArea, ALongListIsLaidOutOnlyAsFarAsItIsShown) {
+    fw::Window w;
+    w.SetBounds(0, 0, 300, 120);
+    fw::WordListArea v(&w, 0, 0, 270, 107);
+    AsPartialList(v);
+    w.Show();
+    QApplication::processEvents();
+    const Runs runs = Calls(50, 50, 5900, true);
+    v.SetStyledRuns(runs);
+    QApplication::processEvents();
+    const auto laidOut = [&v] {
+        int lines = 0;
+        for (QTextBlock b = v.document()->begin(); b.isValid(); b = b.next())
+            lines += b.layout()->lineCount();
+        return lines;
+    };
+    const int page =
+        int((v.viewport()->height() - v.document()->documentMargin()) / v.fontMetrics().lineSpacing());
+    EXPECT_GT(v.LineCount(), 1000);
+    EXPECT_LE(laidOut(), 3 * page);
+    QScrollBar *bar = v.verticalScrollBar();
+    const int maximum = bar->maximum();
+    EXPECT_EQ(maximum, v.LineCount() - bar->pageStep());
+
+    // Page by page to the end: the first line in view is the page's, and the lines between
+    // are laid out only as they come into view.
+    QStringList seen;
+    for (int top = 0; top <= bar->maximum(); top = bar->value()) {
+        QTextCursor c = v.cursorForPosition(QPoint(4, 4));
+        c.movePosition(QTextCursor::StartOfLine);
+        c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        seen << c.selectedText();
+        QTest::keyClick(&v, Qt::Key_PageDown);
+        QApplication::processEvents();
+        if (bar->value() == top)
+            break;
+        if (seen.size() == 20) {
+            EXPECT_LT(laidOut(), v.LineCount() / 2);
+        }
+    }
+    EXPECT_EQ(bar->maximum(), maximum);
+    const QStringList lines = Lines(v);
+    for (int i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_EQ(seen[i], lines[i * page]) << "page " << i;
+    EXPECT_EQ(bar->maximum(), maximum); // all laid out now, the lines as counted
+    EXPECT_TRUE(WordsWhole(lines, TextOf(runs)));
+
+    QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), TextOf(runs));
 }
 
 TEST(WordListArea, HoldsTheRunsTextAndSelectionAsCodeSetsThem) {
@@ -281,16 +418,19 @@ TEST(WordListArea, KeysAndTheWheelScrollIt) {
     QApplication::processEvents();
     QScrollBar *bar = v.verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
+    // A page: the lines wholly in view.
+    const int page =
+        int((v.viewport()->height() - v.document()->documentMargin()) / v.fontMetrics().lineSpacing());
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         std::function<int()> value;
     } keys[] = {
-        {Qt::Key_Space, {}, [&] { return bar->pageStep(); }},
+        {Qt::Key_Space, {}, [&] { return page; }},
         {Qt::Key_Space, Qt::ShiftModifier, [] { return 0; }},
         {Qt::Key_End, {}, [&] { return bar->maximum(); }},
         {Qt::Key_Home, {}, [] { return 0; }},
-        {Qt::Key_PageDown, {}, [&] { return bar->pageStep(); }},
+        {Qt::Key_PageDown, {}, [&] { return page; }},
         {Qt::Key_PageUp, {}, [] { return 0; }},
         {Qt::Key_End, Qt::ControlModifier, [&] { return bar->maximum(); }},
         {Qt::Key_Home, Qt::ControlModifier, [] { return 0; }},
@@ -331,15 +471,23 @@ TEST(WordListArea, KeysAndTheWheelScrollIt) {
 
 // A screen reader reads the area's text through its accessibility interface: the calls, line by
 // line as the area shows them, and what is selected.
-TEST(WordListArea, AScreenReaderReadsItsText) {
+// An area named as the partial-call list, shown with the runs.
+struct Named {
     fw::Window w;
-    w.SetBounds(0, 0, 300, 120);
-    fw::WordListArea v(&w, 0, 0, 270, 107);
-    v.setAccessibleName("Partial calls");
+    fw::WordListArea v{&w, 0, 0, 270, 107};
+    explicit Named(const Runs &runs) {
+        w.SetBounds(0, 0, 300, 120);
+        v.setAccessibleName("Partial calls");
+        v.SetStyledRuns(runs);
+        w.Show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(WordListArea, AScreenReaderReadsItsText) {
     const Runs runs = Calls(4, 6, 30, true);
-    v.SetStyledRuns(runs);
-    w.Show();
-    QApplication::processEvents();
+    Named n(runs);
+    fw::WordListArea &v = n.v;
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&v);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), "Partial calls");
@@ -355,6 +503,28 @@ TEST(WordListArea, AScreenReaderReadsItsText) {
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     EXPECT_EQ(text->text(start, end), TextOf(runs).left(8));
+}
+
+// In a long list too a screen reader reads each line as it is shown, in the paragraphs of
+// several lines as in the others.
+TEST(WordListArea, AScreenReaderReadsALongListLineByLine) {
+    const Runs runs = Calls(10, 10, 600, true);
+    Named n(runs);
+    fw::WordListArea &v = n.v;
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&v)->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QStringList lines = Lines(v);
+    ASSERT_LT(v.document()->blockCount(), lines.size()); // paragraphs of several lines among them
+    int at = 0;
+    for (const QString &line : lines) {
+        int start = -1, end = -1;
+        QString read = text->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+        read.remove(QChar::LineSeparator).remove('\n');
+        EXPECT_EQ(read.trimmed(), line.trimmed()) << "at " << at;
+        EXPECT_EQ(start, at);
+        at += int(line.size()) + 1;
+    }
+    EXPECT_EQ(at - 1, TextOf(runs).size());
 }
 
 } // namespace

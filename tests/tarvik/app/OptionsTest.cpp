@@ -121,6 +121,9 @@ TEST_F(Options, KeyHelpSwitchesTheTagsOnAndOff) {
     EXPECT_EQ(w->EditRTTY->HelpTag(), tarvik::keyhelp::EditRTTY()); // tagged while hidden
     EXPECT_EQ(w->ListRTTYCall->HelpTag().split('\n').size(), 4);
     EXPECT_EQ(w->ListLog->HelpTag(), "Doubleclick to edit QSO");
+    EXPECT_EQ(w->Entry().EditMaster->HelpTag(), tarvik::keyhelp::EditMaster());
+    for (const char *key : {"PgUp/PgDn", "Ctrl+Home/Ctrl+End", "Ctrl+C", "Alt+P", "Escape"})
+        EXPECT_TRUE(w->Entry().EditMaster->HelpTag().contains(key)) << key;
     for (int i = 0; i <= 5; ++i)
         EXPECT_EQ(w->BevelStat(i)->HelpTag(), "Show the statistic for this mode in the list below") << i;
     EXPECT_EQ(w->BevelStat(6)->HelpTag(), "");
@@ -134,8 +137,9 @@ TEST_F(Options, KeyHelpSwitchesTheTagsOnAndOff) {
 
     ASSERT_TRUE(bar.Choose("HelpHelp"));
     EXPECT_FALSE(Checked("HelpHelp"));
-    for (fw::Control *c : std::initializer_list<fw::Control *>{
-             w->Entry().EditCall, w->EditRTTY, w->ListRTTYCall, w->ListLog, w->BevelStat(0), w->BevelStat(5)})
+    for (fw::Control *c :
+         std::initializer_list<fw::Control *>{w->Entry().EditCall, w->Entry().EditMaster, w->EditRTTY,
+                                              w->ListRTTYCall, w->ListLog, w->BevelStat(0), w->BevelStat(5)})
         EXPECT_EQ(c->HelpTag(), "") << c->Name().toStdString();
 
     ASSERT_TRUE(bar.Choose("HelpHelp"));

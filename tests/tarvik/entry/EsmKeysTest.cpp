@@ -4,6 +4,8 @@
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
 
+#include <QKeySequence>
+
 namespace {
 
 using namespace tarvik::entry;
@@ -183,6 +185,30 @@ TEST(EntryFields, ReportsSpaceAndKeys) {
     EXPECT_TRUE(IsExchangeKey("x", "X"));
     EXPECT_FALSE(IsExchangeKey("", "+"));
     EXPECT_EQ(ExchangeSenderFor("FM"), ExchangeSender::None);
+}
+
+// The partial-call list's keys in the entry line, and the keys like them that stay the field's.
+TEST(KeyRules, PartialListKeys) {
+    using K = PartialListKey;
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        K rule;
+    } cases[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, K::PageDown},
+        {Qt::Key_PageUp, Qt::KeypadModifier, K::PageUp},
+        {Qt::Key_PageDown, Qt::ShiftModifier, K::None},
+        {Qt::Key_End, Qt::ControlModifier, K::End},
+        {Qt::Key_Home, Qt::ControlModifier | Qt::KeypadModifier, K::Start},
+        {Qt::Key_Home, Qt::NoModifier, K::None}, // the caret to the call's start
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, K::None},
+        {Qt::Key_P, Qt::AltModifier, K::Focus},
+        {Qt::Key_P, Qt::NoModifier, K::None},
+        {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, K::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PartialListKeyFor(c.key, c.modifiers), c.rule)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
 }
 
 } // namespace

@@ -42,8 +42,12 @@ QStringList Bound(const fw::Control *c) {
         add("MouseWheel", bool(a->MouseWheel));
         add("SelChange", bool(a->SelChange));
     }
-    if (auto *a = dynamic_cast<const fw::WordListArea *>(c))
+    if (auto *a = dynamic_cast<const fw::WordListArea *>(c)) {
+        add("TextChange", bool(a->TextChange));
+        add("MouseWheel", bool(a->MouseWheel));
+        add("SelChange", bool(a->SelChange));
         add("DoubleClick", bool(a->DoubleClick));
+    }
     if (auto *l = dynamic_cast<const fw::WheelListBox *>(c)) {
         add("Change", bool(l->Change));
         add("CellAction", bool(l->CellAction));

@@ -185,8 +185,10 @@ TEST_F(EntryLists, ADoubleClickedCallGoesIntoTheCallField) {
     EXPECT_EQ(w->Entry().TimerFocus->Mode(), fw::Timer::ModeSingle);
 }
 
-// With the keyboard in the list (Tab reaches it), the keys scroll it as a read-only text and
-// leave the call field as it was.
+// With the keyboard in the list, its keys move a caret as in a read-only text (the view follows
+// it, so that what it reads is in view) and leave the call field as it was: Ctrl+End and
+// Ctrl+Home to the text's end and start, End and Home to the line's, Page Down and Page Up by
+// the lines in view.
 TEST_F(EntryLists, KeysScrollThePartialCallList) {
     Activate();
     w->Entry().EditCall->TypeText("DL1");
@@ -200,23 +202,37 @@ TEST_F(EntryLists, KeysScrollThePartialCallList) {
     ASSERT_TRUE(list->hasFocus());
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), bar->pageStep());
+    // A page: the lines wholly in view.
+    const int page = int((list->viewport()->height() - list->document()->documentMargin()) /
+                         list->fontMetrics().lineSpacing());
+    const auto lineEnd = [&] {
+        QTextCursor c = list->textCursor();
+        c.movePosition(QTextCursor::EndOfLine);
+        return c.position();
+    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool atEnd; // else at the top
-    } keys[] = {{Qt::Key_End, {}, true},
-                {Qt::Key_Home, {}, false},
-                {Qt::Key_End, Qt::ControlModifier, true},
-                {Qt::Key_Home, Qt::ControlModifier, false},
-                {Qt::Key_PageDown, {}, false},
-                {Qt::Key_PageUp, {}, false}};
+        std::function<int()> caret, view;
+    } keys[] = {
+        {Qt::Key_End, Qt::ControlModifier, [&] { return int(calls.size()); }, nullptr},
+        {Qt::Key_Home, Qt::ControlModifier, [] { return 0; }, [] { return 0; }},
+        {Qt::Key_End, {}, lineEnd, [] { return 0; }},
+        {Qt::Key_Home, {}, [] { return 0; }, [] { return 0; }},
+        {Qt::Key_PageDown, {}, nullptr, [&] { return page; }},
+        {Qt::Key_PageUp, {}, nullptr, [] { return 0; }},
+    };
     for (const auto &k : keys) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        const int expected = k.caret ? k.caret() : -1;
         QTest::keyClick(list, k.key, k.modifiers);
-        if (k.key == Qt::Key_PageDown)
-            EXPECT_EQ(bar->value(), bar->pageStep());
-        else
-            EXPECT_EQ(bar->value(), k.atEnd ? bar->maximum() : 0);
+        if (k.caret) {
+            EXPECT_EQ(list->SelStart(), expected);
+        }
+        if (k.view) {
+            EXPECT_EQ(bar->value(), k.view());
+        }
+        EXPECT_TRUE(list->viewport()->rect().contains(list->cursorRect()));
     }
     EXPECT_EQ(w->Entry().EditCall->Text(), "DL1");
     EXPECT_EQ(list->Text(), calls);

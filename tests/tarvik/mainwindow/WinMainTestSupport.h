@@ -36,6 +36,8 @@ inline QString Caption(const fw::Control *c) {
         return g->Caption();
     if (auto *a = dynamic_cast<const fw::TextArea *>(c))
         return a->Text();
+    if (auto *a = dynamic_cast<const fw::WordListArea *>(c))
+        return a->Text();
     return {};
 }
 
