@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace fw {
 
@@ -517,9 +518,18 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const Over key(parent);
+    // Its turn over the window: taken when shown, ended by the answer (or by the box going away
+    // unanswered, so that the boxes after it still come).
+    struct TurnState {
+        bool current = false, ended = false;
+    };
+    const auto turn = std::make_shared<TurnState>();
     QObject::connect(
         box, &QDialog::finished, box,
-        [box, map, cancel = b.cancelCode, answered, key, covered = QPointer<QWidget>(parent)](int) {
+        [box, map, cancel = b.cancelCode, answered, key, turn, covered = QPointer<QWidget>(parent)](int) {
+            if (turn->ended)
+                return;
+            turn->ended = true;
             int code = cancel;
             for (const auto &[button, c] : map)
                 if (box->clickedButton() == button)
@@ -531,11 +541,18 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
             if (!TurnOver(key))
                 GiveKeyboardBack(box, covered);
         });
-    InTurn(key, true, [box = QPointer<QMessageBox>(box), parent = QPointer<QWidget>(parent), key] {
+    QObject::connect(box, &QObject::destroyed, [key, turn] {
+        if (turn->current && !turn->ended && !QCoreApplication::closingDown()) {
+            turn->ended = true;
+            TurnOver(key);
+        }
+    });
+    InTurn(key, true, [box = QPointer<QMessageBox>(box), parent = QPointer<QWidget>(parent), key, turn] {
         if (!box) {
             TurnOver(key);
             return;
         }
+        turn->current = true;
         BoxesUp().emplace_back(box.data());
         ShowInFront(box, parent);
     });

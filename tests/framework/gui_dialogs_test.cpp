@@ -200,6 +200,17 @@ TEST(GuiDialogs, TheNextBoxOverAWindowComesOnceTheOneBeforeIsAnswered) {
     EXPECT_EQ(answers, (std::vector<int>(3, fw::AnswerYes)));
     EXPECT_TRUE(after);
     EXPECT_TRUE(shown().isEmpty());
+
+    // A box that goes away unanswered lets the next one come.
+    fw::MsgBoxAsync("Gone?", &w);
+    fw::MsgBoxAsync("Next?", &w);
+    ASSERT_TRUE(pump([&] { return shown() == QStringList{"Gone?"}; }));
+    QMessageBox *gone = nullptr;
+    for (QMessageBox *b : w.findChildren<QMessageBox *>())
+        if (b->isVisible())
+            gone = b;
+    delete gone;
+    EXPECT_TRUE(pump([&] { return shown() == QStringList{"Next?"}; }));
     w.Close();
 }
 
