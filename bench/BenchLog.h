@@ -7,6 +7,8 @@
 #include "tests/tarvik/contest/ContestTraffic.h"
 
 #include "common/country/CountryEnvironment.h"
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/DBModul.h"
 
 #include <cstdio>
 #include <memory>
@@ -62,6 +64,19 @@ inline bool FillLog(fw::Database &db, tarvik::Scoring &scoring, const QStringLis
     tarvik::MultiTable multi{};
     contesttest::Traffic traffic(scoring.Context().ContestIdx, calls, 4711u, 20000);
     return FillLog(db, scoring, multi, kLogSize, [&] { return traffic.Next(); });
+}
+
+// A closed log file at path of contest's traffic from calls (FillLog on a connection of its own).
+inline bool MakeLog(const QString &path, int contest, const QStringList &calls) {
+    if (!DBModul::CreateLogFile(path, contest, {}))
+        return false;
+    auto db = DBModul::OpenLog(path);
+    tarvik::Scoring filler;
+    if (!db || !filler.Open(*db, Station(contest)) || !FillLog(*db, filler, calls))
+        return false;
+    filler.Close();
+    db->Close();
+    return true;
 }
 
 } // namespace bench

@@ -38,16 +38,8 @@ int main(int argc, char **argv) {
 
     QTemporaryDir dir;
     const QString logPath = dir.filePath("bench.rsd");
-    if (!DBModul::CreateLogFile(logPath, kWPX, {}))
+    if (!bench::MakeLog(logPath, kWPX, calls))
         return 1;
-    {
-        auto db = DBModul::OpenLog(logPath);
-        Scoring filler;
-        if (!db || !filler.Open(*db, bench::Station(kWPX)) || !bench::FillLog(*db, filler, calls))
-            return 1;
-        filler.Close();
-        db->Close();
-    }
 
     std::vector<double> open, check;
     for (int run = 0; run < 15; ++run) {

@@ -9,7 +9,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace fw {
 
@@ -512,6 +515,7 @@ struct StatementCache {
     sqlite3_stmt *version = nullptr; // PRAGMA schema_version
     std::int64_t schema = -1;        // of the statements kept, as the last Take read it
     std::vector<Idle> idle;
+    std::set<Statement *> live; // in use, finalized when the connection closes
 };
 
 Statement::Statement(Database &db, const QString &sql) {
@@ -526,6 +530,10 @@ Statement::Statement(Statement &&o) noexcept
     : db_(o.db_), stmt_(o.stmt_), cache_(std::move(o.cache_)), sql_(std::move(o.sql_)), error_(o.error_),
       errorMessage_(std::move(o.errorMessage_)) {
     o.stmt_ = nullptr;
+    if (const std::shared_ptr<StatementCache> cache = cache_.lock(); cache && stmt_) {
+        cache->live.erase(&o);
+        cache->live.insert(this);
+    }
 }
 
 Statement &Statement::operator=(Statement &&o) noexcept {
@@ -538,6 +546,10 @@ Statement &Statement::operator=(Statement &&o) noexcept {
         error_ = o.error_;
         errorMessage_ = std::move(o.errorMessage_);
         o.stmt_ = nullptr;
+        if (const std::shared_ptr<StatementCache> cache = cache_.lock(); cache && stmt_) {
+            cache->live.erase(&o);
+            cache->live.insert(this);
+        }
     }
     return *this;
 }
@@ -545,10 +557,12 @@ Statement &Statement::operator=(Statement &&o) noexcept {
 void Statement::Release() {
     if (!stmt_)
         return;
-    if (const std::shared_ptr<StatementCache> cache = cache_.lock())
+    if (const std::shared_ptr<StatementCache> cache = cache_.lock()) {
+        cache->live.erase(this);
         cache->Give(std::move(sql_), stmt_);
-    else
+    } else {
         sqlite3_finalize(stmt_);
+    }
     stmt_ = nullptr;
     cache_.reset();
     sql_.clear();
@@ -588,9 +602,20 @@ bool Statement::Prepare(Database &db, const QString &sql) {
     }
     if (stmt_) {
         cache_ = db.statements_;
+        db.statements_->live.insert(this);
         sql_ = std::move(u);
     }
     return stmt_ != nullptr;
+}
+
+void Statement::Orphan() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    cache_.reset();
+    sql_.clear();
+    db_ = nullptr;
+    error_ = true;
+    errorMessage_ = QStringLiteral("the connection was closed");
 }
 
 bool Statement::Bind(int index, const SqlValue &value) {
@@ -736,11 +761,53 @@ void Database::SetErrorFromDb(int code) {
 int Database::CommitHook(void *self) {
     auto *d = static_cast<Database *>(self);
     d->journalRefused_ = d->journal_ && d->journal_->Gone();
-    return d->journalRefused_ ? 1 : 0; // non-zero turns the commit into a rollback
+    if (d->journalRefused_)
+        return 1; // non-zero turns the commit into a rollback
+    if (d->journal_)
+        d->journal_->Committed(std::exchange(d->changing_, {}));
+    return 0;
+}
+
+void Database::RollbackHook(void *self) {
+    static_cast<Database *>(self)->changing_.clear();
+}
+
+void Database::UpdateHook(void *self, int op, const char *database, const char *table, long long rowid) {
+    auto *d = static_cast<Database *>(self);
+    if (!database || std::strcmp(database, "main") != 0 || !table)
+        return;
+    if (d->changingTable_ != table) // one copy of the name while the same table changes
+        d->changingTable_ = QByteArray(table);
+    d->changing_.push_back(ChangedRow{d->changingTable_, rowid, op == SQLITE_INSERT});
 }
 
 bool Database::JournalIntact() {
     return !journal_ || !journal_->Gone();
+}
+
+QStringList Database::JournalTaken() const {
+    return journal_ ? journal_->Taken() : QStringList();
+}
+
+std::vector<ChangedRow> Database::UnsavedRows() const {
+    return journal_ ? journal_->Unsaved() : std::vector<ChangedRow>();
+}
+
+bool Database::Checkpoint(int *left) {
+    if (left)
+        *left = -1;
+    if (!db_ || !JournalIntact())
+        return false;
+    const std::uint64_t stamp = journal_->Stamp();
+    int frames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
+        return false;
+    if (left)
+        *left = frames - copied;
+    if (frames > copied)
+        return false;
+    journal_->Saved(stamp);
+    return true;
 }
 
 void Database::ClearError() {
@@ -775,7 +842,12 @@ bool Database::Open(int flags, bool readOnly) {
     journal_ = std::make_unique<JournalWatch>();
     journal_->Attach(path);
     journalRefused_ = false;
+    changing_.clear();
     sqlite3_commit_hook(db_, &Database::CommitHook, this);
+    if (!readOnly) {
+        sqlite3_rollback_hook(db_, &Database::RollbackHook, this);
+        sqlite3_update_hook(db_, &Database::UpdateHook, this);
+    }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, busyTimeout_);
     // Opening is lazy: read the schema now so that a file that is not a
@@ -832,7 +904,12 @@ void Database::ReleaseCache() {
 }
 
 void Database::Close() {
-    statements_.reset(); // finalizes those done with; those in use finalize themselves
+    // Every statement goes with the connection: one left would keep it open, with its view of
+    // the journal, beside the next connection to the file.
+    if (statements_)
+        for (Statement *st : std::exchange(statements_->live, {}))
+            st->Orphan();
+    statements_.reset();
     if (!db_)
         return;
     if (!sqlite3_get_autocommit(db_))
@@ -841,6 +918,9 @@ void Database::Close() {
     // not from a journal that is no longer the file's.
     if (!JournalIntact())
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_next_stmt(db_, nullptr))
+        qWarning("A statement not made through fw::Statement keeps the connection to %s open",
+                 qPrintable(DatabaseFile));
     sqlite3_close_v2(db_);
     db_ = nullptr;
     journal_.reset();

@@ -14,6 +14,7 @@
 //   the connection is opened, then bind, step and reset for each use.
 #pragma once
 
+#include "framework/core/DatabaseJournal.h"
 #include "framework/core/Date.h"
 
 #include <QByteArray>
@@ -223,13 +224,14 @@ private:
 };
 
 struct StatementCache;
-class JournalWatch;
 
 // A prepared statement for hot paths: prepare once, bind, step, reset.
 //   fw::Statement st(db, "SELECT id FROM logbook WHERE call = ?1");
 //   st.Bind(1, call); while (st.Step()) use(st.ColumnInt(0)); st.Reset();
 // A statement done with goes back to its connection, which hands it out again (reset, its
 // bindings cleared) to the next Statement of the same SQL instead of preparing it anew.
+// Closing the connection finalizes its statements: one held past that is no longer valid
+// (its steps fail), so that nothing keeps a closed connection open.
 class Statement {
 public:
     Statement() = default;
@@ -272,9 +274,13 @@ public:
 
     bool Error() const { return error_; }
     QString ErrorMessage() const { return errorMessage_; }
+    // SQLite's statement, for reading many columns fast; null once the connection closed.
+    sqlite3_stmt *Handle() const { return stmt_; }
 
 private:
+    friend class Database;
     void SetError();
+    void Orphan();  // the connection closes: finalized, no longer valid
     void Release(); // gives the statement back to its connection's cache, or finalizes it
     Database *db_ = nullptr;
     sqlite3_stmt *stmt_ = nullptr;
@@ -351,6 +357,15 @@ public:
     // on the file is refused (with a text that says so), and closing copies nothing from the old
     // write-ahead log into the file; a checkpoint must not run either. Open the file again.
     bool JournalIntact();
+    // The journal files that are no longer those in use ("X.rsd-wal"); empty while they are.
+    QStringList JournalTaken() const;
+    // Copies the write-ahead log into the file, waiting for no reader and no writer; never from
+    // a journal another program took away. True when the whole log is in the file; *left: the
+    // frames still only in the log (-1 when unknown).
+    bool Checkpoint(int *left = nullptr);
+    // Rows this process's connections to the file changed since the last checkpoint that copied
+    // the whole write-ahead log: what may be in the write-ahead log only (DatabaseJournal.h).
+    std::vector<ChangedRow> UnsavedRows() const;
 
     bool TableExists(const QString &table);          // case ignored
     QStringList TableNames();                        // user tables
@@ -367,8 +382,12 @@ private:
     void SetErrorFromDb(int code);
     bool AutoBegin(sqlite3_stmt *st);
     static int CommitHook(void *self);
+    static void RollbackHook(void *self);
+    static void UpdateHook(void *self, int op, const char *database, const char *table, long long rowid);
     sqlite3 *db_ = nullptr;
     std::unique_ptr<JournalWatch> journal_;
+    std::vector<ChangedRow> changing_;           // rows changed in the transaction under way
+    QByteArray changingTable_;                   // the name of the table changed last
     bool journalRefused_ = false;                // the last commit was refused for a removed journal
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;

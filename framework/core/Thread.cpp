@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
@@ -100,6 +101,21 @@ void Thread::StopAll() {
         quiet = RunningPooledThreads() == 0 ? quiet + 1 : 0;
         QThread::msleep(1);
     }
+}
+
+void Thread::StopJobsOn(const QString &path) {
+    const QFileInfo file(path);
+    std::vector<Thread *> jobs;
+    {
+        std::lock_guard<std::mutex> lock(RegistryLock());
+        for (Thread *t : Registry())
+            if (!t->DatabasePath.isEmpty() && QFileInfo(t->DatabasePath) == file)
+                jobs.push_back(t);
+    }
+    for (Thread *t : jobs)
+        t->Kill();
+    for (Thread *t : jobs)
+        t->Wait();
 }
 
 int Thread::Count() {

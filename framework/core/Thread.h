@@ -72,6 +72,9 @@ public:
     // and conversion run there) until its threads have left the process. Nothing of the
     // background work is left to race the exit. Call it on the main thread.
     static void StopAll();
+    // Cancels every job whose connection is to the database file at path (DatabasePath) and
+    // waits for it: its connection is closed on return. Call it on the main thread.
+    static void StopJobsOn(const QString &path);
     // Jobs that exist (running or not).
     static int Count();
     // Jobs whose body runs now.

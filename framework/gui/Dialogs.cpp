@@ -566,6 +566,23 @@ void MsgBoxAsync(const QString &text, Window *over) {
     MsgBoxAsync(text, MsgBoxOK, {}, {}, over);
 }
 
+void Notice(const QString &text, Window *over) {
+    const BoxButtons b(MsgBoxOK);
+    if (DialogScript::Scripted()) {
+        DialogRecord rec = BoxRecord(text, {}, b, true);
+        rec.kind = "Notice";
+        DialogScript::Record(rec);
+        return;
+    }
+    std::vector<std::pair<QAbstractButton *, int>> map;
+    auto *box = new QMessageBox(over); // owned by its window, and gone once closed
+    SetUpBox(box, text, MsgBoxOK | MsgBoxNote, {}, b, map);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 MessageDialog::Result MessageDialog::ShowModal() {
     QStringList captions{ActionButton};
     if (AlternateButtonVisible)

@@ -132,6 +132,10 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
 void MsgBoxAsync(const QString &text, Window *over = nullptr);
 // Runs `then` once the boxes asked over `over` so far are answered (at once when none is).
 void AfterBoxes(Window *over, std::function<void()> then);
+// A message in a box of its own over `over` that does not take the keyboard: what the operator
+// types goes on where it went, and the box stays until it is closed. Scripted, it is recorded
+// (kind "Notice") and needs no answer.
+void Notice(const QString &text, Window *over = nullptr);
 // The boxes up over a window come back in front of it, the newest with the keyboard (the
 // window calls it when it is brought to the front itself).
 void BringBoxesToFront(QWidget *window);

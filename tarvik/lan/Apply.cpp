@@ -250,35 +250,6 @@ void Applier::Met(const QString &what, const Stamp &kept, const Stamp &kBase, co
                         .arg(what, keeps);
 }
 
-std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &uid, const QsoKey &key,
-                                                               const QString &trcvr) {
-    auto st = LanMarks::Find(db_, uid);
-    if (!st || *st || !uid.startsWith(QLatin1Char('k')))
-        return st;
-    // A row the LAN has no id for yet: the one whose key gives this id.
-    const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
-    if (!ids)
-        return std::nullopt;
-    for (const std::int64_t id : *ids) {
-        const auto has = LanMarks::FindRow(db_, id);
-        if (!has)
-            return std::nullopt;
-        if (*has)
-            continue;
-        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
-        const QString station = row.Value(QStringLiteral("trcvr"));
-        if ((trcvr.isEmpty() || trcvr == station) &&
-            KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
-                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid) {
-            State s;
-            s.uid = uid;
-            s.row = id;
-            return std::optional<State>(s);
-        }
-    }
-    return std::optional<State>();
-}
-
 std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &key) {
     const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
     if (!ids)

@@ -13,7 +13,9 @@
 // - where two changes of one QSO made without knowledge of each other meet, the operator
 //   hears what every log keeps.
 // A change without a stamp (from a station that sends none) names its QSO by date-time, call,
-// band and mode, and is applied to what stands there now.
+// band and mode, and is applied to what stands there now. A row an older build of the logger
+// stored keeps no LAN id: the first change that names its QSO by its key gives it the id, and
+// a row of a QSO the log holds under its id already goes as the QSO twice (Apply_Match.cpp).
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
@@ -108,8 +110,12 @@ private:
     ApplyOutcome Delete(const Received &r);
     ApplyOutcome Edit(const Received &r);
     ApplyOutcome Note(const Received &r);
-    // The state of the id, or of a row without one whose key gives that id (adopted).
+    // The state of the id, with a row of its QSO that the LAN has no id for taken for it.
     std::optional<std::optional<State>> StateOf(const QString &uid, const QsoKey &key, const QString &trcvr);
+    std::optional<std::optional<std::int64_t>> OlderRow(const QString &uid, const QsoKey &key, QString trcvr,
+                                                        const std::optional<State> &st);
+    // The row when the LAN has no id for it.
+    std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);

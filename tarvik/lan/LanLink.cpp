@@ -6,6 +6,7 @@
 
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
@@ -79,6 +80,21 @@ void LanLink::StartLink() {
         return; // the transport reported why (Error)
     on_ = true;
     announceAt_ = Now() + settings_.announceMs;
+    TellOlderLog();
+}
+
+void LanLink::TellOlderLog() {
+    fw::Database *db = host_.Log();
+    if (db) // the partners' changes look QSOs up by their date-time
+        DBModul::EnsureListIndexes(*db);
+    // The release before stamps kept the numbers of its partners' entries in a table of its own.
+    if (!db || !db->TableExists(QStringLiteral("lanseq")) || LanMarks::Exists(*db))
+        return;
+    host_.Tell(QStringLiteral("This log was synced by an older version of the logger: its partners send it "
+                              "what that version could not take, and the QSOs it stored are matched to "
+                              "theirs."));
+    if (!LanMarks::Ensure(*db))
+        Report(QStringLiteral("The LAN's tables cannot be made in the log: ") + db->ErrorMessage());
 }
 
 void LanLink::StopLink() {

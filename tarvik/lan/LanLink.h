@@ -140,10 +140,11 @@ public:
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
     // the partner is asked again.
+    // format: what the answer tells of the partner's build (Protocol.h).
     void InitSync2(const QString &ip, const QString &station, const QString &log,
                    std::optional<qint64> changes = std::nullopt,
                    std::optional<LanMarks::Numbers> held = std::nullopt,
-                   std::optional<PairingAsk> asked = std::nullopt);
+                   std::optional<PairingAsk> asked = std::nullopt, PeerFormat format = PeerFormat::Ranges);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -182,6 +183,7 @@ private:
     struct Partner {
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
+        std::optional<PeerFormat> format; // of its build, once its pairing check answered
     };
     // A received entry waiting for the rest of its burst.
     struct PendingEntry {
@@ -225,6 +227,13 @@ private:
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
+    // The partner's build, as its pairing check's answer tells it; true when it runs this
+    // version now after an older one (what waited for it goes, and the whole log again).
+    bool Formatted(Partner &p, PeerFormat format);
+    // The partner's build refuses the changes with stamps but QSOs: they wait for this build.
+    void RefusesStamps(Partner &p);
+    // A log an older build of the logger synced (its tables, none of this build's).
+    void TellOlderLog();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
@@ -244,6 +253,9 @@ private:
     std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
     // The partner's log is older than what it sent: everything this log holds goes to it again.
     void SendAllAgain(const QString &table);
+    // Every QSO, deletion and waiting change this log holds, queued for the table's partner;
+    // the count, or -1 when the log cannot be read.
+    int QueueAllAgain(const QString &table);
     void AfterLocal(const LogEvent &e);
     void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
@@ -288,6 +300,7 @@ private:
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
+    QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.

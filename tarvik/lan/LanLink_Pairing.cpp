@@ -80,7 +80,7 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
 
 void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
                         std::optional<qint64> changes, std::optional<LanMarks::Numbers> held,
-                        std::optional<PairingAsk> asked) {
+                        std::optional<PairingAsk> asked, PeerFormat format) {
     Turn t(*this);
     if (Member *m = FindMember(ip)) {
         m->station = station;
@@ -103,7 +103,7 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table, changes, held, asked] {
+    const auto take = [this, ip, station, log, table, changes, held, asked, format] {
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -120,7 +120,9 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             m->dl = m->ul = QStringLiteral("P");
             Changed();
         }
-        OlderAnswer(ip, table, changes, held, asked);
+        // A log an older build kept is not judged by what that build acknowledged.
+        if (!Formatted(p, format))
+            OlderAnswer(ip, table, changes, held, asked);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -233,7 +235,6 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
 
 void LanLink::SendAllAgain(const QString &table) {
     fw::Database *db = host_.Log();
-    Partner *p = PartnerOfTable(table);
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
@@ -241,11 +242,19 @@ void LanLink::SendAllAgain(const QString &table) {
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
             .arg(partner->station));
+    QueueAllAgain(table);
+}
+
+int LanLink::QueueAllAgain(const QString &table) {
+    fw::Database *db = host_.Log();
+    Partner *p = PartnerOfTable(table);
+    if (!db)
+        return -1;
     const auto records = StampedRecords(*db, true);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
         Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
-        return;
+        return -1;
     }
     QStringList deleted, edits, notes;
     for (const LanMarks::State &s : *states) {
@@ -284,6 +293,84 @@ void LanLink::SendAllAgain(const QString &table) {
         p->queue->Enqueued(queued);
         Kick(*p);
     }
+    return queued;
+}
+
+namespace {
+
+// What a partner's build was last heard to be, when not this one: a build before stamps (it
+// answers a pairing check with station and log alone), and one that refused a change with a
+// stamp (the release before stamps takes QSOs only).
+const QString kNoStamps = QStringLiteral("nostamps");
+const QString kRefusesStamps = QStringLiteral("refuses stamps");
+
+} // namespace
+
+// A build before stamps keeps no change numbers: its acknowledgements say nothing of what its
+// log will hold once it runs this build. When it refused a change that carried a stamp, only
+// QSOs go to it, and the rest waits. Once it runs this build, what waited goes to it, with
+// every QSO of this log once more, so that its log knows them by their LAN ids (the rows the
+// older build stored have none).
+bool LanLink::Formatted(Partner &p, PeerFormat format) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return false;
+    const QString table = p.info.table;
+    const QString was = SyncQueries::PartnerFormat(*db, table);
+    const bool waited = p.queue->Waiting() > 0; // refused before its build was known
+    p.format = format;
+    p.queue->SetKeepsNoNumbers(format == PeerFormat::NoStamps);
+    if (format == PeerFormat::NoStamps) {
+        if (was.isEmpty()) {
+            SyncQueries::SetPartnerFormat(*db, table, kNoStamps);
+            if (auto peer = LanMarks::PeerOf(*db, table); peer && !peer->acked.IsEmpty()) {
+                peer->acked = {};
+                LanMarks::SetPeer(*db, table, *peer);
+            }
+        }
+        if (was == kRefusesStamps || waited)
+            RefusesStamps(p);
+        return false;
+    }
+    p.queue->SetQsosOnly(false);
+    SendContext c = Context();
+    if (was.isEmpty()) {
+        if (waited) { // it is tried again
+            p.queue->Restart(c);
+            Kick(p);
+        }
+        return false;
+    }
+    SyncQueries::SetPartnerFormat(*db, table, QString());
+    olderBuildTold_.remove(table);
+    p.queue->Restart(c);
+    const int queued = std::max(0, SyncQueries::PendingCount(*db, table));
+    const QString what =
+        queued == 0 ? QStringLiteral("every QSO of this log goes to it once more")
+        : queued == 1
+            ? QStringLiteral("the change queued for it goes to it, and every QSO of this log once more")
+            : QStringLiteral("the %1 changes queued for it go to it, and every QSO of this log once more")
+                  .arg(queued);
+    host_.Tell(
+        QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
+                       "the QSOs the older version stored to them.")
+            .arg(p.info.station, what));
+    QueueAllAgain(table);
+    Kick(p);
+    return true;
+}
+
+void LanLink::RefusesStamps(Partner &p) {
+    p.queue->SetQsosOnly(true);
+    if (fw::Database *db = host_.Log())
+        SyncQueries::SetPartnerFormat(*db, p.info.table, kRefusesStamps);
+    if (olderBuildTold_.contains(p.info.table))
+        return;
+    olderBuildTold_.insert(p.info.table);
+    host_.Tell(QStringLiteral("The station '%1' at %2 runs an older version of the logger: it takes the QSOs "
+                              "logged here, but not their edits, deletions and notes. These wait here until "
+                              "it runs this version; every station of a team should run the same one.")
+                   .arg(p.info.station, p.info.ip));
 }
 
 std::vector<SyncTableInfo> LanLink::SyncTables() const {

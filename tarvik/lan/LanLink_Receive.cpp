@@ -198,7 +198,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             asked.reset();
-        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held, asked);
+        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held, asked, sl.format);
         return;
     }
     case kAck:
@@ -211,11 +211,22 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return; // a late acknowledgement, or one from a station no longer paired
     case kReject:
         // The partner cannot apply this entry: it leaves the queue, and the operator hears why.
+        // The release before stamps refuses every change that carries one but a QSO: from a
+        // build before stamps (or one whose build is not known yet), the entry stays queued
+        // until the partner runs this build (its pairing check tells which).
         if (Partner *p = FindPartner(ip); p && IsNumber(text)) {
             SendContext c = Context();
-            if (const auto e = p->queue->Refused(c, text))
+            if (!p->format || *p->format == PeerFormat::NoStamps) {
+                if (p->queue->Hold(c, text)) {
+                    if (p->format)
+                        RefusesStamps(*p);
+                    else if (!m.unanswered.contains(kPairingCheck))
+                        AskPairingAgain(m);
+                }
+            } else if (const auto e = p->queue->Refused(c, text)) {
                 Report(QStringLiteral("The station '%1' could not apply %2; it was dropped from its queue.")
                            .arg(p->info.station, DescribeEntry(*KindOfText(e->kind), e->value)));
+            }
             Pump(*p);
         }
         return;

@@ -170,16 +170,28 @@ StationAndLog ParseStationLog(const QString &payload) {
         return f.size() > i && ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
     };
     out.changes = number(2);
-    if (f.size() > 3)
+    if (f.size() <= 2)
+        out.format = PeerFormat::NoStamps;
+    if (f.size() > 3) {
         out.held = LanMarks::Numbers::Parse(f[3]);
+        if (const auto highest = number(3)) {
+            out.format = PeerFormat::HighestHeld;
+            out.held =
+                LanMarks::Numbers::Parse(*highest > 0 ? QStringLiteral("1-%1").arg(*highest) : QString());
+        }
+    }
     return out;
 }
 
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
                       const std::optional<LanMarks::Numbers> &held) {
     QStringList f{station, log, QString::number(changes)};
-    if (held)
-        f << held->Text();
+    if (held) {
+        QString text = held->Text();
+        if (!text.isEmpty() && !text.contains(QLatin1Char('-')) && !text.contains(QLatin1Char(',')))
+            text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
+        f << text;
+    }
     return logging::JoinFields(f);
 }
 

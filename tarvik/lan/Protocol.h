@@ -86,12 +86,19 @@ bool IsEndMark(const QString &payload);
 
 // Station and log name of the pairing messages (10 to 13).
 QString StationLog(const QString &station, const QString &log);
+// What a pairing check's answer tells of the build that sent it: a build before stamps answers
+// with the station and the log alone (it stores QSOs that carry a stamp and refuses every other
+// change that does); a build before ranges gives the highest number of the asker's changes it
+// holds as one number; this build writes ranges, a single number n as "n-n".
+enum class PeerFormat { NoStamps, HighestHeld, Ranges };
 struct StationAndLog {
     QString station, log;
     // The answer to a pairing check: the count of the log's own changes, and the numbers of the
-    // asker's own changes the log holds (not said without a sync table of the asker).
+    // asker's own changes the log holds (not said without a sync table of the asker; from a
+    // build before ranges, every number up to the one it gave).
     std::optional<qint64> changes;
     std::optional<LanMarks::Numbers> held;
+    PeerFormat format = PeerFormat::Ranges;
 };
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
                       const std::optional<LanMarks::Numbers> &held);

@@ -58,6 +58,11 @@ void SendQueue::Pump(SendContext &c) {
             Drop(c, e.id, QStringLiteral("An entry of the unknown kind '%1' was dropped.").arg(e.kind));
             continue;
         }
+        if (qsosOnly_ && *kind != EntryKind::AddQSO) {
+            ready_.pop_front(); // it stays in the table until the partner can take it
+            ++waiting_;
+            continue;
+        }
         const bool alone =
             !inflight_.empty() && (*kind != EntryKind::AddQSO ||
                                    std::any_of(inflight_.begin(), inflight_.end(),
@@ -105,7 +110,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     }
     heardAt_ = c.now;
     done_.push_back(it->id);
-    if (const auto stamp = ParseStamp(SplitStored(it->value).stamp))
+    if (const auto stamp = ParseStamp(SplitStored(it->value).stamp); stamp && !noNumbers_)
         acked_.Add(stamp->number);
     if (pending_ > 0)
         --pending_;
@@ -132,6 +137,33 @@ std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QStri
     Heard();
     Drop(c, e.id, text);
     return e;
+}
+
+void SendQueue::SetKeepsNoNumbers(bool none) {
+    noNumbers_ = none;
+    if (none)
+        acked_ = {};
+}
+
+bool SendQueue::Hold(SendContext &c, const QString &id) {
+    const auto it = Find(id);
+    if (it == inflight_.end())
+        return false;
+    heardAt_ = c.now;
+    inflight_.erase(it);
+    ++waiting_;
+    Heard();
+    return true;
+}
+
+void SendQueue::Restart(SendContext &c) {
+    Flush(c);
+    inflight_.clear();
+    ready_.clear();
+    fetchedUpTo_ = 0;
+    pending_ = -1;
+    waiting_ = 0;
+    endMarkSent_ = false;
 }
 
 void SendQueue::Retransmit(SendContext &c) {

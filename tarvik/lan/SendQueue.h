@@ -11,6 +11,12 @@
 // the table in the next Flush. When nothing is left the end mark goes once. Entries that
 // cannot be sent (a kind the queue does not know, a text too long for a datagram) and
 // entries the partner cannot apply are dropped and reported.
+//
+// A partner that runs a build of the logger from before the changes' stamps keeps no change
+// numbers: its acknowledgements say nothing of what its log will hold. Such a build may take
+// QSOs only: while the queue is set so, its other entries stay in the table unsent, and an
+// entry it refuses stays there too. Once it runs this build, the queue starts again from its
+// oldest entry.
 
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/Transport.h"
@@ -57,6 +63,17 @@ public:
     bool Acknowledge(SendContext &c, const QString &id);
     // The partner cannot apply id: the entry is dropped; it is returned for the report.
     std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id);
+    // The partner cannot take id in this format: the entry stays in the table, unsent.
+    bool Hold(SendContext &c, const QString &id);
+    // The partner's log keeps no change numbers (a build before stamps).
+    void SetKeepsNoNumbers(bool none);
+    // The partner takes QSOs only: what else is queued waits.
+    void SetQsosOnly(bool qsosOnly) { qsosOnly_ = qsosOnly; }
+    bool QsosOnly() const { return qsosOnly_; }
+    // Entries left in the table unsent since the last Restart (held, or waiting as above).
+    int Waiting() const { return waiting_; }
+    // Everything in the table goes again, oldest first (acknowledged entries are removed first).
+    void Restart(SendContext &c);
     // Sends again the entries whose wait ran out.
     void Retransmit(SendContext &c);
     // After the partner came back: whatever is on its way goes again now, at the first wait.
@@ -99,6 +116,8 @@ private:
     double srtt_ = -1, rttvar_ = 0;
     qint64 heardAt_ = -1;     // the partner's last acknowledgement or refusal
     LanMarks::Numbers acked_; // own changes acknowledged and not written yet
+    bool noNumbers_ = false, qsosOnly_ = false;
+    int waiting_ = 0;
 };
 
 } // namespace tarvik::lan

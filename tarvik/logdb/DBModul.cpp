@@ -4,11 +4,13 @@
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogCheckpoint.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
+#include "framework/core/Thread.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,17 +113,68 @@ void RemoveJournals(const QString &path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// Closes the open log's connection (the log stays selected).
+void Release() {
+    DBisConnected = false;
+    checkpoints.reset();
+    if (DBase)
+        DBase->Close();
+    DBase.reset();
+}
+
+// A log whose journal was taken away is opened anew and given back what only the old journal
+// held before it is closed; the operator is told.
+void KeepBeforeClosing() {
+    const JournalRecovery r = RecoverLostJournal();
+    if (r.happened)
+        fw::ReportError(r.text);
+}
+
 } // namespace
 
 LogCheckpoints *Checkpoints() {
     return checkpoints.get();
 }
 
+JournalRecovery RecoverLostJournal() {
+    JournalRecovery r;
+    if (!DBisConnected || !DBase || !DBfile.IsValid() || DBase->JournalIntact())
+        return r;
+    r.happened = true;
+    const QString path = DBfile.Path();
+    const QString name = QFileInfo(path).fileName();
+    const QStringList taken = DBase->JournalTaken();
+    // The program's jobs on the log end (their connections with them) before it is opened anew.
+    fw::Thread::StopJobsOn(path);
+    if (fw::ConnectionsTo(path) > 1) {
+        r.text =
+            RecoveryText(name, taken, r, QStringLiteral("another part of this program still has it open"));
+        return r;
+    }
+    const UnsavedRows unsaved = ReadUnsaved(*DBase);
+    Release();
+    QString problem;
+    std::unique_ptr<fw::Database> db = OpenLog(path, &problem);
+    if (!db) {
+        DBfile = fw::FolderItem();
+        Host().SetMainTitle("No log database!");
+        r.lost = StoredQsos(unsaved);
+        r.text = RecoveryText(name, taken, r, problem);
+        return r;
+    }
+    DBase = std::move(db);
+    DBisConnected = true;
+    checkpoints = std::make_unique<LogCheckpoints>(*DBase);
+    r.reopened = true;
+    r.lost = WriteBack(*DBase, unsaved, &r.rewritten);
+    r.text = RecoveryText(name, taken, r, unsaved.problem);
+    ReportDamage(*DBase, path);
+    return r;
+}
+
 void DBInit(const QString &path) {
-    DBisConnected = false;
-    checkpoints.reset();
-    if (DBase)
-        DBase->Close();
+    KeepBeforeClosing();
+    Release();
     DBase = std::make_unique<fw::Database>();
     DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
     if (!DBfile.IsValid()) {
@@ -251,9 +304,8 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
-    checkpoints.reset();
-    if (DBase)
-        DBase->Close();
+    KeepBeforeClosing();
+    Release();
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
@@ -274,12 +326,9 @@ bool CreateSyncTable(const QString &logname, const QString &station) {
 }
 
 void Close() {
-    checkpoints.reset();
-    if (DBase)
-        DBase->Close();
-    DBase.reset();
+    KeepBeforeClosing();
+    Release();
     DBfile = fw::FolderItem();
-    DBisConnected = false;
 }
 
 } // namespace DBModul

@@ -69,6 +69,13 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query);
 // and gives false.
 bool CreateSyncTable(const QString &logname, const QString &station);
 
+// When another program took the open log's journal away (LogRecovery.h): the program's jobs on
+// the log end, every connection of the program to it is closed, it is opened anew and what only
+// the old journal held is written into it again. Nothing when its journal is intact. Closing or
+// replacing the open log does this first (and tells the operator).
+struct JournalRecovery;
+JournalRecovery RecoverLostJournal();
+
 // Closes the open log (program end, tests).
 void Close();
 

@@ -23,13 +23,24 @@ bool IsInteger(const QString &name) {
 } // namespace
 
 // A statement of the writer, bound and stepped directly: each text is bound as UTF-8 held
-// here until the statement has run, without further copies.
+// here until the statement has run, without further copies. It goes with its connection.
 struct ImportWriter::Prepared {
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *st = nullptr;
     std::vector<QByteArray> texts; // per bound column
-    ~Prepared() { sqlite3_finalize(st); }
+    fw::Statement prepared;
+    sqlite3_stmt *Handle(QString *error) const {
+        if (!prepared.Handle())
+            *error = QStringLiteral("The log was closed");
+        return prepared.Handle();
+    }
 };
+
+namespace {
+
+QString ErrorOf(sqlite3_stmt *st) {
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+}
+
+} // namespace
 
 ImportWriter::ImportWriter() = default;
 ImportWriter::~ImportWriter() = default;
@@ -65,12 +76,9 @@ bool ImportWriter::Open(fw::Database &db, bool points) {
     }
     auto prepare = [&](const QString &sql, size_t texts) -> std::unique_ptr<Prepared> {
         auto st = std::make_unique<Prepared>();
-        st->db = db.Handle();
         st->texts.resize(texts);
-        const QByteArray u = sql.toUtf8();
-        if (!st->db || sqlite3_prepare_v2(st->db, u.constData(), static_cast<int>(u.size()), &st->st,
-                                          nullptr) != SQLITE_OK) {
-            error_ = st->db ? QString::fromUtf8(sqlite3_errmsg(st->db)) : QStringLiteral("No database");
+        if (!st->prepared.Prepare(db, sql)) {
+            error_ = db.IsConnected() ? st->prepared.ErrorMessage() : QStringLiteral("No database");
             return nullptr;
         }
         return st;
@@ -106,7 +114,9 @@ std::optional<bool> ImportWriter::Holds(const LogRow &row, const SameMode &sameM
         error_ = QStringLiteral("No database");
         return std::nullopt;
     }
-    sqlite3_stmt *st = holds_->st;
+    sqlite3_stmt *st = holds_->Handle(&error_);
+    if (!st)
+        return std::nullopt;
     sqlite3_reset(st);
     const QString *values[] = {nullptr, &row.datetime, &row.band};
     holds_->texts[0] = row.callsign.toUpper().toUtf8();
@@ -116,7 +126,7 @@ std::optional<bool> ImportWriter::Holds(const LogRow &row, const SameMode &sameM
             text = values[i]->toUtf8();
         if (sqlite3_bind_text(st, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC) !=
             SQLITE_OK) {
-            error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
+            error_ = ErrorOf(st);
             return std::nullopt;
         }
     }
@@ -128,7 +138,7 @@ std::optional<bool> ImportWriter::Holds(const LogRow &row, const SameMode &sameM
         held = sameMode ? sameMode(stored) : stored.compare(row.mode, Qt::CaseInsensitive) == 0;
     }
     if (!held && rc != SQLITE_DONE) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(holds_->db));
+        error_ = ErrorOf(st);
         sqlite3_reset(st);
         return std::nullopt;
     }
@@ -141,7 +151,9 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
         error_ = QStringLiteral("No database");
         return std::nullopt;
     }
-    sqlite3_stmt *st = insert_->st;
+    sqlite3_stmt *st = insert_->Handle(&error_);
+    if (!st)
+        return std::nullopt;
     sqlite3_reset(st);
     for (size_t i = 0; i < members_.size(); ++i) {
         const LogColumnRef v = LogColumnOf(row, members_[i]);
@@ -155,13 +167,13 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
             rc = sqlite3_bind_text(st, pos, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) {
-            error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
+            error_ = ErrorOf(st);
             return std::nullopt;
         }
     }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(insert_->db));
+        error_ = ErrorOf(st);
         sqlite3_reset(st);
         return std::nullopt;
     }

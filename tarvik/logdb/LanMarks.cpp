@@ -102,7 +102,11 @@ bool Ensure(fw::Database &db) {
         tx.IsActive() &&
         (!TablesThere(db) ||
          (db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN ackset VarChar")) &&
-          db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN got VarChar")))) &&
+          db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN got VarChar")) &&
+          // The build that kept only the highest numbers held every number up to them.
+          db.SQLExecute(QStringLiteral(
+              "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
+              "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")))) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "

@@ -39,13 +39,12 @@ bool LogCheckpoints::Checkpoint() {
     // Never from a write-ahead log that another program has taken away from the file.
     if (!db_.JournalIntact())
         return false;
-    int frames = 0, copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    int left = -1;
+    const bool all = db_.Checkpoint(&left);
     sinceCheckpoint_.restart();
-    if (rc != SQLITE_OK)
-        return false;
-    pending_ = frames - copied;
-    return pending_ <= 0;
+    if (left >= 0)
+        pending_ = left;
+    return all;
 }
 
 void LogCheckpoints::Tick() {

@@ -44,11 +44,10 @@ QByteArrayView ColumnView(sqlite3_stmt *st, int column) {
 } // namespace
 
 // The reader's statement, stepped directly: each row's texts are read in place, without a
-// copy per column.
+// copy per column. It goes with its connection (null then).
 struct LogRowReader::Statement {
-    sqlite3 *db = nullptr;
+    fw::Statement prepared;
     sqlite3_stmt *st = nullptr;
-    ~Statement() { sqlite3_finalize(st); }
 };
 
 // The rows of the whole log, read in storage order and put in time order here: sorting whole
@@ -85,31 +84,7 @@ struct LogRowReader::Sorted {
 LogRowReader::LogRowReader() = default;
 LogRowReader::~LogRowReader() = default;
 
-namespace {
-
-int Bind(sqlite3_stmt *st, int index, const fw::SqlValue &v) {
-    switch (v.type()) {
-    case fw::SqlValue::Type::Null:
-        return sqlite3_bind_null(st, index);
-    case fw::SqlValue::Type::Integer:
-        return sqlite3_bind_int64(st, index, v.IntegerValue());
-    case fw::SqlValue::Type::Double:
-        return sqlite3_bind_double(st, index, v.DoubleValue());
-    case fw::SqlValue::Type::Text: {
-        const QByteArray u = v.StringValue().toUtf8();
-        return sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    case fw::SqlValue::Type::Blob: {
-        const QByteArray b = v.BlobValue();
-        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                   SQLITE_TRANSIENT);
-    }
-    }
-    return SQLITE_MISUSE;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
     st_.reset();
@@ -124,16 +99,12 @@ bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlPara
         return false;
     }
     auto st = std::make_unique<Statement>();
-    st->db = db.Handle();
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(st->db, u.constData(), static_cast<int>(u.size()), &st->st, nullptr);
-    for (size_t i = 0; rc == SQLITE_OK && i < params.size(); ++i)
-        rc = Bind(st->st, static_cast<int>(i) + 1, params[i]);
-    if (rc != SQLITE_OK || !st->st) {
+    if (!st->prepared.Prepare(db, sql) || !st->prepared.BindAll(params)) {
         failed_ = true;
-        error_ = QString::fromUtf8(sqlite3_errmsg(st->db));
+        error_ = st->prepared.ErrorMessage();
         return false;
     }
+    st->st = st->prepared.Handle();
     for (int c = 0; c < sqlite3_column_count(st->st); ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(st->st, c));
         columns_ << name;
@@ -249,12 +220,14 @@ bool LogRowReader::OpenQuery(fw::Database &db, const BoundQuery &query) {
 bool LogRowReader::Step() {
     if (!st_)
         return false;
-    const int rc = sqlite3_step(st_->st);
+    st_->st = st_->prepared.Handle(); // null once the connection closed
+    const int rc = st_->st ? sqlite3_step(st_->st) : SQLITE_MISUSE;
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
         failed_ = true;
-        error_ = QString::fromUtf8(sqlite3_errmsg(st_->db));
+        error_ = st_->st ? QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st_->st)))
+                         : QStringLiteral("The log was closed");
     }
     st_.reset();
     return false;

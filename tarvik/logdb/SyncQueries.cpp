@@ -27,6 +27,28 @@ QString AddressEntry(const QString &table) {
     return QStringLiteral("LanAddress ") + table;
 }
 
+QString FormatEntry(const QString &table) {
+    return QStringLiteral("LanFormat ") + table;
+}
+
+QString PrefsValue(fw::Database &db, const QString &entry) {
+    const QString v =
+        db.SQLScalar(QStringLiteral("SELECT value FROM prefs WHERE entry = ?1"), {entry}).StringValue();
+    db.ClearError();
+    return v;
+}
+
+// One prefs entry set (or, with an empty value, removed), in one transaction.
+bool SetPrefsValue(fw::Database &db, const QString &entry, const QString &value) {
+    db.ClearError();
+    fw::Transaction tx(db);
+    const bool ok =
+        tx.IsActive() && db.SQLExecute(QStringLiteral("DELETE FROM prefs WHERE entry = ?1"), {entry}) &&
+        (value.isEmpty() ||
+         db.SQLExecute(QStringLiteral("INSERT INTO prefs (entry, value) VALUES (?1, ?2)"), {entry, value}));
+    return ok && tx.Commit();
+}
+
 // The queued entries, not the bookkeeping rows.
 const QString kEntriesOnly = QStringLiteral("entry <> 'logname' AND entry <> 'station'");
 
@@ -207,9 +229,9 @@ bool DeleteEntries(fw::Database &db, const QString &table, const std::vector<std
 bool DropSyncTable(fw::Database &db, const QString &table, QString *error) {
     db.ClearError();
     fw::Transaction tx(db);
-    const bool ok =
-        tx.IsActive() && db.SQLExecute(QStringLiteral("DROP TABLE ") + Quoted(table)) &&
-        db.SQLExecute(QStringLiteral("DELETE FROM prefs WHERE entry = ?1"), {AddressEntry(table)});
+    const bool ok = tx.IsActive() && db.SQLExecute(QStringLiteral("DROP TABLE ") + Quoted(table)) &&
+                    db.SQLExecute(QStringLiteral("DELETE FROM prefs WHERE entry IN (?1, ?2)"),
+                                  {AddressEntry(table), FormatEntry(table)});
     if (ok && tx.Commit())
         return true;
     SetError(error, db);
@@ -217,22 +239,19 @@ bool DropSyncTable(fw::Database &db, const QString &table, QString *error) {
 }
 
 QString PartnerAddress(fw::Database &db, const QString &table) {
-    const QString a =
-        db.SQLScalar(QStringLiteral("SELECT value FROM prefs WHERE entry = ?1"), {AddressEntry(table)})
-            .StringValue();
-    db.ClearError();
-    return a;
+    return PrefsValue(db, AddressEntry(table));
 }
 
 bool SetPartnerAddress(fw::Database &db, const QString &table, const QString &address) {
-    db.ClearError();
-    fw::Transaction tx(db);
-    const bool ok =
-        tx.IsActive() &&
-        db.SQLExecute(QStringLiteral("DELETE FROM prefs WHERE entry = ?1"), {AddressEntry(table)}) &&
-        db.SQLExecute(QStringLiteral("INSERT INTO prefs (entry, value) VALUES (?1, ?2)"),
-                      {AddressEntry(table), address});
-    return ok && tx.Commit();
+    return SetPrefsValue(db, AddressEntry(table), address);
+}
+
+QString PartnerFormat(fw::Database &db, const QString &table) {
+    return PrefsValue(db, FormatEntry(table));
+}
+
+bool SetPartnerFormat(fw::Database &db, const QString &table, const QString &format) {
+    return SetPrefsValue(db, FormatEntry(table), format);
 }
 
 namespace {
@@ -271,6 +290,19 @@ std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QStr
     return RowsOf(st);
 }
 
+namespace {
+
+std::optional<std::vector<std::int64_t>> Ids(fw::RecordSet rs) {
+    if (!rs.IsValid())
+        return std::nullopt;
+    std::vector<std::int64_t> out;
+    for (; !rs.AtEOF(); rs.MoveNext())
+        out.push_back(rs.Field(0).IntegerValue());
+    return out;
+}
+
+} // namespace
+
 std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString &datetime,
                                                 const QString &call, const QString &band,
                                                 const std::optional<QString> &mode) {
@@ -281,13 +313,12 @@ std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString 
         sql += QStringLiteral(" AND mode = ?4");
         params.push_back(*mode);
     }
-    fw::RecordSet rs = db.SQLSelect(sql + QStringLiteral(" ORDER BY id"), params);
-    if (!rs.IsValid())
-        return std::nullopt;
-    std::vector<std::int64_t> out;
-    for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back(rs.Field(0).IntegerValue());
-    return out;
+    return Ids(db.SQLSelect(sql + QStringLiteral(" ORDER BY id"), params));
+}
+
+std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QString &datetime) {
+    return Ids(
+        db.SQLSelect(QStringLiteral("SELECT id FROM logbook WHERE datetime = ?1 ORDER BY id"), {datetime}));
 }
 
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,

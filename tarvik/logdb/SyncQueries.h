@@ -69,6 +69,10 @@ bool DropSyncTable(fw::Database &db, const QString &table, QString *error = null
 // The address the partner of a table was last paired from; empty when none is kept.
 QString PartnerAddress(fw::Database &db, const QString &table);
 bool SetPartnerAddress(fw::Database &db, const QString &table, const QString &address);
+// The LAN format the partner of a table was last heard to speak, when it is not this build's
+// (empty: this build's); dropped with the table.
+QString PartnerFormat(fw::Database &db, const QString &table);
+bool SetPartnerFormat(fw::Database &db, const QString &table, const QString &format);
 
 // Every logbook row, oldest first.
 std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db);
@@ -79,6 +83,8 @@ std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QStr
 std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString &datetime,
                                                 const QString &call, const QString &band,
                                                 const std::optional<QString> &mode);
+// The ids of the logbook rows with this date-time, in id order.
+std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QString &datetime);
 // A logbook row with this date-time, call, band, mode and logging station exists.
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station);

@@ -175,7 +175,8 @@ public:
     // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
     // Its controls, checks, keys and Enter-sends-message.
     // Another program took the open log's journal away (see fw::Database::JournalIntact): the
-    // log is closed, copying nothing back, and opened anew; the entry line keeps what is typed.
+    // log is opened anew with what only the old journal held (DBModul::RecoverLostJournal), the
+    // window is set up for it and the operator told; the entry line keeps what is typed.
     // True when the log takes writes again.
     bool ReopenAfterLostJournal();
     EntryPanel &Entry() { return *entry_; }
@@ -484,7 +485,9 @@ public:
     // score, next serial, the tool windows.
     void RecountLog();
     // Another logger on the same log (WinMain_LogWatch.cpp): the check a timer runs every
-    // second, and what follows when another program changed the open log.
+    // second (started with the log's set-up), and what follows when another program changed the
+    // open log.
+    void StartLogWatch();
     void LogWatch_Action();
     void LogChangedElsewhere();
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
@@ -634,7 +637,6 @@ private:
     int K3ReportedBank(int guess) const;
     friend class MainK3Host;
     friend class MainMemPadHost;
-    void StartLogWatch();
     void TakeNextSerialFromLog();
 
     MainState state_;

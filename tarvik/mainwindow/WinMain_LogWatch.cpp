@@ -5,7 +5,7 @@
 // the real-time windows), but not sent to the LAN partners. Any other change (a deletion, an
 // edit) reloads: the scoring reads the log again and the listeners hear that it was
 // reloaded. The next sent serial is then taken from the log as soon as the entry line holds
-// no call.
+// no call. The same timer notices when another program took the log's journal away.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Scoring.h"
@@ -30,6 +30,8 @@ struct WinMain::LogWatchSide {
     // have been sent already.
     bool serialDue = false;
     bool pausedForImport = false; // the timer rests while an import writes
+    // The connection whose journal could not be given back (told once; the next QSO tries again).
+    sqlite3 *recoveryFailed = nullptr;
 };
 
 namespace {
@@ -85,6 +87,12 @@ void WinMain::LogWatch_Action() {
         logWatch_->timer.stop(); // asked directly: the caller runs the checks
     }
     LogWatchSide &side = *logWatch_;
+    // A journal another program took away is noticed within a second, not at the next write.
+    if (OpenLog() && !DBModul::DBase->JournalIntact() && side.recoveryFailed != DBModul::DBase->Handle()) {
+        sqlite3 *before = DBModul::DBase->Handle();
+        if (!ReopenAfterLostJournal())
+            side.recoveryFailed = before;
+    }
     if (side.watch.Use(OpenLog()))
         side.known = ExtentNow();
     if (side.watch.Changed())

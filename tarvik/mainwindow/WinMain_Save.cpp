@@ -9,6 +9,7 @@
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
+#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/NewQso.h"
@@ -79,9 +80,8 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
            const logging::LogOwner &owner) {
     MainState &s = w.State();
     const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
-    DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
-    if (!stored.ok && w.ReopenAfterLostJournal())
-        stored = w.LogWrites().Insert(n.row);
+    const DBModul::WriteResult stored =
+        DBModul::StoreQso([&w] { return w.LogWrites(); }, n.row, [&w] { return w.ReopenAfterLostJournal(); });
     if (!stored.ok) {
         fw::Beep();
         fw::MsgBoxAsync(

@@ -542,7 +542,10 @@ TEST_F(CoreDatabase, StatementsOfTheSameSqlStartAfresh) {
     ASSERT_TRUE(other->Connect());
     fw::Statement orphan(*other, "SELECT 2");
     other.reset();
-    EXPECT_TRUE(orphan.IsValid());
+    // It went with its connection, which closed at once instead of staying open for it.
+    EXPECT_FALSE(orphan.IsValid());
+    EXPECT_FALSE(orphan.Step());
+    EXPECT_TRUE(orphan.Error());
 }
 
 TEST_F(CoreDatabase, StatementColumnKindsAndBytes) {

@@ -63,14 +63,8 @@ TEST(HttpClientWords, ALengthFieldWithTwoValuesIsRefused) {
 
 TEST(HttpClientWords, FailuresLeadWithASentence) {
     testsupport::HangingResolver::Release(); // such names are not found, at once
-    QTcpServer hangUp;                       // takes the connection and closes it
-    ASSERT_TRUE(hangUp.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&hangUp, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket *s = hangUp.nextPendingConnection()) {
-            s->close();
-            s->deleteLater();
-        }
-    });
+    landlisttest::HttpStandIn hangUp;        // reads the request and closes the link
+    hangUp.hangUp = true;
     QTcpServer plain; // answers in plain HTTP whatever comes
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&plain, &QTcpServer::newConnection, [&] {
@@ -92,8 +86,15 @@ TEST(HttpClientWords, FailuresLeadWithASentence) {
          "the reply was cut off", "transfer closed"},
         {"not HTTP", [] { return Answered("\x16\x03\x01 hello\r\n\r\n"); }, "the server does not speak HTTP",
          "HTTP/0.9"},
-        {"nothing", [&] { return Get(QStringLiteral("http://127.0.0.1:%1/x").arg(hangUp.serverPort())); },
+        {"nothing", [&] { return Get("http://" + hangUp.Host() + "/x"); },
          "the server closed the connection without an answer", "Empty reply"},
+        {"reset",
+         [] {
+             landlisttest::HttpStandIn server;
+             server.reset = true;
+             return Get("http://" + server.Host() + "/x");
+         },
+         "the connection broke off", "reset"},
         {"refused", [&] { return Get(QStringLiteral("http://127.0.0.1:%1/x").arg(closed)); },
          "the server cannot be reached", QString::number(closed)},
         {"unknown name",
@@ -102,14 +103,14 @@ TEST(HttpClientWords, FailuresLeadWithASentence) {
         {"proxy refused",
          [&] {
              ScopedEnv proxy("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(closed));
-             return Get(QStringLiteral("http://127.0.0.1:%1/x").arg(hangUp.serverPort()));
+             return Get("http://" + hangUp.Host() + "/x");
          },
          "the proxy cannot be reached", QString::number(closed)},
         {"proxy's name unknown",
          [&] {
              ScopedEnv proxy("http_proxy",
                              QByteArray("http://proxy") + testsupport::HangingResolver::kSuffix);
-             return Get(QStringLiteral("http://127.0.0.1:%1/x").arg(hangUp.serverPort()));
+             return Get("http://" + hangUp.Host() + "/x");
          },
          "the proxy's name is not known", "proxy.hang.invalid"},
         {"proxy wants a password",

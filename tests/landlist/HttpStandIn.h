@@ -1,6 +1,6 @@
 // A stand-in for the web service of the shared DX-call list: a small HTTP server on
 // 127.0.0.1 that answers every request with a set status and body, or never answers, or
-// (hostile) sends without end or one byte at a time.
+// (hostile) sends without end or one byte at a time, or ends the link without an answer.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/socket.h>
 
 namespace landlisttest {
 
@@ -60,6 +61,8 @@ public:
     int rawByteMs = 0;      // raw one byte at a time, every this many ms
     bool keepOpen = false;  // after raw, the link stays open
     int thinkMs = 0;        // waits this long after a request before it answers
+    bool hangUp = false;    // after the whole request, closes the link (FIN) without an answer
+    bool reset = false;     // after the whole request, breaks the link off (RST) without an answer
 
     std::vector<Request> requests;
     int dropped = 0; // links the client closed (or this side after its answer)
@@ -95,6 +98,16 @@ private:
     }
 
     void Answer(QTcpSocket *s) {
+        if (reset) {
+            const linger now{1, 0}; // close sends RST
+            ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            s->abort();
+            return;
+        }
+        if (hangUp) {
+            s->disconnectFromHost(); // nothing is left unread, so close sends FIN
+            return;
+        }
         if (!raw.isEmpty()) {
             SendRaw(s);
             return;

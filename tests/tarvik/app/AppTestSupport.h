@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tarvik/app/App.h"
+#include "tarvik/settings/ui/WinConfig.h"
 #include "tests/tarvik/mainwindow/WinMainTestSupport.h" // PrintTo of QString
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ protected:
         w = &tarvik::WinMain::Instance(&app->Feed());
     }
     void TearDown() override {
+        // The settings window is one for the program: one left open would be the next test's.
+        if (auto *config = fw::InstanceIfOpen<tarvik::WinConfig>()) {
+            ADD_FAILURE() << "the test left the Preferences open";
+            config->Discard();
+        }
         app.reset(); // releases the main window
         w = nullptr;
         fw::MenuBar::Instance().Clear();

@@ -83,8 +83,9 @@ protected:
                          [this](const QString &name) { chosen << name; });
     }
     void TearDown() override {
+        // Also the one that, asking for band edges, only hides on Close.
         if (auto *config = fw::InstanceIfOpen<tarvik::WinConfig>())
-            config->Close();
+            config->Discard();
         AppTest::TearDown();
     }
     void Activate() {

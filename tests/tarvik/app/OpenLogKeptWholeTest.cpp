@@ -268,17 +268,11 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
 
 // Should anything else drop the logger's locks, and another program then take the log's journal
 // away, nothing is written into the old journal: the QSO typed next goes into the log opened
-// anew, and every QSO is there once the log is closed.
+// anew, the operator is told, and every QSO is there once the log is closed.
 TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
     if (sqlite.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
-    for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"},
-                                       {"MyCall", "DL1ABC"},
-                                       {"MyLocator", "JO31AB"},
-                                       {"MyInfo_1", "DL"},
-                                       {"MyInfo_2", "Eu"}})
-        ASSERT_TRUE(
-            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+    WriteLogSetup();
     for (const char *suffix : {"", "-shm"}) { // as a library that guesses a file's type does
         const int fd = ::open(QFile::encodeName(log + suffix).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
@@ -286,13 +280,14 @@ TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpene
     }
     testsupport::Sqlite3(log, "PRAGMA quick_check");
     ASSERT_FALSE(DBModul::DBase->JournalIntact());
-    // The log's set-up reads the country tables from the data folder.
-    QDir().mkpath(fw::Paths::DataFolder());
-    QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
-    ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
     Activate();
     LogByKeys("DL2ABC", "5");
-    EXPECT_EQ(fw::DialogScript::Shown().size(), 0u) << fw::DialogScript::Last().text.toStdString();
+    // The other program copied the journal into the log before it removed it: nothing was lost.
+    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+    EXPECT_EQ(fw::DialogScript::Last().kind, "Notice");
+    const QString told = fw::DialogScript::Last().text;
+    EXPECT_TRUE(told.contains("took away the journal")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith("The log was opened anew. No QSO was lost.")) << told.toStdString();
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
     EXPECT_TRUE(DBModul::DBase->JournalIntact());

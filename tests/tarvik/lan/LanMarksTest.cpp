@@ -354,15 +354,17 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     ASSERT_TRUE(p) << db.ErrorMessage().toStdString();
     EXPECT_EQ(p->changes, 7);
     EXPECT_EQ(p->clock, 1234);
-    EXPECT_EQ(p->got.Count(), 0);
+    // That version kept the highest numbers: it held every number up to them.
+    EXPECT_EQ(p->got.Text(), "1-7");
+    EXPECT_EQ(p->acked.Text(), "1-5");
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
-    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("4")));
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("8")));
     LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
-    EXPECT_EQ(q.acked.Text(), "1-2,4");
-    q.got.Add(3);
+    EXPECT_EQ(q.acked.Text(), "1-5,8");
+    q.got.Add(9);
     ASSERT_TRUE(LanMarks::SetPeer(db, "xB", q));
-    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "3");
-    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-2,4");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "1-7,9");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-5,8");
 }
 
 } // namespace

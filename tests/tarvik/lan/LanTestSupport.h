@@ -23,6 +23,23 @@ inline std::int64_t IdOf(LanStation &s, const QString &call) {
     return s.Db().SQLScalar("SELECT id FROM logbook WHERE callsign = ?1 ORDER BY id", {call}).IntegerValue();
 }
 
+// A transport that only records what is sent to one member: the command and the queued
+// entry's message.
+class RecordingTransport : public Transport {
+public:
+    bool Start(int) override { return true; }
+    void Stop() override {}
+    bool IsStarted() const override { return true; }
+    bool SendToGroup(int, const QString &) override { return true; }
+    bool SendTo(const QString &, int command, const QString &text) override {
+        sent.push_back({command, ParseQueueMessage(text)});
+        return true;
+    }
+    void Announce() override {}
+    QStringList OwnAddresses() const override { return {}; }
+    std::vector<std::pair<int, QueueMessage>> sent;
+};
+
 // The rows of a log by date-time, call, band, mode and station (in id order where these
 // repeat): each row's columns but the local id, by name, as texts (NULL reads as empty, as
 // LogRows compares).

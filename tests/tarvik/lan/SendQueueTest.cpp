@@ -3,6 +3,7 @@
 #include "tarvik/lan/SendQueue.h"
 
 #include "tarvik/logdb/SyncQueries.h"
+#include "tests/tarvik/lan/LanTestSupport.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -12,22 +13,11 @@ namespace {
 
 using namespace tarvik::lan;
 
-class Recorder : public Transport {
+class Recorder : public lantest::RecordingTransport {
 public:
-    bool Start(int) override { return true; }
-    void Stop() override {}
-    bool IsStarted() const override { return true; }
-    bool SendToGroup(int, const QString &) override { return true; }
-    bool SendTo(const QString &, int command, const QString &text) override {
-        sent.push_back({command, ParseQueueMessage(text).id});
-        return true;
-    }
-    void Announce() override {}
-    QStringList OwnAddresses() const override { return {}; }
     int Times(const QString &id) const {
-        return int(std::count_if(sent.begin(), sent.end(), [&](const auto &s) { return s.second == id; }));
+        return int(std::count_if(sent.begin(), sent.end(), [&](const auto &s) { return s.second.id == id; }));
     }
-    std::vector<std::pair<int, QString>> sent;
 };
 
 // Entries whose datagrams were lost go again at the wait the round trips give while the

@@ -7,6 +7,7 @@
 // QSOs, none twice, none lost, every edit and deletion done, with the same score.
 #include "tests/common/ProcUsage.h"
 #include "tests/common/TestSupport.h"
+#include "tests/tarvik/lan/StationProc.h"
 
 #include "framework/core/UdpGroupSocket.h"
 
@@ -41,91 +42,7 @@
 
 namespace {
 
-QString StationExe() {
-    return QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation");
-}
-
-// One station program, driven over its standard input and output.
-class Proc {
-public:
-    Proc(QStringList prefix, QStringList args) : prefix_(std::move(prefix)), args_(std::move(args)) {}
-    ~Proc() { Kill(); }
-
-    bool Start() {
-        p_ = std::make_unique<QProcess>();
-        p_->setProcessChannelMode(QProcess::SeparateChannels);
-        QStringList all = prefix_;
-        all << StationExe() << args_;
-        const QString program = all.takeFirst();
-        p_->start(program, all);
-        return p_->waitForStarted(5000);
-    }
-    void Kill() {
-        if (!p_)
-            return;
-        p_->kill();
-        p_->waitForFinished(5000);
-        stderr_ += QString::fromUtf8(p_->readAllStandardError());
-        p_.reset();
-    }
-    // The answer to one command (lines up to "end" for rows).
-    QStringList Ask(const QString &command) {
-        QStringList out;
-        if (!p_)
-            return out;
-        p_->write((command + "\n").toUtf8());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            while (p_->canReadLine()) {
-                const QString line = QString::fromUtf8(p_->readLine()).trimmed();
-                out << line;
-                if (!command.startsWith("rows") || line == "end")
-                    return out;
-            }
-            if (!p_->waitForReadyRead(200) && p_->state() != QProcess::Running)
-                break;
-        }
-        out << "timeout";
-        return out;
-    }
-    QString One(const QString &command) { return Ask(command).value(0); }
-    // The arguments of the next start.
-    QStringList &Args() { return args_; }
-    qint64 Pid() const { return p_ ? p_->processId() : -1; }
-    int StateValue(const QString &name) {
-        const QRegularExpressionMatch m = QRegularExpression(name + "=(\\S+)").match(One("state"));
-        return m.hasMatch() ? (m.captured(1) == "ok" ? 1 : m.captured(1).toInt()) : -1;
-    }
-    QString Errors() {
-        if (p_)
-            stderr_ += QString::fromUtf8(p_->readAllStandardError());
-        return stderr_;
-    }
-
-private:
-    QStringList prefix_, args_;
-    std::unique_ptr<QProcess> p_;
-    QString stderr_;
-};
-
-bool WaitFor(const std::function<bool()> &pred, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (pred())
-            return true;
-        QThread::msleep(200);
-    }
-    return pred();
-}
-
-QString Stamp(int n) {
-    return QStringLiteral("2024-03-16T%1:%2:%3")
-        .arg(10 + n / 3600, 2, 10, QChar('0'))
-        .arg(n / 60 % 60, 2, 10, QChar('0'))
-        .arg(n % 60, 2, 10, QChar('0'));
-}
+using namespace lantest;
 
 // Stations at the addresses, each started through prefix(i) (a namespace's "ip netns exec").
 class StationNet : public ::testing::Test {

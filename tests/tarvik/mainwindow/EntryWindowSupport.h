@@ -14,7 +14,11 @@
 #include "tarvik/entry/EntryLinks.h"
 #include "tarvik/logdb/DBModul.h"
 
+#include "framework/core/Paths.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace wintest {
@@ -99,6 +103,21 @@ protected:
         tarvik::LogEvent opened; // as the log's set-up tells everything that follows the log
         opened.kind = tarvik::LogEvent::Kind::LogOpened;
         w->Events().Publish(opened);
+    }
+
+    // What the log's set-up reads when the open WPX log is opened again: the own station and
+    // the contest in its `prefs`, the country tables in the data folder.
+    void WriteLogSetup() {
+        for (const auto &[entry, value] : {std::pair{"ContestNumber", "6"},
+                                           {"MyCall", "DL1ABC"},
+                                           {"MyLocator", "JO31AB"},
+                                           {"MyInfo_1", "DL"},
+                                           {"MyInfo_2", "Eu"}})
+            ASSERT_TRUE(
+                DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES (?, ?)", {entry, value}));
+        QDir().mkpath(fw::Paths::DataFolder());
+        QFile::remove(fw::Paths::DataFile("DXCC.rsd"));
+        ASSERT_TRUE(QFile::copy(dir.filePath("DXCC.rsd"), fw::Paths::DataFile("DXCC.rsd")));
     }
 
     void Log(const QString &call, const QString &band = "20m", const QString &mode = "CW",

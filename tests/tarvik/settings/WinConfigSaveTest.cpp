@@ -406,6 +406,7 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     EXPECT_EQ(rows["MyInfo_2"], "keep");
     EXPECT_EQ(rows["MyLocator"], "JO62RN");
     EXPECT_EQ(Applied().locator, "JO62RN");
+    DBModul::Close(); // before its folder goes
 }
 
 // A start that had to take built-in band edges: no Cancel, but closing the

@@ -1,0 +1,106 @@
+// Station programs (tarvik-lanstation) as processes for the tests: one program driven over its
+// standard input and output, waiting for a condition, the date-times of the test QSOs.
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace lantest {
+
+inline QString StationExe() {
+    return QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation");
+}
+
+// One station program (this build's, or the one named), driven over its standard input and output.
+class Proc {
+public:
+    Proc(QStringList prefix, QStringList args, QString exe = StationExe())
+        : prefix_(std::move(prefix)), args_(std::move(args)), exe_(std::move(exe)) {}
+    ~Proc() { Kill(); }
+
+    bool Start() {
+        p_ = std::make_unique<QProcess>();
+        p_->setProcessChannelMode(QProcess::SeparateChannels);
+        QStringList all = prefix_;
+        all << exe_ << args_;
+        const QString program = all.takeFirst();
+        p_->start(program, all);
+        return p_->waitForStarted(5000);
+    }
+    void Kill() {
+        if (!p_)
+            return;
+        p_->kill();
+        p_->waitForFinished(5000);
+        stderr_ += QString::fromUtf8(p_->readAllStandardError());
+        p_.reset();
+    }
+    // The answer to one command (lines up to "end" for rows).
+    QStringList Ask(const QString &command) {
+        QStringList out;
+        if (!p_)
+            return out;
+        p_->write((command + "\n").toUtf8());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            while (p_->canReadLine()) {
+                const QString line = QString::fromUtf8(p_->readLine()).trimmed();
+                out << line;
+                if (!command.startsWith("rows") || line == "end")
+                    return out;
+            }
+            if (!p_->waitForReadyRead(200) && p_->state() != QProcess::Running)
+                break;
+        }
+        out << "timeout";
+        return out;
+    }
+    QString One(const QString &command) { return Ask(command).value(0); }
+    // The arguments of the next start.
+    QStringList &Args() { return args_; }
+    qint64 Pid() const { return p_ ? p_->processId() : -1; }
+    int StateValue(const QString &name) {
+        const QRegularExpressionMatch m = QRegularExpression(name + "=(\\S+)").match(One("state"));
+        return m.hasMatch() ? (m.captured(1) == "ok" ? 1 : m.captured(1).toInt()) : -1;
+    }
+    QString Errors() {
+        if (p_)
+            stderr_ += QString::fromUtf8(p_->readAllStandardError());
+        return stderr_;
+    }
+
+private:
+    QStringList prefix_, args_;
+    QString exe_;
+    std::unique_ptr<QProcess> p_;
+    QString stderr_;
+};
+
+inline bool WaitFor(const std::function<bool()> &pred, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (pred())
+            return true;
+        QThread::msleep(200);
+    }
+    return pred();
+}
+
+inline QString Stamp(int n) {
+    return QStringLiteral("2024-03-16T%1:%2:%3")
+        .arg(10 + n / 3600, 2, 10, QChar('0'))
+        .arg(n / 60 % 60, 2, 10, QChar('0'))
+        .arg(n % 60, 2, 10, QChar('0'));
+}
+
+} // namespace lantest

@@ -1,0 +1,281 @@
+// A team upgrades one PC at a time, with real station programs on their own loopback
+// addresses: the middle station runs the station program of an earlier release, built by the
+// test from this repository's history (git archive of the release's commit, built once into
+// the build tree with the build's compiler cache), and is then started on this build with the
+// same log file.
+#include "tests/common/TestSupport.h"
+#include "tests/tarvik/lan/StationProc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace lantest;
+
+// The releases a team may still run: before the changes' stamps, and before the pairing
+// answer's ranges.
+const char *const kBeforeStamps = "61db34f22d2c22d147bb42aeb79d21329439515f";
+const char *const kBeforeRanges = "ddb6dc37ea0b460615577f50f5daf92743157d8b";
+
+// Runs a program to its end; the output of a failure, or an empty text.
+QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return program + " cannot be started";
+    if (!p.waitForFinished(20 * 60 * 1000)) {
+        p.kill();
+        return program + " " + args.join(' ') + " took more than 20 minutes";
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    return program + " " + args.join(' ') + ":\n" + QString::fromUtf8(p.readAll()).right(3000);
+}
+
+// The station program of an earlier commit, built in <build>/earlier-stations/<commit>/ the
+// first time it is asked for and kept there alone (later runs find it; a build again takes
+// its objects from the compiler cache). Its path, or why it cannot be had.
+struct BuiltStation {
+    QString exe, problem;
+};
+BuiltStation EarlierStation(const QString &commit) {
+    const QString source = QDir(qEnvironmentVariable("TARVIK_TEST_DATA") + "/../..").canonicalPath();
+    const QString root = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("earlier-stations/" + commit);
+    const QString exe = root + "/tarvik-lanstation";
+    QDir().mkpath(root);
+    QLockFile lock(root + ".lock"); // another test run may be building it
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(30 * 60 * 1000))
+        return {{}, "the build of " + commit + " is locked by another run"};
+    if (QFile::exists(exe))
+        return {exe, {}};
+    if (const QString e = Run("git", {"-C", source, "cat-file", "-e", commit + "^{commit}"}); !e.isEmpty())
+        return {{},
+                "the commit " + commit + " is not in the repository at " + source +
+                    " (a shallow clone? fetch the history): " + e};
+    QDir(root + "/src").removeRecursively();
+    QDir().mkpath(root + "/src");
+    // The build folder inside the sources: the compiler cache sees the same relative paths.
+    const int jobs = std::max(2, QThread::idealThreadCount() / 2);
+    for (const auto &[program, args, dir] : std::initializer_list<std::tuple<QString, QStringList, QString>>{
+             {"git", {"-C", source, "archive", "--format=tar", "-o", root + "/src.tar", commit}, {}},
+             {"tar", {"-xf", root + "/src.tar", "-C", root + "/src"}, {}},
+             {"cmake",
+              {"-S", ".", "-B", "build", "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+               "-DTARVIK_TESTS=OFF"},
+              root + "/src"},
+             {"cmake",
+              {"--build", "build", "-j", QString::number(jobs), "--target", "tarvik-lanstation"},
+              root + "/src"},
+         })
+        if (const QString e = Run(program, args, dir); !e.isEmpty())
+            return {{}, "the station program of " + commit + " cannot be built: " + e};
+    QFile::remove(root + "/src.tar");
+    if (!QFile::copy(root + "/src/build/bin/tarvik-lanstation", exe + ".new") ||
+        !QFile::rename(exe + ".new", exe))
+        return {{}, "cannot keep the station program of " + commit + " in " + root};
+    QDir(root + "/src").removeRecursively();
+    return {exe, {}};
+}
+
+class UpgradeNet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(StationExe()))
+            TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
+        ASSERT_TRUE(dir.isValid());
+    }
+    // S1 and S3 of this build, S2 of the earlier one, each losing a tenth of what it sends.
+    void Make(const QString &earlier, const QString &key = {}) {
+        for (int i = 0; i < 3; ++i) {
+            QStringList args{"--name",    QString("S%1").arg(i + 1),
+                             "--log",     dir.filePath(QString("s%1.rsd").arg(i + 1)),
+                             "--port",    QString::number(port),
+                             "--bind",    ips[i],
+                             "--targets", ips.join(','),
+                             "--loss",    "0.1"};
+            if (!key.isEmpty())
+                args << "--key" << key;
+            procs.push_back(std::make_unique<Proc>(QStringList{}, args, i == 1 ? earlier : StationExe()));
+            ASSERT_TRUE(procs.back()->Start());
+        }
+    }
+    Proc &P(int i) { return *procs[size_t(i)]; }
+    int Qsos(int i) { return P(i).StateValue("qsos"); }
+    void PairAll() {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(WaitFor([&] { return P(i).StateValue("members") == 2; }, 20000)) << i << Diag();
+        int partners[3] = {0, 0, 0};
+        for (const auto &pair : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
+            const int a = pair.first, b = pair.second;
+            ++partners[a];
+            ++partners[b];
+            bool paired = false;
+            for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
+                ASSERT_EQ(P(a).One("pair " + ips[b]), "ok");
+                paired = WaitFor(
+                    [&] {
+                        return P(a).StateValue("partners") == partners[a] &&
+                               P(b).StateValue("partners") == partners[b];
+                    },
+                    3000);
+            }
+            ASSERT_TRUE(paired) << a << " with " << b << Diag();
+        }
+    }
+    static QString Key(int station, int n) {
+        return QString("%1 K%2Q%3 20m CW").arg(Stamp(station * 100 + n)).arg(station).arg(n);
+    }
+    // Each station logs its QSOs K<s>Q1 to K<s>Q6; every log holds the 18.
+    void LogAll() {
+        for (int n = 1; n <= 6; ++n)
+            for (int s = 0; s < 3; ++s)
+                ASSERT_TRUE(P(s).One(QString("log %1 K%2Q%3 20m CW %3").arg(Stamp(s * 100 + n)).arg(s).arg(n))
+                                .startsWith("id "));
+        ASSERT_TRUE(WaitFor([&] { return Qsos(0) == 18 && Qsos(1) == 18 && Qsos(2) == 18; }, 60000))
+            << Diag();
+    }
+    // S1 edits and deletes its own and edits one of S2's, S3 edits one of S1's and deletes one
+    // of S2's, S2 edits its own.
+    void Changes() {
+        EXPECT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/P"), "ok");
+        EXPECT_EQ(P(0).One("delete " + Key(0, 2)), "ok");
+        EXPECT_EQ(P(0).One("edit " + Key(1, 1) + " K1Q1/P"), "ok");
+        ASSERT_TRUE(WaitFor([&] { return P(2).One("has " + Key(0, 2)) == "no"; }, 30000)) << Diag();
+        EXPECT_EQ(P(2).One("edit " + Key(0, 3) + " K0Q3/M"), "ok");
+        EXPECT_EQ(P(2).One("delete " + Key(1, 2)), "ok");
+        EXPECT_EQ(P(1).One("edit " + Key(1, 3) + " K1Q3/QRP"), "ok");
+    }
+    QStringList Rows(int i) { return P(i).Ask("rows"); }
+    int Slashed(int i) { return int(Rows(i).filter(QRegularExpression("callsign=K\\dQ\\d/")).size()); }
+    bool Converged(int ms) {
+        return WaitFor(
+            [&] {
+                for (int s = 0; s < 3; ++s)
+                    if (P(s).StateValue("queued") != 0)
+                        return false;
+                const QStringList first = Rows(0);
+                return Rows(1) == first && Rows(2) == first;
+            },
+            ms);
+    }
+    // S2 starts again on this build, on the same log.
+    void Upgrade() {
+        P(1).Kill();
+        earlierErrors = P(1).Errors();
+        const QStringList args = P(1).Args();
+        procs[1] = std::make_unique<Proc>(QStringList{}, args, StationExe());
+        ASSERT_TRUE(P(1).Start());
+    }
+    // What every log holds in the end: the 16 QSOs once each with every change, the same
+    // score, and nobody heard of a log put back or a change dropped.
+    void ExpectAlike(int rows) {
+        const QStringList first = Rows(0);
+        ASSERT_EQ(first.size(), rows + 1) << Diag();
+        for (int s = 0; s < 3; ++s) {
+            SCOPED_TRACE(s);
+            const QStringList got = Rows(s);
+            EXPECT_EQ(got, first);
+            EXPECT_EQ(QSet<QString>(got.begin(), got.end()).size(), got.size());
+            EXPECT_EQ(got.filter("|doub=|").size(), rows) << "no QSO is a double";
+            EXPECT_EQ(P(s).StateValue("integrity"), 1);
+            EXPECT_EQ(P(s).StateValue("score"), P(0).StateValue("score"));
+            EXPECT_EQ(P(s).StateValue("pending"), 0);
+            EXPECT_FALSE(P(s).Errors().contains("older copy")) << P(s).Errors().toStdString();
+            EXPECT_FALSE(P(s).Errors().contains("dropped")) << P(s).Errors().toStdString();
+        }
+    }
+    std::string Diag() {
+        std::string out;
+        for (size_t s = 0; s < procs.size(); ++s)
+            out += "\nstation " + std::to_string(s) + ": " + P(int(s)).One("state").toStdString() + "\n" +
+                   P(int(s)).Errors().right(2000).toStdString();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    const QStringList ips{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    std::vector<std::unique_ptr<Proc>> procs;
+    int port = 20000 + int((getpid() + 7919) % 20000);
+    QString earlierErrors; // what S2 was told while it ran the earlier build
+};
+
+// S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
+// its first refusal on, and they say why. Started on this build, S2 gets them, every log ends with the 16
+// QSOs once, and S2's edit of one of S1's QSOs reaches everybody. The team has a LAN key.
+TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
+    const BuiltStation earlier = EarlierStation(kBeforeStamps);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    Make(earlier.exe, "team key 79");
+    PairAll();
+    LogAll();
+    Changes();
+    ASSERT_TRUE(WaitFor([&] { return Slashed(0) == 4 && Rows(0) == Rows(2); }, 60000)) << Diag();
+    EXPECT_EQ(Qsos(1), 18);
+    EXPECT_EQ(Slashed(1), 1); // its own edit only
+    for (int s : {0, 2}) {
+        // Its refusal may need a while through the loss (a command lets the station say it).
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains("The station 'S2' at 127.0.0.3 runs an older version");
+            },
+            30000))
+            << s << Diag();
+        EXPECT_GT(P(s).StateValue("queued"), 0);
+    }
+    // It refused one change of each partner (saying what its build says), and got no more.
+    EXPECT_LE(P(1).Errors().count("cannot be applied"), 2) << P(1).Errors().toStdString();
+
+    Upgrade();
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    ExpectAlike(16);
+    EXPECT_EQ(Slashed(1), 4);
+    EXPECT_TRUE(P(1).Errors().contains("This log was synced by an older version of the logger"))
+        << P(1).Errors().toStdString();
+    EXPECT_TRUE(P(0).Errors().contains("The station 'S2' runs this version of the logger now"))
+        << P(0).Errors().toStdString();
+
+    EXPECT_EQ(P(1).One("edit " + Key(0, 4) + " K0Q4/AM"), "ok");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    ExpectAlike(16);
+    EXPECT_EQ(Slashed(0), 5);
+}
+
+// S2 of the release before the pairing answer's ranges takes everything; neither its answers
+// nor, once it runs this build, what its log kept make anybody's log look put back.
+TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
+    const BuiltStation earlier = EarlierStation(kBeforeRanges);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    Make(earlier.exe);
+    PairAll();
+    LogAll();
+    Changes();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    P(0).Kill(); // S1's log is checked again when it comes back
+    ASSERT_TRUE(P(0).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 2; }, 30000)) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    ExpectAlike(16);
+
+    Upgrade();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 2; }, 30000)) << Diag();
+    QThread::msleep(3000); // the pairing checks of the start
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    ExpectAlike(16);
+    EXPECT_FALSE(earlierErrors.contains("older copy")) << earlierErrors.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,387 @@
+// A team upgrades one PC at a time. A station of an earlier build of the logger is played by
+// this build's station behind a transport that speaks that build's format exactly; at its
+// upgrade its log is left as that build left it (its LAN tables as they were then) and the
+// station starts again on this build. Its partners keep what it cannot take, say why, and
+// afterwards every log holds the same QSOs once, with every change applied.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/lan/SendQueue.h"
+#include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace lantest;
+using tarvik::logging::JoinFields;
+using tarvik::logging::kPartSep;
+using tarvik::logging::SplitFields;
+
+// The earlier builds a team may still run.
+enum class Earlier { BeforeStamps, BeforeRanges };
+
+bool Stamped(const QString &text) {
+    return !SplitStored(text).stamp.isEmpty();
+}
+
+// An earlier build as its partners hear it:
+// - BeforeStamps, the build before the changes' stamps: it answers a pairing check with its
+//   station and log alone and sends its changes without stamps. Of what carries a stamp it
+//   stores a QSO (it takes the stamp for the pending count and the record's end for a field it
+//   does not read) and refuses every other change with the entry's id, as its check of the
+//   key's fields finds a control character in them; the counts of this build's pairing answer
+//   it does not read.
+// - BeforeRanges, the build before ranges: its pairing answer gives the highest number of the
+//   asker's changes it holds (0 for none), always; this build's ranges it reads as no number.
+class EarlierBuild : public Transport, private Transport::Sink {
+public:
+    EarlierBuild(std::unique_ptr<Transport> inner, Earlier format)
+        : inner_(std::move(inner)), format_(format) {
+        inner_->SetSink(this);
+    }
+    ~EarlierBuild() override { inner_->SetSink(nullptr); }
+    void SetKey(const QByteArray &key) override { inner_->SetKey(key); }
+    void SetPartners(const QStringList &a) override { inner_->SetPartners(a); }
+    bool Start(int port) override { return inner_->Start(port); }
+    void Stop() override { inner_->Stop(); }
+    bool IsStarted() const override { return inner_->IsStarted(); }
+    bool SendToGroup(int command, const QString &text) override {
+        return inner_->SendToGroup(command, Out(command, text));
+    }
+    bool SendTo(const QString &member, int command, const QString &text) override {
+        return inner_->SendTo(member, command, Out(command, text));
+    }
+    void Announce() override { inner_->Announce(); }
+    QStringList OwnAddresses() const override { return inner_->OwnAddresses(); }
+    int refusedChanges = 0;
+
+private:
+    QString Out(int command, const QString &text) const {
+        if (command == kPairingCheck && !text.isEmpty()) {
+            QStringList f = SplitFields(text);
+            if (format_ == Earlier::BeforeStamps)
+                return JoinFields(f.mid(0, 2));
+            while (f.size() < 4)
+                f << QString();
+            f[3] = QString::number(LanMarks::Numbers::Parse(f[3]).Last());
+            return JoinFields(f.mid(0, 4));
+        }
+        if (format_ == Earlier::BeforeStamps && KindOfCommand(command))
+            return SplitStored(text).value;
+        return text;
+    }
+    void Received(const QString &sender, int command, const QString &text) override {
+        QString in = text;
+        if (command == kPairingCheck && !text.isEmpty()) {
+            const QStringList f = SplitFields(text);
+            bool number = false;
+            f.value(3).toLongLong(&number);
+            // The build before stamps reads no count (this build's link behind it reads 0, which
+            // never makes a log look older).
+            in = JoinFields(format_ == Earlier::BeforeStamps ? QStringList{f.value(0), f.value(1), "0"}
+                            : number                         ? f
+                                                             : f.mid(0, 3));
+        } else if (format_ == Earlier::BeforeStamps && command == kAddQso && Stamped(text)) {
+            in = SplitStored(text).value;
+        } else if (format_ == Earlier::BeforeStamps && KindOfCommand(command) && Stamped(text)) {
+            ++refusedChanges;
+            inner_->SendTo(sender, kReject, text.section(kPartSep, 0, 0));
+            return;
+        }
+        if (sink_)
+            sink_->Received(sender, command, in);
+    }
+    void MemberJoined(const QString &m) override {
+        if (sink_)
+            sink_->MemberJoined(m);
+    }
+    void MemberLeft(const QString &m) override {
+        if (sink_)
+            sink_->MemberLeft(m);
+    }
+    void Error(int code) override {
+        if (sink_)
+            sink_->Error(code);
+    }
+
+    std::unique_ptr<Transport> inner_;
+    Earlier format_;
+};
+
+class Upgrade : public FakeLan {
+protected:
+    // Three paired stations; the second runs the earlier build.
+    void Team(Earlier earlier) {
+        Add("S1");
+        Add("S2");
+        Add("S3");
+        Node &n = nodes[1];
+        const LanStation::Config c = n.station->Cfg();
+        n.station.reset();
+        auto wrapped = std::make_unique<EarlierBuild>(net.Join(n.ip), earlier);
+        old = wrapped.get();
+        n.transport = std::move(wrapped);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station->Link().Init();
+        ASSERT_TRUE(Pair(0, 1));
+        ASSERT_TRUE(Pair(0, 2));
+        ASSERT_TRUE(Pair(1, 2));
+    }
+    // Station i logs its QSOs n = 1..4, K<i>Q<n>.
+    void LogFour(int i) {
+        for (int n = 1; n <= 4; ++n)
+            ASSERT_GT(At(i).LogQso(Call(i, n), Time(i * 100 + n), "20m", "CW", QString::number(n)), 0);
+    }
+    static QString Call(int i, int n) { return QString("K%1Q%2").arg(i).arg(n); }
+    bool Edit(int at, const QString &call, const QString &to) {
+        fw::DatabaseRecord r;
+        r.Column("callsign", to);
+        return At(at).EditQso(IdOf(At(at), call), r);
+    }
+    int Rows(int i, const QString &where = "1") {
+        return int(At(i).Db().SQLScalar("SELECT count(*) FROM logbook WHERE " + where).IntegerValue());
+    }
+    QString Told(int i) { return At(i).told.join("\n"); }
+    // The station starts again on this build, on its log as the earlier build left it.
+    void Upgraded(int i, Earlier earlier) {
+        Node &n = nodes[size_t(i)];
+        const LanStation::Config c = n.station->Cfg();
+        if (earlier == Earlier::BeforeStamps) {
+            // That build kept none of this build's tables, but tables of its own.
+            for (const char *sql : {"DROP TABLE lanqso", "DROP TABLE lanclock", "DROP TABLE lanpeer",
+                                    "CREATE TABLE lanseq (source VarChar, seq INTEGER)"})
+                ASSERT_TRUE(At(i).Db().SQLExecute(sql)) << sql;
+        } else {
+            // That build kept the highest numbers only.
+            std::vector<std::pair<QString, LanMarks::Peer>> peers;
+            const QStringList tables = SyncQueries::SyncTables(At(i).Db()).value_or(QStringList());
+            for (const QString &t : tables)
+                peers.push_back({t, *LanMarks::PeerOf(At(i).Db(), t)});
+            ASSERT_TRUE(At(i).Db().SQLExecute("DROP TABLE lanpeer"));
+            ASSERT_TRUE(At(i).Db().SQLExecute("CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes "
+                                              "INTEGER, clock INTEGER, acked INTEGER)"));
+            for (const auto &[t, p] : peers)
+                ASSERT_TRUE(At(i).Db().SQLExecute(
+                    "INSERT INTO lanpeer VALUES (?1, ?2, ?3, ?4)",
+                    {t, (long long)p.got.Last(), (long long)p.clock, (long long)p.acked.Last()}));
+        }
+        n.station.reset();
+        n.transport = net.Join(n.ip);
+        n.clock = time.MakeClock();
+        time.Advance(3000);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station->Link().Init();
+    }
+    bool Settled(qint64 ms = 60000) {
+        return time.RunUntil([&] { return Drained() && SameLogs(); }, ms);
+    }
+    bool SameLogsOf(int a, int b) { return LogRows(At(a).Db()) == LogRows(At(b).Db()); }
+    void ExpectNoLogPutBack() {
+        for (int i = 0; i < int(nodes.size()); ++i) {
+            EXPECT_FALSE(Told(i).contains("older copy")) << i << ": " << Told(i).toStdString();
+            EXPECT_FALSE(Told(i).contains("dropped")) << i << ": " << Told(i).toStdString();
+        }
+    }
+    // The changes made while S2 ran the earlier build: S1 edits and deletes its own and S2's,
+    // S3 edits S1's and deletes S2's, S2 edits its own.
+    void Changes() {
+        ASSERT_TRUE(Edit(0, Call(0, 1), "K0Q1/P"));
+        ASSERT_TRUE(At(0).DeleteQso(IdOf(At(0), Call(0, 2))));
+        ASSERT_TRUE(Edit(0, Call(1, 1), "K1Q1/P"));
+        ASSERT_TRUE(At(0).NoteQso(IdOf(At(0), Call(2, 1)), "worked on the beam"));
+        ASSERT_TRUE(time.RunUntil([&] { return Rows(2, "callsign = 'K0Q1/P'") == 1; }, 20000));
+        ASSERT_TRUE(Edit(2, Call(0, 3), "K0Q3/M"));
+        ASSERT_TRUE(At(2).DeleteQso(IdOf(At(2), Call(1, 2))));
+        ASSERT_TRUE(Edit(1, Call(1, 3), "K1Q3/QRP"));
+    }
+
+    // The team logs, and changes QSOs while S2 runs the earlier build; S1 and S3 end alike.
+    void ChangedWhileEarlier() {
+        Team(Earlier::BeforeStamps);
+        for (int i = 0; i < 3; ++i)
+            LogFour(i);
+        ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
+        ASSERT_NO_FATAL_FAILURE(Changes());
+        ASSERT_TRUE(
+            time.RunUntil([&] { return Rows(0, "callsign LIKE '%/%'") == 4 && SameLogsOf(0, 2); }, 30000))
+            << Dump().toStdString() << Told(0).toStdString() << Told(1).toStdString();
+    }
+
+    EarlierBuild *old = nullptr;
+};
+
+// S2 of the build before stamps stores every QSO; from its first refusal on, the other
+// changes wait at S1 and S3 (told why, nothing dropped); after its upgrade every log holds the 10 QSOs once
+// with every change, nobody hears of a log put back, and S2's next edit reaches the others.
+TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
+    ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
+    time.Advance(10000);
+    // S2 has every QSO as logged (and its own edit); the rest waits for it.
+    EXPECT_EQ(Rows(1), 12);
+    EXPECT_EQ(Rows(1, "callsign LIKE '%/%'"), 1);
+    EXPECT_EQ(Rows(0), 10);
+    EXPECT_EQ(old->refusedChanges, 2) << "after one refusal, what it cannot take is not sent to it";
+    for (int i : {0, 2}) {
+        EXPECT_TRUE(
+            Told(i).contains(QString("The station 'S2' at %1 runs an older version of the logger: it "
+                                     "takes the QSOs logged here, but not their edits, deletions and notes.")
+                                 .arg(Ip(1))))
+            << Told(i).toStdString();
+        EXPECT_EQ(Told(i).count("runs an older version"), 1);
+        EXPECT_GT(At(i).Queued(), 0);
+    }
+    ExpectNoLogPutBack();
+
+    Upgraded(1, Earlier::BeforeStamps);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 10);
+        EXPECT_EQ(Rows(i, "doub <> ''"), 0);
+        EXPECT_EQ(Rows(i, "callsign IN ('K0Q1/P', 'K0Q3/M', 'K1Q1/P', 'K1Q3/QRP')"), 4);
+        EXPECT_EQ(Rows(i, "note = 'worked on the beam'"), 1);
+        EXPECT_EQ(At(i).Score().Rebuild(), 0);
+        EXPECT_EQ(LanMarks::WaitingCount(At(i).Db()), 0);
+    }
+    ExpectNoLogPutBack();
+    EXPECT_TRUE(Told(0).contains("The station 'S2' runs this version of the logger now"))
+        << Told(0).toStdString();
+    EXPECT_TRUE(Told(1).contains("This log was synced by an older version of the logger"))
+        << Told(1).toStdString();
+    // It knows the QSOs by their LAN ids now: its edit of one of S1's reaches every log.
+    ASSERT_TRUE(Edit(1, Call(0, 4), "K0Q4/AM"));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Rows(0, "callsign = 'K0Q4/AM'"), 1);
+    EXPECT_EQ(Rows(2), 10);
+}
+
+// S1 is cut off from the upgraded S2 for a while: S3 sends S2 its log first (with S1's edit of
+// S1's QSO, which S2 stored unedited), then S1 its waiting edit of it. The row the earlier
+// build stored goes as the QSO twice, and every log ends alike.
+TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
+    ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
+    net.CutLink(Ip(0), Ip(1), true);
+    Upgraded(1, Earlier::BeforeStamps);
+    ASSERT_TRUE(
+        time.RunUntil([&] { return At(2).Queued() == 0 && Rows(1, "callsign = 'K0Q1/P'") == 1; }, 60000));
+    net.CutLink(Ip(0), Ip(1), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(0).Db()).join("\n").toStdString() << "\n\n"
+                           << LogRows(At(1).Db()).join("\n").toStdString() << Told(1).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Rows(i), 10) << i;
+        EXPECT_EQ(Rows(i, "callsign IN ('K0Q1/P', 'K0Q3/M', 'K1Q1/P', 'K1Q3/QRP')"), 4) << i;
+    }
+    EXPECT_TRUE(Told(1).contains("The QSO K0Q1 20m 2024-03-16 10:00:01 was in the log twice"))
+        << Told(1).toStdString();
+    ExpectNoLogPutBack();
+}
+
+// S2 of the build before ranges takes everything; neither its answers (one number) nor, after
+// its upgrade, what its log kept (the highest numbers) make a log look put back.
+TEST_F(Upgrade, ABuildBeforeRangesIsNotTakenForALogPutBack) {
+    Team(Earlier::BeforeRanges);
+    for (int i = 0; i < 3; ++i)
+        LogFour(i);
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 12 && Rows(1) == 12 && Rows(2) == 12; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(Changes());
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    Restart(0); // its log is checked again
+    Restart(2);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ExpectNoLogPutBack();
+
+    Upgraded(1, Earlier::BeforeRanges);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    Restart(0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(Rows(1), 10);
+    ExpectNoLogPutBack();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Told(i).contains("older version")) << Told(i).toStdString();
+}
+
+// What a pairing check's answer tells of the build that sent it.
+TEST(UpgradeFormats, APairingAnswerTellsTheBuildThatSentIt) {
+    const QString S1(QChar(1));
+    const struct {
+        QString payload;
+        PeerFormat format;
+        QString held; // "-": not said
+    } cases[] = {
+        {"S2" + S1 + "s2.rsd", PeerFormat::NoStamps, "-"},
+        {"S2" + S1 + "s2.rsd" + S1 + "7" + S1 + "5", PeerFormat::HighestHeld, "1-5"},
+        {"S2" + S1 + "s2.rsd" + S1 + "7" + S1 + "0", PeerFormat::HighestHeld, ""},
+        {"S2" + S1 + "s2.rsd" + S1 + "7" + S1 + "1-4,6", PeerFormat::Ranges, "1-4,6"},
+        {"S2" + S1 + "s2.rsd" + S1 + "7" + S1 + "5-5", PeerFormat::Ranges, "5"},
+        {"S2" + S1 + "s2.rsd" + S1 + "7", PeerFormat::Ranges, "-"},
+        {PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("5")), PeerFormat::Ranges, "5"},
+        {PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers()), PeerFormat::Ranges, ""},
+    };
+    for (const auto &c : cases) {
+        const StationAndLog sl = ParseStationLog(c.payload);
+        EXPECT_EQ(sl.format, c.format) << c.payload.toStdString();
+        EXPECT_EQ(sl.held ? sl.held->Text() : QString("-"), c.held) << c.payload.toStdString();
+    }
+}
+
+// The values of the entries sent (not the end mark).
+QStringList Values(const RecordingTransport &net) {
+    QStringList out;
+    for (const auto &[command, m] : net.sent)
+        if (command != kAddQso || !IsEndMark(m.id))
+            out << m.value;
+    return out;
+}
+
+// For a partner that takes QSOs only, the other entries stay in the table unsent (the QSOs
+// after them go), its acknowledgements are not taken for what its log will hold, and an entry
+// it refuses stays too; once it takes everything, all of it goes, oldest first.
+TEST(UpgradeQueue, WhatAPartnerCannotTakeWaitsInTheTable) {
+    QTemporaryDir dir;
+    fw::Database db;
+    db.DatabaseFile = dir.filePath("log.rsd");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    const QString table = "xB_b_rsd";
+    ASSERT_TRUE(SyncQueries::CreateSyncTable(db, table, "b.rsd", "B"));
+    ChangeStamp own;
+    own.uid = "r1";
+    own.number = 1;
+    ASSERT_TRUE(SyncQueries::EnqueueMany(db, table, "AddQSO", {WithStamp("q1", own)}));
+    ASSERT_TRUE(SyncQueries::EnqueueMany(db, table, "EditQSO", {"k" + QString(kPartSep) + "e1"}));
+    ASSERT_TRUE(SyncQueries::EnqueueMany(db, table, "AddQSO", {"q2", "q3"}));
+    const auto ids = SyncQueries::EntriesAfter(db, table, 0, 10);
+    ASSERT_TRUE(ids && ids->size() == 4);
+    const QString q1 = QString::number((*ids)[0].id), q2 = QString::number((*ids)[2].id),
+                  q3 = QString::number((*ids)[3].id);
+
+    RecordingTransport net;
+    SendQueue queue("10.0.0.2", table, SendSettings());
+    SendContext c{&db, net, 0, {}};
+    queue.SetKeepsNoNumbers(true);
+    queue.SetQsosOnly(true);
+    queue.StartAt(0);
+    queue.Pump(c);
+    EXPECT_EQ(Values(net), (QStringList{"q1", "q2", "q3"}));
+    EXPECT_EQ(queue.Waiting(), 1);
+    ASSERT_TRUE(queue.Acknowledge(c, q1));
+    ASSERT_TRUE(queue.Acknowledge(c, q2));
+    EXPECT_TRUE(queue.Hold(c, q3)); // refused: it stays
+    queue.Flush(c);
+    EXPECT_TRUE(LanMarks::PeerOf(db, table)->acked.IsEmpty());
+    EXPECT_EQ(SyncQueries::PendingCount(db, table), 2);
+    c.now = 5000;
+    queue.Retransmit(c);
+    EXPECT_EQ(Values(net).size(), 3) << "a held entry does not go again";
+
+    net.sent.clear();
+    queue.SetKeepsNoNumbers(false);
+    queue.SetQsosOnly(false);
+    queue.Restart(c);
+    queue.Pump(c);
+    EXPECT_EQ(Values(net), QStringList{"k" + QString(kPartSep) + "e1"}); // alone: the QSO after it waits
+    EXPECT_EQ(queue.Waiting(), 0);
+}
+
+} // namespace
