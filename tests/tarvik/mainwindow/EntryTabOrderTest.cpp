@@ -14,6 +14,17 @@
 
 using namespace tarvik;
 
+// A widget in a failure message: its class and name, and the window it is in.
+void PrintTo(QWidget *w, std::ostream *os) {
+    if (!w) {
+        *os << "(none)";
+        return;
+    }
+    *os << w->metaObject()->className() << " '" << w->objectName().toStdString() << "' ("
+        << w->accessibleName().toStdString() << ") in " << w->window()->metaObject()->className() << " '"
+        << w->window()->windowTitle().toStdString() << "'";
+}
+
 namespace wintest {
 
 namespace {
