@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace fw {
 
@@ -45,6 +47,69 @@ std::vector<DialogRecord> &Records() {
 }
 bool scripted = false;
 std::function<void(const QString &)> failureHook;
+
+// The window-modal boxes over one window take turns: one is up at a time, the others wait in
+// the order they were asked. Two up at once over one window block each other (the newer one
+// blocks the older), and the desktop may then leave the keyboard with the window under both.
+struct Over {
+    QPointer<QWidget> window;
+    bool none = false; // over no window
+    explicit Over(QWidget *w) : window(w), none(!w) {}
+    bool Gone() const { return !none && !window; }
+    bool Same(const Over &o) const { return none ? o.none : (!o.none && window && window == o.window); }
+};
+struct Turn {
+    Over over;
+    bool box; // a box's turn lasts until it is answered; anything else runs and ends
+    std::function<void()> start;
+};
+std::deque<Turn> &Turns() { // waiting, oldest first
+    static std::deque<Turn> t;
+    return t;
+}
+std::vector<Over> &Asking() { // the windows with a box up
+    static std::vector<Over> a;
+    return a;
+}
+
+bool Busy(const Over &o) {
+    std::erase_if(Asking(), [](const Over &a) { return a.Gone(); });
+    std::erase_if(Turns(), [](const Turn &t) { return t.over.Gone(); });
+    const auto same = [&o](const Over &a) { return a.Same(o); };
+    return std::any_of(Asking().begin(), Asking().end(), same) ||
+           std::any_of(Turns().begin(), Turns().end(), [&](const Turn &t) { return same(t.over); });
+}
+
+void InTurn(const Over &o, bool box, std::function<void()> start) {
+    if (Busy(o)) {
+        Turns().push_back({o, box, std::move(start)});
+        return;
+    }
+    if (box)
+        Asking().push_back(o);
+    start();
+}
+
+// The box over o was answered: the next ones waiting over o start. True when one did.
+bool TurnOver(const Over &o) {
+    const auto it = std::find_if(Asking().begin(), Asking().end(), [&o](const Over &a) { return a.Same(o); });
+    if (it != Asking().end())
+        Asking().erase(it);
+    bool started = false;
+    while (!std::any_of(Asking().begin(), Asking().end(), [&o](const Over &a) { return a.Same(o); })) {
+        const auto next =
+            std::find_if(Turns().begin(), Turns().end(), [&o](const Turn &t) { return t.over.Same(o); });
+        if (next == Turns().end())
+            break;
+        Turn t = std::move(*next);
+        Turns().erase(next);
+        if (t.box)
+            Asking().push_back(o);
+        started = true;
+        t.start();
+    }
+    return started;
+}
 
 QString StripAmp(QString s) {
     return s.remove('&');
@@ -119,6 +184,8 @@ bool DialogScript::CancelHeld() {
 void DialogScript::Clear() {
     Queue().clear();
     OpenDialogs().clear();
+    Turns().clear();
+    Asking().clear();
     Records().clear();
 }
 const std::vector<DialogRecord> &DialogScript::Shown() {
@@ -420,24 +487,22 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
                  const QString &title, Window *over) {
     const BoxButtons b(buttons);
     if (DialogScript::Scripted()) {
-        DialogRecord rec = BoxRecord(text, title, b, true);
-        DialogScript::Answer a;
-        if (!DialogScript::Take(rec, a)) {
-            if (answered)
-                answered(b.cancelCode);
-            return;
-        }
-        if (a.hold) {
-            DialogScript::Hold([b, text, answered](const DialogScript::Answer &later) {
-                const int code = b.CodeOf(later, text);
+        const Over key(over);
+        InTurn(key, true, [b, text, title, answered, key] {
+            const auto reply = [answered, key](int code) {
                 if (answered)
                     answered(code);
-            });
-            return;
-        }
-        const int code = b.CodeOf(a, text);
-        if (answered)
-            answered(code);
+                TurnOver(key);
+            };
+            DialogRecord rec = BoxRecord(text, title, b, true);
+            DialogScript::Answer a;
+            if (!DialogScript::Take(rec, a))
+                return reply(b.cancelCode);
+            if (a.hold)
+                return DialogScript::Hold(
+                    [b, text, reply](const DialogScript::Answer &later) { reply(b.CodeOf(later, text)); });
+            reply(b.CodeOf(a, text));
+        });
         return;
     }
 
@@ -452,18 +517,49 @@ void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer
     SetUpBox(box, text, buttons, title, b, map);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, box,
-                     [box, map, cancel = b.cancelCode, answered, covered = QPointer<QWidget>(parent)](int) {
-                         int code = cancel;
-                         for (const auto &[button, c] : map)
-                             if (box->clickedButton() == button)
-                                 code = c;
-                         GiveKeyboardBack(box, covered);
-                         if (answered)
-                             answered(code);
-                     });
-    BoxesUp().emplace_back(box);
-    ShowInFront(box, parent);
+    const Over key(parent);
+    // Its turn over the window: taken when shown, ended by the answer (or by the box going away
+    // unanswered, so that the boxes after it still come).
+    struct TurnState {
+        bool current = false, ended = false;
+    };
+    const auto turn = std::make_shared<TurnState>();
+    QObject::connect(
+        box, &QDialog::finished, box,
+        [box, map, cancel = b.cancelCode, answered, key, turn, covered = QPointer<QWidget>(parent)](int) {
+            if (turn->ended)
+                return;
+            turn->ended = true;
+            int code = cancel;
+            for (const auto &[button, c] : map)
+                if (box->clickedButton() == button)
+                    code = c;
+            std::erase_if(BoxesUp(), [box](const QPointer<QWidget> &up) { return up == box; });
+            if (answered)
+                answered(code);
+            // The next box over the window takes the keyboard, else the window.
+            if (!TurnOver(key))
+                GiveKeyboardBack(box, covered);
+        });
+    QObject::connect(box, &QObject::destroyed, [key, turn] {
+        if (turn->current && !turn->ended && !QCoreApplication::closingDown()) {
+            turn->ended = true;
+            TurnOver(key);
+        }
+    });
+    InTurn(key, true, [box = QPointer<QMessageBox>(box), parent = QPointer<QWidget>(parent), key, turn] {
+        if (!box) {
+            TurnOver(key);
+            return;
+        }
+        turn->current = true;
+        BoxesUp().emplace_back(box.data());
+        ShowInFront(box, parent);
+    });
+}
+
+void AfterBoxes(Window *over, std::function<void()> then) {
+    InTurn(Over(over), false, std::move(then));
 }
 
 void MsgBoxAsync(const QString &text, Window *over) {

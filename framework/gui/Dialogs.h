@@ -19,7 +19,8 @@
 // window-modal box that returns at once and hands the answer to a callback. A
 // script answers it like a message box (the callback runs before MsgBoxAsync
 // returns), or keeps it open (PushHold) until the test answers it
-// (AnswerHeld), with the program going on in between.
+// (AnswerHeld), with the program going on in between. The boxes over one window take turns:
+// one is up (or held) at a time, the next is shown once it is answered.
 #pragma once
 
 #include <QString>
@@ -123,11 +124,14 @@ int MsgBox(const QString &text, int buttons, const QString &title = {});
 // The message box as a window-modal question over `over` (the front window when null):
 // returns at once; `answered` gets the MsgBoxAnswer once the operator chooses (the code of
 // Cancel when the box is closed otherwise). The window it covers takes no input meanwhile;
-// timers, ports and sockets go on being handled as usual.
+// timers, ports and sockets go on being handled as usual. A box asked while another is up over
+// the same window waits until those before it are answered.
 void MsgBoxAsync(const QString &text, int buttons, std::function<void(int answer)> answered,
                  const QString &title = {}, Window *over = nullptr);
 // A plain message with an OK button that does not hold its caller.
 void MsgBoxAsync(const QString &text, Window *over = nullptr);
+// Runs `then` once the boxes asked over `over` so far are answered (at once when none is).
+void AfterBoxes(Window *over, std::function<void()> then);
 // A message in a box of its own over `over` that does not take the keyboard: what the operator
 // types goes on where it went, and the box stays until it is closed. Scripted, it is recorded
 // (kind "Notice") and needs no answer.

@@ -190,13 +190,23 @@ QString CallTable::CallAt(int i) const {
     return CallOf(SlotAt(i));
 }
 
-void CallTable::AppendCall(int index, QString &text) const {
+void CallTable::AppendWord(int index, QString &text) const {
     const Slot &s = SlotAt(index);
     const QByteArrayView raw = Raw(s);
-    if (s.bits & kAscii)
-        text.append(QLatin1StringView(raw.data(), raw.size()));
-    else
+    if (!(s.bits & kAscii)) {
         text.append(QString::fromUtf8(raw));
+        text.append(QLatin1Char(' '));
+        return;
+    }
+    // Widened in place: the text grows as a list of many calls does, by more than one call.
+    const qsizetype at = text.size(), n = raw.size();
+    if (text.capacity() < at + n + 1)
+        text.reserve(std::max<qsizetype>(2 * text.capacity(), at + n + 1));
+    text.resize(at + n + 1);
+    char16_t *to = reinterpret_cast<char16_t *>(text.data()) + at;
+    for (qsizetype k = 0; k < n; ++k)
+        to[k] = static_cast<unsigned char>(raw[k]);
+    to[n] = u' ';
 }
 
 int CallTable::FindSlot(QByteArrayView raw) const {
@@ -776,7 +786,8 @@ public:
     }
 
     bool Contains(QByteArrayView call) const {
-        if (call.isEmpty() || call.size() > kLongest || call.contains(' '))
+        if (call.isEmpty() || call.size() > kLongest ||
+            std::memchr(call.data(), ' ', static_cast<size_t>(call.size())))
             return Holds(listed_, call);
         const Key k = KeyOf(call);
         for (size_t h = Hash(k) & (keys_.size() - 1);; h = (h + 1) & (keys_.size() - 1)) {
@@ -822,8 +833,7 @@ PartialRuns SearchPartial(const QString &text, const QString &band, const QStrin
         for (int i : hits) {
             if (!log->Worked(i, combo))
                 continue;
-            log->AppendCall(i, runs.red);
-            runs.red += QLatin1Char(' ');
+            log->AppendWord(i, runs.red);
             redPlain = redPlain && log->PlainAt(i);
             redFolded += log->FoldedCall(i);
             redFolded += ' ';
@@ -842,8 +852,7 @@ PartialRuns SearchPartial(const QString &text, const QString &band, const QStrin
                 red = runs.red.contains(log->CallAt(i) + QLatin1Char(' '), Qt::CaseInsensitive);
             }
             if (!red) {
-                log->AppendCall(i, runs.green);
-                runs.green += QLatin1Char(' ');
+                log->AppendWord(i, runs.green);
             }
             if (++n >= kLogRunLimit)
                 break;
@@ -857,8 +866,7 @@ PartialRuns SearchPartial(const QString &text, const QString &band, const QStrin
         for (int i : hits) {
             if (!(vault->FlagsAt(i) & kind) || listed.Contains(vault->FoldedCall(i)))
                 continue;
-            vault->AppendCall(i, runs.black);
-            runs.black += QLatin1Char(' ');
+            vault->AppendWord(i, runs.black);
         }
     }
     return runs;

@@ -77,8 +77,8 @@ public:
     bool WorkedOnBand(int index, const QString &band) const;
     // The entry's call as folded for matching (see Folded()).
     QByteArrayView FoldedCall(int index) const { return Fold(SlotAt(index)); }
-    // Appends the entry's call to text.
-    void AppendCall(int index, QString &text) const;
+    // Appends the entry's call and one blank to text.
+    void AppendWord(int index, QString &text) const;
 
     // One more QSO of call on band in mode (log tables).
     void Add(const QString &call, const QString &band, const QString &mode);

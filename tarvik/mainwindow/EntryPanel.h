@@ -150,6 +150,7 @@ public:
     void SetESM();
     // Whether the call field held a call (not a command) when Enter came.
     bool SendESM();
+    void ThankAndStore(int message);
     void ToggleOpsMode();
     void ChangeESM();
     // Copy with the keyboard in a field of the entry line that has nothing selected: what is

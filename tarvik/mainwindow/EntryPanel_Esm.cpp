@@ -45,6 +45,14 @@ void EntryPanel::SetESM() {
     ShowHighlight(entry::EsmHighlight(in));
 }
 
+// No thanks go out for a QSO that is not stored: the faulty field is marked instead.
+void EntryPanel::ThankAndStore(int message) {
+    if (!ExchangeReady())
+        return;
+    host_.SendFText(message);
+    host_.SavetoLog();
+}
+
 bool EntryPanel::SendESM() {
     const bool hadText = !EditCall->Text().isEmpty();
     const bool isCall = CheckCall(EditCall->Text());
@@ -65,12 +73,10 @@ bool EntryPanel::SendESM() {
         EditNumRX->SetFocus();
         break;
     case entry::EsmCase::SandPStore:
-        host_.SendFText(6);
-        host_.SavetoLog();
+        ThankAndStore(6);
         break;
     case entry::EsmCase::ThanksStore:
-        host_.SendFText(3);
-        host_.SavetoLog();
+        ThankAndStore(3);
         break;
     case entry::EsmCase::WorkedBefore:
         if (entry::IsPhone(mode)) {

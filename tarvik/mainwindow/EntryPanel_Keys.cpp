@@ -150,6 +150,8 @@ void EntryPanel::ReturnKey(bool keypadEnter) {
     const bool isCall = !state_.entry.ESM && !commandDone && checkedCall;
     const entry::EnterPlan p = entry::PlanEnter(keypadEnter, state_.entry.ESM, commandDone, isCall,
                                                 state_.keyer.CWExchangeActive, EditCall->Text().isEmpty());
+    if (p.store && p.message3 && !ExchangeReady())
+        return; // keypad Enter: no thanks for a QSO that is not stored
     if (p.f3ToGo)
         state_.keyer.F3ToGO = true;
     if (p.saveToGo)

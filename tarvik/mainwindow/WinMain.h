@@ -619,7 +619,8 @@ private:
     void TellIfLargerThanScreen();
     // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
     // (window-modal) whether to keep it as "<name>.damaged" and start from the shipped one;
-    // done runs once that is in place.
+    // done runs once that is in place. A file asked about is not asked about again while its
+    // question waits, nor once it was declined.
     void OfferShipped(const QString &path, const QString &problem, const QString &what,
                       std::function<void()> done);
     // The settings window's host (WinMain_SettingsHost.cpp).
@@ -667,6 +668,7 @@ private:
     LogEvents events_;
     ListRows recent_;         // the recent-QSO list's rows
     bool saveAsking_ = false; // a question of SavetoLog is open: its answer stores the QSO
+    QStringList offered_;     // the files OfferShipped asked about and that were not replaced
     std::vector<LogEvents::Subscription> following_;
     // The LAN link and what it runs on; made after the log's hub, so it goes first.
     struct LanSide;

@@ -184,6 +184,10 @@ void WinMain::ReloadCountryTables() {
 
 void WinMain::OfferShipped(const QString &path, const QString &problem, const QString &what,
                            std::function<void()> done) {
+    // Reading the tables again (a log opened, another file replaced) finds the same file.
+    if (offered_.contains(path))
+        return;
+    offered_ << path;
     const QString name = QFileInfo(path).fileName();
     const QString aside = fw::SetAsideName(path, ".damaged");
     QPointer<WinMain> self(this);
@@ -194,10 +198,12 @@ void WinMain::OfferShipped(const QString &path, const QString &problem, const QS
             QString error;
             if (answer != fw::AnswerYes || !self)
                 return;
-            if (CountryDb::StartFromShipped(path, aside, fw::Paths::ResourceFile(name), &error))
+            if (CountryDb::StartFromShipped(path, aside, fw::Paths::ResourceFile(name), &error)) {
+                self->offered_.removeAll(path);
                 done();
-            else
+            } else {
                 fw::MsgBoxAsync("Can't start from the shipped database: " + error, self);
+            }
         },
         QString(), this);
 }
@@ -299,11 +305,17 @@ void WinMain::StartupSequence() {
 
     DXCC::qrg = p.qrg;
     // The built-in edges stand in for this run; the settings window is to save them.
-    // It is shown once this window is up, so that it stands in front of it.
+    // It is shown once this window is up and the questions asked over it are answered, so that
+    // it stands in front of it with the keyboard.
     if (p.qrgDefaulted) {
         WinConfig &config = fw::Instance<WinConfig>();
         config.RequireBandEdges();
-        QTimer::singleShot(0, &config, [&config] { config.Show(); });
+        QTimer::singleShot(0, this, [this, config = QPointer<WinConfig>(&config)] {
+            fw::AfterBoxes(this, [config] {
+                if (config && !config->IsClosed())
+                    config->Show();
+            });
+        });
     }
     // Once the window is up: a window larger than its screen (a high display scale) says how to
     // make it fit.

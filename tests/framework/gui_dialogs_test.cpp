@@ -13,6 +13,12 @@
 
 namespace {
 
+// Real dialogs for one test.
+struct Unscripted {
+    Unscripted() { fw::DialogScript::SetScripted(false); }
+    ~Unscripted() { fw::DialogScript::SetScripted(true); }
+};
+
 TEST(GuiDialogs, AnswersAreConsumedInOrderAndRecorded) {
     fw::DialogScript::Push("OK");
     fw::DialogScript::Push("No");
@@ -83,10 +89,13 @@ TEST(GuiDialogs, WindowModalQuestionsAnswerThroughTheirCallback) {
     fw::DialogScript::PushHold();
     fw::MsgBoxAsync("First?", fw::MsgBoxYesNo, note);
     fw::MsgBoxAsync("Second?", fw::MsgBoxOKCancel, note, "Title");
-    EXPECT_EQ(answers.size(), 1u); // both open, the caller went on
-    ASSERT_EQ(fw::DialogScript::Held(), 2);
-    EXPECT_EQ(fw::DialogScript::HeldDialogs()[1].title, "Title");
+    EXPECT_EQ(answers.size(), 1u); // the caller went on
+    // One at a time over a window: the second comes once the first is answered.
+    ASSERT_EQ(fw::DialogScript::Held(), 1);
+    EXPECT_EQ(fw::DialogScript::HeldDialogs()[0].text, "First?");
     EXPECT_TRUE(fw::DialogScript::AnswerHeld("no"));
+    ASSERT_EQ(fw::DialogScript::Held(), 1);
+    EXPECT_EQ(fw::DialogScript::HeldDialogs()[0].title, "Title");
     EXPECT_TRUE(fw::DialogScript::CancelHeld());
     EXPECT_EQ(answers, (std::vector<int>{fw::AnswerCancel, fw::AnswerNo, fw::AnswerCancel}));
     EXPECT_EQ(fw::DialogScript::Held(), 0);
@@ -105,13 +114,110 @@ TEST(GuiDialogs, WindowModalQuestionsAnswerThroughTheirCallback) {
     EXPECT_NONFATAL_FAILURE(fw::DialogScript::AnswerHeld("OK"), "No dialog is open");
 }
 
+// The boxes over one window take turns, in the order they were asked, also one asked by an
+// answer; a box over another window is up meanwhile; what waits for the boxes comes after them.
+TEST(GuiDialogs, BoxesOverOneWindowTakeTurns) {
+    fw::Window a, b;
+    QStringList seen;
+    const auto ask = [&](const QString &q, fw::Window *over, std::function<void()> then = {}) {
+        fw::MsgBoxAsync(
+            q, fw::MsgBoxYesNo,
+            [&seen, q, then](int answer) {
+                seen << q + (answer == fw::AnswerYes ? " yes" : " no");
+                if (then)
+                    then();
+            },
+            {}, over);
+    };
+    for (int i = 0; i < 3; ++i)
+        fw::DialogScript::PushHold();
+    ask("A1?", &a, [&] { ask("A3?", &a); });
+    ask("A2?", &a);
+    ask("B1?", &b);
+    fw::AfterBoxes(&a, [&] { seen << "after A"; });
+    fw::AfterBoxes(&b, [&] { seen << "after B"; });
+    const auto held = [] {
+        QStringList out;
+        for (const auto &d : fw::DialogScript::HeldDialogs())
+            out << d.text;
+        return out;
+    };
+    EXPECT_EQ(held(), (QStringList{"A1?", "B1?"}));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(fw::DialogScript::AnswerHeld("Yes")); // A1
+    EXPECT_EQ(held(), (QStringList{"B1?", "A2?"}));
+    EXPECT_TRUE(fw::DialogScript::AnswerHeld("No")); // B1
+    EXPECT_EQ(seen, (QStringList{"A1? yes", "B1? no", "after B"}));
+    fw::DialogScript::Push("Yes");                   // A3, asked after the step that waits for A1 and A2
+    EXPECT_TRUE(fw::DialogScript::AnswerHeld("No")); // A2
+    EXPECT_EQ(seen, (QStringList{"A1? yes", "B1? no", "after B", "A2? no", "after A", "A3? yes"}));
+    EXPECT_EQ(fw::DialogScript::Held(), 0);
+    fw::AfterBoxes(&a, [&] { seen << "at once"; });
+    EXPECT_EQ(seen.back(), "at once");
+}
+
+// Unscripted, the boxes over a window come one at a time: the next one is shown once the one
+// before it is answered, and takes the keyboard.
+TEST(GuiDialogs, TheNextBoxOverAWindowComesOnceTheOneBeforeIsAnswered) {
+    const Unscripted real;
+    fw::Window w;
+    w.Show();
+    std::vector<int> answers;
+    bool after = false;
+    for (const char *q : {"DXCC.rsd?", "WAE.rsd?", "Callvault.rsd?"})
+        fw::MsgBoxAsync(
+            q, fw::MsgBoxYesNo, [&](int a) { answers.push_back(a); }, {}, &w);
+    fw::AfterBoxes(&w, [&] { after = true; });
+    const auto shown = [&w] {
+        QStringList out;
+        for (QMessageBox *box : w.findChildren<QMessageBox *>())
+            if (box->isVisible())
+                out << box->text();
+        return out;
+    };
+    const auto pump = [](const std::function<bool()> &done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    for (const QString q : {"DXCC.rsd?", "WAE.rsd?", "Callvault.rsd?"}) {
+        SCOPED_TRACE(q.toStdString());
+        const auto box = [&w, &q]() -> QMessageBox * {
+            for (QMessageBox *b : w.findChildren<QMessageBox *>())
+                if (b->isVisible() && b->text() == q)
+                    return b;
+            return nullptr;
+        };
+        ASSERT_TRUE(pump([&] { return box() && QApplication::activeWindow() == box(); }))
+            << "up with the keyboard";
+        EXPECT_EQ(shown(), QStringList{q}) << "alone";
+        EXPECT_FALSE(after);
+        box()->buttons().first()->click(); // Yes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(answers, (std::vector<int>(3, fw::AnswerYes)));
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(shown().isEmpty());
+
+    // A box that goes away unanswered lets the next one come.
+    fw::MsgBoxAsync("Gone?", &w);
+    fw::MsgBoxAsync("Next?", &w);
+    ASSERT_TRUE(pump([&] { return shown() == QStringList{"Gone?"}; }));
+    QMessageBox *gone = nullptr;
+    for (QMessageBox *b : w.findChildren<QMessageBox *>())
+        if (b->isVisible())
+            gone = b;
+    delete gone;
+    EXPECT_TRUE(pump([&] { return shown() == QStringList{"Next?"}; }));
+    w.Close();
+}
+
 // Unscripted, the question is a real window-modal box over the window: the call returns at once
 // and the click on its button answers.
 TEST(GuiDialogs, WindowModalQuestionDoesNotHoldItsCaller) {
-    fw::DialogScript::SetScripted(false);
-    struct Rescript {
-        ~Rescript() { fw::DialogScript::SetScripted(true); }
-    } rescript;
+    const Unscripted real;
     fw::Window w;
     w.Show();
     int answer = 0;
@@ -141,10 +247,7 @@ TEST(GuiDialogs, WindowModalQuestionDoesNotHoldItsCaller) {
 // window and then stands in front of it, with the keyboard; shown first, it would lie under the
 // window and hold it unseen.
 TEST(GuiDialogs, AWindowModalBoxOverAWindowNotShownYetComesInFrontOfIt) {
-    fw::DialogScript::SetScripted(false);
-    struct Rescript {
-        ~Rescript() { fw::DialogScript::SetScripted(true); }
-    } rescript;
+    const Unscripted real;
     fw::Window w;
     int answer = 0;
     fw::MsgBoxAsync(

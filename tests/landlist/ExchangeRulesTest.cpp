@@ -163,7 +163,10 @@ TEST_F(ExchangeRules, AProxyThatWantsAPasswordIsNamed) {
     ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }));
     EXPECT_EQ(fw::DialogScript::Last().text,
               "Download failure - HTTP error: 407 (the proxy wants a password)");
-    EXPECT_EQ(proxy.requests.size(), 1u);
+    QStringList asked;
+    for (const HttpStandIn::Request &r : proxy.requests)
+        asked << QString::fromLatin1(r.method + " " + r.path + " " + r.headerLines.join(" | "));
+    EXPECT_EQ(proxy.requests.size(), 1u) << asked.join("\n").toStdString();
     EXPECT_TRUE(service.requests.empty());
 }
 

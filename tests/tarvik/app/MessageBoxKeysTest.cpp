@@ -1,6 +1,6 @@
 // Every box the logger shows takes the keyboard while it is up and gives it back to the call
-// field once answered: the two boxes a refused QSO brings over the main window are answered
-// with Return, one after the other, and the next call typed lands in the call field. The boxes
+// field once answered: the two boxes a refused QSO brings over the main window come one after
+// the other, each answered with Return, and the next call typed lands in the call field. The boxes
 // are the real ones here, not scripted.
 #include "OperatorSupport.h"
 
@@ -36,8 +36,8 @@ TEST_F(MessageBoxKeys, BoxesTakeReturnInTurnAndGiveTheKeyboardBackToTheCallField
     Settle();
     w->Show(); // as the log's set-up brings the main window to the front: the boxes stay over it
     Settle();
-    for (const char *text : {"database disk image is malformed",
-                             "The QSO was not stored in the log: database disk image is malformed"}) {
+    for (const char *text : {"The QSO was not stored in the log: database disk image is malformed",
+                             "database disk image is malformed"}) { // in the order asked
         SCOPED_TRACE(text);
         QPointer<QMessageBox> box = ActiveBox();
         ASSERT_NE(box, nullptr) << "a box has the keyboard";

@@ -7,6 +7,11 @@
 
 #include "tarvik/entry/CallVault.h"
 
+#include "framework/gui/Events.h"
+
+#include <QApplication>
+#include <map>
+
 using namespace tarvik;
 
 namespace wintest {
@@ -16,6 +21,17 @@ namespace {
 QByteArray Bytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The shipped data files in the data folder, none set aside.
+void WholeAgain() {
+    for (const char *name : {"DXCC.rsd", "WAE.rsd", "Callvault.rsd"}) {
+        const QString p = fw::Paths::DataFile(name);
+        QFile::remove(p);
+        QFile::remove(p + ".damaged");
+        ASSERT_TRUE(QFile::copy(fw::Paths::ResourceFile(name), p));
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 class DamagedDataFiles : public StartupTest {};
@@ -42,13 +58,7 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
             for (const bool yes : {true, false}) {
                 SCOPED_TRACE(std::string(f.name) + ", " + testsupport::DamageName(damage) +
                              (yes ? ", Yes" : ", No"));
-                for (const char *name : {"DXCC.rsd", "WAE.rsd", "Callvault.rsd"}) { // whole again
-                    const QString p = fw::Paths::DataFile(name);
-                    QFile::remove(p);
-                    QFile::remove(p + ".damaged");
-                    ASSERT_TRUE(QFile::copy(fw::Paths::ResourceFile(name), p));
-                    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
-                }
+                ASSERT_NO_FATAL_FAILURE(WholeAgain());
                 const QString path = fw::Paths::DataFile(f.name), aside = path + ".damaged";
                 ASSERT_TRUE(testsupport::DamageFile(path, damage));
                 const QByteArray damaged = Bytes(path);
@@ -82,6 +92,137 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 DBModul::Close();
             }
         }
+    }
+}
+
+// Several damaged files: one question at a time, the next once the one before it is answered,
+// and each answer in effect before the next question. At a first start the settings window that
+// asks for the band edges comes after them, in front with the keyboard.
+TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect) {
+    using testsupport::Damage;
+    struct File {
+        const char *name;
+        Damage damage;
+        bool yes;
+    };
+    const Rows dx{{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}};
+    const Rows wae{{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}};
+    const struct {
+        const char *what;
+        bool firstStart; // no preferences: a new log is made, and the band edges are asked for
+        int contest;     // WWDX reads WAE.rsd
+        Rows info;
+        std::vector<File> files; // in the order they are asked about
+    } cases[] = {
+        {"two",
+         false,
+         6,
+         dx,
+         {{"Callvault.rsd", Damage::Truncated, true}, {"DXCC.rsd", Damage::ZeroedFirstPage, false}}},
+        {"two, other answers",
+         false,
+         6,
+         dx,
+         {{"Callvault.rsd", Damage::Text, false}, {"DXCC.rsd", Damage::DanglingLink, true}}},
+        {"three",
+         false,
+         1,
+         wae,
+         {{"Callvault.rsd", Damage::Text, true},
+          {"WAE.rsd", Damage::DanglingLink, true},
+          {"DXCC.rsd", Damage::Truncated, true}}},
+        {"three, other answers",
+         false,
+         1,
+         wae,
+         {{"Callvault.rsd", Damage::ZeroedFirstPage, false},
+          {"WAE.rsd", Damage::Truncated, false},
+          {"DXCC.rsd", Damage::Text, true}}},
+        {"first start",
+         true,
+         6,
+         {},
+         {{"Callvault.rsd", Damage::DanglingLink, true}, {"DXCC.rsd", Damage::Text, true}}},
+    };
+    Seed();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(PrefsPath());
+        std::map<QString, QByteArray> damaged;
+        ASSERT_NO_FATAL_FAILURE(WholeAgain());
+        for (const File &f : c.files) {
+            ASSERT_TRUE(testsupport::DamageFile(fw::Paths::DataFile(f.name), f.damage));
+            damaged[f.name] = Bytes(fw::Paths::DataFile(f.name));
+        }
+        // The answers in the order the dialogs come: at a first start the callsign database is
+        // asked about before the log is looked for, the country database once it is made.
+        const QString log = Home(QString("log%1.rsd").arg(++n));
+        const auto holdQuestions = [](size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                fw::DialogScript::PushHold();
+        };
+        if (c.firstStart) {
+            holdQuestions(1);
+            fw::DialogScript::Push("OK"); // create a new log
+            fw::DialogScript::PushAction([&](fw::Window &win) {
+                auto &dialog = dynamic_cast<WinNewFile &>(win);
+                dialog.EditMyCall->TypeText("dl1abc");
+                dialog.EditLocator->SetText("JO31AB");
+                dialog.PopupContest->SetListIndex(c.contest);
+                fw::DialogScript::PushFile(log);
+                holdQuestions(c.files.size() - 1);
+                dialog.PushOkay->Push();
+            });
+        } else {
+            holdQuestions(c.files.size());
+        }
+        if (c.firstStart)
+            WinMain::Instance();
+        else
+            StartWith(MakeLog(QFileInfo(log).fileName(), c.contest, c.info));
+        fw::DoEvents(0); // the window is up
+        WinConfig *config = fw::InstanceIfOpen<WinConfig>();
+        EXPECT_EQ(config != nullptr, c.firstStart);
+        for (const File &f : c.files) {
+            SCOPED_TRACE(f.name);
+            const QString path = fw::Paths::DataFile(f.name), aside = path + ".damaged";
+            ASSERT_EQ(fw::DialogScript::Held(), 1) << "one question at a time";
+            EXPECT_TRUE(
+                fw::DialogScript::HeldDialogs()[0].text.startsWith(QString("The file '") + f.name + "'"))
+                << fw::DialogScript::HeldDialogs()[0].text.toStdString();
+            EXPECT_EQ(Bytes(path), damaged[f.name]) << "nothing done before the answer";
+            if (config) {
+                EXPECT_FALSE(config->isVisible()) << "the settings window waits for the questions";
+            }
+            ASSERT_TRUE(fw::DialogScript::AnswerHeld(f.yes ? "Yes" : "No"));
+            fw::DoEvents(0);
+            if (f.yes) {
+                EXPECT_EQ(Bytes(path), Bytes(fw::Paths::ResourceFile(f.name))) << "the shipped file in use";
+                EXPECT_EQ(Bytes(aside), damaged[f.name]) << "the damaged file is kept";
+            } else {
+                EXPECT_EQ(Bytes(path), damaged[f.name]) << "the file is left as it was";
+                EXPECT_FALSE(QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
+            }
+        }
+        EXPECT_EQ(fw::DialogScript::Held(), 0);
+        QStringList shown = Messages();
+        if (c.firstStart) {
+            EXPECT_EQ(shown.removeAll("Log not found!\nDo you want to create a new log file?"), 1);
+        }
+        ASSERT_EQ(shown.size(), int(c.files.size()))
+            << "each asked once: " << shown.join(" | ").toStdString();
+        for (size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_TRUE(shown[int(i)].startsWith(QString("The file '") + c.files[i].name + "'"));
+        EXPECT_EQ(DXCC::DXCCBaseValid, c.files.back().yes) << "the country tables in use";
+        if (config) {
+            EXPECT_TRUE(config->isVisible());
+            EXPECT_EQ(QApplication::activeWindow(), config) << "in front, with the keyboard";
+            config->Discard();
+        }
+        EXPECT_TRUE(DBModul::DBisConnected) << "the log is open whatever the answers";
+        WinMain::ReleaseInstance();
+        DBModul::Close();
     }
 }
 

@@ -4,6 +4,7 @@
 // selected so that what is typed replaces it; a QSO whose report or locator does not fit is not
 // stored (the field keeps the keyboard and the status line says why); after each stored QSO
 // the keyboard is in the call field, and the next QSO typed is stored whole.
+#include "tests/tarvik/mainwindow/FakeSoundPlayer.h"
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
 #include "framework/core/EventLoop.h"
@@ -12,6 +13,17 @@
 #include <QtTest/QTest>
 
 using namespace tarvik;
+
+// A widget in a failure message: its class and name, and the window it is in.
+void PrintTo(QWidget *w, std::ostream *os) {
+    if (!w) {
+        *os << "(none)";
+        return;
+    }
+    *os << w->metaObject()->className() << " '" << w->objectName().toStdString() << "' ("
+        << w->accessibleName().toStdString() << ") in " << w->window()->metaObject()->className() << " '"
+        << w->window()->windowTitle().toStdString() << "'";
+}
 
 namespace wintest {
 
@@ -275,6 +287,54 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         EXPECT_EQ(Focus(), e.EditCall);
         WinMain::ReleaseInstance();
         DBModul::Close();
+    }
+}
+
+// The thanks go out with the QSO: a QSO held back for its report gets none, with Enter sending
+// messages (Return) and without (keypad Enter); once the report is right, both go together.
+TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
+    WinMain &w = Start(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
+    EntryPanel &e = w.Entry();
+    auto player = std::make_unique<FakePlayer>();
+    const FakePlayer *p = player.get();
+    w.MovieVoiceKeyer = std::move(player);
+    MainState &s = w.State();
+    s.keyer.VoiceKeyerMode = 2;
+    s.keyer.Voicememory[2] = "/sounds/exchange.wav";
+    s.keyer.Voicememory[3] = "/sounds/thanks.wav";
+    const QStringList exchange{"/sounds/exchange.wav"}, thanks{"/sounds/thanks.wav"};
+
+    for (const bool esm : {true, false}) {
+        SCOPED_TRACE(esm ? "Enter sends messages" : "keypad Enter");
+        s.entry.ESMFone = esm;
+        e.PopMode->SetListIndex(0);
+        e.PopMode->SetListIndex(2); // SSB
+        ASSERT_EQ(s.entry.ESM, esm);
+        e.EditCall->SetFocus();
+        const int before = Stored();
+        const QStringList was = p->played;
+        Type(esm ? "OK1AB" : "OK2AB");
+        if (esm) {
+            Press(Qt::Key_Return);
+            EXPECT_EQ(p->played, was + exchange);
+        } else {
+            Press(Qt::Key_Tab);
+        }
+        ASSERT_EQ(Focus(), e.EditNumRX);
+        Type("012");
+        const QStringList asked = p->played;
+        e.EditrstRX->SetText("5");
+        Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
+        EXPECT_EQ(p->played, asked) << "no thanks for a QSO held back";
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Focus(), e.EditrstRX);
+        EXPECT_EQ(s.entry.status, "RST received must be 11-59");
+        Type("57");
+        Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
+        EXPECT_EQ(p->played, asked + thanks);
+        ASSERT_EQ(Stored(), before + 1);
+        EXPECT_EQ(Newest(), QString(esm ? "OK1AB" : "OK2AB") + " 57 012");
+        EXPECT_EQ(Focus(), e.EditCall);
     }
 }
 

@@ -1,6 +1,7 @@
 // Message keying in the main window: F-keys on each serial route against a
 // stand-in on a pseudo-terminal, the tune key, auto-CQ, the voice keyer,
 // keyboard mode and the exchange key.
+#include "FakeSoundPlayer.h"
 #include "RigWindowSupport.h"
 #include "framework/core/SoundPlayer.h"
 #include "framework/core/Speaker.h"
@@ -10,6 +11,7 @@
 
 namespace {
 
+using wintest::FakePlayer;
 using wintest::RigWindowTest;
 
 QByteArray Hex(const char *hex) {
@@ -19,35 +21,6 @@ QByteArray Hex(const char *hex) {
 fw::Key Press(int qtKey, const QString &text = {}) {
     return fw::Key{qtKey, text, Qt::NoModifier};
 }
-
-// Records what it was asked to play; starting and stopping raise the events at once.
-class FakePlayer : public fw::SoundPlayer {
-public:
-    bool SetSound(const QString &path) override {
-        sound_ = path;
-        return true;
-    }
-    QString Sound() const override { return sound_; }
-    void Play() override {
-        played << sound_;
-        playing_ = true;
-        if (Started)
-            Started();
-    }
-    void Stop() override {
-        if (!playing_)
-            return;
-        playing_ = false;
-        if (Stopped)
-            Stopped();
-    }
-    bool Playing() const override { return playing_; }
-    QStringList played;
-
-private:
-    QString sound_;
-    bool playing_ = false;
-};
 
 class RecordingSpeaker : public fw::Speaker {
 public:
