@@ -208,16 +208,30 @@ void Applier::Numbered(const Received &r) {
             return;
         it = peers_.insert(r.source, *p);
     }
-    const qint64 clock = r.stamp->stamp.clock;
-    if (r.stamp->number > it->changes) {
-        it->changes = r.stamp->number;
+    const qint64 clock = r.stamp->stamp.clock, n = r.stamp->number, first = r.stamp->first;
+    const QString &run = r.stamp->run;
+    // The runs of one log give numbers one after the other. A change of a run other than the one
+    // of the highest number is a later run's, or an earlier one's that came late, unless its
+    // numbers are among those this log got from another run: then it is a run of the log put
+    // back from a copy.
+    const bool otherRun = !run.isEmpty() && first > 0 && run != it->run;
+    const bool reused = otherRun && !it->run.isEmpty() &&
+                        (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
+    if (n > it->changes && !reused) {
+        it->changes = n;
+        it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
+    } else if (reused || clock > it->clock) {
+        // Its numbers from here on are new ones. The numbers held stay: they say only what came,
+        // and a forged change that looks so takes nothing from what this log says it holds.
+        older_.insert(r.source, {it->changes, n});
+        it->changes = n;
         it->clock = clock;
-    } else if (clock > it->clock) {
-        // Its numbers from here on are new ones: those above were the replaced log's.
-        older_.insert(r.source, {it->changes, r.stamp->number});
-        it->changes = r.stamp->number;
-        it->clock = clock;
-        it->got.KeepUpTo(r.stamp->number - 1);
+    } else {
+        return;
+    }
+    if (otherRun) {
+        it->run = run;
+        it->runFirst = first;
     }
 }
 
@@ -234,7 +248,7 @@ std::optional<LanMarks::Stamp> Applier::LocalStamp() {
     const auto clock = LanMarks::Tick(db_, ctx_.wallMs ? ctx_.wallMs() : 0);
     if (!clock)
         return std::nullopt;
-    return Stamp{*clock, ctx_.station};
+    return Stamp{*clock, ctx_.station, ctx_.run};
 }
 
 // Two changes of one QSO met: the one kept and the one that came, each with what it was made
@@ -281,6 +295,28 @@ EditEntry EditOfRecord(const QSO &q, int contestIdx) {
 
 QString CallBand(const QString &call, const QString &band) {
     return call + QLatin1Char(' ') + band;
+}
+
+QString RowCallBand(const RowTexts &row) {
+    return CallBand(row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")));
+}
+
+QString NoteText(const QString &note) {
+    return QStringLiteral("the note \"%1\"").arg(note);
+}
+
+// The values the operator gives a QSO (date-time, call, band, mode, reports, station, operator
+// and exchange), as an edit carries them and as a row holds them.
+QString GivenValues(const EditEntry &e) {
+    return logging::JoinFields({e.Value(1), e.Value(2), e.Value(3), e.Value(4), e.Value(5), e.Value(6),
+                                e.Value(10), e.Value(11), e.Value(12), e.Value(13)});
+}
+QString GivenValues(const RowTexts &row) {
+    QStringList v;
+    for (const char *c :
+         {"datetime", "callsign", "band", "mode", "rsttx", "rstrx", "trcvr", "op", "numtx", "numrx"})
+        v << row.Value(QLatin1String(c));
+    return logging::JoinFields(v);
 }
 
 } // namespace
@@ -344,16 +380,27 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             // Here already: what is newer in the record is taken (the whole log sent again).
             State s = **st;
             ApplyOutcome o = Outcome(Applied::AlreadyDone);
+            const QString what = DescribeEntry(EntryKind::AddQSO, r.value).section(QLatin1Char(' '), 1);
+            const EditEntry e = EditOfRecord(q, ctx_.contestIdx);
             if (s.stamp < sv) {
-                o = EditRow(s.row, EditOfRecord(q, ctx_.contestIdx));
+                o = EditRow(s.row, e);
                 s.stamp = sv;
                 s.base = r.stamp->base;
+            } else if (r.stamp && s.stamp == sv) {
+                const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+                if (SameStamp(r, what, GivenValues(row), GivenValues(e), RowCallBand(row),
+                              CallBand(e.Value(2), e.Value(3))))
+                    o = EditRow(s.row, e);
             }
             if (o.result != Applied::Failed && s.noteStamp < sn) {
                 if (DBModul::QsoNote(db_, s.row) != q.note)
                     o = SetNote(s.row, q.note);
                 s.noteStamp = sn;
                 s.noteBase = r.stamp->noteBase;
+            } else if (o.result != Applied::Failed && r.stamp && s.noteStamp == sn) {
+                const QString note = DBModul::QsoNote(db_, s.row).value_or(q.note);
+                if (SameStamp(r, what, note, q.note, NoteText(note), NoteText(q.note)))
+                    o = SetNote(s.row, q.note);
             }
             out[i] = o.result == Applied::Failed || LanMarks::Put(db_, s) ? o : Failed();
             continue;
@@ -541,6 +588,14 @@ ApplyOutcome Applier::Edit(const Received &r) {
         Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
     }
+    if (s.row >= 0 && s.stamp == came) {
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+        if (!SameStamp(r, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
+                       CallBand(e->Value(2), e->Value(3))))
+            return Outcome(Applied::AlreadyDone);
+        const ApplyOutcome o = EditRow(s.row, *e);
+        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+    }
     if (!(s.stamp < came)) {
         if (s.row >= 0 && !(s.stamp == came)) {
             const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
@@ -561,6 +616,23 @@ ApplyOutcome Applier::Edit(const Received &r) {
     s.stamp = came;
     s.base = r.stamp->base;
     return LanMarks::Put(db_, s) ? o : Failed();
+}
+
+// A change under the stamp this log holds, with other values than those it holds: the station
+// that made it gave the stamp twice (its log was put back from a copy, and it names no run), or
+// the change is forged. The operator hears of it, the partner it came from gets all this log
+// holds, and of the two values the greater stays at every station: true when it is the one that
+// came.
+bool Applier::SameStamp(const Received &r, const QString &what, const QString &held, const QString &came,
+                        const QString &keepsHeld, const QString &keepsCame) {
+    if (held == came)
+        return false;
+    older_.insert(r.source, {});
+    const bool take = held < came;
+    notices_ << QStringLiteral("The QSO %1 came with other values under a stamp this log already holds (was "
+                               "the log of the station '%2' put back from a copy?); every log keeps %3.")
+                    .arg(what, r.stamp->stamp.station, take ? keepsCame : keepsHeld);
+    return take;
 }
 
 ApplyOutcome Applier::Note(const Received &r) {
@@ -586,6 +658,13 @@ ApplyOutcome Applier::Note(const Received &r) {
         return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
+    if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
+        const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
+        return SameStamp(r, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1), held,
+                         n->note, NoteText(held), NoteText(n->note))
+                   ? SetNote(s.row, n->note)
+                   : Outcome(Applied::AlreadyDone);
+    }
     if (there && !(s.noteStamp < r.stamp->stamp))
         return Outcome(s.row >= 0 ? Applied::AlreadyDone : Applied::Kept);
     ApplyOutcome o = Outcome(Applied::Kept);

@@ -49,6 +49,7 @@ struct ApplyContext {
     // The rules of a definition-file contest (nullptr: none loaded), for the derived columns.
     const DefinitionRules *definition = nullptr;
     QString station;                // this station's name
+    QString run;                    // the run of this station's log (LanMarks::RunOf)
     std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
 };
 
@@ -121,6 +122,8 @@ private:
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);
     std::optional<ApplyOutcome> Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
                                        bool &there);
+    bool SameStamp(const Received &r, const QString &what, const QString &held, const QString &came,
+                   const QString &keepsHeld, const QString &keepsCame);
     ApplyOutcome EditRow(std::int64_t id, const EditEntry &e);
     ApplyOutcome SetNote(std::int64_t id, const QString &note);
     ApplyOutcome DeleteRow(std::int64_t id);

@@ -75,12 +75,19 @@ void LanLink::StartLink() {
     if (!options_.LANOn)
         return;
     transport_.SetKey(KeyBytes(options_.Key));
+    TellOlderLog(); // before the LAN's tables are made below
+    if (fw::Database *db = host_.Log()) {
+        if (LanMarks::ClockSetBack(*db, WallNow()))
+            TellClockSetBack();
+        LanMarks::OwnStation(*db, host_.Station());
+    }
     TellPartners();
     if (!transport_.Start(options_.Port))
         return; // the transport reported why (Error)
     on_ = true;
     announceAt_ = Now() + settings_.announceMs;
-    TellOlderLog();
+    startedAt_ = Now();
+    silentCheckAt_ = Now() + std::min<qint64>(settings_.silentMs, 60000);
 }
 
 void LanLink::TellOlderLog() {
@@ -174,6 +181,7 @@ Refusals LanLink::Refused() const {
     for (const qint64 n : overCap_)
         r.overCap += n;
     r.invalid = invalidRecords_;
+    r.bounds = outOfBounds_;
     return r;
 }
 
@@ -191,6 +199,7 @@ QString RefusedText(const Refusals &r) {
     add(r.unasked, "unasked answers");
     add(r.overCap, "changes waiting for room");
     add(r.invalid, "malformed records");
+    add(r.bounds, "numbers out of bounds");
     return parts.isEmpty() ? QString() : QStringLiteral("Dropped: ") + parts.join(QStringLiteral(", "));
 }
 
@@ -208,6 +217,7 @@ void LanLink::Rearm() {
     earlier(restartAt_);
     if (on_) {
         earlier(announceAt_);
+        earlier(silentCheckAt_);
         for (const Member &m : members_) {
             for (const auto &[at, command] : m.firstAsks)
                 earlier(at);
@@ -246,6 +256,8 @@ void LanLink::Tick() {
     }
     for (size_t i = 0; i < members_.size(); ++i)
         AskDue(members_[i], now);
+    if (silentCheckAt_ >= 0 && now >= silentCheckAt_)
+        LookForSilent(now);
     if (host_.Log()) {
         SendContext c = Context();
         for (Partner &p : partners_) {
@@ -263,6 +275,15 @@ void LanLink::Tick() {
 }
 
 // ---- members -------------------------------------------------------------------------------
+
+bool RequestBudget::Take(qint64 now, int rate, int burst) {
+    left = left < 0 ? burst : std::min<double>(burst, left + double(now - at) * rate / 1000.0);
+    at = now;
+    if (left < 1)
+        return false;
+    left -= 1;
+    return true;
+}
 
 Member *LanLink::FindMember(const QString &ip) {
     for (Member &m : members_)
@@ -577,14 +598,22 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.uid = KeyUid(was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
     }
     s.row = q.id;
-    const auto clock = LanMarks::Tick(db, WallNow());
+    const auto run = RunOf(db);
+    if (!run)
+        return std::nullopt;
+    bool setBack = false;
+    const auto clock = LanMarks::Tick(db, WallNow(), &setBack);
+    if (setBack)
+        TellClockSetBack();
     const auto number = clock ? LanMarks::NextChange(db) : std::nullopt;
     if (!number)
         return std::nullopt;
-    const LanMarks::Stamp now{*clock, host_.Station()};
+    const LanMarks::Stamp now{*clock, host_.Station(), run->id};
     ChangeStamp c;
     c.uid = s.uid;
     c.number = *number;
+    c.run = run->id;
+    c.first = run->first;
     c.stamp = now;
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
@@ -613,6 +642,12 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     return c;
 }
 
+std::optional<LanMarks::RunOfLog> LanLink::RunOf(fw::Database &db) {
+    return LanMarks::RunOf(db, [this] {
+        return settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
+    });
+}
+
 // Once the change is committed: the group hears of a logged QSO, and the partners get it.
 void LanLink::AfterLocal(const LogEvent &e) {
     Turn t(*this);
@@ -630,6 +665,42 @@ void LanLink::AfterLocal(const LogEvent &e) {
 }
 
 // ---- the operator --------------------------------------------------------------------------
+
+void LanLink::LookForSilent(qint64 now) {
+    silentCheckAt_ = now + std::min<qint64>(settings_.silentMs, 60000);
+    fw::Database *db = host_.Log();
+    const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
+    if (!tables)
+        return;
+    for (const QString &table : *tables) {
+        const qint64 heard = std::max(lastHeard_.value(table, -1), startedAt_);
+        if (now - heard < settings_.silentMs) {
+            silentTold_.remove(table);
+            continue;
+        }
+        const int waiting = SyncQueries::PendingCount(*db, table);
+        if (waiting <= 0 || silentTold_.contains(table))
+            continue;
+        silentTold_.insert(table);
+        const auto p = SyncQueries::PartnerOf(*db, table);
+        host_.Tell(
+            QStringLiteral("The station '%1' with the log '%2' has not been heard from for %3 minutes, and "
+                           "%4 waiting for it. If it no longer runs under that name and log (renamed, or "
+                           "its log replaced), remove it with Log > Do not sync Log; until then its changes "
+                           "wait.")
+                .arg(p ? p->station : table, p ? p->logname : QString())
+                .arg((now - heard) / 60000)
+                .arg(waiting == 1 ? QStringLiteral("1 change is")
+                                  : QStringLiteral("%1 changes are").arg(waiting)));
+    }
+}
+
+void LanLink::TellClockSetBack() {
+    host_.Tell(QStringLiteral("The LAN clock kept in this log lies more than a day ahead of this station's "
+                              "clock (or holds a number no clock has); its changes are stamped from the "
+                              "stamps it holds and this station's clock again. Is the computer's clock "
+                              "set right?"));
+}
 
 void LanLink::Report(const QString &text) {
     const qint64 now = Now();

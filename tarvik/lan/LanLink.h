@@ -42,6 +42,14 @@ struct PairingAsk {
     bool quiet = false;
 };
 
+// Requests answered at most `rate` a second after a first `burst` (a flood of questions from one
+// address costs no more).
+struct RequestBudget {
+    double left = -1; // -1: full
+    qint64 at = 0;
+    bool Take(qint64 now, int rate, int burst);
+};
+
 // One other station of the group: a row of the LAN status list.
 struct Member {
     enum Column { kOpStation, kQrg, kMode, kLastQso, kIp, kDl, kUl, kStation, kLog, kColumns };
@@ -61,6 +69,7 @@ struct Member {
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
     std::optional<PairingAsk> asked;
+    RequestBudget requests; // its requests answered lately
 };
 
 // One registered partner log.
@@ -89,6 +98,9 @@ public:
         // The longest a datagram is taken to be on its way: a pairing check is judged only by
         // what this log held when nothing had come from the partner for this long.
         int quietMs = 2500;
+        int requestsPerSecond = 4, requestBurst = 8; // a member's requests answered (RequestBudget)
+        // A partner silent this long while changes wait for it is told once (renamed, gone?).
+        qint64 silentMs = 30 * 60 * 1000;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
         std::function<qint64()> wallClock;
         // The random numbers of new QSOs' LAN ids; the system's generator when not set.
@@ -134,17 +146,15 @@ public:
     // First pairing with the station at ip from its station/log payload; done runs once the
     // operator answered "Send all logged QSOs?" (also when the pairing failed).
     void InitSync(const QString &payload, const QString &ip, std::function<void()> done = {});
-    // Re-pairing after the answer to a pairing check.
-    // changes: the count of its own changes the partner's log holds, held: the numbers of this
-    // log's own changes it holds, when it said.
+    // Re-pairing after the answer to a pairing check: its station and log, and when it said
+    // them, the count of its own changes the partner's log holds, the numbers of this log's own
+    // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again.
-    // format: what the answer tells of the partner's build (Protocol.h).
-    void InitSync2(const QString &ip, const QString &station, const QString &log,
-                   std::optional<qint64> changes = std::nullopt,
-                   std::optional<LanMarks::Numbers> held = std::nullopt,
-                   std::optional<PairingAsk> asked = std::nullopt, PeerFormat format = PeerFormat::Ranges);
+    // the partner is asked again. This log's clock goes past the partner's. What the answer
+    // tells of the partner's build (its format, Protocol.h) is taken.
+    void InitSync2(const QString &ip, const StationAndLog &answer,
+                   std::optional<PairingAsk> asked = std::nullopt);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -216,8 +226,10 @@ private:
     void Changed();
     void Ask(Member &m, int command);
     void AskPairingAgain(Member &m, qint64 at = -1);
-    void OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
-                     const std::optional<LanMarks::Numbers> &held, const std::optional<PairingAsk> &asked);
+    void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
+                     const std::optional<PairingAsk> &asked);
+    // The clock a partner's answer carries.
+    void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
     // requests and notices
@@ -230,6 +242,9 @@ private:
     // The partner's build, as its pairing check's answer tells it; true when it runs this
     // version now after an older one (what waited for it goes, and the whole log again).
     bool Formatted(Partner &p, PeerFormat format);
+    // The answer's numbers as the partner's build meant them (a bare number is not the same
+    // from every build).
+    StationAndLog HeldAsMeant(fw::Database &db, const QString &table, StationAndLog answer);
     // The partner's build refuses the changes with stamps but QSOs: they wait for this build.
     void RefusesStamps(Partner &p);
     // A log an older build of the logger synced (its tables, none of this build's).
@@ -248,11 +263,13 @@ private:
     void FollowLog();
     void QueueLocal(const LogEvent &e);
     std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
+    std::optional<LanMarks::RunOfLog> RunOf(fw::Database &db);
     qint64 WallNow() const;
     // The records of the own QSOs (send-all) or of every QSO, with their stamps.
     std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
     // The partner's log is older than what it sent: everything this log holds goes to it again.
     void SendAllAgain(const QString &table);
+    std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
     // Every QSO, deletion and waiting change this log holds, queued for the table's partner;
     // the count, or -1 when the log cannot be read.
     int QueueAllAgain(const QString &table);
@@ -265,9 +282,15 @@ private:
     void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
     QString MemoryKey(const QueueMessage &q) const;
     bool Repeat(const QString &ip, const QueueMessage &q);
-    ApplyContext ApplyCtx() const;
+    ApplyContext ApplyCtx();
     // the operator
     void Report(const QString &text);
+    void TellClockSetBack();
+    // Partners silent for long while changes wait for them: the operator hears how to remove them.
+    void LookForSilent(qint64 now);
+    // A partner's stamp lies beyond the bounds (ahead of this station's clock by more than a
+    // day, or no clock at all): counted, and the operator hears of it once per partner.
+    void OutOfBounds(const QString &ip, const QString &what);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
 
@@ -297,11 +320,18 @@ private:
     QHash<QString, qint64> syncAsked_; // sync requests sent and not answered: ip -> when
     int unaskedAnswers_ = 0;
     qint64 invalidRecords_ = 0;      // partners' records refused as malformed
+    qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
+    QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
     QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
+    RequestBudget strangerRequests_; // requests from addresses that are no members, together
+    QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    qint64 startedAt_ = -1;          // the link's start
+    qint64 silentCheckAt_ = -1;      // the next look for partners silent with changes waiting
+    QSet<QString> silentTold_;       // and the partners (tables) the operator heard of
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;

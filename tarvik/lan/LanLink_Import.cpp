@@ -41,7 +41,8 @@ void LanLink::QueueImported(const std::vector<std::int64_t> &ids) {
     // Each a QSO logged here: a new LAN id, the next stamp and the next number of the log's own
     // changes.
     const qint64 n = qint64(qsos.size());
-    const auto clock = error.isEmpty() && n > 0 ? LanMarks::TickMany(*db, WallNow(), n) : std::nullopt;
+    const auto run = error.isEmpty() && n > 0 ? RunOf(*db) : std::nullopt;
+    const auto clock = run ? LanMarks::TickMany(*db, WallNow(), n) : std::nullopt;
     const auto number = clock ? LanMarks::NextChanges(*db, n) : std::nullopt;
     if (error.isEmpty() && n > 0 && !number)
         error = refused();
@@ -52,10 +53,12 @@ void LanLink::QueueImported(const std::vector<std::int64_t> &ids) {
         const quint64 r = settings_.random ? settings_.random() : QRandomGenerator::system()->generate64();
         s.uid = QStringLiteral("r") + QString::number(r, 16);
         s.row = qsos[size_t(i)].id;
-        s.stamp = s.noteStamp = {*clock + i, host_.Station()};
+        s.stamp = s.noteStamp = {*clock + i, host_.Station(), run->id};
         ChangeStamp c;
         c.uid = s.uid;
         c.number = *number + i;
+        c.run = run->id;
+        c.first = run->first;
         c.stamp = c.note = s.stamp;
         states.push_back(s);
         records << WithStamp(AddQsoRecord(qsos[size_t(i)], idx), c);

@@ -78,10 +78,9 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
     });
 }
 
-void LanLink::InitSync2(const QString &ip, const QString &station, const QString &log,
-                        std::optional<qint64> changes, std::optional<LanMarks::Numbers> held,
-                        std::optional<PairingAsk> asked, PeerFormat format) {
+void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked) {
     Turn t(*this);
+    const QString &station = heard.station, &log = heard.log;
     if (Member *m = FindMember(ip)) {
         m->station = station;
         m->log = log;
@@ -100,10 +99,12 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
         }
         return;
     }
+    const StationAndLog answer = HeldAsMeant(*db, table, heard);
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, station, log, table, changes, held, asked, format] {
+    const auto take = [this, ip, answer, table, asked] {
+        const QString &station = answer.station, &log = answer.log;
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
         if (fw::Database *d = host_.Log())
@@ -121,8 +122,9 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
             Changed();
         }
         // A log an older build kept is not judged by what that build acknowledged.
-        if (!Formatted(p, format))
-            OlderAnswer(ip, table, changes, held, asked);
+        if (!Formatted(p, answer.format))
+            OlderAnswer(ip, table, answer, asked);
+        PartnersView(answer);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -155,16 +157,23 @@ void LanLink::InitSync2(const QString &ip, const QString &station, const QString
 // nothing had come from the partner for a while before the question: an answer that left
 // earlier (late, or a copy) may hold less than what this log took since. Otherwise, and for an
 // answer nobody asked for, the partner is asked again.
-void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional<qint64> changes,
-                          const std::optional<LanMarks::Numbers> &held,
+void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
+    const std::optional<qint64> &changes = answer.changes;
+    const std::optional<LanMarks::Numbers> &held = answer.held;
     fw::Database *d = host_.Log();
     Member *m = FindMember(ip);
+    if (d) // acknowledgements kept under another name of this station are none of its changes
+        LanMarks::OwnStation(*d, host_.Station());
     const auto peer = d ? LanMarks::PeerOf(*d, table) : std::nullopt;
     if (!peer || !m)
         return;
+    // Older: it counts fewer of its own changes than came from it, lacks some of this log's it
+    // acknowledged, or its log's run began at a number this log holds from another run of it.
     const auto older = [&](const LanMarks::Peer &was) {
-        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty());
+        return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty()) ||
+               (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
+                answer.first <= was.changes);
     };
     const qint64 since = olderSince_.value(table, -1);
     if (!older(*peer)) {
@@ -181,22 +190,35 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, std::optional
         return;
     }
     olderSince_.remove(table);
-    // What came since the question stays; of what came before, its numbers above the count it
-    // has now were the replaced log's, and this log's own changes it holds are what it says.
+    // What came since the question stays; its count goes back to what it has now (its next
+    // numbers count as new), and this log's own changes it holds are what it says. The numbers
+    // of its changes held here stay: a forged answer takes nothing from what this log holds.
     LanMarks::Peer now = *peer;
-    if (changes && *changes < asked->peer.changes) {
-        const LanMarks::Numbers later = now.got.Without(asked->peer.got);
-        now.got.KeepUpTo(*changes);
-        now.got.Add(later);
-        now.changes = std::max(*changes, later.Last());
+    if (changes && *changes < asked->peer.changes)
+        now.changes = std::max(*changes, now.got.Without(asked->peer.got).Last());
+    if (!answer.run.isEmpty()) { // its numbers from its run's first on are new ones
+        now.run = answer.run;
+        now.runFirst = answer.first;
     }
     if (held) {
+        // Of the acknowledged it holds those it says; what it says adds none (a station never
+        // records acknowledgements of changes it never made).
         const LanMarks::Numbers later = now.acked.Without(asked->peer.acked);
-        now.acked = *held;
+        now.acked = asked->peer.acked.Without(asked->peer.acked.Without(*held));
         now.acked.Add(later);
     }
     LanMarks::SetPeer(*d, table, now);
     SendAllAgain(table);
+}
+
+// The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
+// gave before it was put back from a copy too): its next change wins over them.
+void LanLink::PartnersView(const StationAndLog &answer) {
+    fw::Database *db = host_.Log();
+    if (!db)
+        return;
+    if (answer.clock && LanMarks::ClockTaken(*answer.clock, WallNow()))
+        LanMarks::Observe(*db, *answer.clock);
 }
 
 std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
@@ -276,6 +298,8 @@ int LanLink::QueueAllAgain(const QString &table) {
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
+    if (const auto marker = ResentMarker(*db, *states))
+        notes << *marker;
     QString error;
     int queued = 0;
     for (const auto &[kind, values] :
@@ -303,8 +327,25 @@ namespace {
 // stamp (the release before stamps takes QSOs only).
 const QString kNoStamps = QStringLiteral("nostamps");
 const QString kRefusesStamps = QStringLiteral("refuses stamps");
+// A partner once heard to give the numbers it holds as ranges: this build, or the release that
+// wrote a single number n bare for {n}.
+const QString kRanges = QStringLiteral("ranges");
 
 } // namespace
+
+// A bare number n in the answer is every number up to n from a build before ranges, and {n} from
+// a partner once heard in range form (an empty text is one: a build before ranges writes "0").
+StationAndLog LanLink::HeldAsMeant(fw::Database &db, const QString &table, StationAndLog answer) {
+    const QString was = SyncQueries::PartnerFormat(db, table);
+    if (answer.bare && was == kRanges) {
+        answer.format = PeerFormat::Ranges;
+        answer.held = LanMarks::Numbers();
+        answer.held->Add(*answer.bare);
+    } else if (!answer.bare && answer.held && answer.format == PeerFormat::Ranges && was.isEmpty()) {
+        SyncQueries::SetPartnerFormat(db, table, kRanges);
+    }
+    return answer;
+}
 
 // A build before stamps keeps no change numbers: its acknowledgements say nothing of what its
 // log will hold once it runs this build. When it refused a change that carried a stamp, only
@@ -316,7 +357,9 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
     if (!db)
         return false;
     const QString table = p.info.table;
-    const QString was = SyncQueries::PartnerFormat(*db, table);
+    QString was = SyncQueries::PartnerFormat(*db, table);
+    if (was == kRanges)
+        was.clear(); // this build's format, or the one of the ranges' first release
     const bool waited = p.queue->Waiting() > 0; // refused before its build was known
     p.format = format;
     p.queue->SetKeepsNoNumbers(format == PeerFormat::NoStamps);
@@ -371,6 +414,34 @@ void LanLink::RefusesStamps(Partner &p) {
                               "logged here, but not their edits, deletions and notes. These wait here until "
                               "it runs this version; every station of a team should run the same one.")
                    .arg(p.info.station, p.info.ip));
+}
+
+// What is sent again goes without numbers (it is what this log holds, not a change of it). Last
+// comes the note of one QSO as it stands, with a number of this log's own changes: it goes once
+// everything before it was answered, so a partner that holds it holds all that was sent again,
+// and a copy of its log taken before lacks it (it counts as older when put back).
+std::optional<QString> LanLink::ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states) {
+    const auto s =
+        std::find_if(states.begin(), states.end(), [](const LanMarks::State &st) { return st.row >= 0; });
+    const auto run = s == states.end() ? std::nullopt : RunOf(db);
+    if (!run)
+        return std::nullopt;
+    const RowTexts row = DBModul::LogWriter(db, host_.Events()).Row(s->row);
+    const auto number = LanMarks::NextChange(db);
+    if (row.Empty() || !number)
+        return std::nullopt;
+    ChangeStamp c; // the note's stamps, and this run's number
+    c.uid = s->uid;
+    c.stamp = s->noteStamp;
+    c.base = s->noteBase;
+    c.number = *number;
+    c.run = run->id;
+    c.first = run->first;
+    return WithStamp(logging::NoteValue(logging::NoteKey(row.Value(QStringLiteral("datetime")),
+                                                         row.Value(QStringLiteral("callsign")),
+                                                         row.Value(QStringLiteral("band"))),
+                                        row.Value(QStringLiteral("note"))),
+                     c);
 }
 
 std::vector<SyncTableInfo> LanLink::SyncTables() const {

@@ -11,6 +11,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace tarvik::lan {
 
 namespace {
@@ -47,6 +49,11 @@ void LanLink::Received(const QString &ip, int command, const QString &text) {
 }
 
 void LanLink::AnswerRequest(const QString &ip, int command) {
+    // A flood of requests is answered a few times a second (a member's on its own budget).
+    Member *asker = FindMember(ip);
+    if (!(asker ? asker->requests : strangerRequests_)
+             .Take(Now(), settings_.requestsPerSecond, settings_.requestBurst))
+        return;
     // A member that asks is there: what it has not answered yet is asked again soon, not after
     // the long waits of a member that was silent.
     if (Member *m = FindMember(ip); m && !m->unanswered.isEmpty() && m->retryMs > settings_.requestRetryMs) {
@@ -111,7 +118,22 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
                     held = held.value_or(LanMarks::Numbers());
                     held->Add(peer->got);
                 }
-    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held);
+    const auto run = RunOf(db);
+    const RunState state{LanMarks::Clock(db).value_or(0), run ? run->id : QString(), run ? run->first : 0};
+    return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held, state);
+}
+
+void LanLink::OutOfBounds(const QString &ip, const QString &what) {
+    ++outOfBounds_;
+    RefusedMore();
+    if (boundsTold_.contains(ip))
+        return;
+    boundsTold_.insert(ip);
+    const Member *m = FindMember(ip);
+    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a stamp more than a day ahead of "
+                              "this station's clock, or a number no log holds: it is refused as malformed "
+                              "(and so is all else that comes so). Is a clock of the team a day or more off?")
+                   .arg(m && !m->station.isEmpty() ? m->station : ip, ip, what));
 }
 
 // The partner says it does not hold this log as its partner. Anybody can say so in its name,
@@ -188,6 +210,8 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
     case kPairingCheck: {
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
+        if (sl.outOfBounds)
+            OutOfBounds(ip, QStringLiteral("the answer to a pairing check"));
         // A station that started again tells each member once what its log holds, unasked.
         if (!m.toldState && host_.Log()) {
             m.toldState = true;
@@ -198,7 +222,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             asked.reset();
-        InitSync2(ip, sl.station, sl.log, sl.changes, sl.held, asked, sl.format);
+        InitSync2(ip, sl, asked);
         return;
     }
     case kAck:
@@ -264,6 +288,10 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                 .arg(ip, sl.station, sl.log, held));
         return;
     }
+    // One question per asking station at a time: its requests meanwhile are answered by that one.
+    if (syncQuestions_.contains(ip))
+        return;
+    syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
     host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' at ") + ip +
                   QStringLiteral(" wants to sync with your log"),
@@ -271,6 +299,7 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
                   if (alive.expired())
                       return;
                   Turn t(*this);
+                  syncQuestions_.remove(ip);
                   if (!ok) {
                       transport_.SendTo(ip, kSyncAnswer, QStringLiteral("???"));
                       return;
@@ -368,15 +397,31 @@ void LanLink::ApplyPending() {
         return;
     }
     std::vector<Applier::Received> burst;
+    std::vector<const PendingEntry *> taken;
     burst.reserve(entries.size());
-    for (const PendingEntry &e : entries)
-        burst.push_back({e.kind, e.message.value, e.source, ParseStamp(e.message.stamp)});
+    const qint64 wall = WallNow();
+    for (const PendingEntry &e : entries) {
+        lastHeard_.insert(e.source, Now());
+        const std::optional<ChangeStamp> stamp = ParseStamp(e.message.stamp);
+        if (!e.message.stamp.isEmpty() &&
+            (!stamp || !LanMarks::ClockTaken(std::max({stamp->stamp.clock, stamp->base.clock,
+                                                       stamp->note.clock, stamp->noteBase.clock}),
+                                             wall))) {
+            // Refused as malformed: a stamp no station of the team can have made.
+            transport_.SendTo(e.ip, kReject, e.message.id);
+            memory_[e.ip].insert(MemoryKey(e.message), {Now(), true});
+            OutOfBounds(e.ip, DescribeEntry(e.kind, e.message.value));
+            continue;
+        }
+        burst.push_back({e.kind, e.message.value, e.source, stamp});
+        taken.push_back(&e);
+    }
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        lastHeard_.insert(entries[i].source, Now());
-        Answer(entries[i].ip, entries[i].message, entries[i].kind, outcomes[i]);
-    }
+    for (size_t i = 0; i < taken.size(); ++i)
+        Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
+    if (sweepAt_ < 0 && !memory_.isEmpty())
+        sweepAt_ = Now() + settings_.rememberMs / 4;
     for (const QString &notice : applier.Notices())
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
@@ -449,13 +494,16 @@ bool LanLink::Repeat(const QString &ip, const QueueMessage &q) {
     return true;
 }
 
-ApplyContext LanLink::ApplyCtx() const {
+ApplyContext LanLink::ApplyCtx() {
     ApplyContext c;
     c.contestIdx = host_.ContestIdx();
     c.dl = host_.OwnStationIsGerman();
     c.myCnt = host_.OwnContinent();
     c.definition = host_.Definition();
     c.station = host_.Station();
+    if (fw::Database *db = host_.Log())
+        if (const auto run = RunOf(*db))
+            c.run = run->id;
     c.wallMs = [this] { return WallNow(); };
     return c;
 }

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <limits>
+
 namespace tarvik::lan {
 
 namespace {
@@ -18,8 +21,10 @@ QString Replaced(QString text, QChar separator) {
     return text.replace(separator, QLatin1Char('_'));
 }
 
+// A number of a message, held to what an int holds.
 int IntOf(const QString &text) {
-    return static_cast<int>(fw::ValInt(text));
+    return static_cast<int>(std::clamp<std::int64_t>(fw::ValInt(text), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 struct KindRow {
@@ -90,7 +95,8 @@ QString StampText(const ChangeStamp &s) {
     AddStamp(f, s.base);
     AddStamp(f, s.note);
     AddStamp(f, s.noteBase);
-    f << QString::number(s.number);
+    f << QString::number(s.number) << s.stamp.run << s.base.run << s.note.run << s.noteBase.run
+      << QString::number(s.first) << s.run;
     return kStampTag + kFieldSep + logging::JoinFields(f);
 }
 
@@ -107,8 +113,18 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     s.note = StampOf(f, 5);
     s.noteBase = StampOf(f, 7);
     s.number = f.value(9).toLongLong();
+    s.stamp.run = f.value(10);
+    s.base.run = f.value(11);
+    s.note.run = f.value(12);
+    s.noteBase.run = f.value(13);
+    s.first = f.value(14).toLongLong();
+    s.run = f.value(15);
+    if (s.number < 0 || s.number > LanMarks::kMaxChange || s.first < 0 || s.first > LanMarks::kMaxChange ||
+        s.run.size() > kMaxField)
+        return std::nullopt;
     for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
-        if (st->clock < 0 || st->station.size() > kMaxField)
+        if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField ||
+            st->run.size() > kMaxField)
             return std::nullopt;
     return s;
 }
@@ -163,28 +179,47 @@ QString StationLog(const QString &station, const QString &log) {
 
 StationAndLog ParseStationLog(const QString &payload) {
     const QStringList f = logging::SplitFields(payload);
-    StationAndLog out{f.value(0), f.value(1), std::nullopt, std::nullopt};
-    const auto number = [&f](int i) -> std::optional<qint64> {
-        bool ok = false;
-        const qint64 n = f.value(i).toLongLong(&ok);
-        return f.size() > i && ok && n >= 0 ? std::optional<qint64>(n) : std::nullopt;
-    };
-    out.changes = number(2);
+    StationAndLog out;
+    out.station = f.value(0);
+    out.log = f.value(1);
+    bool ok = false;
+    const qint64 changes = f.value(2).toLongLong(&ok);
+    if (f.size() > 2 && ok)
+        out.changes = changes;
     if (f.size() <= 2)
         out.format = PeerFormat::NoStamps;
     if (f.size() > 3) {
-        out.held = LanMarks::Numbers::Parse(f[3]);
-        if (const auto highest = number(3)) {
+        out.held = LanMarks::Numbers::Read(f[3]);
+        bool bare = false;
+        const qint64 highest = f[3].toLongLong(&bare);
+        if (bare && highest >= 0 && highest <= LanMarks::kMaxChange) {
             out.format = PeerFormat::HighestHeld;
-            out.held =
-                LanMarks::Numbers::Parse(*highest > 0 ? QStringLiteral("1-%1").arg(*highest) : QString());
+            out.bare = highest;
+            out.held = LanMarks::Numbers::Read(highest > 0 ? QStringLiteral("1-%1").arg(highest) : QString());
         }
+    }
+    bool clockOk = true, firstOk = true;
+    if (f.size() > 4)
+        out.clock = f[4].toLongLong(&clockOk);
+    out.run = f.value(5);
+    if (f.size() > 6)
+        out.first = f[6].toLongLong(&firstOk);
+    // A count, range or clock no log holds: the answer's numbers say nothing.
+    if ((out.changes && (*out.changes < 0 || *out.changes > LanMarks::kMaxChange)) ||
+        (f.size() > 3 && !out.held) || !clockOk || (out.clock && !LanMarks::ClockInBounds(*out.clock)) ||
+        !firstOk || out.first < 0 || out.first > LanMarks::kMaxChange || out.run.size() > kMaxField) {
+        StationAndLog none;
+        none.station = out.station;
+        none.log = out.log;
+        none.format = out.format;
+        none.outOfBounds = true;
+        out = none;
     }
     return out;
 }
 
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
-                      const std::optional<LanMarks::Numbers> &held) {
+                      const std::optional<LanMarks::Numbers> &held, const RunState &state) {
     QStringList f{station, log, QString::number(changes)};
     if (held) {
         QString text = held->Text();
@@ -192,6 +227,8 @@ QString PairingAnswer(const QString &station, const QString &log, qint64 changes
             text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
         f << text;
     }
+    if (held && !state.run.isEmpty())
+        f << QString::number(state.clock) << state.run << QString::number(state.first);
     return logging::JoinFields(f);
 }
 

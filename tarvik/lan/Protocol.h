@@ -51,12 +51,17 @@ std::optional<EntryKind> KindOfCommand(int command);
 // QSO also its note's stamp, and for a change the sender made itself the count of its own
 // changes (0 in what it sends again). It travels as one more part at the end of the
 // queued-entry message, after the pending count, where a station that knows nothing of it
-// reads nothing: code 2, ESC "L1", then the fields joined by code 1.
+// reads nothing: code 2, ESC "L1", then the fields joined by code 1 (the runs of the four stamps
+// and the first number of the run that made the change come last; a station that knows
+// nothing of them reads the fields before them as it did).
 struct ChangeStamp {
     QString uid;
     LanMarks::Stamp stamp, base;
     LanMarks::Stamp note, noteBase; // AddQSO: the stamps of its note
     qint64 number = 0;
+    // The run of the sender's log that gave the number, and that run's first number (0: not said).
+    QString run;
+    qint64 first = 0;
 };
 QString StampText(const ChangeStamp &s);
 std::optional<ChangeStamp> ParseStamp(const QString &text);
@@ -98,10 +103,24 @@ struct StationAndLog {
     // build before ranges, every number up to the one it gave).
     std::optional<qint64> changes;
     std::optional<LanMarks::Numbers> held;
+    // Behind what it holds of the asker: the log's clock, its run and the first number of the
+    // run (not said by a station that sends none).
+    std::optional<qint64> clock;
+    QString run;
+    qint64 first = 0;
+    bool outOfBounds = false; // it carried a count, range or clock no log holds (none is taken)
     PeerFormat format = PeerFormat::Ranges;
+    // A build before ranges and the release that wrote one number n for {n} both write a bare
+    // number: the one it gave (held reads it as every number up to it).
+    std::optional<qint64> bare;
+};
+struct RunState {
+    qint64 clock = 0;
+    QString run;
+    qint64 first = 0;
 };
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
-                      const std::optional<LanMarks::Numbers> &held);
+                      const std::optional<LanMarks::Numbers> &held, const RunState &state = {});
 StationAndLog ParseStationLog(const QString &payload);
 // The answer that stands for "no": it begins with "???".
 bool IsRefusal(const QString &payload);

@@ -51,6 +51,7 @@ struct Refusals {
     qint64 unasked = 0;   // sync answers nobody asked for (counted by the link)
     qint64 overCap = 0;   // partners' changes not taken: no room for what they leave (the link)
     qint64 invalid = 0;   // partners' records refused as malformed (the link)
+    qint64 bounds = 0;    // stamps, counts and ranges beyond what a log holds (the link)
 };
 
 // The error code of a group that could not be joined (no network that carries multicast).

@@ -13,73 +13,121 @@ const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
 
 const QString kColumns = QStringLiteral(
     "uid, row, deleted, clock, station, baseclock, basestation, noteclock, notestation, notebaseclock, "
-    "notebasestation, vals, hasnote, note, source, qsokey");
+    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun");
+
+// Columns that came to the tables later: a table an earlier version made gets them.
+struct Added {
+    const char *table, *column, *type;
+};
+constexpr Added kAdded[] = {
+    {"lanpeer", "ackset", "VarChar"}, {"lanpeer", "got", "VarChar"},
+    {"lanpeer", "run", "VarChar"},    {"lanpeer", "runfirst", "INTEGER"},
+    {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
+    {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
+};
+
+// A statement the connection prepares once and keeps, bound.
+fw::Statement Prepared(fw::Database &db, const QString &sql, const fw::SqlParams &params = {}) {
+    fw::Statement st(db, sql);
+    if (st.IsValid())
+        st.BindAll(params);
+    return st;
+}
+
+// The first column of the query's first row (nothing on an error).
+std::optional<std::int64_t> Count(fw::Database &db, const QString &sql, const fw::SqlParams &params = {}) {
+    fw::Statement st = Prepared(db, sql, params);
+    if (!st.IsValid() || !st.Step())
+        return st.Error() || !st.IsValid() ? std::nullopt : std::optional<std::int64_t>(0);
+    return st.ColumnInt(0);
+}
+
+bool Run(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
+    fw::Statement st = Prepared(db, sql, params);
+    return st.IsValid() && st.Execute();
+}
 
 bool TablesThere(fw::Database &db) {
-    const bool there = db.SQLScalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                                   "AND name IN ('lanqso', 'lanclock', 'lanpeer')"))
-                           .IntegerValue() == 3;
+    const bool there = Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                "AND name IN ('lanqso', 'lanclock', 'lanpeer')")) == 3;
     db.ClearError();
     return there;
 }
 
-// The tables, and the columns of the partners' change numbers that came to lanpeer later (a
-// table made before gets them), in one query: every change of the LAN asks.
+// The tables with the columns that came later, in one query: every change of the LAN asks.
 bool Ready(fw::Database &db) {
     const bool ready =
-        db.SQLScalar(QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                    "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
-                                    "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'got')"))
-            .IntegerValue() == 4;
+        Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                 "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanpeer') "
+                                 "WHERE name IN ('ackset', 'got', 'run', 'runfirst')) + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanqso') "
+                                 "WHERE name IN ('run', 'baserun', 'noterun', 'notebaserun'))")) ==
+        3 + std::ssize(kAdded);
     db.ClearError();
     return ready;
 }
 
-Stamp StampAt(fw::RecordSet &rs, int i) {
-    return {rs.Field(i).IntegerValue(), rs.Field(i + 1).StringValue()};
+// A clock out of bounds (written by no build that bounds them) reads as before all stamps.
+qint64 Bounded(qint64 clock) {
+    return ClockInBounds(clock) ? clock : 0;
 }
 
-State StateOf(fw::RecordSet &rs) {
+Stamp StampAt(fw::Statement &st, int i, int run) {
+    return {Bounded(st.ColumnInt(i)), st.ColumnText(i + 1), st.ColumnText(run)};
+}
+
+State StateOf(fw::Statement &st) {
     State s;
-    s.uid = rs.Field(0).StringValue();
-    s.row = rs.Field(1).IsNull() ? -1 : rs.Field(1).IntegerValue();
-    s.deleted = rs.Field(2).IntegerValue() != 0;
-    s.stamp = StampAt(rs, 3);
-    s.base = StampAt(rs, 5);
-    s.noteStamp = StampAt(rs, 7);
-    s.noteBase = StampAt(rs, 9);
-    s.values = rs.Field(11).StringValue();
-    s.hasNote = rs.Field(12).IntegerValue() != 0;
-    s.note = rs.Field(13).StringValue();
-    s.source = rs.Field(14).StringValue();
-    s.key = rs.Field(15).StringValue();
+    s.uid = st.ColumnText(0);
+    s.row = st.ColumnIsNull(1) ? -1 : st.ColumnInt(1);
+    s.deleted = st.ColumnInt(2) != 0;
+    s.stamp = StampAt(st, 3, 16);
+    s.base = StampAt(st, 5, 17);
+    s.noteStamp = StampAt(st, 7, 18);
+    s.noteBase = StampAt(st, 9, 19);
+    s.values = st.ColumnText(11);
+    s.hasNote = st.ColumnInt(12) != 0;
+    s.note = st.ColumnText(13);
+    s.source = st.ColumnText(14);
+    s.key = st.ColumnText(15);
     return s;
 }
 
-std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
+// The tables are there with every column (made or completed when only an earlier version's
+// are); false when there are none.
+std::optional<bool> Readable(fw::Database &db) {
+    if (Ready(db))
+        return true;
     if (!TablesThere(db))
-        return std::optional<State>();
-    fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
-    if (!rs.IsValid())
+        return false;
+    return Ensure(db) ? std::optional<bool>(true) : std::nullopt;
+}
+
+std::optional<std::optional<State>> One(fw::Database &db, const QString &where, const fw::SqlParams &params) {
+    const auto readable = Readable(db);
+    if (!readable)
         return std::nullopt;
-    if (rs.AtEOF())
+    if (!*readable)
         return std::optional<State>();
-    return std::optional<State>(StateOf(rs));
+    fw::Statement st = Prepared(
+        db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso WHERE ") + where, params);
+    if (!st.IsValid())
+        return std::nullopt;
+    if (!st.Step())
+        return st.Error() ? std::nullopt : std::optional<std::optional<State>>(std::optional<State>());
+    return std::optional<State>(StateOf(st));
 }
 
 std::optional<qint64> ClockValue(fw::Database &db, const QString &name) {
     if (!Ensure(db))
         return std::nullopt;
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT value FROM lanclock WHERE name = ?1"), {name});
-    if (!rs.IsValid())
-        return std::nullopt;
-    return rs.AtEOF() ? 0 : rs.Field(0).IntegerValue();
+    return Count(db, QStringLiteral("SELECT value FROM lanclock WHERE name = ?1"), {name});
 }
 
 bool SetClockValue(fw::Database &db, const QString &name, qint64 value) {
-    return db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES (?1, ?2)"),
-                         {name, static_cast<long long>(value)});
+    return Run(db, QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES (?1, ?2)"),
+               {name, static_cast<long long>(value)});
 }
 
 } // namespace
@@ -98,27 +146,37 @@ bool Ensure(fw::Database &db) {
     if (Ready(db))
         return true;
     fw::Transaction tx(db);
-    const bool ok =
+    bool ok =
         tx.IsActive() &&
-        (!TablesThere(db) ||
-         (db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN ackset VarChar")) &&
-          db.SQLExecute(QStringLiteral("ALTER TABLE lanpeer ADD COLUMN got VarChar")) &&
-          // The build that kept only the highest numbers held every number up to them.
-          db.SQLExecute(QStringLiteral(
-              "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
-              "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")))) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
             "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
-            "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar)")) &&
+            "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar, run VarChar, baserun VarChar, "
+            "noterun VarChar, notebaserun VarChar)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
-            "acked INTEGER, got VarChar, ackset VarChar)"));
+            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER)"));
+    bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
+    for (const Added &a : kAdded) {
+        if (!ok)
+            break;
+        const auto there =
+            Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
+                  {QString::fromLatin1(a.table), QString::fromLatin1(a.column)});
+        highestOnly = highestOnly || (there == 0 && qstrcmp(a.column, "got") == 0);
+        ok = there && (*there > 0 || db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                                       .arg(QLatin1String(a.table), QLatin1String(a.column),
+                                                            QLatin1String(a.type))));
+    }
+    ok = ok && (!highestOnly ||
+                db.SQLExecute(QStringLiteral(
+                    "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
+                    "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
     return ok && tx.Commit();
 }
 
@@ -130,23 +188,51 @@ std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) 
     return One(db, QStringLiteral("row = ?1"), {static_cast<long long>(row)});
 }
 
-bool Put(fw::Database &db, const State &s) {
-    if (!Ensure(db))
-        return false;
+namespace {
+
+// A state's row of lanqso, with the values of its columns (kColumns).
+const QString kPutState =
+    QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
+    QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                   "?15, ?16, ?17, ?18, ?19, ?20)");
+
+fw::SqlValue RowValue(const State &s) {
+    return s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
+}
+
+fw::SqlParams ValuesOf(const State &s) {
     const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
-    return db.SQLExecute(
-        QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-                           "?14, ?15, ?16)"),
-        {s.uid, s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{}),
-         s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base), s.base.station,
-         clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase), s.noteBase.station, s.values,
-         s.hasNote ? 1 : 0, s.note, s.source, s.key});
+    return {s.uid,
+            RowValue(s),
+            s.deleted ? 1 : 0,
+            clock(s.stamp),
+            s.stamp.station,
+            clock(s.base),
+            s.base.station,
+            clock(s.noteStamp),
+            s.noteStamp.station,
+            clock(s.noteBase),
+            s.noteBase.station,
+            s.values,
+            s.hasNote ? 1 : 0,
+            s.note,
+            s.source,
+            s.key,
+            s.stamp.run,
+            s.base.run,
+            s.noteStamp.run,
+            s.noteBase.run};
+}
+
+} // namespace
+
+bool Put(fw::Database &db, const State &s) {
+    return Ensure(db) && Run(db, kPutState, ValuesOf(s));
 }
 
 bool RowGone(fw::Database &db, std::int64_t row) {
-    return !TablesThere(db) || db.SQLExecute(QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
-                                             {static_cast<long long>(row)});
+    return !TablesThere(db) || Run(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"),
+                                   {static_cast<long long>(row)});
 }
 
 std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
@@ -158,28 +244,33 @@ std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note) {
 
 std::optional<std::vector<State>> All(fw::Database &db) {
     std::vector<State> out;
-    if (!TablesThere(db))
-        return out;
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso"));
-    if (!rs.IsValid())
+    const auto readable = Readable(db);
+    if (!readable)
         return std::nullopt;
-    for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back(StateOf(rs));
+    if (!*readable)
+        return out;
+    fw::Statement st = Prepared(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM lanqso"));
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step())
+        out.push_back(StateOf(st));
+    if (st.Error())
+        return std::nullopt;
     return out;
 }
 
 bool Full(fw::Database &db, const QString &source) {
     if (source.isEmpty() || !TablesThere(db))
         return false;
-    return db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
-                        {source})
-               .IntegerValue() >= kMaxRows;
+    return Count(db, QStringLiteral("SELECT count(*) FROM lanqso WHERE source = ?1 AND row IS NULL"),
+                 {source})
+               .value_or(0) >= kMaxRows;
 }
 
 int RowlessCount(fw::Database &db) {
     if (!TablesThere(db))
         return 0;
-    return int(db.SQLScalar(QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL")).IntegerValue());
+    return int(Count(db, QStringLiteral("SELECT count(*) FROM lanqso WHERE row IS NULL")).value_or(0));
 }
 
 int WaitingCount(fw::Database &db) {
@@ -193,30 +284,120 @@ bool ClearRowless(fw::Database &db) {
     return !TablesThere(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanqso WHERE row IS NULL"));
 }
 
-std::optional<qint64> Tick(fw::Database &db, qint64 nowMs) {
+namespace {
+
+// The log's clock as Tick goes on from it: a clock no stamp taken can have reached goes on from
+// the greatest stamp the log holds within the bound (or from 0: now is the floor).
+std::optional<qint64> HeldClock(fw::Database &db, qint64 now, bool &reset) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
+    reset = held && !ClockTaken(*held, now);
+    if (!held || !reset)
+        return held;
+    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kMaxAheadMs;
+    const auto greatest = db.SQLScalar(QStringLiteral("SELECT max(c) FROM (SELECT clock AS c FROM lanqso "
+                                                      "UNION ALL SELECT noteclock FROM lanqso) "
+                                                      "WHERE c BETWEEN 0 AND ?1"),
+                                       {static_cast<long long>(bound)});
+    if (db.Error())
+        return std::nullopt;
+    return greatest.IsNull() ? 0 : greatest.IntegerValue();
+}
+
+} // namespace
+
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset) {
+    bool setBack = false;
+    const auto held = HeldClock(db, nowMs, setBack);
     if (!held)
         return std::nullopt;
-    const qint64 next = std::max(*held + 1, nowMs);
+    const qint64 next =
+        *held >= kMaxClock ? kMaxClock : std::max(*held + 1, std::clamp<qint64>(nowMs, 0, kMaxClock));
     if (!SetClockValue(db, QStringLiteral("clock"), next))
         return std::nullopt;
+    if (reset)
+        *reset = setBack;
     return next;
 }
 
+bool ClockSetBack(fw::Database &db, qint64 nowMs) {
+    bool setBack = false;
+    const auto held = HeldClock(db, nowMs, setBack);
+    return held && setBack && SetClockValue(db, QStringLiteral("clock"), *held);
+}
+
 bool Observe(fw::Database &db, qint64 clock) {
+    if (!ClockInBounds(clock))
+        return true;
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
 }
 
-std::optional<qint64> Changes(fw::Database &db) {
-    return ClockValue(db, QStringLiteral("changes"));
+std::optional<qint64> Clock(fw::Database &db) {
+    const auto held = ClockValue(db, QStringLiteral("clock"));
+    return held ? std::optional<qint64>(Bounded(*held)) : std::nullopt;
 }
 
-std::optional<qint64> NextChange(fw::Database &db) {
-    const auto held = Changes(db);
-    if (!held || !SetClockValue(db, QStringLiteral("changes"), *held + 1))
+std::optional<qint64> Changes(fw::Database &db) {
+    const auto held = ClockValue(db, QStringLiteral("changes"));
+    if (!held)
         return std::nullopt;
-    return *held + 1;
+    return std::clamp<qint64>(*held, 0, kMaxChange);
+}
+
+std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random) {
+    {
+        fw::Statement st(db, QStringLiteral("SELECT id, first FROM temp.lanrun"));
+        if (st.IsValid() && st.Step())
+            return RunOfLog{st.ColumnText(0), st.ColumnInt(1)};
+    }
+    db.ClearError();
+    const auto changes = Changes(db);
+    if (!changes)
+        return std::nullopt;
+    const RunOfLog r{QString::number(random(), 16), *changes + 1};
+    // The distance is gone only with the run's first change: a run that gave none leaves the
+    // count as it found it (a log put back and started again before it changed anything still
+    // tells its partners where its numbers stopped).
+    const qint64 jump = qint64(random() % quint64(kRunJump)) + 1;
+    fw::Transaction tx(db);
+    if (!tx.IsActive() ||
+        !db.SQLExecute(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER, jump INTEGER)")) ||
+        !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first, jump) VALUES (?1, ?2, ?3)"),
+                       {r.id, static_cast<long long>(r.first), static_cast<long long>(jump)}) ||
+        !tx.Commit())
+        return std::nullopt;
+    return r;
+}
+
+namespace {
+
+// The first of n numbers in a row past the count (past the run's distance when it gave none yet),
+// 0 when they do not fit below kMaxChange.
+std::optional<qint64> Numbered(fw::Database &db, qint64 n) {
+    const auto held = Changes(db);
+    if (!held)
+        return std::nullopt;
+    qint64 step = 1;
+    {
+        fw::Statement st(db, QStringLiteral("SELECT jump FROM temp.lanrun"));
+        if (st.IsValid() && st.Step())
+            step = std::max<qint64>(1, st.ColumnInt(0));
+    }
+    db.ClearError(); // a connection without a run numbers on by one
+    if (*held > kMaxChange - n)
+        return 0;
+    const qint64 first = *held + std::min(step, kMaxChange - n + 1 - *held);
+    if (!SetClockValue(db, QStringLiteral("changes"), first + n - 1) ||
+        (step > 1 && !Run(db, QStringLiteral("UPDATE temp.lanrun SET jump = 0"), {})))
+        return std::nullopt;
+    return first;
+}
+
+} // namespace
+
+std::optional<qint64> NextChange(fw::Database &db) {
+    return Numbered(db, 1);
 }
 
 namespace {
@@ -237,18 +418,39 @@ Ranges Merged(Ranges all) {
 
 } // namespace
 
-Numbers Numbers::Parse(const QString &text) {
+namespace {
+
+// The ranges of a text, and whether every part of it was one within the bounds.
+std::pair<Ranges, bool> RangesOf(const QString &text) {
     Ranges ranges;
+    bool all = true;
     for (const QString &range : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList ends = range.split(QLatin1Char('-'));
         bool ok1 = false, ok2 = true;
         const qint64 first = ends.value(0).toLongLong(&ok1);
         const qint64 last = ends.size() == 2 ? ends[1].toLongLong(&ok2) : first;
-        if (ok1 && ok2 && ends.size() <= 2 && first >= 1 && last >= first)
-            ranges.push_back({first, last}); // anything else was not written here: left out
+        if (ok1 && ok2 && ends.size() <= 2 && first >= 1 && last >= first && last <= kMaxChange)
+            ranges.push_back({first, last});
+        else
+            all = false;
     }
+    return {Merged(std::move(ranges)), all};
+}
+
+} // namespace
+
+Numbers Numbers::Parse(const QString &text) {
     Numbers out;
-    out.ranges_ = Merged(std::move(ranges));
+    out.ranges_ = RangesOf(text).first; // anything else was not written here: left out
+    return out;
+}
+
+std::optional<Numbers> Numbers::Read(const QString &text) {
+    auto [ranges, all] = RangesOf(text);
+    if (!all)
+        return std::nullopt;
+    Numbers out;
+    out.ranges_ = std::move(ranges);
     return out;
 }
 
@@ -260,7 +462,7 @@ QString Numbers::Text() const {
 }
 
 bool Numbers::Add(qint64 n) {
-    if (n < 1)
+    if (n < 1 || n > kMaxChange)
         return false;
     // the first range that ends at n - 1 or later
     auto it = std::lower_bound(ranges_.begin(), ranges_.end(), n - 1,
@@ -325,33 +527,67 @@ void Numbers::KeepUpTo(qint64 n) {
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     if (!Ensure(db))
         return std::nullopt;
-    fw::RecordSet rs = db.SQLSelect(
-        QStringLiteral("SELECT changes, clock, got, ackset FROM lanpeer WHERE source = ?1"), {source});
-    if (!rs.IsValid())
+    fw::Statement st = Prepared(
+        db,
+        QStringLiteral("SELECT changes, clock, got, ackset, run, runfirst FROM lanpeer WHERE source = ?1"),
+        {source});
+    if (!st.IsValid())
         return std::nullopt;
-    if (rs.AtEOF())
-        return Peer{};
-    return Peer{rs.Field(0).IntegerValue(), rs.Field(1).IntegerValue(),
-                Numbers::Parse(rs.Field(2).StringValue()), Numbers::Parse(rs.Field(3).StringValue())};
+    if (!st.Step())
+        return st.Error() ? std::nullopt : std::optional<Peer>(Peer{});
+    Peer p;
+    p.changes = std::clamp<qint64>(st.ColumnInt(0), 0, kMaxChange);
+    p.clock = Bounded(st.ColumnInt(1));
+    p.got = Numbers::Parse(st.ColumnText(2));
+    p.acked = Numbers::Parse(st.ColumnText(3));
+    p.run = st.ColumnText(4);
+    p.runFirst = std::clamp<qint64>(st.ColumnInt(5), 0, kMaxChange);
+    return p;
 }
 
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
-           db.SQLExecute(
-               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5)"),
+           Run(db,
+               QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset, run, "
+                              "runfirst) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
                {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock), p.got.Text(),
-                p.acked.Text()});
+                p.acked.Text(), p.run, static_cast<long long>(p.runFirst)});
+}
+
+std::optional<bool> OwnStation(fw::Database &db, const QString &station) {
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::Statement st = Prepared(db, QStringLiteral("SELECT value FROM lanclock WHERE name = 'station'"));
+    if (!st.IsValid())
+        return std::nullopt;
+    const bool had = st.Step();
+    const QString was = had ? st.ColumnText(0) : QString();
+    if (st.Error())
+        return std::nullopt;
+    st = fw::Statement();
+    if (had && was == station)
+        return false;
+    fw::Transaction tx(db);
+    const bool other = had && !was.isEmpty();
+    if (!tx.IsActive() || (other && !db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''"))) ||
+        !db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('station', ?1)"),
+                       {station}) ||
+        !tx.Commit())
+        return std::nullopt;
+    return other;
 }
 
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers) {
     if (numbers.IsEmpty())
         return true;
     const auto p = PeerOf(db, source);
-    if (!p)
+    const auto own = Changes(db);
+    if (!p || !own)
         return false;
     Peer q = *p;
-    q.acked.Add(numbers);
+    Numbers made = numbers;
+    made.KeepUpTo(*own);
+    q.acked.Add(made);
     return SetPeer(db, source, q);
 }
 
@@ -361,19 +597,10 @@ bool PutNew(fw::Database &db, const std::vector<State> &states) {
     if (!Ensure(db))
         return false;
     fw::Statement gone(db, QStringLiteral("UPDATE lanqso SET row = NULL WHERE row = ?1"));
-    fw::Statement put(db, QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
-                              QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                                             "?13, ?14, ?15, ?16)"));
-    const auto clock = [](const Stamp &st) { return fw::SqlValue(static_cast<long long>(st.clock)); };
+    fw::Statement put(db, kPutState);
     for (const State &s : states) {
-        const fw::SqlValue row =
-            s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
         const bool ok =
-            gone.Bind(1, row) && gone.Execute() &&
-            put.BindAll({s.uid, row, s.deleted ? 1 : 0, clock(s.stamp), s.stamp.station, clock(s.base),
-                         s.base.station, clock(s.noteStamp), s.noteStamp.station, clock(s.noteBase),
-                         s.noteBase.station, s.values, s.hasNote ? 1 : 0, s.note, s.source, s.key}) &&
-            put.Execute();
+            gone.Bind(1, RowValue(s)) && gone.Execute() && put.BindAll(ValuesOf(s)) && put.Execute();
         gone.Reset();
         put.Reset();
         if (!ok)
@@ -384,17 +611,16 @@ bool PutNew(fw::Database &db, const std::vector<State> &states) {
 
 std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n) {
     const auto first = Tick(db, nowMs);
-    if (!first || n < 1 || *first > std::numeric_limits<qint64>::max() - n)
+    if (!first || n < 1 || *first > kMaxClock - n + 1)
         return std::nullopt;
     return Observe(db, *first + n - 1) ? first : std::nullopt;
 }
 
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {
-    const auto held = Changes(db);
-    if (!held || n < 1 || *held > std::numeric_limits<qint64>::max() - n ||
-        !SetClockValue(db, QStringLiteral("changes"), *held + n))
+    if (n < 1)
         return std::nullopt;
-    return *held + 1;
+    const auto first = Numbered(db, n);
+    return first && *first > 0 ? first : std::nullopt;
 }
 
 } // namespace LanMarks

@@ -14,13 +14,15 @@
 //
 // The tables are made on first use. A partner may leave at most kMaxRows rows without a QSO
 // here; past that the caller refuses its changes (nothing is ever dropped to make room).
-// Every value is bound.
+// Every value is bound. Every number read from the tables is held to the bounds below.
 
 #include "framework/core/Database.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,15 +30,38 @@ namespace LanMarks {
 
 inline constexpr int kMaxRows = 20000;
 
+// The bounds of the numbers the LAN reads from datagrams and logs: no arithmetic on a value
+// within them can overflow. A stamp's clock (ms since 1970, or a little past it) stays below
+// kMaxClock (some 285,000 years), a change number or count below kMaxChange. A stamp more than
+// kMaxAheadMs (a day) ahead of this station's wall clock is refused as malformed.
+inline constexpr qint64 kMaxClock = qint64(1) << 53;
+inline constexpr qint64 kMaxChange = qint64(1) << 53;
+inline constexpr qint64 kMaxAheadMs = qint64(24) * 3600 * 1000;
+inline bool ClockInBounds(qint64 clock) {
+    return clock >= 0 && clock <= kMaxClock;
+}
+// A stamp's clock this station takes at the wall-clock time nowMs.
+inline bool ClockTaken(qint64 clock, qint64 nowMs) {
+    return ClockInBounds(clock) && clock - kMaxAheadMs <= std::max<qint64>(nowMs, 0);
+}
+
 // The LAN's own tables of a log (no sync table has their names), older ones included.
 bool IsMarkTable(const QString &name);
 
-// A change's place in the order: the clock, then the station name on a tie. Null: before all.
+// A change's place in the order: the clock, then the station name on a tie, then the run of the
+// log that made it (RunOf). Null: before all.
 struct Stamp {
+    Stamp() = default;
+    Stamp(qint64 c, QString s, QString r = {}) : clock(c), station(std::move(s)), run(std::move(r)) {}
     qint64 clock = 0;
     QString station;
+    QString run; // empty from a station that sends none
     bool IsNull() const { return clock == 0 && station.isEmpty(); }
-    bool operator<(const Stamp &o) const { return clock != o.clock ? clock < o.clock : station < o.station; }
+    bool operator<(const Stamp &o) const {
+        if (clock != o.clock)
+            return clock < o.clock;
+        return station != o.station ? station < o.station : run < o.run;
+    }
     bool operator==(const Stamp &o) const = default;
 };
 
@@ -78,19 +103,44 @@ int WaitingCount(fw::Database &db); // edits and notes that wait for their QSO
 // Forgets the rows without a QSO here (no partner is left to name them).
 bool ClearRowless(fw::Database &db);
 
-// The log's clock: the next stamp's clock is greater than the clock kept and not below now.
-std::optional<qint64> Tick(fw::Database &db, qint64 nowMs);
-// A stamp that came from a partner: the clock goes past it.
+// The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
+// kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached (more
+// than a day ahead of now, or out of bounds) goes on from the greatest stamp the log holds
+// within the bound, or from now; reset then says so.
+std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset = nullptr);
+// Sets such a clock back as Tick does, before the next stamp: true when it did.
+bool ClockSetBack(fw::Database &db, qint64 nowMs);
+// A stamp that came from a partner: the clock goes past it (a clock out of bounds is not taken).
 bool Observe(fw::Database &db, qint64 clock);
-// The number of this log's own changes so far; NextChange counts one more.
+// The clock kept (for a partner: the clock past every stamp this log holds).
+std::optional<qint64> Clock(fw::Database &db);
+// The number of this log's own changes so far; NextChange counts one more (0, a change without
+// a number, once the count reached kMaxChange). The count is the highest number given.
 std::optional<qint64> Changes(fw::Database &db);
 std::optional<qint64> NextChange(fw::Database &db);
+
+// The run of the log: made anew each time a connection opens the log file (a copy of the file
+// cannot carry it), with `first`, the number after those the log had given when the run began.
+// The run gives its numbers from a random distance of up to kRunJump past them (from its first
+// change on: a run that changed nothing leaves the count as it was). Every stamp names
+// the run that made it, so a log put back from a copy never gives a stamp it gave before, nor a
+// change number (but by a chance of some changes made since the copy in kRunJump), and a partner
+// that holds numbers of another run from the run's first on knows that the log was put back.
+inline constexpr qint64 kRunJump = qint64(1) << 36;
+struct RunOfLog {
+    QString id;
+    qint64 first = 0;
+};
+std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random);
 
 // A set of change numbers, kept as ranges ("1-40,43-50"): numbers that arrive out of order or
 // more than once are counted once.
 class Numbers {
 public:
+    // Ranges that are not within 1 to kMaxChange are left out; Read takes only a text whose
+    // every range is (nothing otherwise).
     static Numbers Parse(const QString &text);
+    static std::optional<Numbers> Read(const QString &text);
     QString Text() const;
     bool Add(qint64 n); // false when it was there already (or is not a change number)
     void Add(const Numbers &other);
@@ -113,10 +163,18 @@ private:
 struct Peer {
     qint64 changes = 0, clock = 0;
     Numbers got, acked;
+    QString run;         // the run of the partner's log that gave its highest number
+    qint64 runFirst = 0; // the first number of that run
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);
-// The partner acknowledged these of this log's own changes.
+// The log's own changes are this station's from now on. When they were counted under another
+// station name (the log copied to another PC and started under a new name, or the station
+// renamed), the partners' acknowledgements kept are of that station's changes: they are
+// forgotten (true then).
+std::optional<bool> OwnStation(fw::Database &db, const QString &station);
+// The partner acknowledged these of this log's own changes (those above the count of its own
+// changes are none of them, and are left out).
 bool Acked(fw::Database &db, const QString &source, const Numbers &numbers);
 
 // Many new QSOs of this log at once (an import), as one Put each would store them: a state

@@ -61,14 +61,17 @@ bool IsSyncTableName(const QString &name) {
     return !LanMarks::IsMarkTable(name) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
 
+// Both run on every pairing check answered and every change: prepared once per connection.
 std::optional<QStringList> SyncTables(fw::Database &db) {
-    fw::RecordSet rs = db.SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-    if (!rs.IsValid())
+    fw::Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    if (!st.IsValid())
         return std::nullopt;
     QStringList out;
-    for (; !rs.AtEOF(); rs.MoveNext())
-        if (const QString name = rs.Field(0).StringValue(); IsSyncTableName(name))
+    while (st.Step())
+        if (const QString name = st.ColumnText(0); IsSyncTableName(name))
             out << name;
+    if (st.Error())
+        return std::nullopt;
     return out;
 }
 
@@ -350,6 +353,10 @@ std::optional<QStringList> ComparableRows(fw::Database &db) {
 
 bool IntegrityOk(fw::Database &db) {
     return db.SQLScalar(QStringLiteral("PRAGMA integrity_check")).StringValue() == QLatin1String("ok");
+}
+
+bool CopyLog(fw::Database &db, const QString &path) {
+    return db.SQLExecute(QStringLiteral("VACUUM INTO ?1"), {path});
 }
 
 bool SetDurable(fw::Database &db) {

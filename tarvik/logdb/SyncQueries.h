@@ -94,6 +94,8 @@ std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QStr
 std::optional<QStringList> ComparableRows(fw::Database &db);
 // The database's own integrity check found nothing wrong.
 bool IntegrityOk(fw::Database &db);
+// A copy of the whole log in a new file, as a backup of it holds (for the test station).
+bool CopyLog(fw::Database &db, const QString &path);
 // Every commit reaches the disk before it returns (a station killed at any moment keeps it).
 bool SetDurable(fw::Database &db);
 

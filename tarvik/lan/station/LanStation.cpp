@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvik::lan {
 
@@ -81,7 +82,15 @@ QString LanStation::ClockHHMM() const {
 
 void LanStation::Ask(const QString &text, std::function<void(bool ok)> answer) {
     asked << text;
-    answer(config_.answer);
+    if (config_.later)
+        waiting_.push_back(std::move(answer));
+    else
+        answer(config_.answer);
+}
+
+void LanStation::AnswerQuestions() {
+    for (auto &answer : std::exchange(waiting_, {}))
+        answer(config_.answer);
 }
 
 void LanStation::Tell(const QString &text) {

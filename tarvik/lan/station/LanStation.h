@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarvik::lan {
 
@@ -25,6 +27,7 @@ public:
         QString op = QStringLiteral("OP");
         QString band = QStringLiteral("20m"), mode = QStringLiteral("CW");
         bool answer = true;  // what the operator answers to every question
+        bool later = false;  // the questions wait for AnswerQuestions (an operator who is busy)
         bool durable = true; // every commit reaches the disk before it returns
     };
     static constexpr int kWPXIdx = 6;
@@ -52,6 +55,8 @@ public:
     int Queued();
     // What the operator was told and asked.
     QStringList told, asked;
+    // The operator answers the questions that wait (Config::later).
+    void AnswerQuestions();
 
     // LanHost
     QString Station() const override { return config_.name; }
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<LanLink> link_;
     QString problem_;
     int contestIdx_ = 0;
+    std::vector<std::function<void(bool ok)>> waiting_;
 };
 
 // The rows of a log as texts, every column but the local id, sorted: two logs that hold the

@@ -99,7 +99,7 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         return {
             QStringLiteral("state members=%1 partners=%2 queued=%3 qsos=%4 score=%5 integrity=%6 unkeyed=%7 "
                            "wrongport=%8 pending=%9 broken=%10 unasked=%11 replayed=%12 invalid=%13 "
-                           "overcap=%14 strangers=%15 marks=%16")
+                           "overcap=%14 strangers=%15 marks=%16 outofbounds=%17")
                 .arg(s.Link().Members().size())
                 .arg(s.Link().Partners().size())
                 .arg(s.Queued())
@@ -115,8 +115,11 @@ QStringList StationCommand(LanStation &s, const QString &line) {
                 .arg(r.invalid)
                 .arg(r.overCap)
                 .arg(r.strangers)
-                .arg(LanMarks::RowlessCount(s.Db()))};
+                .arg(LanMarks::RowlessCount(s.Db()))
+                .arg(r.bounds)};
     }
+    if (cmd == QLatin1String("copy") && w.size() == 2)
+        return {SyncQueries::CopyLog(s.Db(), w[1]) ? QStringLiteral("ok") : QStringLiteral("fail")};
     if (cmd == QLatin1String("rows")) {
         QStringList out;
         for (const QString &r : LogRows(s.Db()))

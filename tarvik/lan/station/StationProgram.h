@@ -9,10 +9,12 @@
 //   pair <address>                                  -> "ok" or "fail"
 //   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
 //             unkeyed=<n> wrongport=<n> pending=<n> broken=<n> unasked=<n> replayed=<n>
-//             invalid=<n> overcap=<n> strangers=<n> marks=<n>" (datagrams refused, changes
-//             kept for QSOs that have not come yet, broken or unfinished messages given up,
-//             sync answers nobody asked for, keyed datagrams sent again, malformed records,
-//             changes refused for want of room, announcements refused, marks kept)
+//             invalid=<n> overcap=<n> strangers=<n> marks=<n> outofbounds=<n>" (datagrams
+//             refused, changes kept for QSOs that have not come yet, broken or unfinished
+//             messages given up, sync answers nobody asked for, keyed datagrams sent again,
+//             malformed records, changes refused for want of room, announcements refused,
+//             marks kept, stamps and numbers beyond the bounds)
+//   copy <file> -> "ok" or "fail": a copy of the log into the file (as a backup is taken)
 //   rows  -> "row <text>" for each QSO (LogRows), then "end"
 //   clock <ms> -> "ok": the LAN's wall clock runs <ms> ahead of the system's from now on
 //             (negative: behind)

@@ -93,20 +93,6 @@ protected:
         }
         return out;
     }
-    // The station's log is replaced by the copy and the station starts again.
-    void PutBack(int i, const QString &copy) {
-        Node &n = nodes[size_t(i)];
-        const LanStation::Config c = n.station->Cfg();
-        n.station.reset();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(c.logPath + suffix);
-        ASSERT_TRUE(QFile::copy(copy, c.logPath));
-        n.transport = net.Join(n.ip);
-        n.clock = time.MakeClock();
-        time.Advance(3000);
-        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
-        n.station->Link().Init();
-    }
     void ExpectSameScores() {
         for (size_t i = 0; i < nodes.size(); ++i) {
             SCOPED_TRACE(i);

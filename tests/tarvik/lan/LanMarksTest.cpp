@@ -39,6 +39,16 @@ protected:
         ctx.contestIdx = 6;
         ctx.station = "A";
     }
+    // The LAN tables of QSOs and clocks as the earlier versions made them.
+    void EarlierTables() {
+        ASSERT_TRUE(
+            db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
+                          "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
+                          "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
+                          "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
+                          "source VarChar, qsokey VarChar)"));
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    }
     std::vector<tarvik::lan::ApplyOutcome> Apply(const std::vector<Received> &burst) {
         return tarvik::lan::Applier(db, events, ctx).Burst(burst);
     }
@@ -93,9 +103,107 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     // The stamps' order: the clock, then the station on a tie.
     EXPECT_LT((Stamp{5, "S2"}), (Stamp{6, "S1"}));
     EXPECT_LT((Stamp{5, "S1"}), (Stamp{5, "S2"}));
+    EXPECT_LT((Stamp{5, "S1", "a1"}), (Stamp{5, "S1", "b2"})) << "then the run";
+    EXPECT_LT((Stamp{5, "S1"}), (Stamp{5, "S1", "a1"}));
     EXPECT_TRUE(Stamp{}.IsNull());
     // The tables are none of the sync tables.
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
+}
+
+// A log whose clock no stamp taken can have reached (an earlier build took a forged one, or the
+// file was changed) goes on from the greatest stamp it holds within the bound, or from now; the
+// clock never wraps, and a count of changes no log holds gives changes without a number.
+TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
+    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs;
+    ASSERT_TRUE(LanMarks::Ensure(db));
+    const auto setClock = [&](qint64 v) {
+        return db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('clock', ?1)",
+                             {static_cast<long long>(v)});
+    };
+    ASSERT_TRUE(
+        db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, notestation) "
+                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B')",
+                      {static_cast<long long>(now + 3000), std::numeric_limits<long long>::max(),
+                       static_cast<long long>(now + 2 * day)}));
+    const struct {
+        const char *name;
+        qint64 held, next;
+        bool reset;
+    } cases[] = {
+        {"nearly a day ahead: kept", now + day - 10, now + day - 9, false},
+        {"behind now: now", now - 5000, now, false},
+        {"the largest number", std::numeric_limits<qint64>::max(), now + 3001, true},
+        {"negative", -5, now + 3001, true},
+        {"two days ahead", now + 2 * day, now + 3001, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setClock(c.held));
+        bool reset = !c.reset;
+        EXPECT_EQ(LanMarks::Tick(db, now, &reset).value(), c.next);
+        EXPECT_EQ(reset, c.reset);
+        EXPECT_EQ(LanMarks::Tick(db, now, &reset).value(), c.next + 1);
+        EXPECT_FALSE(reset);
+    }
+    ASSERT_TRUE(setClock(std::numeric_limits<qint64>::max()));
+    EXPECT_TRUE(LanMarks::ClockSetBack(db, now));
+    EXPECT_FALSE(LanMarks::ClockSetBack(db, now));
+    // A stamp kept out of bounds is before all; one from a partner out of bounds is not taken.
+    EXPECT_EQ(LanMarks::StampOfRow(db, 2, false)->clock, 0);
+    EXPECT_EQ(LanMarks::StampOfRow(db, 1, false)->clock, now + 3000);
+    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3001);
+    // At the top of the bounds the clock stays.
+    ASSERT_TRUE(setClock(LanMarks::kMaxClock));
+    EXPECT_EQ(LanMarks::Tick(db, LanMarks::kMaxClock).value(), LanMarks::kMaxClock);
+    // The count of the log's own changes.
+    ASSERT_TRUE(db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('changes', ?1)",
+                              {std::numeric_limits<long long>::max()}));
+    EXPECT_EQ(LanMarks::Changes(db).value(), LanMarks::kMaxChange);
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 0);
+    // A partner's row read back within the bounds.
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer (source, changes, clock, got, ackset) VALUES "
+                              "('xB', ?1, ?1, '1-9223372036854775807,5', '3')",
+                              {std::numeric_limits<long long>::max()}));
+    const LanMarks::Peer p = LanMarks::PeerOf(db, "xB").value();
+    EXPECT_EQ(p.changes, LanMarks::kMaxChange);
+    EXPECT_EQ(p.clock, 0);
+    EXPECT_EQ(p.got.Text(), "5");
+    EXPECT_EQ(p.got.Count(), 1);
+}
+
+// The run of a log: one per connection that opens the file, so a copy opened later (the log put
+// back) has another, whose first change number is the one after the copy's count.
+TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
+    quint64 next = 0xa1;
+    const auto random = [&] { return next++; };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(db.SQLExecute("VACUUM INTO ?1", {copy}));
+    const auto run = LanMarks::RunOf(db, random).value();
+    EXPECT_EQ(run.id, "a1");
+    EXPECT_EQ(run.first, 4);
+    // The run's numbers go on from a random distance past those given before (the next random
+    // number, 0xa2, and one).
+    EXPECT_EQ(LanMarks::Changes(db).value(), 3) << "no change yet";
+    EXPECT_EQ(LanMarks::NextChange(db).value(), 3 + 0xa3);
+    EXPECT_EQ(LanMarks::RunOf(db, random)->id, "a1") << "the same connection keeps its run";
+    EXPECT_EQ(LanMarks::RunOf(db, random)->first, 4);
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
+    // The copy taken before, opened (put back): another run, and numbers it never gave.
+    fw::Database again(copy);
+    ASSERT_TRUE(again.Connect());
+    EXPECT_EQ(LanMarks::RunOf(again, random)->id, "a3");
+    EXPECT_EQ(LanMarks::RunOf(again, random)->first, 4);
+    EXPECT_EQ(LanMarks::NextChange(again).value(), 3 + 0xa5);
+    // The largest distance stays within the bounds.
+    next = quint64(LanMarks::kRunJump) - 2;
+    fw::Database third(dir.filePath("log.rsd"));
+    ASSERT_TRUE(third.Connect());
+    EXPECT_EQ(LanMarks::RunOf(third, random)->first, 3 + 0xa3 + 10);
+    EXPECT_EQ(LanMarks::NextChange(third).value(), 3 + 0xa3 + 9 + LanMarks::kRunJump);
 }
 
 // Many new QSOs at once (an import) take the clocks and numbers that as many single changes
@@ -328,25 +436,34 @@ TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
     const struct {
         const char *stored, *read;
     } cases[] = {
-        {"", ""},           {"1-3,5", "1-3,5"},
-        {"5,1-3,4", "1-5"}, {"2-2", "2"},
-        {"x,3-1,0,-5", ""}, {"1-2-3,7", "7"},
-        {"1-9,3-4", "1-9"}, {"9223372036854775807", "9223372036854775807"},
+        {"", ""},
+        {"1-3,5", "1-3,5"},
+        {"5,1-3,4", "1-5"},
+        {"2-2", "2"},
+        {"x,3-1,0,-5", ""},
+        {"1-2-3,7", "7"},
+        {"1-9,3-4", "1-9"},
+        {"9007199254740992", "9007199254740992"},
+        // beyond what a log can hold
+        {"9223372036854775807", ""},
+        {"1-9223372036854775807,5", "5"},
+        {"9007199254740993", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LanMarks::Numbers::Parse(c.stored).Text(), c.read) << c.stored;
     EXPECT_FALSE(LanMarks::Numbers().Add(0));
+    EXPECT_FALSE(LanMarks::Numbers().Add(LanMarks::kMaxChange + 1));
+    // Read takes a text only when every range of it is one.
+    EXPECT_EQ(LanMarks::Numbers::Read("1-3,5")->Text(), "1-3,5");
+    EXPECT_EQ(LanMarks::Numbers::Read("")->Text(), "");
+    EXPECT_FALSE(LanMarks::Numbers::Read("1-9223372036854775807,5"));
+    EXPECT_FALSE(LanMarks::Numbers::Read("1-3,x"));
 }
 
 // A log whose LAN tables an earlier version made gets the columns of the partners' change
 // numbers; what it kept stays.
 TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanqso (uid VarChar PRIMARY KEY, row INTEGER, deleted INTEGER, "
-                              "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, "
-                              "noteclock INTEGER, notestation VarChar, notebaseclock INTEGER, "
-                              "notebasestation VarChar, vals VarChar, hasnote INTEGER, note VarChar, "
-                              "source VarChar, qsokey VarChar)"));
-    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanclock (name VarChar PRIMARY KEY, value INTEGER)"));
+    ASSERT_NO_FATAL_FAILURE(EarlierTables());
     ASSERT_TRUE(db.SQLExecute(
         "CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, acked INTEGER)"));
     ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, 5)"));
@@ -357,14 +474,33 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     // That version kept the highest numbers: it held every number up to them.
     EXPECT_EQ(p->got.Text(), "1-7");
     EXPECT_EQ(p->acked.Text(), "1-5");
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(LanMarks::NextChange(db));
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
-    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("8")));
+    ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("8-12"))); // 9 to 12 were never made
     LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
     EXPECT_EQ(q.acked.Text(), "1-5,8");
     q.got.Add(9);
     ASSERT_TRUE(LanMarks::SetPeer(db, "xB", q));
     EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "1-7,9");
     EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-5,8");
+}
+
+// The first version with ranges kept them as text, a single number n bare for {n}: it reads so,
+// and gets the columns of the runs.
+TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
+    ASSERT_NO_FATAL_FAILURE(EarlierTables());
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock "
+                              "INTEGER, acked INTEGER, got VarChar, ackset VarChar)"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xB', 7, 1234, NULL, '7', '5')"));
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO lanpeer VALUES ('xC', 9, 1234, NULL, '2-4,9', '')"));
+    const auto b = LanMarks::PeerOf(db, "xB");
+    ASSERT_TRUE(b) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(b->got.Text(), "7");
+    EXPECT_EQ(b->acked.Text(), "5");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xC")->got.Text(), "2-4,9");
+    EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->acked.IsEmpty());
+    EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->run.isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 
+#include <QFile>
 #include <QHash>
 #include <QMultiMap>
 #include <QTemporaryDir>
@@ -102,6 +103,7 @@ struct Node {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<LanStation> station;
     QString ip;
+    LanLink::Settings settings; // kept through restarts (a wall clock of its own, say)
 };
 
 class FakeLan : public ::testing::Test {
@@ -113,9 +115,9 @@ protected:
     }
 
     // A station at 10.0.0.<n+1> with the log <name>.rsd, link started.
-    // answers: what its operator answers to every question.
+    // answers: what its operator answers to every question; later: only at AnswerQuestions.
     LanStation &Add(const QString &name, int contest = 6, LanLink::Settings settings = {},
-                    bool answers = true) {
+                    bool answers = true, bool later = false) {
         Node n;
         n.ip = QStringLiteral("10.0.0.%1").arg(nodes.size() + 1);
         n.transport = net.Join(n.ip);
@@ -125,6 +127,8 @@ protected:
         c.logPath = dir.filePath(name + ".rsd");
         c.contestIdx = contest;
         c.answer = answers;
+        c.later = later;
+        n.settings = settings;
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         EXPECT_TRUE(n.station->Problem().isEmpty()) << n.station->Problem().toStdString();
         n.station->Link().Init();
@@ -132,16 +136,27 @@ protected:
         return *nodes.back().station;
     }
     LanStation &At(int i) { return *nodes[size_t(i)].station; }
-    // Station i dies (nothing is said to the others) and starts again on its log after ms.
-    void Restart(int i, qint64 ms = 3000) {
+    // Station i dies (nothing is said to the others) and starts again on its log after ms
+    // (on the copy of its log when one is given: the log put back from a copy).
+    void Restart(int i, qint64 ms = 3000, const QString &copy = {}) {
         Node &n = nodes[size_t(i)];
         const LanStation::Config c = n.station->Cfg();
         n.station.reset();
+        PutCopy(c.logPath, copy);
         n.transport = net.Join(n.ip);
         n.clock = time.MakeClock();
         time.Advance(ms);
-        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
         n.station->Link().Init();
+    }
+    void PutBack(int i, const QString &copy) { Restart(i, 3000, copy); }
+    // The log file replaced by the copy (when one is given).
+    static void PutCopy(const QString &log, const QString &copy) {
+        if (copy.isEmpty())
+            return;
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(log + suffix);
+        EXPECT_TRUE(QFile::copy(copy, log));
     }
     QString Ip(int i) const { return nodes[size_t(i)].ip; }
 

@@ -4,6 +4,8 @@
 
 #include "tarvik/logdb/SyncQueries.h"
 
+#include <QtEndian>
+
 namespace {
 
 using namespace lantest;
@@ -103,6 +105,87 @@ TEST_F(FakeLan, AStrangerCannotTakeAPartnersPlaceOrEndThePairing) {
         << Dump().toStdString();
     EXPECT_EQ(a.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 20);
     EXPECT_EQ(TablesOf(m), 0);
+}
+
+// A member that floods a station with pairing questions is answered a few times a second, and a
+// partner's QSO still arrives at once.
+TEST_F(FakeLan, AFloodOfQuestionsIsAnsweredAFewTimesASecond) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    time.Advance(5000);
+    int answers = 0;
+    net.Tap = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+        if (from == Ip(0) && to == Ip(1) && bytes.size() > 8 &&
+            qFromBigEndian<qint32>(bytes.constData() + 4) == kPairingCheck)
+            ++answers;
+    };
+    for (int ms = 0; ms < 2000; ms += 10) {
+        for (int i = 0; i < 100; ++i)
+            net.Inject(Ip(1), Ip(0), Datagram(kPairingCheck, {}));
+        if (ms == 500) {
+            ASSERT_GT(b.LogQso("K2QQ", Time(1), "20m", "CW", "1"), 0);
+        }
+        time.Advance(10);
+    }
+    EXPECT_LE(answers, 8 + 2 * 4 + 2) << "20,000 questions in 2 s";
+    EXPECT_GE(answers, 4);
+    EXPECT_EQ(a.Db().SQLScalar("SELECT count(*) FROM logbook WHERE callsign = 'K2QQ'").IntegerValue(), 1);
+}
+
+// A station asked to sync again and again while its operator has not answered yet asks him once.
+TEST_F(FakeLan, ASyncRequestAskedAgainOpensNoSecondQuestion) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B", 6, {}, true, true);
+    ASSERT_TRUE(time.RunUntil([&] { return a.Link().GetRowNumber(Ip(1)) >= 0; }, 5000));
+    const QString question = "The station 'A' at 10.0.0.1 wants to sync with your log";
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
+        time.Advance(300);
+    }
+    EXPECT_EQ(b.asked.count(question), 1);
+    ASSERT_TRUE(time.RunUntil(
+        [&] {
+            b.AnswerQuestions(); // and "Send all logged QSOs?"
+            return Registered(0, 1) && Registered(1, 0);
+        },
+        5000));
+    // Answered, the next request is asked again.
+    ASSERT_TRUE(a.Link().RequestSync(Ip(1)));
+    time.Advance(300);
+    EXPECT_EQ(b.asked.count(question), 2);
+}
+
+// A station renamed pairs again under its new name: its partner's sync table of the old name
+// keeps what it queued, and the operator hears once, after half an hour, that the station has
+// not been heard from with changes waiting and how to remove it.
+TEST_F(FakeLan, APartnerSilentForLongWithChangesWaitingIsToldWithHowToRemoveIt) {
+    LanStation &a = Add("A");
+    Add("B");
+    ASSERT_TRUE(Pair(0, 1));
+    Node &n = nodes[1];
+    LanStation::Config c = n.station->Cfg();
+    c.name = "B2";
+    n.station.reset();
+    n.transport = net.Join(n.ip);
+    n.clock = time.MakeClock();
+    n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+    n.station->Link().Init();
+    ASSERT_TRUE(Pair(1, 0));
+    ASSERT_GT(a.LogQso("K1AA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_GT(a.LogQso("K1AB", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(time.RunUntil(
+        [&] { return At(1).Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue() == 2; }, 10000));
+    const QString told = "The station 'B' with the log 'B.rsd' has not been heard from for";
+    time.Advance(20 * 60000);
+    EXPECT_EQ(a.told.filter(told).size(), 0);
+    time.Advance(15 * 60000);
+    ASSERT_EQ(a.told.filter(told).size(), 1) << a.told.join("\n").toStdString();
+    EXPECT_TRUE(a.told.filter(told)[0].contains("2 changes are waiting for it"));
+    EXPECT_TRUE(a.told.filter(told)[0].contains("Log > Do not sync Log"));
+    EXPECT_EQ(a.told.filter("'B2'").size(), 0) << "the new name's table is heard from";
+    time.Advance(60 * 60000);
+    EXPECT_EQ(a.told.filter(told).size(), 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace tarvik::lan;
@@ -228,21 +230,99 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_EQ(noTable.changes, 7);
     EXPECT_FALSE(noTable.held);
     EXPECT_TRUE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 0, LanMarks::Numbers())).held.has_value());
+    // Behind what it holds: its clock, its run and the run's first number.
+    const StationAndLog run = ParseStationLog(
+        PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5}));
+    EXPECT_EQ(run.clock, 1710583200000);
+    EXPECT_EQ(run.run, "r1f");
+    EXPECT_EQ(run.first, 5);
+    EXPECT_EQ(run.held->Text(), "1-4");
+    // Without a sync table of the asker it says nothing of them (a station of the release before
+    // reads the fourth field as what it holds).
+    EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5}).count(S1), 2);
 
+    // A count or range no log holds, or a range that is none: neither number is taken, and the
+    // answer is counted as out of bounds.
+    const QString head = QString("S2") + S1 + "s2.rsd" + S1;
     const struct {
         QString payload;
         std::optional<qint64> changes;
         QString held; // "-": not said
+        bool outOfBounds;
     } cases[] = {
-        {QString("S2") + S1 + "s2.rsd", std::nullopt, "-"}, // the specified two fields
-        {QString("S2") + S1 + "s2.rsd" + S1 + "x" + S1 + "3-1,x,5", std::nullopt, "5"},
-        {QString("S2") + S1 + "s2.rsd" + S1 + "-3" + S1 + "", std::nullopt, ""},
+        {QString("S2") + S1 + "s2.rsd", std::nullopt, "-", false}, // the specified two fields
+        {head + "x" + S1 + "3-1,x,5", std::nullopt, "-", true},
+        {head + "-3" + S1 + "", std::nullopt, "-", true},
+        {head + "7" + S1 + "1-9223372036854775807,5", std::nullopt, "-", true},
+        {head + "9223372036854775807", std::nullopt, "-", true},
+        {head + "9007199254740992" + S1 + "1-9007199254740992", 9007199254740992, "1-9007199254740992",
+         false},
+        {head + "7" + S1 + "1-4" + S1 + "1710583200000" + S1 + "r1f" + S1 + "5", 7, "1-4", false},
+        {head + "7" + S1 + "1-4" + S1 + "9223372036854775807" + S1 + "r1f" + S1 + "5", std::nullopt, "-",
+         true},
+        {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "9223372036854775807", std::nullopt, "-",
+         true},
     };
     for (const auto &c : cases) {
         const StationAndLog sl = ParseStationLog(c.payload);
         EXPECT_EQ(sl.changes, c.changes) << c.payload.toStdString();
         EXPECT_EQ(sl.held ? sl.held->Text() : QString("-"), c.held) << c.payload.toStdString();
+        EXPECT_EQ(sl.outOfBounds, c.outOfBounds) << c.payload.toStdString();
     }
+}
+
+// A change's stamp read back; one whose clock or number no log holds is none (and is refused).
+TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
+    ChangeStamp c;
+    c.uid = "r1f";
+    c.stamp = {1710583200000, "S1"};
+    c.base = {1710583100000, "S2"};
+    c.note = {1710583000000, "S1"};
+    c.number = 42;
+    c.stamp.run = "r1f";
+    c.note.run = "r0a";
+    c.first = 40;
+    const auto back = ParseStamp(StampText(c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->stamp, c.stamp);
+    EXPECT_EQ(back->base, c.base);
+    EXPECT_EQ(back->note, c.note);
+    EXPECT_EQ(back->number, 42);
+    EXPECT_EQ(back->first, 40);
+    EXPECT_EQ(back->stamp.run, "r1f");
+    // A stamp of a station that sends no runs reads as before.
+    const QString before = QChar(27) + QString("L1") + S1 + "r1f" + S1 + "5" + S1 + "S1" + S1 + "0" + S1 +
+                           S1 + "5" + S1 + "S1" + S1 + "0" + S1 + S1 + "7";
+    ASSERT_TRUE(ParseStamp(before));
+    EXPECT_EQ(ParseStamp(before)->stamp, (LanMarks::Stamp{5, "S1"}));
+    EXPECT_EQ(ParseStamp(before)->number, 7);
+    EXPECT_EQ(ParseStamp(before)->first, 0);
+    const auto with = [&](qint64 clock, qint64 number, int which) {
+        ChangeStamp d = c;
+        d.number = number;
+        LanMarks::Stamp *st[] = {&d.stamp, &d.base, &d.note, &d.noteBase};
+        st[which]->clock = clock;
+        return ParseStamp(StampText(d)).has_value();
+    };
+    for (int which = 0; which < 4; ++which) {
+        SCOPED_TRACE(which);
+        EXPECT_TRUE(with(LanMarks::kMaxClock, 1, which));
+        EXPECT_FALSE(with(LanMarks::kMaxClock + 1, 1, which));
+        EXPECT_FALSE(with(std::numeric_limits<qint64>::max(), 1, which));
+        EXPECT_FALSE(with(-1, 1, which));
+    }
+    EXPECT_TRUE(with(1, LanMarks::kMaxChange, 0));
+    EXPECT_FALSE(with(1, LanMarks::kMaxChange + 1, 0));
+    EXPECT_FALSE(with(1, -1, 0));
+    // Within the bounds, a clock more than a day ahead of this station's is not taken.
+    const qint64 now = 1710583200000;
+    EXPECT_TRUE(LanMarks::ClockTaken(now + LanMarks::kMaxAheadMs, now));
+    EXPECT_FALSE(LanMarks::ClockTaken(now + LanMarks::kMaxAheadMs + 1, now));
+    EXPECT_FALSE(LanMarks::ClockTaken(std::numeric_limits<qint64>::max(), now));
+    EXPECT_TRUE(LanMarks::ClockTaken(0, now));
+    // A pending count no int holds reads as the most one does.
+    EXPECT_EQ(ParseQueueMessage(QString("7") + S2 + "v" + S2 + "99999999999999999999").pending,
+              std::numeric_limits<int>::max());
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // Seeded runs of three or four stations on a LAN in memory that loses, doubles, reorders and
 // splits: random QSOs, edits of the same few QSOs at several stations at once, chains of edits,
 // deletions against edits, notes, QSOs logged again after their deletion, one key logged at two
-// stations in the same second, restarts, new pairings and a log put back from an older copy.
-// Every run ends with the same rows (marks included) at every station, and each QSO as a small
-// model of the ordering rule says: a deletion wins, else the change with the greatest stamp.
+// stations in the same second, restarts, new pairings and logs put back from older copies. Each
+// station's wall clock runs minutes apart from the others' and now and then steps back, and one
+// station's may run hours ahead while a log is put back. Every run ends with the same rows (every
+// column, marks included) at every station, and each QSO as a small model of the ordering rule
+// says: a deletion wins, else the change with the greatest stamp (RowsAsTheModelSays).
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
 // LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
@@ -17,6 +22,7 @@
 #include <QHash>
 #include <QHashSeed>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +66,8 @@ struct Node {
     std::unique_ptr<Transport> transport;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<LanStation> station;
+    qint64 offset = 0; // its wall clock against the others'
+    QStringList told;  // what the operator was told before the station's latest start
 };
 
 class World {
@@ -92,13 +100,14 @@ public:
         c.contestIdx = 6;
         c.durable = false;
         LanLink::Settings settings;
-        settings.wallClock = [this] { return kEpoch + time.Now(); };
+        settings.wallClock = [this, i] { return kEpoch + time.Now() + nodes[size_t(i)].offset; };
         settings.random = [this] { return ids(); };
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, settings);
         n.station->Link().Init();
     }
     void Kill(int i) {
         Node &n = nodes[size_t(i)];
+        n.told += n.station->told;
         n.station.reset();
         n.transport.reset();
         n.clock.reset();
@@ -152,7 +161,9 @@ public:
     QString Differences() {
         QString out;
         for (Node &n : nodes) {
-            out += "\n  " + n.name + " was told: " + n.station->told.join(" / ");
+            out += "\n  " + n.name + " was told: " + (n.told + n.station->told).join(" / ");
+            out += "\n  " + n.name + " " + RefusedText(n.station->Link().Refused()) +
+                   QString(" clock offset %1 min").arg(n.offset / 60000);
             out += "\n  " + n.name + " members:";
             for (const Member &m : n.station->Link().Members())
                 out += " " + m.ip + "[" + m.station + "," + m.dl + "," + m.ul + "]";
@@ -202,6 +213,11 @@ public:
     static QString UidOf(LanStation &s, std::int64_t id) {
         const auto st = LanMarks::FindRow(s.Db(), id);
         return st && *st ? (*st)->uid : QString();
+    }
+    // The station's row of the model QSO (-1: none).
+    static std::int64_t RowOf(LanStation &s, const ModelQso &q) {
+        const auto st = LanMarks::Find(s.Db(), q.uid);
+        return st && *st ? (*st)->row : -1;
     }
     // The QSO a station's row stands for.
     ModelQso *Of(LanStation &s, std::int64_t id) {
@@ -296,12 +312,91 @@ public:
     std::map<QString, int> byUid; // LAN id -> model QSO
 };
 
+// The columns of a QSO's row the model says, by name: what the station logged (a call of K, as
+// LanStation::LogQso gives it), the call and note as the rule says, and the columns the contest
+// derives from them. (The dupe mark, the points and the multiplier marks follow from the whole
+// log: every station holds the same of them, as the run's end asks.)
+QHash<QString, QString> ModelColumns(const ModelQso &q) {
+    QHash<QString, QString> c{{"datetime", q.datetime},
+                              {"trcvr", q.trcvr},
+                              {"callsign", q.stampedCall},
+                              {"note", q.stampedNote},
+                              {"band", "20m"},
+                              {"mode", "CW"},
+                              {"rsttx", "599"},
+                              {"rstrx", "599"},
+                              {"numtx", "001"},
+                              {"numrx", QString::number(q.second % 97)},
+                              {"op", "OP"},
+                              {"cnt", "NA"}};
+    QSO qso;
+    qso.Callsign = q.stampedCall;
+    qso.Band = "20m";
+    qso.Mode = "CW";
+    qso.DXCC = "K";
+    qso.Cnt = "NA";
+    qso.cq = 5;
+    qso.NumRX = c.value("numrx");
+    const tarvik::DerivedColumns d =
+        tarvik::DeriveColumns(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso);
+    c.insert("dxcc", d.dxcc);
+    c.insert("cq", QString::number(d.cq));
+    c.insert("m2", d.m2);
+    c.insert("callarea", d.callarea);
+    return c;
+}
+
+// Every station holds the same rows, every column of them (the run ends only so); each QSO of the
+// model is there once, under its LAN id, with the columns the model says, or not at all when it
+// was deleted. What differs, empty when nothing does.
+QString RowsAsTheModelSays(World &w) {
+    QString out;
+    LanStation &s0 = w.At(0);
+    QHash<QString, QList<QHash<QString, QString>>> held; // LAN id -> the rows of station 0 under it
+    fw::RecordSet rs =
+        s0.Db().SQLSelect("SELECT q.uid, l.* FROM logbook l LEFT JOIN lanqso q ON q.row = l.id");
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        QHash<QString, QString> row;
+        for (int c = 1; c < rs.FieldCount(); ++c)
+            row.insert(rs.ColumnName(c).toLower(), rs.Field(c).StringValue());
+        held[rs.Field(0).StringValue()] << row;
+    }
+    const int kept =
+        int(std::count_if(w.qsos.begin(), w.qsos.end(), [](const ModelQso &q) { return !q.deleted; }));
+    if (held.size() != kept)
+        out += QString("\n  %1 QSOs under %2 ids, the rule says %3")
+                   .arg(s0.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue())
+                   .arg(held.size())
+                   .arg(kept);
+    for (const ModelQso &q : w.qsos) {
+        const auto rows = held.value(q.uid);
+        const QHash<QString, QString> want = ModelColumns(q);
+        QStringList differ;
+        for (const auto &row : rows)
+            for (auto c = want.constBegin(); c != want.constEnd(); ++c)
+                if (row.value(c.key()) != c.value())
+                    differ << QString("%1 %2 (the rule: %3)").arg(c.key(), row.value(c.key()), c.value());
+        if (q.deleted ? !rows.isEmpty() : rows.size() != 1 || !differ.isEmpty())
+            out += QString("\n  %1 of %2 (%3): %4 rows %5, the rule says %6")
+                       .arg(q.datetime, q.trcvr, q.call)
+                       .arg(rows.size())
+                       .arg(differ.join(", "), q.deleted ? "deleted" : q.stampedCall + "/" + q.stampedNote);
+    }
+    return out;
+}
+
+// The longest wait for a station's queues to drain (a question lost again and again at 30 % loss
+// is asked again at most every 30 s).
+constexpr qint64 kDrainMs = 300000;
+
 // One seed: what failed, empty when it ended as the rule says.
 QString RunSeed(unsigned seed, int steps) {
     World w(seed);
     const int stations = 3 + int(seed % 2);
-    for (int i = 0; i < stations; ++i)
+    for (int i = 0; i < stations; ++i) {
         w.Add(QString("S%1").arg(i + 1));
+        w.nodes.back().offset = qint64(w.Pick(11) - 5) * 60000; // minutes apart
+    }
     for (int a = 0; a < stations; ++a)
         for (int b = a + 1; b < stations; ++b)
             if (!w.Pair(a, b))
@@ -319,7 +414,8 @@ QString RunSeed(unsigned seed, int steps) {
     w.time.Advance(1500);
 
     std::optional<std::pair<int, QString>> copy; // station, file of an older copy of its log
-    bool restored = false;
+    QSet<QString> restored;                      // the stations whose log was put back
+    int copies = 0;
     for (int step = 0; step < steps; ++step) {
         const int s = w.Pick(stations);
         const int what = w.Pick(100);
@@ -341,13 +437,8 @@ QString RunSeed(unsigned seed, int steps) {
             const auto [id, q] = w.AnyRow(w.At(s));
             if (q)
                 for (int k = 0, n = 2 + w.Pick(3); k < n; ++k)
-                    w.Edit(s,
-                           w.At(s)
-                               .Db()
-                               .SQLScalar("SELECT max(id) FROM logbook WHERE datetime = ?1 AND trcvr = ?2",
-                                          {q->datetime, q->trcvr})
-                               .IntegerValue(),
-                           q, newCall());
+                    if (const std::int64_t row = World::RowOf(w.At(s), *q); row >= 0)
+                        w.Edit(s, row, q, newCall());
         } else if (what < 57) {
             // A deletion against an edit at another station.
             const auto [id, q] = w.AnyRow(w.At(s), true);
@@ -388,7 +479,7 @@ QString RunSeed(unsigned seed, int steps) {
             // A new pairing: the station drops its queue of a partner (once it is empty) and pairs again.
             const int t = (s + 1 + w.Pick(stations - 1)) % stations;
             w.Heal();
-            if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, 120000))
+            if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, kDrainMs))
                 return QString("the queues did not drain before a new pairing (registered %1, queued %2):%3")
                     .arg(w.AllRegistered())
                     .arg(w.At(s).Queued())
@@ -399,13 +490,18 @@ QString RunSeed(unsigned seed, int steps) {
                     table = p.table;
             if (!table.isEmpty() && w.At(s).Link().DropSyncTable(table) && !w.Pair(s, t))
                 return QString("S%1 and S%2 did not pair again").arg(s + 1).arg(t + 1);
-        } else if (what < 93 && !restored) {
+        } else if (what < 93 && restored.size() < 2) {
             if (!copy) {
+                // Another station's clock may run hours ahead meanwhile (its stamps push the
+                // others' clocks past theirs).
+                if (w.Pick(2) == 0)
+                    w.nodes[size_t((s + 1 + w.Pick(stations - 1)) % stations)].offset +=
+                        qint64(1 + w.Pick(3)) * 3600000;
                 // An older copy of the log, taken once everything it sent has arrived.
-                const QString file = w.dir.filePath(QString("copy%1.rsd").arg(s));
+                const QString file = w.dir.filePath(QString("copy%1-%2.rsd").arg(s).arg(++copies));
                 w.Heal();
-                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, 120000))
-                    return "the queues did not drain before a copy";
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, kDrainMs))
+                    return "the queues did not drain before a copy:" + w.Differences();
                 if (!w.At(s).Db().SQLExecute("VACUUM INTO ?1", {file}))
                     return "no copy: " + w.At(s).Db().ErrorMessage();
                 copy = {s, file};
@@ -416,57 +512,52 @@ QString RunSeed(unsigned seed, int steps) {
                 // The log is put back from the copy; what the station sent since has arrived.
                 const int c = copy->first;
                 w.Heal();
-                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(c).Queued() == 0; }, 120000))
-                    return "the queues did not drain before the log was put back";
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(c).Queued() == 0; }, kDrainMs))
+                    return "the queues did not drain before the log was put back:" + w.Differences();
                 w.Kill(c);
                 for (const char *suffix : {"", "-wal", "-shm"})
                     QFile::remove(w.nodes[size_t(c)].path + suffix);
                 QFile::copy(copy->second, w.nodes[size_t(c)].path);
                 w.time.Advance(1000);
                 w.Start(c);
-                restored = true;
+                restored.insert(w.nodes[size_t(c)].name);
+                copy.reset();
                 if (qEnvironmentVariableIsSet("LAN_TRACE"))
                     qInfo("S%d put back at step %d", c + 1, step);
             }
+        } else if (what < 97) {
+            // The station's clock steps back some minutes.
+            w.nodes[size_t(s)].offset -= qint64(1 + w.Pick(5)) * 60000;
         }
         w.time.Advance(w.Pick(400));
     }
 
     w.Heal();
     w.net.rates.loss = 0.1;
-    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50))
-        return QString("the logs did not become the same (registered %1, drained %2):%3")
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50)) {
+        QStringList columns; // every column of every row against station 0's
+        for (int i = 1; i < w.Count(); ++i)
+            columns << lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(),
+                                                  w.nodes[size_t(i)].name);
+        return QString("the logs did not become the same (registered %1, drained %2):%3\n  %4")
             .arg(w.AllRegistered())
             .arg(w.Drained())
-            .arg(w.Differences());
-    // The rule, QSO by QSO.
+            .arg(w.Differences(), columns.join("\n  "));
+    }
+    // Every column of every row alike (matched by key), and the rule, QSO by QSO.
     QString out;
+    for (int i = 1; i < w.Count(); ++i)
+        for (const QString &d :
+             lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
+            out += "\n  " + d;
+    out += RowsAsTheModelSays(w);
     // Only a log put back from a copy is older than what it sent and acknowledged.
     static const QRegularExpression older("The log of the station '([^']*)' is older");
     for (const Node &n : w.nodes)
-        for (const QString &t : n.station->told)
-            if (const auto m = older.match(t);
-                m.hasMatch() && (!restored || m.captured(1) != w.nodes[size_t(copy->first)].name))
+        for (const QString &t : n.told + n.station->told)
+            if (const auto m = older.match(t); m.hasMatch() && !restored.contains(m.captured(1)))
                 out += QString("\n  %1 was told that the log of %2 is older, but it was not put back")
                            .arg(n.name, m.captured(1));
-    LanStation &s0 = w.At(0);
-    QHash<QString, QStringList> held; // LAN id -> the rows of station 0 under it
-    fw::RecordSet rs = s0.Db().SQLSelect(
-        "SELECT q.uid, l.callsign, l.note FROM logbook l LEFT JOIN lanqso q ON q.row = l.id");
-    for (; !rs.AtEOF(); rs.MoveNext())
-        held[rs.Field(0).StringValue()] << rs.Field(1).StringValue() + "/" + rs.Field(2).StringValue();
-    if (held.size() != int(w.qsos.size()) - int(std::count_if(w.qsos.begin(), w.qsos.end(),
-                                                              [](const ModelQso &q) { return q.deleted; })))
-        out += QString("\n  %1 QSOs under %2 ids")
-                   .arg(s0.Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue())
-                   .arg(held.size());
-    for (const ModelQso &q : w.qsos) {
-        const QStringList rows = held.value(q.uid);
-        const QString want = q.stampedCall + "/" + q.stampedNote;
-        if (q.deleted ? !rows.isEmpty() : rows != QStringList{want})
-            out += QString("\n  %1 of %2 (%3): the logs hold [%4], the rule says %5")
-                       .arg(q.datetime, q.trcvr, q.call, rows.join(", "), q.deleted ? "deleted" : want);
-    }
     return out.isEmpty() ? out : "not as the rule says:" + out;
 }
 

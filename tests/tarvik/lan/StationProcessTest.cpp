@@ -10,6 +10,7 @@
 #include "tests/tarvik/lan/StationProc.h"
 
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/Protocol.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -489,6 +491,46 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
     Compare(2, "K0Q5", 1);
 }
 
+// S2's clock runs two hours ahead (S0's clock is pushed along by S2's stamps). A copy of S0's
+// log is taken while it runs; S0 edits a QSO, which reaches S1 and S2; S0 is killed, its log is
+// replaced by the copy and it starts again, and its operator edits the QSO he sees at once. Every
+// log ends with the same rows, S1 and S2 hear that S0's log is older, and nothing stays queued.
+TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
+        });
+    PairAll();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_EQ(P(0).One("copy " + copy), "ok");
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/A"), "ok");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    P(0).Kill();
+    const QString log = dir.filePath("s0.rsd");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    ASSERT_TRUE(P(0).Start());
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/B"), "ok");
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    const QStringList rows = P(0).Ask("rows");
+    EXPECT_EQ(rows.filter("K0Q1/A").size() + rows.filter("K0Q1/B").size(), 1)
+        << rows.join("\n").toStdString();
+    for (int s = 1; s < 3; ++s)
+        EXPECT_TRUE(
+            WaitFor([&] { return P(s).Errors().contains("The log of the station 'S0' is older"); }, 10000))
+            << Diag();
+    Compare(2, "K0Q1/", 1);
+}
+
 // A host on the stations' bridge (10.77.0.9) that sends datagrams with any source address
 // and port through a raw socket, and hears every datagram of the stations (the bridge floods
 // everything to it). Its sockets are made in its own namespace.
@@ -855,6 +897,99 @@ TEST_F(Strangers, AFloodFromForgedAddressesIsToldOnceAndCutsNoPartner) {
     if (testsupport::RssIsMeaningful()) {
         EXPECT_LT(after - before, 2.0) << "MB more resident memory after the flood";
     }
+}
+
+// The LAN id of the QSO of the key in the AddQSO entries heard from the station.
+QString UidIn(const QList<QByteArray> &heard, const QString &call) {
+    for (const QByteArray &d : heard) {
+        if (d.size() < 8 || qFromBigEndian<qint32>(d.constData() + 4) != tarvik::lan::kAddQso)
+            continue;
+        const tarvik::lan::QueueMessage m = tarvik::lan::ParseQueueMessage(QString::fromUtf8(d.mid(8)));
+        if (const auto st = tarvik::lan::ParseStamp(m.stamp); st && m.value.contains(call))
+            return st->uid;
+    }
+    return {};
+}
+
+// Without a key a stranger sends both stations an edit in the other's name whose stamp is the
+// largest number, a pairing answer with a range no log holds, and a question and an answer in
+// S1's name that would plant acknowledgements of changes S0 never made: nothing of it is taken,
+// both count it and are told once, S0's correction reaches S1, and neither log is called older,
+// also after both started again.
+TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgements) {
+    Make(
+        {"10.77.0.1", "10.77.0.2"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) { return QStringList{}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    const quint16 p = quint16(port);
+    const QChar f(1), g(2);
+    Heard(s0);
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const QString uid = UidIn(Heard(s0), "K0Q1");
+    ASSERT_FALSE(uid.isEmpty());
+
+    const QString key = QString(Stamp(1)).replace('T', ' ') + f + "K0Q1" + f + Band(1) + f + "CW";
+    const QString values = QStringList{QString(Stamp(1)).replace('T', ' '),
+                                       "K0Q1X",
+                                       Band(1),
+                                       "CW",
+                                       "599",
+                                       "599",
+                                       "5",
+                                       "K",
+                                       "NA",
+                                       "S0",
+                                       "OP",
+                                       "001",
+                                       "1"}
+                               .join(f);
+    const QString stamp = QChar(27) + QString("L1") + f + uid + f + "9223372036854775807" + f + "S1";
+    const QString edit = "900001" + QString(g) + key + g + values + g + "1" + g + stamp;
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(tarvik::lan::kEditQso, edit)));
+    ASSERT_TRUE(Forge(s0, p, s1, Msg(tarvik::lan::kEditQso, edit)));
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_TRUE(WaitFor([&] { return P(s).StateValue("outofbounds") == 1; }, 10000)) << Diag();
+        EXPECT_TRUE(Told(s, "holding a stamp more than a day ahead of this station's clock")) << Diag();
+        EXPECT_EQ(P(s).One("has " + Key(0, 1)), "yes") << "the forged edit was taken";
+    }
+    ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/C"), "ok");
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    EXPECT_EQ(P(1).Ask("rows").filter("K0Q1/C").size(), 1);
+
+    // A pairing answer in S1's name with a range no log holds.
+    ASSERT_TRUE(
+        Forge(s1, p, s0, Msg(13, QString("S1") + f + "s1.rsd" + f + "1" + f + "1-9223372036854775807,5")));
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("outofbounds") == 2; }, 10000)) << Diag();
+
+    // A question in S1's name, and the answer to S0's question in S1's name before S1's own
+    // (S1 hears nothing of S0 meanwhile).
+    QThread::msleep(3000); // nothing came from S1 for a while: S0's question is judged
+    ASSERT_TRUE(Block(1, 0, true));
+    ASSERT_TRUE(Forge(s1, p, s0, Msg(13, {})));
+    QThread::msleep(50);
+    ASSERT_TRUE(
+        Forge(s1, p, s0, Msg(13, QString("S1") + f + "s1.rsd" + f + "0" + f + "1-9223372036854775807")));
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("outofbounds") == 3; }, 10000)) << Diag();
+    ASSERT_TRUE(Block(1, 0, false));
+    for (int s = 0; s < 2; ++s) {
+        P(s).Kill();
+        ASSERT_TRUE(P(s).Start());
+    }
+    ASSERT_TRUE(P(1).One("log " + Key(1, 2) + " 2").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    QThread::msleep(6000); // the pairing checks after the starts are judged
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(TimesTold(s, "is older"), 0) << Diag();
+        EXPECT_EQ(TimesTold(s, "at two stations at once"), 0) << Diag();
+        EXPECT_EQ(TimesTold(s, "holding a stamp more than a day ahead"), 1) << Diag();
+    }
+    Compare(3, "K0Q1/C", 1);
 }
 
 } // namespace

@@ -19,10 +19,11 @@ namespace {
 
 using namespace lantest;
 
-// The releases a team may still run: before the changes' stamps, and before the pairing
-// answer's ranges.
+// The releases a team may still run: before the changes' stamps, before the pairing answer's
+// ranges, and the first with them (it writes a single number n bare for {n}).
 const char *const kBeforeStamps = "61db34f22d2c22d147bb42aeb79d21329439515f";
 const char *const kBeforeRanges = "ddb6dc37ea0b460615577f50f5daf92743157d8b";
+const char *const kFirstRanges = "a022cedad7ef330c2f544ffb4f5ad598b2c6539c";
 
 // Runs a program to its end; the output of a failure, or an empty text.
 QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
@@ -208,6 +209,7 @@ protected:
     std::vector<std::unique_ptr<Proc>> procs;
     int port = 20000 + int((getpid() + 7919) % 20000);
     QString earlierErrors; // what S2 was told while it ran the earlier build
+    void NotTakenForALogPutBack(const char *commit);
 };
 
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
@@ -253,10 +255,11 @@ TEST_F(UpgradeNet, TheReleaseBeforeStampsGetsWhatWaitedOnceItRunsThisBuild) {
     EXPECT_EQ(Slashed(0), 5);
 }
 
-// S2 of the release before the pairing answer's ranges takes everything; neither its answers
-// nor, once it runs this build, what its log kept make anybody's log look put back.
-TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
-    const BuiltStation earlier = EarlierStation(kBeforeRanges);
+// S2 of the release before the pairing answer's ranges, or of the first with them, takes
+// everything; neither its answers nor, once it runs this build, what its log kept make anybody's
+// log look put back.
+void UpgradeNet::NotTakenForALogPutBack(const char *commit) {
+    const BuiltStation earlier = EarlierStation(commit);
     if (earlier.exe.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
     Make(earlier.exe);
@@ -276,6 +279,16 @@ TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
     ASSERT_TRUE(Converged(60000)) << Diag();
     ExpectAlike(16);
     EXPECT_FALSE(earlierErrors.contains("older copy")) << earlierErrors.toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(P(i).Errors().contains("older copy")) << i << ": " << P(i).Errors().toStdString();
+}
+
+TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
+    NotTakenForALogPutBack(kBeforeRanges);
+}
+
+TEST_F(UpgradeNet, TheFirstReleaseWithRangesIsNotTakenForALogPutBack) {
+    NotTakenForALogPutBack(kFirstRanges);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using tarvik::logging::kPartSep;
 using tarvik::logging::SplitFields;
 
 // The earlier builds a team may still run.
-enum class Earlier { BeforeStamps, BeforeRanges };
+enum class Earlier { BeforeStamps, BeforeRanges, FirstRanges };
 
 bool Stamped(const QString &text) {
     return !SplitStored(text).stamp.isEmpty();
@@ -35,6 +35,8 @@ bool Stamped(const QString &text) {
 //   it does not read.
 // - BeforeRanges, the build before ranges: its pairing answer gives the highest number of the
 //   asker's changes it holds (0 for none), always; this build's ranges it reads as no number.
+// - FirstRanges, the first release with ranges: it gives them as this build does, but a single
+//   number n bare for {n}, and says nothing after them (nor reads what this build says there).
 class EarlierBuild : public Transport, private Transport::Sink {
 public:
     EarlierBuild(std::unique_ptr<Transport> inner, Earlier format)
@@ -63,6 +65,11 @@ private:
             QStringList f = SplitFields(text);
             if (format_ == Earlier::BeforeStamps)
                 return JoinFields(f.mid(0, 2));
+            if (format_ == Earlier::FirstRanges) {
+                if (f.size() > 3)
+                    f[3] = LanMarks::Numbers::Parse(f[3]).Text();
+                return JoinFields(f.mid(0, 4));
+            }
             while (f.size() < 4)
                 f << QString();
             f[3] = QString::number(LanMarks::Numbers::Parse(f[3]).Last());
@@ -80,9 +87,10 @@ private:
             f.value(3).toLongLong(&number);
             // The build before stamps reads no count (this build's link behind it reads 0, which
             // never makes a log look older).
-            in = JoinFields(format_ == Earlier::BeforeStamps ? QStringList{f.value(0), f.value(1), "0"}
-                            : number                         ? f
-                                                             : f.mid(0, 3));
+            in = JoinFields(format_ == Earlier::BeforeStamps  ? QStringList{f.value(0), f.value(1), "0"}
+                            : format_ == Earlier::FirstRanges ? f.mid(0, 4)
+                            : number                          ? f
+                                                              : f.mid(0, 3));
         } else if (format_ == Earlier::BeforeStamps && command == kAddQso && Stamped(text)) {
             in = SplitStored(text).value;
         } else if (format_ == Earlier::BeforeStamps && KindOfCommand(command) && Stamped(text)) {
@@ -112,19 +120,28 @@ private:
 
 class Upgrade : public FakeLan {
 protected:
+    // S2 starts (again) on its log, of the earlier build; on a copy of its log when one is given.
+    void StartEarlier(Earlier earlier, const QString &copy = {}) {
+        Node &n = nodes[1];
+        const LanStation::Config c = n.station->Cfg();
+        n.station.reset();
+        PutCopy(c.logPath, copy);
+        auto wrapped = std::make_unique<EarlierBuild>(net.Join(n.ip), earlier);
+        old = wrapped.get();
+        n.transport = std::move(wrapped);
+        n.clock = time.MakeClock();
+        time.Advance(3000);
+        // The earlier builds numbered their changes 1, 2, 3 ...: the run's distance is one.
+        n.settings.random = [count = quint64(0)]() mutable { return ++count * quint64(LanMarks::kRunJump); };
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
+        n.station->Link().Init();
+    }
     // Three paired stations; the second runs the earlier build.
     void Team(Earlier earlier) {
         Add("S1");
         Add("S2");
         Add("S3");
-        Node &n = nodes[1];
-        const LanStation::Config c = n.station->Cfg();
-        n.station.reset();
-        auto wrapped = std::make_unique<EarlierBuild>(net.Join(n.ip), earlier);
-        old = wrapped.get();
-        n.transport = std::move(wrapped);
-        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
-        n.station->Link().Init();
+        StartEarlier(earlier);
         ASSERT_TRUE(Pair(0, 1));
         ASSERT_TRUE(Pair(0, 2));
         ASSERT_TRUE(Pair(1, 2));
@@ -171,7 +188,8 @@ protected:
         n.transport = net.Join(n.ip);
         n.clock = time.MakeClock();
         time.Advance(3000);
-        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock);
+        n.settings.random = {};
+        n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
         n.station->Link().Init();
     }
     bool Settled(qint64 ms = 60000) {
@@ -300,6 +318,30 @@ TEST_F(Upgrade, ABuildBeforeRangesIsNotTakenForALogPutBack) {
     ExpectNoLogPutBack();
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Told(i).contains("older version")) << Told(i).toStdString();
+}
+
+// The first release with ranges wrote a single number n bare for {n}, a build before ranges for
+// every number up to n. S2 of that release holds only the second of S1's two QSOs (the first was
+// lost on the way) when its log is copied, and is put back from the copy: S1 reads its answer
+// as S2 meant it, for S2 answered in ranges before, and sends S2 its log again.
+TEST_F(Upgrade, TheFirstReleaseWithRangesIsReadAsItMeantASingleNumber) {
+    Team(Earlier::FirstRanges);
+    ASSERT_TRUE(Settled());
+    bool lost = false;
+    net.Drop = [&](const QString &, const QString &to, const QByteArray &bytes) {
+        return to == Ip(1) && bytes.contains("K0LATE") && !std::exchange(lost, true);
+    };
+    ASSERT_GT(At(0).LogQso("K0LATE", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(0).LogQso("K0SOON", Time(2), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(1, "callsign = 'K0SOON'") == 1; }, 10000));
+    ASSERT_EQ(Rows(1, "callsign = 'K0LATE'"), 0) << "the QSOs did not come the wrong way round";
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_TRUE(At(1).Db().SQLExecute("VACUUM INTO ?1", {copy}));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    StartEarlier(Earlier::FirstRanges, copy);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_TRUE(Told(0).contains("The log of the station 'S2' is older")) << Told(0).toStdString();
 }
 
 // What a pairing check's answer tells of the build that sent it.

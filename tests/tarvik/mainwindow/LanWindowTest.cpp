@@ -55,7 +55,10 @@ protected:
             if (c == 1)
                 peer.SendMessageToIndividual(s, 1, "OP2@Partner");
             else if (c == 13 || c == 10)
-                peer.SendMessageToIndividual(s, c, QString("Partner") + QChar(1) + "partner.rsd");
+                peer.SendMessageToIndividual(s, c,
+                                             c == 13 && !pairingAnswer.isEmpty()
+                                                 ? pairingAnswer
+                                                 : QString("Partner") + QChar(1) + "partner.rsd");
         };
     }
     void TearDown() override {
@@ -78,6 +81,7 @@ protected:
     }
 
     fw::UdpGroupSocket peer;
+    QString pairingAnswer; // the peer's answer to a pairing check (its station and log when empty)
     std::vector<Heard> heard;
     int port = 0;
 };
@@ -276,6 +280,36 @@ TEST_F(LanWindow, WithAKeyAStationWithoutItIsNotHeardAndTheWindowCountsIt) {
     ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
     EXPECT_TRUE(fw::DialogScript::Last().text.contains("carry no LAN key"))
         << fw::DialogScript::Last().text.toStdString();
+}
+
+// The partner answers a pairing check with a range no log holds: the LAN window counts it below
+// its list, the operator is told once, and the partner stays paired.
+TEST_F(LanWindow, ARangeNoLogHoldsIsCountedInTheWindowAndToldOnce) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    tarvik::WinLAN &lan = tarvik::WinLAN::Open();
+    pairingAnswer =
+        QString("Partner") + QChar(1) + "partner.rsd" + QChar(1) + "1" + QChar(1) + "1-9223372036854775807,5";
+    fw::DialogScript::ClearShown();
+    fw::DialogScript::Push("OK");
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("numbers out of bounds"); }))
+        << lan.StaticDropped->Text().toStdString();
+    ASSERT_TRUE(Pump([&] { return !fw::DialogScript::Shown().empty(); }));
+    EXPECT_TRUE(fw::DialogScript::Last().text.contains("a number no log holds"))
+        << fw::DialogScript::Last().text.toStdString();
+    ASSERT_TRUE(Pump([&] { return lan.ListLAN->ListCount() == 1 && lan.ListLAN->Cell(0, 5) == "P"; }));
+    // Asked again, it answers so again: counted, not told again.
+    Pump([] { return false; }, 2100); // a member that asks is asked in turn after 2 s
+    peer.SendMessageToIndividual("127.0.0.2", 13, "");
+    ASSERT_TRUE(Pump([&] { return lan.StaticDropped->Text().contains("2 numbers out of bounds"); }))
+        << lan.StaticDropped->Text().toStdString();
+    EXPECT_EQ(fw::DialogScript::Shown().size(), 1u);
+    if (qEnvironmentVariableIsSet("TARVIK_SHOT"))
+        lan.grab().save(qEnvironmentVariable("TARVIK_SHOT"));
 }
 
 // A definition contest's question on the QSO being saved is open while the partner's QSO

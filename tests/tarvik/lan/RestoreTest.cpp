@@ -1,0 +1,200 @@
+// A log put back from a copy while a partner's clock runs hours ahead (so the log's clock was
+// pushed past its own): it never gives a stamp it gave before, its partners notice it and send it
+// what it lacks, and every log ends alike; once it heard its partners its operator's next change
+// wins over the lost ones and takes a number it never gave. A change under a stamp a log holds
+// with other values (a station that names no run, or a forgery) is told and ends alike too.
+#include "tests/tarvik/lan/LanTestSupport.h"
+
+#include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include <QDateTime>
+
+namespace restoretest {
+
+using namespace lantest;
+
+constexpr qint64 kTwoHours = 2 * 3600 * 1000;
+
+class Restore : public FakeLan {
+protected:
+    // S1, S2 and S3 paired; S3's clock runs `ahead` ms ahead of the others'.
+    void Team(qint64 ahead) {
+        Add("S1");
+        Add("S2");
+        LanLink::Settings s3;
+        s3.wallClock = [ahead] { return QDateTime::currentMSecsSinceEpoch() + ahead; };
+        Add("S3", 6, s3);
+        ASSERT_TRUE(Pair(0, 1));
+        ASSERT_TRUE(Pair(0, 2));
+        ASSERT_TRUE(Pair(1, 2));
+    }
+    bool Settled() {
+        return time.RunUntil([&] { return Drained() && SameLogs(); }, 120000);
+    }
+    QString Copy(int s) {
+        const QString file = dir.filePath(QString("copy%1-%2.rsd").arg(s).arg(++copies));
+        EXPECT_TRUE(At(s).Db().SQLExecute("VACUUM INTO ?1", {file}));
+        return file;
+    }
+    QString CallAt(int s, int second) {
+        return At(s)
+            .Db()
+            .SQLScalar("SELECT callsign FROM logbook WHERE datetime = ?1", {Time(second)})
+            .StringValue();
+    }
+    bool EditCall(int s, const QString &from, const QString &to) {
+        fw::DatabaseRecord r;
+        r.Column("callsign", to);
+        return At(s).EditQso(IdOf(At(s), from), r);
+    }
+    LanMarks::Stamp StampAt(int s, int second) {
+        const std::int64_t id =
+            At(s).Db().SQLScalar("SELECT id FROM logbook WHERE datetime = ?1", {Time(second)}).IntegerValue();
+        return LanMarks::StampOfRow(At(s).Db(), id, false).value_or(LanMarks::Stamp());
+    }
+    int Told(int s, const QString &text) { return int(At(s).told.filter(text).size()); }
+    int copies = 0;
+};
+
+// The copy of S1's log is taken, S1 edits DL1XXX three times (the edits reach S2 and S3), and S1
+// is put back from the copy; its operator edits the QSO he sees at once, or after a few seconds.
+// Either way S1's stamp is none it gave before, S2 and S3 hear that S1's log is older, and every
+// log ends with the same call; after a few seconds S1's edit wins and its number is a new one.
+TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLogEndsAlike) {
+    for (const bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "edited after its partners answered" : "edited at once");
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        Team(kTwoHours);
+        ASSERT_GT(At(0).LogQso("DL1XXX", Time(1), "20m", "CW", "1"), 0);
+        ASSERT_GT(At(2).LogQso("K3AAA", Time(2), "20m", "CW", "2"), 0); // its stamp is two hours ahead
+        ASSERT_TRUE(Settled());
+        ASSERT_GT(LanMarks::Clock(At(0).Db()).value(), QDateTime::currentMSecsSinceEpoch() + kTwoHours / 2)
+            << "S1's clock was not pushed ahead";
+        const QString copy = Copy(0);
+        const qint64 copied = LanMarks::Changes(At(0).Db()).value();
+        QString was = "DL1XXX";
+        for (const char *call : {"DL1XX1", "DL1XXA", "DL1XXB"}) {
+            ASSERT_TRUE(EditCall(0, was, call));
+            was = call;
+            ASSERT_TRUE(Settled());
+        }
+        const LanMarks::Stamp lost = StampAt(1, 1);
+        const qint64 gave = LanMarks::Changes(At(0).Db()).value();
+
+        PutBack(0, copy);
+        if (heard)
+            time.Advance(2000); // its partners noticed it and sent it the lost edits
+        const QString sees = CallAt(0, 1);
+        ASSERT_EQ(sees, heard ? "DL1XXB" : "DL1XXX");
+        ASSERT_TRUE(EditCall(0, sees, "DL1XX2"));
+        const LanMarks::Stamp mine = StampAt(0, 1);
+        EXPECT_NE(mine, lost) << "the stamp " << mine.clock << " was given twice";
+        EXPECT_NE(mine.run, lost.run);
+        EXPECT_GT(LanMarks::Changes(At(0).Db()).value(), gave) << "a number given before";
+        EXPECT_GT(LanMarks::RunOf(At(0).Db(), {})->first, copied);
+        if (heard) {
+            EXPECT_LT(lost, mine);
+        }
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        const QString kept = CallAt(0, 1);
+        EXPECT_TRUE(kept == "DL1XX2" || kept == "DL1XXB") << kept.toStdString();
+        if (heard) {
+            EXPECT_EQ(kept, "DL1XX2");
+        }
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(CallAt(s, 1), kept) << "S" << s + 1;
+        for (int s = 1; s < 3; ++s)
+            EXPECT_EQ(Told(s, "The log of the station 'S1' is older"), 1)
+                << At(s).told.join("\n").toStdString();
+        // It ends: nothing more is sent, nobody is told more.
+        const QStringList before[] = {At(0).told, At(1).told, At(2).told};
+        time.Advance(30000);
+        ASSERT_TRUE(Settled());
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(At(s).told, before[s]) << "S" << s + 1;
+    }
+}
+
+// The lost change was a new QSO, and the operator logs the next one at once: S1 gets the lost
+// one back, and hears how many of its own QSOs came back.
+TEST_F(Restore, ALostQsoComesBackThoughTheOperatorLoggedTheNextAtOnce) {
+    Team(kTwoHours);
+    ASSERT_GT(At(2).LogQso("K3AAA", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(Settled());
+    const QString copy = Copy(0);
+    ASSERT_GT(At(0).LogQso("DL1YYY", Time(3), "20m", "CW", "3"), 0);
+    ASSERT_TRUE(Settled());
+    PutBack(0, copy);
+    ASSERT_GT(At(0).LogQso("DL1ZZZ", Time(4), "20m", "CW", "4"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(CallAt(s, 3), "DL1YYY") << "S" << s + 1;
+        EXPECT_EQ(CallAt(s, 4), "DL1ZZZ") << "S" << s + 1;
+        EXPECT_EQ(At(s).Db().SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 3);
+    }
+    EXPECT_EQ(Told(0, "holds 1 QSO logged at this station that this log lacked"), 1)
+        << At(0).told.join("\n").toStdString();
+}
+
+// A change under the stamp a partner holds, with another call (a station of a build that names
+// no run, put back from a copy, or a forgery): the partner is told, and both logs end with the
+// greater of the two values.
+TEST_F(Restore, OtherValuesUnderAStampALogHoldsAreToldAndEndAlike) {
+    for (const QString &call : {QString("DL1BBB"), QString("DL0AAA")}) {
+        SCOPED_TRACE(call.toStdString());
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        Add("S1");
+        Add("S2");
+        ASSERT_TRUE(Pair(0, 1));
+        ASSERT_GT(At(0).LogQso("DL1XXX", Time(1), "20m", "CW", "1"), 0);
+        ASSERT_TRUE(EditCall(0, "DL1XXX", "DL1AAA"));
+        ASSERT_TRUE(Settled());
+        const auto st = LanMarks::FindRow(At(1).Db(), IdOf(At(1), "DL1AAA")).value().value();
+        ChangeStamp c;
+        c.uid = st.uid;
+        c.stamp = st.stamp;
+        c.base = st.base;
+        const QString value = tarvik::logging::EditValue(
+            tarvik::logging::QsoKey(Time(1), "DL1AAA", "20m", "CW"),
+            {Time(1), call, "20m", "CW", "599", "599", "14", "DL", "EU", "S1", "OP", "001", "1"});
+        net.Inject(Ip(0), Ip(1),
+                   fw::UdpGroupSocket::Encode(kEditQso, BuildQueueMessage(900, WithStamp(value, c), 1)));
+        time.Advance(100);
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        const QString kept = call > "DL1AAA" ? call : QString("DL1AAA");
+        EXPECT_EQ(CallAt(0, 1), kept);
+        EXPECT_EQ(CallAt(1, 1), kept);
+        EXPECT_EQ(Told(1, "came with other values under a stamp this log already holds"), 1)
+            << At(1).told.join("\n").toStdString() << RefusedText(At(1).Link().Refused()).toStdString();
+    }
+}
+
+// A copy of S1's log is started on another PC under a new name and pairs with S2: it takes none
+// of S2's answers for a log older than what S2 acknowledged (those were S1's changes).
+TEST_F(Restore, ALogCopiedToAnotherStationUnderANewNameCallsNoPartnerOlder) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i)), Time(i), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(1).LogQso("DL2ZZ", Time(9), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(At(0).Db().SQLExecute("VACUUM INTO ?1", {dir.filePath("S4.rsd")}));
+    Add("S4");
+    ASSERT_TRUE(Pair(2, 1));
+    ASSERT_GT(At(2).LogQso("DL4AA", Time(20), "20m", "CW", "1"), 0);
+    // S1 and S4 know nothing of each other: S2 and S4 end alike.
+    const auto settled = [&] { return Drained() && LogRows(At(1).Db()) == LogRows(At(2).Db()); };
+    ASSERT_TRUE(time.RunUntil(settled, 60000)) << Dump().toStdString();
+    time.Advance(20000);
+    ASSERT_TRUE(time.RunUntil(settled, 60000));
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(Told(s, "is older"), 0) << "S" << s + 1 << ": " << At(s).told.join("\n").toStdString();
+}
+
+} // namespace restoretest
