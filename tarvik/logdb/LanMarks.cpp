@@ -47,9 +47,12 @@ bool Run(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
     return st.IsValid() && st.Execute();
 }
 
+// The checks below run on every change of the LAN: their names are compared one by one (a list
+// of more than two in IN makes SQLite build a temporary table each time).
 bool TablesThere(fw::Database &db) {
     const bool there = Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                                "AND name IN ('lanqso', 'lanclock', 'lanpeer')")) == 3;
+                                                "AND (name = 'lanqso' OR name = 'lanclock' OR "
+                                                "name = 'lanpeer')")) == 3;
     db.ClearError();
     return there;
 }
@@ -58,11 +61,11 @@ bool TablesThere(fw::Database &db) {
 bool Ready(fw::Database &db) {
     const bool ready =
         Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                 "AND name IN ('lanqso', 'lanclock', 'lanpeer')) + "
-                                 "(SELECT count(*) FROM pragma_table_info('lanpeer') "
-                                 "WHERE name IN ('ackset', 'got', 'run', 'runfirst')) + "
-                                 "(SELECT count(*) FROM pragma_table_info('lanqso') "
-                                 "WHERE name IN ('run', 'baserun', 'noterun', 'notebaserun'))")) ==
+                                 "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
+                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst') + "
+                                 "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
+                                 "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun')")) ==
         3 + std::ssize(kAdded);
     db.ClearError();
     return ready;
