@@ -252,7 +252,8 @@ void WinMain::TimerKenwood_Action() {
 void WinMain::TimerTXInit_Action() {
     TimerTXInit->SetMode(fw::Timer::ModeOff);
     RunRig(TRCVR::TXInit(Rig().state, RigCommandContext()));
-    entry_->EditCall->SetFocus();
+    // A field the operator is typing in keeps the keyboard: what he types next stays in it.
+    ReturnKeyboardToCall();
 }
 
 void WinMain::TimerYaesu_Action() {

@@ -15,14 +15,12 @@
 using namespace tarvik;
 
 // A widget in a failure message: its class and name, and the window it is in.
-void PrintTo(QWidget *w, std::ostream *os) {
-    if (!w) {
-        *os << "(none)";
-        return;
-    }
-    *os << w->metaObject()->className() << " '" << w->objectName().toStdString() << "' ("
-        << w->accessibleName().toStdString() << ") in " << w->window()->metaObject()->className() << " '"
-        << w->window()->windowTitle().toStdString() << "'";
+std::string Named(QWidget *w) {
+    if (!w)
+        return "(none)";
+    return std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "' (" +
+           w->accessibleName().toStdString() + ") in " + w->window()->metaObject()->className() + " '" +
+           w->window()->windowTitle().toStdString() + "'";
 }
 
 namespace wintest {
@@ -192,6 +190,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         // Call, Tab, number (Tab, locator), Return, as the issue typed them.
         Type("YU1ABC");
         Press(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), e.EditNumRX) << Named(Focus());
         Type("11");
         if (vhf) {
             Press(Qt::Key_Tab);
@@ -336,6 +335,25 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
         EXPECT_EQ(Newest(), QString(esm ? "OK1AB" : "OK2AB") + " 57 012");
         EXPECT_EQ(Focus(), e.EditCall);
     }
+}
+
+// The radio's start-up, a second after the log was set up, leaves the keyboard in the field the
+// operator is typing in.
+TEST_F(EntryTabOrder, TheRadiosStartUpLeavesTheKeyboardWhereTheOperatorTypes) {
+    WinMain &w = Start(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
+    EntryPanel &e = w.Entry();
+    Type("OK1AB");
+    Press(Qt::Key_Tab);
+    Type("01");
+    ASSERT_EQ(Focus(), e.EditNumRX);
+    w.TimerTXInit->Fire();
+    EXPECT_EQ(Focus(), e.EditNumRX) << Named(Focus());
+    Type("2");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Stored(), 1);
+    EXPECT_EQ(Newest(), "OK1AB 599 012");
+
+    EXPECT_EQ(Focus(), e.EditCall);
 }
 
 } // namespace wintest
