@@ -42,7 +42,9 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
         ctx.MyDXCC = QStringLiteral("DL");
         ctx.MyCnt = QStringLiteral("EU");
         ctx.MyITU = 28;
-        if (!scoring_.Open(db_, ctx))
+        // The marks of rows stored before an end that came ahead of their rescoring's commit
+        // are written now.
+        if (!scoring_.Open(db_, ctx) || scoring_.Rebuild() < 0)
             problem_ = QStringLiteral("the scoring cannot read the log");
     }
     // The scoring follows every change, as the main window's does.

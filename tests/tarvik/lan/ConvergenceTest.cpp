@@ -137,6 +137,24 @@ TEST_F(Converge, AChangeThatComesBeforeItsQsoIsKeptUntilTheQsoComes) {
     ExpectSameScores();
 }
 
+// B ends after a burst of A's QSOs is committed but before the scoring's marks of it are:
+// its log holds the QSOs without their points. Started again, B gives them their points, so
+// that its score and rows are A's.
+TEST_F(Converge, QsosStoredWithoutTheirMarksGetThemWhenTheStationStartsAgain) {
+    for (const char *name : {"A", "B"})
+        Add(name);
+    ASSERT_TRUE(Pair(0, 1));
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_GT(At(0).LogQso(QString("K1Q%1").arg(i), Time(i), i % 2 ? "20m" : "40m", "CW", "5"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ASSERT_GT(At(1).Score().TotalPoints().score, 0);
+    // The rows as the burst's own commit stores them.
+    ASSERT_TRUE(At(1).Db().SQLExecute("UPDATE logbook SET points = 0, doub = ''"));
+    Restart(1);
+    EXPECT_EQ(LogRows(At(1).Db()), LogRows(At(0).Db()));
+    ExpectSameScores();
+}
+
 // A deleted QSO sent again, long after, or to a station that restarted, stays deleted.
 TEST_F(Converge, ADeletedQsoSentAgainStaysDeleted) {
     LanStation &a = Add("A");

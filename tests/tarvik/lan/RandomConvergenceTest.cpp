@@ -551,6 +551,23 @@ QString RunSeed(unsigned seed, int steps) {
              lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
             out += "\n  " + d;
     out += RowsAsTheModelSays(w);
+    // The score each station shows is the one its log gives, alike everywhere.
+    for (int i = 0; i < w.Count(); ++i) {
+        tarvik::Scoring fresh;
+        if (!fresh.Open(w.At(i).Db(), w.At(i).Score().Context())) {
+            out += QString("\n  the log of %1 cannot be scored").arg(w.nodes[size_t(i)].name);
+            continue;
+        }
+        const auto shown = w.At(i).Score().TotalPoints().score, given = fresh.TotalPoints().score;
+        if (shown != given || shown != w.At(0).Score().TotalPoints().score)
+            out += QString("\n  %1 shows the score %2, its log gives %3, %4 shows %5")
+                       .arg(w.nodes[size_t(i)].name)
+                       .arg(shown)
+                       .arg(given)
+                       .arg(w.nodes[0].name)
+                       .arg(w.At(0).Score().TotalPoints().score);
+        fresh.Close();
+    }
     // Only a log put back from a copy is older than what it sent and acknowledged.
     static const QRegularExpression older("The log of the station '([^']*)' is older");
     for (const Node &n : w.nodes)
