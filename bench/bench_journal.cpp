@@ -8,8 +8,6 @@
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/LogCheckpoint.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/LogWriter.h"
 
 #include <QCoreApplication>
