@@ -51,11 +51,14 @@ struct Bare {
     bool Open(const QString &path) {
         if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
             return false;
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; CREATE TABLE t (id INTEGER PRIMARY KEY, "
-                         "datetime TEXT, callsign TEXT, band TEXT, mode TEXT)",
-                     nullptr, nullptr, nullptr);
-        return sqlite3_prepare_v2(db, "INSERT INTO t (datetime, callsign, band, mode) VALUES (?, ?, '20m', 'CW')", -1,
-                                  &insert, nullptr) == SQLITE_OK;
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; CREATE TABLE t (id INTEGER PRIMARY KEY, "
+            "datetime TEXT, callsign TEXT, band TEXT, mode TEXT)",
+            nullptr, nullptr, nullptr);
+        return sqlite3_prepare_v2(db,
+                                  "INSERT INTO t (datetime, callsign, band, mode) VALUES (?, ?, '20m', 'CW')",
+                                  -1, &insert, nullptr) == SQLITE_OK;
     }
     bool Commit(const QByteArray &call) {
         sqlite3_bind_text(insert, 1, "2024-05-25 12:00:00", -1, SQLITE_STATIC);
@@ -146,7 +149,8 @@ int main(int argc, char **argv) {
 
     const double sqliteMs = Mean(commit);
     std::fprintf(stderr,
-                 "log of %d QSOs; 1000 QSOs each; the statistics job read the whole log %d times meanwhile; bare commit "
+                 "log of %d QSOs; 1000 QSOs each; the statistics job read the whole log %d times meanwhile; "
+                 "bare commit "
                  "while it read: mean %.3f ms, p99.9 %.2f ms\n",
                  bench::kLogSize, scans.load(), Mean(commitStats), bench::Percentile(commitStats, 0.999));
     std::printf("log_qso_ms: %.3f\n", Mean(log));
@@ -156,7 +160,8 @@ int main(int argc, char **argv) {
     std::printf("log_qso_ratio: %.2f\n", sqliteMs > 0 ? Mean(log) / sqliteMs : 0.0);
     std::printf("log_qso_stats_ms: %.3f\n", Mean(logStats));
     std::printf("log_qso_stats_p999_ms: %.2f\n", bench::Percentile(logStats, 0.999));
-    std::printf("log_qso_stats_p999_ratio: %.2f\n", sqliteMs > 0 ? bench::Percentile(logStats, 0.999) / sqliteMs : 0.0);
+    std::printf("log_qso_stats_p999_ratio: %.2f\n",
+                sqliteMs > 0 ? bench::Percentile(logStats, 0.999) / sqliteMs : 0.0);
     std::printf("foreign_journal_stat_us: %.2f\n", statUs);
     return 0;
 }

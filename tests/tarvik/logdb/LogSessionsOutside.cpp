@@ -133,6 +133,11 @@ void Session::StationWrites() {
         if (kill && (t.elapsed() >= killAfterMs || replies.size() >= commands.size())) {
             p.kill(); // SIGKILL: whatever it was writing is cut off
             p.waitForFinished(10000);
+            // What it said before the kill and this process had not read yet.
+            out += p.readAllStandardOutput();
+            replies = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+            if (!out.endsWith('\n') && !replies.isEmpty())
+                replies.removeLast();
             killed = true;
             break;
         }
