@@ -89,8 +89,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
-        if (renamed)
+        if (renamed) {
             ASSERT_EQ(QProcess::execute("mv", {tmp, log + "-wal"}), 0);
+        }
     }
     // What the operator was told since the last call: one box each.
     static std::vector<fw::DialogRecord> Told() {
@@ -162,7 +163,7 @@ TEST_F(ForeignJournalWindow, AForeignJournalBesideTheOpenLogIsMovedAsideAndTold)
 // Left beside the log before it is opened (a restore of another log's files): moved aside before
 // the log is opened; the log opens with its own QSOs only.
 TEST_F(ForeignJournalWindow, AForeignJournalLeftBesideTheLogBeforeItOpensIsMovedAside) {
-    for (const QString &call : {"DL1AA", "DL2BB", "DL3CC", "DL4DD", "DL5EE", "DL6FF", "DL7GG", "DL8HH"})
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC", "DL4DD", "DL5EE", "DL6FF", "DL7GG", "DL8HH"})
         ASSERT_TRUE(Type(call));
     const QByteArray other = OtherWal();
     w->LogScoring().Close();
