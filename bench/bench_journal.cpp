@@ -2,7 +2,8 @@
 // the QSO on the disk (the log writer's insert and its commit), beside the same one-row commit by
 // a bare SQLite connection in rollback mode with synchronous=FULL in the same folder, measured in
 // the same run, turn about; then the same while the statistics job reads the whole log again and
-// again on a connection of its own; and the cost of the look for a foreign write-ahead log that
+// again on a connection of its own, and while another program exports the whole log again and
+// again (ADIF and Cabrillo, in turn); and the cost of the look for a foreign write-ahead log that
 // runs before each write. Prints:
 //   log_qso_ms                 mean, Return to durable
 //   log_qso_p999_ms            99.9th percentile
@@ -12,6 +13,10 @@
 //   log_qso_stats_ms           mean while the statistics job reads
 //   log_qso_stats_p999_ms      its 99.9th percentile (goal <= 3x sqlite_commit_ms)
 //   log_qso_stats_p999_ratio   log_qso_stats_p999_ms / sqlite_commit_ms
+//   log_qso_stats_p999_to_bare_p999  log_qso_stats_p999_ms / sqlite_commit_p999_ms
+//   log_qso_export_ms          mean while the exports read
+//   log_qso_export_p999_ms     its 99.9th percentile
+//   log_qso_export_p999_to_bare_p999  log_qso_export_p999_ms / sqlite_commit_p999_ms
 //   foreign_journal_stat_us    one look for X.rsd-wal (a stat)
 // Details go to the error output.
 
@@ -19,6 +24,8 @@
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/stats/CallStats.h"
 
 #include <QCoreApplication>
@@ -114,8 +121,9 @@ int main(int argc, char **argv) {
         }
         return true;
     };
+    constexpr int kQsos = 3000; // per part
     std::vector<double> log, commit;
-    if (!measure(1000, log, commit))
+    if (!measure(kQsos, log, commit))
         return 1;
 
     // The statistics job: the call statistics of the whole log, again and again.
@@ -133,10 +141,38 @@ int main(int argc, char **argv) {
         }
     });
     std::vector<double> logStats, commitStats;
-    const bool ok = measure(1000, logStats, commitStats);
+    const bool ok = measure(kQsos, logStats, commitStats);
     stop = true;
     job.join();
     if (!ok)
+        return 1;
+
+    // Another program exports the whole log, on a connection of its own.
+    stop = false;
+    std::atomic<int> exports{0};
+    std::thread exporter([&] {
+        fw::Database db(logPath);
+        if (!db.ConnectReadOnly())
+            return;
+        logio::ExportJob adif;
+        adif.contestIdx = kWPX;
+        adif.myCall = "DL1XX";
+        logio::CabrilloJob cabrillo;
+        cabrillo.contestIdx = kWPX;
+        cabrillo.myCall = "DL1XX";
+        while (!stop) {
+            const bool done = exports % 2 == 0 ? !logio::AdifText(db, adif).bytes.isEmpty()
+                                               : logio::CabrilloText(db, cabrillo).ok();
+            if (!done)
+                return;
+            ++exports;
+        }
+    });
+    std::vector<double> logExport, commitExport;
+    const bool exported = measure(kQsos, logExport, commitExport);
+    stop = true;
+    exporter.join();
+    if (!exported || exports < 2)
         return 1;
 
     QElapsedTimer t;
@@ -149,10 +185,18 @@ int main(int argc, char **argv) {
 
     const double sqliteMs = Mean(commit);
     std::fprintf(stderr,
-                 "log of %d QSOs; 1000 QSOs each; the statistics job read the whole log %d times meanwhile; "
-                 "bare commit "
-                 "while it read: mean %.3f ms, p99.9 %.2f ms\n",
-                 bench::kLogSize, scans.load(), Mean(commitStats), bench::Percentile(commitStats, 0.999));
+                 "log of %d QSOs; %d QSOs each; the statistics job read the whole log %d times meanwhile; "
+                 "bare commit while it read: mean %.3f ms, p99.9 %.2f ms; %d exports meanwhile, bare commit "
+                 "then: mean %.3f ms, p99.9 %.2f ms\n",
+                 bench::kLogSize, kQsos, scans.load(), Mean(commitStats),
+                 bench::Percentile(commitStats, 0.999), exports.load(), Mean(commitExport),
+                 bench::Percentile(commitExport, 0.999));
+    for (const auto &[label, v] : {std::pair{"quiet", &log}, std::pair{"statistics", &logStats},
+                                   std::pair{"exports", &logExport}, std::pair{"bare", &commit}})
+        std::fprintf(stderr, "%s: p50 %.2f, p99 %.2f, p99.9 %.2f, max %.2f ms\n", label,
+                     bench::Percentile(*v, 0.5), bench::Percentile(*v, 0.99), bench::Percentile(*v, 0.999),
+                     bench::Percentile(*v, 1.0));
+    const double bareP999 = bench::Percentile(commit, 0.999);
     std::printf("log_qso_ms: %.3f\n", Mean(log));
     std::printf("log_qso_p999_ms: %.2f\n", bench::Percentile(log, 0.999));
     std::printf("sqlite_commit_ms: %.3f\n", sqliteMs);
@@ -162,6 +206,12 @@ int main(int argc, char **argv) {
     std::printf("log_qso_stats_p999_ms: %.2f\n", bench::Percentile(logStats, 0.999));
     std::printf("log_qso_stats_p999_ratio: %.2f\n",
                 sqliteMs > 0 ? bench::Percentile(logStats, 0.999) / sqliteMs : 0.0);
+    std::printf("log_qso_stats_p999_to_bare_p999: %.2f\n",
+                bareP999 > 0 ? bench::Percentile(logStats, 0.999) / bareP999 : 0.0);
+    std::printf("log_qso_export_ms: %.3f\n", Mean(logExport));
+    std::printf("log_qso_export_p999_ms: %.2f\n", bench::Percentile(logExport, 0.999));
+    std::printf("log_qso_export_p999_to_bare_p999: %.2f\n",
+                bareP999 > 0 ? bench::Percentile(logExport, 0.999) / bareP999 : 0.0);
     std::printf("foreign_journal_stat_us: %.2f\n", statUs);
     return 0;
 }
