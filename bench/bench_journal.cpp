@@ -13,10 +13,11 @@
 //   log_qso_stats_ms           mean while the statistics job reads
 //   log_qso_stats_p999_ms      its 99.9th percentile (goal <= 3x sqlite_commit_ms)
 //   log_qso_stats_p999_ratio   log_qso_stats_p999_ms / sqlite_commit_ms
-//   log_qso_stats_p999_to_bare_p999  log_qso_stats_p999_ms / sqlite_commit_p999_ms
+//   log_qso_stats_p999_to_bare_p999  log_qso_stats_p999_ms / the p99.9 of the bare commits made
+//                              turn about with them (the same disk at the same time)
 //   log_qso_export_ms          mean while the exports read
 //   log_qso_export_p999_ms     its 99.9th percentile
-//   log_qso_export_p999_to_bare_p999  log_qso_export_p999_ms / sqlite_commit_p999_ms
+//   log_qso_export_p999_to_bare_p999  the same while the exports read
 //   foreign_journal_stat_us    one look for X.rsd-wal (a stat)
 // Details go to the error output.
 
@@ -196,7 +197,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s: p50 %.2f, p99 %.2f, p99.9 %.2f, max %.2f ms\n", label,
                      bench::Percentile(*v, 0.5), bench::Percentile(*v, 0.99), bench::Percentile(*v, 0.999),
                      bench::Percentile(*v, 1.0));
-    const double bareP999 = bench::Percentile(commit, 0.999);
+    const auto toBare = [](const std::vector<double> &log, const std::vector<double> &bare) {
+        const double p = bench::Percentile(bare, 0.999);
+        return p > 0 ? bench::Percentile(log, 0.999) / p : 0.0;
+    };
     std::printf("log_qso_ms: %.3f\n", Mean(log));
     std::printf("log_qso_p999_ms: %.2f\n", bench::Percentile(log, 0.999));
     std::printf("sqlite_commit_ms: %.3f\n", sqliteMs);
@@ -206,12 +210,10 @@ int main(int argc, char **argv) {
     std::printf("log_qso_stats_p999_ms: %.2f\n", bench::Percentile(logStats, 0.999));
     std::printf("log_qso_stats_p999_ratio: %.2f\n",
                 sqliteMs > 0 ? bench::Percentile(logStats, 0.999) / sqliteMs : 0.0);
-    std::printf("log_qso_stats_p999_to_bare_p999: %.2f\n",
-                bareP999 > 0 ? bench::Percentile(logStats, 0.999) / bareP999 : 0.0);
+    std::printf("log_qso_stats_p999_to_bare_p999: %.2f\n", toBare(logStats, commitStats));
     std::printf("log_qso_export_ms: %.3f\n", Mean(logExport));
     std::printf("log_qso_export_p999_ms: %.2f\n", bench::Percentile(logExport, 0.999));
-    std::printf("log_qso_export_p999_to_bare_p999: %.2f\n",
-                bareP999 > 0 ? bench::Percentile(logExport, 0.999) / bareP999 : 0.0);
+    std::printf("log_qso_export_p999_to_bare_p999: %.2f\n", toBare(logExport, commitExport));
     std::printf("foreign_journal_stat_us: %.2f\n", statUs);
     return 0;
 }
