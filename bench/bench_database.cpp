@@ -39,7 +39,6 @@ void BM_Insert50kInOneTransaction(benchmark::State &state) {
         QTemporaryDir dir;
         fw::Database db(dir.filePath("log.sqlite"));
         db.CreateDatabaseFile();
-        db.EnableWAL();
         db.SQLExecute(kSchema);
         state.ResumeTiming();
         FillLog(db);
@@ -59,7 +58,6 @@ void BM_InsertRecord50kInOneTransaction(benchmark::State &state) {
         QTemporaryDir dir;
         fw::Database db(dir.filePath("log.sqlite"));
         db.CreateDatabaseFile();
-        db.EnableWAL();
         db.SQLExecute(kSchema);
         state.ResumeTiming();
         fw::Transaction tx(db);
@@ -84,7 +82,6 @@ class LogFixture {
 public:
     LogFixture() : db(dir.filePath("log.sqlite")) {
         db.CreateDatabaseFile();
-        db.EnableWAL();
         db.SQLExecute(kSchema);
         FillLog(db);
     }

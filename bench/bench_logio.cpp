@@ -44,7 +44,7 @@ bool NewLog(fw::Database &db, const QString &path) {
     for (const QString &sql : DBModul::SchemaStatements(6))
         if (!db.SQLExecute(sql))
             return false;
-    return db.EnableWAL();
+    return true;
 }
 
 bool FillLog(fw::Database &db) {

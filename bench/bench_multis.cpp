@@ -140,7 +140,6 @@ int main(int argc, char **argv) {
         for (const QString &sql : DBModul::SchemaStatements(99))
             if (!db.SQLExecute(sql))
                 return 1;
-        db.EnableWAL();
         db.BeginTransaction();
         for (int i = 0; i < kLogSize; ++i) {
             const Made m = MakeQso(rng, i);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <set>
 #include <utility>
@@ -754,60 +755,63 @@ void Database::SetError(int code, const QString &message) {
 void Database::SetErrorFromDb(int code) {
     errorCode_ = code == SQLITE_OK ? SQLITE_ERROR : code;
     errorMessage_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("not connected");
-    if (journalRefused_ && journal_ && (code & 0xff) == SQLITE_CONSTRAINT)
-        errorMessage_ = journal_->GoneText();
 }
 
-int Database::CommitHook(void *self) {
-    auto *d = static_cast<Database *>(self);
-    d->journalRefused_ = d->journal_ && d->journal_->Gone();
-    if (d->journalRefused_)
-        return 1; // non-zero turns the commit into a rollback
-    if (d->journal_)
-        d->journal_->Committed(std::exchange(d->changing_, {}));
-    return 0;
+int Database::Busy(void *self, int tries) {
+    // Short waits first: a reader's lock on a log is held for a short read only.
+    const int waitedUs = tries < 20 ? tries * 100 : 2000 + (tries - 20) * 1000;
+    if (waitedUs >= static_cast<Database *>(self)->busyTimeout_ * 1000)
+        return 0;
+    sqlite3_sleep(0); // gives way
+    const timespec pause{0, tries < 20 ? 100000L : 1000000L};
+    nanosleep(&pause, nullptr);
+    return 1;
 }
 
-void Database::RollbackHook(void *self) {
-    static_cast<Database *>(self)->changing_.clear();
-}
-
-void Database::UpdateHook(void *self, int op, const char *database, const char *table, long long rowid) {
-    auto *d = static_cast<Database *>(self);
-    if (!database || std::strcmp(database, "main") != 0 || !table)
+// Reads the journal kind from the file's header through the connection's own descriptor; an
+// empty file (a new database) is in rollback mode from its first write on.
+void Database::NoteJournal() {
+    rollback_ = false;
+    sqlite3_file *file = nullptr;
+    unsigned char header[20] = {};
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
         return;
-    if (d->changingTable_ != table) // one copy of the name while the same table changes
-        d->changingTable_ = QByteArray(table);
-    d->changing_.push_back(ChangedRow{d->changingTable_, rowid, op == SQLITE_INSERT});
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return;
+    if (size == 0)
+        rollback_ = true;
+    else if (file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+             std::memcmp(header, "SQLite format 3", 16) == 0)
+        rollback_ = header[18] == 1 && header[19] == 1;
+    if (mark_)
+        mark_->SetRollback(rollback_);
 }
 
-bool Database::JournalIntact() {
-    return !journal_ || !journal_->Gone();
-}
-
-QStringList Database::JournalTaken() const {
-    return journal_ ? journal_->Taken() : QStringList();
-}
-
-std::vector<ChangedRow> Database::UnsavedRows() const {
-    return journal_ ? journal_->Unsaved() : std::vector<ChangedRow>();
-}
-
-bool Database::Checkpoint(int *left) {
-    if (left)
-        *left = -1;
-    if (!db_ || !JournalIntact())
+bool Database::CheckForeignJournal() {
+    if (!db_ || readOnly_ || !rollback_)
         return false;
-    const std::uint64_t stamp = journal_->Stamp();
-    int frames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
+    const ForeignJournal found = SetAsideForeignJournal(DatabaseFile);
+    if (!found.Found()) {
+        if (QFileInfo::exists(DatabaseFile + QStringLiteral("-wal")))
+            NoteJournal(); // another program switched the file to WAL mode
         return false;
-    if (left)
-        *left = frames - copied;
-    if (frames > copied)
-        return false;
-    journal_->Saved(stamp);
+    }
+    TellForeignJournal(found);
     return true;
+}
+
+void Database::BeforeWrite(sqlite3_stmt *st) {
+    if (readOnly_ || !rollback_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_busy(st))
+        return;
+    if (sqlite3_stmt_readonly(st)) {
+        const char *sql = sqlite3_sql(st);
+        const QByteArray head = QByteArray(sql ? sql : "").trimmed().left(5).toUpper();
+        if (head != "BEGIN")
+            return;
+    }
+    CheckForeignJournal();
 }
 
 void Database::ClearError() {
@@ -830,7 +834,7 @@ bool Database::Open(int flags, bool readOnly) {
     }
     const QByteArray path = QFile::encodeName(DatabaseFile);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
     if (rc != SQLITE_OK) {
         SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("cannot open database"));
         if (db)
@@ -839,17 +843,14 @@ bool Database::Open(int flags, bool readOnly) {
     }
     db_ = db;
     readOnly_ = readOnly;
-    journal_ = std::make_unique<JournalWatch>();
-    journal_->Attach(path);
-    journalRefused_ = false;
-    changing_.clear();
-    sqlite3_commit_hook(db_, &Database::CommitHook, this);
-    if (!readOnly) {
-        sqlite3_rollback_hook(db_, &Database::RollbackHook, this);
-        sqlite3_update_hook(db_, &Database::UpdateHook, this);
-    }
+    const char *full = sqlite3_db_filename(db_, "main");
+    mark_ = std::make_unique<OpenFileMark>(DatabaseFile, QByteArray(full ? full : ""));
+    NoteJournal(); // before the first read: a -wal beside a file in rollback mode is not its own
     sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, busyTimeout_);
+    sqlite3_busy_handler(db_, &Database::Busy, this);
+    // A commit is on the disk when it returns: what was stored outlives a crash or a power cut.
+    if (!readOnly)
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     // Opening is lazy: read the schema now so that a file that is not a
     // database is reported here.
     sqlite3_stmt *st = nullptr;
@@ -858,15 +859,14 @@ bool Database::Open(int flags, bool readOnly) {
         rc2 = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
     if (st)
         sqlite3_finalize(st);
-    if (rc2 == SQLITE_OK)
-        journal_->Gone(); // notes the journal files this connection uses, if any yet
     if (rc2 != SQLITE_OK) {
         SetErrorFromDb(rc2);
         const int code = errorCode_;
         const QString msg = errorMessage_;
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        journal_.reset();
+        mark_.reset();
+        rollback_ = false;
         SetError(code, msg);
         return false;
     }
@@ -898,6 +898,52 @@ bool Database::ConnectReadOnly() {
     return Open(SQLITE_OPEN_READONLY, true);
 }
 
+bool Database::ConnectSnapshot() {
+    Close();
+    ClearError();
+    if (DatabaseFile.isEmpty() || !QFileInfo::exists(DatabaseFile)) {
+        SetError(SQLITE_CANTOPEN, "The database file does not exist: " + DatabaseFile);
+        return false;
+    }
+    sqlite3 *src = nullptr, *mem = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(DatabaseFile).constData(), &src,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_handler(src, &Database::Busy, this);
+        rc = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *b = sqlite3_backup_init(mem, "main", src, "main");
+        if (!b) {
+            rc = sqlite3_errcode(mem);
+        } else {
+            for (int steps = 0;; ++steps) {
+                rc = sqlite3_backup_step(b, steps < 200 ? 256 : -1);
+                if (rc == SQLITE_DONE)
+                    break;
+                if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                    break;
+                const timespec pause{0, 20000L}; // lets a writer waiting for the lock in
+                nanosleep(&pause, nullptr);
+            }
+            sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+    }
+    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(src);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(mem);
+        SetError(rc, message);
+        return false;
+    }
+    db_ = mem;
+    readOnly_ = true;
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_exec(db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    return true;
+}
+
 void Database::ReleaseCache() {
     if (db_)
         sqlite3_db_release_memory(db_);
@@ -914,20 +960,19 @@ void Database::Close() {
         return;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    // The last connection of the process copies the write-ahead log into the file as it closes:
-    // not from a journal that is no longer the file's.
-    if (!JournalIntact())
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
         qWarning("A statement not made through fw::Statement keeps the connection to %s open",
                  qPrintable(DatabaseFile));
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    journal_.reset();
+    mark_.reset();
+    rollback_ = false;
     readOnly_ = false;
 }
 
 bool Database::AutoBegin(sqlite3_stmt *st) {
+    if (db_)
+        BeforeWrite(st);
     if (AutoCommit || !db_ || readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return true;
     // A transaction statement of its own needs no implicit BEGIN.
@@ -937,7 +982,7 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
         head.startsWith("ROLLBACK") || head.startsWith("SAVEPOINT") || head.startsWith("RELEASE") ||
         head.startsWith("PRAGMA") || head.startsWith("VACUUM"))
         return true;
-    return sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
@@ -1142,7 +1187,11 @@ bool Database::BeginTransaction() {
         SetError(SQLITE_MISUSE, "Database not connected");
         return false;
     }
-    const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    // A writer takes its lock at once: two writers never find each other's read lock in the
+    // way of their writes, and each waits (the busy time-out) for the other's commit.
+    if (!readOnly_)
+        CheckForeignJournal();
+    const int rc = sqlite3_exec(db_, readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);
         return false;
@@ -1200,34 +1249,34 @@ QString Database::JournalMode() {
     return mode;
 }
 
-bool Database::EnableWAL() {
+bool Database::UseRollbackJournal() {
     ClearError();
-    if (!db_) {
-        SetError(SQLITE_MISUSE, "Database not connected");
+    if (!db_ || readOnly_) {
+        SetError(SQLITE_MISUSE, "Database not connected for writing");
         return false;
     }
+    if (JournalMode() != QLatin1String("wal")) {
+        NoteJournal();
+        return true;
+    }
+    // Without waiting: the switch needs the file to itself.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     QString mode;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=DELETE", -1, &st, nullptr);
     if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
     else
         SetErrorFromDb(rc);
     if (st)
         sqlite3_finalize(st);
-    if (mode == "wal") {
-        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        // A read opens the write-ahead log and its index; their identities are noted at once.
-        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        JournalIntact();
-    }
-    return mode == "wal";
+    sqlite3_busy_handler(db_, &Database::Busy, this);
+    NoteJournal();
+    return mode == QLatin1String("delete") && rollback_;
 }
 
 void Database::SetBusyTimeout(int ms) {
     busyTimeout_ = ms;
-    if (db_)
-        sqlite3_busy_timeout(db_, ms);
 }
 
 bool Database::TableExists(const QString &table) {

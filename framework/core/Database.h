@@ -316,6 +316,11 @@ public:
     bool Connect();
     // Opens the existing file read-only (e.g. a worker's connection to the log).
     bool ConnectReadOnly();
+    // A read-only copy of the file in memory, made in steps of a few hundred pages, each under a
+    // read lock of its own, so that a writer waits a fraction of a millisecond at most for one.
+    // (A commit by another connection meanwhile starts the copy again; after many such the rest
+    // is copied in one step.) DatabaseFile stays the file's path.
+    bool ConnectSnapshot();
     void Close(); // rolls back an open transaction
     bool IsConnected() const { return db_ != nullptr; }
     bool IsReadOnly() const { return readOnly_; }
@@ -344,28 +349,26 @@ public:
     std::int64_t LastRowID() const;
     int Changes() const; // rows changed by the last statement
 
-    // Switches the file to WAL journaling (readers with their own connection run
-    // beside the writer). true when the mode is WAL afterwards.
-    bool EnableWAL();
+    // The journal mode of the connection ("delete" for a log; "wal" for a file another program
+    // switched to WAL mode).
     QString JournalMode();
-    void SetBusyTimeout(int ms); // default 5000 ms on connect
+    // Takes a file in WAL mode back to SQLite's rollback journal (journal_mode=DELETE): SQLite
+    // copies the write-ahead log into the file and deletes it. It can only while no other
+    // connection, here or in another program, has the file open; it then gives false at once
+    // (nothing waits). True when the file is in rollback mode afterwards.
+    bool UseRollbackJournal();
+    // Whether the connection's file is in rollback mode, as far as known here.
+    bool IsRollback() const { return rollback_; }
+    // Sets how long a statement waits for another connection's lock before it gives up
+    // (5000 ms on connect); the wait retries every fraction of a millisecond at first.
+    void SetBusyTimeout(int ms);
     // Gives back the memory of the pages the connection keeps of the file (after a read of the
     // whole file: later statements read what they need again).
     void ReleaseCache();
-    // False once another program removed or replaced the write-ahead log or its index that this
-    // process's connections to the file use (see DatabaseJournal.h). From then on every commit
-    // on the file is refused (with a text that says so), and closing copies nothing from the old
-    // write-ahead log into the file; a checkpoint must not run either. Open the file again.
-    bool JournalIntact();
-    // The journal files that are no longer those in use ("X.rsd-wal"); empty while they are.
-    QStringList JournalTaken() const;
-    // Copies the write-ahead log into the file, waiting for no reader and no writer; never from
-    // a journal another program took away. True when the whole log is in the file; *left: the
-    // frames still only in the log (-1 when unknown).
-    bool Checkpoint(int *left = nullptr);
-    // Rows this process's connections to the file changed since the last checkpoint that copied
-    // the whole write-ahead log: what may be in the write-ahead log only (DatabaseJournal.h).
-    std::vector<ChangedRow> UnsavedRows() const;
+    // Looks for a write-ahead log beside the file (one stat; see DatabaseJournal.h), and moves
+    // one found aside and tells the handler. Runs by itself before each write; true when one
+    // was found now.
+    bool CheckForeignJournal();
 
     bool TableExists(const QString &table);          // case ignored
     QStringList TableNames();                        // user tables
@@ -381,14 +384,12 @@ private:
     void SetError(int code, const QString &message);
     void SetErrorFromDb(int code);
     bool AutoBegin(sqlite3_stmt *st);
-    static int CommitHook(void *self);
-    static void RollbackHook(void *self);
-    static void UpdateHook(void *self, int op, const char *database, const char *table, long long rowid);
+    void BeforeWrite(sqlite3_stmt *st);
+    void NoteJournal();
+    static int Busy(void *self, int tries);
     sqlite3 *db_ = nullptr;
-    std::unique_ptr<JournalWatch> journal_;
-    std::vector<ChangedRow> changing_;           // rows changed in the transaction under way
-    QByteArray changingTable_;                   // the name of the table changed last
-    bool journalRefused_ = false;                // the last commit was refused for a removed journal
+    std::unique_ptr<OpenFileMark> mark_;         // counts the connection to its file
+    bool rollback_ = false;                      // the file is in rollback mode
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection
     bool readOnly_ = false;
     int busyTimeout_ = 5000;

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace fw {
@@ -15,9 +18,8 @@ namespace fw {
 namespace {
 
 struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileId &o) const { return dev == o.dev && ino == o.ino; }
+    std::uint64_t dev = 0, ino = 0;
+    bool operator==(const FileId &o) const = default;
     bool operator<(const FileId &o) const { return std::pair(dev, ino) < std::pair(o.dev, o.ino); }
 };
 
@@ -25,24 +27,12 @@ std::optional<FileId> IdOf(const QByteArray &path) {
     struct stat st {};
     if (::stat(path.constData(), &st) != 0)
         return std::nullopt;
-    return FileId{st.st_dev, st.st_ino};
+    return FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
 }
 
-// A row changed by a connection (nullptr once it closed), as of a stamp of its file.
-struct Change {
-    const JournalWatch *by = nullptr;
-    std::uint64_t stamp = 0;
-    bool inserted = false; // by the first change since the last whole checkpoint
-};
-
-// The journal files of one database file as this process's connections use them.
-struct Journal {
+struct OpenFile {
     QByteArray path; // as the first connection named it
     int connections = 0;
-    std::optional<FileId> wal, shm; // noted once both exist
-    bool gone = false;
-    std::uint64_t stamp = 0; // counts commits and closes
-    std::map<std::pair<QByteArray, std::int64_t>, Change> unsaved;
 };
 
 // Never destroyed: connections held by globals close after the function statics are gone.
@@ -50,130 +40,166 @@ std::mutex &Lock() {
     static auto *m = new std::mutex;
     return *m;
 }
-
-std::map<FileId, Journal> &Journals() {
-    static auto *journals = new std::map<FileId, Journal>;
-    return *journals;
+std::map<FileId, OpenFile> &OpenFiles() {
+    static auto *files = new std::map<FileId, OpenFile>;
+    return *files;
+}
+// The files in rollback mode open here, by SQLite's full path, with their number of connections.
+std::map<QByteArray, int> &RollbackFiles() {
+    static auto *files = new std::map<QByteArray, int>;
+    return *files;
+}
+ForeignJournalHandler &Handler() {
+    static auto *h = new ForeignJournalHandler;
+    return *h;
 }
 
-// The journals noted for a file (under Lock()); null when there are none.
-Journal *Find(dev_t dev, ino_t ino) {
-    auto it = Journals().find(FileId{dev, ino});
-    return it == Journals().end() ? nullptr : &it->second;
+// ---- the file system of this program's connections ---------------------------------------
+
+sqlite3_vfs *base = nullptr;
+
+// SQLite asks whether "X-wal" exists at the start of every transaction on a file in rollback
+// mode, and takes it in when it does: for a file open here in rollback mode it does not.
+int Access(sqlite3_vfs *, const char *name, int flags, int *out) {
+    const int rc = base->xAccess(base, name, flags, out);
+    if (rc != SQLITE_OK || !*out || flags != SQLITE_ACCESS_EXISTS)
+        return rc;
+    const size_t n = std::strlen(name);
+    if (n > 4 && std::strcmp(name + n - 4, "-wal") == 0) {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (RollbackFiles().count(QByteArray(name, qsizetype(n - 4))))
+            *out = 0;
+    }
+    return rc;
+}
+
+sqlite3_vfs *Vfs() {
+    static sqlite3_vfs *vfs = [] {
+        base = sqlite3_vfs_find(nullptr);
+        auto *v = new sqlite3_vfs(*base); // the system's own, but for Access
+        v->zName = "fw-rollback";
+        v->xAccess = &Access;
+        v->pNext = nullptr;
+        sqlite3_vfs_register(v, 0);
+        return v;
+    }();
+    return vfs;
+}
+
+// The name "X-wal.foreign", or with a number where that is taken.
+QString FreeName(const QString &path) {
+    QString name = path + QStringLiteral(".foreign");
+    for (int i = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++i)
+        name = path + QStringLiteral(".foreign.") + QString::number(i);
+    return name;
 }
 
 } // namespace
 
-void JournalWatch::Attach(const QByteArray &path) {
-    Detach();
-    const std::optional<FileId> id = IdOf(path);
+const char *RollbackOnlyVfs() {
+    return Vfs()->zName;
+}
+
+FileJournal JournalOfFile(const QString &path) {
+    // Read through SQLite: a descriptor of the file opened and closed here would drop the locks
+    // of this process's connections to it.
+    sqlite3 *db = nullptr;
+    FileJournal kind = FileJournal::Unknown;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, RollbackOnlyVfs()) ==
+        SQLITE_OK) {
+        sqlite3_file *file = nullptr;
+        unsigned char header[100] = {};
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+            file->pMethods && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+            std::memcmp(header, "SQLite format 3", 16) == 0) {
+            if (header[18] == 1 && header[19] == 1)
+                kind = FileJournal::Rollback;
+            else if (header[18] == 2 && header[19] == 2)
+                kind = FileJournal::Wal;
+        }
+    }
+    sqlite3_close_v2(db);
+    return kind;
+}
+
+ForeignJournal SetAsideForeignJournal(const QString &path) {
+    ForeignJournal f;
+    const QString wal = path + QStringLiteral("-wal");
+    struct stat st {};
+    if (::lstat(QFile::encodeName(wal).constData(), &st) != 0)
+        return f;
+    // A write-ahead log of the file's own: another program switched it to WAL mode.
+    if (JournalOfFile(path) != FileJournal::Rollback)
+        return f;
+    f.database = path;
+    f.wal = wal;
+    const QString walTo = FreeName(wal);
+    if (std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(walTo).constData()) == 0)
+        f.walTo = walTo;
+    else
+        f.error = QStringLiteral("can't move ") + QFileInfo(wal).fileName() + QStringLiteral(": ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+    const QString shm = path + QStringLiteral("-shm");
+    if (::lstat(QFile::encodeName(shm).constData(), &st) == 0) {
+        f.shm = shm;
+        const QString shmTo = FreeName(shm);
+        if (std::rename(QFile::encodeName(shm).constData(), QFile::encodeName(shmTo).constData()) == 0)
+            f.shmTo = shmTo;
+        else if (f.error.isEmpty())
+            f.error = QStringLiteral("can't move ") + QFileInfo(shm).fileName() + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return f;
+}
+
+void SetForeignJournalHandler(ForeignJournalHandler handler) {
+    std::lock_guard<std::mutex> guard(Lock());
+    Handler() = std::move(handler);
+}
+
+void TellForeignJournal(const ForeignJournal &found) {
+    ForeignJournalHandler h;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        h = Handler();
+    }
+    if (h && found.Found())
+        h(found);
+}
+
+OpenFileMark::OpenFileMark(const QString &path, const QByteArray &sqlitePath) : sqlitePath_(sqlitePath) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const std::optional<FileId> id = IdOf(encoded);
     if (!id)
         return;
     std::lock_guard<std::mutex> guard(Lock());
-    Journal &j = Journals()[*id];
-    if (j.connections++ == 0)
-        j.path = path;
-    path_ = path;
+    OpenFile &f = OpenFiles()[*id];
+    if (f.connections++ == 0)
+        f.path = encoded;
     dev_ = id->dev;
     ino_ = id->ino;
-    attached_ = true;
+    marked_ = true;
 }
 
-void JournalWatch::Detach() {
-    if (!attached_)
+OpenFileMark::~OpenFileMark() {
+    SetRollback(false);
+    if (!marked_)
         return;
-    attached_ = false;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(FileId{dev_, ino_});
-    if (it == Journals().end())
+    auto it = OpenFiles().find(FileId{dev_, ino_});
+    if (it != OpenFiles().end() && --it->second.connections <= 0)
+        OpenFiles().erase(it);
+}
+
+void OpenFileMark::SetRollback(bool rollback) {
+    if (rollback == rollback_ || sqlitePath_.isEmpty())
         return;
-    Journal &j = it->second;
-    // What this connection committed counts from now on as committed by one that closed.
-    const std::uint64_t closed = ++j.stamp;
-    for (auto &[row, change] : j.unsaved)
-        if (change.by == this)
-            change = Change{nullptr, closed, change.inserted};
-    if (--j.connections > 0)
-        return;
-    if (j.wal && j.shm && IdOf(path_ + "-wal") != j.wal && IdOf(path_ + "-shm") == j.shm)
-        ::unlink((path_ + "-shm").constData());
-    Journals().erase(it);
-}
-
-bool JournalWatch::Gone() {
+    rollback_ = rollback;
     std::lock_guard<std::mutex> guard(Lock());
-    Journal *found = attached_ ? Find(dev_, ino_) : nullptr;
-    if (!found)
-        return false;
-    Journal &j = *found;
-    if (j.gone)
-        return true;
-    const std::optional<FileId> wal = IdOf(path_ + "-wal");
-    const std::optional<FileId> shm = IdOf(path_ + "-shm");
-    if (!j.wal || !j.shm) {
-        // Not in write-ahead mode yet (or never): the files are noted once SQLite made both.
-        if (wal && shm) {
-            j.wal = wal;
-            j.shm = shm;
-        }
-        return false;
-    }
-    j.gone = wal != j.wal || shm != j.shm;
-    return j.gone;
-}
-
-QStringList JournalWatch::Taken() const {
-    QStringList out;
-    std::lock_guard<std::mutex> guard(Lock());
-    const Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
-    if (!j || !j->wal || !j->shm)
-        return out;
-    const QString name = QFileInfo(QFile::decodeName(path_)).fileName();
-    if (IdOf(path_ + "-wal") != j->wal)
-        out << name + QStringLiteral("-wal");
-    if (IdOf(path_ + "-shm") != j->shm)
-        out << name + QStringLiteral("-shm");
-    return out;
-}
-
-void JournalWatch::Committed(std::vector<ChangedRow> rows) {
-    std::lock_guard<std::mutex> guard(Lock());
-    Journal *j = attached_ && !rows.empty() ? Find(dev_, ino_) : nullptr;
-    if (!j)
-        return;
-    const std::uint64_t stamp = ++j->stamp;
-    for (ChangedRow &row : rows) {
-        auto [it, first] = j->unsaved.try_emplace({std::move(row.table), row.rowid});
-        it->second = Change{this, stamp, first ? row.inserted : it->second.inserted};
-    }
-}
-
-std::vector<ChangedRow> JournalWatch::Unsaved() const {
-    std::vector<ChangedRow> out;
-    std::lock_guard<std::mutex> guard(Lock());
-    if (const Journal *j = attached_ ? Find(dev_, ino_) : nullptr) {
-        out.reserve(j->unsaved.size());
-        for (const auto &[row, change] : j->unsaved)
-            out.push_back(ChangedRow{row.first, row.second, change.inserted});
-    }
-    return out;
-}
-
-std::uint64_t JournalWatch::Stamp() const {
-    std::lock_guard<std::mutex> guard(Lock());
-    const Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
-    return j ? j->stamp : 0;
-}
-
-void JournalWatch::Saved(std::uint64_t stamp) {
-    std::lock_guard<std::mutex> guard(Lock());
-    Journal *j = attached_ ? Find(dev_, ino_) : nullptr;
-    if (!j)
-        return;
-    // Another connection's commits after the stamp may be past what the checkpoint saw.
-    std::erase_if(j->unsaved, [&](const auto &entry) {
-        return entry.second.stamp <= stamp && (entry.second.by == this || entry.second.by == nullptr);
-    });
+    int &n = RollbackFiles()[sqlitePath_];
+    n += rollback ? 1 : -1;
+    if (n <= 0)
+        RollbackFiles().erase(sqlitePath_);
 }
 
 int ConnectionsTo(const QString &path) {
@@ -181,8 +207,8 @@ int ConnectionsTo(const QString &path) {
     if (!id)
         return 0;
     std::lock_guard<std::mutex> guard(Lock());
-    auto it = Journals().find(*id);
-    return it == Journals().end() ? 0 : it->second.connections;
+    auto it = OpenFiles().find(*id);
+    return it == OpenFiles().end() ? 0 : it->second.connections;
 }
 
 OpenHere OpenedHere(const QString &path) {
@@ -190,23 +216,14 @@ OpenHere OpenedHere(const QString &path) {
     if (!id)
         return OpenHere::No;
     std::lock_guard<std::mutex> guard(Lock());
-    for (const auto &[file, j] : Journals()) {
+    for (const auto &[file, f] : OpenFiles()) {
         if (file == *id)
             return OpenHere::Database;
-        if (id == j.wal || id == j.shm)
-            return OpenHere::Journal;
-        for (const char *suffix : {"-wal", "-shm", "-journal"})
-            if (IdOf(j.path + suffix) == id)
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            if (IdOf(f.path + suffix) == id)
                 return OpenHere::Journal;
     }
     return OpenHere::No;
-}
-
-QString JournalWatch::GoneText() const {
-    const QString name = QFileInfo(QFile::decodeName(path_)).fileName();
-    return QStringLiteral("Another program removed the journal of \"") + name +
-           QStringLiteral("\" (its -wal and -shm files) while it was open here. Nothing more is "
-                          "written to it until it is opened again: open it again.");
 }
 
 } // namespace fw

@@ -1,79 +1,87 @@
 #pragma once
-// Which journal files (-wal, -shm) this process's connections to a database file use, and
-// which rows they changed that may be in the write-ahead log only.
+// The files beside a database file, and which database files this process has open.
+//
+// Every database here is kept in SQLite's rollback-journal mode: what is committed is in the
+// file itself, and a "-journal" exists beside it only while a write runs (or, after a crash,
+// as SQLite's own recovery of the write that was cut off). Such a file never has a write-ahead
+// log of its own, yet SQLite would take in any "X-wal" it finds beside it at its next
+// transaction (and make it permanent with the next write). So:
+// - the connections of this program never see a "-wal" beside a file in rollback mode (the
+//   file system they open files through hides it from them);
+// - before a file is opened, and before each write on it, one stat looks for such a "-wal";
+//   one found is moved aside with its "-shm" (X-wal -> X.rsd-wal.foreign), so that no other
+//   program takes it in either, and the handler set here is told.
 //
 // On Linux, closing any descriptor of a file drops every POSIX lock the process holds on it,
-// SQLite's included, and any program may delete a file: another program may checkpoint,
-// delete or replace the write-ahead log and its index while the connections here still use
-// the old ones. A connection that went on writing or checkpointing from its old journal would
-// copy the wrong pages into the file. The first connection of the process to a file notes the
-// files' identities; every connection checks them before it commits, checkpoints or closes.
-// What was committed since the last checkpoint is then in the old write-ahead log only: the
-// rows changed since are noted here, so that they can be read through the old connection and
-// written again into the file opened anew.
+// SQLite's included: OpenedHere tells a file dialog which files it must not open and close.
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <sys/types.h>
-#include <vector>
+
+#include <functional>
 
 namespace fw {
 
-// A row of a table (by its rowid) that this process changed (inserted, updated or deleted).
-struct ChangedRow {
-    QByteArray table;
-    std::int64_t rowid = 0;
-    bool inserted = false; // its first change since the last whole checkpoint inserted it
-    bool operator==(const ChangedRow &o) const = default;
+// How the header of the database file at path says it is journaled.
+enum class FileJournal {
+    Unknown,  // no file, too short, or no SQLite database
+    Rollback, // rollback journal (bytes 18 and 19 of the header are 1)
+    Wal,      // write-ahead log (made by a program that switched it to WAL mode)
+};
+FileJournal JournalOfFile(const QString &path);
+
+// A write-ahead log (and its index) found beside a database file in rollback mode, and where it
+// was moved. walTo / shmTo are empty when that file was not there; error says what could not be
+// moved (then the file stays where it was, still hidden from this program's connections).
+struct ForeignJournal {
+    QString database;   // the database file's path
+    QString wal, walTo; // "X.rsd-wal" -> "X.rsd-wal.foreign"
+    QString shm, shmTo; // "X.rsd-shm" -> "X.rsd-shm.foreign"
+    QString error;
+    bool Found() const { return !wal.isEmpty(); }
 };
 
-class JournalWatch {
+// One stat: when the database file at path is in rollback mode and a "-wal" lies beside it, it
+// and its "-shm" are moved aside (a name taken already gets a number: X.rsd-wal.foreign.2).
+// Nothing found: a ForeignJournal that is not Found().
+ForeignJournal SetAsideForeignJournal(const QString &path);
+
+// Told of every foreign journal a connection of this program moved aside, on the thread that
+// found it. Programs that tell their operator set it once at start; nullptr: nobody is told.
+using ForeignJournalHandler = std::function<void(const ForeignJournal &)>;
+void SetForeignJournalHandler(ForeignJournalHandler handler);
+void TellForeignJournal(const ForeignJournal &found);
+
+// The name of the SQLite file system (VFS) this program's connections use: the system's own,
+// except that a "-wal" beside a database in rollback mode does not exist for them.
+const char *RollbackOnlyVfs();
+
+// What a connection of this process notes of the database file it opened: it counts towards
+// ConnectionsTo and OpenedHere, and while the file is in rollback mode (SetRollback) its "-wal"
+// is hidden from this program's connections.
+class OpenFileMark {
 public:
-    JournalWatch() = default;
-    ~JournalWatch() { Detach(); }
-    JournalWatch(const JournalWatch &) = delete;
-    JournalWatch &operator=(const JournalWatch &) = delete;
-
-    // Counts a connection to the database file at path (nothing when it does not exist).
-    void Attach(const QByteArray &path);
-    // The last connection of the process to leave a file whose write-ahead log was taken away
-    // removes the index (-shm) left beside it: it describes a write-ahead log that is no longer
-    // the file's, and a connection opened next, here or in another program, would read it.
-    void Detach();
-    // True once the -wal or the -shm of the file is no longer the one this process's
-    // connections opened (removed or made anew by another program). It stays true until every
-    // connection of the process to the file has closed.
-    bool Gone();
-    // The journal files no longer the ones in use ("X.rsd-wal"), empty while none is.
-    QStringList Taken() const;
-    // What the operator is told of a write refused for it.
-    QString GoneText() const;
-
-    // Rows changed by this connection in the transaction being committed.
-    void Committed(std::vector<ChangedRow> rows);
-    // Every row changed by this process's connections to the file since its last checkpoint
-    // that copied the whole write-ahead log (and maybe some that the file holds already).
-    std::vector<ChangedRow> Unsaved() const;
-    // A stamp to take before a checkpoint, and what the checkpoint copied when it copied the
-    // whole write-ahead log: what this connection and those closed before committed.
-    std::uint64_t Stamp() const;
-    void Saved(std::uint64_t stamp);
+    OpenFileMark() = default;
+    // sqlitePath: the file's full path as SQLite names it (sqlite3_db_filename).
+    OpenFileMark(const QString &path, const QByteArray &sqlitePath);
+    ~OpenFileMark();
+    OpenFileMark(const OpenFileMark &) = delete;
+    OpenFileMark &operator=(const OpenFileMark &) = delete;
+    void SetRollback(bool rollback);
 
 private:
-    QByteArray path_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
-    bool attached_ = false;
+    std::uint64_t dev_ = 0, ino_ = 0;
+    QByteArray sqlitePath_;
+    bool marked_ = false, rollback_ = false;
 };
 
 // Connections of this process to the database file at path (0 when none or no file).
 int ConnectionsTo(const QString &path);
 
 // Whether a file is one that this process's connections have open as a database, or one of
-// such a database's journal files (-wal, -shm, -journal). Anything else that opened and closed
+// such a database's journal files (-journal, -wal, -shm). Anything else that opened and closed
 // such a file would drop SQLite's locks on it; a file dialog's choice is checked with this.
 enum class OpenHere { No, Database, Journal };
 OpenHere OpenedHere(const QString &path);

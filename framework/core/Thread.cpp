@@ -163,7 +163,9 @@ void Thread::Serve() {
 void Thread::RunOnce() {
     if (!DatabasePath.isEmpty()) {
         db_->DatabaseFile = DatabasePath;
-        if (ReadOnlyDatabase)
+        if (SnapshotDatabase)
+            db_->ConnectSnapshot();
+        else if (ReadOnlyDatabase)
             db_->ConnectReadOnly();
         else
             db_->Connect();

@@ -9,7 +9,6 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "framework/gui/Dialogs.h"
 #include "tarvik/logdb/DBModul.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/mainwindow/WinMain.h"
 #include "tarvik/settings/OptionKeys.h"
 #include "tarvik/windows/WinBandMap.h"
@@ -90,9 +89,6 @@ QString App::PrepareQuit() {
     // The column widths go back into the definition file the open log loaded.
     if (w && w->State().contest.PluginContest)
         w->PluginSaveLayout();
-    // What only a journal another program took away held goes into the log before the end.
-    if (const DBModul::JournalRecovery kept = DBModul::RecoverLostJournal(); kept.happened)
-        problem = problem.isEmpty() ? kept.text : kept.text + "\n" + problem;
     return problem;
 }
 

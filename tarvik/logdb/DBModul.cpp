@@ -2,20 +2,19 @@
 
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
-#include "tarvik/logdb/LogCheckpoint.h"
 #include "tarvik/logdb/LogHost.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
-#include "framework/core/Thread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -31,8 +30,31 @@ bool DBisConnected = false;
 
 namespace {
 
-// The open log's checkpoints, made and dropped with DBase's connection.
-std::unique_ptr<LogCheckpoints> checkpoints;
+std::function<void(const QString &)> &Teller() {
+    static std::function<void(const QString &)> tell;
+    return tell;
+}
+
+// Told on the main thread (a worker's connection, the import's, may be the one that found it).
+void Tell(const QString &text) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->thread() == QThread::currentThread()) {
+        if (Teller())
+            Teller()(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [text] {
+            if (Teller())
+                Teller()(text);
+        },
+        Qt::QueuedConnection);
+}
+
+QString FileName(const QString &path) {
+    return QFileInfo(path).fileName();
+}
 
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
@@ -61,40 +83,103 @@ QString FolderProblem(const QString &path) {
            " is not writable, and a log needs to write its journal beside it.";
 }
 
-std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
-    auto refuse = [&](const QString &reason) -> std::unique_ptr<fw::Database> {
-        if (problem)
-            *problem = CantOpenText(path, reason);
-        return nullptr;
-    };
-    auto db = std::make_unique<fw::Database>(path);
+void SetTeller(std::function<void(const QString &)> tell) {
+    Teller() = std::move(tell);
+    fw::SetForeignJournalHandler([](const fw::ForeignJournal &found) { Tell(ForeignJournalText(found)); });
+}
+
+QString ForeignJournalText(const fw::ForeignJournal &found) {
+    const QString log = FileName(found.database);
+    QString text = QStringLiteral("A journal file that is not the log's own lay beside the log \"") + log +
+                   QStringLiteral("\": ") + FileName(found.wal) +
+                   (found.shm.isEmpty() ? QString() : QStringLiteral(" and ") + FileName(found.shm)) +
+                   QStringLiteral(" (left by another program, a copy or a restore). ");
+    if (found.error.isEmpty()) {
+        text += QStringLiteral("It was moved aside as ") + FileName(found.walTo) +
+                (found.shmTo.isEmpty() ? QString() : QStringLiteral(" and ") + FileName(found.shmTo)) +
+                QStringLiteral(" in the log's folder");
+    } else {
+        text += QStringLiteral("It could not be moved aside (") + found.error +
+                QStringLiteral("); remove it from the log's folder");
+    }
+    return text + QStringLiteral(". Nothing of it was taken into the log: the log's own QSOs are all kept.");
+}
+
+QString HeldInWalText(const QString &path) {
+    return QStringLiteral("The log \"") + FileName(path) +
+           QStringLiteral("\" is open in another program that keeps it in WAL mode (an earlier release "
+                          "of the logger?). It is used as it is and becomes one file again as soon as "
+                          "no other program has it open. Run the same version on every station of a log.");
+}
+
+QString LogFileProblem(const QString &path) {
     if (!QFileInfo(path).isFile())
-        return refuse(MissingFileReason(path));
-    if (const QString folder = FolderProblem(path); !folder.isEmpty()) {
+        return CantOpenText(path, MissingFileReason(path));
+    if (const QString folder = FolderProblem(path); !folder.isEmpty())
+        return folder;
+    // What the file is, read only: a file refused is left as it was.
+    fw::Database probe(path);
+    if (!probe.ConnectReadOnly()) {
+        if (probe.ErrorCode() == SQLITE_NOTADB)
+            return CantOpenText(path, NotADatabaseReason(path));
+        // A read-only connection can't roll back a write cut off by a crash (a hot journal):
+        // the log is then checked once it is open.
+        if (probe.ErrorCode() == SQLITE_READONLY)
+            return QString();
+        return CantOpenText(
+            path, QStringLiteral("the file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+                      QStringLiteral(" can't be read (") + probe.ErrorMessage() + QLatin1Char(')'));
+    }
+    if (const QString schema = SchemaProblem(probe); !schema.isEmpty())
+        return CantOpenText(path, schema);
+    return QString();
+}
+
+bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
+    // A write-ahead log beside a log in rollback mode is another file's: moved aside before the
+    // log is opened, so that no program takes it in.
+    fw::TellForeignJournal(fw::SetAsideForeignJournal(path));
+    db.DatabaseFile = path;
+    QString refused;
+    if (!db.Connect())
+        refused = CantOpenText(
+            path, QStringLiteral("the file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
+                      QStringLiteral(" can't be read (") + db.ErrorMessage() + QLatin1Char(')'));
+    else if (const QString schema = SchemaProblem(db); !schema.isEmpty())
+        refused = CantOpenText(path, schema); // seen only once a cut-off write was rolled back
+    if (!refused.isEmpty()) {
+        db.Close();
         if (problem)
-            *problem = folder;
+            *problem = refused;
+        return false;
+    }
+    // A log of an earlier release is in WAL mode: back to the rollback journal when it can.
+    if (!db.IsRollback() && !db.UseRollbackJournal())
+        Tell(HeldInWalText(path));
+    db.ClearError();
+    return true;
+}
+
+std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
+    if (const QString refused = LogFileProblem(path); !refused.isEmpty()) {
+        if (problem)
+            *problem = refused;
         return nullptr;
     }
-    // SQLite reads the file's header only when a statement needs the schema.
-    if (!db->Connect() || !db->SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master")).IsValid()) {
-        const bool notADatabase = db->ErrorCode() == SQLITE_NOTADB;
-        const QString detail = db->ErrorMessage();
-        db->Close();
-        if (notADatabase)
-            return refuse(NotADatabaseReason(path));
-        return refuse(QStringLiteral("the file ") +
-                      QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-                      QStringLiteral(" can't be read (") + detail + QLatin1Char(')'));
-    }
-    if (const QString schema = SchemaProblem(*db); !schema.isEmpty()) {
-        db->Close();
-        return refuse(schema);
-    }
-    db->EnableWAL(); // readers on their own connections run beside the writer
-    // A commit is on the disk when it returns: a logged QSO outlives a crash or a power cut.
-    db->SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
-    db->ClearError();
+    auto db = std::make_unique<fw::Database>(path);
+    if (!ConnectLog(*db, path, problem))
+        return nullptr;
     return db;
+}
+
+void KeepOneFile() {
+    if (!DBisConnected || !DBase || !DBase->IsConnected())
+        return;
+    if (DBase->IsRollback())
+        DBase->CheckForeignJournal();
+    else
+        DBase->UseRollbackJournal();
+    DBase->ClearError();
 }
 
 namespace {
@@ -116,64 +201,14 @@ void RemoveJournals(const QString &path) {
 // Closes the open log's connection (the log stays selected).
 void Release() {
     DBisConnected = false;
-    checkpoints.reset();
     if (DBase)
         DBase->Close();
     DBase.reset();
 }
 
-// A log whose journal was taken away is opened anew and given back what only the old journal
-// held before it is closed; the operator is told.
-void KeepBeforeClosing() {
-    const JournalRecovery r = RecoverLostJournal();
-    if (r.happened)
-        fw::ReportError(r.text);
-}
-
 } // namespace
 
-LogCheckpoints *Checkpoints() {
-    return checkpoints.get();
-}
-
-JournalRecovery RecoverLostJournal() {
-    JournalRecovery r;
-    if (!DBisConnected || !DBase || !DBfile.IsValid() || DBase->JournalIntact())
-        return r;
-    r.happened = true;
-    const QString path = DBfile.Path();
-    const QString name = QFileInfo(path).fileName();
-    const QStringList taken = DBase->JournalTaken();
-    // The program's jobs on the log end (their connections with them) before it is opened anew.
-    fw::Thread::StopJobsOn(path);
-    if (fw::ConnectionsTo(path) > 1) {
-        r.text =
-            RecoveryText(name, taken, r, QStringLiteral("another part of this program still has it open"));
-        return r;
-    }
-    const UnsavedRows unsaved = ReadUnsaved(*DBase);
-    Release();
-    QString problem;
-    std::unique_ptr<fw::Database> db = OpenLog(path, &problem);
-    if (!db) {
-        DBfile = fw::FolderItem();
-        Host().SetMainTitle("No log database!");
-        r.lost = StoredQsos(unsaved);
-        r.text = RecoveryText(name, taken, r, problem);
-        return r;
-    }
-    DBase = std::move(db);
-    DBisConnected = true;
-    checkpoints = std::make_unique<LogCheckpoints>(*DBase);
-    r.reopened = true;
-    r.lost = WriteBack(*DBase, unsaved, &r.rewritten);
-    r.text = RecoveryText(name, taken, r, unsaved.problem);
-    ReportDamage(*DBase, path);
-    return r;
-}
-
 void DBInit(const QString &path) {
-    KeepBeforeClosing();
     Release();
     DBase = std::make_unique<fw::Database>();
     DBfile = path.trimmed().isEmpty() ? fw::FolderItem() : fw::FolderItem(path);
@@ -192,13 +227,12 @@ void DBInit(const QString &path) {
     }
     DBase = std::move(db);
     DBisConnected = true;
-    checkpoints = std::make_unique<LogCheckpoints>(*DBase);
     ReportDamage(*DBase, DBfile.Path());
 }
 
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
     const QFileInfo target(path);
-    // Replacing a log that is open here would take its journal away from under it.
+    // Replacing a log that is open here would drop this program's locks on it.
     if (fw::OpenedHere(path) != fw::OpenHere::No) {
         fw::ReportError("Can't create the log file " + path +
                         "\nA log of that name is open in this program.");
@@ -255,7 +289,7 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     }
     // A new file, so the operator's umask decides who may read it (not the private temporary's 0600).
     ::chmod(QFile::encodeName(tmpPath).constData(), mode_t(fw::DefaultFileMode()));
-    // Stale journals of a replaced file must not be replayed onto the new one.
+    // Journals of a replaced file must not be taken for the new one's.
     if (target.exists())
         RemoveJournals(path);
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -304,15 +338,12 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query) {
 }
 
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
-    KeepBeforeClosing();
     Release();
     DBase = std::move(db);
     DBfile = fw::FolderItem(path);
     DBisConnected = DBase != nullptr;
-    if (DBase) {
-        checkpoints = std::make_unique<LogCheckpoints>(*DBase);
+    if (DBase)
         ReportDamage(*DBase, path);
-    }
 }
 
 bool CreateSyncTable(const QString &logname, const QString &station) {
@@ -326,7 +357,6 @@ bool CreateSyncTable(const QString &logname, const QString &station) {
 }
 
 void Close() {
-    KeepBeforeClosing();
     Release();
     DBfile = fw::FolderItem();
 }

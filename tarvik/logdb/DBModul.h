@@ -4,11 +4,13 @@
 #include "tarvik/logdb/NewLogRows.h"
 
 #include "framework/core/Database.h"
+#include "framework/core/DatabaseJournal.h"
 #include "framework/core/FolderItem.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,20 +44,39 @@ QString AskNewLogFile();
 // umask gives new files. Reports and returns false on failure, leaving any file at path untouched.
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
 
-// Opens an existing log file on a connection of its own (WAL mode); nullptr when the file is
-// missing, is not an SQLite database, lacks tables or columns the logger needs (LogCheck.h),
-// or when its folder is not writable (the log keeps its journal files beside it): then
-// *problem says so for the operator, naming the file.
+// Opens an existing log file on a connection of its own, in SQLite's rollback-journal mode
+// (synchronous=FULL): what is stored is in the file itself. nullptr when the file is missing, is
+// not an SQLite database, lacks tables or columns the logger needs (LogCheck.h), or when its
+// folder is not writable (the log writes its journal beside it while it writes): then *problem
+// says so for the operator, naming the file. A refused file is read only, never written.
+// Before it is opened a write-ahead log found beside a log in rollback mode is moved aside and
+// told (ForeignJournalText). A log of an earlier release, in WAL mode, is taken back to the
+// rollback journal when no other program has it open; otherwise it is used as it is, the
+// operator is told, and KeepOneFile() takes it back as soon as it can.
 std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem = nullptr);
+// Its two steps, for a program that keeps its own connection: why the file at path is refused as
+// a log (read only; empty when it is not), and connecting db to it (false and *problem when the
+// file turns out to be no log once a write cut off by a crash was rolled back).
+QString LogFileProblem(const QString &path);
+bool ConnectLog(fw::Database &db, const QString &path, QString *problem = nullptr);
 // The operator's text when the folder of the log at path is not writable; empty when it is.
 QString FolderProblem(const QString &path);
 // True when path names the open log.
 bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
-// The checkpoints of the open log's connection (LogCheckpoint.h); null without a log.
-class LogCheckpoints;
-LogCheckpoints *Checkpoints();
+// What the operator is told goes to tell (on the main thread when there is an application): a
+// write-ahead log found beside a log and moved aside, a log another program holds in WAL mode.
+// Set once by the program; until then nothing is told.
+void SetTeller(std::function<void(const QString &)> tell);
+// The texts.
+QString ForeignJournalText(const fw::ForeignJournal &found);
+QString HeldInWalText(const QString &path);
+
+// What the window's one-second timer runs on the open log: a write-ahead log found beside it is
+// moved aside and told (one stat), and a log still in WAL mode is taken back to the rollback
+// journal once no other program has it open.
+void KeepOneFile();
 
 struct BoundQuery;
 
@@ -68,13 +89,6 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query);
 // and its two rows are made in one transaction: a failure is reported, leaves nothing behind
 // and gives false.
 bool CreateSyncTable(const QString &logname, const QString &station);
-
-// When another program took the open log's journal away (LogRecovery.h): the program's jobs on
-// the log end, every connection of the program to it is closed, it is opened anew and what only
-// the old journal held is written into it again. Nothing when its journal is intact. Closing or
-// replacing the open log does this first (and tells the operator).
-struct JournalRecovery;
-JournalRecovery RecoverLostJournal();
 
 // Closes the open log (program end, tests).
 void Close();

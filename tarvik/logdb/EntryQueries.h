@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarvik/logdb/PieceRead.h"
+
 #include "framework/core/Database.h"
 
 #include <QString>
@@ -24,8 +26,13 @@ bool EnsureEntryIndexes(fw::Database &db);
 
 // A query of this layer and its bound values (a list's rows).
 struct BoundQuery {
+    BoundQuery() = default;
+    BoundQuery(QString sql_, fw::SqlParams params_ = {}, std::optional<PieceQuery> pieces_ = std::nullopt)
+        : sql(std::move(sql_)), params(std::move(params_)), pieces(std::move(pieces_)) {}
     QString sql;
     fw::SqlParams params;
+    // Set on a query of whole-log size: the same rows in the same order, read in pieces.
+    std::optional<PieceQuery> pieces;
 };
 
 // The recent-QSO list: every column of `logbook`, newest first by `datetime`, 151 rows

@@ -1,7 +1,9 @@
 #pragma once
 // The reads of the exports (Cabrillo and the like): the QSOs of the whole log in time order,
 // the rows of a query this layer made (what a list shows), the QTC lines, the stations of the
-// log and a prefs value. Rows are read one by one, columns found by name.
+// log and a prefs value. Columns are found by name. The reads of whole-log size are read in
+// pieces (PieceRead.h) and kept here until the export has gone through them; the others row by
+// row.
 
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/FullLogQuery.h"
@@ -12,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace DBModul {
 
@@ -41,8 +45,21 @@ public:
 
 private:
     bool Start(fw::Database &db, const QString &sql, const fw::SqlParams &params);
+    bool StartPieces(fw::Database &db, const PieceQuery &q);
+    void Reset();
     fw::Statement st_;
     QHash<QString, int> columns_;
+    // The rows read in pieces, in order: the texts of each row's columns one after the other
+    // (a null text as size -1).
+    struct Cell {
+        qsizetype offset = 0, size = -1;
+    };
+    bool kept_ = false;
+    int width_ = 0;
+    std::vector<QChar> texts_;
+    std::vector<Cell> cells_;
+    std::vector<std::uint32_t> order_;
+    size_t next_ = 0, row_ = 0;
     bool failed_ = false;
     QString error_;
 };

@@ -125,8 +125,14 @@ LogFilter FilterOf(const FilterChoice &c) {
 
 BoundQuery FilteredQsos(const LogFilter &f) {
     Where w = WhereOf(f, 1);
-    return {QStringLiteral("SELECT * FROM logbook") + Clause(w.conditions, " WHERE ") + OrderBy(f),
-            std::move(w.params)};
+    return {QStringLiteral("SELECT * FROM logbook") + Clause(w.conditions, " WHERE ") + OrderBy(f), w.params,
+            FilteredPieces(f, QStringLiteral("*"))};
+}
+
+PieceQuery FilteredPieces(const LogFilter &f, const QString &columns) {
+    Where w = WhereOf(f, 1);
+    return {QStringLiteral("logbook"), columns, w.conditions.join(QStringLiteral(" AND ")),
+            std::move(w.params), SortKey(f.sort)};
 }
 
 BoundQuery FilteredKeys(const LogFilter &f) {

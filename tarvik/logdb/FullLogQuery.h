@@ -44,8 +44,11 @@ struct FilterChoice {
 // item "Points" sorts by points whatever its place. Letter case of these words is ignored.
 LogFilter FilterOf(const FilterChoice &c);
 
-// Every column of the chosen QSOs, in table order, in the chosen order.
+// Every column of the chosen QSOs, in table order, in the chosen order (with its pieces).
 BoundQuery FilteredQsos(const LogFilter &f);
+// The chosen QSOs with the select list columns, to read in pieces (PieceRead.h) and put in
+// the chosen order: columns first, then the sort value and the id.
+PieceQuery FilteredPieces(const LogFilter &f, const QString &columns);
 // The id and the sort value of each chosen QSO, in the chosen order.
 BoundQuery FilteredKeys(const LogFilter &f);
 // The sort value of the QSO of id when the filter chooses it; no row when it does not.

@@ -10,95 +10,19 @@ namespace {
 constexpr int kPage = 100;       // rows read together
 constexpr int kKeptTexts = 5000; // rows kept read; beyond, the kept ones are dropped
 
-int Rank(fw::SqlValue::Type t) {
-    switch (t) {
-    case fw::SqlValue::Type::Null:
-        return 0;
-    case fw::SqlValue::Type::Integer:
-    case fw::SqlValue::Type::Double:
-        return 1;
-    case fw::SqlValue::Type::Text:
-        return 2;
-    case fw::SqlValue::Type::Blob:
-        return 3;
-    }
-    return 0;
-}
-
-int CompareBytes(const QByteArray &a, const QByteArray &b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    if (const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0; c != 0)
-        return c;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-template <class T> int Order(T a, T b) {
-    return a < b ? -1 : b < a ? 1 : 0;
-}
-
 } // namespace
 
-int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b) {
-    const int ra = Rank(a.type), rb = Rank(b.type);
-    if (ra != rb)
-        return ra - rb;
-    switch (ra) {
-    case 1:
-        if (a.type == fw::SqlValue::Type::Integer && b.type == fw::SqlValue::Type::Integer)
-            return Order(a.integer, b.integer);
-        return Order(a.type == fw::SqlValue::Type::Integer ? double(a.integer) : a.real,
-                     b.type == fw::SqlValue::Type::Integer ? double(b.integer) : b.real);
-    case 2:
-    case 3:
-        return CompareBytes(a.bytes, b.bytes);
-    default:
-        return 0;
-    }
-}
-
-FullLogRows::Key FullLogRows::KeyOf(const fw::Statement &st, int column) {
-    Key k;
-    k.type = st.ColumnType(column);
-    if (k.type == fw::SqlValue::Type::Integer)
-        k.integer = st.ColumnInt(column);
-    else if (k.type == fw::SqlValue::Type::Double)
-        k.real = st.ColumnDouble(column);
-    else
-        k.bytes = st.ColumnBytes(column);
-    return k;
-}
-
-FullLogRows::Key FullLogRows::KeyOf(const fw::SqlValue &v) {
-    Key k;
-    k.type = v.type();
-    if (k.type == fw::SqlValue::Type::Integer)
-        k.integer = v.IntegerValue();
-    else if (k.type == fw::SqlValue::Type::Double)
-        k.real = v.DoubleValue();
-    else if (k.type == fw::SqlValue::Type::Text)
-        k.bytes = v.StringValue().toUtf8();
-    else if (k.type == fw::SqlValue::Type::Blob)
-        k.bytes = v.BlobValue();
-    return k;
-}
-
 bool FullLogRows::Load(fw::Database &db, const LogFilter &filter, QString *error) {
-    const BoundQuery q = FilteredKeys(filter);
-    fw::Statement st(db, q.sql);
-    if (!st.IsValid() || !st.BindAll(q.params)) {
-        if (error)
-            *error = st.ErrorMessage();
-        return false;
-    }
     std::vector<Entry> rows;
     rows.reserve(rows_.size());
-    while (st.Step())
-        rows.push_back({st.ColumnInt(0), KeyOf(st, 1)});
-    if (st.Error()) {
-        if (error)
-            *error = st.ErrorMessage();
+    if (!ReadInPieces(
+            db, FilteredPieces(filter, QString()),
+            [&](const fw::Statement &st) {
+                rows.push_back({st.ColumnInt(1), KeyOf(st, 0)});
+            },
+            {}, error))
         return false;
-    }
+    std::stable_sort(rows.begin(), rows.end(), Before);
     filter_ = filter;
     rows_ = std::move(rows);
     keys_.clear();

@@ -1,12 +1,13 @@
 #pragma once
 // The QSOs a full-log filter chooses, as a list that a window shows a part of: the ids and
-// sort values of all of them are read at once (one indexed query, fast on a large log), the
-// texts of a row's columns page by page when the row is shown. The list follows the log's
+// sort values of all of them are read at once (in pieces, PieceRead.h, and put in order here),
+// the texts of a row's columns page by page when the row is shown. The list follows the log's
 // events: a logged, edited or rescored QSO is placed where the order puts it, or leaves
 // when the filter no longer chooses it, without reading the log again.
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/logdb/FullLogQuery.h"
+#include "tarvik/logdb/PieceRead.h"
 
 #include <QHash>
 
@@ -42,15 +43,10 @@ public:
     };
     std::vector<Change> Follow(fw::Database &db, const tarvik::LogEvent &event);
 
-    // A sort value as the log gives it: its kind and number or text bytes.
-    struct Key {
-        fw::SqlValue::Type type = fw::SqlValue::Type::Null;
-        std::int64_t integer = 0;
-        double real = 0;
-        QByteArray bytes; // a text's UTF-8, a blob's bytes
-    };
-    static Key KeyOf(const fw::Statement &st, int column);
-    static Key KeyOf(const fw::SqlValue &v);
+    // A sort value as the log gives it.
+    using Key = SortValue;
+    static Key KeyOf(const fw::Statement &st, int column) { return SortValue::Of(st, column); }
+    static Key KeyOf(const fw::SqlValue &v) { return SortValue::Of(v); }
 
 private:
     struct Entry {
@@ -72,8 +68,9 @@ private:
     mutable QHash<std::int64_t, Key> keys_;
 };
 
-// Orders two sort values as SQLite's ORDER BY does with the BINARY collation: NULL first,
-// then numbers by value, then texts by their UTF-8 bytes, then blobs. <0, 0 or >0.
-int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b);
+// Orders two sort values as ORDER BY does (CompareValues).
+inline int CompareKeys(const FullLogRows::Key &a, const FullLogRows::Key &b) {
+    return CompareValues(a, b);
+}
 
 } // namespace DBModul

@@ -50,8 +50,7 @@ struct LogRowReader::Statement {
     sqlite3_stmt *st = nullptr;
 };
 
-// The rows of the whole log, read in storage order and put in time order here: sorting whole
-// rows in the database costs more than reading them.
+// The rows of a read in pieces (PieceRead.h), put in the query's order here.
 struct LogRowReader::Sorted {
     // A matched column of a row: an integer member's number, or a text member's bytes.
     union Cell {
@@ -60,17 +59,8 @@ struct LogRowReader::Sorted {
             std::uint32_t offset, size; // in bytes
         } text;
     };
-    // The date-time of a row as the database orders it: NULL first, then numbers, then texts
-    // (bytes compared), then blobs.
-    struct Key {
-        int kind = 0; // 0 NULL, 1 number, 2 text, 3 blob
-        bool integer = false;
-        std::int64_t i = 0;
-        double d = 0;
-    };
     std::string bytes;
     std::vector<Cell> cells; // rows x matches
-    std::vector<Key> keys;
     std::vector<std::uint32_t> order;
     size_t width = 0; // matches per row
     size_t next = 0;  // in order
@@ -84,20 +74,31 @@ struct LogRowReader::Sorted {
 LogRowReader::LogRowReader() = default;
 LogRowReader::~LogRowReader() = default;
 
-namespace {} // namespace
-
-bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
+bool LogRowReader::Begin(fw::Database &db) {
     st_.reset();
     sorted_.reset();
     matches_.clear();
     columns_.clear();
     failed_ = false;
     error_.clear();
-    if (!db.IsConnected() || !db.Handle()) {
-        failed_ = true;
-        error_ = QStringLiteral("No database");
+    if (db.IsConnected() && db.Handle())
+        return true;
+    failed_ = true;
+    error_ = QStringLiteral("No database");
+    return false;
+}
+
+void LogRowReader::MatchColumns(const QStringList &names) {
+    columns_ = names;
+    matches_.clear();
+    for (int c = 0; c < names.size(); ++c)
+        if (const int member = LogColumnIndex(names.at(c)); member >= 0)
+            matches_.push_back({c, member});
+}
+
+bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
+    if (!Begin(db))
         return false;
-    }
     auto st = std::make_unique<Statement>();
     if (!st->prepared.Prepare(db, sql) || !st->prepared.BindAll(params)) {
         failed_ = true;
@@ -105,13 +106,10 @@ bool LogRowReader::Start(fw::Database &db, const QString &sql, const fw::SqlPara
         return false;
     }
     st->st = st->prepared.Handle();
-    for (int c = 0; c < sqlite3_column_count(st->st); ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(st->st, c));
-        columns_ << name;
-        const int member = LogColumnIndex(name);
-        if (member >= 0)
-            matches_.push_back({c, member});
-    }
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(st->st); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(st->st, c));
+    MatchColumns(names);
     st_ = std::move(st);
     return true;
 }
@@ -121,79 +119,59 @@ bool LogRowReader::OpenAll(fw::Database &db) {
 }
 
 bool LogRowReader::InTimeOrder(fw::Database &db, const QString &select) {
-    // Storage order is id order; a stable sort by date-time then keeps equal times by id.
-    if (!Start(db, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM logbook ORDER BY id"), {}))
+    return Pieces(db, {QStringLiteral("logbook"), select, {}, {}, QStringLiteral("datetime")});
+}
+
+bool LogRowReader::Pieces(fw::Database &db, const PieceQuery &q) {
+    if (!Begin(db))
         return false;
-    size_t date = 0;
-    while (date < matches_.size() && kMembers[matches_[date].member].utf8 != &LogRowUtf8::datetime)
-        ++date;
-    if (date == matches_.size()) // nothing to sort by here: the database sorts
-        return Start(
-            db, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM logbook ORDER BY datetime, id"),
-            {});
     auto sorted = std::make_unique<Sorted>();
     Sorted &s = *sorted;
-    s.width = matches_.size();
-    while (Step()) {
-        for (size_t i = 0; i < matches_.size(); ++i) {
-            const int column = matches_[i].column;
-            const Member &k = kMembers[matches_[i].member];
-            if (i == date) {
-                Sorted::Key key;
-                switch (sqlite3_column_type(st_->st, column)) { // before the text is read
-                case SQLITE_INTEGER:
-                    key.kind = 1;
-                    key.integer = true;
-                    key.i = sqlite3_column_int64(st_->st, column);
-                    key.d = static_cast<double>(key.i);
-                    break;
-                case SQLITE_FLOAT:
-                    key.kind = 1;
-                    key.d = sqlite3_column_double(st_->st, column);
-                    break;
-                case SQLITE_TEXT:
-                    key.kind = 2;
-                    break;
-                case SQLITE_BLOB:
-                    key.kind = 3;
-                    break;
-                default:
-                    break;
+    std::vector<SortValue> keys;
+    std::vector<std::int64_t> ids;
+    QStringList names;
+    bool matched = false;
+    bool tooLarge = false;
+    const bool read = ReadInPieces(
+        db, q,
+        [&](const fw::Statement &piece) {
+            if (!matched) { // the names come before the first row
+                MatchColumns(names);
+                s.width = matches_.size();
+                matched = true;
+            }
+            sqlite3_stmt *st = piece.Handle();
+            for (const Match &m : matches_) {
+                Sorted::Cell cell;
+                if (kMembers[m.member].number8) {
+                    cell.number = sqlite3_column_int64(st, m.column);
+                } else {
+                    const QByteArrayView v = ColumnView(st, m.column);
+                    cell.text.offset = static_cast<std::uint32_t>(s.bytes.size());
+                    cell.text.size = static_cast<std::uint32_t>(v.size());
+                    s.bytes.append(v.data(), static_cast<size_t>(v.size()));
                 }
-                s.keys.push_back(key);
+                s.cells.push_back(cell);
             }
-            Sorted::Cell cell;
-            if (k.number8) {
-                cell.number = sqlite3_column_int64(st_->st, column);
-            } else {
-                const QByteArrayView v = ColumnView(st_->st, column);
-                cell.text.offset = static_cast<std::uint32_t>(s.bytes.size());
-                cell.text.size = static_cast<std::uint32_t>(v.size());
-                s.bytes.append(v.data(), static_cast<size_t>(v.size()));
-            }
-            s.cells.push_back(cell);
-        }
-        if (s.bytes.size() > 0xFFFFFFFFu) {
-            failed_ = true;
+            tooLarge = tooLarge || s.bytes.size() > 0xFFFFFFFFu;
+            const int key = int(names.size());
+            keys.push_back(SortValue::Of(piece, key));
+            ids.push_back(piece.ColumnInt(key + 1));
+        },
+        {}, &error_, &names);
+    if (!read || tooLarge) {
+        failed_ = true;
+        if (tooLarge)
             error_ = QStringLiteral("The log is too large to read at once");
-            st_.reset();
-            return false;
-        }
-    }
-    if (failed_)
+        matches_.clear();
+        columns_.clear();
         return false;
-    s.order.resize(s.keys.size());
-    for (size_t r = 0; r < s.order.size(); ++r)
-        s.order[r] = static_cast<std::uint32_t>(r);
-    std::stable_sort(s.order.begin(), s.order.end(), [&s, date](std::uint32_t x, std::uint32_t y) {
-        const Sorted::Key &a = s.keys[x];
-        const Sorted::Key &b = s.keys[y];
-        if (a.kind != b.kind)
-            return a.kind < b.kind;
-        if (a.kind == 1)
-            return a.integer && b.integer ? a.i < b.i : a.d < b.d;
-        return s.Text(x, date).compare(s.Text(y, date)) < 0;
-    });
+    }
+    if (!matched) {
+        MatchColumns(names);
+        s.width = matches_.size();
+    }
+    s.order = KeyOrder(keys, ids);
     sorted_ = std::move(sorted);
     return true;
 }
@@ -210,11 +188,15 @@ bool LogRowReader::OpenAll(fw::Database &db, const QStringList &columns) {
 }
 
 bool LogRowReader::OpenBand(fw::Database &db, const QString &band) {
-    return Start(db, QStringLiteral("SELECT * FROM logbook WHERE band = ?1 ORDER BY datetime, id"), {band});
+    return Pieces(db, {QStringLiteral("logbook"),
+                       QStringLiteral("*"),
+                       QStringLiteral("band = ?1"),
+                       {band},
+                       QStringLiteral("datetime")});
 }
 
 bool LogRowReader::OpenQuery(fw::Database &db, const BoundQuery &query) {
-    return Start(db, query.sql, query.params);
+    return query.pieces ? Pieces(db, *query.pieces) : Start(db, query.sql, query.params);
 }
 
 bool LogRowReader::Step() {

@@ -1,6 +1,7 @@
 #pragma once
 // The exports' read of QSOs: rows of `logbook` one by one, from the whole log in time order,
-// from one band, or from a query of this layer (the full log's filter). A row comes as a
+// from one band, or from a query of this layer (the full log's filter). Reads of whole-log
+// size are read in pieces (PieceRead.h) and kept until the export has gone through them. A row comes as a
 // LogRow value or, for exports that copy the log's text as stored, as a LogRowUtf8 of views
 // into the database's own UTF-8 bytes; either way columns are found by name once per query.
 // The result columns as the database names them, in their order, and each member by column
@@ -69,8 +70,11 @@ private:
         int column; // of the result
         int member; // LogColumnIndex
     };
+    bool Begin(fw::Database &db);
+    void MatchColumns(const QStringList &names);
     bool Start(fw::Database &db, const QString &sql, const fw::SqlParams &params);
     bool InTimeOrder(fw::Database &db, const QString &select);
+    bool Pieces(fw::Database &db, const PieceQuery &q);
     bool Step();
     bool Advance();
     std::int64_t NumberAt(size_t match) const;

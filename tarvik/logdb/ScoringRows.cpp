@@ -1,5 +1,7 @@
 #include "tarvik/logdb/ScoringRows.h"
 
+#include "tarvik/logdb/PieceRead.h"
+
 #include <QStringList>
 
 namespace DBModul {
@@ -39,9 +41,9 @@ bool ScoringRows::Open(fw::Database &db, Managed managed) {
     if (writeM2_)
         sets << QStringLiteral("m2 = ?4");
 
-    bool ok = all_.Prepare(db, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM logbook"));
-    ok = ok && byId_.Prepare(db, QStringLiteral("SELECT ") + columns +
-                                     QStringLiteral(" FROM logbook WHERE id = ?1"));
+    columns_ = columns;
+    bool ok = byId_.Prepare(db, QStringLiteral("SELECT ") + columns +
+                                    QStringLiteral(" FROM logbook WHERE id = ?1"));
     ok = ok &&
          byCall_.Prepare(db, QStringLiteral("SELECT id FROM logbook WHERE callsign = ?1 OR callsign = ?2"));
     ok = ok && update_.Prepare(db, QStringLiteral("UPDATE logbook SET ") + sets.join(QStringLiteral(", ")) +
@@ -51,13 +53,13 @@ bool ScoringRows::Open(fw::Database &db, Managed managed) {
         Close();
         return false;
     }
-    fill_ = RowFill(all_);
+    fill_ = RowFill(byId_);
     db_ = &db;
     return true;
 }
 
 void ScoringRows::Close() {
-    all_ = fw::Statement();
+    columns_.clear();
     byId_ = fw::Statement();
     byCall_ = fw::Statement();
     update_ = fw::Statement();
@@ -74,17 +76,25 @@ QString ScoringRows::LastError() const {
 bool ScoringRows::ReadAll(const std::function<void(const LogRow &)> &each) {
     if (!db_)
         return false;
-    all_.Reset();
-    while (all_.Step()) {
-        LogRow row;
-        fill_.Fill(all_, row);
-        each(row);
-    }
-    const bool ok = !all_.Error();
-    if (!ok)
-        error_ = all_.ErrorMessage();
-    all_.Reset();
-    return ok;
+    // In pieces, each piece's rows handed on once its lock is given back.
+    std::vector<LogRow> piece;
+    RowFill fill;
+    bool matched = false;
+    return ReadInPieces(
+        *db_, {QStringLiteral("logbook"), columns_, {}, {}, {}},
+        [&](const fw::Statement &st) {
+            if (!matched) {
+                fill = RowFill(st);
+                matched = true;
+            }
+            fill.Fill(st, piece.emplace_back());
+        },
+        [&] {
+            for (const LogRow &row : piece)
+                each(row);
+            piece.clear();
+        },
+        &error_);
 }
 
 std::optional<LogRow> ScoringRows::Read(std::int64_t id, bool &ok) {

@@ -34,7 +34,8 @@ public:
     bool HasPoints() const { return hasPoints_; }
 
     // Every row's id, datetime, callsign, band, mode, dxcc, cnt, cq, numrx, doub, points, m1
-    // and m2 (those the layout has), in no particular order; false on a read error.
+    // and m2 (those the layout has), in no particular order, read in pieces (PieceRead.h):
+    // each is called between them. false on a read error.
     bool ReadAll(const std::function<void(const LogRow &)> &each);
     // The row of id; ok false on a read error.
     std::optional<LogRow> Read(std::int64_t id, bool &ok);
@@ -65,7 +66,8 @@ private:
     fw::Database *db_ = nullptr;
     bool hasPoints_ = false;
     bool writePoints_ = false, writeM1_ = false, writeM2_ = false;
-    fw::Statement all_, byId_, byCall_, update_;
+    QString columns_; // those read
+    fw::Statement byId_, byCall_, update_;
     RowFill fill_;
     QString error_;
 };

@@ -359,8 +359,9 @@ bool CopyLog(fw::Database &db, const QString &path) {
     return db.SQLExecute(QStringLiteral("VACUUM INTO ?1"), {path});
 }
 
-bool SetDurable(fw::Database &db) {
-    return db.SQLExecute(QStringLiteral("PRAGMA synchronous=FULL"));
+bool SetDurable(fw::Database &db, bool durable) {
+    return db.SQLExecute(durable ? QStringLiteral("PRAGMA synchronous=FULL")
+                                 : QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 } // namespace SyncQueries

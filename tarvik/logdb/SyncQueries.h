@@ -96,7 +96,8 @@ std::optional<QStringList> ComparableRows(fw::Database &db);
 bool IntegrityOk(fw::Database &db);
 // A copy of the whole log in a new file, as a backup of it holds (for the test station).
 bool CopyLog(fw::Database &db, const QString &path);
-// Every commit reaches the disk before it returns (a station killed at any moment keeps it).
-bool SetDurable(fw::Database &db);
+// Every commit reaches the disk before it returns (a station killed at any moment keeps it);
+// false: commits are not synced (a test station that nothing kills).
+bool SetDurable(fw::Database &db, bool durable = true);
 
 } // namespace SyncQueries

@@ -174,11 +174,6 @@ public:
 
     // ---- the entry line (EntryPanel*.cpp; the window's side in WinMain_Entry.cpp)
     // Its controls, checks, keys and Enter-sends-message.
-    // Another program took the open log's journal away (see fw::Database::JournalIntact): the
-    // log is opened anew with what only the old journal held (DBModul::RecoverLostJournal), the
-    // window is set up for it and the operator told; the entry line keeps what is typed.
-    // True when the log takes writes again.
-    bool ReopenAfterLostJournal();
     EntryPanel &Entry() { return *entry_; }
     const EntryPanel &Entry() const { return *entry_; }
 

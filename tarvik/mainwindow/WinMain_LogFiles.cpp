@@ -4,7 +4,6 @@
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogCheck.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/settings/ui/WinConfig.h"
 #include "tarvik/windows/WinNewFile.h"
@@ -75,24 +74,6 @@ void WinMain::ReplaceLog(const std::function<void()> &replace) {
     CalcAllOnOff(0);
     CalcOpOnOff(0);
     RestartStatistics();
-}
-
-bool WinMain::ReopenAfterLostJournal() {
-    if (!DBModul::DBisConnected || !DBModul::DBase || DBModul::DBase->JournalIntact())
-        return false;
-    const QString call = entry_->EditCall->Text(), numRX = entry_->EditNumRX->Text(),
-                  locator = entry_->EditRxLocator->Text();
-    DBModul::JournalRecovery recovery;
-    ReplaceLog([&] { recovery = DBModul::RecoverLostJournal(); });
-    entry_->EditNumRX->SetText(numRX);
-    entry_->EditRxLocator->SetText(locator);
-    entry_->EditCall->SetText(call);
-    // Told without taking the keyboard from the entry line, unless a QSO must be logged again.
-    if (recovery.reopened && recovery.lost.empty())
-        fw::Notice(recovery.text, this);
-    else
-        fw::MsgBoxAsync(recovery.text, this);
-    return DBModul::DBisConnected && DBModul::DBase && DBModul::DBase->JournalIntact();
 }
 
 bool WinMain::_AblagePreferences_Action() {

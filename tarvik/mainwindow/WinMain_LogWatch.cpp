@@ -5,7 +5,8 @@
 // the real-time windows), but not sent to the LAN partners. Any other change (a deletion, an
 // edit) reloads: the scoring reads the log again and the listeners hear that it was
 // reloaded. The next sent serial is then taken from the log as soon as the entry line holds
-// no call. The same timer notices when another program took the log's journal away.
+// no call. The same timer moves aside a write-ahead log that appeared beside the log and takes a
+// log still in WAL mode back to the rollback journal once it can (DBModul::KeepOneFile).
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Scoring.h"
@@ -30,8 +31,6 @@ struct WinMain::LogWatchSide {
     // have been sent already.
     bool serialDue = false;
     bool pausedForImport = false; // the timer rests while an import writes
-    // The connection whose journal could not be given back (told once; the next QSO tries again).
-    sqlite3 *recoveryFailed = nullptr;
 };
 
 namespace {
@@ -87,12 +86,9 @@ void WinMain::LogWatch_Action() {
         logWatch_->timer.stop(); // asked directly: the caller runs the checks
     }
     LogWatchSide &side = *logWatch_;
-    // A journal another program took away is noticed within a second, not at the next write.
-    if (OpenLog() && !DBModul::DBase->JournalIntact() && side.recoveryFailed != DBModul::DBase->Handle()) {
-        sqlite3 *before = DBModul::DBase->Handle();
-        if (!ReopenAfterLostJournal())
-            side.recoveryFailed = before;
-    }
+    // A write-ahead log beside the log is noticed within a second, not at the next write.
+    if (OpenLog())
+        DBModul::KeepOneFile();
     if (side.watch.Use(OpenLog()))
         side.known = ExtentNow();
     if (side.watch.Changed())

@@ -9,7 +9,6 @@
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/EntryQueries.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logging/NewQso.h"
@@ -80,8 +79,7 @@ void Store(WinMain &w, const logging::NewQso &n, const logging::EntryValues &e,
            const logging::LogOwner &owner) {
     MainState &s = w.State();
     const bool newest = s.lists.view == ListState::View::Recent && s.lists.LogTop == 0;
-    const DBModul::WriteResult stored =
-        DBModul::StoreQso([&w] { return w.LogWrites(); }, n.row, [&w] { return w.ReopenAfterLostJournal(); });
+    const DBModul::WriteResult stored = w.LogWrites().Insert(n.row);
     if (!stored.ok) {
         fw::Beep();
         fw::MsgBoxAsync(

@@ -51,10 +51,16 @@ bool g_startupEnabled = true;
 // What the log layer and the new-log dialog hand to the main window.
 class WindowLogHost : public DBModul::LogHost {
 public:
-    explicit WindowLogHost(WinMain &w) : w_(w) { DBModul::SetHost(this); }
+    explicit WindowLogHost(WinMain &w) : w_(w) {
+        DBModul::SetHost(this);
+        // Told without taking the keyboard from the entry line.
+        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
+    }
     ~WindowLogHost() override {
-        if (&DBModul::Host() == this)
+        if (&DBModul::Host() == this) {
             DBModul::SetHost(nullptr);
+            DBModul::SetTeller(nullptr);
+        }
     }
 
     void SetMainTitle(const QString &t) override { w_.SetTitle(t); }

@@ -47,6 +47,7 @@ public:
         thread_.Wait();
         thread_.DatabasePath = logPath;
         thread_.ReadOnlyDatabase = true;
+        thread_.SnapshotDatabase = true; // the whole log is read: a copy, so that Return never waits
         thread_.Finished = nullptr;
         std::shared_ptr<Token> token = token_;
         thread_.Body = [token, serial, compute = std::move(compute),

@@ -316,9 +316,8 @@ TEST_F(CoreDatabase, CloseRollsBackOpenTransaction) {
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(CoreDatabase, WalReaderThreadReadsBesideWriter) {
-    ASSERT_TRUE(db.EnableWAL());
-    EXPECT_EQ(db.JournalMode(), "wal");
+TEST_F(CoreDatabase, ReaderThreadReadsBesideAWriteUnderWay) {
+    EXPECT_EQ(db.JournalMode(), "delete");
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {QString("DL%1X").arg(i)}));
     // The writer holds an open write transaction while the reader runs.

@@ -62,10 +62,11 @@ protected:
         log = dir.filePath("X.rsd");
         db.DatabaseFile = log;
         ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.EnableWAL());
         ASSERT_TRUE(db.SQLExecute("CREATE TABLE logbook (id INTEGER PRIMARY KEY, call TEXT)"));
+        // A write under way: its journal lies beside the log.
+        ASSERT_TRUE(db.BeginTransaction());
         ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('DL1ABC')"));
-        ASSERT_TRUE(QFileInfo::exists(log + "-wal"));
+        ASSERT_TRUE(QFileInfo::exists(log + "-journal"));
         QFile other(dir.filePath("other.adi"));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("<eoh>\n");
@@ -102,7 +103,7 @@ TEST_F(FileDialogs, TheDialogsOfferNoRenameOrDelete) {
             LetItList(dialog, dir.path());
             const QString target = QString(k.what) == "folder" ? dir.filePath("sub") : log;
             offered = ContextMenuOn(dialog, target);
-            onJournal = QString(k.what) == "folder" ? offered : ContextMenuOn(dialog, log + "-wal");
+            onJournal = QString(k.what) == "folder" ? offered : ContextMenuOn(dialog, log + "-journal");
             auto *view = dialog.findChild<QListView *>(QStringLiteral("listView"));
             if (view) {
                 view->setFocus();
@@ -136,7 +137,7 @@ TEST_F(FileDialogs, TheDialogsOfferNoRenameOrDelete) {
         EXPECT_EQ(newFolderButton, k.newFolder);
         EXPECT_FALSE(qtsNewFolder);
         EXPECT_TRUE(QFileInfo::exists(log));
-        EXPECT_TRUE(QFileInfo::exists(log + "-wal"));
+        EXPECT_TRUE(QFileInfo::exists(log + "-journal"));
         EXPECT_TRUE(QFileInfo::exists(dir.filePath("other.adi")));
         EXPECT_TRUE(QFileInfo(dir.filePath("sub")).isDir());
     }
@@ -181,8 +182,8 @@ TEST_F(FileDialogs, ARefusedChoiceKeepsTheDialogOpenForAnother) {
         std::function<QString()> open;
         QString refused, message, next;
     } kinds[] = {
-        {"open, the journal", [&] { return fw::GetOpenFile("Import", {}, dir.path()); }, log + "-wal",
-         "\"X.rsd-wal\" is a journal of a database that is open in this program. Choose another file.",
+        {"open, the journal", [&] { return fw::GetOpenFile("Import", {}, dir.path()); }, log + "-journal",
+         "\"X.rsd-journal\" is a journal of a database that is open in this program. Choose another file.",
          dir.filePath("other.adi")},
         {"save, the open log", [&] { return fw::GetSaveFile("Export", "export.txt", {}, dir.path()); }, log,
          "\"X.rsd\" is a database that is open in this program. Choose another file.",
@@ -213,7 +214,7 @@ TEST_F(FileDialogs, ARefusedChoiceKeepsTheDialogOpenForAnother) {
         EXPECT_EQ(told[0], k.message);
         fw::DialogScript::Clear();
     }
-    EXPECT_TRUE(QFileInfo::exists(log + "-wal"));
+    EXPECT_TRUE(QFileInfo::exists(log + "-journal"));
 }
 
 } // namespace filedialogstest

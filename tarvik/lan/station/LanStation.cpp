@@ -1,5 +1,6 @@
 #include "tarvik/lan/station/LanStation.h"
 
+#include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
@@ -29,13 +30,17 @@ LanStation::LanStation(Config config, Transport &transport, Clock &clock, LanLin
     : config_(std::move(config)), contestIdx_(config_.contestIdx) {
     const bool fresh = !QFileInfo::exists(config_.logPath);
     db_.DatabaseFile = config_.logPath;
-    if (!db_.CreateDatabaseFile() || (fresh && !MakeLog(db_, config_.contestIdx))) {
-        problem_ = db_.ErrorMessage().isEmpty() ? QStringLiteral("cannot open ") + config_.logPath
-                                                : db_.ErrorMessage();
+    // An existing file is checked, read only, before anything is written to it.
+    if (!fresh)
+        problem_ = DBModul::LogFileProblem(config_.logPath);
+    if (!problem_.isEmpty()) {
+    } else if (fresh ? !db_.CreateDatabaseFile() || !MakeLog(db_, config_.contestIdx)
+                     : !DBModul::ConnectLog(db_, config_.logPath, &problem_)) {
+        if (problem_.isEmpty())
+            problem_ = db_.ErrorMessage().isEmpty() ? QStringLiteral("cannot open ") + config_.logPath
+                                                    : db_.ErrorMessage();
     } else {
-        db_.EnableWAL();
-        if (config_.durable)
-            SyncQueries::SetDurable(db_);
+        SyncQueries::SetDurable(db_, config_.durable);
         db_.ClearError();
         ContestContext ctx;
         ctx.ContestIdx = contestIdx_;

@@ -1,5 +1,7 @@
 #include "tarvik/lan/station/StationProgram.h"
 
+#include "tarvik/logdb/DBModul.h"
+
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/SetupQueries.h"
@@ -152,6 +154,8 @@ int RunStation(const StationOptions &options) {
     LanLink::Settings settings;
     settings.wallClock = wallClock;
     EventLoopClock clock;
+    // A journal of another file found beside the log is moved aside, and said here.
+    DBModul::SetTeller([](const QString &text) { WriteLine(stderr, QStringLiteral("told: ") + text); });
     LanStation station(options.config, *transport, clock, settings);
     station.SetKey(options.key);
     if (!station.Problem().isEmpty()) {

@@ -65,7 +65,7 @@ private:
 
 // Whether this process still holds the shared lock that every SQLite connection keeps on the
 // log's -shm while it is open; asked from a child, since a process never sees its own locks.
-bool HoldsJournalLock(const QString &log) {
+[[maybe_unused]] bool HoldsJournalLock(const QString &log) {
     const QByteArray shm = QFile::encodeName(log + "-shm");
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
@@ -183,14 +183,12 @@ protected:
 };
 
 TEST_F(OpenLogKeptWhole, NoFileDialogOfTheLoggerOpensTheOpenLogOrItsJournal) {
-    ASSERT_TRUE(QFileInfo::exists(log + "-shm"));
-    ASSERT_TRUE(HoldsJournalLock(log));
+    // (A log in the rollback journal holds no lock between writes; what matters is that no dialog
+    // opens the log, which would drop the locks of a write under way.)
     QStringList opened;
-    bool locked = false;
     const auto look = [&](QFileDialog &dialog) {
         LetItList(dialog);
         opened = watch_->Opened();
-        locked = HoldsJournalLock(log);
         dialog.reject();
     };
     struct Case {
@@ -228,7 +226,6 @@ TEST_F(OpenLogKeptWhole, NoFileDialogOfTheLoggerOpensTheOpenLogOrItsJournal) {
         watch_ = std::make_unique<OpenWatch>(log);
         c.run();
         EXPECT_EQ(opened, QStringList()) << "opened while the dialog was up";
-        EXPECT_TRUE(locked) << "the logger's lock on the log's journal was dropped";
         ASSERT_EQ(DBModul::DBfile.Path(), log);
     }
 }
@@ -266,31 +263,23 @@ TEST_F(OpenLogKeptWhole, ImportsWithAnotherProgramBetweenThemThenLogNewOrQuitKee
     }
 }
 
-// Should anything else drop the logger's locks, and another program then take the log's journal
-// away, nothing is written into the old journal: the QSO typed next goes into the log opened
-// anew, the operator is told, and every QSO is there once the log is closed.
-TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheJournalWasTakenAwayGoesIntoTheLogOpenedAnew) {
+// Should anything else drop the logger's locks while another program reads the log, the QSO typed
+// next is stored all the same, nobody is told of anything, and every QSO is in the log file.
+TEST_F(OpenLogKeptWhole, AQsoTypedAfterTheLocksWereDroppedIsStored) {
     if (sqlite.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER("sqlite3 is not installed");
     WriteLogSetup();
-    for (const char *suffix : {"", "-shm"}) { // as a library that guesses a file's type does
+    for (const char *suffix : {"", "-journal"}) { // as a library that guesses a file's type does
         const int fd = ::open(QFile::encodeName(log + suffix).constData(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     testsupport::Sqlite3(log, "PRAGMA quick_check");
-    ASSERT_FALSE(DBModul::DBase->JournalIntact());
     Activate();
     LogByKeys("DL2ABC", "5");
-    // The other program copied the journal into the log before it removed it: nothing was lost.
-    ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
-    EXPECT_EQ(fw::DialogScript::Last().kind, "Notice");
-    const QString told = fw::DialogScript::Last().text;
-    EXPECT_TRUE(told.contains("took away the journal")) << told.toStdString();
-    EXPECT_TRUE(told.endsWith("The log was opened anew. No QSO was lost.")) << told.toStdString();
+    EXPECT_TRUE(fw::DialogScript::Shown().empty());
     EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
-    EXPECT_TRUE(DBModul::DBase->JournalIntact());
     w->LogScoring().Close();
     DBModul::Close();
     EXPECT_EQ(testsupport::ClosedLogCheck(log), std::make_pair(std::string("ok"), 3));

@@ -62,7 +62,6 @@ inline bool CreateLog(fw::Database &db, const QString &path, int contest) {
     for (const QString &sql : DBModul::SchemaStatements(contest))
         if (!db.SQLExecute(sql))
             return false;
-    db.EnableWAL();
     return true;
 }
 

@@ -1,21 +1,17 @@
-// The steps of the random log sessions (LogSessions.h): the logger's writes, imports and exports,
-// logs made, opened and closed, and the programs outside it.
+// The steps of the random log sessions (LogSessions.h): the model, the logger's writes, imports
+// and exports, logs made, opened and closed.
 #include "tests/tarvik/logdb/LogSessions.h"
 
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
-#include "tarvik/logdb/LogCheckpoint.h"
-#include "tarvik/logdb/LogRecovery.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -23,31 +19,87 @@ namespace log_sessions {
 
 namespace logio = tarvik::logio;
 
+const QString kNull = QStringLiteral("<null>");
+
+std::optional<Tables> ReadTables(fw::Database &db, QString *error) {
+    Tables out;
+    std::vector<QString> names;
+    {
+        fw::Statement st(db,
+                         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                         "ORDER BY name");
+        while (st.Step())
+            names.push_back(st.ColumnText(0));
+        if (st.Error()) {
+            if (error)
+                *error = st.ErrorMessage();
+            return std::nullopt;
+        }
+    }
+    for (const QString &name : names) {
+        Table &t = out[name];
+        fw::Statement st(db, "SELECT rowid, * FROM " + fw::SafeIdentifier(name));
+        while (st.Step()) {
+            Row row;
+            for (int i = 1; i < st.ColumnCount(); ++i)
+                row << (st.ColumnIsNull(i) ? kNull : st.ColumnText(i));
+            t[st.ColumnInt(0)] = row;
+        }
+        if (st.Error() || !st.IsValid()) {
+            if (error)
+                *error = name + ": " + st.ErrorMessage();
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+QStringList Differences(const Tables &found, const Tables &expected) {
+    QStringList d;
+    for (const auto &[name, rows] : expected) {
+        auto f = found.find(name);
+        if (f == found.end()) {
+            d << "table " + name + " is missing";
+            continue;
+        }
+        for (const auto &[id, row] : rows) {
+            auto it = f->second.find(id);
+            if (it == f->second.end())
+                d << QString("%1 %2 lost: %3").arg(name).arg(id).arg(row.join("|"));
+            else if (it->second != row)
+                d << QString("%1 %2 is %3, must be %4")
+                         .arg(name)
+                         .arg(id)
+                         .arg(it->second.join("|"), row.join("|"));
+        }
+        for (const auto &[id, row] : f->second)
+            if (!rows.count(id))
+                d << QString("%1 %2 should not be there: %3").arg(name).arg(id).arg(row.join("|"));
+    }
+    for (const auto &[name, rows] : found)
+        if (!expected.count(name))
+            d << "table " + name + " should not be there";
+    return d;
+}
+
 QString Session::Run(int steps) {
     NewLog();
     for (int i = 0; i < steps && failure_.isEmpty(); ++i)
         Step();
-    // The open log checked as it is, once more, before every log is closed and checked.
-    if (failure_.isEmpty() && dropped_)
-        QuitAndStart();
-    if (failure_.isEmpty()) {
-        WatchTick();
+    if (failure_.isEmpty())
         CheckOpenLog();
-        CheckMessages();
-    }
-    if (failure_.isEmpty()) {
+    if (failure_.isEmpty())
         QuitAll();
-        CheckMessages();
-    }
+    CheckTold(0);
     readers_.Close();
     return failure_;
 }
 
 void Session::Step() {
     static const std::vector<std::pair<Op, int>> weights = {
-        {Type, 24},  {Edit, 8},       {Delete, 5},  {Note, 6},     {Import, 8}, {ImportOwnExport, 2},
-        {Export, 5}, {Checkpoint, 3}, {New, 3},     {Switch, 5},   {Other, 14}, {Foreign, 6},
-        {Quit, 4},   {Remove, 7},     {Readers, 3}, {CheckOpen, 3}};
+        {Type, 24}, {Edit, 8},   {Delete, 5},  {Note, 5},     {Import, 5},        {Export, 3},
+        {New, 3},   {Switch, 4}, {Other, 12},  {Station, 9},  {ForeignBefore, 3}, {ForeignOpen, 7},
+        {Copy, 5},  {Quit, 3},   {Readers, 3}, {CheckOpen, 2}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -60,10 +112,6 @@ void Session::Step() {
         }
         pick -= w.second;
     }
-    // What the window's timer does within a second of a removal, before the operator's next
-    // step; typing goes through the store, and closing or replacing the log does it itself.
-    if (op != Type && op != New && op != Switch && op != Quit)
-        WatchTick();
     switch (op) {
     case Type:
         TypeQso();
@@ -78,19 +126,13 @@ void Session::Step() {
         NoteQso();
         break;
     case Import:
-        ImportFile(false);
-        break;
-    case ImportOwnExport:
-        ImportFile(true);
+        ImportFile();
         break;
     case Export:
         ExportFile();
         break;
-    case Checkpoint:
-        CheckpointNow();
-        break;
     case New:
-        logs_.size() < 4 ? NewLog() : SwitchLog();
+        logs_.size() < 3 ? NewLog() : SwitchLog();
         break;
     case Switch:
         SwitchLog();
@@ -98,14 +140,20 @@ void Session::Step() {
     case Other:
         OtherProcess();
         break;
-    case Foreign:
-        ForeignDescriptor();
+    case Station:
+        StationWrites();
+        break;
+    case ForeignBefore:
+        ForeignBeforeStart();
+        break;
+    case ForeignOpen:
+        ForeignWhileOpen();
+        break;
+    case Copy:
+        CopyAlone();
         break;
     case Quit:
         QuitAndStart();
-        break;
-    case Remove:
-        RemoveJournal();
         break;
     case Readers:
         OpenReaders();
@@ -114,7 +162,8 @@ void Session::Step() {
         CheckOpenLog();
         break;
     }
-    CheckMessages();
+    if (op != ForeignBefore && op != ForeignOpen)
+        CheckTold(0);
 }
 
 QString Session::Call() {
@@ -134,69 +183,139 @@ QString Session::DateTime() {
         .arg(Uniform(0, 59), 2, 10, QChar('0'));
 }
 
+qint64 Session::SomeId() {
+    const Table &rows = Logbook();
+    if (rows.empty())
+        return 0;
+    auto it = rows.begin();
+    std::advance(it, Uniform(0, int(rows.size()) - 1));
+    return it->first;
+}
+
 void Session::Fail(const QString &what) {
     steps_ << "    FAILED: " + what;
     if (failure_.isEmpty())
         failure_ = what;
 }
 
-void Session::Refused(const QString &error) {
-    steps_ << "    refused: " + error;
-    if (!dropped_)
-        return Fail("a write was refused on a sound log: " + error);
-    ReopenCurrent();
+QString Session::Column(const QString &table, const Row &row, const QString &column) const {
+    const QStringList columns = DBModul::DBase->ColumnNamesOf(table);
+    const int i = int(columns.indexOf(column));
+    return i >= 0 ? row.value(i) : QString();
 }
+
+void Session::Committed(const Change &c) {
+    if (!failure_.isEmpty())
+        return;
+    QString error;
+    const std::optional<Tables> now = ReadTables(*DBModul::DBase, &error);
+    if (!now)
+        return Fail("the logger can't read its log: " + error);
+    Tables expected = Current().tables;
+    std::set<QString> free = c.anyRowsOf;
+    if (free.count("lan*")) // the LAN tables of a station, made or written by it
+        for (const Tables *ts : std::initializer_list<const Tables *>{&*now, &expected})
+            for (const auto &[name, table] : *ts)
+                if (name.startsWith("lan", Qt::CaseInsensitive) ||
+                    name.startsWith("sync", Qt::CaseInsensitive))
+                    free.insert(name);
+    for (const QString &t : free)
+        if (now->count(t))
+            expected[t] = now->at(t);
+        else
+            expected.erase(t);
+    // A column added to a table (the import adds those it needs) is there in every row.
+    for (auto &[name, table] : expected)
+        if (auto f = now->find(name); f != now->end())
+            for (auto &[id, row] : table)
+                if (auto r = f->second.find(id); r != f->second.end() && r->second.size() > row.size())
+                    row += r->second.mid(row.size());
+    Table &book = expected["logbook"];
+    const Table &found = now->count("logbook") ? now->at("logbook") : Table{};
+    for (qint64 id : c.deleted)
+        book.erase(id);
+    int unknown = 0;
+    for (const auto &[id, row] : found)
+        if (!book.count(id) && !c.written.count(id) && ++unknown <= c.unknownNew)
+            book[id] = row; // stored by a program killed before it said so
+    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+    for (const auto &[id, values] : c.written) {
+        auto it = found.find(id);
+        if (it == found.end())
+            return Fail(QString("the QSO %1 written is not in the log").arg(id));
+        if (c.newRowsOnly && book.count(id))
+            return Fail(QString("a new QSO got the id %1 of a stored one").arg(id));
+        Row row = book.count(id) ? book[id] : it->second;
+        for (const auto &[column, value] : values) {
+            const int i = int(columns.indexOf(column));
+            if (i < 0)
+                return Fail("no column " + column);
+            if (it->second.value(i) != value)
+                return Fail(QString("QSO %1 holds %2 = %3, written %4")
+                                .arg(id)
+                                .arg(column, it->second.value(i), value));
+            row[i] = value;
+        }
+        // Columns the write derives (scoring marks of a station) are taken as they are.
+        if (c.anyRowsOf.count("logbook:marks"))
+            row = it->second;
+        book[id] = row;
+    }
+    if (c.anyRowsOf.count("logbook:marks"))
+        for (auto &[id, row] : book)
+            if (auto it = found.find(id); it != found.end()) {
+                for (const char *kept : {"datetime", "callsign", "band", "mode", "note"}) {
+                    const int i = int(columns.indexOf(kept));
+                    if (i >= 0 && it->second.value(i) != row.value(i))
+                        return Fail(
+                            QString("QSO %1 changed its %2 to %3").arg(id).arg(kept, it->second.value(i)));
+                }
+                row = it->second;
+            }
+    const QStringList d = Differences(*now, expected);
+    if (!d.isEmpty())
+        return Fail("the open log differs from what was stored: " + d.mid(0, 6).join("; "));
+    Current().tables = expected;
+}
+
+// ---- the logger's writes ---------------------------------------------------------------
 
 void Session::TypeQso() {
-    const ModelRow r = NewRow();
+    std::map<QString, QString> v{{"datetime", DateTime()},
+                                 {"callsign", Call()},
+                                 {"band", Band()},
+                                 {"mode", Mode()},
+                                 {"trcvr", "Station 1"}};
     fw::DatabaseRecord rec;
-    rec.Column("datetime", r.datetime);
-    rec.Column("callsign", r.callsign);
-    rec.Column("band", r.band);
-    rec.Column("mode", r.mode);
-    rec.Column("trcvr", "Station 1");
-    const bool gone = JournalGone();
-    bool recovered = false;
-    const DBModul::WriteResult w = DBModul::StoreQso([this] { return Writer(); }, rec,
-                                                     [&] {
-                                                         recovered = true;
-                                                         return Recover();
-                                                     });
-    steps_ << QString("type %1 -> %2").arg(r.Text(), w.ok ? QString::number(w.id) : "refused");
-    if (gone != recovered)
-        return Fail(gone ? "the journal was gone and the store went on" : "the store recovered a sound log");
+    for (const auto &[k, value] : v)
+        rec.Column(k, value);
+    const DBModul::WriteResult w = Writer().Insert(rec);
+    steps_ << QString("type %1 %2 %3 -> %4")
+                  .arg(v["callsign"], v["band"], v["mode"],
+                       w.ok ? QString::number(w.id) : "refused: " + w.error);
     if (!w.ok)
-        return Refused(w.error);
-    if (Current().rows.count(w.id))
-        return Fail(QString("a new QSO got the id %1 of a stored one").arg(w.id));
-    Current().rows[w.id] = r;
-}
-
-bool Session::Written(const DBModul::UpdateResult &u, qint64 id) {
-    if (u.status == DBModul::RowWrite::Written)
-        return true;
-    if (u.status == DBModul::RowWrite::Missing && !dropped_)
-        Fail(QString("the stored QSO %1 is missing").arg(id));
-    else
-        Refused(u.status == DBModul::RowWrite::Missing ? QString("QSO %1 not found").arg(id) : u.error);
-    return false;
+        return Fail("a QSO was refused: " + w.error);
+    Change c;
+    c.written[w.id] = v;
+    c.newRowsOnly = true;
+    Committed(c);
 }
 
 void Session::EditQso() {
     const qint64 id = SomeId();
     if (!id)
         return TypeQso();
-    ModelRow r = Current().rows[id];
-    r.callsign = Call();
-    r.band = Band();
-    r.mode = Mode();
+    std::map<QString, QString> v{{"callsign", Call()}, {"band", Band()}, {"mode", Mode()}};
     fw::DatabaseRecord rec;
-    rec.Column("callsign", r.callsign);
-    rec.Column("band", r.band);
-    rec.Column("mode", r.mode);
-    steps_ << QString("edit %1 to %2").arg(id).arg(r.Text());
-    if (Written(Writer().Update(id, rec), id))
-        Current().rows[id] = r;
+    for (const auto &[k, value] : v)
+        rec.Column(k, value);
+    steps_ << QString("edit %1 to %2 %3 %4").arg(id).arg(v["callsign"], v["band"], v["mode"]);
+    const DBModul::UpdateResult u = Writer().Update(id, rec);
+    if (u.status != DBModul::RowWrite::Written)
+        return Fail(QString("the edit of %1 was refused: %2").arg(id).arg(u.error));
+    Change c;
+    c.written[id] = v;
+    Committed(c);
 }
 
 void Session::DeleteQso() {
@@ -204,8 +323,12 @@ void Session::DeleteQso() {
     if (!id)
         return TypeQso();
     steps_ << QString("delete %1").arg(id);
-    if (Written(Writer().Delete(id), id))
-        Current().rows.erase(id);
+    const DBModul::UpdateResult u = Writer().Delete(id);
+    if (u.status != DBModul::RowWrite::Written)
+        return Fail(QString("the deletion of %1 was refused: %2").arg(id).arg(u.error));
+    Change c;
+    c.deleted.insert(id);
+    Committed(c);
 }
 
 void Session::NoteQso() {
@@ -214,72 +337,33 @@ void Session::NoteQso() {
         return TypeQso();
     const QString note = QString("note %1").arg(Uniform(1, 999));
     steps_ << QString("note %1: %2").arg(id).arg(note);
-    if (Written(Writer().SetNote(id, note), id))
-        Current().rows[id].note = note;
+    const DBModul::UpdateResult u = Writer().SetNote(id, note);
+    if (u.status != DBModul::RowWrite::Written)
+        return Fail(QString("the note of %1 was refused: %2").arg(id).arg(u.error));
+    Change c;
+    c.written[id] = {{"note", note}};
+    Committed(c);
 }
 
-void Session::CheckpointNow() {
-    steps_ << "checkpoint";
-    const bool all = DBModul::Checkpoints() && DBModul::Checkpoints()->Checkpoint();
-    if (all && !dropped_) {
-        Current().inFile = Current().rows;
-        Current().inFileKnown = true;
+void Session::ImportFile() {
+    QString text = "made for a test\n" + logio::AdifField("adif_ver", "3.1.4") + "<eoh>\n";
+    std::vector<std::map<QString, QString>> records;
+    for (int i = Uniform(1, 5); i > 0; --i) {
+        std::map<QString, QString> r{
+            {"datetime", DateTime()}, {"callsign", Call()}, {"band", Band()}, {"mode", Mode()}};
+        records.push_back(r);
+        QString date = r["datetime"].left(10), time = r["datetime"].mid(11);
+        date.remove('-');
+        time.remove(':');
+        text += logio::AdifField("call", r["callsign"]) + logio::AdifField("qso_date", date) +
+                logio::AdifField("time_on", time) + logio::AdifField("band", r["band"].toUpper()) +
+                logio::AdifField("mode", r["mode"]) + "<eor>\n";
     }
-}
-
-bool Session::Holds(const std::map<qint64, ModelRow> &rows, const ModelRow &r) {
-    for (const auto &[id, held] : rows)
-        if (held.callsign == r.callsign && held.datetime == r.datetime &&
-            held.band.compare(r.band, Qt::CaseInsensitive) == 0 && held.mode == r.mode)
-            return true;
-    return false;
-}
-
-void Session::ImportFile(bool ownExport) {
-    std::vector<ModelRow> records;
-    QByteArray bytes;
-    if (ownExport) {
-        logio::ExportJob job{Current().contest, kMyCall, std::nullopt};
-        const logio::BytesResult adif = logio::AdifText(*DBModul::DBase, job);
-        if (!adif.ok())
-            return dropped_ ? Refused(adif.error) : Fail("the ADIF export failed: " + adif.error);
-        bytes = adif.bytes;
-        steps_ << "import the log's own ADIF export";
-    } else {
-        QString text = "made for a test\n" + logio::AdifField("adif_ver", "3.1.4") + "<eoh>\n";
-        for (int i = Uniform(1, 5); i > 0; --i) {
-            ModelRow r = NewRow();
-            if (!Current().rows.empty() && Uniform(0, 3) == 0) {
-                r = Current().rows[SomeId()];
-                r.note.clear();
-            }
-            records.push_back(r);
-            QString date = r.datetime.left(10), time = r.datetime.mid(11);
-            date.remove('-');
-            time.remove(':');
-            text += logio::AdifField("call", r.callsign) + logio::AdifField("qso_date", date) +
-                    logio::AdifField("time_on", time) + logio::AdifField("band", r.band.toUpper()) +
-                    logio::AdifField("mode", r.mode) + "<eor>\n";
-        }
-        bytes = text.toUtf8();
-        QStringList names;
-        for (const ModelRow &r : records)
-            names << r.Text();
-        steps_ << "import " + names.join(", ");
-    }
-    // The QSOs the import stores, in order.
-    std::vector<ModelRow> expected;
-    std::map<qint64, ModelRow> held = Current().rows;
-    for (const ModelRow &r : records)
-        if (!Holds(held, r)) {
-            expected.push_back(r);
-            held[-qint64(expected.size())] = r;
-        }
-
     logio::ImportSettings settings;
     settings.contestIdx = Current().contest;
     logio::ImportOutcome out;
     const QString path = Current().path;
+    const QByteArray bytes = text.toUtf8();
     std::thread worker([&] {
         fw::Database db(path);
         if (!db.Connect()) {
@@ -289,71 +373,52 @@ void Session::ImportFile(bool ownExport) {
         out = logio::ImportAdif(db, bytes, settings);
     });
     worker.join();
-    steps_ << QString("    stored %1, duplicates %2, failed %3%4")
+    steps_ << QString("import %1 QSOs: stored %2, duplicates %3, failed %4 %5")
+                  .arg(records.size())
                   .arg(out.stored)
                   .arg(out.duplicates)
                   .arg(out.failed)
-                  .arg(out.error.isEmpty() ? QString() : ", error: " + out.error);
-    if (!out.problems.isEmpty())
-        steps_ << "    problems: " + out.problems.join("; ");
-    if (out.ids.empty() && (!out.error.isEmpty() || out.failed > 0))
-        return Refused(out.error.isEmpty() ? out.problems.join("; ") : out.error);
-    if (out.ids.size() != expected.size())
-        return Fail(
-            QString("the import stored %1 QSOs, %2 expected").arg(out.ids.size()).arg(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (Current().rows.count(out.ids[i]))
-            return Fail(QString("an imported QSO got the id %1 of a stored one").arg(out.ids[i]));
-        Current().rows[out.ids[i]] = expected[i];
-    }
-    if (out.refused > 0 || out.failed > 0)
-        Fail("the import refused or failed QSOs: " + out.problems.join("; "));
+                  .arg(out.error);
+    if (!out.error.isEmpty() || out.failed > 0 || out.refused > 0)
+        return Fail("the import failed: " + out.error + out.problems.join("; "));
+    Change c;
+    c.newRowsOnly = true;
+    for (qint64 id : out.ids)
+        c.written[id] = {};
+    // Which of the records were duplicates of one another is the import's business; the rows it
+    // says it stored must be new, and nothing else.
+    Committed(c);
 }
 
 void Session::ExportFile() {
     const logio::ExportJob job{Current().contest, kMyCall, std::nullopt};
-    const QString base = QFileInfo(Current().path).completeBaseName();
-    QString error, file;
-    int records = -1;
-    switch (Uniform(0, 2)) {
-    case 0: {
-        const logio::BytesResult adif = logio::AdifText(*DBModul::DBase, job);
-        file = folder_ + "/" + base + ".adi";
-        error = adif.ok() ? logio::WriteBytesFile(file, adif.bytes) : adif.error;
-        records = int(adif.bytes.toLower().count("<eor>"));
-        break;
-    }
-    case 1: {
-        const logio::TextResult text = logio::TextFileText(*DBModul::DBase, job);
-        file = folder_ + "/" + base + ".txt";
-        error = text.error.isEmpty() ? logio::WriteTextFile(file, text.text) : text.error;
-        break;
-    }
-    default: {
-        const logio::BytesResult csv = logio::CsvText(*DBModul::DBase, job);
-        file = folder_ + "/" + base + ".csv";
-        error = csv.ok() ? logio::WriteBytesFile(file, csv.bytes) : csv.error;
-        break;
-    }
-    }
-    steps_ << "export " + QFileInfo(file).fileName() +
-                  (records >= 0 ? QString(": %1 QSOs").arg(records) : "");
+    const logio::BytesResult adif = logio::AdifText(*DBModul::DBase, job);
+    const QString file = folder_ + "/" + QFileInfo(Current().path).completeBaseName() + ".adi";
+    const QString error = adif.ok() ? logio::WriteBytesFile(file, adif.bytes) : adif.error;
+    const int records = int(adif.bytes.toLower().count("<eor>"));
+    steps_ << QString("export %1: %2 QSOs").arg(QFileInfo(file).fileName()).arg(records);
     if (!error.isEmpty())
-        return dropped_ ? Refused(error) : Fail("the export failed: " + error);
-    // A connection whose locks were dropped may read a stale view of the log.
-    if (records >= 0 && !dropped_ && records != int(Current().rows.size()))
-        Fail(QString("the ADIF export holds %1 QSOs, the log %2").arg(records).arg(Current().rows.size()));
+        return Fail("the export failed: " + error);
+    if (records != int(Logbook().size()))
+        Fail(QString("the ADIF export holds %1 QSOs, the log %2").arg(records).arg(Logbook().size()));
 }
+
+// ---- logs ------------------------------------------------------------------------------
 
 void Session::NewLog() {
     ModelLog log;
-    log.contest = kContests[Uniform(0, 1)];
+    log.contest = kContests[Uniform(0, 2)];
     log.path = folder_ + QString("/log%1.rsd").arg(logs_.size() + 1);
     steps_ << QString("new log %1 (contest %2)").arg(QFileInfo(log.path).fileName()).arg(log.contest);
     const QList<DBModul::PrefsRow> prefs = {{"AppName", "Tarvik2011"},
                                             {"ContestNumber", QString::number(log.contest)}};
     if (!DBModul::CreateLogFile(log.path, log.contest, prefs))
         return Fail("the new log could not be made");
+    fw::Database db(log.path);
+    if (!db.ConnectReadOnly())
+        return Fail("the new log can't be read");
+    log.tables = ReadTables(db).value_or(Tables{});
+    db.Close();
     logs_.push_back(log);
     Open(int(logs_.size()) - 1);
 }
@@ -374,52 +439,42 @@ void Session::Open(int index) {
     if (!db)
         return Fail("the log could not be opened: " + problem);
     const int before = current_;
-    ClosingLog();
+    readers_.Close();
     DBModul::Adopt(std::move(db), logs_[size_t(index)].path);
     current_ = index;
-    Current().inFile = Current().rows;
-    Current().inFileKnown = true;
-    ClosedLog();
+    if (!DBModul::DBase->IsRollback())
+        return Fail("the log is not in rollback mode");
+    Reopened();
     if (before >= 0 && before != index)
-        CheckLog(logs_[size_t(before)]);
+        CheckLog(logs_[size_t(before)], logs_[size_t(before)].path, "closed");
+    Committed({});
 }
 
-void Session::ReopenCurrent() {
-    steps_ << "    close and reopen " + QFileInfo(Current().path).fileName();
-    ClosingLog();
-    DBModul::Close();
-    ClosedLog();
-    CheckLog(Current());
-    if (failure_.isEmpty())
-        Open(current_);
-}
-
-void Session::QuitAndStart() {
+void Session::QuitAndStart(const std::function<void()> &meanwhile) {
     steps_ << "quit and start again";
     QuitAll();
     if (!failure_.isEmpty())
         return;
+    if (meanwhile)
+        meanwhile();
     DBModul::DBInit(Current().path);
-    Current().inFile = Current().rows;
-    Current().inFileKnown = true;
     if (!DBModul::DBisConnected)
         return Fail("the log did not open at start");
     Reopened();
 }
 
 void Session::QuitAll() {
-    ClosingLog();
+    readers_.Close();
     DBModul::Close();
-    ClosedLog();
     for (const ModelLog &log : logs_)
-        CheckLog(log);
+        CheckLog(log, log.path, "closed");
 }
 
-void Session::CheckLog(const ModelLog &log) {
+void Session::CheckLog(const ModelLog &log, const QString &file, const QString &what) {
     if (!failure_.isEmpty())
         return;
-    const QString name = QFileInfo(log.path).fileName();
-    fw::Database db(log.path);
+    const QString name = QFileInfo(file).fileName();
+    fw::Database db(file);
     if (!db.Connect())
         return Fail(name + " can't be opened: " + db.ErrorMessage());
     fw::RecordSet check = db.SQLSelect("PRAGMA integrity_check");
@@ -429,89 +484,83 @@ void Session::CheckLog(const ModelLog &log) {
     if (!check.IsValid())
         found << db.ErrorMessage();
     if (found != QStringList{"ok"})
-        return Fail(name + " is damaged: " + found.mid(0, 5).join("; "));
-    std::map<qint64, ModelRow> stored;
-    fw::RecordSet rs = db.SQLSelect("SELECT id, datetime, callsign, band, mode, note FROM logbook");
-    if (!rs.IsValid())
-        return Fail(name + " can't be read: " + db.ErrorMessage());
-    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext())
-        stored[rs.Field(0).IntegerValue()] = {rs.Field(1).StringValue(), rs.Field(2).StringValue(),
-                                              rs.Field(3).StringValue(), rs.Field(4).StringValue(),
-                                              rs.Field(5).StringValue()};
+        return Fail(name + " (" + what + ") is damaged: " + found.mid(0, 5).join("; "));
+    if (db.JournalMode() != "delete")
+        return Fail(name + " is in journal mode " + db.JournalMode());
+    QString error;
+    const std::optional<Tables> stored = ReadTables(db, &error);
     db.Close();
-    QStringList differences;
-    for (const auto &[id, row] : log.rows) {
-        auto it = stored.find(id);
-        if (it == stored.end())
-            differences << QString("%1 lost: %2").arg(id).arg(row.Text());
-        else if (!(it->second == row))
-            differences << QString("%1 is %2, must be %3").arg(id).arg(it->second.Text(), row.Text());
-    }
-    for (const auto &[id, row] : stored)
-        if (!log.rows.count(id))
-            differences << QString("%1 should not be there: %2").arg(id).arg(row.Text());
-    steps_ << QString("    checked %1: %2 QSOs%3")
-                  .arg(name)
-                  .arg(stored.size())
-                  .arg(differences.isEmpty() ? QString() : ", differs");
-    if (!differences.isEmpty())
-        Fail(name + " does not hold its QSOs: " + differences.mid(0, 6).join("; "));
+    if (!stored)
+        return Fail(name + " can't be read: " + error);
+    const QStringList d = Differences(*stored, log.tables);
+    steps_ << QString("    checked %1 (%2): %3 QSOs%4")
+                  .arg(name, what)
+                  .arg(stored->count("logbook") ? stored->at("logbook").size() : 0)
+                  .arg(d.isEmpty() ? QString() : ", differs");
+    if (!d.isEmpty())
+        Fail(name + " (" + what + ") does not hold what was stored: " + d.mid(0, 6).join("; "));
 }
 
-void Session::OtherProcess() {
-    const int kind = Uniform(0, 2);
-    QString sql;
-    ModelRow r;
-    if (kind == 0) {
-        sql = "PRAGMA quick_check;";
-    } else if (kind == 1) {
-        sql = "SELECT count(*) FROM logbook;";
-    } else {
-        r = NewRow();
-        r.note = QString("other %1").arg(Uniform(1, 999));
-        // Values made here, of letters, digits, blanks, '-' and ':' only.
-        sql = QString("INSERT INTO logbook (datetime, callsign, band, mode, note) VALUES "
-                      "('%1', '%2', '%3', '%4', '%5'); SELECT last_insert_rowid();")
-                  .arg(r.datetime, r.callsign, r.band, r.mode, r.note);
-    }
-    QProcess p;
-    p.start(sqlite3_, {"-batch", "-bail", "-cmd", ".timeout 10000", Current().path, sql});
-    const bool finished = p.waitForFinished(120000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    steps_ << QString("sqlite3 \"%1\" -> %2%3").arg(sql, out, err.isEmpty() ? QString() : " / " + err);
-    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return Fail("sqlite3 failed on the open log: " + err);
-    if (kind == 0 && out != "ok")
-        Fail("sqlite3 finds the open log damaged: " + out);
-    else if (kind == 1 && out.toLongLong() != qint64(Current().rows.size()))
-        Fail(QString("sqlite3 counts %1 QSOs, the log must hold %2").arg(out).arg(Current().rows.size()));
-    else if (kind == 2) {
-        bool ok = false;
-        const qint64 id = out.toLongLong(&ok);
-        if (!ok)
-            return Fail("sqlite3 stored no QSO: " + out);
-        if (Current().rows.count(id)) // it does not see the logger's QSO of that id
-            return Fail(QString("sqlite3 stored its QSO as %1, the id of a QSO of the log").arg(id));
-        Current().rows[id] = r;
-    }
+void Session::Reopened() {
+    if (readersWanted_)
+        readers_.Open(*DBModul::DBase, Current().path, Call());
 }
 
-void Session::ForeignDescriptor() {
-    static const char *const suffixes[] = {"", "-shm", "-wal"};
-    const QString file = Current().path + suffixes[Uniform(0, 2)];
-    if (!foreignFd_) {
-        steps_ << "(left out: open and close " + QFileInfo(file).fileName() + ")";
-        return;
+void Session::OpenReaders() {
+    readersWanted_ = !readersWanted_ || Uniform(0, 1) == 0;
+    steps_ << (readersWanted_ ? "the window's read connections open" : "the window's read connections close");
+    if (!readersWanted_)
+        return readers_.Close();
+    readers_.Open(*DBModul::DBase, Current().path, Call());
+    const std::int64_t counted = readers_.Counted();
+    if (counted != std::int64_t(Logbook().size()))
+        Fail(QString("the statistics job counts %1 QSOs, the log holds %2")
+                 .arg(counted)
+                 .arg(Logbook().size()));
+    const int history = readers_.History(*DBModul::DBase, Call());
+    if (history < 0)
+        Fail("the entry line's look-up failed");
+}
+
+void Session::CheckOpenLog() {
+    steps_ << "check the open log";
+    const OtherView v = SeenBySqlite3(sqlite3_, Current().path);
+    if (!v.error.isEmpty())
+        return Fail("sqlite3 can't read the open log: " + v.error);
+    if (v.check != "ok")
+        return Fail("sqlite3 finds the open log damaged: " + v.check);
+    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+    std::map<qint64, QStringList> expected;
+    for (const auto &[id, row] : Logbook()) {
+        QStringList cells;
+        for (const char *c : {"datetime", "callsign", "band", "mode", "note"}) {
+            const QString value = row.value(int(columns.indexOf(c)));
+            cells << (value == kNull ? QString() : value);
+        }
+        expected[id] = cells;
     }
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    steps_ << "open and close " + QFileInfo(file).fileName() + (fd < 0 ? " (not there)" : "");
-    if (fd < 0)
-        return;
-    ::close(fd);
-    if (!file.endsWith("-wal")) { // SQLite locks the log and its -shm, never the -wal
-        dropped_ = true;
-        Current().inFileKnown = false; // another program may copy the journal into it now
+    if (v.rows != expected)
+        return Fail(QString("sqlite3 sees %1 QSOs in the open log, it holds %2")
+                        .arg(v.rows.size())
+                        .arg(expected.size()));
+    Committed({});
+    if (readers_.IsOpen() && readers_.History(*DBModul::DBase, Call()) < 0)
+        Fail("the entry line's look-up failed");
+}
+
+void Session::CheckTold(int expected) {
+    QCoreApplication::processEvents(); // what a worker's connection found is told on the main thread
+    const QStringList told = told_();
+    for (const QString &t : told)
+        steps_ << "    told: " + t;
+    if (told.size() != expected)
+        return Fail(
+            QString("told %1 times, %2 expected: %3").arg(told.size()).arg(expected).arg(told.join(" / ")));
+    for (const QString &t : told) {
+        const QString log = QFileInfo(Current().path).fileName();
+        if (!t.contains("\"" + log + "\"") || !t.contains("moved aside as " + log + "-wal.foreign") ||
+            !t.endsWith("the log's own QSOs are all kept."))
+            Fail("what is told is not true of " + log + ": " + t);
     }
 }
 

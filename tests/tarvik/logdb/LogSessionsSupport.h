@@ -33,8 +33,11 @@ public:
         job_.DatabasePath = path;
         job_.ReadOnlyDatabase = true;
         job_.Body = [this](fw::Thread &th) {
-            fw::Statement st(th.DB(), QStringLiteral("SELECT count(*) FROM logbook"));
-            count_ = st.IsValid() && st.Step() ? st.ColumnInt(0) : -1;
+            {
+                fw::Statement st(th.DB(), QStringLiteral("SELECT count(*) FROM logbook"));
+                count_ = st.IsValid() && st.Step() ? st.ColumnInt(0) : -1;
+            } // done with: a statement left in the middle of its rows would keep the log locked
+
             while (th.Sleep(10)) {
             }
         };

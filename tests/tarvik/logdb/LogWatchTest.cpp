@@ -18,7 +18,6 @@ protected:
         ASSERT_TRUE(mine.CreateDatabaseFile());
         for (const QString &sql : DBModul::SchemaStatements(6))
             ASSERT_TRUE(mine.SQLExecute(sql));
-        ASSERT_TRUE(mine.EnableWAL());
         theirs.DatabaseFile = mine.DatabaseFile;
         ASSERT_TRUE(theirs.Connect());
     }

@@ -73,7 +73,6 @@ public:
         EXPECT_TRUE(db.CreateDatabaseFile());
         for (const QString &sql : DBModul::SchemaStatements(contest))
             EXPECT_TRUE(db.SQLExecute(sql)) << db.ErrorMessage().toStdString();
-        EXPECT_TRUE(db.EnableWAL());
         columns = db.ColumnNamesOf("logbook");
     }
     QString Path() const { return db.DatabaseFile; }

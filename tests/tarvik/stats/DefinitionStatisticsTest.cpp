@@ -28,7 +28,6 @@ TEST(DefinitionStatistics, FollowsTheLogAndEqualsAFreshWalk) {
     ASSERT_TRUE(db.CreateDatabaseFile());
     for (const QString &sql : DBModul::SchemaStatements(99))
         ASSERT_TRUE(db.SQLExecute(sql));
-    ASSERT_TRUE(db.EnableWAL());
     LogEvents events;
     auto writer = [&] { return DBModul::LogWriter(db, events); };
 

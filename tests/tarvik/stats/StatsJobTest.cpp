@@ -102,7 +102,9 @@ TEST(StatsJob, ACancelStopsARunningStatement) {
 TEST(StatsJob, TheQueriesOfOneComputationSeeOneSnapshot) {
     StatsLog log;
     log.Add(Row{"2024-10-26 10:00:00", "DL1AA", "20m", "CW"});
-    auto db = log.Reader();
+    // As the job reads the log: a copy, which holds off no writer.
+    auto db = std::make_unique<fw::Database>(log.Path());
+    ASSERT_TRUE(db->ConnectSnapshot());
     DBModul::StatsQueries q(*db);
     ASSERT_TRUE(q.Snapshot());
     EXPECT_EQ(q.QsoTotal(std::nullopt), 1);

@@ -37,7 +37,6 @@ public:
         EXPECT_TRUE(db.CreateDatabaseFile());
         for (const QString &sql : DBModul::SchemaStatements(contest))
             EXPECT_TRUE(db.SQLExecute(sql)) << db.ErrorMessage().toStdString();
-        EXPECT_TRUE(db.EnableWAL());
     }
     QString Path() const { return dir_.path() + "/stats.rsd"; }
 
