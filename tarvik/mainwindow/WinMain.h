@@ -615,6 +615,8 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // The band after "Band up" (up) or "Band down", past the bands the contest does not use.
+    qint32 NextOfferedBand(bool up);
     // The QSOs stored without a country take theirs from the country tables now loaded, and
     // the score follows (a complete country file came into use).
     void GiveQsosTheirCountries();
