@@ -122,6 +122,7 @@ set(_modal
   "tarvik/windows/WinExport.cpp|WinSTF::Instance(SourceForForms()).ShowM|${_operator}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(\"Locator is invalid !\")|${_logfile}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(\"No call given !\")|${_logfile}"
+  "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(*own)|${_logfile}"
   "tarvik/windows/WinNewFile_Okay.cpp|MsgBox(prefs.errorMessage.isEmpty() ? QS|${_logfile}"
   "tarvik/windows/WinCabrillo_Events.cpp|MsgBox(text)|${_operator}"
   "tarvik/windows/WinCabrillo_Events.cpp|GetSaveFile(QStringLiteral(\"Save Cabrill|${_operator}"

@@ -240,7 +240,10 @@ struct ContestType {
     int startBand = 5;          // band index selected when the log opens
     bool splitAfterQsy = false; // a typed QSY sets split again
     OwnInfo ownInfo = OwnInfo::Definition;
-    const char *ownNumCaption = ""; // OwnInfo::Num: the caption of the own exchange
+    const char *ownNumCaption = ""; // OwnInfo::Num and FieldDay: the caption of the own exchange
+    // The own exchange is the whole sent exchange of ARRL Field Day: transmitters and class, a
+    // blank and the section ("2A EPA"); otherwise any text.
+    bool ownNumClassSection = false;
     // What a screen reader calls the received and the sent exchange field.
     const char *rxName = "Exchange received";
     const char *txName = "Exchange sent";
@@ -464,6 +467,8 @@ constexpr ContestType kBuiltin[] = {
      .bandWatch = {.modeCounts = false, .minutesUnit = true, .wholeMinutesFirst = true},
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::FieldDay,
+     .ownNumCaption = "Class, Section:",
+     .ownNumClassSection = true,
      .rxName = "Class and section received",
      .txName = "Class and section sent",
      .layout = {.lists = Lists(20, kHeadingC, "0,140,101,47,40,0,0,0,48,30,0,0,0,0,0,0,0,0,68,0", kAlignsC),

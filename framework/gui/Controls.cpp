@@ -160,8 +160,8 @@ QString FitText(const QString &text, const std::function<bool(const QString &)> 
             if (head == 1 || text.at(from + head) == QLatin1Char('/'))
                 if (const QString t = text.left(from + head) + QChar(0x2026) + text.mid(last); fits(t))
                     return t;
-        for (qsizetype cut = 2; cut < size; ++cut)
-            if (const QString t = cutMiddle(from, size, cut); fits(t))
+        for (qsizetype cut = 1; cut < size; ++cut)
+            if (const QString t = text.left(from) + QChar(0x2026) + text.mid(from + cut); fits(t))
                 return t;
     }
     for (qsizetype cut = 2; cut < text.size(); ++cut)

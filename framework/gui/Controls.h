@@ -24,8 +24,8 @@ namespace fw {
 
 // What a box shows of `text`, where `fits` tells whether a text fits it: the text itself; else
 // the text with the folders of its longest path (a word with a "/") left out for "…" before
-// its last name; else the middle of that path; else the middle of the whole text; as little
-// left out as fits.
+// its last name; else the start of that path, so that the end of its name shows; else the
+// middle of the whole text; as little left out as fits.
 QString FitText(const QString &text, const std::function<bool(const QString &)> &fits);
 
 class Label : public ControlImpl<QLabel> {

@@ -345,6 +345,9 @@ void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString 
         map.push_back({pb, b.bs[i].code});
         if (i == b.def)
             box->setDefaultButton(pb);
+        // Escape answers as closing the box does (No, Cancel).
+        if (b.bs[i].code == b.cancelCode)
+            box->setEscapeButton(pb);
     }
 }
 

@@ -237,10 +237,28 @@ std::int64_t VhfDistancePoints(const ContestContext &ctx, const QString &fromIn,
     return static_cast<std::int64_t>(std::floor(d)) + 1;
 }
 
+bool ScoredBand(const ContestContext &ctx, const QString &band) {
+    if (ctx.Caps().vhfBands)
+        return true;
+    if (IsOneOf(band, {"30m", "17m", "12m"}))
+        return false;
+    return !Same(band, QStringLiteral("6m")) || ctx.Caps().rules == ContestRules::FieldDay;
+}
+
+bool OfferedBand(const ContestContext &ctx, const std::array<bool, 11> *allowedBands, int band) {
+    if (band < 1 || band > 10)
+        return false;
+    if (!ctx.Caps().builtin)
+        return !allowedBands || (*allowedBands)[static_cast<size_t>(band)];
+    if (!RolesOf(ctx).points)
+        return true;
+    static const char *const kHf[] = {"",    "160m", "80m", "40m", "30m", "20m",
+                                      "17m", "15m",  "12m", "10m", "6m"};
+    return ScoredBand(ctx, QLatin1String(kHf[band]));
+}
+
 std::int64_t MakePoints(const ContestContext &ctx, const QSO &q) {
-    if (IsOneOf(q.Band, {"30m", "17m", "12m"}))
-        return 0;
-    if (Same(q.Band, QStringLiteral("6m")) && ctx.Caps().rules != ContestRules::FieldDay)
+    if (!ScoredBand(ctx, q.Band))
         return 0;
     const bool dupe = Same(q.doubble, QStringLiteral("double"));
     switch (ctx.Caps().rules) {

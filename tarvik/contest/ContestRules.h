@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace tarvik {
@@ -63,6 +64,14 @@ QString BandValueKey(const QString &value, const QString &band);
 // A band on which the contest counts no multiplier: 30, 17, 12 and 6 m in every contest
 // with multipliers, 160 m too in Work All Germany and WAEDC.
 bool ExcludedFromMultipliers(const ContestContext &ctx, const QString &band);
+
+// A band on which a contest with a score counts QSOs: not 30, 17 and 12 m, and 6 m only in
+// ARRL Field Day (the VHF contest counts all of its bands).
+bool ScoredBand(const ContestContext &ctx, const QString &band);
+// The bands "Band up" and "Band down" step to (1 160 m to 10 6 m, the VHF contest's own ten):
+// those a built-in contest with a score counts QSOs on, those a definition allows
+// (allowedBands: its AllowedBands, indexed 1 to 10), every band in a contest without a score.
+bool OfferedBand(const ContestContext &ctx, const std::array<bool, 11> *allowedBands, int band);
 
 // WinMain.MakePoints: the points of one QSO (a dupe scores 0).
 std::int64_t MakePoints(const ContestContext &ctx, const QSO &q);

@@ -25,6 +25,7 @@ DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *d
     DerivedColumns d;
     const ContestType &contest = ctx.Caps();
     d.dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
+    d.numrx = contest.locator ? q.NumRX.toUpper() : q.NumRX;
     d.cq = contest.zone == ZoneKind::CQ ? static_cast<qint32>(fw::ValInt(q.NumRX)) : q.cq;
     d.points = KeepsPoints(ctx, definition);
     if (contest.builtin) {

@@ -16,7 +16,10 @@ namespace tarvik {
 class DefinitionRules;
 
 struct DerivedColumns {
-    QString dxcc;  // the country key; "??" (a call the country file cannot place) is stored empty
+    QString dxcc; // the country key; "??" (a call the country file cannot place) is stored empty
+    // The received exchange as the row keeps it: in a contest of locators in capitals ("012
+    // jo31ab" is stored "012 JO31AB"), elsewhere as given.
+    QString numrx;
     qint32 cq = 0; // the CQ zone: the received zone in WWDX, else the QSO's
     // What m1 and m2 hold before the scoring marks the row: the square of the received locator
     // in m1 (VHF), the multiplier value of every QSO in m2 (DOK letter, WAE value, WPX prefix);

@@ -45,8 +45,15 @@ std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed) {
         return ExchangeFault{EntryField::RstRX, report("received")};
     if (!ReportFits(typed.rstTX, typed.phone))
         return ExchangeFault{EntryField::RstTX, report("sent")};
-    if (typed.locatorShown && !typed.locator.isEmpty() &&
-        (typed.locator.size() != 6 || !Calculations::CheckLocatorIsValid(typed.locator)))
+    if (!typed.locatorShown)
+        return std::nullopt;
+    // A QSO of a contest of locators is one with the other station's: none typed is told as
+    // one cut short is.
+    if (typed.locator.isEmpty())
+        return typed.locatorRequired ? std::optional(ExchangeFault{
+                                           EntryField::Locator, QStringLiteral("Locator missing (JO62QM)")})
+                                     : std::nullopt;
+    if (typed.locator.size() != 6 || !Calculations::CheckLocatorIsValid(typed.locator))
         return ExchangeFault{EntryField::Locator, QStringLiteral("Locator must be whole (JO62QM)")};
     return std::nullopt;
 }

@@ -29,14 +29,16 @@ struct ExchangeTyped {
     QString rstRX, rstTX, locator;
     bool phone = false; // SSB or FM
     bool locatorShown = false;
+    bool locatorRequired = false; // the log's contest is one of locators: a QSO needs one
 };
 // A field that keeps a QSO from being stored, and the status line's reason.
 struct ExchangeFault {
     EntryField field;
     QString reason;
 };
-// The reports must fit the mode (as a report field checks when it is left), and a locator,
-// where one is typed, must be a whole one: nothing for a QSO that may be stored.
+// The reports must fit the mode (as a report field checks when it is left), and a locator, where
+// one is typed, must be a whole one; in a contest of locators one must be typed: nothing for a
+// QSO that may be stored.
 std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
 
 // What a screen reader calls the fields that are alike in every contest.

@@ -91,7 +91,7 @@ fw::DatabaseRecord Applier::RowOf(const QSO &q, const ApplyContext &ctx, const Q
     if (d.points)
         r.IntegerColumn("points", 0); // the scoring gives the row its points
     if (contest.exchange) {
-        r.Column("numrx", q.NumRX);
+        r.Column("numrx", d.numrx);
         r.Column("numtx", q.NumTX);
         r.Column("m1", d.m1);
         r.Column("m2", d.m2);
@@ -709,7 +709,7 @@ ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     c.Column("op", e.Value(11));
     if (contest.exchange) {
         c.Column("numtx", e.Value(12));
-        c.Column("numrx", q.NumRX);
+        c.Column("numrx", d.numrx);
         c.Column("m1", d.m1);
         c.Column("m2", d.m2);
         if (!contest.builtin && Has(columns_, "callarea"))

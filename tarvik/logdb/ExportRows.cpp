@@ -169,6 +169,19 @@ std::optional<QStringList> Transmitters(fw::Database &db, QString *error) {
     return out;
 }
 
+std::optional<QHash<QString, std::int64_t>> ModeCounts(fw::Database &db, QString *error) {
+    fw::Statement st(db, QStringLiteral("SELECT mode, count(*) FROM logbook GROUP BY mode"));
+    QHash<QString, std::int64_t> out;
+    while (st.IsValid() && st.Step())
+        out[st.ColumnText(0)] += st.ColumnInt(1);
+    if (!st.IsValid() || st.Error()) {
+        if (error)
+            *error = st.ErrorMessage();
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<QString> PrefsValue(fw::Database &db, const QString &entry) {
     fw::Statement st(db, QStringLiteral("SELECT value FROM prefs WHERE entry = ?1"));
     if (!st.IsValid() || !st.Bind(1, entry) || !st.Step())

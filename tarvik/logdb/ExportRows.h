@@ -69,6 +69,10 @@ private:
 // when the log cannot be read.
 std::optional<QStringList> Transmitters(fw::Database &db, QString *error = nullptr);
 
+// How many QSOs the log holds of each mode, by the mode word as stored (letter case as
+// stored). Nothing, with the database's text in *error, when the log cannot be read.
+std::optional<QHash<QString, std::int64_t>> ModeCounts(fw::Database &db, QString *error = nullptr);
+
 // The value of a prefs entry; nothing when the entry (or the table) is missing.
 std::optional<QString> PrefsValue(fw::Database &db, const QString &entry);
 

@@ -50,12 +50,24 @@ const RowColumn kColumns[] = {
 
 } // namespace
 
+bool WholeLocator(const QString &t) {
+    if (t.size() != 4 && t.size() != 6 && t.size() != 8)
+        return false;
+    const auto in = [&](qsizetype i, char from, char to) {
+        return t.at(i) >= QLatin1Char(from) && t.at(i) <= QLatin1Char(to);
+    };
+    return in(0, 'A', 'R') && in(1, 'A', 'R') && in(2, '0', '9') && in(3, '0', '9') &&
+           (t.size() == 4 || (in(4, 'A', 'X') && in(5, 'A', 'X'))) &&
+           (t.size() < 8 || (in(6, '0', '9') && in(7, '0', '9')));
+}
+
 QString VhfLocator(const QString &numrx) {
     qsizetype i = 0;
     while (i < numrx.size() && (numrx.at(i).isDigit() || numrx.at(i) == QLatin1Char(' ')))
         ++i;
     const qsizetype end = numrx.indexOf(QLatin1Char(' '), i);
-    return numrx.mid(i, end < 0 ? -1 : end - i);
+    const QString word = numrx.mid(i, end < 0 ? -1 : end - i).toUpper();
+    return WholeLocator(word) ? word : QString();
 }
 
 RowFill::RowFill(const fw::Statement &st) {

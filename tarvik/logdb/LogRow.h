@@ -47,9 +47,13 @@ struct LogRow {
     QString submode; // the ADIF submode of an imported QSO (a column logs gain on import)
 };
 
-// The received locator of a VHF exchange: the word after its serial number ("001 JO31AB",
-// "001JO31AB" and "JO31AB" give JO31AB, "004 IO91" gives IO91, "002 " nothing). Its first
-// four characters are the QSO's square.
+// A whole locator in capitals: a square of 4 characters (two letters A to R, two digits), a
+// locator of 6 (and two letters A to X) or an extended one of 8 (and two digits).
+bool WholeLocator(const QString &text);
+// The received locator of a VHF exchange: the word after its serial number, in capitals, when
+// it is a whole locator ("001 JO31AB", "001JO31AB", "JO31AB" and "001 jo31ab" give JO31AB,
+// "004 IO91" gives IO91; "002 ", "012 X", "012 JO3" and "2A EPA" nothing). Its first four
+// characters are the QSO's square.
 QString VhfLocator(const QString &numrx);
 
 // The QSO of a stored row of a log of contest contestIdx (99, or any index outside 0 to 10,

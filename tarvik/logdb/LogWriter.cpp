@@ -127,6 +127,35 @@ UpdateResult LogWriter::Update(std::int64_t id, const fw::DatabaseRecord &column
     return Finish(tx, UpdateQso(db_, id, columns), LogEvent::Kind::QsoEdited, origin, id, std::move(before));
 }
 
+UpdateResult LogWriter::UpdateMany(const std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> &rows,
+                                   Origin origin) {
+    db_.ClearError();
+    fw::Transaction tx(db_);
+    if (!tx.IsActive())
+        return {RowWrite::Failed, ErrorText(db_)};
+    std::vector<LogEvent> edited;
+    edited.reserve(rows.size());
+    for (const auto &[id, columns] : rows) {
+        RowTexts before = Row(id);
+        const UpdateResult u = UpdateQso(db_, id, columns);
+        if (u.status == RowWrite::Missing)
+            continue;
+        if (u.status != RowWrite::Written)
+            return u;
+        edited.push_back(Event(LogEvent::Kind::QsoEdited, origin, Row(id), std::move(before)));
+        events_.WithinWrite(edited.back());
+    }
+    if (!edited.empty() && !tx.Commit())
+        return {RowWrite::Failed, ErrorText(db_)};
+    if (edited.size() > kManyRescored) {
+        Reloaded(origin);
+        return {RowWrite::Written, QString()};
+    }
+    for (const LogEvent &e : edited)
+        events_.Publish(e);
+    return {RowWrite::Written, QString()};
+}
+
 UpdateResult LogWriter::Delete(std::int64_t id, Origin origin) {
     RowTexts before = Row(id);
     fw::Transaction tx(db_);

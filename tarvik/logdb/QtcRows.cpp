@@ -62,14 +62,17 @@ std::optional<std::vector<QtcCandidate>> QtcCandidates(fw::Database &db, const Q
     if (limit <= 0)
         return out;
     fw::Statement st(
-        db, QStringLiteral("SELECT id, datetime, callsign, numrx FROM logbook INDEXED BY QtcOpenIndex "
-                           "WHERE ") +
-                QLatin1String(kOpen) +
-                QStringLiteral(" AND callsign NOT IN (?1, ?2) ORDER BY datetime, id LIMIT ?3"));
+        db,
+        QStringLiteral("SELECT id, datetime, callsign, numrx FROM logbook INDEXED BY QtcOpenIndex "
+                       "WHERE ") +
+            QLatin1String(kOpen) +
+            QStringLiteral(" AND points > 0 AND callsign NOT IN (?1, ?2) ORDER BY datetime, id LIMIT ?3"));
     if (!st.IsValid()) // no index yet: the same without it
-        st.Prepare(db, QStringLiteral("SELECT id, datetime, callsign, numrx FROM logbook WHERE ") +
-                           QLatin1String(kOpen) +
-                           QStringLiteral(" AND callsign NOT IN (?1, ?2) ORDER BY datetime, id LIMIT ?3"));
+        st.Prepare(db,
+                   QStringLiteral("SELECT id, datetime, callsign, numrx FROM logbook WHERE ") +
+                       QLatin1String(kOpen) +
+                       QStringLiteral(" AND points > 0 AND callsign NOT IN (?1, ?2) ORDER BY datetime, id "
+                                      "LIMIT ?3"));
     if (!st.IsValid() || !st.BindAll({station, station.toUpper(), limit}))
         return Fail<std::vector<QtcCandidate>>(error, st.IsValid() ? st.ErrorMessage() : db.ErrorMessage());
     while (st.Step())

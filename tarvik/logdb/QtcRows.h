@@ -40,8 +40,9 @@ std::optional<int> QtcCountFor(fw::Database &db, const QString &station, QString
 // "TX" rows); 0 when it has sent none.
 std::optional<int> LastSentSeries(fw::Database &db, QString *error = nullptr);
 
-// At most limit QSOs whose `qtc` is empty or NULL and whose call is not the station's, the
-// oldest first (datetime, then id).
+// At most limit QSOs whose `qtc` is empty or NULL, that count points (a dupe, or a QSO of two
+// stations outside Europe in CW or SSB, counts none and is no QSO to report) and whose call is
+// not the station's, the oldest first (datetime, then id).
 std::optional<std::vector<QtcCandidate>> QtcCandidates(fw::Database &db, const QString &station, int limit,
                                                        QString *error = nullptr);
 

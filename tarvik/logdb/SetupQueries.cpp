@@ -1,5 +1,7 @@
 #include "tarvik/logdb/SetupQueries.h"
 
+#include "tarvik/logdb/RowFill.h"
+
 #include <QFileInfo>
 
 namespace SetupQueries {
@@ -58,6 +60,28 @@ std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station) {
         return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook WHERE trcvr = ?1"), {*station})
             .IntegerValue();
     return db.SQLScalar(QStringLiteral("SELECT count(*) FROM logbook")).IntegerValue();
+}
+
+std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, QString *error) {
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE dxcc IS NULL OR dxcc = '' ORDER BY id"));
+    std::vector<DBModul::LogRow> out;
+    if (!st.IsValid()) {
+        if (error)
+            *error = db.ErrorMessage();
+        return std::nullopt;
+    }
+    const DBModul::RowFill fill(st);
+    while (st.Step()) {
+        DBModul::LogRow row;
+        fill.Fill(st, row);
+        out.push_back(std::move(row));
+    }
+    if (st.Error()) {
+        if (error)
+            *error = st.ErrorMessage();
+        return std::nullopt;
+    }
+    return out;
 }
 
 int NextTxSerial(fw::Database &db, const std::optional<QString> &band) {

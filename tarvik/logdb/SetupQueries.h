@@ -3,6 +3,7 @@
 // prefs rows, the last QSO of this station, the QSO counter, the recent-QSO list, the next
 // sent serial and the log-kind marker of a file. Values travel as bound parameters.
 
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/NewLogRows.h"
 
 #include "framework/core/Database.h"
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace SetupQueries {
 
@@ -46,6 +48,10 @@ std::int64_t QsoCount(fw::Database &db, const std::optional<QString> &station);
 // One more than the highest sent serial (numtx read as a number), on one band or in the
 // whole log; 1 for an empty log and for a log without sent serials.
 int NextTxSerial(fw::Database &db, const std::optional<QString> &band);
+
+// The rows stored without a country (empty or NULL `dxcc`), in id order; nothing when they
+// cannot be read (*error then holds the database's text, when given).
+std::optional<std::vector<DBModul::LogRow>> RowsWithoutCountry(fw::Database &db, QString *error = nullptr);
 
 // What the marker check of a chosen file found.
 enum class LogKind {

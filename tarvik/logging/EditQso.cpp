@@ -137,6 +137,8 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     c.Column("op", f.op);
     if (contest.exchange) {
         const DerivedColumns derived = Derived(c, owner, rules);
+        if (contest.locator)
+            c.Column("numrx", derived.numrx);
         c.Column("m1", derived.m1);
         c.Column("m2", derived.m2);
     }

@@ -105,8 +105,11 @@ void BuiltInColumns(const EntryValues &e, const LogOwner &owner, const Country &
     const DerivedColumns derived = Derived(row, owner, scoring);
     q.cq = derived.cq; // the received zone in WWDX
     row.IntegerColumn("cq", q.cq);
-    if (contest.locator)
+    if (contest.locator) {
+        row.Column("numrx", derived.numrx);
         row.Column("m1", derived.m1);
+        q.Locator = DBModul::VhfLocator(derived.numrx);
+    }
     if (check)
         scoring.CheckForMulti(q, multi);
     if (storeM1)

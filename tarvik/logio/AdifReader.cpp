@@ -2,6 +2,10 @@
 
 #include "tarvik/logio/AdifModes.h"
 
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/logdb/LogRow.h"
+
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
 
@@ -292,6 +296,25 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     const QByteArray *notes = rec.Find("notes");
     q.note = Text(notes ? notes : rec.Find("comment"));
     return out;
+}
+
+void ReadContestExchange(const AdifRecordFields &rec, int contestIdx, QSO &q) {
+    const ContestType &contest = ContestCaps(contestIdx);
+    if (!contest.builtin || !contest.exchange)
+        return;
+    const QString received = q.NumRX.trimmed();
+    if (contest.zone != ZoneKind::None && received.isEmpty()) {
+        const QByteArray *zone = rec.Find(contest.zone == ZoneKind::CQ ? "cqz" : "ituz");
+        if (zone && Number(zone) > 0)
+            q.NumRX = QString::number(Number(zone));
+    }
+    if (contest.locator && DBModul::VhfLocator(received).isEmpty()) {
+        const QString grid = Text(rec.Find("gridsquare")).trimmed().left(6).toUpper();
+        if (DBModul::WholeLocator(grid))
+            q.NumRX = received.isEmpty()
+                          ? grid
+                          : Plugin::FormatSerial(fw::ValInt(received)) + QLatin1Char(' ') + grid;
+    }
 }
 
 } // namespace tarvik::logio

@@ -26,7 +26,22 @@ struct AdifFields {
     QByteArrayView mode, submode; // as written (WrittenAdifMode)
     std::int64_t rsttx = 0, rstrx = 0, cq = 0, itu = 0;
     int adifNumber = 0;
+    // The exchange is a serial number where it is all digits (else a zone, a power, a state):
+    // SRX and STX then, SRX_STRING and STX_STRING otherwise.
+    bool serials = true;
 };
+
+// Whether a contest's exchange, when it is all digits, is a serial number: the contests that
+// send serials, and those of a definition file, whose exchange may be one.
+bool ExchangeIsSerial(const ContestType &contest) {
+    return contest.serial != SerialKind::None || !contest.builtin;
+}
+
+// The CQ zone of a QSO of a contest whose exchange is the CQ zone: the received one (1 to 40).
+std::int64_t ReceivedCqZone(QByteArrayView numrx) {
+    const std::int64_t zone = fw::ValInt(QString::fromUtf8(numrx.data(), numrx.size()).trimmed());
+    return zone >= 1 && zone <= 40 ? zone : 0;
+}
 
 bool AllDigits(QByteArrayView s) {
     if (s.isEmpty())
@@ -71,10 +86,11 @@ void AppendNumberSp(ByteSink &out, QByteArrayView name, std::int64_t v) {
     AppendSp(out, name, QByteArrayView(buf, r.ptr - buf));
 }
 
-// The exchange as srx/stx when it is a number, else as the string field.
-void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string, QByteArrayView value) {
+// The exchange as srx/stx when it is a serial number, else as the string field.
+void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string, QByteArrayView value,
+                    bool serials) {
     if (!value.isEmpty())
-        AppendSp(out, AllDigits(value) ? number : string, value);
+        AppendSp(out, serials && AllDigits(value) ? number : string, value);
 }
 
 // Characters from..from+n of a date-time (fewer at its end).
@@ -117,8 +133,8 @@ void AppendRecord(ByteSink &r, const AdifFields &q) {
         AppendNumberSp(r, "cqz", q.cq);
     if (q.itu > 0)
         AppendNumberSp(r, "ituz", q.itu);
-    AppendExchange(r, "srx", "srx_string", q.numrx);
-    AppendExchange(r, "stx", "stx_string", q.numtx);
+    AppendExchange(r, "srx", "srx_string", q.numrx, q.serials);
+    AppendExchange(r, "stx", "stx_string", q.numtx, q.serials);
     if (!q.locator.isEmpty())
         AppendSp(r, "gridsquare", q.locator);
     if (!q.op.isEmpty())
@@ -168,7 +184,7 @@ QString AdifHeader() {
            QStringLiteral("<eoh>") + kExportLineEnd + kExportLineEnd;
 }
 
-QString AdifRecord(const QSO &q, int adifNumber, const QString &submode) {
+QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int contestIdx) {
     const WrittenMode mode = Written(q.Mode, submode);
     const QByteArray call = q.Callsign.toUtf8(), datetime = q.DateTime.toUtf8(), band = q.Band.toUtf8(),
                      numrx = q.NumRX.toUtf8(), numtx = q.NumTX.toUtf8(), locator = q.Locator.toUtf8(),
@@ -190,6 +206,10 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode) {
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
+    const ContestType &contest = ContestCaps(contestIdx);
+    f.serials = ExchangeIsSerial(contest);
+    if (contest.zone == ZoneKind::CQ)
+        f.cq = ReceivedCqZone(numrx);
     ByteSink r(256);
     AppendRecord(r, f);
     return QString::fromUtf8(r.Take());
@@ -237,6 +257,10 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         if (exchange) {
             f.numrx = row.numrx;
             f.numtx = row.numtx;
+            f.serials = ExchangeIsSerial(contest);
+            // The received zone is the QSO's CQ zone.
+            if (contest.zone == ZoneKind::CQ)
+                f.cq = ReceivedCqZone(row.numrx);
         }
         f.op = row.op;
         f.note = row.note;

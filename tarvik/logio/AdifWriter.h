@@ -6,6 +6,7 @@
 
 #include "tarvik/logio/ExportJob.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/Records.h"
 
 namespace fw {
@@ -18,7 +19,11 @@ namespace tarvik::logio {
 QString AdifHeader();
 // One record (two lines joined by kExportLineEnd, ending in "<eor>", no line end after).
 // adifNumber is the ADIF entity number of the QSO's country (0 when none); submode as stored.
-QString AdifRecord(const QSO &q, int adifNumber, const QString &submode = {});
+// The exchange goes into SRX and STX where it is all digits and the log's contest sends serial
+// numbers (or comes from a definition file), into SRX_STRING and STX_STRING otherwise (a zone,
+// a power, a class and section); a contest whose exchange is the CQ zone writes it as CQZ too.
+QString AdifRecord(const QSO &q, int adifNumber, const QString &submode = {},
+                   int contestIdx = kDefinitionFile);
 // "<name:N>value" with N the value's UTF-8 byte count.
 QString AdifField(const char *name, const QString &value);
 // A kHz text ("14025,5", "3505") as ADIF MHz ("14.0255", "3.505"); empty for an empty text.

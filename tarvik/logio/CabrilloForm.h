@@ -5,6 +5,7 @@
 // Rows 1 to 20 pair a tag with a value; the header lines of the Cabrillo file and of the
 // summary sheet are built from this table, never from the form's labels.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,7 @@ struct CabrilloForm {
     // row 13, the chosen contest name. Element 0 is unused.
     std::array<QString, kLastHeaderRow + 1> field;
     bool contestChosen = false;
+    bool contestTyped = false; // the name is typed (a definition that names none), not chosen
     // A Cabrillo 2.0 category chosen in the version popup (item above 0), and its text.
     bool version2 = false;
     QString category2;
@@ -53,8 +55,8 @@ struct CabrilloForm {
     QString Value(int i) const;
 };
 
-// Why Save refuses to run: "No Contest selected !" first, then "No Call given !"; nothing
-// when the form may be written.
+// Why Save refuses to run: "No Contest selected !" (a typed name: "No Contest given !" and
+// where the name is set) first, then "No Call given !"; nothing when the form may be written.
 std::optional<QString> Refusal(const CabrilloForm &form);
 
 // Whether the QSO lines carry a transmitter number: only for a multi-transmitter category
@@ -62,10 +64,27 @@ std::optional<QString> Refusal(const CabrilloForm &form);
 // UNLIMITED, DISTRIBUTED or MULTI-MULTI).
 bool TransmitterNumbered(const CabrilloForm &form);
 
+// QSOs of a log per mode index: 0 CW, 1 RTTY, 2 SSB, 3 BPSK, 4 FM, 5 HELL.
+using LogModes = std::array<std::int64_t, 6>;
+// The counts of the modes a log stores (mode words as stored, letter case ignored; words the
+// logger does not know are left out).
+LogModes ModesOf(const QHash<QString, std::int64_t> &countsByModeWord);
+
+// The mode most of the log's QSOs are in, as 0 CW, 1 RTTY (with BPSK and Hellschreiber: digital)
+// or 2 SSB (with FM: phone); of a tie the mode of the main window's mode popup (modeIndex) when
+// it is among the tied, else the first; -1 for a log without QSOs.
+int MainModeOfLog(const LogModes &log, int modeIndex);
+
 // The sponsor's contest names offered for a contest index, and the one chosen at opening
-// for the mode index of the main window's mode popup (-1: none).
+// (-1: none). A contest with a name for each mode takes the mode most of the log's QSOs are in
+// (CW; RTTY, BPSK and Hellschreiber as digital; SSB and FM as phone), a tie the mode of the
+// main window's mode popup (modeIndex) when it is among the tied; an empty log the mode popup's.
 QStringList ContestNames(int contestIdx);
-int PreselectedContest(int contestIdx, int modeIndex);
+int PreselectedContest(int contestIdx, const LogModes &log, int modeIndex);
+// The same for names a contest definition gives: a name that says MIXED for a log of more
+// than one of those modes, else the name that says the log's mode (CW; RTTY or DIGI; SSB or
+// PH), else the first.
+int PreselectedByName(const QStringList &names, const LogModes &log, int modeIndex);
 
 // Default texts of the form.
 QString CreatedBy(int major, int minor, int third);

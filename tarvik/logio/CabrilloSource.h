@@ -5,6 +5,7 @@
 
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/ScoreLine.h"
+#include "tarvik/logio/CabrilloForm.h"
 #include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/ScoreSummary.h"
 
@@ -28,6 +29,7 @@ struct ExportSource {
     QString myCall;
     std::int64_t totalPoints = 0; // the claimed score
     int modeIndex = -1;           // the main window's mode: 0 CW, 1 RTTY, 2 SSB, 3 BPSK, 4 FM, 5 HELL
+    LogModes logModes{};          // the log's QSOs per mode, by the same index
     double operatingHours = 0;
     QString scoreLine; // the score line of the main window
     // The figures of the claimed score (the score model's, never read back from its line).

@@ -153,6 +153,7 @@ DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
     const DerivedColumns d =
         DeriveColumns(DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(), q);
     q.DXCC = d.dxcc;
+    q.NumRX = d.numrx;
     q.cq = d.cq;
     q.doubble.clear();
     q.points = 0;
@@ -192,6 +193,7 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
                            QStringLiteral("Record %1").arg(out.records), 1, true);
         } else {
             QSO &q = read.qso;
+            ReadContestExchange(record, s.contestIdx, q);
             if (q.DXCC.isEmpty()) {
                 const Country c = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
                 q.DXCC = c.DXCC;

@@ -230,11 +230,13 @@ QStringList StfCategories(int contestIdx) {
     return Texts(ContestCaps(contestIdx).stf.categories);
 }
 
-int StfContestChoice(int contestIdx, int modeIndex) {
+int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex) {
     if (StfContestNames(contestIdx).isEmpty())
         return -1;
     if (!ContestCaps(contestIdx).stf.byMode)
         return 0;
+    if (const int main = MainModeOfLog(log, modeIndex); main >= 0)
+        return main;
     return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;
 }
 

@@ -58,8 +58,9 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
 // The header form's contents for a contest (rows of the popups and their choice).
 QStringList StfContestNames(int contestIdx);
 QStringList StfCategories(int contestIdx);
-// The contest popup's choice: row 0, in WAEDC the mode's row (0 CW, 1 RTTY, 2 SSB), -1 none.
-int StfContestChoice(int contestIdx, int modeIndex);
+// The contest popup's choice: row 0, in WAEDC the row of the mode most of the log's QSOs are
+// in (0 CW, 1 RTTY, 2 SSB; MainModeOfLog), for an empty log the mode popup's; -1 none.
+int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex);
 
 // The text fields the form fills from the log when it opens (rows 1 and 8 to 12): the own
 // call, the QSO and QTC counts of the statistics, the claimed points, multipliers and score of

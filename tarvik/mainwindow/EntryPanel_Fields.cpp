@@ -79,6 +79,7 @@ bool EntryPanel::ExchangeReady() {
     typed.rstTX = EditrstTX->Text();
     typed.locator = EditRxLocator->Text();
     typed.locatorShown = EditRxLocator->isVisibleTo(EditRxLocator->window());
+    typed.locatorRequired = state_.contest.Caps().locator;
     typed.phone = entry::IsPhone(ModeText());
     const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(typed);
     if (!fault)

@@ -610,6 +610,11 @@ private:
     void EnsureLogHost();
     void CloseEditorLink();
     void ReloadCountryTables();
+    // The band after "Band up" (up) or "Band down", past the bands the contest does not use.
+    qint32 NextOfferedBand(bool up);
+    // The QSOs stored without a country take theirs from the country tables now loaded, and
+    // the score follows (a complete country file came into use).
+    void GiveQsosTheirCountries();
     // A window larger than its screen tells how to start the program to make it fit.
     void TellIfLargerThanScreen();
     // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked

@@ -168,7 +168,12 @@ void WinMain::WinInit() {
     fw::ReleaseFreedMemory();           // what reading the log took for a while
 }
 
+// Without a log the entry line takes its contest's layout (the plain one unless a log said
+// otherwise), and the status box both its lines, in place of the own sun times, which need a log.
 void WinMain::ShowNoLog() {
+    SetContestLayout(state_.contest.ContestIdx);
+    StaticMySun->SetVisible(false);
+    entry_->RoundStatus->SetHeight(48);
     StaticTotal->SetText(QString());
     state_.contest.TotalPoints = 0;
     entry_->AddStandingStatus(entry::kNoLogOpen, entry::kRed);

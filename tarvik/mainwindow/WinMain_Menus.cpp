@@ -5,8 +5,10 @@
 // The entry line's commands (Clear masks, Log QSO, Search and Pounce, Enter sends
 // Messages) live with the entry line.
 #include "tarvik/mainwindow/WinMain.h"
+
 #include "tarvik/windows/WinMK.h"
 
+#include "tarvik/contest/ContestRules.h"
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/lan/LanLink.h"
@@ -205,12 +207,20 @@ void WinMain::Event_EnableMenuItems() {
             it->SetEnabled(true);
 }
 
+// Band up and down step past the bands the log's contest does not use.
+qint32 WinMain::NextOfferedBand(bool up) {
+    ContestContext ctx;
+    ctx.ContestIdx = state_.contest.ContestIdx;
+    const std::array<bool, 11> *allowed =
+        state_.contest.PluginContest && Plugin::Loaded() ? &Plugin::Model().AllowedBands : nullptr;
+    return TRCVR::StepBand(EntryBand(), up, [&](qint32 band) { return OfferedBand(ctx, allowed, band); });
+}
 bool WinMain::_BandUp_Action() {
-    SelectBand(TRCVR::StepBand(EntryBand(), true));
+    SelectBand(NextOfferedBand(true));
     return false;
 }
 bool WinMain::_BandDown_Action() {
-    SelectBand(TRCVR::StepBand(EntryBand(), false));
+    SelectBand(NextOfferedBand(false));
     return false;
 }
 bool WinMain::_SSB_Action() {

@@ -9,6 +9,10 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/LogWriter.h"
+#include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/logging/CountryFill.h"
+#include "tarvik/mainwindow/WinMain_SaveUi.h"
 #include "tarvik/rig/LostPorts.h"
 #include "tarvik/rig/PortSettings.h"
 #include "tarvik/settings/OwnStation.h"
@@ -182,10 +186,47 @@ void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
         fw::MsgBoxAsync(m, this);
+    if (report.ok() && report.complete)
+        GiveQsosTheirCountries();
     // A country file that cannot serve is kept; the shipped one may take its place.
     for (const DXCC::UnusableFile &u : report.unusable)
         OfferShipped(u.path, u.problem, QStringLiteral("country database"),
                      [this] { ReloadCountryTables(); });
+}
+
+void WinMain::GiveQsosTheirCountries() {
+    if (!saveui::LogOpen() || !LogScoring().IsOpen())
+        return;
+    fw::Database &db = *DBModul::DBase;
+    QString error;
+    const auto rows = SetupQueries::RowsWithoutCountry(db, &error);
+    if (!rows) {
+        fw::MsgBoxAsync("The QSOs without a country cannot be read: " + error, this);
+        return;
+    }
+    const std::vector<logging::CountryFix> fixes = logging::CountryFixes(
+        *rows, saveui::OwnerOf(state_), Plugin::Model(),
+        [](const QString &call, const QString &date) { return DXCC::GetDXCC(call, date); });
+    if (fixes.empty())
+        return;
+    std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> writes;
+    writes.reserve(fixes.size());
+    for (const logging::CountryFix &f : fixes)
+        writes.emplace_back(f.id, f.columns);
+    // The scoring follows each edited row; many are scored again at once.
+    const bool many = fixes.size() > DBModul::LogWriter::kManyRescored;
+    const DBModul::UpdateResult u = LogWrites().UpdateMany(writes);
+    if (u.status != DBModul::RowWrite::Written) {
+        fw::MsgBoxAsync(
+            "The QSOs without a country could not be given theirs: " +
+                (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
+            this);
+        return;
+    }
+    if (many) {
+        LogScoring().Rebuild();
+        RecountLog();
+    }
 }
 
 void WinMain::OfferShipped(const QString &path, const QString &problem, const QString &what,

@@ -23,6 +23,16 @@ qint32 StepBand(qint32 band, bool up) {
     return band == 1 ? kBandCount : band - 1;
 }
 
+qint32 StepBand(qint32 band, bool up, const std::function<bool(qint32)> &offered) {
+    qint32 next = band;
+    for (qint32 i = 0; i < kBandCount; ++i) {
+        next = StepBand(next, up);
+        if (!offered || offered(next))
+            return next;
+    }
+    return StepBand(band, up);
+}
+
 bool TakeBandChangeFromRadio(RigState &state) {
     return std::exchange(state.BandChangefromTX, false);
 }

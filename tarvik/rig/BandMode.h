@@ -9,6 +9,7 @@
 #include "tarvik/rig/protocol/TRCVR.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace TRCVR {
@@ -17,6 +18,9 @@ constexpr qint32 kBandCount = 10;
 
 // The band index after "Band up" / "Band down": 1..10, wrapping at both ends.
 qint32 StepBand(qint32 band, bool up);
+// The same, past the bands `offered` refuses (the bands the contest does not use); the plain
+// step when it refuses them all.
+qint32 StepBand(qint32 band, bool up, const std::function<bool(qint32)> &offered);
 
 // A band or mode change the radio reported (BandChangefromTX,
 // ModeChangefromTX): true once, the flag consumed; nothing goes back to the radio.

@@ -41,7 +41,7 @@ InfoLayout LayoutInfo(const MainState &s, const DefinitionInfo &def) {
         l.field[2] = Row("My cont:", s.own.MyCnt, true);
         break;
     case OwnInfo::FieldDay:
-        l.field[1] = Row("TX Number:", s.own.MyNum, false);
+        l.field[1] = Row(contest.ownNumCaption, s.own.MyNum, false);
         l.multiShown = true;
         if (s.own.FDMulti == 1 || s.own.FDMulti == 2 || s.own.FDMulti == 5)
             l.multiIndex = s.own.FDMulti == 1 ? 0 : s.own.FDMulti == 2 ? 1 : 2;

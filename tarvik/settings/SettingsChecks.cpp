@@ -1,7 +1,10 @@
 #include "tarvik/settings/SettingsChecks.h"
 
 #include "common/country/Calculations.h"
+#include "common/country/ContestTypes.h"
 #include "tarvik/settings/SettingsRules.h"
+
+#include <QRegularExpression>
 
 namespace tarvik::settings {
 
@@ -58,9 +61,21 @@ std::optional<Refusal> CheckCluster(const QList<QStringList> &rows) {
     return std::nullopt;
 }
 
+std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum) {
+    if (!ContestCaps(contestIdx).ownNumClassSection)
+        return std::nullopt;
+    static const QRegularExpression form(QStringLiteral("^[1-9][0-9]?[A-F] [A-Z]{2,3}$"));
+    if (form.match(ownNum.trimmed().toUpper()).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("The exchange sent must be the transmitters, the class and the section, as "
+                          "'2A EPA'!");
+}
+
 std::optional<Refusal> CheckForSave(const SaveForm &form) {
     if (!LocatorValid(form.locator))
         return Refusal{Refusal::Field::Locator, 0, -1, QStringLiteral("Locator is invalid !")};
+    if (const std::optional<QString> own = OwnExchangeRefusal(form.contestIdx, form.ownNum))
+        return Refusal{Refusal::Field::OwnNum, 0, -1, *own};
     if (form.edgesChanged)
         if (auto refusal = CheckBandEdges(form.qrg))
             return refusal;

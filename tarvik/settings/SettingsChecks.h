@@ -13,6 +13,8 @@ namespace tarvik::settings {
 
 // What Save checks, as the window holds it.
 struct SaveForm {
+    int contestIdx = 0; // the open log's contest
+    QString ownNum;     // the own exchange, where the contest shows it (info row 1)
     QString locator;
     QString op;
     bool edgesChanged = false;                  // the Frequencies page was changed
@@ -24,17 +26,22 @@ struct SaveForm {
 };
 
 struct Refusal {
-    enum class Field { Locator, BandEdges, Op, LanPort, Cluster };
+    enum class Field { Locator, OwnNum, BandEdges, Op, LanPort, Cluster };
     Field field;
     int page = 0; // settings page to show
     int row = -1; // list row to select (band edges, cluster)
     QString message;
 };
 
-// The first refusal in the order: locator, band edges (only when changed),
+// The first refusal in the order: locator, own exchange (ARRL Field Day), band edges (only when changed),
 // operator, LAN port (only when the Network page changed), cluster entries
 // (only when the DX Cluster page changed); nullopt when Save may go on.
 std::optional<Refusal> CheckForSave(const SaveForm &form);
+
+// Why the own exchange of a contest cannot be stored: in ARRL Field Day it is the whole sent
+// exchange, the number of transmitters (1 to 99) and the class (A to F), a blank and the
+// section of 2 or 3 letters ("2A EPA", letter case ignored); nothing when it may be stored.
+std::optional<QString> OwnExchangeRefusal(int contestIdx, const QString &ownNum);
 
 // The single checks.
 bool LocatorValid(const QString &locator); // six characters: AA to RR, two digits, AA to XX

@@ -167,7 +167,8 @@ struct LogTally::Data {
                 c.mode = std::int8_t(m + 1);
         c.dupe = r.doub.Is("double");
         c.valid = r.doub.IsNull() || r.doub.Is("");
-        c.qtcOpen = r.qtc.IsNull() || r.qtc.Is("");
+        // A QSO that counts no points is no QSO a QTC reports.
+        c.qtcOpen = (r.qtc.IsNull() || r.qtc.Is("")) && !r.points.IsNull() && PointsOf(r.points) > 0;
         if (r.dxcc.NonEmpty())
             c.dxcc = dxccIds.Id(r.dxcc);
         if (!r.cq.IsNull())

@@ -197,6 +197,16 @@ void WinCabrillo::CreateControls0() {
     PopContest->SetName(QStringLiteral("PopContest"));
     PopContest->SetTextSize(kTextSize);
 
+    EditContest = new fw::TextField(this, 160, 209, 120, 22);
+    EditContest->SetName(QStringLiteral("EditContest"));
+    EditContest->SetTextSize(kTextSize);
+    EditContest->SetTextColor(Qt::black);
+    EditContest->SetBackColor(kFieldBack);
+    EditContest->SetAlignment(fw::AlignLeft);
+    EditContest->SetMask(Mask(40));
+    EditContest->setAccessibleName(QStringLiteral("CONTEST"));
+    EditContest->SetVisible(false);
+
     AddLabel(15);
 
     PushCancel = new fw::PushButton(this, 40, 698, 69, 20, QStringLiteral("Cancel"));

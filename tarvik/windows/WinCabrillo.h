@@ -50,6 +50,8 @@ public:
     fw::ControlArray<EditOffField> EditOff;              // 0..5
     fw::TextArea *EditSoup = nullptr;
     fw::PopupMenu *PopContest = nullptr;
+    // In PopContest's place when a contest definition names no contest: the name is typed.
+    fw::TextField *EditContest = nullptr;
     fw::PushButton *PushCancel = nullptr;
     fw::PushButton *PushSave = nullptr;
     fw::CheckBox *CheckLineFeed = nullptr;

@@ -2,6 +2,7 @@
 #include "tarvik/windows/WinCabrillo.h"
 
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/CabrilloWriter.h"
 #include "tarvik/logio/ScoreSummary.h"
 #include "tarvik/stats/OperatingTime.h"
@@ -40,6 +41,8 @@ logio::ExportSource WinCabrillo::SourceOf(const MainState &state, int modeIndex)
     // them; the time is counted again on a worker).
     if (!DBModul::DBisConnected || !DBModul::DBase)
         return s;
+    if (const auto modes = DBModul::ModeCounts(*DBModul::DBase))
+        s.logModes = logio::ModesOf(*modes);
     if (const auto qsos = DBModul::QsosInTimeOrder(*DBModul::DBase, std::nullopt, {}, nullptr)) {
         stats::OnOffSums sums;
         stats::AddQsos(sums, *qsos);
@@ -86,7 +89,7 @@ void WinCabrillo::EditText_Open(EditTextField *field) {
 
 void WinCabrillo::PopContest_Open() {
     PopContest->AddRows(logio::ContestNames(source_.contestIdx));
-    const int chosen = logio::PreselectedContest(source_.contestIdx, source_.modeIndex);
+    const int chosen = logio::PreselectedContest(source_.contestIdx, source_.logModes, source_.modeIndex);
     if (chosen >= 0 && chosen < PopContest->ListCount())
         PopContest->SetListIndex(chosen);
 }
@@ -115,8 +118,15 @@ void WinCabrillo::CabrilloWinInit() {
     PopupCategorieOld->SetListIndex(0);
     PopupCategorie(11)->AddRows(choices.overlay);
     PopContest->AddRows(choices.contestNames);
-    if (PopContest->ListCount() > 0)
-        PopContest->SetListIndex(0);
+    // A definition whose Cabrillo settings name no contest: the name is typed here.
+    if (PopContest->ListCount() == 0) {
+        PopContest->SetVisible(false);
+        EditContest->SetVisible(true);
+    }
+    if (const int chosen =
+            logio::PreselectedByName(choices.contestNames, source_.logModes, source_.modeIndex);
+        chosen >= 0 && PopContest->ListCount() > 0)
+        PopContest->SetListIndex(std::min(chosen, PopContest->ListCount() - 1));
 }
 
 void WinCabrillo::PopupCategorieOld_Change() {
@@ -150,8 +160,14 @@ logio::CabrilloForm WinCabrillo::FormValues() const {
         const PopupCategorieMenu *p = PopupCategorie(i);
         form.field[static_cast<size_t>(i)] = p->ListIndex() > 0 ? p->Text() : QString();
     }
-    form.contestChosen = PopContest->ListIndex() >= 0;
-    form.field[logio::kContestRow] = PopContest->Text();
+    form.contestTyped = EditContest->Visible();
+    if (form.contestTyped) {
+        form.field[logio::kContestRow] = EditContest->Text().trimmed();
+        form.contestChosen = !form.field[logio::kContestRow].isEmpty();
+    } else {
+        form.contestChosen = PopContest->ListIndex() >= 0;
+        form.field[logio::kContestRow] = PopContest->Text();
+    }
     form.version2 = PopupCategorieOld->ListIndex() > 0;
     form.category2 = form.version2 ? PopupCategorieOld->Text() : QString();
     form.soapbox = EditSoup->Text();

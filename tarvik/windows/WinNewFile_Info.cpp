@@ -1,6 +1,7 @@
 // Exchange info fields per contest: which groups a contest shows and what the own call fills in.
 #include "tarvik/windows/WinNewFile.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
 
@@ -52,7 +53,7 @@ void WinNewFile::PopupContest_Change() {
         SetInfo(2, "My cont:", true);
         break;
     case 2: // ARRL Field Day
-        SetInfo(1, "TX Number:", false);
+        SetInfo(1, ContestCaps(row).ownNumCaption, false);
         ShowGroup(3, true);
         break;
     case 3: // IARU Championship; "My cont:" keeps its read-only state

@@ -5,6 +5,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogHost.h"
 #include "tarvik/logdb/NewLogRows.h"
+#include "tarvik/settings/SettingsChecks.h"
 
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
@@ -33,6 +34,14 @@ void WinNewFile::PushOkay_Action() {
         EditMyCall->SetFocus();
         return;
     }
+    if (!IsaPlugin)
+        if (const std::optional<QString> own =
+                settings::OwnExchangeRefusal(PopupContest->ListIndex(), EditInfos(1)->Text())) {
+            fw::Beep();
+            fw::MsgBox(*own);
+            EditInfos(1)->SetFocus();
+            return;
+        }
 
     DBModul::NewLogInput in;
     in.row = PopupContest->ListIndex();

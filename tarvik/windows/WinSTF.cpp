@@ -115,7 +115,7 @@ WinSTF::WinSTF(logio::ExportSource source) : fw::Window(Frame::Modal), source_(s
 
 void WinSTF::PopContest_Open() {
     PopContest->AddRows(logio::StfContestNames(source_.contestIdx));
-    const int chosen = logio::StfContestChoice(source_.contestIdx, source_.modeIndex);
+    const int chosen = logio::StfContestChoice(source_.contestIdx, source_.logModes, source_.modeIndex);
     if (chosen >= 0 && chosen < PopContest->ListCount())
         PopContest->SetListIndex(chosen);
 }

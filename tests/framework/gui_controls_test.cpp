@@ -512,8 +512,9 @@ TEST(GuiEvents, EscapeReportsUserCancelledOnce) {
 } // namespace
 
 // A text too long for its box keeps what matters: a path loses its folders before its last
-// name, then its middle; a text without a path its middle; a text that fits stays.
-TEST(GuiFitText, LeavesOutTheMiddleOfAPathFirst) {
+// name, then its start, so that the end of the name (a device's serial number and port) shows;
+// a text without a path its middle; a text that fits stays.
+TEST(GuiFitText, LeavesOutTheFoldersOfAPathFirst) {
     const auto upTo = [](int n) { return [n](const QString &t) { return t.size() <= n; }; };
     const QString lost = "TRCVR port lost: /dev/serial/by-id/usb-FTDI-if00: device hung up";
     const struct {
@@ -526,7 +527,7 @@ TEST(GuiFitText, LeavesOutTheMiddleOfAPathFirst) {
         {"the last folder goes", lost, 60, "TRCVR port lost: /dev/serial…/usb-FTDI-if00: device hung up"},
         {"then the ones before it", lost, 53, "TRCVR port lost: /dev…/usb-FTDI-if00: device hung up"},
         {"all folders", lost, 50, "TRCVR port lost: /…/usb-FTDI-if00: device hung up"},
-        {"then the path's middle", lost, 45, "TRCVR port lost: /dev/s…-if00: device hung up"},
+        {"then the path's start", lost, 45, "TRCVR port lost: …b-FTDI-if00: device hung up"},
         {"no path: the middle", "The modem program does not answer", 20, "The modem …ot answer"},
     };
     for (const auto &c : cases)

@@ -169,12 +169,20 @@ void WinConfig::Refuse(const settings::Refusal &r) {
         EditLocator()->SetFocus();
     else if (r.field == Field::LanPort)
         EditLANPort()->SetFocus();
+    else if (r.field == Field::OwnNum)
+        EditInfo(1)->SetFocus();
     PushSave()->SetEnabled(true);
 }
 
 void WinConfig::PushSave_Action() {
     PushSave()->SetEnabled(false);
     settings::SaveForm form;
+    form.contestIdx = settings::Host().State().contest.ContestIdx;
+    // The own exchange is checked where it is stored: with the General page changed.
+    if (DBModul::DBfile.IsValid() && TabChanged[General] && EditInfo(1)->Visible())
+        form.ownNum = EditInfo(1)->Text();
+    else
+        form.contestIdx = -1;
     form.locator = EditLocator()->Text();
     form.op = EditOp()->Text();
     form.edgesChanged = TabChanged[Frequencies];

@@ -46,7 +46,11 @@ TEST(EntryFieldOrder, AReportThatDoesNotFitTheModeOrAPartLocatorKeepsTheQsoBack)
         const char *rx, *tx, *locator;
         bool phone, locatorShown;
         std::optional<F> field;
+        bool locatorRequired = false;
     } cases[] = {
+        {"599", "599", "", false, true, F::Locator, true}, // a VHF QSO without a locator
+        {"599", "599", "JO62QM", false, true, std::nullopt, true},
+        {"599", "599", "JO62", false, true, F::Locator, true},
         {"599", "599", "", false, true, std::nullopt},
         {"59", "57", "", true, false, std::nullopt},
         {"4", "599", "", false, false, F::RstRX},
@@ -67,6 +71,7 @@ TEST(EntryFieldOrder, AReportThatDoesNotFitTheModeOrAPartLocatorKeepsTheQsoBack)
         t.locator = c.locator;
         t.phone = c.phone;
         t.locatorShown = c.locatorShown;
+        t.locatorRequired = c.locatorRequired;
         const std::optional<tarvik::entry::ExchangeFault> f = tarvik::entry::CheckExchange(t);
         ASSERT_EQ(f.has_value(), c.field.has_value());
         if (f) {
@@ -75,6 +80,8 @@ TEST(EntryFieldOrder, AReportThatDoesNotFitTheModeOrAPartLocatorKeepsTheQsoBack)
     }
     tarvik::entry::ExchangeTyped t{"5", "59", "", true, false};
     EXPECT_EQ(tarvik::entry::CheckExchange(t)->reason, "RST received must be 11-59");
+    tarvik::entry::ExchangeTyped vhf{"599", "599", "", false, true, true};
+    EXPECT_EQ(tarvik::entry::CheckExchange(vhf)->reason, "Locator missing (JO62QM)");
 }
 
 } // namespace

@@ -68,6 +68,12 @@ TEST(QsoFromRow, ItuZoneAndLocatorComeFromTheExchangeOfTheirContest) {
         {10, "1234 JO31AB12", 0, "JO31AB12"}, // eight characters: not "31AB12"
         {10, "001 ", 0, ""},                  // no locator was typed
         {10, "001", 0, ""},
+        {10, "001 jo31ab", 0, "JO31AB"}, // in capitals
+        {10, "012 X", 0, ""},            // no whole locator: no square
+        {10, "012 JO3", 0, ""},
+        {10, "012 JO31A", 0, ""},
+        {10, "012 ZZ31AB", 0, ""},
+        {10, "2A EPA", 0, ""},
         {1, "14", 0, ""}, // WWDX: the CQ zone is no ITU zone
         {6, "001 JO31AB", 0, ""},
         {99, "28", 0, ""}, // a definition-file contest reads its exchange by its own rules

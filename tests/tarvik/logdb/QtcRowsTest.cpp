@@ -21,11 +21,12 @@ protected:
         for (const QString &sql : DBModul::SchemaStatements(5))
             ASSERT_TRUE(db.SQLExecute(sql)) << sql.toStdString();
     }
-    std::int64_t Qso(const QString &time, const QString &call, const QString &numrx,
-                     const QString &qtc = {}) {
-        EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, numrx, qtc) VALUES "
-                                  "(?1, ?2, '20m', 'CW', ?3, ?4)",
-                                  {time, call, numrx, qtc.isNull() ? fw::SqlValue() : fw::SqlValue(qtc)}));
+    std::int64_t Qso(const QString &time, const QString &call, const QString &numrx, const QString &qtc = {},
+                     int points = 1) {
+        EXPECT_TRUE(
+            db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, numrx, qtc, points) "
+                          "VALUES (?1, ?2, '20m', 'CW', ?3, ?4, ?5)",
+                          {time, call, numrx, qtc.isNull() ? fw::SqlValue() : fw::SqlValue(qtc), points}));
         return db.LastRowID();
     }
     static QtcRow Row(const QString &station, const QString &series, const QString &trx,
@@ -61,7 +62,8 @@ TEST_F(QtcRowsTest, NextSeriesComesFromTheSeriesThisStationSent) {
 TEST_F(QtcRowsTest, CandidatesAreTheOldestUnreportedQsosOfOtherStations) {
     Qso("2026-08-08 07:03:00", "K1ABC", "3");
     const std::int64_t reported = Qso("2026-08-08 07:00:00", "K1OLD", "1", "1/1");
-    Qso("2026-08-08 07:01:00", "QQ1AB", "2"); // the station itself
+    Qso("2026-08-08 07:01:00", "QQ1AB", "2");       // the station itself
+    Qso("2026-08-08 07:01:30", "K9NA", "5", {}, 0); // no points (two NA stations in CW): none to report
     const std::int64_t empty = Qso("2026-08-08 07:02:00", "K2XYZ", "7", "");
     Qso("2026-08-08 07:04:00", "K3LR", "4");
     const auto withoutIndex = DBModul::QtcCandidates(db, "QQ1AB", 2);

@@ -95,32 +95,66 @@ TEST(CabrilloHeader, TransmitterNumberForMultiTransmitterCategories) {
     }
 }
 
+// The contest a log's QSOs are in is chosen, whatever the mode popup shows; an empty log takes
+// the mode popup's.
 TEST(CabrilloChoices, ContestNamesAndPreselection) {
     struct Case {
         int contest, mode;
+        LogModes log;       // CW, RTTY, SSB, BPSK, FM, HELL
         const char *chosen; // "" none
     };
-    const Case cases[] = {{0, 4, "DXPEDITION"},
-                          {1, 1, "CQ-WW-RTTY"},
-                          {1, 3, ""},
-                          {2, 0, "ARRL Field Day"},
-                          {5, 2, "DARC-WAEDC-SSB"},
-                          {6, 2, "CQ-WPX-SSB"},
-                          {6, 1, "CQ-WPX-RTTY"},
-                          {6, 3, ""},
-                          {7, 1, "ARRL-DX-SSB"},
-                          {8, 0, "ARRL-DX-CW"},
-                          {9, 0, "Unknown"},
-                          {10, 0, ""},
-                          {99, 0, ""},
-                          {11, 0, ""}};
+    const Case cases[] = {{0, 4, {}, "DXPEDITION"},
+                          {1, 1, {}, "CQ-WW-RTTY"},
+                          {1, 3, {}, ""},
+                          {1, 2, {7, 0, 1, 0, 0, 0}, "CQ-WW-CW"},
+                          {1, 3, {0, 0, 2, 0, 3, 0}, "CQ-WW-SSB"},
+                          {1, 0, {0, 4, 0, 1, 0, 1}, "CQ-WW-RTTY"},
+                          {1, 2, {3, 0, 3, 0, 0, 0}, "CQ-WW-SSB"},
+                          {1, 1, {3, 0, 3, 0, 0, 0}, "CQ-WW-CW"},
+                          {2, 0, {}, "ARRL Field Day"},
+                          {5, 2, {}, "DARC-WAEDC-SSB"},
+                          {5, 0, {0, 9, 0, 0, 0, 0}, "DARC-WAEDC-RTTY"},
+                          {6, 2, {}, "CQ-WPX-SSB"},
+                          {6, 1, {}, "CQ-WPX-RTTY"},
+                          {6, 3, {}, ""},
+                          {6, 0, {0, 0, 5, 0, 0, 0}, "CQ-WPX-SSB"},
+                          {7, 1, {}, "ARRL-DX-SSB"},
+                          {7, 2, {5, 0, 1, 0, 0, 0}, "ARRL-DX-CW"},
+                          {8, 0, {}, "ARRL-DX-CW"},
+                          {8, 0, {1, 0, 5, 0, 0, 0}, "ARRL-DX-SSB"},
+                          {9, 0, {}, "Unknown"},
+                          {10, 0, {}, ""},
+                          {99, 0, {}, ""},
+                          {11, 0, {}, ""}};
     for (const Case &c : cases) {
         const QStringList names = ContestNames(c.contest);
-        const int i = PreselectedContest(c.contest, c.mode);
+        const int i = PreselectedContest(c.contest, c.log, c.mode);
         EXPECT_EQ(i >= 0 && i < names.size() ? names[i] : QString(), c.chosen) << c.contest << "/" << c.mode;
         for (const QString &n : names)
             EXPECT_EQ(n, n.trimmed());
     }
+    EXPECT_EQ(ModesOf({{"CW", 7}, {"ssb", 1}, {"FT8", 4}, {"FM", 2}}), (LogModes{7, 0, 1, 0, 2, 0}));
+}
+
+// A definition's names: the one that says the log's mode, MIXED for a log of several modes.
+TEST(CabrilloChoices, DefinitionNamesByTheLogsModes) {
+    const QStringList modes{"XY-DX-CW", "XY-DX-SSB", "XY-DX-RTTY", "XY-DX-MIXED"};
+    const struct {
+        QStringList names;
+        LogModes log;
+        int chosen;
+    } cases[] = {
+        {modes, {}, 0},
+        {modes, {3, 0, 0, 0, 0, 0}, 0},
+        {modes, {0, 0, 2, 0, 1, 0}, 1},
+        {modes, {0, 1, 0, 2, 0, 0}, 2},
+        {modes, {5, 0, 1, 0, 0, 0}, 3},
+        {{"XY-DX-CW", "XY-DX-PH"}, {5, 0, 6, 0, 0, 0}, 1},
+        {{"HELVETIA"}, {5, 0, 6, 0, 0, 0}, 0},
+        {{}, {5, 0, 0, 0, 0, 0}, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PreselectedByName(c.names, c.log, 0), c.chosen) << c.names.join(",").toStdString();
 }
 
 TEST(CabrilloChoices, DefaultTexts) {

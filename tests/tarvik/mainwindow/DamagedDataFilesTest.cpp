@@ -10,6 +10,9 @@
 #include "framework/gui/Events.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QtTest/QTest>
 #include <map>
 
 using namespace tarvik;
@@ -224,6 +227,53 @@ TEST_F(DamagedDataFiles, TheQuestionsComeOneAfterAnotherAndEachAnswerTakesEffect
         WinMain::ReleaseInstance();
         DBModul::Close();
     }
+}
+
+// The real boxes: Escape answers each question No, as closing it does; the files stay as they
+// were, and once the last is answered the keyboard is in the call field for the next QSO.
+TEST_F(DamagedDataFiles, EscapeAnswersTheQuestionsNo) {
+    using testsupport::Damage;
+    Seed();
+    ASSERT_NO_FATAL_FAILURE(WholeAgain());
+    std::map<QString, QByteArray> damaged;
+    for (const char *name : {"Callvault.rsd", "DXCC.rsd"}) {
+        ASSERT_TRUE(testsupport::DamageFile(fw::Paths::DataFile(name), Damage::Truncated));
+        damaged[name] = Bytes(fw::Paths::DataFile(name));
+    }
+    fw::DialogScript::SetScripted(false);
+    const auto scripted = qScopeGuard([] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(t); box && box->isVisible())
+                box->done(0);
+        fw::DialogScript::SetScripted(true);
+    });
+    WinMain &w = StartWith(MakeLog("log.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}));
+    w.Show();
+    const auto activeBox = [] {
+        QMessageBox *box = nullptr;
+        testsupport::PumpUntil(
+            [&] { return (box = qobject_cast<QMessageBox *>(QApplication::activeWindow())) != nullptr; },
+            5000);
+        return box;
+    };
+    for (const char *name : {"Callvault.rsd", "DXCC.rsd"}) {
+        SCOPED_TRACE(name);
+        QPointer<QMessageBox> box = activeBox();
+        ASSERT_NE(box, nullptr) << "the question has the keyboard";
+        EXPECT_TRUE(box->text().startsWith(QString("The file '") + name + "'")) << box->text().toStdString();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.data(),
+                        Qt::Key_Escape);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return !box || !box->isVisible(); }, 5000))
+            << "Escape answers it";
+        const QString path = fw::Paths::DataFile(name);
+        EXPECT_EQ(Bytes(path), damaged[name]) << "the file is left as it was";
+        EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return QApplication::activeWindow() == &w; }, 5000));
+    EXPECT_FALSE(DXCC::DXCCBaseValid);
+    EXPECT_EQ(QApplication::focusWidget(), w.Entry().EditCall);
+    QTest::keyClicks(QApplication::focusWidget(), "k1abc");
+    EXPECT_EQ(w.Entry().EditCall->Text(), "K1ABC");
 }
 
 // A DXCC.rsd damaged inside a table is read up to the damage and named; so is a callsign

@@ -220,6 +220,22 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             ASSERT_EQ(Stored(), 2);
             EXPECT_EQ(Newest(), "YU2ABC 599 012 KN05AB");
             EXPECT_EQ(Focus(), e.EditCall);
+
+            // No locator at all: told as one cut short, and the QSO waits for it.
+            Type("YU5ABC");
+            Press(Qt::Key_Tab);
+            Type("020");
+            Press(Qt::Key_Return);
+            EXPECT_EQ(Stored(), 2) << "a VHF QSO has a locator";
+            EXPECT_EQ(Focus(), e.EditRxLocator);
+            EXPECT_EQ(w.State().entry.status, "Locator missing (JO62QM)");
+            EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status));
+            EXPECT_EQ(e.EditCall->Text(), "YU5ABC") << "the QSO stays in the entry line";
+            Type("KN06AA");
+            Press(Qt::Key_Return);
+            ASSERT_EQ(Stored(), 3);
+            EXPECT_EQ(Newest(), "YU5ABC 599 020 KN06AA");
+            EXPECT_EQ(Focus(), e.EditCall);
         }
 
         // A received report that does not fit the mode: Tab does not leave it, Return stores
@@ -229,8 +245,10 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         Press(Qt::Key_Tab);
         Type("013");
         Press(Qt::Key_Tab);
-        if (vhf)
-            Press(Qt::Key_Tab); // past the empty locator
+        if (vhf) {
+            Type("KN07AA");
+            Press(Qt::Key_Tab);
+        }
         ASSERT_EQ(Focus(), e.EditrstRX);
         Type("57");
         Press(Qt::Key_Tab);
@@ -246,13 +264,15 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         Type("579");
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), before + 1);
-        EXPECT_EQ(Newest(), "YU3ABC 579 013");
+        EXPECT_EQ(Newest(), QString("YU3ABC 579 013") + (vhf ? " KN07AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         EXPECT_EQ(e.EditrstRX->Text(), "599") << "the entry line is ready for the next QSO";
 
         // A sent report that does not fit keeps the QSO back too, whatever field has the keyboard.
         Type("YU4DEF");
         e.EditrstTX->SetText("5");
+        if (vhf)
+            e.EditRxLocator->SetText("KN08AA");
         Press(Qt::Key_Space);
         Type("014");
         Press(Qt::Key_Return);
@@ -262,7 +282,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         Type("599");
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), before + 2);
-        EXPECT_EQ(Newest(), "YU4DEF 599 014");
+        EXPECT_EQ(Newest(), QString("YU4DEF 599 014") + (vhf ? " KN08AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
 
         // A report left by a click elsewhere keeps the keyboard only while it still does not
@@ -280,9 +300,13 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         Type("YU6JKL");
         Press(Qt::Key_Tab);
         Type("015");
+        if (vhf) {
+            Press(Qt::Key_Tab);
+            Type("KN09AA");
+        }
         Press(Qt::Key_Return);
         ASSERT_EQ(Stored(), before + 3);
-        EXPECT_EQ(Newest(), "YU6JKL 599 015");
+        EXPECT_EQ(Newest(), QString("YU6JKL 599 015") + (vhf ? " KN09AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         WinMain::ReleaseInstance();
         DBModul::Close();

@@ -52,9 +52,9 @@ const Row kRows[] = {
     {"StaticSpeed1", -1, K::Label, 655, 151, 64, 20, "CW Speed:", true, true},
     {"StaticLogMode", -1, K::Label, 647, 195, 118, 20, "Logging Mode", false, true},
     {"StaticQTCsavail", -1, K::Label, 655, 166, 70, 20, "QTCs avail.:", true, true},
-    {"StaticText12", -1, K::Label, 514, 185, 74, 20, "Bandchange:", true, true},
-    {"StaticText17", -1, K::Label, 514, 200, 70, 20, "This hour:", true, true},
-    {"StaticBandHour", -1, K::Label, 589, 200, 42, 20, "", true, true},
+    {"StaticText12", -1, K::Label, 514, 182, 74, 20, "Bandchange:", true, true},
+    {"StaticText17", -1, K::Label, 514, 197, 70, 20, "This hour:", true, true},
+    {"StaticBandHour", -1, K::Label, 589, 197, 42, 20, "", true, true},
     // Entry line
     {"PopBand", -1, K::PopupMenu, 166, 229, 68, 20, "", true, true},
     {"PopMode", -1, K::PopupMenu, 237, 229, 68, 20, "", true, true},

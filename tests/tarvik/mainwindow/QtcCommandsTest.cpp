@@ -119,4 +119,40 @@ TEST_F(QtcCommandsTest, SendingMarksTheQsosAndTheAvailableCountFollows) {
         << w.StaticQTC->Text().toStdString();
 }
 
+// A station outside Europe: a QSO with another station outside Europe counts no points in CW,
+// and TX QTC offers it among no lines (nor a dupe); the QTCs available count only what can go.
+TEST_F(QtcCommandsTest, TxQtcOffersOnlyQsosThatCount) {
+    Seed();
+    const QString log = MakeLog("waedc.rsd", 5, {{"MyInfo_1", "NA"}});
+    // As the scoring stored them: a European QSO 1 point, one of two NA stations and a dupe none.
+    const struct {
+        const char *call, *time, *doub, *dxcc, *cnt;
+        int points;
+    } qsos[] = {{"DL1AB", "07:00", "", "DL", "EU", 1},
+                {"K1ABC", "07:01", "", "K", "NA", 0},
+                {"DL1AB", "07:02", "double", "DL", "EU", 0},
+                {"OH2BH", "07:03", "", "OH", "EU", 1}};
+    for (const auto &q : qsos)
+        Exec(log,
+             "INSERT INTO logbook (datetime, callsign, band, mode, numrx, numtx, points, doub, dxcc, cnt) "
+             "VALUES (?1, ?2, '20m', 'CW', '011', '001', ?3, ?4, ?5, ?6)",
+             {QString("2026-08-08 %1:00").arg(q.time), q.call, q.points, q.doub, q.dxcc, q.cnt});
+    WinMain &w = StartWith(log);
+    Messages();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return w.StaticQTC->Text() == "2"; }))
+        << w.StaticQTC->Text().toStdString();
+
+    w.Entry().EditCall->SetText("DK2XY");
+    QStringList offered;
+    fw::DialogScript::PushAction([&](fw::Window &win) {
+        auto &q = static_cast<WinQTCout &>(win);
+        for (int r = 0; r < q.ListQTC->ListCount(); ++r)
+            offered << q.ListQTC->Cell(r, 2);
+        EXPECT_EQ(q.EditSer->Text(), "1/2");
+        q.Close();
+    });
+    EXPECT_FALSE(w._LogTXQTC_Action());
+    EXPECT_EQ(offered, (QStringList{"DL1AB", "OH2BH"}));
+}
+
 } // namespace wintest

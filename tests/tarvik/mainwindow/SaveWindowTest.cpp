@@ -84,7 +84,8 @@ TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
         {"through the popups",
          [&] { w->Entry().PopBand->SetListIndex(6), w->Entry().PopMode->SetListIndex(1); }, 7, 2, "15m",
          "RTTY"},
-        {"through the menu", [&] { w->_BandUp_Action(), w->_CW_Action(); }, 8, 1, "12m", "CW"},
+        // WPX counts no QSOs on 12 m: Band up steps past it.
+        {"through the menu", [&] { w->_BandUp_Action(), w->_CW_Action(); }, 9, 1, "10m", "CW"},
         {"wrapping round", [&] { w->SelectBand(10), w->_BandUp_Action(), w->_SSB_Action(); }, 1, 3, "160m",
          "SSB"},
         {"out of the tables: nothing chosen", [&] { w->SelectBand(11), w->SelectMode(0); }, 0, 0, "", ""},
@@ -106,7 +107,7 @@ TEST_F(SaveWindow, BandAndModeOfTheStateAreShownAndLogged) {
         EXPECT_EQ(Column("band").last(), c.bandText) << c.how;
         EXPECT_EQ(Column("mode").last(), c.modeText) << c.how;
     }
-    EXPECT_EQ(Column("band"), (QStringList{"40m", "15m", "12m", "160m"}));
+    EXPECT_EQ(Column("band"), (QStringList{"40m", "15m", "10m", "160m"}));
     EXPECT_EQ(Column("mode"), (QStringList{"SSB", "RTTY", "CW", "SSB"}));
 }
 

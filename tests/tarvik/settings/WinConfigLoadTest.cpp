@@ -215,7 +215,7 @@ TEST_F(LoadTest, ContestRowsFollowTheOpenLog) {
     } cases[] = {
         {0, ""},
         {1, "My DXCC:DL(ro) My CQ:14 My cont:EU(ro)"},
-        {2, "TX Number:B36 Multi Class:5"},
+        {2, "Class, Section:B36 Multi Class:5"},
         {3, "TX num:B36 My ITU:28 My cont:EU"},
         {4, "TX num:B36"},
         {6, "My DXCC:DL(ro) My cont:EU(ro)"},

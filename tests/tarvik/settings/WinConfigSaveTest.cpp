@@ -409,6 +409,47 @@ TEST_F(SaveTest, TheOwnStationRowsOfTheOpenLogFollowItsContest) {
     DBModul::Close(); // before its folder goes
 }
 
+// ARRL Field Day: the own exchange, captioned for what it holds, is the whole sent exchange; a
+// bare number of transmitters is refused on the General page and nothing is stored.
+TEST_F(SaveTest, TheFieldDayExchangeIsCheckedBeforeItIsStored) {
+    testsupport::ScratchDir dir;
+    const QString log = dir.File("fd.rsd");
+    ASSERT_TRUE(DBModul::CreateLogFile(
+        log, 2, {{"MyCall", "K2AAA"}, {"MyInfo_1", "2A EPA"}, {"MyInfo_2", "0"}, {"MyLocator", "FN20AA"}}));
+    DBModul::DBInit(log);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    Reopen([](tarvik::MainState &s) {
+        s.contest.ContestIdx = 2;
+        s.own.MyCall = "K2AAA";
+        s.own.MyNum = "2A EPA";
+        s.own.FDMulti = 1;
+    });
+    EXPECT_EQ(win->StaticInfo(1)->Text(), "Class, Section:");
+    EXPECT_EQ(win->EditInfo(1)->Text(), "2A EPA");
+    // Typed as the operator types it (which marks the General page changed).
+    const auto type = [&](const QString &text) {
+        win->EditInfo(1)->SelectAll();
+        for (const QChar c : text)
+            win->EditInfo(1)->SimulateKey(c == ' ' ? Qt::Key_Space : Qt::Key(c.toUpper().unicode()), c);
+    };
+    type("2");
+    EXPECT_EQ(win->EditInfo(1)->Text(), "2");
+    fw::DialogScript::ClearShown();
+    Save(true);
+    EXPECT_EQ(
+        Messages(),
+        QStringList{"The exchange sent must be the transmitters, the class and the section, as '2A EPA'!"});
+    EXPECT_FALSE(win->IsClosed());
+    EXPECT_EQ(win->TabPanel1()->Value(), 0);
+    EXPECT_EQ(SetupQueries::PrefsRows(*DBModul::DBase)["MyInfo_1"], "2A EPA");
+    EXPECT_TRUE(host.applied.empty());
+    type("3a nnj");
+    Save();
+    ASSERT_TRUE(win->IsClosed());
+    EXPECT_EQ(SetupQueries::PrefsRows(*DBModul::DBase)["MyInfo_1"], "3A NNJ");
+    DBModul::Close(); // before its folder goes
+}
+
 // A start that had to take built-in band edges: no Cancel, but closing the
 // window keeps it with what was typed; Save stores all forty edges.
 TEST_F(SaveTest, AtAFirstStartTheWindowCanBeLeftWithoutLosingWhatWasTyped) {

@@ -211,15 +211,15 @@ std::vector<TableCase> Cases() {
     cases.push_back({"WaedcWeightsAndQtcs",
                      kWAEDC,
                      -1,
-                     {{"80m", "CW", "", "W", "5", "DL"},
-                      {"40m", "CW", "", "W", "5", "DL"},
-                      {"40m", "CW", "", "W", "5", "OH"},
+                     {{"80m", "CW", "", "W", "5", "DL", "", "1"},
+                      {"40m", "CW", "", "W", "5", "DL", "", "1"},
+                      {"40m", "CW", "", "W", "5", "OH", "", "1"},
                       {"20m", "CW", "double", "W", "5", "", "", "0", "1/1"},
-                      {"160m", "CW", "", "W", "5", "SM"}},
+                      {"160m", "CW", "", "W", "5", "SM"}}, // no points: no QSO a QTC reports
                      Expect({"1,1=1 *4", "2,1=2 *3", "4,1=0 *2", "10,1=3", "11,1=3", "4,3=0", "4,4=1",
                              "4,5=1", "11,5=4"}),
                      {},
-                     "4"});
+                     "3"});
     {
         TableCase c{"ArrlDxSide",
                     kARRLDXSide,

@@ -11,9 +11,11 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QtTest/QTest>
 
 using namespace tarvik;
 using namespace logiotest;
@@ -276,6 +278,67 @@ TEST_F(WinCabrilloTest, DefinitionChoicesAndTheVersionPopup) {
     for (int i = 3; i <= 10; ++i)
         EXPECT_TRUE(w.PopupCategorie(i)->Enabled()) << i;
     EXPECT_EQ(w.PopupCategorie(3)->ListIndex(), 0);
+}
+
+// A definition whose Cabrillo tab was left empty: the contest name is typed in the popup's
+// place, and Save without one says where the name is set.
+TEST_F(WinCabrilloTest, ADefinitionWithoutContestNamesLetsTheNameBeTyped) {
+    contestdef::ContestDefinition def;
+    source.contestIdx = 99;
+    source.definition = def;
+    WinCabrillo &w = Form();
+    w.Show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    EXPECT_FALSE(w.PopContest->Visible());
+    ASSERT_TRUE(w.EditContest->Visible());
+    EXPECT_EQ(w.EditContest->geometry(), w.PopContest->geometry().adjusted(0, -1, 0, 1));
+
+    // Save with no name: refused, and the operator is told where the name is set.
+    w.EditText(2)->SetFocus();
+    fw::DialogScript::Push("OK");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QStringList refused = Shown("MsgBox");
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("No Contest given !\n")) << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].contains("Cabrillo tab")) << refused[0].toStdString();
+    EXPECT_FALSE(w.IsClosed());
+
+    // Typed by keys (in capitals), it heads the file.
+    w.EditContest->SetFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "xy-dx-test");
+    EXPECT_EQ(w.EditContest->Text(), "XY-DX-TEST");
+    fw::DialogScript::PushFile(File("typed.cbr"));
+    fw::DialogScript::PushCancel(); // no summary sheet
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_TRUE(ReadFile(File("typed.cbr")).contains("\r\nCONTEST: XY-DX-TEST\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(File("typed_Summary.txt")));
+}
+
+// The log's QSOs, not the mode shown, choose the contest; the operator may choose another.
+TEST_F(WinCabrilloTest, TheLogsModesChooseTheContest) {
+    source.modeIndex = 2;                 // SSB shown
+    source.logModes = {7, 0, 1, 0, 0, 0}; // 7 CW, 1 SSB QSO
+    WinCabrillo &w = Form();
+    EXPECT_EQ(w.PopContest->Text(), "CQ-WW-CW");
+    w.PopContest->SetListIndex(2);
+    fw::DialogScript::PushFile(File("ssb.cbr"));
+    fw::DialogScript::PushCancel();
+    w.PushSave->Push();
+    EXPECT_TRUE(ReadFile(File("ssb.cbr")).contains("\r\nCONTEST: CQ-WW-SSB\r\n"));
+    w.Close();
+
+    contestdef::ContestDefinition def;
+    def.ContestCabrilloName = {"XY-DX-CW", "XY-DX-SSB", "XY-DX-MIXED"};
+    source.contestIdx = 99;
+    source.definition = def;
+    EXPECT_EQ(Form().PopContest->Text(), "XY-DX-MIXED");
+    Form().Close();
+    source.logModes = {0, 0, 4, 0, 1, 0};
+    EXPECT_EQ(Form().PopContest->Text(), "XY-DX-SSB");
+    EXPECT_TRUE(Form().PopContest->Visible());
+    EXPECT_FALSE(Form().EditContest->Visible());
 }
 
 TEST_F(WinCabrilloTest, ReturnSavesAndEscapeCancels) {

@@ -8,9 +8,11 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Events.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest/QTest>
 
 using namespace tarvik;
 
@@ -301,7 +303,7 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
         const char *label1;
     } cases[] = {
         {0, {}, nullptr, nullptr},
-        {2, {1, 3}, nullptr, "TX Number:"},
+        {2, {1, 3}, nullptr, "Class, Section:"},
         {3, {0, 1, 2}, "TX num:", "My ITU:"},
         {5, {0}, "My cont:", nullptr},
         {6, {0, 1}, "My DXCC:", "My cont:"},
@@ -322,7 +324,7 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
             EXPECT_EQ(w.StaticInfos(1)->Text(), c.label1) << c.row;
         }
     }
-    // a choice empties no input: the CQ zone of WWDX stays in "TX Number:"
+    // a choice empties no input: the CQ zone of WWDX stays in "Class, Section:"
     w.PopupContest->SetListIndex(1);
     EXPECT_EQ(w.EditInfos(1)->Text(), "25");
     w.PopupContest->SetListIndex(2);
@@ -352,14 +354,14 @@ TEST_F(NewLogDialog, FieldDayAndUnsupportedRows) {
     struct {
         int row;
         std::map<QString, QString> info;
-    } cases[] = {{2, {{"MyInfo_1", "3A"}, {"MyInfo_2", "2"}}}, {9, {{"MyInfo_1", "1"}}}, {10, {}}};
+    } cases[] = {{2, {{"MyInfo_1", "3A EPA"}, {"MyInfo_2", "2"}}}, {9, {{"MyInfo_1", "1"}}}, {10, {}}};
     int n = 0;
     for (const auto &c : cases) {
         WinNewFile &w = fw::Instance<WinNewFile>();
         w.EditMyCall->SetText(" JA1XYZ ");
         w.EditLocator->SetText("PM95UQ");
         w.PopupContest->SetListIndex(c.row);
-        w.EditInfos(1)->SetText("3A");
+        w.EditInfos(1)->SetText("3A EPA");
         w.PopMulti->SetListIndex(2);
         w.CheckInc->SetValue(true);
         const QString name = QString("Log%1").arg(++n);
@@ -411,6 +413,38 @@ TEST_F(NewLogDialog, NewLogReplacesTheOpenOne) {
     EXPECT_EQ(Prefs(Path("New.rsd")).at("MyInfo_1"), "AS");
     EXPECT_EQ(StoredLogFileName(), Path("New.rsd"));
     EXPECT_TRUE(QFileInfo::exists(Path("Old.rsd")));
+}
+
+// ARRL Field Day: the own exchange is the whole sent exchange, transmitters and class, a blank
+// and the section; anything else is refused, named, and the field keeps the keyboard.
+TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.Show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.EditMyCall->SetText("K2AAA");
+    w.EditLocator->SetText("FN20AA");
+    w.PopupContest->SetListIndex(2);
+    EXPECT_EQ(w.StaticInfos(1)->Text(), "Class, Section:");
+    for (const char *typed : {"2", "2A", "EPA", "2G EPA", "0A EPA", "2A E", "2A EPAX"}) {
+        w.EditInfos(1)->SetFocus();
+        w.EditInfos(1)->SelectAll();
+        QTest::keyClicks(w.EditInfos(1), typed);
+        fw::DialogScript::Push("OK");
+        w.PushOkay->Push();
+        EXPECT_EQ(fw::DialogScript::Last().text,
+                  "The exchange sent must be the transmitters, the class and the section, as '2A EPA'!")
+            << typed;
+        EXPECT_FALSE(w.IsClosed()) << typed;
+        EXPECT_EQ(QApplication::focusWidget(), w.EditInfos(1)) << typed;
+    }
+    w.EditInfos(1)->SelectAll();
+    QTest::keyClicks(w.EditInfos(1), "2a epa");
+    EXPECT_EQ(w.EditInfos(1)->Text(), "2A EPA");
+    Okay(w, "fd");
+    ASSERT_TRUE(w.IsClosed());
+    EXPECT_EQ(Prefs(Path("fd.rsd")).at("MyInfo_1"), "2A EPA");
+    EXPECT_EQ(host.values.MyNum, std::optional<QString>("2A EPA"));
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// Exports say what the log holds, chosen through Log > Export as the operator chooses them: the
+// Cabrillo file of a CQ WW log names the contest its QSOs are in, whatever the mode popup
+// shows; an ADIF file of a CQ WW log carries the zones in the fields ADIF has for them, and the
+// import reads them back; an ADIF file into a VHF log gives each QSO its locator and square.
+#include "tests/tarvik/mainwindow/SaveWindowSupport.h"
+
+#include "tarvik/windows/WinCabrillo.h"
+#include "tarvik/windows/WinExport.h"
+#include "tarvik/windows/WinImport.h"
+
+#include "framework/gui/Dialogs.h"
+
+#include <QFile>
+
+using namespace tarvik;
+
+namespace {
+
+QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExportsOfTheLog : public wintest::SaveWindow {
+protected:
+    // Log > Export, the format chosen in the dialog; `form` acts on the Cabrillo form.
+    void Export(int format, const QString &path, const std::function<void(WinCabrillo &)> &form = {}) {
+        fw::DialogScript::PushAction([=](fw::Window &win) {
+            auto *dialog = dynamic_cast<WinExport *>(&win);
+            ASSERT_NE(dialog, nullptr);
+            dialog->PopSaveAs->SetListIndex(format);
+            if (!form)
+                fw::DialogScript::PushFile(path);
+            dialog->PushSave->Push();
+        });
+        if (form)
+            fw::DialogScript::PushAction([=](fw::Window &win) {
+                auto *cabrillo = dynamic_cast<WinCabrillo *>(&win);
+                ASSERT_NE(cabrillo, nullptr);
+                form(*cabrillo);
+                fw::DialogScript::PushFile(path);
+                fw::DialogScript::PushCancel(); // no summary sheet
+                cabrillo->PushSave->Push();
+            });
+        EXPECT_TRUE(w->_LogExport_Action());
+    }
+    // Log > Import of an ADIF file.
+    void Import(const QString &path) {
+        fw::DialogScript::PushAction([=](fw::Window &win) {
+            auto *dialog = dynamic_cast<WinImport *>(&win);
+            ASSERT_NE(dialog, nullptr);
+            fw::DialogScript::PushFile(path);
+            fw::DialogScript::Push("OK"); // the run's report
+            dialog->PushImport->Push();
+            ASSERT_TRUE(
+                testsupport::PumpUntil([] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
+        });
+        EXPECT_TRUE(w->_LogImport_Action());
+    }
+    void EnterIn(int mode, const QString &call, const QString &rx) {
+        w->Entry().PopMode->SetListIndex(mode);
+        Enter(call, rx);
+    }
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST_F(ExportsOfTheLog, TheCabrilloFileOfACqWwLogNamesTheContestOfItsQsos) {
+    OpenLog(1);
+    w->State().own.MyCall = "QX1AA";
+    w->State().own.MyCQ = 14;
+    for (const char *call : {"W1AW", "K1ABC", "W2XY", "VE3AA", "W3ZZ", "K4QQ", "VK2ZZ"})
+        EnterIn(0, call, "5");
+    EnterIn(2, "W1AW", "5");             // one SSB QSO
+    w->Entry().PopMode->SetListIndex(2); // SSB shown at the export
+
+    const QString cbr = out.filePath("wwdx.cbr");
+    Export(4, cbr, [](WinCabrillo &form) { EXPECT_EQ(form.PopContest->Text(), "CQ-WW-CW"); });
+    EXPECT_TRUE(Read(cbr).contains("\r\nCONTEST: CQ-WW-CW\r\n")) << Read(cbr).toStdString();
+
+    // The operator may choose another.
+    Export(4, cbr, [](WinCabrillo &form) { form.PopContest->SetListIndex(2); });
+    EXPECT_TRUE(Read(cbr).contains("\r\nCONTEST: CQ-WW-SSB\r\n"));
+}
+
+TEST_F(ExportsOfTheLog, AnAdifFileOfACqWwLogCarriesTheZonesAndReadsBack) {
+    OpenLog(1);
+    w->State().own.MyCall = "QX1AA";
+    w->State().own.MyCQ = 14;
+    w->Entry().EditNumTX->SetText("14");
+    EnterIn(0, "W1AW", "5");
+    EnterIn(0, "VK2ZZ", "30");
+    const QString adi = out.filePath("wwdx.adi");
+    Export(2, adi);
+    const QByteArray file = Read(adi);
+    EXPECT_TRUE(file.contains("<cqz:1>5 <srx_string:1>5 <stx_string:2>14 ")) << file.toStdString();
+    EXPECT_TRUE(file.contains("<cqz:2>30 <srx_string:2>30 <stx_string:2>14 ")) << file.toStdString();
+    EXPECT_FALSE(file.contains("<srx:")) << "a zone is no serial number";
+    EXPECT_FALSE(file.contains("<stx:"));
+
+    // Read back into a new CQ WW log, and a file of another program that has only CQZ.
+    OpenLog(1);
+    Import(adi);
+    EXPECT_EQ(Column("callsign"), (QStringList{"W1AW", "VK2ZZ"}));
+    EXPECT_EQ(Column("numrx"), (QStringList{"5", "30"}));
+    EXPECT_EQ(Column("cq"), (QStringList{"5", "30"}));
+    EXPECT_EQ(Column("numtx"), (QStringList{"14", "14"}));
+    const QString other = out.filePath("other.adi");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<EOH>\n<CALL:4>K1ZZ<QSO_DATE:8>20241026<TIME_ON:4>1200<BAND:3>20M<MODE:2>CW<CQZ:1>5<EOR>\n");
+    f.close();
+    Import(other);
+    EXPECT_EQ(Column("numrx").value(2), "5");
+    EXPECT_EQ(Column("cq").value(2), "5");
+}
+
+// The locator of a VHF QSO from an ADIF file is GRIDSQUARE after the serial number, in capitals;
+// an exchange without a whole locator gives no square, also on the edit page.
+TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAWholeOne) {
+    OpenLog(10);
+    env->vhfContest = true;                    // the band table of the VHF bands
+    Check("LogShowallop");                     // the imported QSOs are in the list
+    w->Entry().ListHistory->SetVisible(false); // as the start-up leaves it
+    const QString adi = out.filePath("vhf.adi");
+    QFile f(adi);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "<EOH>\n"
+        "<CALL:5>DL1AA<QSO_DATE:8>20240907<TIME_ON:4>1400<BAND:2>2M<MODE:2>CW<SRX:2>12<GRIDSQUARE:6>jo31ab"
+        "<EOR>\n"
+        "<CALL:5>DL2BB<QSO_DATE:8>20240907<TIME_ON:4>1401<BAND:2>2M<MODE:2>CW<SRX_STRING:5>013 X<EOR>\n"
+        "<CALL:5>DL3CC<QSO_DATE:8>20240907<TIME_ON:4>1402<BAND:2>2M<MODE:2>CW"
+        "<SRX_STRING:10>014 jo62qm<EOR>\n");
+    f.close();
+    Import(adi);
+    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("3 QSOs imported"))
+        << fw::DialogScript::Last().text.toStdString();
+    EXPECT_EQ(Column("numrx"), (QStringList{"012 JO31AB", "013 X", "014 JO62QM"}));
+    EXPECT_EQ(Column("m1"), (QStringList{"JO31", "", "JO62"}));
+
+    // The edit page: a locator cut short gives no square; a whole one gives its square.
+    const int row = RowOf("DL3CC");
+    ASSERT_GE(row, 0);
+    w->ListLog->SetListIndex(row);
+    w->ListLog_DoubleClick();
+    for (const auto &[typed, square] : {std::pair{"014 JO3", ""}, {"014 jo62", "JO62"}, {"2A EPA", ""}}) {
+        w->EditEditNumRX->SetFocus();
+        w->EditEditNumRX->SelectAll();
+        QTest::keyClicks(w->EditEditNumRX, typed);
+        w->PushSave->Push();
+        EXPECT_EQ(Column("numrx").value(2), QString(typed).toUpper()) << "stored in capitals";
+        EXPECT_EQ(Column("m1").value(2), square) << typed;
+        if (w->PagePanel1->Value() == 0) {
+            w->ListLog->SetListIndex(RowOf("DL3CC"));
+            w->ListLog_DoubleClick();
+        }
+    }
+    EXPECT_EQ(Column("numrx").value(2), "2A EPA");
+}
