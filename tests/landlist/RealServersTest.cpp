@@ -130,8 +130,8 @@ TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
     ASSERT_GT(w.ListCallsUL->ListCount(), 0);
     w.TextCall->SetText("DL1ABC");
     w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
-        << w.StaticCallsULStatus->Text().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
+        << Said(w.StaticCallsULStatus).toStdString();
     EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
     EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.\d 200 via=".*\(tinyproxy/)")));
 }
@@ -146,8 +146,8 @@ TEST_F(RealServers, AMovedUploadTakesItsEntriesWhereItIsMoved) {
     ASSERT_GT(w.ListCallsUL->ListCount(), 0);
     w.TextCall->SetText("DL1ABC");
     w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
-        << w.StaticCallsULStatus->Text().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
+        << Said(w.StaticCallsULStatus).toStdString();
     EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
     // The move was asked with the entries, and so was the place it leads to.
     EXPECT_TRUE(logged(QRegularExpression(
