@@ -298,8 +298,9 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
         const bool tunnel = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         if (viaProxy && !t.requestOut && !(tunnel && t.proxyAnswered))
             return QStringLiteral("no answer from the proxy");
-        if (!t.sawStatus)
-            return QStringLiteral("no answer from the server");
+        if (!t.sawStatus) // through a proxy, either of them may be the one that keeps silent
+            return viaProxy ? QStringLiteral("no answer through the proxy")
+                            : QStringLiteral("no answer from the server");
         return QStringLiteral("the server did not send it all within %1 s")
             .arg((settings.timeoutMs + 999) / 1000);
     }

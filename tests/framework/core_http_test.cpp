@@ -207,21 +207,33 @@ TEST(HttpClient, APostMovedElsewhereTakesItsBodyThere) {
     }
 }
 
-// A proxy that takes the connection and never answers is named, not the server behind it.
+// A proxy that takes the connection and never answers is named, not the server behind it: at
+// https it has not opened the tunnel; at http the request waits for either of them.
 TEST(HttpClient, AProxyThatNeverAnswersIsNamed) {
-    landlisttest::HttpStandIn proxy;
-    proxy.silent = true;
-    const QByteArray via = "http://" + proxy.Host().toLatin1();
-    testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", via), none("no_proxy", {});
-    fw::HttpSettings settings;
-    settings.timeoutMs = 1500;
-    HttpRequest request;
-    request.url = "https://localhost:1/x";
-    const HttpReply r = Ask(request, settings);
-    EXPECT_TRUE(r.timedOut);
-    EXPECT_EQ(r.error, "no answer from the proxy");
-    ASSERT_EQ(proxy.requests.size(), 1u);
-    EXPECT_EQ(proxy.requests[0].method, "CONNECT");
+    const struct {
+        const char *url;
+        const char *method;
+        const char *error;
+    } cases[] = {
+        {"https://localhost:1/x", "CONNECT", "no answer from the proxy"},
+        {"http://localhost:1/x", "GET", "no answer through the proxy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        landlisttest::HttpStandIn proxy;
+        proxy.silent = true;
+        const QByteArray via = "http://" + proxy.Host().toLatin1();
+        testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", via), none("no_proxy", {});
+        fw::HttpSettings settings;
+        settings.timeoutMs = 1500;
+        HttpRequest request;
+        request.url = c.url;
+        const HttpReply r = Ask(request, settings);
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.error, c.error);
+        ASSERT_EQ(proxy.requests.size(), 1u);
+        EXPECT_EQ(proxy.requests[0].method, c.method);
+    }
 }
 
 TEST(HttpClient, OnlyWebAddressesAreFetched) {
