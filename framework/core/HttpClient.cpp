@@ -420,11 +420,13 @@ public:
 
     ~CurlHttpClient() override {
         {
+            // Woken while the lock is held: the worker lets go of the multi handle only after
+            // it has seen the stop, under the lock.
             const std::lock_guard<std::mutex> lock(shared_->mutex);
             shared_->stop = true;
             shared_->context = nullptr;
+            curl_multi_wakeup(shared_->multi);
         }
-        curl_multi_wakeup(shared_->multi);
         // The worker may be in the middle of a step (loading the certificates for a TLS
         // handshake takes a while): it ends on its own.
         Leftovers::Instance().Take(std::move(worker_), shared_);
