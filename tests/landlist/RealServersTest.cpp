@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         late.thinkMs = 3500; // longer than the too-slow rule's period of openOn
-        late.status = 200;
         peers.upstream = late.Port();
         START_WEB_PEERS_OR_SKIP(peers);
         QByteArray list;
