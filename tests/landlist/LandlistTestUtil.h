@@ -94,6 +94,9 @@ protected:
         App::Datachanged = false;
         App::CallDataChanged = false;
         clearDataFolder();
+        // Each test starts from no preferences: a download switched on at start by an
+        // earlier test would send a request of its own.
+        QFile::remove(fw::Paths::PreferencesFile("LandlistOwn.plist"));
     }
     void TearDown() override {
         closeWindow();
