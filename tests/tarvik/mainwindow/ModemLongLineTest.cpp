@@ -21,7 +21,7 @@ protected:
         MainWindowTest::SetUp();
         w->SetModemBridge(std::make_unique<tarvik::digital::FldigiBridge>("127.0.0.1", modem.Port()));
         w->State().digital.RTTYSavedInterface = 3;
-        w->SelectMode(2); // RTTY through the modem
+        w->SelectMode(2);                               // RTTY through the modem
         w->TimerCocoaPoll->SetMode(fw::Timer::ModeOff); // the test polls
     }
     // One poll, answered.
