@@ -57,6 +57,19 @@ protected:
         return rows;
     }
 
+    // Uploads the offered entries to `host`: the service says they are added and the list empties.
+    void uploadTo(const QString &host) {
+        WinMain &w = openOn(host);
+        App::CallDataChanged = true;
+        w.TabPanel1->SetValue(5);
+        ASSERT_GT(w.ListCallsUL->ListCount(), 0);
+        w.TextCall->SetText("DL1ABC");
+        w.PushUpload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
+            << Said(w.StaticCallsULStatus).toStdString();
+        EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
+    }
+
     // Whether nginx logs a line matching `pattern` after the lines seen so far (it writes its log
     // once it has finished with the request, a moment after the client has the reply).
     bool logged(const QRegularExpression &pattern) {
@@ -123,15 +136,7 @@ TEST_F(RealServers, NoProxyIsHonoured) {
 TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
     ScopedEnv proxy("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(peers.proxy));
     ScopedEnv noProxy("no_proxy", {});
-    WinMain &w = openOn(WebPeers::Local(peers.plain));
-    App::CallDataChanged = true;
-    w.TabPanel1->SetValue(5);
-    ASSERT_GT(w.ListCallsUL->ListCount(), 0);
-    w.TextCall->SetText("DL1ABC");
-    w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
-        << Said(w.StaticCallsULStatus).toStdString();
-    EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
+    uploadTo(WebPeers::Local(peers.plain));
     EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.\d 200 via=".*\(tinyproxy/)")));
 }
 
@@ -139,15 +144,7 @@ TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
 // the list is the answer to the request that carried them.
 TEST_F(RealServers, AMovedUploadTakesItsEntriesWhereItIsMoved) {
     ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
-    WinMain &w = openOn(WebPeers::Local(peers.moved));
-    App::CallDataChanged = true;
-    w.TabPanel1->SetValue(5);
-    ASSERT_GT(w.ListCallsUL->ListCount(), 0);
-    w.TextCall->SetText("DL1ABC");
-    w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
-        << Said(w.StaticCallsULStatus).toStdString();
-    EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
+    uploadTo(WebPeers::Local(peers.moved));
     // The move was asked with the entries, and so was the place it leads to.
     EXPECT_TRUE(logged(QRegularExpression(
         R"(POST /dx/AddDxCall.php HTTP/1.0 301 .* len=\d+\nPOST /dx/AddDxCall.php HTTP/1.0 200 .* len=[1-9]\d+)")));
