@@ -380,11 +380,26 @@ void Run(Shared &shared) {
 // over) and at the latest when the program ends, so that no client's end waits for one.
 class Leftovers {
 public:
+    static void Make() { Instance(); }
+    static void Take(std::thread worker, std::shared_ptr<Shared> shared) {
+        if (gone_) { // a client that outlives the program's end waits for its worker itself
+            worker.join();
+            return;
+        }
+        Instance().Keep(std::move(worker), std::move(shared));
+    }
+    ~Leftovers() {
+        for (auto &w : workers_)
+            w.first.join();
+        gone_ = true;
+    }
+
+private:
     static Leftovers &Instance() {
         static Leftovers leftovers;
         return leftovers;
     }
-    void Take(std::thread worker, std::shared_ptr<Shared> shared) {
+    void Keep(std::thread worker, std::shared_ptr<Shared> shared) {
         const std::lock_guard<std::mutex> lock(mutex_);
         for (auto i = workers_.begin(); i != workers_.end();)
             if (i->second->ended) {
@@ -395,12 +410,8 @@ public:
             }
         workers_.emplace_back(std::move(worker), std::move(shared));
     }
-    ~Leftovers() {
-        for (auto &w : workers_)
-            w.first.join();
-    }
 
-private:
+    static inline std::atomic<bool> gone_{false};
     std::mutex mutex_;
     std::vector<std::pair<std::thread, std::shared_ptr<Shared>>> workers_;
 };
@@ -411,7 +422,7 @@ public:
         static std::once_flag once;
         std::call_once(once, [] {
             curl_global_init(CURL_GLOBAL_DEFAULT);
-            Leftovers::Instance(); // made after the TLS library, so it goes before it at the end
+            Leftovers::Make(); // made after the TLS library, so it goes before it at the end
         });
         shared_->multi = curl_multi_init();
         shared_->context = &context_;
@@ -429,7 +440,7 @@ public:
         }
         // The worker may be in the middle of a step (loading the certificates for a TLS
         // handshake takes a while): it ends on its own.
-        Leftovers::Instance().Take(std::move(worker_), shared_);
+        Leftovers::Take(std::move(worker_), shared_);
         // The context goes last: callbacks posted and not yet run are dropped with it.
     }
 
