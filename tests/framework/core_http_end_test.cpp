@@ -54,7 +54,7 @@ private:
 };
 
 // A file of certificates that cannot be read until Release: a named pipe, whose reader waits
-// for a writer. Once released (at the latest after five seconds, and when it goes), every
+// for a writer. Once released (at the latest after 15 seconds, and when it goes), every
 // reader finds it empty.
 class SlowCertificates {
 public:
@@ -63,7 +63,7 @@ public:
         EXPECT_EQ(::mkfifo(path_.toLocal8Bit().constData(), 0600), 0);
         releaser_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
+            wake_.wait_for(lock, std::chrono::seconds(15), [this] { return released_; });
             while (!gone_) {
                 lock.unlock();
                 // Meets a reader waiting in its open, which then reads to the end at once.
@@ -161,7 +161,7 @@ TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
     QElapsedTimer took;
     took.start();
     http.reset();
-    EXPECT_LT(took.elapsed(), 2000); // until the release, five seconds
+    EXPECT_LT(took.elapsed(), 2000); // the load waits 15 s for the release
     certificates.Release();
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(called);
