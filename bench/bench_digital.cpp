@@ -11,6 +11,10 @@
 //                             400,000 received characters for 20 s (about 40 million in all)
 //   rx_flood_end_rss_mb       its resident memory after the flood
 //   rx_flood_received_mchars  the characters received, in millions
+//   rx_long_line_gui_cpu_pct  the share of a core the logger's GUI thread takes while the modem
+//                             answers every poll with 60,000 characters without a blank or a
+//                             line end (10 s)
+//   rx_blank_text_gui_cpu_pct the same with 60,000 characters of words and blanks
 // Details go to the error output.
 
 #include "bench/BenchApp.h"
@@ -31,6 +35,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 using namespace tarvik;
@@ -145,12 +151,10 @@ double XmlRpcReplyParseUs() {
 // calls, in base64 as fldigi sends them) and every other call with an empty text.
 class FloodModem : public QObject {
 public:
-    FloodModem(int chars = kChars) {
-        QByteArray text;
-        for (int i = 0; text.size() < chars; ++i)
-            text += (i % 2 ? "TU 599 14 " : "CQ TEST DE ") + Call(i % 5000).toLatin1() + "\n";
-        text.truncate(chars);
-        rx_ = Reply("<base64>" + text.toBase64() + "</base64>");
+    FloodModem(int chars = kChars) : FloodModem(Lines(chars), false) {}
+    // Answers with `text`, in base64 or as a string.
+    FloodModem(const QByteArray &text, bool asString) : chars_(int(text.size())) {
+        rx_ = Reply(asString ? "<string>" + text + "</string>" : "<base64>" + text.toBase64() + "</base64>");
         empty_ = Reply("<string></string>");
         server_.listen(QHostAddress::LocalHost, 0);
         connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -163,6 +167,15 @@ public:
     static constexpr int kChars = 400000;
     int Port() const { return server_.serverPort(); }
     qint64 sent = 0; // received characters handed out
+
+    // Lines of calls, `chars` characters in all.
+    static QByteArray Lines(int chars) {
+        QByteArray text;
+        for (int i = 0; text.size() < chars; ++i)
+            text += (i % 2 ? "TU 599 14 " : "CQ TEST DE ") + Call(i % 5000).toLatin1() + "\n";
+        text.truncate(chars);
+        return text;
+    }
 
 private:
     static QByteArray Reply(const QByteArray &value) {
@@ -180,12 +193,13 @@ private:
         const bool rx = in.contains("<methodName>rx.get_data</methodName>");
         in_.erase(s);
         if (rx)
-            sent += kChars;
+            sent += chars_;
         s->write(rx ? rx_ : empty_);
         s->disconnectFromHost();
     }
 
     QTcpServer server_;
+    int chars_ = 0;
     QByteArray rx_, empty_;
     std::map<QTcpSocket *, QByteArray> in_;
 };
@@ -232,11 +246,45 @@ int RxFlood(int argc, char **argv, const QString &logPath) {
     return modem.sent > 0 ? 0 : 1;
 }
 
+// Processor time of the calling thread so far, in seconds.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The second process: the logger in RTTY through a modem that answers every poll with 60,000
+// characters, without a blank or a line end ("long") or words and blanks ("blank").
+int RxLongLine(int argc, char **argv, const QString &logPath, const QByteArray &kind) {
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok())
+        return 1;
+    const QByteArray text =
+        kind == "long" ? QByteArray(60000, 'A') : FloodModem::Lines(60000).replace('\n', ' ');
+    FloodModem modem(text, true);
+    WinMain &w = logger.Window();
+    w.SetModemBridge(std::make_unique<digital::FldigiBridge>(QStringLiteral("127.0.0.1"), modem.Port()));
+    w.State().digital.RTTYSavedInterface = 3;
+    w.SelectMode(2); // RTTY
+    bench::Logger::Idle(1000);
+    const double cpu = ThreadCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    bench::Logger::Idle(10000);
+    const double share = (ThreadCpuSeconds() - cpu) / (double(t.elapsed()) / 1000.0);
+    std::fprintf(stderr, "%s line: %lld characters received, %lld in the text area\n", kind.constData(),
+                 static_cast<long long>(modem.sent), static_cast<long long>(w.EditRTTY->Text().size()));
+    std::printf("gui_cpu_pct: %.1f\n", share * 100);
+    return modem.sent > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--rx-flood")
         return RxFlood(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QByteArray(argv[1]) == "--rx-line")
+        return RxLongLine(argc, argv, QString::fromLocal8Bit(argv[2]), argv[3]);
     QCoreApplication app(argc, argv);
     std::printf("digital_pickup_ms: %.3f\n", PickupMs());
     std::printf("digital_spectrum_line_us: %.1f\n", SpectrumLineUs());
@@ -251,6 +299,13 @@ int main(int argc, char **argv) {
         if (!flood.count(label))
             return 1;
         std::printf("%s: %.1f\n", label, flood.at(label));
+    }
+    for (const char *kind : {"long", "blank"}) {
+        const std::map<QString, double> line = bench::RunSelf({"--rx-line", log, kind});
+        if (!line.count("gui_cpu_pct"))
+            return 1;
+        std::printf("rx_%s_gui_cpu_pct: %.1f\n", kind == std::string("long") ? "long_line" : "blank_text",
+                    line.at("gui_cpu_pct"));
     }
     return 0;
 }

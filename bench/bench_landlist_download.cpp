@@ -16,6 +16,10 @@
 //   landlist_endless_continue_seconds       how long an endless stream of "100 Continue" took to be
 //                                           refused (the time-out is 60 s)
 //   landlist_endless_continue_cpu_seconds   processor time the program spent on it
+//   http_client_end_in_tls_median_ms        how long the end of a client holds its thread when it
+//   http_client_end_in_tls_max_ms           comes 0 to 57 ms after an https request to a server that
+//                                           takes the connection and never answers (the system's
+//                                           certificates loading meanwhile); 20 rounds
 
 #include "framework/core/HttpClient.h"
 #include "landlist/core/DxCallList.h"
@@ -32,9 +36,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace landlist;
 using fw::HttpClient;
@@ -253,6 +259,37 @@ int main(int argc, char **argv) {
         }
         std::printf("landlist_endless_continue_seconds: %.2f\n", double(took.elapsed()) / 1000.0);
         std::printf("landlist_endless_continue_cpu_seconds: %.2f\n", CpuSeconds() - cpu);
+
+        // A listener that is never accepted: the kernel takes the connection, nobody answers.
+        const int mute = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t atLen = sizeof at;
+        if (mute < 0 || ::bind(mute, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
+            ::listen(mute, 64) != 0 || ::getsockname(mute, reinterpret_cast<sockaddr *>(&at), &atLen) != 0) {
+            std::perror("listen");
+            rc = 1;
+        }
+        std::vector<double> ends;
+        for (int round = 0; round < 20; ++round) {
+            auto client = MakeHttpClient(60000);
+            fw::HttpRequest request;
+            request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(ntohs(at.sin_port));
+            client->Send(request, {}, [](const HttpReply &) {});
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 3 * round)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QElapsedTimer end;
+            end.start();
+            client.reset();
+            ends.push_back(double(end.nsecsElapsed()) / 1e6);
+        }
+        ::close(mute);
+        std::sort(ends.begin(), ends.end());
+        std::printf("http_client_end_in_tls_median_ms: %.2f\n", ends[ends.size() / 2]);
+        std::printf("http_client_end_in_tls_max_ms: %.2f\n", ends.back());
     }
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);

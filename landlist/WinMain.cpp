@@ -148,6 +148,7 @@ void WinMain::CreateControls() {
     StaticCallsULStatus =
         label(tabUpload, "StaticCallsULStatus", 186, 375, 179, 20, "Not uploaded yet", fw::AlignLeft);
     Anchor(StaticCallsULStatus, L, n, n, B);
+    uploadStatusText_ = StaticCallsULStatus->Text();
     TextCall = named(new fw::TextField(tabUpload, 40, 375, 122, 22), "TextCall");
     TextCall->SetBackColor(QColor(0xCF, 0xD5, 0xFF));
     TextCall->SetTextColor(Qt::black);
@@ -259,6 +260,27 @@ void WinMain::PushRelodLog_Action() {
 }
 void WinMain::PushRelodTvk_Action() {
     IPCTarvik->SendReload();
+}
+
+namespace {
+// What of `text` fits the label's width: the text, or its start with an ellipsis.
+QString Fitting(const fw::Label *label, const QString &text) {
+    return label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
+}
+} // namespace
+
+void WinMain::ShowStatusText(fw::Label *label, const QString &text) {
+    (label == StaticCallsULStatus ? uploadStatusText_ : statusText_) = text;
+    const QString shown = Fitting(label, text);
+    label->SetText(shown);
+    label->SetHelpTag(shown == text ? QString() : text);
+}
+
+void WinMain::Event_Resized() {
+    if (StaticStatus)
+        ShowStatusText(StaticStatus, statusText_);
+    if (StaticCallsULStatus)
+        ShowStatusText(StaticCallsULStatus, uploadStatusText_);
 }
 
 } // namespace landlist

@@ -103,6 +103,12 @@ public:
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
     void Event_Close() override;
+    void Event_Resized() override;
+
+    // Shows `text` whole in a status line (StaticStatus, StaticCallsULStatus): as much as fits
+    // its width, cut at the end with an ellipsis, and the whole text as its help tag; shown
+    // anew when the window's width changes.
+    void ShowStatusText(fw::Label *label, const QString &text);
 
     // Handlers
     void TabPanel1_Change();
@@ -190,6 +196,7 @@ private:
     bool RunChecks();
     void WriteDatabase();
 
+    QString statusText_, uploadStatusText_; // what the two status lines say, whole
     bool quitRequested_ = false;
     QStringList incomplete_;
     bool loading_ = false;

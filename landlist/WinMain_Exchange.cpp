@@ -112,13 +112,13 @@ void WinMain::PushDownload_Action() {
 
 void WinMain::StartDownload(bool atStart) {
     if (downloading_) { // one at a time: its answer is told once
-        StaticStatus->SetText(QStringLiteral("Still downloading ..."));
+        ShowStatusText(StaticStatus, QStringLiteral("Still downloading ..."));
         return;
     }
     if (!Http().NetworkAvailable(ServiceHost)) {
         const QString why = QStringLiteral("Internet connection required!"); // as the upload says
         if (atStart)
-            StaticStatus->SetText(why);
+            ShowStatusText(StaticStatus, why);
         else
             fw::MsgBox(why);
         return;
@@ -137,7 +137,7 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
     // A failure leaves every list as it was.
     const auto fail = [this, atStart](const QString &why) {
         if (atStart) {
-            StaticStatus->SetText("Download failure - " + why);
+            ShowStatusText(StaticStatus, "Download failure - " + why);
             return;
         }
         fw::Beep();
@@ -165,8 +165,9 @@ void WinMain::HTTPDownload_PageReceived(const fw::HttpReply &reply, bool atStart
     ListCallsDLOrg->DeleteAllRows();
     for (const DxCallList::Entry &e : list.entries)
         ListCallsDLOrg->AddRow(QStringList(e) << QString());
-    StaticStatus->SetText(list.skipped > 0 ? QString::number(list.skipped) + " unreadable lines skipped"
-                                           : QString());
+    ShowStatusText(StaticStatus, list.skipped > 0
+                                     ? QString::number(list.skipped) + " unreadable lines skipped"
+                                     : QString());
     InitUlList();
     InitDlList();
     if (ListCallsDL->ListCount() > 0)
@@ -253,7 +254,7 @@ bool WinMain::ListCallsUL_CellBackgroundPaint(fw::Graphics &g, int row, int colu
 
 void WinMain::PushUpload_Action() {
     if (uploading_) { // one at a time: the list goes once
-        StaticCallsULStatus->SetText(QStringLiteral("Still uploading ..."));
+        ShowStatusText(StaticCallsULStatus, QStringLiteral("Still uploading ..."));
         return;
     }
     const QString date = DxCallList::UploadDate(QDateTime::currentDateTime());
@@ -265,7 +266,7 @@ void WinMain::PushUpload_Action() {
         fw::MsgBox("Internet connection required!");
         return;
     }
-    StaticCallsULStatus->SetText("Please wait ...");
+    ShowStatusText(StaticCallsULStatus, "Please wait ...");
     std::vector<QStringList> rows;
     for (int r = 0; r < ListCallsUL->ListCount(); ++r)
         rows.push_back({ListCallsUL->Cell(r, 0), ListCallsUL->Cell(r, 1), ListCallsUL->Cell(r, 2),
@@ -288,17 +289,17 @@ void WinMain::PushUpload_Action() {
 }
 
 void WinMain::HTTPUpload_Connected() {
-    StaticCallsULStatus->SetText("Connected ...");
+    ShowStatusText(StaticCallsULStatus, "Connected ...");
 }
 
 void WinMain::HTTPUpload_PageReceived(const fw::HttpReply &reply) {
     if (!reply.Answered()) {
         // Nothing was taken: the list stays for another try.
-        StaticCallsULStatus->SetText("Upload failure - " + reply.error);
+        ShowStatusText(StaticCallsULStatus, "Upload failure - " + reply.error);
         return;
     }
     const DxCallList::Verdict v = DxCallList::JudgeUploadReply(reply.status, reply.content);
-    StaticCallsULStatus->SetText(v.status);
+    ShowStatusText(StaticCallsULStatus, v.status);
     if (v.failurePage) {
         WinHTML &w = WinHTML::Instance();
         w.HTMLViewer1->LoadPage(DxCallList::ReplyText(reply.content));

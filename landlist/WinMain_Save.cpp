@@ -54,8 +54,8 @@ public:
 // The status line is painted at once, without running the event loop: the checks and the
 // write go in one run, so nothing (a download reply, an import, a reload message) changes the
 // lists between the checks and the write.
-void ShowStatus(fw::Label *status, const QString &text) {
-    status->SetText(text);
+void ShowStatus(WinMain &w, fw::Label *status, const QString &text) {
+    w.ShowStatusText(status, text);
     status->repaint();
 }
 
@@ -68,13 +68,13 @@ void WinMain::PushSave_Action() {
         return;
     }
     BusyCursor busy;
-    ShowStatus(StaticStatus, "Checking ...");
+    ShowStatus(*this, StaticStatus, "Checking ...");
     if (!RunChecks()) {
-        StaticStatus->SetText("");
+        ShowStatusText(StaticStatus, "");
         return;
     }
     WriteDatabase();
-    StaticStatus->SetText("");
+    ShowStatusText(StaticStatus, "");
 }
 
 bool WinMain::RunChecks() {
@@ -138,7 +138,7 @@ bool WinMain::RunChecks() {
 }
 
 void WinMain::WriteDatabase() {
-    ShowStatus(StaticStatus, "Saving ...");
+    ShowStatus(*this, StaticStatus, "Saving ...");
 
     CountryDbFile::Tables t;
     t.dxcc = rows(ListDXCC, 7);

@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -26,22 +27,44 @@ QByteArray HttpReply::Header(const QByteArray &name) const {
 
 namespace {
 
+// What the client and its worker share: the worker may outlive the client by the step it is
+// in (a certificate load, say), so it owns what it touches.
+struct Shared {
+    explicit Shared(const HttpSettings &s) : settings(s) {}
+    const HttpSettings settings;
+    CURLM *multi = nullptr;
+    std::mutex mutex;
+    bool stop = false;              // the client is gone: nothing more is told
+    QObject *context = nullptr;     // callbacks run on its thread, while not stopped
+    std::atomic<bool> ended{false}; // the worker has let go of everything
+    std::vector<std::unique_ptr<struct Transfer>> incoming;
+
+    // Runs `call` on the client's thread unless the client has gone.
+    void Post(std::function<void()> call) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!stop)
+            QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+    }
+};
+
 // One request and what has come of it so far; lives on the client's worker from its start.
 struct Transfer {
     HttpRequest request;
     QByteArray url; // encoded
     std::function<void()> connected;
     std::function<void(const HttpReply &)> done;
-    QObject *context = nullptr; // callbacks run on its thread
+    Shared *shared = nullptr;
     CURL *easy = nullptr;
     curl_slist *headerList = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     qint64 maxBytes = 0;
-    qint64 headBytes = 0;   // of every reply line so far, interim replies and redirects too
-    bool sawStatus = false; // a status line came
-    bool headEnded = false; // the head of a final reply is complete
-    bool interim = false;   // the current head is that of an interim (1xx) reply
-    int code = 0;           // the status of the current head
+    qint64 headBytes = 0;       // of every reply line so far, interim replies and redirects too
+    bool requestOut = false;    // the request (or the one after a move) goes to the server
+    bool proxyAnswered = false; // the proxy answered the request for a tunnel
+    bool sawStatus = false;     // a status line came from the server now asked
+    bool headEnded = false;     // the head of a final reply is complete
+    bool interim = false;       // the current head is that of an interim (1xx) reply
+    int code = 0;               // the status of the current head
     bool headTooLong = false, lengthTwice = false, tooLarge = false;
     bool downgrade = false; // moved from https back to http
     QByteArray length;      // the Content-Length of the current head
@@ -84,7 +107,7 @@ struct Transfer {
     void Connected() {
         if (!connected)
             return;
-        QMetaObject::invokeMethod(context, std::move(connected), Qt::QueuedConnection);
+        shared->Post(std::move(connected));
         connected = nullptr;
     }
 };
@@ -100,6 +123,14 @@ bool MovesToHttp(CURL *easy, const QByteArray &location) {
     return to.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
+// A request is about to go to the server (the first, or the next after a move): its connection,
+// through a proxy's tunnel and TLS too, is made; the server has not begun to answer.
+int OnRequest(void *user, char *, char *, int, int) {
+    auto *t = static_cast<Transfer *>(user);
+    t->requestOut = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     auto *t = static_cast<Transfer *>(user);
     const size_t n = size * count;
@@ -108,10 +139,16 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         t->headTooLong = true;
         return 0;
     }
-    t->Connected(); // an answer comes: the request has gone out
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
-    if (t->samples.empty() || (line.startsWith("HTTP/") && t->headEnded))
-        t->Begin(); // the first reply, or the one after a move
+    if (!t->requestOut) {
+        // The proxy's answer to the request for a tunnel: the server has still to answer.
+        if (line.startsWith("HTTP/"))
+            t->proxyAnswered = true;
+        return n;
+    }
+    t->Connected(); // an answer comes: the request has gone out
+    if (t->samples.empty())
+        t->Begin(); // the server's first byte: the too-slow rule starts here
     t->received += qint64(n);
     if (line.startsWith("HTTP/")) {
         t->sawStatus = true;
@@ -123,6 +160,13 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         t->interim = t->code >= 100 && t->code < 200;
     } else if (line.isEmpty()) {
         t->headEnded = t->sawStatus && !t->interim;
+        if (t->headEnded && t->code >= 300 && t->code < 400 && !t->reply.Header("Location").isEmpty()) {
+            // A move, followed: until the next server's first byte only the time-out counts.
+            t->requestOut = false;
+            t->proxyAnswered = false;
+            t->sawStatus = false;
+            t->samples.clear();
+        }
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         const QByteArray name = line.left(colon).trimmed();
         const QByteArray value = line.mid(colon + 1).trimmed();
@@ -180,23 +224,223 @@ QString Size(qint64 bytes) {
     return bytes >= 1024 ? QStringLiteral("%1 kB").arg(bytes / 1024) : QStringLiteral("%1 bytes").arg(bytes);
 }
 
+void Setup(const HttpSettings &settings, Transfer &t) {
+    CURL *e = t.easy = curl_easy_init();
+    curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A request ended during its name look-up leaves the resolver's thread to finish on its
+    // own (it owns what it touches) instead of waiting for it: the client's end never waits.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects keep the scheme or go from http to https, never back (once at https, a move to
+    // http is refused by the head's reader).
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.url.startsWith("https:") ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // A POST stays a POST with its body wherever it is moved (libcurl would send it on as a GET
+    // without the body after a 301, 302 or 303).
+    curl_easy_setopt(e, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings.timeoutMs));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnRequest);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    if (t.request.http10)
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    if (!settings.caFile.isEmpty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, settings.caFile.toLocal8Bit().constData());
+    for (const auto &[name, value] : t.request.headers)
+        t.headerList = curl_slist_append(t.headerList, (name + ": " + value).constData());
+    if (t.request.post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.constData());
+        if (!t.request.contentType.isEmpty())
+            t.headerList =
+                curl_slist_append(t.headerList, ("Content-Type: " + t.request.contentType).constData());
+        t.headerList = curl_slist_append(t.headerList, "Expect:"); // the body goes with the head
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+}
+
+QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        t.reply.tooLarge = true;
+        return QStringLiteral("the reply is larger than ") + Size(t.maxBytes);
+    }
+    if (t.headTooLong || (code == CURLE_OUT_OF_MEMORY && !t.headEnded))
+        return QStringLiteral("the reply's header is too long");
+    if (t.lengthTwice)
+        return QStringLiteral("the reply gives two different lengths");
+    if (t.downgrade)
+        return QStringLiteral("the server moves the request from https back to plain http, which is refused");
+    if (t.tooSlow) {
+        t.reply.timedOut = true;
+        return QStringLiteral("the server sends too slowly");
+    }
+    const char *at = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
+    const QUrl url(QString::fromUtf8(at ? at : ""));
+    const bool viaProxy = !httpwords::EnvironmentProxy(url).isEmpty();
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        t.reply.timedOut = true;
+        // Through a proxy, the request waits for the proxy until it has gone on: at https until
+        // the proxy has answered the request for a tunnel.
+        const bool tunnel = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        if (viaProxy && !t.requestOut && !(tunnel && t.proxyAnswered))
+            return QStringLiteral("no answer from the proxy");
+        if (!t.sawStatus) // through a proxy, either of them may be the one that keeps silent
+            return viaProxy ? QStringLiteral("no answer through the proxy")
+                            : QStringLiteral("no answer from the server");
+        return QStringLiteral("the server did not send it all within %1 s")
+            .arg((settings.timeoutMs + 999) / 1000);
+    }
+    if (code == CURLE_BAD_CONTENT_ENCODING)
+        return QStringLiteral("the reply is encoded in a way that cannot be read");
+    if (code == CURLE_PARTIAL_FILE && !t.headEnded)
+        return QStringLiteral("the reply ended inside its header");
+    long tunnel = 0; // the proxy's answer to CONNECT
+    curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+    return httpwords::Failure(code, QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code)),
+                              viaProxy, int(tunnel));
+}
+
+void Finish(Shared &shared, Transfer &t, CURLcode code) {
+    HttpReply &r = t.reply;
+    r.url = t.request.url;
+    if (code == CURLE_OK && !t.headEnded)
+        code = CURLE_PARTIAL_FILE; // the link closed inside the head
+    if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = int(status);
+    } else {
+        r.error = Why(shared.settings, t, code);
+        r.status = 0;
+        r.headers.clear();
+        r.content = QByteArray();
+        malloc_trim(0); // what a refused reply took goes back to the system
+    }
+    shared.Post([done = std::move(t.done), reply = std::move(r)] { done(reply); });
+}
+
+// The worker: runs the requests until the client has gone, then lets go of everything.
+void Run(Shared &shared) {
+    std::vector<std::unique_ptr<Transfer>> running;
+    for (;;) {
+        std::vector<std::unique_ptr<Transfer>> fresh;
+        {
+            const std::lock_guard<std::mutex> lock(shared.mutex);
+            if (shared.stop)
+                break;
+            fresh.swap(shared.incoming);
+        }
+        for (auto &t : fresh) {
+            Setup(shared.settings, *t);
+            curl_multi_add_handle(shared.multi, t->easy);
+            running.push_back(std::move(t));
+        }
+        int active = 0;
+        curl_multi_perform(shared.multi, &active);
+        int left = 0;
+        while (CURLMsg *m = curl_multi_info_read(shared.multi, &left)) {
+            if (m->msg != CURLMSG_DONE)
+                continue;
+            const CURLcode code = m->data.result;
+            CURL *easy = m->easy_handle;
+            curl_multi_remove_handle(shared.multi, easy);
+            for (auto i = running.begin(); i != running.end(); ++i)
+                if ((*i)->easy == easy) {
+                    Finish(shared, **i, code);
+                    running.erase(i);
+                    break;
+                }
+        }
+        curl_multi_poll(shared.multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto &t : running)
+        curl_multi_remove_handle(shared.multi, t->easy);
+    running.clear();
+    shared.incoming.clear(); // the client has gone: nobody adds to it any more
+    curl_multi_cleanup(shared.multi);
+    shared.multi = nullptr;
+    shared.ended = true;
+}
+
+// Workers whose client has gone, joined once they have let go (the next time one is handed
+// over) and at the latest when the program ends, so that no client's end waits for one.
+class Leftovers {
+public:
+    static void Make() { Instance(); }
+    static void Take(std::thread worker, std::shared_ptr<Shared> shared) {
+        if (gone_) { // a client that outlives the program's end waits for its worker itself
+            worker.join();
+            return;
+        }
+        Instance().Keep(std::move(worker), std::move(shared));
+    }
+    ~Leftovers() {
+        for (auto &w : workers_)
+            w.first.join();
+        gone_ = true;
+    }
+
+private:
+    static Leftovers &Instance() {
+        static Leftovers leftovers;
+        return leftovers;
+    }
+    void Keep(std::thread worker, std::shared_ptr<Shared> shared) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (auto i = workers_.begin(); i != workers_.end();)
+            if (i->second->ended) {
+                i->first.join();
+                i = workers_.erase(i);
+            } else {
+                ++i;
+            }
+        workers_.emplace_back(std::move(worker), std::move(shared));
+    }
+
+    static inline std::atomic<bool> gone_{false};
+    std::mutex mutex_;
+    std::vector<std::pair<std::thread, std::shared_ptr<Shared>>> workers_;
+};
+
 class CurlHttpClient : public HttpClient {
 public:
-    explicit CurlHttpClient(const HttpSettings &settings) : settings_(settings) {
+    explicit CurlHttpClient(const HttpSettings &settings) : shared_(std::make_shared<Shared>(settings)) {
         static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi_ = curl_multi_init();
-        worker_ = std::thread([this] { Run(); });
+        std::call_once(once, [] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            Leftovers::Make(); // made after the TLS library, so it goes before it at the end
+        });
+        shared_->multi = curl_multi_init();
+        shared_->context = &context_;
+        worker_ = std::thread([shared = shared_] { Run(*shared); });
     }
 
     ~CurlHttpClient() override {
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
+            // Woken while the lock is held: the worker lets go of the multi handle only after
+            // it has seen the stop, under the lock.
+            const std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->stop = true;
+            shared_->context = nullptr;
+            curl_multi_wakeup(shared_->multi);
         }
-        curl_multi_wakeup(multi_);
-        worker_.join();
-        curl_multi_cleanup(multi_);
+        // The worker may be in the middle of a step (loading the certificates for a TLS
+        // handshake takes a while): it ends on its own.
+        Leftovers::Take(std::move(worker_), shared_);
         // The context goes last: callbacks posted and not yet run are dropped with it.
     }
 
@@ -235,160 +479,19 @@ public:
         t->url = url.toEncoded();
         t->connected = std::move(connected);
         t->done = std::move(done);
-        t->context = &context_;
+        t->shared = shared_.get();
         t->maxBytes = request.maxBytes > 0 ? request.maxBytes : HttpRequest::kDefaultMaxBytes;
-        t->stallMs = qint64(settings_.stallSeconds) * 1000;
+        t->stallMs = qint64(shared_->settings.stallSeconds) * 1000;
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            incoming_.push_back(std::move(t));
+            const std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->incoming.push_back(std::move(t));
         }
-        curl_multi_wakeup(multi_);
+        curl_multi_wakeup(shared_->multi);
     }
 
 private:
-    void Setup(Transfer &t) const {
-        CURL *e = t.easy = curl_easy_init();
-        curl_easy_setopt(e, CURLOPT_URL, t.url.constData());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        // A request ended during its name look-up leaves the resolver's thread to finish on its
-        // own (it owns what it touches) instead of waiting for it: the client's end never waits.
-        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        // Redirects keep the scheme or go from http to https, never back (once at https, a move to
-        // http is refused by the head's reader).
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t.url.startsWith("https:") ? "https" : "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings_.timeoutMs));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        if (t.request.http10)
-            curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        if (!settings_.caFile.isEmpty())
-            curl_easy_setopt(e, CURLOPT_CAINFO, settings_.caFile.toLocal8Bit().constData());
-        for (const auto &[name, value] : t.request.headers)
-            t.headerList = curl_slist_append(t.headerList, (name + ": " + value).constData());
-        if (t.request.post) {
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.constData());
-            if (!t.request.contentType.isEmpty())
-                t.headerList =
-                    curl_slist_append(t.headerList, ("Content-Type: " + t.request.contentType).constData());
-            t.headerList = curl_slist_append(t.headerList, "Expect:"); // the body goes with the head
-        }
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
-    }
-
-    QString Why(Transfer &t, CURLcode code) const {
-        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            t.reply.tooLarge = true;
-            return QStringLiteral("the reply is larger than ") + Size(t.maxBytes);
-        }
-        if (t.headTooLong || (code == CURLE_OUT_OF_MEMORY && !t.headEnded))
-            return QStringLiteral("the reply's header is too long");
-        if (t.lengthTwice)
-            return QStringLiteral("the reply gives two different lengths");
-        if (t.downgrade)
-            return QStringLiteral(
-                "the server moves the request from https back to plain http, which is refused");
-        if (t.tooSlow) {
-            t.reply.timedOut = true;
-            return QStringLiteral("the server sends too slowly");
-        }
-        if (code == CURLE_OPERATION_TIMEDOUT) {
-            t.reply.timedOut = true;
-            if (!t.sawStatus)
-                return QStringLiteral("no answer from the server");
-            return QStringLiteral("the server did not send it all within %1 s")
-                .arg((settings_.timeoutMs + 999) / 1000);
-        }
-        if (code == CURLE_BAD_CONTENT_ENCODING)
-            return QStringLiteral("the reply is encoded in a way that cannot be read");
-        if (code == CURLE_PARTIAL_FILE && !t.headEnded)
-            return QStringLiteral("the reply ended inside its header");
-        const char *at = nullptr;
-        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
-        const bool viaProxy = !httpwords::EnvironmentProxy(QUrl(QString::fromUtf8(at ? at : ""))).isEmpty();
-        long tunnel = 0; // the proxy's answer to CONNECT
-        curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel);
-        return httpwords::Failure(code, QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code)),
-                                  viaProxy, int(tunnel));
-    }
-
-    void Finish(Transfer &t, CURLcode code) {
-        HttpReply &r = t.reply;
-        r.url = t.request.url;
-        if (code == CURLE_OK && !t.headEnded)
-            code = CURLE_PARTIAL_FILE; // the link closed inside the head
-        if (code == CURLE_OK) {
-            long status = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-            r.status = int(status);
-        } else {
-            r.error = Why(t, code);
-            r.status = 0;
-            r.headers.clear();
-            r.content = QByteArray();
-            malloc_trim(0); // what a refused reply took goes back to the system
-        }
-        QMetaObject::invokeMethod(
-            &context_, [done = std::move(t.done), reply = std::move(r)] { done(reply); },
-            Qt::QueuedConnection);
-    }
-
-    void Run() {
-        std::vector<std::unique_ptr<Transfer>> running;
-        for (;;) {
-            std::vector<std::unique_ptr<Transfer>> fresh;
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                if (stop_)
-                    break;
-                fresh.swap(incoming_);
-            }
-            for (auto &t : fresh) {
-                Setup(*t);
-                curl_multi_add_handle(multi_, t->easy);
-                running.push_back(std::move(t));
-            }
-            int active = 0;
-            curl_multi_perform(multi_, &active);
-            int left = 0;
-            while (CURLMsg *m = curl_multi_info_read(multi_, &left)) {
-                if (m->msg != CURLMSG_DONE)
-                    continue;
-                const CURLcode code = m->data.result;
-                CURL *easy = m->easy_handle;
-                curl_multi_remove_handle(multi_, easy);
-                for (auto i = running.begin(); i != running.end(); ++i)
-                    if ((*i)->easy == easy) {
-                        Finish(**i, code);
-                        running.erase(i);
-                        break;
-                    }
-            }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-        }
-        for (auto &t : running)
-            curl_multi_remove_handle(multi_, t->easy);
-    }
-
-    const HttpSettings settings_;
     QObject context_;
-    CURLM *multi_ = nullptr;
-    std::mutex mutex_;
-    bool stop_ = false;
-    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;
 };
 

@@ -3,7 +3,8 @@
 // its place. Requests run on a worker thread of the client; every request ends in exactly one
 // reply callback on the thread that made the client, also when the server cannot be reached,
 // does not answer in time or sends more than the request allows. The client's end cancels what
-// runs, and no callback comes after it.
+// runs without waiting for it (a name look-up or a certificate load under way finishes on the
+// worker), and no callback comes after it.
 
 #include <QByteArray>
 #include <QString>
@@ -58,13 +59,15 @@ public:
 struct HttpSettings {
     int timeoutMs = 30000; // the whole request, however the server sends
     // A reply under way that brings fewer than kSlowBytesPerSecond over this long fails as too
-    // slow; before its first byte (and the first byte after a move) only the time-out counts.
+    // slow; before the server's first byte (and the next server's first byte after a move, or
+    // after a proxy's answer to the request for a tunnel) only the time-out counts.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
     QString caFile; // certificates to trust instead of the system's (empty: the system's)
 };
 
-// The client on libcurl: redirects (up to five, never from https to http), gzip and deflate,
+// The client on libcurl: redirects (up to five, never from https to http; a POST is sent on as a
+// POST with its body, whatever the move), gzip and deflate,
 // the proxy of http_proxy / https_proxy / no_proxy, the system's certificates. The reply's
 // header is bounded (kMaxHeaderBytes over every interim reply and redirect), a duplicate
 // Content-Length that disagrees fails the reply.

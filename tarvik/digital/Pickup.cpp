@@ -1,5 +1,7 @@
 #include "tarvik/digital/Pickup.h"
 
+#include <algorithm>
+
 #include <QSet>
 
 namespace tarvik::digital {
@@ -111,6 +113,24 @@ int CutBack(const QString &text) {
         if (IsBreak(text.at(k)))
             return k + 1;
     return tailStart;
+}
+
+QString BoundLines(const QString &text, int lineChars) {
+    QString out;
+    out.reserve(text.size() + text.size() / kMaxLineChars + 1);
+    int line = std::max(lineChars, 0);
+    for (const QChar c : text) {
+        if (IsBreak(c)) {
+            line = 0;
+        } else if (line >= kMaxLineChars) {
+            out += QLatin1Char('\n');
+            line = 1;
+        } else {
+            ++line;
+        }
+        out += c;
+    }
+    return out;
 }
 
 QStringList WithCall(QStringList rows, const QString &call) {

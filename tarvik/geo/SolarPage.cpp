@@ -16,10 +16,13 @@ QString SolarPageHtml(const QString &pageAddress, const QString &imageSource) {
 }
 
 QString SolarUnreachableHtml(const QString &imageAddress, const QString &reason) {
-    return QStringLiteral(
-               "<html><body bgcolor=\"#CCCC99\"><center><p><b>Solar data not reachable</b></p><p>") +
-           imageAddress.toHtmlEscaped() + QStringLiteral("<br>") + reason.toHtmlEscaped() +
-           QStringLiteral("</p><p>Next try in two minutes.</p></center></body></html>");
+    // Why first, then the address, close together: the window is small.
+    return QStringLiteral("<html><body bgcolor=\"#CCCC99\"><center>"
+                          "<p style=\"margin-top:0; margin-bottom:4px\"><b>Solar data not reachable</b></p>"
+                          "<p style=\"margin:0\">") +
+           reason.toHtmlEscaped() + QStringLiteral("</p><p style=\"margin-top:4px; margin-bottom:4px\">") +
+           imageAddress.toHtmlEscaped() +
+           QStringLiteral("</p><p style=\"margin:0\">Next try in two minutes.</p></center></body></html>");
 }
 
 } // namespace tarvik::geo

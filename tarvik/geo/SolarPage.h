@@ -15,7 +15,7 @@ inline const QString kSolarImageDefault =
 // The page text with the image taken from `imageSource` (the address, or the name under which
 // the window keeps the fetched image).
 QString SolarPageHtml(const QString &pageAddress, const QString &imageSource);
-// The page while the image cannot be loaded, naming the address and why.
+// The page while the image cannot be loaded, naming why and the address.
 QString SolarUnreachableHtml(const QString &imageAddress, const QString &reason);
 
 } // namespace tarvik::geo

@@ -16,6 +16,8 @@
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace tarvik {
@@ -64,12 +66,13 @@ bool ModeIs(const WinMain &w, const char *mode) {
 } // namespace
 
 // Received text, echo and line breaks: appended at the end in their colour; the area
-// stays bounded whoever writes.
+// stays bounded whoever writes, in all and line by line.
 static void AppendDigital(WinMain &w, const QString &text, std::optional<QColor> colour = {}) {
-    if (text.isEmpty())
+    const QString kept = dg::BoundLines(text, w.EditRTTY->document()->lastBlock().length() - 1);
+    if (kept.isEmpty())
         return;
     const QColor c = colour ? *colour : dg::tnc::ReceivedColour();
-    w.EditRTTY->AppendStyled(text, c);
+    w.EditRTTY->AppendStyled(kept, c);
     const QString all = w.EditRTTY->Text();
     const int cut = dg::CutBack(all);
     if (cut > 0) {

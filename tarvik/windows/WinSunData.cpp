@@ -104,6 +104,8 @@ void WinSunData::ShowImage(const QByteArray &data, const QString &error) {
     ++loads;
     const QImage image = data.isEmpty() ? QImage() : QImage::fromData(data);
     reachable = !image.isNull();
+    // The picture fills the window; a note too long for it can be scrolled.
+    HTMLView->setVerticalScrollBarPolicy(reachable ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (!reachable) {
         HTMLView->LoadPage(geo::SolarUnreachableHtml(
             imageAddress, error.isEmpty() ? QStringLiteral("the answer is no picture") : error));

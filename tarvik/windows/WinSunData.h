@@ -2,7 +2,8 @@
 // The solar-data window ("Solar Terrestrial Data"): the solar-data service's image, linked to
 // the service's page, fetched again every two minutes. A click on the image opens the page in
 // the desktop's web browser. When the image cannot be fetched the window says that the data is
-// not reachable and tries again at the next reload; closing the window ends a fetch under way.
+// not reachable and why (a note too long for the window scrolls), and tries again at the next
+// reload; closing the window ends a fetch under way.
 // The page and image addresses are the preferences SolarPageAddress and SolarImageAddress (http
 // or https); the position is kept under "WinSunData".
 

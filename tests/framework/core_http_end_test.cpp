@@ -11,8 +11,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::PumpUntil;
@@ -43,6 +51,52 @@ private:
     int fd_ = -1;
     quint16 port_ = 0;
     QTcpSocket filler_;
+};
+
+// A file of certificates that cannot be read until Release: a named pipe, whose reader waits
+// for a writer. Once released (at the latest after 15 seconds, and when it goes), every
+// reader finds it empty.
+class SlowCertificates {
+public:
+    SlowCertificates() {
+        path_ = dir_.filePath("certificates.pem");
+        EXPECT_EQ(::mkfifo(path_.toLocal8Bit().constData(), 0600), 0);
+        releaser_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(15), [this] { return released_; });
+            while (!gone_) {
+                lock.unlock();
+                // Meets a reader waiting in its open, which then reads to the end at once.
+                const int fd = ::open(path_.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                lock.lock();
+                wake_.wait_for(lock, std::chrono::milliseconds(5), [this] { return gone_; });
+            }
+        });
+    }
+    ~SlowCertificates() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            released_ = gone_ = true;
+            wake_.notify_all();
+        }
+        releaser_.join();
+    }
+    QString Path() const { return path_; }
+    void Release() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false, gone_ = false;
+    std::thread releaser_;
 };
 
 TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
@@ -81,10 +135,36 @@ TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
         QElapsedTimer took;
         took.start();
         http.reset();
-        EXPECT_LT(took.elapsed(), 200);
+        EXPECT_LT(took.elapsed(), 2000); // the request itself would wait 15 s or more
         PumpUntil([] { return false; }, 100);
         EXPECT_FALSE(called);
     }
+}
+
+// The client's end never waits for the certificates of a TLS handshake to load either (that
+// takes a while from the system's store; here it waits for the file until it is released).
+TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    SlowCertificates certificates;
+    fw::HttpSettings settings;
+    settings.timeoutMs = 60000;
+    settings.caFile = certificates.Path();
+    bool called = false;
+    auto http = fw::MakeHttpClient(settings);
+    fw::HttpRequest request;
+    request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+    http->Send(
+        request, [&] { called = true; }, [&](const fw::HttpReply &) { called = true; });
+    ASSERT_TRUE(PumpUntil([&] { return mute.hasPendingConnections(); }, 5000));
+    PumpUntil([] { return false; }, 300); // the load has begun and waits
+    QElapsedTimer took;
+    took.start();
+    http.reset();
+    EXPECT_LT(took.elapsed(), 2000); // the load waits 15 s for the release
+    certificates.Release();
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(called);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/landlist/HttpStandIn.h"
 
+#include <algorithm>
 #include <optional>
 
 using fw::HttpReply;
@@ -28,6 +29,21 @@ HttpReply Fetch(const QByteArray &bytes, qint64 maxBytes = 0, int byteMs = 0, bo
     http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
     EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, timeoutMs + 10000));
     return reply.value_or(HttpReply{});
+}
+
+// What the client made of `request` with `settings`.
+HttpReply Ask(const HttpRequest &request, const fw::HttpSettings &settings) {
+    auto http = fw::MakeHttpClient(settings);
+    std::optional<HttpReply> reply;
+    http->Send(request, {}, [&reply](const HttpReply &r) { reply = r; });
+    EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, settings.timeoutMs + 10000));
+    return reply.value_or(HttpReply{});
+}
+
+// The head of a move to `to`, with a body of its own.
+QByteArray Move(int status, const QString &to) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + to.toLatin1() +
+           "\r\nContent-Length: 5\r\n\r\nmoved";
 }
 
 TEST(HttpClient, RepliesAreReadByTheirFraming) {
@@ -118,6 +134,105 @@ TEST(HttpClient, TheHeadAndTheBodyAreBounded) {
         EXPECT_FALSE(r.Answered());
         EXPECT_TRUE(r.tooLarge) << r.error.toStdString();
         EXPECT_TRUE(r.content.isEmpty());
+    }
+}
+
+// A server that thinks longer than the too-slow rule's period before it answers is waited for
+// up to the time-out, also when a move leads to it: the rule judges only a reply under way, and
+// the silence after a move's head is no reply under way.
+TEST(HttpClient, TheTimeOutBoundsAServerThatHasNotBegunToAnswerAfterAMove) {
+    landlisttest::HttpStandIn late;
+    late.thinkMs = 3500;
+    late.body = "late";
+    const QString to = "http://" + late.Host() + "/list";
+    fw::HttpSettings settings;
+    settings.timeoutMs = 20000;
+    settings.stallSeconds = 1;
+    auto http = fw::MakeHttpClient(settings);
+    // Side by side: directly, behind each move, and a reply that begins and then stops.
+    const int statuses[] = {0, 301, 302, 303, 307, 308};
+    std::vector<std::unique_ptr<landlisttest::HttpStandIn>> movers;
+    std::vector<std::optional<HttpReply>> replies(std::size(statuses) + 1);
+    for (size_t i = 0; i < std::size(statuses); ++i) {
+        movers.push_back(std::make_unique<landlisttest::HttpStandIn>());
+        movers.back()->raw = Move(statuses[i], to);
+        HttpRequest request;
+        request.url = statuses[i] ? "http://" + movers.back()->Host() + "/x" : to;
+        http->Send(request, {}, [&replies, i](const HttpReply &r) { replies[i] = r; });
+    }
+    landlisttest::HttpStandIn drip;
+    drip.trickleMs = 2000;
+    drip.announced = 100;
+    HttpRequest request;
+    request.url = "http://" + drip.Host() + "/x";
+    http->Send(request, {}, [&replies](const HttpReply &r) { replies.back() = r; });
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(replies.begin(), replies.end(), [](const auto &r) { return r.has_value(); });
+        },
+        30000));
+    for (size_t i = 0; i < std::size(statuses); ++i) {
+        SCOPED_TRACE(statuses[i]);
+        EXPECT_EQ(replies[i]->status, 200) << replies[i]->error.toStdString();
+        EXPECT_EQ(replies[i]->content, "late");
+    }
+    EXPECT_EQ(replies.back()->error, "the server sends too slowly");
+}
+
+// A POST that the server moves elsewhere goes there with its body, whichever move it answers
+// with: an answer that comes is always the answer to the request that carried the body.
+TEST(HttpClient, APostMovedElsewhereTakesItsBodyThere) {
+    const QByteArray body = "DL0XYZ,227,2010-01-01,2010-12-31,DL1ABC,2024-01-01\r\n";
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        landlisttest::HttpStandIn target;
+        target.body = "1 entries added. ";
+        landlisttest::HttpStandIn mover;
+        mover.raw = Move(status, "http://" + target.Host() + "/dx/AddDxCall.php");
+        HttpRequest request;
+        request.url = "http://" + mover.Host() + "/dx/AddDxCall.php";
+        request.post = true;
+        request.http10 = true;
+        request.contentType = "text/plain";
+        request.body = body;
+        fw::HttpSettings settings;
+        settings.timeoutMs = 5000;
+        const HttpReply r = Ask(request, settings);
+        ASSERT_EQ(target.requests.size(), 1u) << r.error.toStdString();
+        EXPECT_EQ(target.requests[0].method, "POST");
+        EXPECT_EQ(target.requests[0].path, "/dx/AddDxCall.php");
+        EXPECT_EQ(target.requests[0].body, body);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.content, "1 entries added. ");
+    }
+}
+
+// A proxy that takes the connection and never answers is named, not the server behind it: at
+// https it has not opened the tunnel; at http the request waits for either of them.
+TEST(HttpClient, AProxyThatNeverAnswersIsNamed) {
+    const struct {
+        const char *url;
+        const char *method;
+        const char *error;
+    } cases[] = {
+        {"https://localhost:1/x", "CONNECT", "no answer from the proxy"},
+        {"http://localhost:1/x", "GET", "no answer through the proxy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        landlisttest::HttpStandIn proxy;
+        proxy.silent = true;
+        const QByteArray via = "http://" + proxy.Host().toLatin1();
+        testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", via), none("no_proxy", {});
+        fw::HttpSettings settings;
+        settings.timeoutMs = 1500;
+        HttpRequest request;
+        request.url = c.url;
+        const HttpReply r = Ask(request, settings);
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.error, c.error);
+        ASSERT_EQ(proxy.requests.size(), 1u);
+        EXPECT_EQ(proxy.requests[0].method, c.method);
     }
 }
 

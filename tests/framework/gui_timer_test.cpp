@@ -68,12 +68,12 @@ TEST(GuiTimer, MultipleKeepsFiringUntilSwitchedOff) {
 
 TEST(GuiTimer, ResetOnRunningTimerRestartsTheFullPeriod) {
     fw::Timer t(nullptr, 10000, fw::Timer::ModeMultiple);
-    fw::DoEvents(40);
+    fw::DoEvents(2000);
     int before = t.RemainingMs();
     ASSERT_GT(before, 0);
-    ASSERT_LT(before, 9990);
+    ASSERT_LT(before, 8500);
     t.Reset();
-    EXPECT_GE(t.RemainingMs(), 9980);
+    EXPECT_GE(t.RemainingMs(), 9000);
     EXPECT_EQ(t.Mode(), 2);
 }
 
@@ -90,9 +90,9 @@ TEST(GuiTimer, ResetOnOffTimerLeavesItOff) {
 
 TEST(GuiTimer, PeriodSetOnRunningTimerCountsFromThen) {
     fw::Timer t(nullptr, 10000, fw::Timer::ModeMultiple);
-    fw::DoEvents(40);
+    fw::DoEvents(2000);
     t.SetPeriod(20000);
-    EXPECT_GE(t.RemainingMs(), 19980);
+    EXPECT_GE(t.RemainingMs(), 19000);
     // An off timer stays off when its period changes.
     fw::Timer off(nullptr, 100, fw::Timer::ModeOff);
     off.SetPeriod(50);

@@ -62,7 +62,7 @@ TEST_F(Exchange, DownloadShowsWhatTheCallsTableLacksAndImportsIt) {
     EXPECT_EQ(service.requests[0].path, "/dx/dxcalls.txt");
 
     EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 5);
-    EXPECT_EQ(w.StaticStatus->Text(), "1 unreadable lines skipped");
+    EXPECT_EQ(Said(w.StaticStatus), "1 unreadable lines skipped");
     EXPECT_EQ(listRows(w.ListCallsDL, 9),
               (std::vector<QStringList>{
                   {"102", "W1AW", "DL", "1978-01-01", "2030-12-31", "DL1ABC", "2011-02-03", "", "X"},
@@ -213,7 +213,7 @@ TEST_F(Exchange, ACompressedListIsRead) {
     w.PushDownload->Push();
     ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() > 0; }));
     EXPECT_EQ(w.ListCallsDLOrg->ListCount(), 5);
-    EXPECT_EQ(w.StaticStatus->Text(), "1 unreadable lines skipped");
+    EXPECT_EQ(Said(w.StaticStatus), "1 unreadable lines skipped");
 }
 
 // An empty reply is no list: the list shown stays and the operator is told.
@@ -284,9 +284,9 @@ TEST_F(Exchange, AFailedDownloadAtStartOnlyShowsInTheStatusLine) {
     w.CheckAutoDL->SetValue(true);
     closeWindow();
     WinMain &again = open(); // no dialog may come up
-    ASSERT_TRUE(PumpUntil([&] { return !again.StaticStatus->Text().isEmpty(); }));
-    EXPECT_TRUE(again.StaticStatus->Text().startsWith("Download failure - "))
-        << again.StaticStatus->Text().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return !Said(again.StaticStatus).isEmpty(); }));
+    EXPECT_TRUE(Said(again.StaticStatus).startsWith("Download failure - "))
+        << Said(again.StaticStatus).toStdString();
     again.CheckAutoDL->SetValue(false);
 }
 
@@ -304,7 +304,7 @@ protected:
     }
     bool waitForAnswer(WinMain &w) {
         return PumpUntil([&] {
-            const QString s = w.StaticCallsULStatus->Text();
+            const QString s = Said(w.StaticCallsULStatus);
             return s != "Please wait ..." && s != "Connected ...";
         });
     }
@@ -315,9 +315,9 @@ TEST_F(Upload, PostsTheEntriesAndEmptiesTheListWhenAdded) {
     service.body = "3 entries added. ";
     WinMain &w = prepare(service);
     w.PushUpload->Push();
-    EXPECT_EQ(w.StaticCallsULStatus->Text(), "Please wait ...");
+    EXPECT_EQ(Said(w.StaticCallsULStatus), "Please wait ...");
     ASSERT_TRUE(waitForAnswer(w));
-    EXPECT_EQ(w.StaticCallsULStatus->Text(), "3 entries added. ");
+    EXPECT_EQ(Said(w.StaticCallsULStatus), "3 entries added. ");
     EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
     EXPECT_EQ(w.StaticCallsUL->Text(), "0 entries");
     EXPECT_FALSE(w.PushUpload->Enabled());
@@ -364,7 +364,7 @@ TEST_F(Upload, FailuresKeepTheListForAnotherTry) {
         WinMain &w = prepare(service);
         w.PushUpload->Push();
         ASSERT_TRUE(waitForAnswer(w));
-        EXPECT_EQ(w.StaticCallsULStatus->Text(), c.label);
+        EXPECT_EQ(Said(w.StaticCallsULStatus), c.label);
         EXPECT_EQ(w.ListCallsUL->ListCount(), 3);
         EXPECT_TRUE(w.PushUpload->Enabled());
         WinHTML *page = fw::InstanceIfOpen<WinHTML>();
@@ -395,7 +395,7 @@ TEST_F(Upload, RefusesWithoutOwnCallOrNetwork) {
     fw::DialogScript::Push("OK");
     w.PushUpload->Push();
     EXPECT_EQ(fw::DialogScript::Last().text, "Internet connection required!");
-    EXPECT_EQ(w.StaticCallsULStatus->Text(), "Not uploaded yet");
+    EXPECT_EQ(Said(w.StaticCallsULStatus), "Not uploaded yet");
 
     // Without a network the download starts nothing and says the same.
     fw::DialogScript::Push("OK");

@@ -194,7 +194,7 @@ TEST_F(EditorTables, SaveWritesTheListsAndReopenShowsThem) {
     w.PushSave->Push();
     EXPECT_EQ(fw::DialogScript::Shown().back().text, "Are you sure to remove  'VK0ABC' ?"); // no save message
     EXPECT_FALSE(App::Datachanged);
-    EXPECT_EQ(w.StaticStatus->Text(), "");
+    EXPECT_EQ(Said(w.StaticStatus), "");
     EXPECT_EQ(readBytes(dataFile() + "x"), before); // the old file is the backup
 
     const auto stored = tableRows(dataFile(), "dxcc");

@@ -5,6 +5,7 @@
 #include "tests/landlist/LandlistTestUtil.h"
 
 #include "framework/core/HttpClient.h"
+#include "tests/common/CaptionFit.h"
 #include "tests/common/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ TEST_F(ExchangeRules, TheTimeOutBoundsTheWaitForTheFirstByte) {
     WinMain &w = openOn(service, 8000, 2);
     w.PushDownload->Push();
     ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() == 2; }, 10000))
-        << w.StaticStatus->Text().toStdString();
+        << Said(w.StaticStatus).toStdString();
     EXPECT_EQ(w.ListCallsDLOrg->Cell(1, 1), "K9TWO");
 
     // One that never answers fails at the time-out, not at the too-slow rule's period.
@@ -75,7 +76,7 @@ TEST_F(ExchangeRules, OneDownloadAtATime) {
     const int beeps = fw::BeepCount();
     for (int i = 0; i < 20; ++i)
         w.PushDownload->Push();
-    EXPECT_EQ(w.StaticStatus->Text(), "Still downloading ...");
+    EXPECT_EQ(Said(w.StaticStatus), "Still downloading ...");
     ASSERT_TRUE(PumpUntil([&] { return fw::DialogScript::Pending() == 0; }, 10000));
     PumpUntil([] { return false; }, 1000); // no second message comes
     EXPECT_EQ(silent.requests.size(), 1u);
@@ -93,7 +94,7 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     w.PushUpload->Push();
     ASSERT_TRUE(PumpUntil([&] { return !slow.requests.empty(); }));
     w.PushUpload->Push();
-    EXPECT_EQ(w.StaticCallsULStatus->Text(), "Still uploading ...");
+    EXPECT_EQ(Said(w.StaticCallsULStatus), "Still uploading ...");
     // A download that ends meanwhile rebuilds the upload list: the upload under way still
     // counts.
     HttpStandIn list;
@@ -103,7 +104,7 @@ TEST_F(ExchangeRules, OneUploadAtATime) {
     ASSERT_TRUE(PumpUntil([&] { return w.ListCallsDLOrg->ListCount() == 2; }));
     ASSERT_TRUE(w.PushUpload->Enabled());
     w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "3 entries added. "; }));
+    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "3 entries added. "; }));
     PumpUntil([] { return false; }, 1200);
     EXPECT_EQ(slow.requests.size(), 1u); // the list went once
 }
@@ -143,9 +144,9 @@ TEST_F(ExchangeRules, HttpErrorsAreToldAlikeAndInWords) {
         }
         const int beeps = fw::BeepCount();
         WinMain &again = open(); // no dialog may come up
-        ASSERT_TRUE(PumpUntil([&] { return !again.StaticStatus->Text().isEmpty(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !Said(again.StaticStatus).isEmpty(); }));
         again.CheckAutoDL->SetValue(false);
-        EXPECT_EQ(again.StaticStatus->Text(), message);
+        EXPECT_EQ(Said(again.StaticStatus), message);
         EXPECT_EQ(fw::BeepCount(), beeps);
         closeWindow();
     }
@@ -168,6 +169,49 @@ TEST_F(ExchangeRules, AProxyThatWantsAPasswordIsNamed) {
         asked << QString::fromLatin1(r.method + " " + r.path + " " + r.headerLines.join(" | "));
     EXPECT_EQ(proxy.requests.size(), 1u) << asked.join("\n").toStdString();
     EXPECT_TRUE(service.requests.empty());
+}
+
+// What a status line says can be read whole: a long failure shows as much as fits, cut at the end
+// with an ellipsis, and the whole text is the line's help tag; a wider window shows more of it.
+TEST_F(ExchangeRules, AStatusLineCanBeReadWhole) {
+    testsupport::ScopedEnv via("http_proxy", "http://127.0.0.1:9"), noList("no_proxy", {});
+    HttpStandIn service; // never reached
+    {
+        WinMain &w = openOn(service, 5000);
+        w.CheckAutoDL->SetValue(true);
+        closeWindow();
+    }
+    WinMain &w = open(); // downloads at start, through the proxy that is not there
+    ASSERT_TRUE(PumpUntil([&] { return !w.StaticStatus->Text().isEmpty(); }));
+    w.CheckAutoDL->SetValue(false);
+    ASSERT_GT(offerUploads(w), 0);
+    w.PushUpload->Push();
+    ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus).startsWith("Upload failure - "); }));
+    const struct {
+        const char *name;
+        fw::Label *line;
+        const char *starts;
+    } cases[] = {
+        {"status line", w.StaticStatus, "Download failure - the proxy cannot be reached ("},
+        {"upload status", w.StaticCallsULStatus, "Upload failure - the proxy cannot be reached ("},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = c.line->HelpTag(), shown = c.line->Text();
+        EXPECT_TRUE(whole.startsWith(c.starts)) << whole.toStdString();
+        EXPECT_TRUE(c.line->FitsOneLine(shown)) << shown.toStdString();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+    }
+    const qsizetype narrow = w.StaticStatus->Text().size();
+    w.Show();
+    testsupport::Screenshot(w, "landlist-status-line-cut");
+    w.SetWidth(w.Width() + 200);
+    fw::DoEvents(0);
+    testsupport::Screenshot(w, "landlist-status-line-wider");
+    EXPECT_GT(w.StaticStatus->Text().size(), narrow);
+    EXPECT_TRUE(w.StaticStatus->FitsOneLine(w.StaticStatus->Text()));
+    EXPECT_TRUE(Said(w.StaticStatus).startsWith("Download failure - the proxy cannot be reached ("));
 }
 
 // The service's answer to an upload: an empty one says that the server gave no answer, a web
@@ -197,10 +241,10 @@ TEST_F(ExchangeRules, AnEmptyOrHtmlUploadAnswerIsToldPlainly) {
         ASSERT_GT(offered, 0);
         w.PushUpload->Push();
         ASSERT_TRUE(PumpUntil([&] {
-            const QString s = w.StaticCallsULStatus->Text();
+            const QString s = Said(w.StaticCallsULStatus);
             return s != "Please wait ..." && s != "Connected ...";
         }));
-        EXPECT_EQ(w.StaticCallsULStatus->Text(), c.label);
+        EXPECT_EQ(Said(w.StaticCallsULStatus), c.label);
         EXPECT_EQ(w.ListCallsUL->ListCount(), offered);
         closeWindow();
     }

@@ -154,8 +154,8 @@ TEST_F(HostileBounds, AHugeUploadReplyIsRefused) {
             rss = testsupport::RssMb();
         w.PushUpload->Push();
         ASSERT_TRUE(
-            PumpUntil([&] { return w.StaticCallsULStatus->Text().startsWith("Upload failure"); }, 30000));
-        EXPECT_EQ(w.StaticCallsULStatus->Text(), "Upload failure - the reply is larger than 32 kB");
+            PumpUntil([&] { return Said(w.StaticCallsULStatus).startsWith("Upload failure"); }, 30000));
+        EXPECT_EQ(Said(w.StaticCallsULStatus), "Upload failure - the reply is larger than 32 kB");
         EXPECT_EQ(w.ListCallsUL->ListCount(), offered);
         EXPECT_TRUE(w.PushUpload->Enabled());
         testsupport::ExpectQuietSince(rss);

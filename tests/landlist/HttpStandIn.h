@@ -47,6 +47,7 @@ public:
 
     // "127.0.0.1:port", as the host setting takes it.
     QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+    int Port() const { return server_.serverPort(); }
 
     int status = 200;
     QByteArray body;

@@ -67,6 +67,11 @@ inline std::vector<QStringList> tableRows(const QString &path, const QString &ta
     return out;
 }
 
+// What a status line says, whole: its text, or the help tag that holds the text it cut short.
+inline QString Said(const fw::Label *label) {
+    return label->HelpTag().isEmpty() ? label->Text() : label->HelpTag();
+}
+
 inline QStringList listRow(const fw::ListBox *list, int row, int columns) {
     QStringList out;
     for (int c = 0; c < columns; ++c)

@@ -2,6 +2,7 @@
 // the test): over 127.0.0.1, [::1] and a host name, through the proxy of http_proxy, across a
 // 301, gzip-encoded and across a move to https, the editor gets the same 3,000 entries; the
 // upload goes through the proxy as well; https is checked against the certificates it trusts.
+#include "tests/landlist/HttpStandIn.h"
 #include "tests/landlist/LandlistTestUtil.h"
 #include "tests/landlist/WebPeers.h"
 
@@ -23,23 +24,28 @@ class RealServers : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        late.thinkMs = 3500; // longer than the too-slow rule's period of openOn
+        peers.upstream = late.Port();
         START_WEB_PEERS_OR_SKIP(peers);
         QByteArray list;
         for (int i = 1; i <= 3000; ++i)
             list += QByteArray::number(i) + ",W" + QByteArray::number(i) +
                     "NEW,291,2000-01-01,2030-12-31,N0CALL,"
                     "2012-05-06\r\n";
+        late.body = list;
         QFile f(peers.Www() + "/dx/dxcalls.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(list);
     }
 
-    WinMain &openOn(const QString &host) {
+    static fw::HttpSettings settingsFor(const WebPeers &peers) {
         fw::HttpSettings settings;
         settings.timeoutMs = 20000;
+        settings.stallSeconds = 1;
         settings.caFile = peers.CaFile();
-        return openOnService(host, settings);
+        return settings;
     }
+    WinMain &openOn(const QString &host) { return openOnService(host, settingsFor(peers)); }
 
     // The hidden list after a download from `host`; a failure shows as a message box.
     std::vector<QStringList> download(const QString &host) {
@@ -49,6 +55,19 @@ protected:
         auto rows = listRows(w.ListCallsDLOrg, 7);
         closeWindow();
         return rows;
+    }
+
+    // Uploads the offered entries to `host`: the service says they are added and the list empties.
+    void uploadTo(const QString &host) {
+        WinMain &w = openOn(host);
+        App::CallDataChanged = true;
+        w.TabPanel1->SetValue(5);
+        ASSERT_GT(w.ListCallsUL->ListCount(), 0);
+        w.TextCall->SetText("DL1ABC");
+        w.PushUpload->Push();
+        ASSERT_TRUE(PumpUntil([&] { return Said(w.StaticCallsULStatus) == "1 entries added. "; }, 30000))
+            << Said(w.StaticCallsULStatus).toStdString();
+        EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
     }
 
     // Whether nginx logs a line matching `pattern` after the lines seen so far (it writes its log
@@ -66,6 +85,7 @@ protected:
         return found;
     }
 
+    HttpStandIn late; // the server behind peers.lateTls
     WebPeers peers;
     int seen_ = 0;
 };
@@ -116,16 +136,40 @@ TEST_F(RealServers, NoProxyIsHonoured) {
 TEST_F(RealServers, TheUploadGoesThroughTheProxy) {
     ScopedEnv proxy("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(peers.proxy));
     ScopedEnv noProxy("no_proxy", {});
-    WinMain &w = openOn(WebPeers::Local(peers.plain));
-    App::CallDataChanged = true;
-    w.TabPanel1->SetValue(5);
-    ASSERT_GT(w.ListCallsUL->ListCount(), 0);
-    w.TextCall->SetText("DL1ABC");
-    w.PushUpload->Push();
-    ASSERT_TRUE(PumpUntil([&] { return w.StaticCallsULStatus->Text() == "1 entries added. "; }, 30000))
-        << w.StaticCallsULStatus->Text().toStdString();
-    EXPECT_EQ(w.ListCallsUL->ListCount(), 0);
+    uploadTo(WebPeers::Local(peers.plain));
     EXPECT_TRUE(logged(QRegularExpression(R"(POST /dx/AddDxCall.php HTTP/1.\d 200 via=".*\(tinyproxy/)")));
+}
+
+// An upload that the service moves elsewhere goes there with its entries: the answer that empties
+// the list is the answer to the request that carried them.
+TEST_F(RealServers, AMovedUploadTakesItsEntriesWhereItIsMoved) {
+    ScopedEnv noProxy("http_proxy", {}), noProxyList("no_proxy", {});
+    uploadTo(WebPeers::Local(peers.moved));
+    // The move was asked with the entries, and so was the place it leads to.
+    EXPECT_TRUE(logged(QRegularExpression(
+        R"(POST /dx/AddDxCall.php HTTP/1.0 301 .* len=\d+\nPOST /dx/AddDxCall.php HTTP/1.0 200 .* len=[1-9]\d+)")));
+}
+
+// A server that thinks before it answers, reached through a move and a proxy's tunnel: only the
+// time-out bounds its silence, not the too-slow rule (of one second here).
+TEST_F(RealServers, TheTimeOutBoundsTheServerBehindAMoveAndAProxy) {
+    const QByteArray proxy = QByteArray("http://127.0.0.1:") + QByteArray::number(peers.proxy);
+    ScopedEnv http("http_proxy", proxy), https("https_proxy", proxy), noProxy("no_proxy", {});
+    // Through the tunnel alone.
+    {
+        auto client = fw::MakeHttpClient(settingsFor(peers));
+        fw::HttpRequest request;
+        request.url = QStringLiteral("https://localhost:%1/dx/dxcalls.txt").arg(peers.lateTls);
+        std::optional<fw::HttpReply> reply;
+        client->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
+        ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
+        EXPECT_EQ(reply->status, 200) << reply->error.toStdString();
+        EXPECT_EQ(DxCallList::Parse(reply->content).entries.size(), 3000u);
+    }
+    // The editor's download, moved from http to https and through the proxy both times.
+    EXPECT_EQ(download(WebPeers::Local(peers.toLateTls)).size(), 3000u);
+    EXPECT_EQ(late.requests.size(), 2u);
+    EXPECT_TRUE(logged(QRegularExpression(R"(GET /dx/dxcalls.txt HTTP/1.1 301 via=".*\(tinyproxy/)")));
 }
 
 // https with the certificates the client trusts: the system's know nothing of the test's own,

@@ -121,7 +121,7 @@ TEST_F(Save, EachCheckRefusesWithItsMessageTabAndMarks) {
         EXPECT_EQ(readBytes(dataFile()), before);
         EXPECT_FALSE(QFileInfo::exists(dataFile() + "x"));
         EXPECT_TRUE(App::Datachanged);
-        EXPECT_EQ(w.StaticStatus->Text(), "");
+        EXPECT_EQ(Said(w.StaticStatus), "");
         closeWindow();
     }
 }
@@ -237,7 +237,7 @@ TEST_F(Save, FailedWriteLeavesTheOldDatabase) {
     EXPECT_FALSE(QFileInfo::exists(dataFile() + "x"));
     EXPECT_TRUE(QDir(folder).entryList({".DXCC.rsd*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(App::Datachanged);
-    EXPECT_EQ(w.StaticStatus->Text(), "");
+    EXPECT_EQ(Said(w.StaticStatus), "");
 
     // Once the cause is gone the same lists save.
     w.PushSave->Push();

@@ -3,9 +3,11 @@
 // the same path on the plain one (moved), one that sends text gzip-encoded (gzip), one with TLS
 // and a certificate of its own (tls, trusted through CaFile()), one that moves http to that TLS
 // server (toTls), a TLS one that moves back to the plain one (back), a plain one that moves to that one
-// (downgrade: http, https, http again), a TLS one that speaks TLS 1.0 only (oldTls); and tinyproxy on
-// 127.0.0.1 in front of them all (proxy). POST to /dx/AddDxCall.php answers "1 entries added. ". Runs
-// unprivileged as well as root.
+// (downgrade: http, https, http again), a TLS one that speaks TLS 1.0 only (oldTls), a TLS one that
+// hands every request on to the server at port `upstream` (lateTls: a stand-in that thinks before it
+// answers, say) and a plain one that moves to it (toLateTls); and tinyproxy on 127.0.0.1 in front of
+// them all (proxy). POST to /dx/AddDxCall.php answers "1 entries added. "; the log gives each
+// request's body length (len=). Runs unprivileged as well as root.
 #pragma once
 
 #include "tests/common/TestSupport.h"
@@ -25,6 +27,8 @@ namespace landlisttest {
 class WebPeers {
 public:
     int plain = 0, moved = 0, gzip = 0, tls = 0, toTls = 0, back = 0, downgrade = 0, oldTls = 0, proxy = 0;
+    int lateTls = 0, toLateTls = 0;
+    int upstream = 0; // set before Start
 
     // Starts both; false with the reason in *why (missing packages: *missing is set).
     bool Start(QString *why, bool *missing) {
@@ -54,10 +58,11 @@ public:
             Stop();
             plain = FreePort(), moved = FreePort(), gzip = FreePort(), tls = FreePort(), toTls = FreePort(),
             back = FreePort(), downgrade = FreePort(), oldTls = FreePort(), proxy = FreePort();
+            lateTls = FreePort(), toLateTls = FreePort();
             WriteConfigs();
             nginx_ = Launch(nginx, {"-p", Path(""), "-e", Path("error.log"), "-c", Path("nginx.conf")});
             proxy_ = Launch(tinyproxy, {"-d", "-c", Path("tinyproxy.conf")});
-            if (Up({plain, moved, gzip, tls, toTls, back, downgrade, oldTls, proxy}))
+            if (Up({plain, moved, gzip, tls, toTls, back, downgrade, oldTls, proxy, lateTls, toLateTls}))
                 return true;
         }
         *why = "nginx or tinyproxy did not come up: " + Text("error.log") + Text("tinyproxy.log").right(600);
@@ -89,7 +94,8 @@ private:
         const QString tmp = Path("tmp");
         QString c = "daemon off;\nmaster_process off;\npid " + Path("nginx.pid") + ";\nerror_log " +
                     Path("error.log") + ";\nevents { worker_connections 64; }\nhttp {\n";
-        c += "  log_format via '$request $status via=\"$http_via\" sent=$sent_http_content_encoding';\n";
+        c += "  log_format via '$request $status via=\"$http_via\" sent=$sent_http_content_encoding "
+             "len=$content_length';\n";
         c += "  access_log " + Path("access.log") + " via;\n";
         for (const char *t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
             c += QString("  %1_temp_path %2/%1;\n").arg(t, tmp);
@@ -112,7 +118,13 @@ private:
              " return 301 https://localhost:" + QString::number(back) + "$request_uri; }\n";
         c += "  server { " + listen.arg(oldTls).arg("ssl") + " ssl_certificate " + CaFile() +
              "; ssl_certificate_key " + Path("key.pem") +
-             "; ssl_protocols TLSv1; ssl_ciphers DEFAULT@SECLEVEL=0; " + site + " }\n}\n";
+             "; ssl_protocols TLSv1; ssl_ciphers DEFAULT@SECLEVEL=0; " + site + " }\n";
+        c += "  server { " + listen.arg(lateTls).arg("ssl") + " ssl_certificate " + CaFile() +
+             "; ssl_certificate_key " + Path("key.pem") +
+             "; location / { proxy_pass http://127.0.0.1:" + QString::number(upstream > 0 ? upstream : 9) +
+             "; } }\n";
+        c += "  server { " + listen.arg(toLateTls).arg("") +
+             " return 301 https://localhost:" + QString::number(lateTls) + "$request_uri; }\n}\n";
         Write("nginx.conf", c);
         Write("tinyproxy.conf",
               QString("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogFile \"%2\"\n"

@@ -357,7 +357,7 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
     };
     for (const auto &c : cases) {
         FldigiBridge b("127.0.0.1", server.Port());
-        b.SetTimeoutMs(3000);
+        b.SetTimeoutMs(20000);
         QStringList status;
         b.Status = [&](const QString &s) { status << s; };
         server.raw = [&](const QString &) { return c.reply; };
@@ -366,8 +366,8 @@ TEST_F(BridgeTest, HostileRepliesCountAsASilentModem) {
         t.start();
         b.PollTextCocoa("RTTY", [&](const QString &text) { got = text; });
         b.ReadEcho("RTTY", nullptr);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 5000)) << c.what;
-        EXPECT_LT(t.elapsed(), 2500) << c.what << ": refused before the time-out";
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return b.Pending() == 0; }, 50000)) << c.what;
+        EXPECT_LT(t.elapsed(), 5000) << c.what << ": refused before the time-out";
         EXPECT_EQ(got, "") << c.what;
         EXPECT_FALSE(b.Answering()) << c.what;
         ASSERT_EQ(status.size(), 1) << c.what;

@@ -110,6 +110,32 @@ TEST(Pickup, LongTextIsCutAfterALineBreak) {
     EXPECT_EQ(r.words, FieldCount(text.mid(cut)));
 }
 
+// No line of the received text is longer than kMaxLineChars: a longer one goes on on a line of
+// its own, whatever ended the line before, and nothing is lost.
+TEST(Pickup, LongLinesGoOnOnANewLine) {
+    constexpr int kMax = kMaxLineChars;
+    const QString a(kMax, 'A'), b(kMax, 'B');
+    const struct {
+        const char *name;
+        int lineChars; // of the last line already shown
+        QString text;
+        QString kept;
+    } cases[] = {
+        {"short", 0, "CQ DE F5QQQ", "CQ DE F5QQQ"},
+        {"just within", 0, a, a},
+        {"one more", 0, a + "B", a + "\nB"},
+        {"three lines long", 0, a + b + a + "C", a + "\n" + b + "\n" + a + "\nC"},
+        {"after a full line", kMax, "BBB\nCQ", "\nBBB\nCQ"},
+        {"after a line nearly full", kMax - 2, "BBBB\rCQ", "BB\nBB\rCQ"},
+        {"CR LF at the bound", 0, a + "\r\n" + b, a + "\r\n" + b},
+        {"empty", kMax, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BoundLines(c.text, c.lineChars), c.kept);
+    }
+}
+
 TEST(Pickup, ClickedWord) {
     const QString t = "CQ DE dl1'abc\nK";
     EXPECT_EQ(WordAt(t, 8), "DL1ABC");

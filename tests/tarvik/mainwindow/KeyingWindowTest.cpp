@@ -128,9 +128,9 @@ TEST_F(KeyingWindow, RadioKeyerKenwoodWordsOnBufferReplies) {
     w->TimerKenwoodCW->Fire();
     ASSERT_TRUE(far.WaitFor("KY;"));
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitFor("KY TEST                    ;"));
+    ASSERT_TRUE(far.WaitForPart("KY TEST                    ;"));
     far.Send("KY0;");
-    ASSERT_TRUE(far.WaitFor("KY DL1ABC                  ;"));
+    ASSERT_TRUE(far.WaitForPart("KY DL1ABC                  ;"));
     EXPECT_EQ(w->TimerKenwoodCW->Mode(), fw::Timer::ModeOff);
     EXPECT_TRUE(w->StaticCWEcho->Text().endsWith("CQ TEST DL1ABC"));
 
@@ -152,7 +152,7 @@ TEST_F(KeyingWindow, EchoLineStartsAgainAfterClearMasks) {
         w->TimerKenwoodCW->Fire();
         ASSERT_TRUE(far.WaitFor("KY;"));
         far.Send("KY0;");
-        ASSERT_TRUE(far.WaitFor("KY TEST                    ;"));
+        ASSERT_TRUE(far.WaitForPart("KY TEST                    ;"));
     };
     sendCq();
     EXPECT_EQ(w->StaticCWEcho->Text().simplified(), "CQ TEST");

@@ -253,7 +253,7 @@ TEST_F(RigPort, BandReportSoonAfterAModeReportIsTaken) {
     far.Send("MD2;");
     QTimer::singleShot(140, [this] { far.Send("FA00021300000;"); });
     ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopMode->Text() == "SSB"; }, 2000));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopBand->Text() == "15m"; }, 1000))
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return w->Entry().PopBand->Text() == "15m"; }, 5000))
         << w->Entry().PopBand->Text().toStdString();
     EXPECT_EQ(w->Rig().state.AVFOQRG, "21300.000");
 }

@@ -52,6 +52,11 @@ public:
     bool WaitFor(const QByteArray &tail, int ms = 3000) {
         return testsupport::PumpUntil([&] { return received.endsWith(tail); }, ms);
     }
+    // Waits until the bytes written so far hold `part`, whatever came after it (a poll the logger
+    // repeats meanwhile, say).
+    bool WaitForPart(const QByteArray &part, int ms = 3000) {
+        return testsupport::PumpUntil([&] { return received.contains(part); }, ms);
+    }
     // Lets whatever is under way arrive.
     void Settle(int ms = 150) {
         testsupport::PumpUntil([] { return false; }, ms);

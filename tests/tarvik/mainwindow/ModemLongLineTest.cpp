@@ -1,0 +1,72 @@
+// RTTY through a modem (the XML-RPC stand-in) that answers the text polls with lines far longer
+// than any sent: no line of the received text is longer than kMaxLineChars, whoever sent it (a
+// longer one goes on on a line of its own), and what follows is shown and picked up as ever.
+#include "RigWindowSupport.h"
+#include "tarvik/digital/FldigiBridge.h"
+#include "tarvik/digital/Pickup.h"
+#include "tests/tarvik/digital/XmlRpcStandIn.h"
+
+using namespace wintest;
+
+namespace {
+
+// The text as the value of an answer (within the bridge's bound of a reply).
+QString ModemText(const QByteArray &text) {
+    return "<string>" + QString::fromLatin1(text) + "</string>";
+}
+
+class ModemLongLine : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        w->SetModemBridge(std::make_unique<tarvik::digital::FldigiBridge>("127.0.0.1", modem.Port()));
+        w->State().digital.RTTYSavedInterface = 3;
+        w->SelectMode(2);                               // RTTY through the modem
+        w->TimerCocoaPoll->SetMode(fw::Timer::ModeOff); // the test polls
+    }
+    // One poll, answered.
+    void Poll() {
+        const int asked = int(modem.calls.size());
+        w->TimerCocoaPoll_Action();
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] { return modem.calls.size() >= asked + 2 && w->Modem().Pending() == 0; }, 5000));
+    }
+    int LongestLine() const {
+        int longest = 0;
+        for (const QString &line : w->EditRTTY->Text().split('\n'))
+            longest = std::max(longest, int(line.size()));
+        return longest;
+    }
+    XmlRpcStandIn modem;
+};
+
+TEST_F(ModemLongLine, AModemsLongLineGoesOnOnNewLines) {
+    constexpr int kMax = tarvik::digital::kMaxLineChars;
+    const struct {
+        const char *name;
+        const char *method;
+    } sides[] = {{"received", "rx.get_data"}, {"echo", "tx.get_data"}};
+    for (const auto &side : sides) {
+        SCOPED_TRACE(side.name);
+        w->EditRTTY->SetText(QString());
+        modem.answers.clear();
+        // 60 kB without a blank or a line end, in every answer.
+        modem.answers[side.method] = ModemText(QByteArray(60000, 'A'));
+        for (int i = 0; i < 3; ++i)
+            Poll();
+        EXPECT_EQ(LongestLine(), kMax);
+        EXPECT_LE(w->EditRTTY->Text().size(), tarvik::digital::kMaxReceivedChars);
+        // The line ends; what follows is shown and its calls are picked up.
+        modem.answers[side.method] = ModemText("AAAA\nCQ DE F5QQQ F5QQQ K\n" + QByteArray(kMax, 'B') + " ");
+        Poll();
+        modem.answers.remove(side.method);
+        Poll();
+        EXPECT_EQ(LongestLine(), kMax);
+        EXPECT_TRUE(w->EditRTTY->Text().endsWith("AAAA\nCQ DE F5QQQ F5QQQ K\n" + QString(kMax, 'B') + "\n "))
+            << w->EditRTTY->Text().right(80).toStdString();
+    }
+    ASSERT_GE(w->ListRTTYCall->ListCount(), 1);
+    EXPECT_EQ(w->ListRTTYCall->Cell(0, 0), "F5QQQ");
+}
+
+} // namespace
