@@ -33,6 +33,8 @@ namespace {
 
 // The open log's checkpoints, made and dropped with DBase's connection.
 std::unique_ptr<LogCheckpoints> checkpoints;
+// What the check of the open log found and the operator was told; empty when it is sound.
+QString damageTold;
 
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
@@ -104,6 +106,7 @@ namespace {
 void ReportDamage(fw::Database &db, const QString &path) {
     const QString found = DamageFound(db);
     db.ClearError();
+    damageTold = found;
     if (!found.isEmpty())
         fw::ReportError(DamagedLogText(path, found));
 }
@@ -116,6 +119,7 @@ void RemoveJournals(const QString &path) {
 // Closes the open log's connection (the log stays selected).
 void Release() {
     DBisConnected = false;
+    damageTold.clear();
     checkpoints.reset();
     if (DBase)
         DBase->Close();
@@ -276,7 +280,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     DBase->ClearError();
     fw::RecordSet rs = DBase->SQLSelect(sql, params);
     if (!rs.IsValid() || DBase->Error())
-        ReportDbError(*DBase);
+        ReportLogError(DBase->ErrorMessage().isEmpty() ? QStringLiteral("Database error")
+                                                       : DBase->ErrorMessage());
     return rs;
 }
 
@@ -313,6 +318,13 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
         checkpoints = std::make_unique<LogCheckpoints>(*DBase);
         ReportDamage(*DBase, path);
     }
+}
+
+void ReportLogError(const QString &error) {
+    const bool told = !damageTold.isEmpty() &&
+                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+    if (!told)
+        fw::ReportError(error);
 }
 
 bool CreateSyncTable(const QString &logname, const QString &station) {

@@ -76,6 +76,10 @@ bool CreateSyncTable(const QString &logname, const QString &station);
 struct JournalRecovery;
 JournalRecovery RecoverLostJournal();
 
+// Tells the operator of a failure on the open log, unless it is the damage told when the log
+// opened (SQLite's corruption error, or what its check found): that is told once per log.
+void ReportLogError(const QString &error);
+
 // Closes the open log (program end, tests).
 void Close();
 
