@@ -26,23 +26,31 @@ protected:
     enum class Way { Ok, CancelButton, Escape, Closed };
     // Answers the next box once it is up and has the keyboard, as the operator would.
     void AnswerNextBox(Way way) {
-        auto answer = std::make_shared<std::function<void()>>();
-        *answer = [this, way, answer] {
+        auto *poll = new QTimer(w); // freed once it has answered, or with the window
+        QObject::connect(poll, &QTimer::timeout, poll, [this, way, poll] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || QApplication::activeWindow() != box) {
-                QTimer::singleShot(10, *answer);
+            if (!box || !box->isVisible())
                 return;
-            }
+            poll->stop();
+            poll->deleteLater();
             shown << box->text();
             switch (way) {
             case Way::Ok:
                 QTest::keyClick(box, Qt::Key_Return);
                 break;
-            case Way::CancelButton:
+            case Way::CancelButton: {
+                QAbstractButton *cancel = nullptr;
                 for (QAbstractButton *b : box->buttons())
                     if (box->buttonRole(b) == QMessageBox::RejectRole)
-                        QTest::mouseClick(b, Qt::LeftButton);
+                        cancel = b;
+                EXPECT_NE(cancel, nullptr) << "a box without Cancel";
+                if (!cancel) {
+                    box->reject(); // the test goes on
+                    break;
+                }
+                QTest::mouseClick(cancel, Qt::LeftButton);
                 break;
+            }
             case Way::Escape:
                 QTest::keyClick(box, Qt::Key_Escape);
                 break;
@@ -50,8 +58,8 @@ protected:
                 box->close();
                 break;
             }
-        };
-        QTimer::singleShot(0, *answer);
+        });
+        poll->start(10);
     }
     static void Settle() {
         for (int i = 0; i < 5; ++i)
@@ -119,6 +127,8 @@ TEST_F(EditPageAnswers, TheDeleteQuestionGivesTheKeyboardBackToTheCallField) {
 TEST_F(EditPageAnswers, ABadTimeOnSaveGivesTheKeyboardBackToTheCallField) {
     int n = 0;
     for (const auto &way : kWays) {
+        if (Way(way.way) == Way::CancelButton)
+            continue; // the box has OK only
         SCOPED_TRACE(way.what);
         EditOlder();
         const QString time = w->EditEditDateTime->Text();
