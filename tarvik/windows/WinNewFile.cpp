@@ -267,7 +267,8 @@ void WinNewFile::EditLocator_LostFocus() {
     // coming to the front is no reason to complain (and must not loop).
     if (checkingLocator_ || IsClosed() || !isActiveWindow())
         return;
-    if (Calculations::CheckLocatorIsValid(EditLocator->Text()))
+    // Nothing typed yet is no mistake: Okay asks for the locator.
+    if (EditLocator->Text().isEmpty() || Calculations::CheckLocatorIsValid(EditLocator->Text()))
         return;
     checkingLocator_ = true;
     fw::Beep();
