@@ -5,6 +5,7 @@
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -215,6 +216,16 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
                                           PopMulti, info3,      PopupContest, CheckInc, EditLocator};
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // A screen reader calls each field and popup by its label (the info labels change with the
+    // contest, and the names with them).
+    fw::LabelFor(StaticText20, EditMyCall);
+    fw::LabelFor(StaticText45, PopupContest);
+    fw::LabelFor(StaticText21, EditLocator);
+    for (int k = 0; k <= 2; ++k)
+        fw::LabelFor(StaticInfos(k), EditInfos(k));
+    fw::LabelFor(StaticInfos(3), PopMulti);
+    fw::LabelFor(StaticInfos(4), CheckInc);
 
     // Handlers.
     PushOkay->Action = [this] { PushOkay_Action(); };
