@@ -212,7 +212,7 @@ struct ContestType {
     bool locator = false;           // the received exchange ends in a locator; its square is the multiplier
     bool dupeByBandOnly = false;    // a call is a dupe on its band whatever the mode
     bool band160Counts = true;      // QSOs on 160 m count for multipliers
-    bool rxSpaceTyped = false;      // a blank in the received field is typed, not a jump
+    bool rxSpaceTyped = false;      // a blank in the received field is typed (it holds words)
     ValueColumn m2Value = ValueColumn::None;
     bool qtcs = false;           // QTC traffic (its table, menus, points, exports)
     bool waeList = false;        // the entities of the WAE list count
@@ -413,6 +413,7 @@ constexpr ContestType kBuiltin[] = {
      .builtin = true,
      .exchange = false,
      .zoneFromCqField = true,
+     .rxSpaceTyped = true,
      .logLayout = LogLayout::Plain,
      .scoreLine = false,
      .entityGrid = true,

@@ -2,6 +2,7 @@
 
 #include "framework/gui/WheelControls.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
@@ -61,6 +62,26 @@ private:
     QHash<char16_t, Width> other_;
 };
 
+// The view's scroll bar: a range or page the view sets is fitted to the lines the view shows.
+class WordListArea::LineScrollBar : public QScrollBar {
+public:
+    explicit LineScrollBar(WordListArea *area) : QScrollBar(Qt::Vertical, area), area_(area) {}
+
+protected:
+    void sliderChange(SliderChange change) override {
+        QScrollBar::sliderChange(change);
+        if (fitting_ || (change != SliderRangeChange && change != SliderStepsChange))
+            return;
+        fitting_ = true;
+        area_->FitScrollRange();
+        fitting_ = false;
+    }
+
+private:
+    WordListArea *area_;
+    bool fitting_ = false;
+};
+
 namespace {
 
 TextArea::Run InItsLook(TextArea::Run r) {
@@ -84,6 +105,7 @@ WordListArea::WordListArea(QWidget *parent, int left, int top, int width, int he
     setReadOnly(true);
     setTabChangesFocus(true);
     document()->setUndoRedoEnabled(false);
+    setVerticalScrollBar(new LineScrollBar(this));
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
         if (SelChange)
             SelChange();
@@ -263,6 +285,37 @@ void WordListArea::LayOut() {
     c.endEditBlock();
     setTextCursor(QTextCursor(doc));
     verticalScrollBar()->setValue(0);
+}
+
+void WordListArea::FitScrollRange() {
+    if (!isVisible() || centerOnScroll())
+        return; // the view's own range then: every line may come to the top
+    // The lines that fit from the last one up: a line at the top of the view stands at its top,
+    // the text's margin below the last line.
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const qreal room = viewport()->height() - 1;
+    qreal y = 0;
+    int fit = 0;
+    for (QTextBlock b = document()->lastBlock(); b.isValid(); b = b.previous()) {
+        if (!b.isVisible())
+            continue;
+        const qreal height = layout->blockBoundingRect(b).height(); // lays the paragraph out
+        const QTextLayout *laid = b.layout();
+        if (y + height > room) {
+            for (int i = laid->lineCount() - 1; i >= 0; --i) {
+                const QTextLine l = laid->lineAt(i);
+                if (y + height - l.y() > room)
+                    break;
+                ++fit;
+            }
+            break;
+        }
+        y += height;
+        fit += laid->lineCount();
+    }
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, document()->lineCount() - fit));
+    bar->setPageStep(std::max(1, fit));
 }
 
 void WordListArea::LayOutAgain() {

@@ -65,6 +65,11 @@ protected:
 
 private:
     class Widths;
+    class LineScrollBar;
+    // Qt's plain-text view keeps room for the text's top margin under its last page as well, where
+    // the view shows none: it would scroll one line past the last and its handle would be a line
+    // short. The range set again: the last page holds as many lines as the view shows below its top.
+    void FitScrollRange();
     void Set(std::vector<Run> runs, QString text);
     // Puts the runs into the document, lines broken to the width the view lays out to.
     void LayOut();

@@ -1,6 +1,5 @@
 #include "tarvik/contest/ScoringImpl.h"
-
-#include "framework/core/Report.h"
+#include "tarvik/logdb/DBModul.h"
 
 namespace tarvik {
 
@@ -28,7 +27,8 @@ bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
         return true;
     }
     if (!d->store.Open(db, d->roles)) {
-        fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
+        DBModul::ReportLogError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error")
+                                                            : db.ErrorMessage());
         Close();
         return false;
     }

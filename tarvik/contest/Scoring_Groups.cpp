@@ -1,8 +1,7 @@
 // The in-memory log: dupe and multiplier groups, and working a change into them.
 
 #include "tarvik/contest/ScoringImpl.h"
-
-#include "framework/core/Report.h"
+#include "tarvik/logdb/DBModul.h"
 
 #include <algorithm>
 
@@ -356,7 +355,7 @@ bool Scoring::Impl::Reload() {
 
 void Scoring::Impl::ReportDbError() const {
     const QString message = store.LastError();
-    fw::ReportError(message.isEmpty() ? QStringLiteral("Database error") : message);
+    DBModul::ReportLogError(message.isEmpty() ? QStringLiteral("Database error") : message);
 }
 
 bool Scoring::Impl::IsDupeAt(const QString &dupeKey, const QString &datetime) const {

@@ -58,12 +58,12 @@ ExchangeSender ExchangeSenderFor(const QString &mode) {
 
 NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx) {
     if (pluginContest)
-        return rxNumberType < 2 ? NumRxSpace::ToCall : NumRxSpace::Typed;
+        return rxNumberType < 2 ? NumRxSpace::Kept : NumRxSpace::Typed;
     if (ContestCaps(contestIdx).locator)
         return NumRxSpace::ToLocator;
     if (ContestCaps(contestIdx).rxSpaceTyped)
         return NumRxSpace::Typed;
-    return NumRxSpace::ToCall;
+    return NumRxSpace::Kept;
 }
 
 bool ReportFits(const QString &text, bool phone) {

@@ -28,8 +28,12 @@ bool IsExchangeKey(const QString &typed, const QString &exchangeKey);
 enum class ExchangeSender { None, CW, RTTY, BPSK, HELL };
 ExchangeSender ExchangeSenderFor(const QString &mode);
 
-// Space in the received exchange.
-enum class NumRxSpace { ToCall, ToLocator, Typed };
+// Space in the received exchange: on to the received locator where the exchange ends in one
+// (VHF); typed where the field holds more than one word (Field Day's class and section, a
+// definition's number and multiplier, a DX pedition's note); else kept: the exchange's last field
+// keeps the keyboard and the blank is not typed, so that a word typed after it never goes into
+// the call.
+enum class NumRxSpace { Kept, ToLocator, Typed };
 NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx);
 
 // A report fits the mode: two characters from 11 to 59 in phone, else three from 111 to 599.

@@ -56,6 +56,9 @@ QString FileName(const QString &path) {
     return QFileInfo(path).fileName();
 }
 
+// What the check of the open log found and the operator was told; empty when it is sound.
+QString damageTold;
+
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
 }
@@ -189,6 +192,7 @@ namespace {
 void ReportDamage(fw::Database &db, const QString &path) {
     const QString found = DamageFound(db);
     db.ClearError();
+    damageTold = found;
     if (!found.isEmpty())
         fw::ReportError(DamagedLogText(path, found));
 }
@@ -201,6 +205,7 @@ void RemoveJournals(const QString &path) {
 // Closes the open log's connection (the log stays selected).
 void Release() {
     DBisConnected = false;
+    damageTold.clear();
     if (DBase)
         DBase->Close();
     DBase.reset();
@@ -310,7 +315,8 @@ fw::RecordSet SQLquery(const QString &sql, const fw::SqlParams &params) {
     DBase->ClearError();
     fw::RecordSet rs = DBase->SQLSelect(sql, params);
     if (!rs.IsValid() || DBase->Error())
-        ReportDbError(*DBase);
+        ReportLogError(DBase->ErrorMessage().isEmpty() ? QStringLiteral("Database error")
+                                                       : DBase->ErrorMessage());
     return rs;
 }
 
@@ -344,6 +350,13 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path) {
     DBisConnected = DBase != nullptr;
     if (DBase)
         ReportDamage(*DBase, path);
+}
+
+void ReportLogError(const QString &error) {
+    const bool told = !damageTold.isEmpty() &&
+                      (error == damageTold || error == QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+    if (!told)
+        fw::ReportError(error);
 }
 
 bool CreateSyncTable(const QString &logname, const QString &station) {

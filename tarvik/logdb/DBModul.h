@@ -90,6 +90,10 @@ std::optional<std::vector<QStringList>> ListRows(const BoundQuery &query);
 // and gives false.
 bool CreateSyncTable(const QString &logname, const QString &station);
 
+// Tells the operator of a failure on the open log, unless it is the damage told when the log
+// opened (SQLite's corruption error, or what its check found): that is told once per log.
+void ReportLogError(const QString &error);
+
 // Closes the open log (program end, tests).
 void Close();
 

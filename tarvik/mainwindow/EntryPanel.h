@@ -233,6 +233,7 @@ private:
     // The partial-call list's keys in a field of the entry line; true when the key was one.
     bool PartialListKey(const fw::Key &key);
     bool FieldKey(Field field, const fw::Key &key);
+    void BackToCall();
     void CheckReport(fw::TextField *field);
     void InstallTabFilters();
     // The keyboard to the next field in the entry line's Tab order, its text selected.

@@ -10,6 +10,8 @@
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
 
+#include "framework/gui/Accessible.h"
+
 namespace tarvik {
 
 fw::TextField *EntryPanel::FieldControl(entry::EntryField field) const {
@@ -61,6 +63,15 @@ void EntryPanel::NameFields() {
     EditRxLocator->setAccessibleName(entry::kLocatorName);
     ListHistory->setAccessibleName(QStringLiteral("QSOs with the call"));
     ListPrevQSO->setAccessibleName(QStringLiteral("Worked before by band and mode"));
+    // The clock keeps its name, so that a screen reader does not read out every second; the
+    // date and the minute are its description.
+    StaticDate->setAccessibleName(QStringLiteral("UTC date"));
+    StaticTime->setAccessibleName(QStringLiteral("UTC time"));
+    // A screen reader calls a popup by its choice; the description says what it chooses.
+    for (const auto &[popup, name] : {std::pair{PopBand, "Band"}, {PopMode, "Mode"}}) {
+        popup->setAccessibleName(QLatin1String(name));
+        popup->setAccessibleDescription(QLatin1String(name));
+    }
 }
 
 void EntryPanel::NameExchangeFields(const ContestType &contest) {
@@ -89,6 +100,7 @@ bool EntryPanel::ExchangeReady() {
     fw::TextField *field = FieldControl(fault->field);
     field->SetFocus();
     field->SelectAll();
+    fw::Announce(field, fault->reason);
     return false;
 }
 

@@ -73,21 +73,21 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
     const MainState &st = state_;
     switch (field) {
     case Field::NumRX:
+        if (IsSpace(key) && ControlHeld(key)) {
+            EditNumRX->SetText(EditNumRX->Text().trimmed());
+            BackToCall();
+            return true;
+        }
         if (IsSpace(key)) {
-            const entry::NumRxSpace rule = entry::NumRxSpaceRule(
-                st.contest.PluginContest, Plugin::Model().RxNumberType, st.contest.ContestIdx);
-            if (rule == entry::NumRxSpace::ToCall) {
-                EditCall->SetFocus();
-                return true;
-            }
-            if (rule == entry::NumRxSpace::ToLocator) {
+            switch (entry::NumRxSpaceRule(st.contest.PluginContest, Plugin::Model().RxNumberType,
+                                          st.contest.ContestIdx)) {
+            case entry::NumRxSpace::ToLocator:
                 EditRxLocator->SetFocus();
                 return true;
-            }
-            if (ControlHeld(key)) {
-                EditNumRX->SetText(EditNumRX->Text().trimmed());
-                EditCall->SetFocus();
+            case entry::NumRxSpace::Kept:
                 return true;
+            case entry::NumRxSpace::Typed:
+                break;
             }
         }
         break;
@@ -95,17 +95,15 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
     case Field::NumTX:
     case Field::RstTX:
         if (IsSpace(key) && ControlHeld(key)) {
-            EditCall->SetFocus();
-            return true;
-        }
-        if (field == Field::RstTX && key.code == Qt::Key_Tab) {
-            EditCall->SetFocus();
+            BackToCall();
             return true;
         }
         break;
     case Field::Locator:
+        // The exchange's last field: a blank never reaches the locator, nor the call.
         if (IsSpace(key)) {
-            EditCall->SetFocus();
+            if (ControlHeld(key))
+                BackToCall();
             return true;
         }
         break;
@@ -115,6 +113,13 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
         return true;
     }
     return false;
+}
+
+// The keyboard back to the call field from another field of the entry line, the call selected:
+// what is typed next replaces it and never extends it.
+void EntryPanel::BackToCall() {
+    EditCall->SetFocus();
+    SelectAll(EditCall);
 }
 
 // Leaving a report field that does not fit the mode: beep, the report selected, the focus back.

@@ -147,6 +147,7 @@ void WinMain::SetContestLayout(int contestIdx) {
     const ContestType &contest = ContestCaps(contestIdx);
     const bool dxPedition = contest.entryLine == EntryLine::Note;
     entry_->SetContestLayout(contest, state_.own.MyLocator);
+    NameEditPage(contest);
 
     // Statistics buttons (DX pedition, unsupported contest) or the score line.
     const bool buttons = !contest.scoreLine;

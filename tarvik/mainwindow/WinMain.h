@@ -596,6 +596,8 @@ private:
     void BindInfoBoxes();
     void BindEntryLine();
     void BindEditPanel();
+    // What a screen reader calls the edit page's fields (the exchange fields by the contest).
+    void NameEditPage(const ContestType &contest);
     void BindDigitalPanel();
     fw::Control *Make(const ControlSpec &spec);
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);

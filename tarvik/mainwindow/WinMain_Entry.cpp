@@ -215,8 +215,13 @@ void WinMain::BindEntryLine() {
     };
 }
 
+// The keyboard to the call field in view: the edit page's while it shows (a field hidden under
+// it cannot take the keyboard, and Qt would give it to the page's first field instead).
 void WinMain::Event_Activate() {
-    entry_->Activate();
+    if (PagePanel1->Value() == 1)
+        EditEditCall->SetFocus();
+    else
+        entry_->Activate();
 }
 
 bool WinMain::Event_KeyDown(const fw::Key &key) {

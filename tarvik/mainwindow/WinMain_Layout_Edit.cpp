@@ -1,6 +1,12 @@
 // The QSO edit panel, on page 2 of PagePanel1.
 #include "tarvik/mainwindow/WinMain_Layout.h"
 
+#include "tarvik/contest/Plugin.h"
+#include "tarvik/entry/EntryFields.h"
+
+#include "common/country/ContestTypes.h"
+#include "framework/gui/Accessible.h"
+
 namespace tarvik {
 
 void WinMain::CreateEditPanel() {
@@ -69,7 +75,29 @@ void WinMain::CreateEditPanel() {
         Make(row);
 }
 
+void WinMain::NameEditPage(const ContestType &contest) {
+    fw::LabelFor(StaticText5, EditEditId, QStringLiteral("Id"));
+    fw::LabelFor(StaticText6, EditEditDateTime, QStringLiteral("Time"));
+    fw::LabelFor(StaticText7, EditEditCall, entry::kCallName);
+    fw::LabelFor(StaticText9, EditEditrstTX, entry::kRstSentName);
+    fw::LabelFor(StaticText10, EditEditrstRX, entry::kRstReceivedName);
+    fw::LabelFor(StaticCQ, EditEditCQ, QStringLiteral("CQ zone"));
+    fw::LabelFor(StaticText18, EditEditStation, QStringLiteral("TRCVR"));
+    fw::LabelFor(StaticText11, EditEditOp, QStringLiteral("Op"));
+    fw::LabelFor(StaticText8, PopEditBand, QStringLiteral("Band"));
+    PopEditMode->setAccessibleName(QStringLiteral("Mode"));
+    PopEditMode->setAccessibleDescription(QStringLiteral("Mode"));
+    entry::ExchangeNames names{QString::fromLatin1(contest.rxName), QString::fromLatin1(contest.txName)};
+    if (!contest.builtin) {
+        const Plugin::Rules &r = Plugin::Model();
+        names = entry::DefinitionExchangeNames(r.RxNumberType, r.RXFixedName, r.TxNumberType, r.TXFixedName);
+    }
+    EditEditNumTX->setAccessibleName(names.tx);
+    EditEditNumRX->setAccessibleName(names.rx);
+}
+
 void WinMain::BindEditPanel() {
+    NameEditPage(ContestCaps(state_.contest.ContestIdx));
     EditEditDateTime->Open = [this] { EditEditDateTime_Open(); };
     EditEditCall->Open = [this] { EditEditCall_Open(); };
     EditEditrstTX->Open = [this] { EditEditrstTX_Open(); };

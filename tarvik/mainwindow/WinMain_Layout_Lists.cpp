@@ -114,6 +114,7 @@ void WinMain::BindLogLists() {
     ListLog->KeyDown = [this](const fw::Key &k) { return ListLog_KeyDown(k); };
     ListLog->DoubleClick = [this] { ListLog_DoubleClick(); };
     ListLog->setAccessibleName(QStringLiteral("Recent QSOs"));
+    ListStatistc->setAccessibleName(QStringLiteral("Statistics by band"));
     ListLog->Change = [this] { ListLog_Change(); };
     ListLog->HeaderPressed = [this](int column) { return ListLog_SortColumn(column); };
     ListLog->CellBackgroundPaint = [this](fw::Graphics &g, int r, int c) {

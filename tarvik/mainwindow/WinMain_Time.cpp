@@ -37,6 +37,13 @@ void WinMain::TimerClock_Action() {
         const QDateTime utc = stats::LogTime(local, state_.times.utcOffset, state_.times.ServerTimeOffset);
         entry_->StaticDate->SetText(QLocale().toString(utc.date(), QLocale::ShortFormat));
         entry_->StaticTime->SetText(utc.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('z'));
+        // What a screen reader is told of the clock changes with the minute only.
+        const QString date = entry_->StaticDate->Text(),
+                      minute = utc.time().toString(QStringLiteral("HH:mm")) + QLatin1Char('z');
+        if (entry_->StaticDate->accessibleDescription() != date)
+            entry_->StaticDate->setAccessibleDescription(date);
+        if (entry_->StaticTime->accessibleDescription() != minute)
+            entry_->StaticTime->setAccessibleDescription(minute);
         clockShown_ = {shown.second, state_.times.utcOffset, state_.times.ServerTimeOffset, shown.autoUtc};
     }
     if (EntryMode() == TRCVR::Mode::CW && state_.contest.Caps().idTimer)

@@ -1,6 +1,8 @@
 // The Cabrillo header form: window and controls.
 #include "tarvik/windows/WinCabrillo.h"
 
+#include "framework/gui/Accessible.h"
+
 #include <vector>
 
 namespace tarvik {
@@ -135,11 +137,36 @@ WinCabrillo::WinCabrillo(logio::ExportSource source) : fw::Window(Frame::Modal),
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
+    NameControls();
     PopContest->Open = [this] { PopContest_Open(); };
     PushCancel->Action = [this] { PushCancel_Action(); };
     PushSave->Action = [this] { PushSave_Action(); };
     PopupCategorieOld->Change = [this] { PopupCategorieOld_Change(); };
     AddMenuHandlers();
+}
+
+// A screen reader calls each field and popup by the tag in front of it (the three address
+// lines and the off-times' begin and end apart).
+void WinCabrillo::NameControls() {
+    const auto tag = [](int row) { return logio::RowTag(row).remove(QLatin1Char(':')).trimmed(); };
+    for (int i : {1, 2, 12, 14, 15, 16, 17, 18, 19, 20}) {
+        const bool address = i >= 17 && i <= 19;
+        fw::LabelFor(StaticName(i), EditText(i),
+                     address ? QStringLiteral("%1 line %2").arg(tag(i)).arg(i - 16) : tag(i));
+    }
+    for (int i = 3; i <= 11; ++i)
+        fw::LabelFor(StaticName(i), PopupCategorie(i), tag(i));
+    fw::LabelFor(StaticName(13), PopContest, tag(13));
+    fw::LabelFor(StaticName(21), EditSoup, tag(21));
+    fw::LabelFor(StaticName(26), PopupCategorieOld, tag(26));
+    for (int k = 0; k <= 5; ++k) {
+        const QString name =
+            QStringLiteral("%1 %2 %3").arg(tag(22)).arg(k / 2 + 1).arg(k % 2 ? "end" : "begin");
+        if (k % 2 == 0)
+            fw::LabelFor(StaticName(22 + k / 2), EditOff(k), name);
+        else
+            EditOff(k)->setAccessibleName(name);
+    }
 }
 
 void WinCabrillo::AddLabel(int index) {

@@ -75,6 +75,7 @@ public:
 private:
     void CreateControls0();
     void CreateControls1();
+    void NameControls();
     void AddLabel(int index);
     void AddEditText(int index);
     void AddCategory(int index);

@@ -7,12 +7,15 @@
 #include "tarvik/logdb/QsoWrites.h"
 #include "tarvik/logging/FullLogLayout.h"
 
+#include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -229,7 +232,44 @@ void WinLog::CreateFilters() {
 
 // ---- layout
 
+namespace {
+
+// What a screen reader calls the controls: the edit row's fields (the list's headings stand
+// above them) by what they hold, the filters by their labels.
+void NameControls(WinLog &w, int contestIdx) {
+    const ContestType &contest = ContestCaps(contestIdx);
+    const std::pair<fw::Control *, QString> fields[] = {
+        {w.EditDate, QStringLiteral("Time")},
+        {w.EditCall, QStringLiteral("Call")},
+        {w.EditrstTX, QStringLiteral("RST sent")},
+        {w.EditNumTX, QString::fromLatin1(contest.txName)},
+        {w.EditrstRX, QStringLiteral("RST received")},
+        {w.EditNumRx, QString::fromLatin1(contest.rxName)},
+        {w.EditCQ, QStringLiteral("CQ zone")},
+        {w.EditStation, QStringLiteral("TRCVR")},
+        {w.EditOp, QStringLiteral("Op")},
+        {w.PopBand, QStringLiteral("Band")},
+        {w.PopMode, QStringLiteral("Mode")},
+        {w.ListLog, QStringLiteral("QSOs of the log")},
+    };
+    for (const auto &[control, name] : fields) {
+        control->Widget()->setAccessibleName(name);
+        if (qobject_cast<QComboBox *>(control->Widget()))
+            control->Widget()->setAccessibleDescription(name); // a popup is called by its choice
+    }
+    const std::pair<fw::Label *, QWidget *> filters[] = {
+        {w.StaticText1, w.PopSort},    {w.StaticText2, w.PopupShow}, {w.StaticText3, w.PopLogBand},
+        {w.StaticText4, w.PopLogMode}, {w.StaticText5, w.PopLogCnt}, {w.StaticText6, w.PopStation},
+        {w.StaticText7, w.PopHour},    {w.StaticText8, w.PopDate},   {w.StaticText9, w.PopDXCC},
+    };
+    for (const auto &[label, popup] : filters)
+        fw::LabelFor(label, popup);
+}
+
+} // namespace
+
 void WinLog::LayoutInit() {
+    NameControls(*this, host_.pluginContest ? int(kDefinitionFile) : host_.contestIdx);
     ListLog->SetColumnsResizable(true);
     PopBand->DeleteAllRows();
     PopLogBand->DeleteAllRows();

@@ -5,6 +5,7 @@
 #include "common/country/Calculations.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -216,6 +217,16 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    // A screen reader calls each field and popup by its label (the info labels change with the
+    // contest, and the names with them).
+    fw::LabelFor(StaticText20, EditMyCall);
+    fw::LabelFor(StaticText45, PopupContest);
+    fw::LabelFor(StaticText21, EditLocator);
+    for (int k = 0; k <= 2; ++k)
+        fw::LabelFor(StaticInfos(k), EditInfos(k));
+    fw::LabelFor(StaticInfos(3), PopMulti);
+    fw::LabelFor(StaticInfos(4), CheckInc);
+
     // Handlers.
     PushOkay->Action = [this] { PushOkay_Action(); };
     PushCancel->Action = [this] { PushCancel_Action(); };
@@ -267,7 +278,8 @@ void WinNewFile::EditLocator_LostFocus() {
     // coming to the front is no reason to complain (and must not loop).
     if (checkingLocator_ || IsClosed() || !isActiveWindow())
         return;
-    if (Calculations::CheckLocatorIsValid(EditLocator->Text()))
+    // Nothing typed yet is no mistake: Okay asks for the locator.
+    if (EditLocator->Text().isEmpty() || Calculations::CheckLocatorIsValid(EditLocator->Text()))
         return;
     checkingLocator_ = true;
     fw::Beep();

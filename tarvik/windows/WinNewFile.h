@@ -76,6 +76,9 @@ private:
 
     int BandTimerMode = 0;
     bool checkingLocator_ = false;
+    // The default locator the call's country put into the locator field; a locator the
+    // operator typed instead is kept.
+    QString locatorFilled_;
 };
 
 } // namespace tarvik

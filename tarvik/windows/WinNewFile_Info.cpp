@@ -100,7 +100,10 @@ void WinNewFile::FillInfo() {
     Country c;
     if (!shortCall) {
         c = DXCC::GetDXCC(call, now);
-        EditLocator->SetText(c.Locator);
+        if (EditLocator->Text().isEmpty() || EditLocator->Text() == locatorFilled_) {
+            EditLocator->SetText(c.Locator);
+            locatorFilled_ = c.Locator;
+        }
     }
     const int row = PopupContest->ListIndex();
     const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;

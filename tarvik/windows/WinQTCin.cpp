@@ -9,6 +9,7 @@
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 #include "framework/gui/Graphics.h"
@@ -84,6 +85,17 @@ WinQTCin::WinQTCin() : fw::Window(Frame::Document) {
     PopMode->SetListIndex(0);
     StaticHelp = Caption(this, "StaticHelp", 0, 401, 310,
                          QStringLiteral("F1:TIME?  F2:CALL?  F3:NUM?  F4:AGN  F5:R  F6:73"));
+
+    // What a screen reader calls them: the captions under the fields, what the others hold.
+    fw::LabelFor(StaticText2, EditCall, QStringLiteral("Call"));
+    fw::LabelFor(StaticText3, EditSer, QStringLiteral("QTC number"));
+    fw::LabelFor(StaticText1, EditQTC, QStringLiteral("QTC: time, call, number"));
+    ListQTC->setAccessibleName(QStringLiteral("QTCs received"));
+    for (const auto &[popup, name] :
+         {std::pair{PopBand, QStringLiteral("Band")}, {PopMode, QStringLiteral("Mode")}}) {
+        popup->setAccessibleName(name);
+        popup->setAccessibleDescription(name); // a popup is called by its choice
+    }
 
     ListQTC_Open();
     AddMenuHandlers();

@@ -80,6 +80,42 @@ TEST_F(PartialList, ItsScrollKeysWorkWhileTheCallIsTyped) {
     EXPECT_EQ(List()->Text(), calls);
 }
 
+// Scrolled to its end by the keys, the list ends at its last line: the last line shows whole at
+// the bottom with no room for another below it, and the scroll handle's share of the groove is
+// the share of the lines shown. A short list (one line more than the view shows) and a long one.
+TEST_F(PartialList, EndsAtItsLastLine) {
+    Type("DL1");
+    w->Entry().TimerCheckPartitial->SetMode(fw::Timer::ModeOff);
+    const int spacing = List()->fontMetrics().lineSpacing();
+    QScrollBar *bar = List()->verticalScrollBar();
+    QString shortList;
+    for (int i = 0; List()->LineCount() <= Page(); ++i) {
+        shortList += QString("DL1%1%2 ").arg(QChar('A' + i % 26)).arg(i);
+        List()->SetStyledRuns({{shortList, QColor(0, 0, 0)}});
+    }
+    ASSERT_EQ(List()->LineCount(), Page() + 1);
+    for (const bool longList : {false, true}) {
+        SCOPED_TRACE(longList ? "long list" : "short list");
+        if (longList)
+            TypeAndFill();
+        ASSERT_TRUE(w->Entry().EditCall->HasFocus());
+        Press(Qt::Key_End, Qt::ControlModifier);
+        Press(Qt::Key_PageDown); // no further
+        QTextCursor end(List()->document());
+        end.movePosition(QTextCursor::End);
+        const QRect last = List()->cursorRect(end);
+        const int below = List()->viewport()->height() - 1 - last.bottom();
+        EXPECT_GE(below, 0) << "the last line shows whole";
+        EXPECT_LT(below, spacing) << "no line's room below the last";
+        // Every line from the top of the view down shows whole: the page is those lines.
+        EXPECT_EQ(bar->pageStep(), List()->LineCount() - bar->value());
+        EXPECT_EQ(bar->pageStep(), Page());
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), List()->LineCount());
+        Press(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 // Alt+P gives the list the keyboard, with the caret at the first line in view: the arrows take
 // it line by line (the view follows), Shift selects, Copy copies; typing and Escape give the
 // keyboard back to the call field, with the caret at the end of the call.

@@ -173,8 +173,9 @@ TEST(EntryFields, ReportsSpaceAndKeys) {
     }
     EXPECT_EQ(NumRxSpaceRule(false, -1, 10), NumRxSpace::ToLocator);
     EXPECT_EQ(NumRxSpaceRule(false, -1, 2), NumRxSpace::Typed);
-    EXPECT_EQ(NumRxSpaceRule(false, -1, 1), NumRxSpace::ToCall);
-    EXPECT_EQ(NumRxSpaceRule(true, 1, 99), NumRxSpace::ToCall);
+    EXPECT_EQ(NumRxSpaceRule(false, -1, 0), NumRxSpace::Typed); // a note
+    EXPECT_EQ(NumRxSpaceRule(false, -1, 1), NumRxSpace::Kept);
+    EXPECT_EQ(NumRxSpaceRule(true, 1, 99), NumRxSpace::Kept);
     EXPECT_EQ(NumRxSpaceRule(true, 2, 99), NumRxSpace::Typed);
     EXPECT_TRUE(MovesToCallList(Qt::Key_Up, "CW"));
     EXPECT_FALSE(MovesToCallList(Qt::Key_Down, "CW"));

@@ -76,19 +76,37 @@ inline QString Text(QDBusConnection &bus, const Object &o) {
     return r.arguments().isEmpty() ? QString() : r.arguments().at(0).toString();
 }
 
-// The first object named `name` below the registry's desktop, as a screen reader finds it.
+// Whether the object is in view (AT-SPI's state "showing"): a field on a page not shown is not.
+inline bool Showing(QDBusConnection &bus, const Object &o) {
+    constexpr int kShowing = 25;
+    const QDBusMessage r = Call(bus, o, "org.a11y.atspi.Accessible", "GetState");
+    if (r.arguments().isEmpty())
+        return false;
+    const QDBusArgument arg = r.arguments().at(0).value<QDBusArgument>();
+    QList<uint> words;
+    arg >> words;
+    return words.size() > kShowing / 32 && (words[kShowing / 32] >> (kShowing % 32)) & 1u;
+}
+
+// The first object named `name` below the registry's desktop, as a screen reader finds it: one
+// in view before one that is not (a field of the same name on a page not shown).
 inline std::optional<Object> Find(QDBusConnection &bus, const QString &name) {
     std::vector<Object> todo =
         Children(bus, {"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")});
+    std::optional<Object> hidden;
     for (size_t seen = 0; !todo.empty() && seen < 5000; ++seen) {
         const Object o = todo.back();
         todo.pop_back();
-        if (Name(bus, o) == name)
-            return o;
+        if (Name(bus, o) == name) {
+            if (Showing(bus, o))
+                return o;
+            if (!hidden)
+                hidden = o;
+        }
         for (const Object &c : Children(bus, o))
             todo.push_back(c);
     }
-    return std::nullopt;
+    return hidden;
 }
 
 class Session {

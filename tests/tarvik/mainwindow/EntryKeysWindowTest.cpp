@@ -160,18 +160,25 @@ TEST_F(EntryKeys, EscapeStopsTheCwExchange) {
     EXPECT_EQ(w->TimerAutoCQ->Mode(), fw::Timer::ModeOff);
 }
 
+// A blank in WPX's number keeps the keyboard there (no blank typed); Tab from the sent report and
+// Meta+Space from a report lead back to the call, its text selected.
 TEST_F(EntryKeys, SpaceAndTabInTheOtherFields) {
-    w->Entry().EditNumRX->SetFocus();
-    Key(w->Entry().EditNumRX, Qt::Key_Space, " ");
-    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
-    w->Entry().EditrstTX->SetFocus();
-    Key(w->Entry().EditrstTX, Qt::Key_Tab, "\t");
-    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
-    w->Entry().EditrstRX->SetFocus();
-    w->Entry().EditrstRX->SetText("599");
-    Key(w->Entry().EditrstRX, Qt::Key_Space, " ", Qt::MetaModifier);
-    EXPECT_TRUE(w->Entry().EditCall->HasFocus());
-    EXPECT_EQ(w->Entry().EditrstRX->Text(), "599");
+    tarvik::EntryPanel &e = w->Entry();
+    e.EditCall->SetText("DL1ABC");
+    e.EditNumRX->SetFocus();
+    Key(e.EditNumRX, Qt::Key_Space, " ");
+    EXPECT_TRUE(e.EditNumRX->HasFocus());
+    EXPECT_EQ(e.EditNumRX->Text(), "");
+    e.EditrstTX->SetFocus();
+    Key(e.EditrstTX, Qt::Key_Tab, "\t");
+    EXPECT_TRUE(e.EditCall->HasFocus());
+    EXPECT_EQ(e.EditCall->SelText(), "DL1ABC");
+    e.EditrstRX->SetFocus();
+    e.EditrstRX->SetText("599");
+    Key(e.EditrstRX, Qt::Key_Space, " ", Qt::MetaModifier);
+    EXPECT_TRUE(e.EditCall->HasFocus());
+    EXPECT_EQ(e.EditCall->SelText(), "DL1ABC");
+    EXPECT_EQ(e.EditrstRX->Text(), "599");
 }
 
 TEST_F(EntryKeys, EsmRunSequence) {

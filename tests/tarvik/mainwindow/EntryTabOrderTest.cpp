@@ -175,6 +175,102 @@ TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEver
     }
 }
 
+// A word typed after a blank goes into the exchange, never into the call, in every contest: the
+// call, Tab, the exchange as operators type it with a second word after a blank, Return. A field
+// that holds words takes the blank (Field Day's class and section, a definition's number and
+// canton, a DX pedition's note); the VHF number leads to the locator; every other exchange
+// field keeps the keyboard and takes no blank, whatever its mask makes of the word. Back in the
+// call by Tab from the sent report or by Meta+Space, the call is selected: the call typed there
+// replaces it. Each next QSO is stored whole.
+TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
+    const struct {
+        const char *typed, *stored;
+    } blanks[] = {
+        {"QSL VIA", "QSL VIA"},         // DX pedition: the note
+        {"5 MA", "5"},                  // WWDX: a zone takes no letters
+        {"3A EMA", "3A EMA"},           // Field Day
+        {"28 MA", "28MA"},              // IARU
+        {"12 X", "012"},                // WAG: a DX station's number
+        {"012 MA", "012"},              // WAEDC
+        {"12 A", "012"},                // WPX
+        {"MA X", "MAX"},                // ARRL DX side
+        {"100 W", "100W"},              // ARRL W/VE side
+        {"12 MA", "12MA"},              // unsupported
+        {"011 KN04AA 5", "011 KN04AA"}, // VHF: the number, the locator; no third word
+        {"12 ZH", "12 ZH"},             // Helvetia
+    };
+    static_assert(std::size(blanks) == std::size(kContests));
+    for (size_t i = 0; i < std::size(kContests); ++i) {
+        const ContestCase &c = kContests[i];
+        SCOPED_TRACE(c.what);
+        WinMain &w = Start(c.contest, c.info, c.notes);
+        EntryPanel &e = w.Entry();
+        const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
+        const QString standard = phone ? "59" : "599";
+        ASSERT_EQ(Focus(), e.EditCall);
+
+        Type("K1XYZ");
+        Press(Qt::Key_Tab);
+        Type(blanks[i].typed);
+        EXPECT_EQ(e.EditCall->Text(), "K1XYZ") << "nothing typed for the exchange reaches the call";
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 1);
+        EXPECT_EQ(Newest(), "K1XYZ " + standard + " " + blanks[i].stored);
+        ASSERT_EQ(Focus(), e.EditCall);
+
+        // Space from the call too, and the blank after the whole exchange.
+        Type("K2ABC");
+        Press(Qt::Key_Space);
+        Type(c.exchange);
+        Press(Qt::Key_Space);
+        if (c.contest == 10) {
+            Type("JN88AB");
+            Press(Qt::Key_Space);
+        }
+        Type("9");
+        EXPECT_EQ(e.EditCall->Text(), "K2ABC");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 2);
+        EXPECT_FALSE(Newest().startsWith("K2ABC9")) << Newest().toStdString();
+        EXPECT_TRUE(Newest().startsWith("K2ABC " + standard + " ")) << Newest().toStdString();
+
+        // Tab from the sent report to the call: the call selected, the call typed replaces it.
+        // (A new call presets WWDX's and IARU's zone again: the exchange is typed after it.)
+        Type("OK2CD");
+        Press(Qt::Key_Tab);
+        Type(c.exchange2);
+        if (c.contest == 10) {
+            Press(Qt::Key_Tab);
+            Type("JN88AB");
+        }
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), e.EditrstTX);
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), e.EditCall);
+        EXPECT_EQ(e.EditCall->SelText(), "OK2CD") << "the call is selected";
+        Type("OK2CE");
+        EXPECT_EQ(e.EditCall->Text(), "OK2CE");
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), e.EditNumRX);
+        Type(c.exchange2);
+        // Meta+Space from the exchange jumps back the same way.
+        Press(Qt::Key_Space, Qt::MetaModifier);
+        ASSERT_EQ(Focus(), e.EditCall);
+        EXPECT_EQ(e.EditCall->SelText(), "OK2CE");
+        Press(Qt::Key_End);
+        Type("/P");
+        Press(Qt::Key_Tab);
+        Type(c.exchange2);
+        Press(Qt::Key_Return);
+        ASSERT_EQ(Stored(), 3);
+        EXPECT_EQ(Newest(), "OK2CE/P " + standard + " " + c.exchange2 + (c.contest == 10 ? " JN88AB" : ""));
+        EXPECT_EQ(Focus(), e.EditCall);
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
 // The keys, a report that does not fit the mode or a locator that is not one: Return
 // stores nothing, the field keeps the keyboard with its text selected, and the status line
 // says why. Put right, the QSO is stored, and so is the next one typed.

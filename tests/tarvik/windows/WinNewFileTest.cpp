@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace tarvik;
@@ -179,9 +181,8 @@ TEST_F(NewLogDialog, CallFieldTakesSixteenCharactersInUpperCase) {
 
 TEST_F(NewLogDialog, WwdxLogFromTheOwnCall) {
     WinNewFile &w = fw::Instance<WinNewFile>();
-    w.EditLocator->SetText("AA00AA");
     w.EditMyCall->TypeText("dl1abc");
-    EXPECT_EQ(w.EditLocator->Text(), "JO51AA"); // replaced by the country's default locator
+    EXPECT_EQ(w.EditLocator->Text(), "JO51AA"); // the country's default locator
     w.EditLocator->SetText("JO31AB");
     w.PopupContest->SetListIndex(1);
     EXPECT_EQ(VisibleGroups(w), (std::vector<int>{0, 1, 2}));
@@ -194,8 +195,7 @@ TEST_F(NewLogDialog, WwdxLogFromTheOwnCall) {
     EXPECT_EQ(w.EditInfos(0)->Text(), "DL");
     EXPECT_EQ(w.EditInfos(1)->Text(), "14");
     EXPECT_EQ(w.EditInfos(2)->Text(), "EU");
-    EXPECT_EQ(w.EditLocator->Text(), "JO51AA");
-    w.EditLocator->SetText("JO31AB");
+    EXPECT_EQ(w.EditLocator->Text(), "JO31AB") << "a locator typed is kept";
 
     Okay(w, "Wwdx");
     EXPECT_TRUE(w.IsClosed());
@@ -383,6 +383,87 @@ TEST_F(NewLogDialog, FieldDayAndUnsupportedRows) {
 } // namespace
 
 namespace {
+
+// The operator's keys: the locator first (Tab, Tab from the call), then back to the call by
+// Shift+Tab and the call typed. The typed locator stays; the country's default fills only a locator
+// field the operator left to it. The log is made with the typed locator.
+TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.Show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.EditMyCall->SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    };
+    press(Qt::Key_Tab); // the contest popup
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.EditLocator);
+    QTest::keyClicks(w.EditLocator, "jo62qm");
+    press(Qt::Key_Backtab, Qt::ShiftModifier); // the contest popup, the call
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
+    QTest::keyClicks(w.EditMyCall, "dl1abc");
+    EXPECT_EQ(w.EditMyCall->Text(), "DL1ABC");
+    EXPECT_EQ(w.EditLocator->Text(), "JO62QM") << "not the country's JO51AA";
+    EXPECT_EQ(Messages(), QStringList());
+
+    // Emptied, the field takes the default of the call again, and follows the call's country.
+    w.EditLocator->SetText({});
+    QTest::keyClick(w.EditMyCall, Qt::Key_Backspace);
+    EXPECT_EQ(w.EditLocator->Text(), "JO51AA");
+    w.EditMyCall->SelectAll();
+    QTest::keyClicks(w.EditMyCall, "ja1abc");
+    EXPECT_EQ(w.EditLocator->Text(), "PM95UQ");
+    w.EditLocator->SetText("JO62QM");
+
+    fw::DialogScript::PushFile(Path("Keys"));
+    press(Qt::Key_Return); // Okay
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_EQ(Prefs(Path("Keys.rsd")).at("MyLocator"), "JO62QM");
+    EXPECT_EQ(host.locator, "JO62QM");
+}
+
+// An empty locator field left with the mouse says nothing (Okay asks for the locator), and the
+// keys typed next go where the operator clicked; the real boxes here, not scripted ones.
+TEST_F(NewLogDialog, AnEmptyLocatorLeftWithTheMouseSaysNothing) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.Show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    fw::DialogScript::SetScripted(false);
+    // A box that comes up anyway is noted and closed, so that the test goes on.
+    QStringList boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(0);
+        }
+    });
+    watch.start(20);
+    QTest::mouseClick(w.EditLocator, Qt::LeftButton, {}, w.EditLocator->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), w.EditLocator);
+    QTest::mouseClick(w.EditMyCall, Qt::LeftButton, {}, w.EditMyCall->rect().center());
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(boxes, QStringList()) << "no \"Locator is invalid !\"";
+    EXPECT_EQ(QApplication::focusWidget(), w.EditMyCall);
+    QTest::keyClicks(QApplication::focusWidget(), "dl1abc");
+    EXPECT_EQ(w.EditMyCall->Text(), "DL1ABC") << "the keys reach the call field";
+
+    // A locator that is typed but wrong is still named on leaving.
+    QTest::mouseClick(w.EditLocator, Qt::LeftButton, {}, w.EditLocator->rect().center());
+    w.EditLocator->SelectAll();
+    QTest::keyClicks(w.EditLocator, "jo6");
+    QTest::mouseClick(w.EditMyCall, Qt::LeftButton, {}, w.EditMyCall->rect().center());
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(boxes, QStringList{"Locator is invalid !"});
+    watch.stop();
+    fw::DialogScript::SetScripted(true);
+}
 
 TEST_F(NewLogDialog, ReturnPressesOkayAndEscapeCancel) {
     host.bandTimerMode = 1;
