@@ -107,17 +107,18 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(Told(At(s), "at two stations at once"), 0) << At(s).told.join("\n").toStdString();
 
-    // Three hours ahead is within the bound: taken at both; the next correction still wins.
-    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", Wall() + 3 * 3600 * 1000));
-    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", Wall() + 3 * 3600 * 1000));
+    // Three hours ahead is within the bound: taken at both; the next correction still wins. One
+    // forged edit, one stamp: both copies carry what the clock read once.
+    const qint64 hoursAhead = Wall() + 3 * 3600 * 1000;
+    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", hoursAhead));
+    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", hoursAhead));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(0), Time(1)) == "DL1HRS"; }, 5000));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(1), Time(1)) == "DL1HRS"; }, 5000));
     r.Column("callsign", "DL1XX2");
     ASSERT_TRUE(At(0).EditQso(IdOf(At(0), "DL1HRS"), r));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(CallOf(At(1), Time(1)), "DL1XX2");
-    EXPECT_LE(LanMarks::StampOfRow(At(1).Db(), IdOf(At(1), "DL1XX2"), false)->clock,
-              Wall() + 3 * 3600 * 1000 + 1000);
+    EXPECT_LE(LanMarks::StampOfRow(At(1).Db(), IdOf(At(1), "DL1XX2"), false)->clock, hoursAhead + 1000);
 }
 
 // A pairing answer in the partner's name with a range no log holds (or a count none has) is
