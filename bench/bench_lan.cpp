@@ -18,6 +18,15 @@
 //                                  4,000 addresses
 //   lan_flood_logged               QSOs A logged during the flood that reached B (of 50)
 //   lan_flood_refused              datagrams A's socket refused
+//   lan_sync_instructions_per_qso  the instructions the receiving station runs for one QSO
+//                                  synced (300 QSOs logged one after the other at its partner,
+//                                  on a LAN in memory; LanSyncCost.h), counted by valgrind's
+//                                  callgrind (the release before stamps, fadf640, counted
+//                                  alike: 1,781,746); left out, with a word on the error output,
+//                                  where valgrind is not installed
+// "--instructions" is the counted run alone (under callgrind).
+
+#include "bench/LanSyncCost.h"
 
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/lan/station/LanStation.h"
@@ -27,8 +36,12 @@
 #include "framework/core/UdpGroupSocket.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -232,10 +245,47 @@ Flood RunFlood(int port) {
     return out;
 }
 
+constexpr int kCountedQsos = 300;
+
+// The instructions the receiving station runs per synced QSO, counted by callgrind in a run of
+// this program with --instructions; -1 when they cannot be counted.
+double InstructionsPerQso() {
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+#ifndef BENCH_HAS_CALLGRIND
+    const bool canCount = false;
+#else
+    const bool canCount = !valgrind.isEmpty();
+#endif
+    if (!canCount) {
+        std::fprintf(stderr, "instructions not counted: valgrind is not installed (package valgrind)\n");
+        return -1;
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath("callgrind.out");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(valgrind,
+            {"--tool=callgrind", "--collect-atstart=no", "--callgrind-out-file=" + out, "--dump-line=no",
+             QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), "--instructions"});
+    if (!p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "the counted run under callgrind failed\n");
+        return -1;
+    }
+    QFile in(out);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toDouble() / kCountedQsos;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--instructions")
+        return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
     const double clean = Run(0, port, {});
     const double lossy = Run(0.2, port + 1, {});
@@ -250,5 +300,8 @@ int main(int argc, char **argv) {
     std::printf("lan_flood_rss_mb: %.1f\n", flood.peak);
     std::printf("lan_flood_logged: %d\n", flood.logged);
     std::printf("lan_flood_refused: %lld\n", static_cast<long long>(flood.refused));
+    std::fflush(stdout);
+    if (const double instructions = InstructionsPerQso(); instructions > 0)
+        std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
     return clean > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 && flood.logged == 50 ? 0 : 1;
 }

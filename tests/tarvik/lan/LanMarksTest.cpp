@@ -9,7 +9,10 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <set>
@@ -504,3 +507,59 @@ TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the statements a connection runs that look for tables or their columns.
+int LookedFor(unsigned, void *count, void *statement, void *) {
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql && (std::strstr(sql, "sqlite_master") || std::strstr(sql, "pragma_table_info")))
+        ++*static_cast<int *>(count);
+    return 0;
+}
+
+} // namespace
+
+// The LAN's tables are looked for once per connection: a few hundred QSOs' marks are written and
+// read without asking for them again. A change of the schema (another program dropped one) is
+// seen at once and the table made again, and a new connection looks for them once.
+TEST_F(Marks, TheTablesAreLookedForOncePerConnectionAndAgainWhenTheSchemaChanges) {
+    ASSERT_TRUE(LanMarks::Ensure(db));
+    int looked = 0;
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, LookedFor, &looked);
+    const auto work = [&](int from) {
+        for (int i = from; i < from + 200; ++i) {
+            LanMarks::State s;
+            s.uid = QString("r%1").arg(i);
+            s.row = i;
+            s.stamp = {1000 + i, "A"};
+            ASSERT_TRUE(LanMarks::Put(db, s));
+            ASSERT_TRUE(LanMarks::Find(db, s.uid).value_or(std::nullopt));
+            ASSERT_TRUE(LanMarks::Tick(db, 5000 + i));
+        }
+    };
+    work(0);
+    EXPECT_EQ(looked, 0);
+
+    fw::Database other(db.DatabaseFile);
+    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(other.SQLExecute("DROP TABLE lanpeer"));
+    other.Close();
+    LanMarks::Peer p;
+    p.changes = 3;
+    ASSERT_TRUE(LanMarks::SetPeer(db, "S2", p));
+    EXPECT_EQ(LanMarks::PeerOf(db, "S2").value().changes, 3);
+    EXPECT_GT(looked, 0);
+    looked = 0;
+    work(200);
+    EXPECT_EQ(looked, 0);
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+
+    db.Close();
+    ASSERT_TRUE(db.Connect());
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, LookedFor, &looked);
+    work(400);
+    EXPECT_GE(looked, 1);
+    EXPECT_LE(looked, 2);
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+}
