@@ -267,10 +267,8 @@ void LanLink::Tick() {
         }
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
-        for (auto &answers : memory_)
-            answers.removeIf([&](const auto &e) { return now - e.value().first > settings_.rememberMs; });
-        memory_.removeIf([](const auto &e) { return e.value().isEmpty(); });
-        sweepAt_ = memory_.isEmpty() ? -1 : now + settings_.rememberMs / 4;
+        memory_.Sweep(now, settings_.rememberMs);
+        sweepAt_ = memory_.IsEmpty() ? -1 : now + settings_.rememberMs / 4;
     }
 }
 

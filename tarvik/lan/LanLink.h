@@ -17,6 +17,7 @@
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
+#include "tarvik/lan/AnswerMemory.h"
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/Host.h"
 #include "tarvik/lan/Protocol.h"
@@ -185,6 +186,9 @@ public:
     void Warning(const QString &text) override;
     // What the transport and the link did not take (the LAN status window shows it).
     Refusals Refused() const;
+    // The partners' entries answered lately that the link remembers, and the bytes they hold.
+    int RememberedCount() const { return memory_.Count(); }
+    qint64 RememberedBytes() const { return memory_.Bytes(); }
 
     // The clock's wake-up: repeats, paced starts, announcements, restarts.
     void Tick();
@@ -201,7 +205,10 @@ private:
         EntryKind kind;
         QueueMessage message;
         QString source; // the sender's sync table here
+        AnswerMemory::Key key;
     };
+    // Received entries that wait for the next tick at most (more are not answered: they come again).
+    static constexpr size_t kMostPending = 1024;
     // Every entry point re-arms the clock at the next deadline when it is done.
     class Turn {
     public:
@@ -279,9 +286,8 @@ private:
     void Entry(Member &m, int command, const QString &text);
     void NotPartner(Member &m);
     void ApplyPending();
-    void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
-    QString MemoryKey(const QueueMessage &q) const;
-    bool Repeat(const QString &ip, const QueueMessage &q);
+    void Answer(const PendingEntry &e, const ApplyOutcome &o);
+    bool Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key);
     ApplyContext ApplyCtx();
     // the operator
     void Report(const QString &text);
@@ -303,10 +309,9 @@ private:
     std::vector<Member> members_;
     std::vector<Partner> partners_;
     std::vector<PendingEntry> pending_;
-    QSet<QString> pendingKeys_; // ip and memory key of each pending entry
-    bool applying_ = false;     // a burst is being applied
-    // entries applied or refused lately, by sender: key -> (when, refused)
-    QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
+    QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
+    bool applying_ = false;                                   // a burst is being applied
+    AnswerMemory memory_;                                     // entries applied or refused lately, by sender
     qint64 sweepAt_ = -1;
     qint64 announceAt_ = -1;
     qint64 restartAt_ = -1;

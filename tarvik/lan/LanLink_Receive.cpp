@@ -343,22 +343,27 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
         return;
     }
     const QueueMessage q = ParseQueueMessage(text);
+    const std::optional<EntryKind> kind = KindOfCommand(command);
+    // An id no station writes is not taken, nor remembered, nor answered.
+    const std::optional<qint64> id = QueueIdOf(q.id);
+    if (!kind || !id) {
+        ++invalidRecords_;
+        RefusedMore();
+        return;
+    }
     const QString dl = DlCell(q.pending);
     if (m.dl != dl) {
         m.dl = dl;
         Changed();
     }
-    const std::optional<EntryKind> kind = KindOfCommand(command);
-    if (!kind)
-        return;
-    if (Repeat(m.ip, q))
+    const AnswerMemory::Key key = AnswerMemory::KeyOf(*id, q.value, q.stamp);
+    if (Repeat(m.ip, q, key))
         return;
     // Applied with the rest of what arrives now, in one transaction, on the next tick.
-    const QString key = m.ip + QLatin1Char('|') + MemoryKey(q);
-    if (pendingKeys_.contains(key))
-        return; // a double of an entry waiting: the answer to that one serves
-    pendingKeys_.insert(key);
-    pending_.push_back({m.ip, *kind, q, partner->info.table});
+    if (pendingKeys_.contains({m.ip, key}) || pending_.size() >= kMostPending)
+        return; // a double of an entry waiting (the answer to that one serves), or no room: it comes again
+    pendingKeys_.insert({m.ip, key});
+    pending_.push_back({m.ip, *kind, q, partner->info.table, key});
 }
 
 // Entries from a member that is not registered as a partner: when its station and log are
@@ -409,7 +414,7 @@ void LanLink::ApplyPending() {
                                              wall))) {
             // Refused as malformed: a stamp no station of the team can have made.
             transport_.SendTo(e.ip, kReject, e.message.id);
-            memory_[e.ip].insert(MemoryKey(e.message), {Now(), true});
+            memory_.Put(e.ip, e.key, Now(), true);
             OutOfBounds(e.ip, DescribeEntry(e.kind, e.message.value));
             continue;
         }
@@ -419,8 +424,8 @@ void LanLink::ApplyPending() {
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
     for (size_t i = 0; i < taken.size(); ++i)
-        Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
-    if (sweepAt_ < 0 && !memory_.isEmpty())
+        Answer(*taken[i], outcomes[i]);
+    if (sweepAt_ < 0 && !memory_.IsEmpty())
         sweepAt_ = Now() + settings_.rememberMs / 4;
     for (const QString &notice : applier.Notices())
         Report(notice);
@@ -430,14 +435,17 @@ void LanLink::ApplyPending() {
         SendAllAgain(it.key());
 }
 
-void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
+void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
+    const QString &ip = e.ip;
+    const QueueMessage &q = e.message;
+    const EntryKind kind = e.kind;
     const qint64 now = Now();
     switch (o.result) {
     case Applied::Done:
     case Applied::AlreadyDone:
     case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
-        memory_[ip].insert(MemoryKey(q), {now, false});
+        memory_.Put(ip, e.key, now, false);
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);
@@ -445,7 +453,7 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
             ++invalidRecords_;
             RefusedMore();
         }
-        memory_[ip].insert(MemoryKey(q), {now, true});
+        memory_.Put(ip, e.key, now, true);
         const Member *m = FindMember(ip);
         Report(QStringLiteral("The change %1 from the station '%2' cannot be applied: %3.")
                    .arg(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
@@ -477,20 +485,12 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
         sweepAt_ = now + settings_.rememberMs / 4;
 }
 
-QString LanLink::MemoryKey(const QueueMessage &q) const {
-    return q.id + QLatin1Char('|') + QString::number(qHash(q.value, 0x4c414eu)) + QLatin1Char('|') +
-           QString::number(qHash(q.stamp, 0x4c414eu));
-}
-
 // An entry answered lately is answered again the same way, and not applied twice.
-bool LanLink::Repeat(const QString &ip, const QueueMessage &q) {
-    const auto senders = memory_.constFind(ip);
-    if (senders == memory_.constEnd())
+bool LanLink::Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key) {
+    const std::optional<bool> refused = memory_.Find(ip, key);
+    if (!refused)
         return false;
-    const auto it = senders->constFind(MemoryKey(q));
-    if (it == senders->constEnd())
-        return false;
-    transport_.SendTo(ip, it->second ? kReject : kAck, q.id);
+    transport_.SendTo(ip, *refused ? kReject : kAck, q.id);
     return true;
 }
 

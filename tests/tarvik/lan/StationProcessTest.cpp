@@ -992,4 +992,62 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     Compare(3, "K0Q1/C", 1);
 }
 
+// A stranger floods S0 for 60 s with deletions forged from S1's address and port, each with an
+// id of 1,400 characters of its own, some 5,000 a second, and then for 20 s with ids of the form
+// stations write, each a new one: S0's resident memory grows by less than 20 MB, and S1's QSOs
+// logged meanwhile reach S0.
+TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
+    Make(
+        {"10.77.0.1", "10.77.0.2"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) { return QStringList{}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    const quint16 p = quint16(port);
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const qint64 pid = P(0).Pid();
+    const double before = testsupport::RssMb(QString::number(pid));
+    ASSERT_GT(before, 0);
+    double peak = before;
+    const QChar f(1), g(2);
+    const QString filler(1390, QChar('7'));
+    const auto flood = [&](int seconds, const std::function<QString(int)> &id, int &qsos) {
+        QElapsedTimer t, sampled;
+        t.start();
+        sampled.start();
+        for (int i = 0; t.elapsed() < seconds * 1000; ++i) {
+            const QString key =
+                QString(Stamp(5000 + i % 3000)).replace('T', ' ') + f + "K9ZZ" + f + "20m" + f + "CW";
+            ASSERT_TRUE(Forge(s1, p, s0, Msg(tarvik::lan::kDeleteQso, id(i) + g + key + g + "1")));
+            if (i % 50 == 49)
+                QThread::msleep(10);
+            if (sampled.elapsed() >= 1000) {
+                sampled.restart();
+                peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
+                if (qsos < 8)
+                    ASSERT_TRUE(P(1).One("log " + Key(1, 10 + qsos++) + " 1").startsWith("id "));
+            }
+        }
+    };
+    int qsos = 0;
+    flood(
+        60, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
+    const int invalid = P(0).StateValue("invalid");
+    flood(
+        20, [](int i) { return QString::number(7000000 + i); }, qsos);
+    peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
+    std::printf("lan_long_id_flood_rss_growth_mb: %.2f\nlan_long_id_flood_refused: %d\n", peak - before,
+                invalid);
+    std::fflush(stdout);
+    EXPECT_GT(invalid, 100000) << Diag();
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LT(peak - before, 20.0) << "MB more resident memory during the flood";
+    }
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(1 + qsos, "K1Q", 1 + qsos);
+}
+
 } // namespace
