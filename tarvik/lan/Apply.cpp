@@ -161,7 +161,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         for (; i < end; ++i)
             Got(entries[i], out[i]);
     }
-    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_);
+    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0);
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
     if (!ok || !tx.Commit()) {
@@ -521,7 +521,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.deleted = true;
             s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
             s.base = s.stamp;
-            s.stamp = *stamp;
+            s.stamp = LanMarks::Past(s.base, *stamp);
             if (!LanMarks::Put(db_, s))
                 return Failed();
             (void)id;
@@ -569,7 +569,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
             return *o;
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
-        s.stamp = stamp;
+        s.stamp = LanMarks::Past(s.base, stamp);
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;
@@ -649,7 +649,7 @@ ApplyOutcome Applier::Note(const Received &r) {
             return *o;
         const ApplyOutcome o = SetNote(s.row, n->note);
         s.noteBase = s.noteStamp;
-        s.noteStamp = stamp;
+        s.noteStamp = LanMarks::Past(s.noteBase, stamp);
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;

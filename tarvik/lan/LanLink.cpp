@@ -613,24 +613,26 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     c.run = run->id;
     c.first = run->first;
     c.stamp = now;
+    // A change of a QSO whose stamp lies ahead of the log's clock (the clock took less of it)
+    // goes past that stamp, on that QSO alone.
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
         s.stamp = s.noteStamp = c.note = now;
         break;
     case LogEvent::Kind::QsoEdited:
         c.base = s.base = s.stamp;
-        s.stamp = now;
+        s.stamp = c.stamp = LanMarks::Past(s.base, now);
         break;
     case LogEvent::Kind::QsoDeleted:
         c.base = s.base = s.stamp;
-        s.stamp = now;
+        s.stamp = c.stamp = LanMarks::Past(s.base, now);
         s.deleted = true;
         s.row = -1;
         s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;
-        s.noteStamp = now;
+        s.noteStamp = c.stamp = LanMarks::Past(s.noteBase, now);
         break;
     default:
         break;

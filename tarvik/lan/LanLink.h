@@ -152,10 +152,11 @@ public:
     // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again. This log's clock goes past the partner's. What the answer
-    // tells of the partner's build (its format, Protocol.h) is taken.
+    // the partner is asked again. This log's clock goes past the partner's when the answer came
+    // to this station's question (ourQuestion), as far as it takes stamps (LanMarks::Observe).
+    // What the answer tells of the partner's build (its format, Protocol.h) is taken.
     void InitSync2(const QString &ip, const StationAndLog &answer,
-                   std::optional<PairingAsk> asked = std::nullopt);
+                   std::optional<PairingAsk> asked = std::nullopt, bool ourQuestion = false);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -235,7 +236,7 @@ private:
     void AskPairingAgain(Member &m, qint64 at = -1);
     void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                      const std::optional<PairingAsk> &asked);
-    // The clock a partner's answer carries.
+    // The clock a partner's answer to this station's question carries.
     void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
@@ -294,9 +295,18 @@ private:
     void TellClockSetBack();
     // Partners silent for long while changes wait for them: the operator hears how to remove them.
     void LookForSilent(qint64 now);
-    // A partner's stamp lies beyond the bounds (ahead of this station's clock by more than a
-    // day, or no clock at all): counted, and the operator hears of it once per partner.
+    // A partner sent a number no log holds (a stamp no clock has, a count or range beyond the
+    // bounds): counted, and the operator hears of it once per partner.
     void OutOfBounds(const QString &ip, const QString &what);
+    // A partner's entry whose stamp (its clock ahead: the greatest of its stamps) lies more than
+    // a day ahead of this station's clock (wall) is not taken now: the partner hears so, keeps
+    // it and sends it again; it is counted, and the operator hears which change waits and why,
+    // once until a change of that partner is taken.
+    void NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall);
+    static qint64 StampsAhead(const ChangeStamp &s);
+    // The partner refused one of this log's entries (text: its id, or a LaterAnswer): the entry
+    // stays queued and goes again later (from a build before stamps, until it runs this build).
+    void PartnerRefused(Partner &p, Member &m, const QString &text);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
 
@@ -327,6 +337,8 @@ private:
     qint64 invalidRecords_ = 0;      // partners' records refused as malformed
     qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
     QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
+    QSet<QString> laterTold_;        // members (ip) whose change not taken now the operator heard of
+    QSet<QString> waitTold_;         // partners (tables) whose refusal of an entry the operator heard of
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of

@@ -24,12 +24,6 @@ QString RejectionText(const QString &station, const QString &log, const QString 
         .arg(station, log, ip);
 }
 
-bool IsNumber(const QString &text) {
-    bool ok = false;
-    text.toLongLong(&ok);
-    return ok;
-}
-
 } // namespace
 
 void LanLink::Received(const QString &ip, int command, const QString &text) {
@@ -130,9 +124,8 @@ void LanLink::OutOfBounds(const QString &ip, const QString &what) {
         return;
     boundsTold_.insert(ip);
     const Member *m = FindMember(ip);
-    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a stamp more than a day ahead of "
-                              "this station's clock, or a number no log holds: it is refused as malformed "
-                              "(and so is all else that comes so). Is a clock of the team a day or more off?")
+    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a number no log holds: it is refused "
+                              "as malformed (and so is all else that comes so).")
                    .arg(m && !m->station.isEmpty() ? m->station : ip, ip, what));
 }
 
@@ -208,6 +201,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return;
     }
     case kPairingCheck: {
+        const bool ourQuestion = m.unanswered.contains(kPairingCheck);
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
@@ -222,7 +216,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             asked.reset();
-        InitSync2(ip, sl, asked);
+        InitSync2(ip, sl, asked, ourQuestion);
         return;
     }
     case kAck:
@@ -231,28 +225,13 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             SendContext c = Context();
             if (p->queue->Acknowledge(c, text))
                 Pump(*p);
+            if (p->queue->Refusing() == 0) // its next refusal is told again
+                waitTold_.remove(p->info.table);
         }
         return; // a late acknowledgement, or one from a station no longer paired
     case kReject:
-        // The partner cannot apply this entry: it leaves the queue, and the operator hears why.
-        // The release before stamps refuses every change that carries one but a QSO: from a
-        // build before stamps (or one whose build is not known yet), the entry stays queued
-        // until the partner runs this build (its pairing check tells which).
-        if (Partner *p = FindPartner(ip); p && IsNumber(text)) {
-            SendContext c = Context();
-            if (!p->format || *p->format == PeerFormat::NoStamps) {
-                if (p->queue->Hold(c, text)) {
-                    if (p->format)
-                        RefusesStamps(*p);
-                    else if (!m.unanswered.contains(kPairingCheck))
-                        AskPairingAgain(m);
-                }
-            } else if (const auto e = p->queue->Refused(c, text)) {
-                Report(QStringLiteral("The station '%1' could not apply %2; it was dropped from its queue.")
-                           .arg(p->info.station, DescribeEntry(*KindOfText(e->kind), e->value)));
-            }
-            Pump(*p);
-        }
+        if (Partner *p = FindPartner(ip))
+            PartnerRefused(*p, m, text);
         return;
     case kClusterText:
         if (options_.UseDX && ClusterText)
@@ -408,14 +387,15 @@ void LanLink::ApplyPending() {
     for (const PendingEntry &e : entries) {
         lastHeard_.insert(e.source, Now());
         const std::optional<ChangeStamp> stamp = ParseStamp(e.message.stamp);
-        if (!e.message.stamp.isEmpty() &&
-            (!stamp || !LanMarks::ClockTaken(std::max({stamp->stamp.clock, stamp->base.clock,
-                                                       stamp->note.clock, stamp->noteBase.clock}),
-                                             wall))) {
+        if (!e.message.stamp.isEmpty() && !stamp) {
             // Refused as malformed: a stamp no station of the team can have made.
             transport_.SendTo(e.ip, kReject, e.message.id);
             memory_.Put(e.ip, e.key, Now(), true);
             OutOfBounds(e.ip, DescribeEntry(e.kind, e.message.value));
+            continue;
+        }
+        if (stamp && !LanMarks::ClockTaken(StampsAhead(*stamp), wall)) {
+            NotTakenNow(e, StampsAhead(*stamp), wall);
             continue;
         }
         burst.push_back({e.kind, e.message.value, e.source, stamp});
@@ -446,6 +426,7 @@ void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
     case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
         memory_.Put(ip, e.key, now, false);
+        laterTold_.remove(ip); // its next change not taken now is told again
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);

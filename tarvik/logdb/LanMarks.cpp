@@ -334,14 +334,20 @@ bool ClearRowless(fw::Database &db) {
 
 namespace {
 
+// The clock kept lies within what the stamps taken can have moved it to: its next stamps lie
+// less than kKeepAheadMs ahead of now.
+bool ClockKept(qint64 clock, qint64 now) {
+    return ClockInBounds(clock) && clock < std::clamp<qint64>(now, 0, kMaxClock) + kKeepAheadMs;
+}
+
 // The log's clock as Tick goes on from it: a clock no stamp taken can have reached goes on from
-// the greatest stamp the log holds within the bound (or from 0: now is the floor).
+// the greatest stamp the log holds below the bound (or from 0: now is the floor).
 std::optional<qint64> HeldClock(fw::Database &db, qint64 now, bool &reset) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
-    reset = held && !ClockTaken(*held, now);
+    reset = held && !ClockKept(*held, now);
     if (!held || !reset)
         return held;
-    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kMaxAheadMs;
+    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kKeepAheadMs - 1;
     const auto greatest = db.SQLScalar(QStringLiteral("SELECT max(c) FROM (SELECT clock AS c FROM lanqso "
                                                       "UNION ALL SELECT noteclock FROM lanqso) "
                                                       "WHERE c BETWEEN 0 AND ?1"),
@@ -373,11 +379,27 @@ bool ClockSetBack(fw::Database &db, qint64 nowMs) {
     return held && setBack && SetClockValue(db, QStringLiteral("clock"), *held);
 }
 
-bool Observe(fw::Database &db, qint64 clock) {
-    if (!ClockInBounds(clock))
-        return true;
+namespace {
+
+// The clock goes past the value (one of this log's own stamps, or one taken).
+bool Reach(fw::Database &db, qint64 clock) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
+}
+
+} // namespace
+
+bool Observe(fw::Database &db, qint64 clock, qint64 nowMs) {
+    if (!ClockInBounds(clock))
+        return true;
+    return Reach(db, std::min(clock, std::clamp<qint64>(nowMs, 0, kMaxClock) + kTakeAheadMs));
+}
+
+Stamp Past(const Stamp &held, Stamp next) {
+    if (held < next)
+        return next;
+    next.clock = std::min(held.clock + 1, kMaxClock);
+    return next;
 }
 
 std::optional<qint64> Clock(fw::Database &db) {
@@ -661,7 +683,7 @@ std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n) {
     const auto first = Tick(db, nowMs);
     if (!first || n < 1 || *first > kMaxClock - n + 1)
         return std::nullopt;
-    return Observe(db, *first + n - 1) ? first : std::nullopt;
+    return Reach(db, *first + n - 1) ? first : std::nullopt;
 }
 
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {

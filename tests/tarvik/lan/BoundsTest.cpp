@@ -64,8 +64,9 @@ protected:
 };
 
 // A stranger sends both stations an edit in the other's name whose stamp no clock of the team
-// can have: neither takes it, each counts it and tells its operator once, and the correction
-// the operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks
+// can have: neither takes it, each counts it and tells its operator once (a number no log holds,
+// and apart a stamp more than a day ahead, which is not taken now), and the correction the
+// operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks
 // hours apart needs, and the operator's later correction still wins.
 TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEveryone) {
     TwoWithQsos();
@@ -94,7 +95,8 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
         SCOPED_TRACE(s);
         EXPECT_EQ(At(s).Link().Refused().bounds, 4);
         EXPECT_TRUE(RefusedText(At(s).Link().Refused()).contains("4 numbers out of bounds"));
-        EXPECT_EQ(Told(At(s), "holding a stamp more than a day ahead of this station's clock"), 1)
+        EXPECT_EQ(Told(At(s), "holding a number no log holds"), 1) << At(s).told.join("\n").toStdString();
+        EXPECT_EQ(Told(At(s), "ahead of this station's clock, more than a day: it is not taken now"), 1)
             << At(s).told.join("\n").toStdString();
     }
     // The operator corrects the QSO: both logs hold the correction, and nobody hears of changes

@@ -98,7 +98,7 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_FALSE(LanMarks::Exists(db));
     EXPECT_EQ(LanMarks::Tick(db, 1000).value(), 1000);
     EXPECT_EQ(LanMarks::Tick(db, 500).value(), 1001) << "a clock set back never goes back";
-    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    ASSERT_TRUE(LanMarks::Observe(db, 5000, 1500));
     EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5001);
     EXPECT_EQ(LanMarks::NextChange(db).value(), 1);
     EXPECT_EQ(LanMarks::NextChange(db).value(), 2);
@@ -113,11 +113,13 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
 }
 
-// A log whose clock no stamp taken can have reached (an earlier build took a forged one, or the
-// file was changed) goes on from the greatest stamp it holds within the bound, or from now; the
-// clock never wraps, and a count of changes no log holds gives changes without a number.
+// A log whose clock no stamp taken can have reached (12 hours ahead or more: an earlier build took
+// a forged stamp, or the file was changed) goes on from the greatest stamp it holds below that,
+// or from now; a stamp further ahead moves the clock only 11 hours ahead of now, so that its next
+// stamps are taken by partners whose clocks are up to 12 hours behind; the clock never wraps, and
+// a count of changes no log holds gives changes without a number.
 TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
-    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs;
+    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs, hour = 3600 * 1000;
     ASSERT_TRUE(LanMarks::Ensure(db));
     const auto setClock = [&](qint64 v) {
         return db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('clock', ?1)",
@@ -125,16 +127,19 @@ TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
     };
     ASSERT_TRUE(
         db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, notestation) "
-                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B')",
+                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B'), "
+                      "('rc', 3, 0, ?4, 'C', 5, 'C')",
                       {static_cast<long long>(now + 3000), std::numeric_limits<long long>::max(),
-                       static_cast<long long>(now + 2 * day)}));
+                       static_cast<long long>(now + 2 * day), static_cast<long long>(now + 20 * hour)}));
     const struct {
         const char *name;
         qint64 held, next;
         bool reset;
     } cases[] = {
-        {"nearly a day ahead: kept", now + day - 10, now + day - 9, false},
+        {"nearly 12 hours ahead: kept", now + 12 * hour - 10, now + 12 * hour - 9, false},
         {"behind now: now", now - 5000, now, false},
+        {"12 hours ahead", now + 12 * hour, now + 3001, true},
+        {"nearly a day ahead", now + day - 10, now + 3001, true},
         {"the largest number", std::numeric_limits<qint64>::max(), now + 3001, true},
         {"negative", -5, now + 3001, true},
         {"two days ahead", now + 2 * day, now + 3001, true},
@@ -154,8 +159,19 @@ TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
     // A stamp kept out of bounds is before all; one from a partner out of bounds is not taken.
     EXPECT_EQ(LanMarks::StampOfRow(db, 2, false)->clock, 0);
     EXPECT_EQ(LanMarks::StampOfRow(db, 1, false)->clock, now + 3000);
-    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max()));
+    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max(), now));
     EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3001);
+    // A stamp hours ahead is taken, one further ahead as far as 11 hours ahead of now.
+    ASSERT_TRUE(LanMarks::Observe(db, now + 3 * hour, now));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3 * hour + 1);
+    ASSERT_TRUE(LanMarks::Observe(db, now + 23 * hour, now));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + LanMarks::kTakeAheadMs + 1);
+    // A change over a stamp ahead of the clock goes past it, on that QSO alone.
+    const Stamp next{now + 5, "A", "r1"}, far{now + 20 * hour, "C"};
+    EXPECT_EQ(LanMarks::Past(far, next), (Stamp{now + 20 * hour + 1, "A", "r1"}));
+    EXPECT_EQ(LanMarks::Past(Stamp{now + 5, "Z"}, next), (Stamp{now + 6, "A", "r1"}));
+    EXPECT_EQ(LanMarks::Past(Stamp{now + 4, "Z"}, next), next);
+    EXPECT_EQ(LanMarks::Past(Stamp{}, next), next);
     // At the top of the bounds the clock stays.
     ASSERT_TRUE(setClock(LanMarks::kMaxClock));
     EXPECT_EQ(LanMarks::Tick(db, LanMarks::kMaxClock).value(), LanMarks::kMaxClock);
@@ -212,7 +228,7 @@ TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
 // Many new QSOs at once (an import) take the clocks and numbers that as many single changes
 // would take, and a state another row left under one of their rows is let go.
 TEST_F(Marks, ManyNewQsosTakeTheClocksAndNumbersOfAsManyChanges) {
-    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    ASSERT_TRUE(LanMarks::Observe(db, 5000, 2000));
     EXPECT_EQ(LanMarks::TickMany(db, 2000, 3).value(), 5001);
     EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5004) << "5001 to 5003 are taken";
     EXPECT_EQ(LanMarks::TickMany(db, 9000, 2).value(), 9000) << "and a clock ahead of them counts";

@@ -1027,8 +1027,9 @@ TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
             if (sampled.elapsed() >= 1000) {
                 sampled.restart();
                 peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
-                if (qsos < 8)
+                if (qsos < 8) {
                     ASSERT_TRUE(P(1).One("log " + Key(1, 10 + qsos++) + " 1").startsWith("id "));
+                }
             }
         }
     };
