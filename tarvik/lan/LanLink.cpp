@@ -696,7 +696,7 @@ void LanLink::LookForSilent(qint64 now) {
 }
 
 void LanLink::TellClockSetBack() {
-    host_.Tell(QStringLiteral("The LAN clock kept in this log lies more than a day ahead of this station's "
+    host_.Tell(QStringLiteral("The LAN clock kept in this log lies 12 hours or more ahead of this station's "
                               "clock (or holds a number no clock has); its changes are stamped from the "
                               "stamps it holds and this station's clock again. Is the computer's clock "
                               "set right?"));

@@ -208,7 +208,7 @@ TEST_F(Bounds, ALogWhoseClockOrStampHoldsTheLargestNumberGoesOnWithinTheBounds) 
                                           {kInt64Max, static_cast<long long>(IdOf(At(s), "DL1XXX"))}));
     ASSERT_TRUE(At(0).Db().SQLExecute("UPDATE lanclock SET value = ?1 WHERE name = 'clock'", {kInt64Max}));
     Restart(0);
-    EXPECT_EQ(Told(At(0), "The LAN clock kept in this log lies more than a day ahead"), 1)
+    EXPECT_EQ(Told(At(0), "The LAN clock kept in this log lies 12 hours or more ahead"), 1)
         << At(0).told.join("\n").toStdString();
     ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 30000));
     fw::DatabaseRecord r;
