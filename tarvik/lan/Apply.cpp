@@ -214,13 +214,17 @@ void Applier::Numbered(const Received &r) {
     // of the highest number is a later run's, or an earlier one's that came late, unless its
     // numbers are among those this log got from another run: then it is a run of the log put
     // back from a copy.
-    const bool otherRun = !run.isEmpty() && first > 0 && run != it->run;
+    // Between changes of runs this log knows, the runs tell: a change's clock may lie past its
+    // later ones' (a QSO's far stamp goes on with that QSO alone), so only where no run is named
+    // does a lower number with a later clock tell a log put back.
+    const bool named = !run.isEmpty() && first > 0;
+    const bool otherRun = named && run != it->run;
     const bool reused = otherRun && !it->run.isEmpty() &&
                         (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
     if (n > it->changes && !reused) {
         it->changes = n;
         it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
-    } else if (reused || clock > it->clock) {
+    } else if (reused || (clock > it->clock && (!named || it->run.isEmpty()))) {
         // Its numbers from here on are new ones. The numbers held stay: they say only what came,
         // and a forged change that looks so takes nothing from what this log says it holds.
         older_.insert(r.source, {it->changes, n});

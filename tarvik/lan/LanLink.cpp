@@ -458,6 +458,7 @@ std::vector<PartnerInfo> LanLink::Partners() const {
         PartnerInfo i = p.info;
         i.pending = p.queue->Pending();
         i.inFlight = p.queue->InFlight();
+        i.refused = p.queue->Refusing();
         out.push_back(i);
     }
     return out;

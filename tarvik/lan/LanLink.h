@@ -77,6 +77,7 @@ struct Member {
 struct PartnerInfo {
     QString ip, station, log, table;
     int pending = 0, inFlight = 0;
+    int refused = 0; // of the pending: refused by the partner, they go again later
 };
 
 // A sync table of the open log, for the unsync dialog.

@@ -243,8 +243,9 @@ qint64 SendQueue::NextDue() const {
         earlier(startAt_);
     for (const InFlightEntry &f : inflight_)
         earlier(f.lastSent + f.rto);
-    for (const auto &[id, p] : parked_)
-        earlier(p.due);
+    if (startAt_ >= 0) // they go once the queue has started (again)
+        for (const auto &[id, p] : parked_)
+            earlier(std::max(p.due, startAt_));
     return due;
 }
 

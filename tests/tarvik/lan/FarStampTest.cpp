@@ -170,6 +170,27 @@ TEST_F(FarStamps, ClocksHoursApartEndAlikeAndWhatWaitsGoesOnceItIsTaken) {
     NothingDropped();
 }
 
+// S1's clock runs 25 hours ahead: its QSO waits at S1 (S2 does not take it now). S1's clock is
+// set right and its next QSO reaches S2 first; then S2's clock is set ahead too and takes the one
+// that waited. An earlier change with a later stamp, after its later ones, is no log put back:
+// nobody hears so, and both logs end alike.
+TEST_F(FarStamps, AChangeThatWaitedComingAfterLaterOnesTellsNoLogPutBack) {
+    Team({25 * kHour, 0});
+    ASSERT_GT(At(0).LogQso("DL1FAR", Time(1), "20m", "CW", "1"), 0);
+    time.Advance(3000);
+    EXPECT_EQ(Has(1, "DL1FAR"), 0);
+    offsets[0] = 0;
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(2), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Has(1, "DL1AAA") == 1; }, 10000)) << AllTold().toStdString();
+    offsets[1] = 25 * kHour;
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 60000)) << AllTold().toStdString();
+    time.Advance(5000);
+    EXPECT_EQ(LogRows(At(1).Db()).size(), 2);
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(Told(s, "is older than what it sent"), 0) << AllTold().toStdString();
+    NothingDropped();
+}
+
 // A partner that cannot apply an entry (here a refusal forged in its name) leaves it queued: it
 // goes again and is taken; the operator hears which QSO waits, nothing is dropped.
 TEST_F(FarStamps, AChangeAPartnerRefusesStaysQueuedAndGoesAgain) {
