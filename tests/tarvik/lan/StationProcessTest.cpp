@@ -994,10 +994,11 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     Compare(3, "K0Q1/C", 1);
 }
 
-// A stranger floods S0 for 60 s with deletions forged from S1's address and port, each with an
-// id of 1,400 characters of its own, some 5,000 a second, and then for 20 s with ids of the form
-// stations write, each a new one: S0's resident memory grows by less than 20 MB, and S1's QSOs
-// logged meanwhile reach S0.
+// A stranger floods S0 for 8 s with deletions forged from S1's address and port, each with an
+// id of 1,400 characters of its own, some 5,000 a second, and then for 4 s with ids of the form
+// stations write, each a new one: S0's resident memory grows by less than 20 MB (each id kept
+// took some 100 MB in 8 s), and S1's QSOs logged meanwhile reach S0. The 60 s flood is in the
+// LAN benchmark.
 TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
     Make(
         {"10.77.0.1", "10.77.0.2"},
@@ -1037,15 +1038,15 @@ TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
     };
     int qsos = 0;
     flood(
-        60, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
+        8, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
     const int invalid = P(0).StateValue("invalid");
     flood(
-        20, [](int i) { return QString::number(7000000 + i); }, qsos);
+        4, [](int i) { return QString::number(7000000 + i); }, qsos);
     peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
     std::printf("lan_long_id_flood_rss_growth_mb: %.2f\nlan_long_id_flood_refused: %d\n", peak - before,
                 invalid);
     std::fflush(stdout);
-    EXPECT_GT(invalid, 100000) << Diag();
+    EXPECT_GT(invalid, 10000) << Diag();
     if (testsupport::RssIsMeaningful()) {
         EXPECT_LT(peak - before, 20.0) << "MB more resident memory during the flood";
     }
