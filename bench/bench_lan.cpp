@@ -18,6 +18,23 @@
 //                                  4,000 addresses
 //   lan_flood_logged               QSOs A logged during the flood that reached B (of 50)
 //   lan_flood_refused              datagrams A's socket refused
+//   lan_flood_rss_growth_mb        how much the resident memory grows while B's address and port
+//                                  send A, for 60 s (LAN_FLOOD_S), some 5,000 deletions a second
+//                                  of QSOs nobody holds, each with an id of 1,400 characters of
+//                                  its own, while B logs a QSO a second
+//   lan_long_id_flood_refused      of those, the entries A refused as malformed
+//   lan_long_id_flood_logged       B's QSOs logged during that flood
+//   lan_long_id_flood_reached      of those, the QSOs that reached A
+//   lan_long_id_flood_slowest_s    the longest any of them took to reach A
+//   lan_sync_instructions_per_qso  the instructions the receiving station runs for one QSO
+//                                  synced (300 QSOs logged one after the other at its partner,
+//                                  on a LAN in memory; LanSyncCost.h), counted by valgrind's
+//                                  callgrind (the release before stamps, fadf640, counted
+//                                  alike: 1,781,746); left out, with a word on the error output,
+//                                  where valgrind is not installed
+// "--instructions" is the counted run alone (under callgrind).
+
+#include "bench/LanSyncCost.h"
 
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/lan/station/LanStation.h"
@@ -27,9 +44,14 @@
 #include "framework/core/UdpGroupSocket.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
 
@@ -232,16 +254,117 @@ Flood RunFlood(int port) {
     return out;
 }
 
+struct LongIdFlood {
+    double before = 0, peak = 0, slowest = 0;
+    int logged = 0, reached = 0;
+    qint64 refused = 0;
+};
+
+// Deletions forged with B's address and port (they leave from B's own socket) flood A, each with
+// an id of 1,400 characters, while B logs a QSO a second.
+LongIdFlood RunLongIdFlood(int port, int seconds) {
+    LongIdFlood out;
+    QTemporaryDir dir;
+    Side a("127.0.0.2", "A", dir.path(), port, 0, {});
+    Side b("127.0.0.3", "B", dir.path(), port, 0, {});
+    if (!Pair(a, b))
+        return out;
+    Pump([&] { return a.station->Queued() == 0 && b.station->Queued() == 0; }, 5000);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    out.before = out.peak = RssMb();
+    const QChar f(1), g(2);
+    const QString filler(1390, QChar('7'));
+    const auto reached = [&] {
+        return int(a.station->Db()
+                       .SQLScalar("SELECT count(*) FROM logbook WHERE callsign LIKE 'DL%LI'")
+                       .IntegerValue());
+    };
+    std::vector<qint64> loggedAt;
+    QElapsedTimer t, sampled;
+    t.start();
+    sampled.start();
+    const auto arrivals = [&] {
+        for (int n = reached(); out.reached < n; ++out.reached)
+            out.slowest = std::max(out.slowest, (t.elapsed() - loggedAt[size_t(out.reached)]) / 1000.0);
+    };
+    for (int i = 0; t.elapsed() < seconds * 1000; ++i) {
+        const QString key = Time(20000 + i % 3000) + f + "K9ZZ" + f + "20m" + f + "CW";
+        b.group->SendTo("127.0.0.2", kDeleteQso,
+                        filler + QString::number(1000000000 + i) + g + key + g + "1");
+        if (i % 50 == 49) { // some 5,000 a second
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (t.elapsed() * 5 < i + 1) {
+                QThread::usleep(200);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            out.peak = std::max(out.peak, RssMb());
+        }
+        if (sampled.elapsed() >= 1000) {
+            sampled.restart();
+            b.station->LogQso(QString("DL%1LI").arg(out.logged), Time(10000 + out.logged), "40m", "CW", "7");
+            loggedAt.push_back(t.elapsed());
+            ++out.logged;
+            arrivals();
+        }
+    }
+    Pump([&] { return reached() == out.logged; }, 30000);
+    arrivals();
+    out.peak = std::max(out.peak, RssMb());
+    out.refused = a.station->Link().Refused().invalid;
+    return out;
+}
+
+constexpr int kCountedQsos = 300;
+
+// The instructions the receiving station runs per synced QSO, counted by callgrind in a run of
+// this program with --instructions; -1 when they cannot be counted.
+double InstructionsPerQso() {
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+#ifndef BENCH_HAS_CALLGRIND
+    const bool canCount = false;
+#else
+    const bool canCount = !valgrind.isEmpty();
+#endif
+    if (!canCount) {
+        std::fprintf(stderr, "instructions not counted: valgrind is not installed (package valgrind)\n");
+        return -1;
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath("callgrind.out");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(valgrind,
+            {"--tool=callgrind", "--collect-atstart=no", "--callgrind-out-file=" + out, "--dump-line=no",
+             QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), "--instructions"});
+    if (!p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "the counted run under callgrind failed\n");
+        return -1;
+    }
+    QFile in(out);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toDouble() / kCountedQsos;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]) == "--instructions")
+        return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
     const double clean = Run(0, port, {});
     const double lossy = Run(0.2, port + 1, {});
     const double cleanKey = Run(0, port + 2, "Team 7");
     const double lossyKey = Run(0.2, port + 3, "Team 7");
     const Flood flood = RunFlood(port + 4);
+    const int floodSeconds =
+        qEnvironmentVariableIsSet("LAN_FLOOD_S") ? qEnvironmentVariableIntValue("LAN_FLOOD_S") : 60;
+    const LongIdFlood longIds = RunLongIdFlood(port + 5, floodSeconds);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
     std::printf("lan_converge_20pct_loss_s: %.2f\n", lossy);
     std::printf("lan_sync_qso_per_s_key: %.0f\n", cleanKey > 0 ? kQsos / cleanKey : 0.0);
@@ -250,5 +373,16 @@ int main(int argc, char **argv) {
     std::printf("lan_flood_rss_mb: %.1f\n", flood.peak);
     std::printf("lan_flood_logged: %d\n", flood.logged);
     std::printf("lan_flood_refused: %lld\n", static_cast<long long>(flood.refused));
-    return clean > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 && flood.logged == 50 ? 0 : 1;
+    std::printf("lan_flood_rss_growth_mb: %.1f\n", longIds.peak - longIds.before);
+    std::printf("lan_long_id_flood_refused: %lld\n", static_cast<long long>(longIds.refused));
+    std::printf("lan_long_id_flood_logged: %d\n", longIds.logged);
+    std::printf("lan_long_id_flood_reached: %d\n", longIds.reached);
+    std::printf("lan_long_id_flood_slowest_s: %.1f\n", longIds.slowest);
+    std::fflush(stdout);
+    if (const double instructions = InstructionsPerQso(); instructions > 0)
+        std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
+    return clean > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 && flood.logged == 50 &&
+                   longIds.logged > 0 && longIds.reached == longIds.logged
+               ? 0
+               : 1;
 }

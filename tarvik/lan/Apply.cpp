@@ -161,7 +161,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         for (; i < end; ++i)
             Got(entries[i], out[i]);
     }
-    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_);
+    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0);
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
     if (!ok || !tx.Commit()) {
@@ -214,13 +214,17 @@ void Applier::Numbered(const Received &r) {
     // of the highest number is a later run's, or an earlier one's that came late, unless its
     // numbers are among those this log got from another run: then it is a run of the log put
     // back from a copy.
-    const bool otherRun = !run.isEmpty() && first > 0 && run != it->run;
+    // Between changes of runs this log knows, the runs tell: a change's clock may lie past its
+    // later ones' (a QSO's far stamp goes on with that QSO alone), so only where no run is named
+    // does a lower number with a later clock tell a log put back.
+    const bool named = !run.isEmpty() && first > 0;
+    const bool otherRun = named && run != it->run;
     const bool reused = otherRun && !it->run.isEmpty() &&
                         (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
     if (n > it->changes && !reused) {
         it->changes = n;
         it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
-    } else if (reused || clock > it->clock) {
+    } else if (reused || (clock > it->clock && (!named || it->run.isEmpty()))) {
         // Its numbers from here on are new ones. The numbers held stay: they say only what came,
         // and a forged change that looks so takes nothing from what this log says it holds.
         older_.insert(r.source, {it->changes, n});
@@ -521,7 +525,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.deleted = true;
             s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
             s.base = s.stamp;
-            s.stamp = *stamp;
+            s.stamp = LanMarks::Past(s.base, *stamp);
             if (!LanMarks::Put(db_, s))
                 return Failed();
             (void)id;
@@ -569,7 +573,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
             return *o;
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
-        s.stamp = stamp;
+        s.stamp = LanMarks::Past(s.base, stamp);
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;
@@ -649,7 +653,7 @@ ApplyOutcome Applier::Note(const Received &r) {
             return *o;
         const ApplyOutcome o = SetNote(s.row, n->note);
         s.noteBase = s.noteStamp;
-        s.noteStamp = stamp;
+        s.noteStamp = LanMarks::Past(s.noteBase, stamp);
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
     State s;

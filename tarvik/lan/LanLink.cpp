@@ -267,10 +267,8 @@ void LanLink::Tick() {
         }
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
-        for (auto &answers : memory_)
-            answers.removeIf([&](const auto &e) { return now - e.value().first > settings_.rememberMs; });
-        memory_.removeIf([](const auto &e) { return e.value().isEmpty(); });
-        sweepAt_ = memory_.isEmpty() ? -1 : now + settings_.rememberMs / 4;
+        memory_.Sweep(now, settings_.rememberMs);
+        sweepAt_ = memory_.IsEmpty() ? -1 : now + settings_.rememberMs / 4;
     }
 }
 
@@ -460,6 +458,7 @@ std::vector<PartnerInfo> LanLink::Partners() const {
         PartnerInfo i = p.info;
         i.pending = p.queue->Pending();
         i.inFlight = p.queue->InFlight();
+        i.refused = p.queue->Refusing();
         out.push_back(i);
     }
     return out;
@@ -615,24 +614,26 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     c.run = run->id;
     c.first = run->first;
     c.stamp = now;
+    // A change of a QSO whose stamp lies ahead of the log's clock (the clock took less of it)
+    // goes past that stamp, on that QSO alone.
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
         s.stamp = s.noteStamp = c.note = now;
         break;
     case LogEvent::Kind::QsoEdited:
         c.base = s.base = s.stamp;
-        s.stamp = now;
+        s.stamp = c.stamp = LanMarks::Past(s.base, now);
         break;
     case LogEvent::Kind::QsoDeleted:
         c.base = s.base = s.stamp;
-        s.stamp = now;
+        s.stamp = c.stamp = LanMarks::Past(s.base, now);
         s.deleted = true;
         s.row = -1;
         s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;
-        s.noteStamp = now;
+        s.noteStamp = c.stamp = LanMarks::Past(s.noteBase, now);
         break;
     default:
         break;
@@ -696,7 +697,7 @@ void LanLink::LookForSilent(qint64 now) {
 }
 
 void LanLink::TellClockSetBack() {
-    host_.Tell(QStringLiteral("The LAN clock kept in this log lies more than a day ahead of this station's "
+    host_.Tell(QStringLiteral("The LAN clock kept in this log lies 12 hours or more ahead of this station's "
                               "clock (or holds a number no clock has); its changes are stamped from the "
                               "stamps it holds and this station's clock again. Is the computer's clock "
                               "set right?"));

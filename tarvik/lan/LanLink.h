@@ -17,6 +17,7 @@
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/core/MainState.h"
+#include "tarvik/lan/AnswerMemory.h"
 #include "tarvik/lan/Apply.h"
 #include "tarvik/lan/Host.h"
 #include "tarvik/lan/Protocol.h"
@@ -76,6 +77,7 @@ struct Member {
 struct PartnerInfo {
     QString ip, station, log, table;
     int pending = 0, inFlight = 0;
+    int refused = 0; // of the pending: refused by the partner, they go again later
 };
 
 // A sync table of the open log, for the unsync dialog.
@@ -151,10 +153,11 @@ public:
     // changes it holds, its clock and its run (StationAndLog).
     // asked: what this log held of the partner's log when it asked. A log that looks older
     // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again. This log's clock goes past the partner's. What the answer
-    // tells of the partner's build (its format, Protocol.h) is taken.
+    // the partner is asked again. This log's clock goes past the partner's when the answer came
+    // to this station's question (ourQuestion), as far as it takes stamps (LanMarks::Observe).
+    // What the answer tells of the partner's build (its format, Protocol.h) is taken.
     void InitSync2(const QString &ip, const StationAndLog &answer,
-                   std::optional<PairingAsk> asked = std::nullopt);
+                   std::optional<PairingAsk> asked = std::nullopt, bool ourQuestion = false);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
     // when the LAN is on). False, with the database's text reported, when it cannot be dropped.
     std::vector<SyncTableInfo> SyncTables() const;
@@ -185,6 +188,9 @@ public:
     void Warning(const QString &text) override;
     // What the transport and the link did not take (the LAN status window shows it).
     Refusals Refused() const;
+    // The partners' entries answered lately that the link remembers, and the bytes they hold.
+    int RememberedCount() const { return memory_.Count(); }
+    qint64 RememberedBytes() const { return memory_.Bytes(); }
 
     // The clock's wake-up: repeats, paced starts, announcements, restarts.
     void Tick();
@@ -201,7 +207,10 @@ private:
         EntryKind kind;
         QueueMessage message;
         QString source; // the sender's sync table here
+        AnswerMemory::Key key;
     };
+    // Received entries that wait for the next tick at most (more are not answered: they come again).
+    static constexpr size_t kMostPending = 1024;
     // Every entry point re-arms the clock at the next deadline when it is done.
     class Turn {
     public:
@@ -228,7 +237,7 @@ private:
     void AskPairingAgain(Member &m, qint64 at = -1);
     void OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                      const std::optional<PairingAsk> &asked);
-    // The clock a partner's answer carries.
+    // The clock a partner's answer to this station's question carries.
     void PartnersView(const StationAndLog &answer);
     void Answered(Member &m, int command);
     void AskDue(Member &m, qint64 now);
@@ -279,18 +288,26 @@ private:
     void Entry(Member &m, int command, const QString &text);
     void NotPartner(Member &m);
     void ApplyPending();
-    void Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o);
-    QString MemoryKey(const QueueMessage &q) const;
-    bool Repeat(const QString &ip, const QueueMessage &q);
+    void Answer(const PendingEntry &e, const ApplyOutcome &o);
+    bool Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key);
     ApplyContext ApplyCtx();
     // the operator
     void Report(const QString &text);
     void TellClockSetBack();
     // Partners silent for long while changes wait for them: the operator hears how to remove them.
     void LookForSilent(qint64 now);
-    // A partner's stamp lies beyond the bounds (ahead of this station's clock by more than a
-    // day, or no clock at all): counted, and the operator hears of it once per partner.
+    // A partner sent a number no log holds (a stamp no clock has, a count or range beyond the
+    // bounds): counted, and the operator hears of it once per partner.
     void OutOfBounds(const QString &ip, const QString &what);
+    // A partner's entry whose stamp (its clock ahead: the greatest of its stamps) lies more than
+    // a day ahead of this station's clock (wall) is not taken now: the partner hears so, keeps
+    // it and sends it again; it is counted, and the operator hears which change waits and why,
+    // once until a change of that partner is taken.
+    void NotTakenNow(const PendingEntry &e, qint64 ahead, qint64 wall);
+    static qint64 StampsAhead(const ChangeStamp &s);
+    // The partner refused one of this log's entries (text: its id, or a LaterAnswer): the entry
+    // stays queued and goes again later (from a build before stamps, until it runs this build).
+    void PartnerRefused(Partner &p, Member &m, const QString &text);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
 
@@ -303,10 +320,9 @@ private:
     std::vector<Member> members_;
     std::vector<Partner> partners_;
     std::vector<PendingEntry> pending_;
-    QSet<QString> pendingKeys_; // ip and memory key of each pending entry
-    bool applying_ = false;     // a burst is being applied
-    // entries applied or refused lately, by sender: key -> (when, refused)
-    QHash<QString, QHash<QString, std::pair<qint64, bool>>> memory_;
+    QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
+    bool applying_ = false;                                   // a burst is being applied
+    AnswerMemory memory_;                                     // entries applied or refused lately, by sender
     qint64 sweepAt_ = -1;
     qint64 announceAt_ = -1;
     qint64 restartAt_ = -1;
@@ -322,6 +338,8 @@ private:
     qint64 invalidRecords_ = 0;      // partners' records refused as malformed
     qint64 outOfBounds_ = 0;         // stamps, counts and ranges beyond the bounds
     QSet<QString> boundsTold_;       // members (ip) whose values out of bounds the operator heard of
+    QSet<QString> laterTold_;        // members (ip) whose change not taken now the operator heard of
+    QSet<QString> waitTold_;         // partners (tables) whose refusal of an entry the operator heard of
     QHash<QString, qint64> overCap_; // changes refused for want of room, by partner station
     QSet<QString> overCapTold_;      // and the partners the operator heard of
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of

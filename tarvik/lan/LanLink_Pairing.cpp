@@ -78,7 +78,8 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
     });
 }
 
-void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked) {
+void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked,
+                        bool ourQuestion) {
     Turn t(*this);
     const QString &station = heard.station, &log = heard.log;
     if (Member *m = FindMember(ip)) {
@@ -103,7 +104,7 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
     // Another address claiming a known partner is not taken for it without the operator.
     const Partner *holder = PartnerOfTable(table);
     const QString before = holder ? holder->info.ip : SyncQueries::PartnerAddress(*db, table);
-    const auto take = [this, ip, answer, table, asked] {
+    const auto take = [this, ip, answer, table, asked, ourQuestion] {
         const QString &station = answer.station, &log = answer.log;
         if (Partner *old = PartnerOfTable(table); old && old->info.ip != ip)
             Unregister(old->info.ip);
@@ -124,7 +125,8 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
         // A log an older build kept is not judged by what that build acknowledged.
         if (!Formatted(p, answer.format))
             OlderAnswer(ip, table, answer, asked);
-        PartnersView(answer);
+        if (ourQuestion) // an answer nobody asked for moves no clock
+            PartnersView(answer);
     };
     if (before.isEmpty() || before.compare(ip, Qt::CaseInsensitive) == 0) {
         take();
@@ -212,13 +214,14 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
 }
 
 // The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
-// gave before it was put back from a copy too): its next change wins over them.
+// gave before it was put back from a copy too): its next change wins over them. As with every
+// stamp taken, only as far as the partners still take this station's next changes.
 void LanLink::PartnersView(const StationAndLog &answer) {
     fw::Database *db = host_.Log();
     if (!db)
         return;
     if (answer.clock && LanMarks::ClockTaken(*answer.clock, WallNow()))
-        LanMarks::Observe(*db, *answer.clock);
+        LanMarks::Observe(*db, *answer.clock, WallNow());
 }
 
 std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {

@@ -24,12 +24,6 @@ QString RejectionText(const QString &station, const QString &log, const QString 
         .arg(station, log, ip);
 }
 
-bool IsNumber(const QString &text) {
-    bool ok = false;
-    text.toLongLong(&ok);
-    return ok;
-}
-
 } // namespace
 
 void LanLink::Received(const QString &ip, int command, const QString &text) {
@@ -130,9 +124,8 @@ void LanLink::OutOfBounds(const QString &ip, const QString &what) {
         return;
     boundsTold_.insert(ip);
     const Member *m = FindMember(ip);
-    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a stamp more than a day ahead of "
-                              "this station's clock, or a number no log holds: it is refused as malformed "
-                              "(and so is all else that comes so). Is a clock of the team a day or more off?")
+    host_.Tell(QStringLiteral("The station '%1' at %2 sent %3 holding a number no log holds: it is refused "
+                              "as malformed (and so is all else that comes so).")
                    .arg(m && !m->station.isEmpty() ? m->station : ip, ip, what));
 }
 
@@ -208,6 +201,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         return;
     }
     case kPairingCheck: {
+        const bool ourQuestion = m.unanswered.contains(kPairingCheck);
         Answered(m, kPairingCheck);
         const StationAndLog sl = ParseStationLog(text);
         if (sl.outOfBounds)
@@ -222,7 +216,7 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
             m.log.compare(sl.log, Qt::CaseInsensitive) != 0)
             asked.reset();
-        InitSync2(ip, sl, asked);
+        InitSync2(ip, sl, asked, ourQuestion);
         return;
     }
     case kAck:
@@ -231,28 +225,13 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             SendContext c = Context();
             if (p->queue->Acknowledge(c, text))
                 Pump(*p);
+            if (p->queue->Refusing() == 0) // its next refusal is told again
+                waitTold_.remove(p->info.table);
         }
         return; // a late acknowledgement, or one from a station no longer paired
     case kReject:
-        // The partner cannot apply this entry: it leaves the queue, and the operator hears why.
-        // The release before stamps refuses every change that carries one but a QSO: from a
-        // build before stamps (or one whose build is not known yet), the entry stays queued
-        // until the partner runs this build (its pairing check tells which).
-        if (Partner *p = FindPartner(ip); p && IsNumber(text)) {
-            SendContext c = Context();
-            if (!p->format || *p->format == PeerFormat::NoStamps) {
-                if (p->queue->Hold(c, text)) {
-                    if (p->format)
-                        RefusesStamps(*p);
-                    else if (!m.unanswered.contains(kPairingCheck))
-                        AskPairingAgain(m);
-                }
-            } else if (const auto e = p->queue->Refused(c, text)) {
-                Report(QStringLiteral("The station '%1' could not apply %2; it was dropped from its queue.")
-                           .arg(p->info.station, DescribeEntry(*KindOfText(e->kind), e->value)));
-            }
-            Pump(*p);
-        }
+        if (Partner *p = FindPartner(ip))
+            PartnerRefused(*p, m, text);
         return;
     case kClusterText:
         if (options_.UseDX && ClusterText)
@@ -343,22 +322,27 @@ void LanLink::Entry(Member &m, int command, const QString &text) {
         return;
     }
     const QueueMessage q = ParseQueueMessage(text);
+    const std::optional<EntryKind> kind = KindOfCommand(command);
+    // An id no station writes is not taken, nor remembered, nor answered.
+    const std::optional<qint64> id = QueueIdOf(q.id);
+    if (!kind || !id) {
+        ++invalidRecords_;
+        RefusedMore();
+        return;
+    }
     const QString dl = DlCell(q.pending);
     if (m.dl != dl) {
         m.dl = dl;
         Changed();
     }
-    const std::optional<EntryKind> kind = KindOfCommand(command);
-    if (!kind)
-        return;
-    if (Repeat(m.ip, q))
+    const AnswerMemory::Key key = AnswerMemory::KeyOf(*id, q.value, q.stamp);
+    if (Repeat(m.ip, q, key))
         return;
     // Applied with the rest of what arrives now, in one transaction, on the next tick.
-    const QString key = m.ip + QLatin1Char('|') + MemoryKey(q);
-    if (pendingKeys_.contains(key))
-        return; // a double of an entry waiting: the answer to that one serves
-    pendingKeys_.insert(key);
-    pending_.push_back({m.ip, *kind, q, partner->info.table});
+    if (pendingKeys_.contains({m.ip, key}) || pending_.size() >= kMostPending)
+        return; // a double of an entry waiting (the answer to that one serves), or no room: it comes again
+    pendingKeys_.insert({m.ip, key});
+    pending_.push_back({m.ip, *kind, q, partner->info.table, key});
 }
 
 // Entries from a member that is not registered as a partner: when its station and log are
@@ -403,14 +387,15 @@ void LanLink::ApplyPending() {
     for (const PendingEntry &e : entries) {
         lastHeard_.insert(e.source, Now());
         const std::optional<ChangeStamp> stamp = ParseStamp(e.message.stamp);
-        if (!e.message.stamp.isEmpty() &&
-            (!stamp || !LanMarks::ClockTaken(std::max({stamp->stamp.clock, stamp->base.clock,
-                                                       stamp->note.clock, stamp->noteBase.clock}),
-                                             wall))) {
+        if (!e.message.stamp.isEmpty() && !stamp) {
             // Refused as malformed: a stamp no station of the team can have made.
             transport_.SendTo(e.ip, kReject, e.message.id);
-            memory_[e.ip].insert(MemoryKey(e.message), {Now(), true});
+            memory_.Put(e.ip, e.key, Now(), true);
             OutOfBounds(e.ip, DescribeEntry(e.kind, e.message.value));
+            continue;
+        }
+        if (stamp && !LanMarks::ClockTaken(StampsAhead(*stamp), wall)) {
+            NotTakenNow(e, StampsAhead(*stamp), wall);
             continue;
         }
         burst.push_back({e.kind, e.message.value, e.source, stamp});
@@ -419,8 +404,8 @@ void LanLink::ApplyPending() {
     Applier applier(*db, host_.Events(), ApplyCtx());
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
     for (size_t i = 0; i < taken.size(); ++i)
-        Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
-    if (sweepAt_ < 0 && !memory_.isEmpty())
+        Answer(*taken[i], outcomes[i]);
+    if (sweepAt_ < 0 && !memory_.IsEmpty())
         sweepAt_ = Now() + settings_.rememberMs / 4;
     for (const QString &notice : applier.Notices())
         Report(notice);
@@ -430,14 +415,18 @@ void LanLink::ApplyPending() {
         SendAllAgain(it.key());
 }
 
-void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
+void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
+    const QString &ip = e.ip;
+    const QueueMessage &q = e.message;
+    const EntryKind kind = e.kind;
     const qint64 now = Now();
     switch (o.result) {
     case Applied::Done:
     case Applied::AlreadyDone:
     case Applied::Kept:
         transport_.SendTo(ip, kAck, q.id);
-        memory_[ip].insert(MemoryKey(q), {now, false});
+        memory_.Put(ip, e.key, now, false);
+        laterTold_.remove(ip); // its next change not taken now is told again
         break;
     case Applied::Impossible: {
         transport_.SendTo(ip, kReject, q.id);
@@ -445,7 +434,7 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
             ++invalidRecords_;
             RefusedMore();
         }
-        memory_[ip].insert(MemoryKey(q), {now, true});
+        memory_.Put(ip, e.key, now, true);
         const Member *m = FindMember(ip);
         Report(QStringLiteral("The change %1 from the station '%2' cannot be applied: %3.")
                    .arg(DescribeEntry(kind, q.value), m ? m->station : ip, o.reason));
@@ -477,20 +466,12 @@ void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, c
         sweepAt_ = now + settings_.rememberMs / 4;
 }
 
-QString LanLink::MemoryKey(const QueueMessage &q) const {
-    return q.id + QLatin1Char('|') + QString::number(qHash(q.value, 0x4c414eu)) + QLatin1Char('|') +
-           QString::number(qHash(q.stamp, 0x4c414eu));
-}
-
 // An entry answered lately is answered again the same way, and not applied twice.
-bool LanLink::Repeat(const QString &ip, const QueueMessage &q) {
-    const auto senders = memory_.constFind(ip);
-    if (senders == memory_.constEnd())
+bool LanLink::Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key) {
+    const std::optional<bool> refused = memory_.Find(ip, key);
+    if (!refused)
         return false;
-    const auto it = senders->constFind(MemoryKey(q));
-    if (it == senders->constEnd())
-        return false;
-    transport_.SendTo(ip, it->second ? kReject : kAck, q.id);
+    transport_.SendTo(ip, *refused ? kReject : kAck, q.id);
     return true;
 }
 

@@ -169,6 +169,20 @@ QueueMessage ParseQueueMessage(const QString &text) {
     return m;
 }
 
+QString LaterAnswer(const QString &id, qint64 clock) {
+    return id + QChar(1) + QString::number(clock);
+}
+
+std::optional<Later> ParseLater(const QString &text) {
+    const QStringList parts = text.split(QChar(1));
+    bool ok = false;
+    const qint64 clock = parts.value(1).toLongLong(&ok);
+    if (parts.size() != 2 || !ok || !LanMarks::ClockInBounds(clock) || parts[0].isEmpty() ||
+        parts[0].size() > 19)
+        return std::nullopt;
+    return Later{parts[0], clock};
+}
+
 bool IsEndMark(const QString &payload) {
     return payload.compare(kEndMark, Qt::CaseInsensitive) == 0;
 }

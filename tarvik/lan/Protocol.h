@@ -85,6 +85,17 @@ QString BuildQueueMessage(qint64 id, const QString &value, int pending);
 // one (0 when it is missing or no number; a stamp behind it is taken off first), the value
 // what lies between.
 QueueMessage ParseQueueMessage(const QString &payload);
+// The answer (command 99) that a queued entry is not taken now, as its stamp lies more than a day
+// ahead of the receiver's clock: the entry's id, code 1, the receiver's clock (ms since 1970).
+// The sender keeps the entry and sends it again later. A build that knows nothing of it reads no
+// number in it and lets it be (the entry waits there as one not answered).
+QString LaterAnswer(const QString &id, qint64 clock);
+struct Later {
+    QString id;
+    qint64 clock = 0;
+};
+std::optional<Later> ParseLater(const QString &text);
+
 // "x" (either case): the sender has nothing more queued for this station.
 inline const QString kEndMark = QStringLiteral("x");
 bool IsEndMark(const QString &payload);

@@ -50,6 +50,15 @@ void SendQueue::Pump(SendContext &c) {
         return;
     if (pending_ < 0)
         pending_ = std::max(0, SyncQueries::PendingCount(*c.db, table_) - int(done_.size()));
+    // Refused entries whose wait ran out go first, oldest first.
+    for (auto it = parked_.rbegin(); it != parked_.rend();) {
+        if (it->second.due > c.now) {
+            ++it;
+            continue;
+        }
+        ready_.push_front(it->second.entry);
+        it = std::make_reverse_iterator(parked_.erase(std::next(it).base()));
+    }
     while (int(inflight_.size()) < settings_.window && Fetch(c)) {
         const SyncQueries::Entry e = ready_.front();
         const std::optional<EntryKind> kind = KindOfText(e.kind);
@@ -110,6 +119,7 @@ bool SendQueue::Acknowledge(SendContext &c, const QString &id) {
     }
     heardAt_ = c.now;
     done_.push_back(it->id);
+    parkWait_.erase(it->id);
     if (const auto stamp = ParseStamp(SplitStored(it->value).stamp); stamp && !noNumbers_)
         acked_.Add(stamp->number);
     if (pending_ > 0)
@@ -126,16 +136,19 @@ void SendQueue::Heard() {
             f.rto = BaseRto();
 }
 
-std::optional<SyncQueries::Entry> SendQueue::Refused(SendContext &c, const QString &id) {
+std::optional<SyncQueries::Entry> SendQueue::Park(SendContext &c, const QString &id) {
     const auto it = Find(id);
     if (it == inflight_.end())
         return std::nullopt;
     heardAt_ = c.now;
     SyncQueries::Entry e{it->id, KindText(it->kind), it->value};
-    const QString text = DescribeEntry(it->kind, it->value);
     inflight_.erase(it);
+    const auto wait = parkWait_.find(e.id);
+    const int ms =
+        wait == parkWait_.end() ? settings_.parkMs : std::min(wait->second * 2, settings_.maxParkMs);
+    parkWait_[e.id] = ms;
+    parked_[e.id] = {e, c.now + ms};
     Heard();
-    Drop(c, e.id, text);
     return e;
 }
 
@@ -160,6 +173,8 @@ void SendQueue::Restart(SendContext &c) {
     Flush(c);
     inflight_.clear();
     ready_.clear();
+    parked_.clear();
+    parkWait_.clear();
     fetchedUpTo_ = 0;
     pending_ = -1;
     waiting_ = 0;
@@ -228,6 +243,9 @@ qint64 SendQueue::NextDue() const {
         earlier(startAt_);
     for (const InFlightEntry &f : inflight_)
         earlier(f.lastSent + f.rto);
+    if (startAt_ >= 0) // they go once the queue has started (again)
+        for (const auto &[id, p] : parked_)
+            earlier(std::max(p.due, startAt_));
     return due;
 }
 

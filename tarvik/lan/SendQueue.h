@@ -9,8 +9,10 @@
 // run of losses costs seconds, not minutes); to a silent partner only the oldest entry due
 // goes, and the others follow at the base wait once it answers. An acknowledged entry leaves
 // the table in the next Flush. When nothing is left the end mark goes once. Entries that
-// cannot be sent (a kind the queue does not know, a text too long for a datagram) and
-// entries the partner cannot apply are dropped and reported.
+// cannot be sent (a kind the queue does not know, a text too long for a datagram) are dropped
+// and reported. An entry the partner refuses (it cannot take it now, or cannot apply it) is
+// never dropped: it stays in the table and goes again after a wait, longer each time it is
+// refused (up to maxParkMs), while the entries after it go on.
 //
 // A partner that runs a build of the logger from before the changes' stamps keeps no change
 // numbers: its acknowledgements say nothing of what its log will hold. Such a build may take
@@ -24,6 +26,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -35,6 +38,8 @@ struct SendSettings {
     int minRtoMs = 60;       // shortest wait
     int maxRtoMs = 1000;     // longest wait between repeats
     int pacedStartMs = 2000; // first send after a pairing
+    int parkMs = 1000;       // first wait of an entry the partner refused
+    int maxParkMs = 30000;   // longest wait between its sendings
 };
 
 // What the queue works with on each call.
@@ -61,8 +66,13 @@ public:
     void Pump(SendContext &c);
     // The partner acknowledged id: true when the entry was on its way (it leaves the queue).
     bool Acknowledge(SendContext &c, const QString &id);
-    // The partner cannot apply id: the entry is dropped; it is returned for the report.
-    std::optional<SyncQueries::Entry> Refused(SendContext &c, const QString &id);
+    // The partner does not take id (now): the entry stays in the table and goes again after a
+    // wait; it is returned for the report (nothing when id was not on its way).
+    std::optional<SyncQueries::Entry> Park(SendContext &c, const QString &id);
+    // Entries the partner refused that wait to go again; and those refused and not acknowledged
+    // since (some may be on their way again).
+    int Parked() const { return int(parked_.size()); }
+    int Refusing() const { return int(parkWait_.size()); }
     // The partner cannot take id in this format: the entry stays in the table, unsent.
     bool Hold(SendContext &c, const QString &id);
     // The partner's log keeps no change numbers (a build before stamps).
@@ -118,6 +128,12 @@ private:
     LanMarks::Numbers acked_; // own changes acknowledged and not written yet
     bool noNumbers_ = false, qsosOnly_ = false;
     int waiting_ = 0;
+    struct ParkedEntry {
+        SyncQueries::Entry entry;
+        qint64 due = 0;
+    };
+    std::map<std::int64_t, ParkedEntry> parked_; // refused, by id: they go again when due
+    std::map<std::int64_t, int> parkWait_;       // the latest wait of a refused entry, until acknowledged
 };
 
 } // namespace tarvik::lan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace LanMarks {
 
@@ -47,9 +48,45 @@ bool Run(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
     return st.IsValid() && st.Execute();
 }
 
-// The checks below run on every change of the LAN: their names are compared one by one (a list
-// of more than two in IN makes SQLite build a temporary table each time).
+// A connection found the tables complete at a version of the schema: they are not looked for
+// again until the schema changes, or the connection closes (the statement that reads the version
+// is the connection's: it is no longer valid then). Found so only with no transaction open, so
+// that no version of a schema rolled back later counts.
+struct Checked {
+    fw::Statement version; // PRAGMA schema_version
+    std::int64_t at = -1;
+};
+thread_local std::unordered_map<const fw::Database *, Checked> checked;
+
+std::int64_t SchemaVersion(fw::Statement &st) {
+    const std::int64_t v = st.Step() ? st.ColumnInt(0) : -1;
+    st.Reset();
+    return v;
+}
+
+bool CheckedReady(fw::Database &db) {
+    const auto it = checked.find(&db);
+    return it != checked.end() && it->second.version.IsValid() && it->second.at >= 0 &&
+           SchemaVersion(it->second.version) == it->second.at;
+}
+
+void NoteReady(fw::Database &db) {
+    if (db.InTransaction())
+        return;
+    if (checked.size() >= 16) // of connections closed since
+        std::erase_if(checked, [](const auto &c) { return !c.second.version.IsValid(); });
+    Checked &c = checked[&db];
+    if (!c.version.IsValid())
+        c.version = fw::Statement(db, QStringLiteral("PRAGMA schema_version"));
+    c.at = c.version.IsValid() ? SchemaVersion(c.version) : -1;
+}
+
+// The checks below run on every change of the LAN unless the connection found the tables before:
+// their names are compared one by one (a list of more than two in IN makes SQLite build a
+// temporary table each time).
 bool TablesThere(fw::Database &db) {
+    if (CheckedReady(db))
+        return true;
     const bool there = Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                                 "AND (name = 'lanqso' OR name = 'lanclock' OR "
                                                 "name = 'lanpeer')")) == 3;
@@ -57,8 +94,10 @@ bool TablesThere(fw::Database &db) {
     return there;
 }
 
-// The tables with the columns that came later, in one query: every change of the LAN asks.
+// The tables with the columns that came later, in one query.
 bool Ready(fw::Database &db) {
+    if (CheckedReady(db))
+        return true;
     const bool ready =
         Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
@@ -68,6 +107,8 @@ bool Ready(fw::Database &db) {
                                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun')")) ==
         3 + std::ssize(kAdded);
     db.ClearError();
+    if (ready)
+        NoteReady(db);
     return ready;
 }
 
@@ -180,7 +221,11 @@ bool Ensure(fw::Database &db) {
                 db.SQLExecute(QStringLiteral(
                     "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
                     "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
-    return ok && tx.Commit();
+    if (!ok || !tx.Commit())
+        return false;
+    if (!db.InTransaction())
+        Ready(db); // committed: the connection knows them from now on
+    return true;
 }
 
 std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid) {
@@ -289,14 +334,20 @@ bool ClearRowless(fw::Database &db) {
 
 namespace {
 
+// The clock kept lies within what the stamps taken can have moved it to: its next stamps lie
+// less than kKeepAheadMs ahead of now.
+bool ClockKept(qint64 clock, qint64 now) {
+    return ClockInBounds(clock) && clock < std::clamp<qint64>(now, 0, kMaxClock) + kKeepAheadMs;
+}
+
 // The log's clock as Tick goes on from it: a clock no stamp taken can have reached goes on from
-// the greatest stamp the log holds within the bound (or from 0: now is the floor).
+// the greatest stamp the log holds below the bound (or from 0: now is the floor).
 std::optional<qint64> HeldClock(fw::Database &db, qint64 now, bool &reset) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
-    reset = held && !ClockTaken(*held, now);
+    reset = held && !ClockKept(*held, now);
     if (!held || !reset)
         return held;
-    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kMaxAheadMs;
+    const qint64 bound = std::clamp<qint64>(now, 0, kMaxClock) + kKeepAheadMs - 1;
     const auto greatest = db.SQLScalar(QStringLiteral("SELECT max(c) FROM (SELECT clock AS c FROM lanqso "
                                                       "UNION ALL SELECT noteclock FROM lanqso) "
                                                       "WHERE c BETWEEN 0 AND ?1"),
@@ -328,11 +379,27 @@ bool ClockSetBack(fw::Database &db, qint64 nowMs) {
     return held && setBack && SetClockValue(db, QStringLiteral("clock"), *held);
 }
 
-bool Observe(fw::Database &db, qint64 clock) {
-    if (!ClockInBounds(clock))
-        return true;
+namespace {
+
+// The clock goes past the value (one of this log's own stamps, or one taken).
+bool Reach(fw::Database &db, qint64 clock) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held && (*held >= clock || SetClockValue(db, QStringLiteral("clock"), clock));
+}
+
+} // namespace
+
+bool Observe(fw::Database &db, qint64 clock, qint64 nowMs) {
+    if (!ClockInBounds(clock))
+        return true;
+    return Reach(db, std::min(clock, std::clamp<qint64>(nowMs, 0, kMaxClock) + kTakeAheadMs));
+}
+
+Stamp Past(const Stamp &held, Stamp next) {
+    if (held < next)
+        return next;
+    next.clock = std::min(held.clock + 1, kMaxClock);
+    return next;
 }
 
 std::optional<qint64> Clock(fw::Database &db) {
@@ -616,7 +683,7 @@ std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n) {
     const auto first = Tick(db, nowMs);
     if (!first || n < 1 || *first > kMaxClock - n + 1)
         return std::nullopt;
-    return Observe(db, *first + n - 1) ? first : std::nullopt;
+    return Reach(db, *first + n - 1) ? first : std::nullopt;
 }
 
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {

@@ -33,10 +33,19 @@ inline constexpr int kMaxRows = 20000;
 // The bounds of the numbers the LAN reads from datagrams and logs: no arithmetic on a value
 // within them can overflow. A stamp's clock (ms since 1970, or a little past it) stays below
 // kMaxClock (some 285,000 years), a change number or count below kMaxChange. A stamp more than
-// kMaxAheadMs (a day) ahead of this station's wall clock is refused as malformed.
+// kMaxAheadMs (a day) ahead of this station's wall clock is not taken (it waits at its sender).
+//
+// The log's clock, which stamps this station's changes, takes a stamp only as far as
+// kTakeAheadMs (11 hours) ahead of the wall clock, and a clock kept that lies kKeepAheadMs (12
+// hours) ahead or more goes on from below: every stamp it gives lies less than 12 hours ahead of
+// this station's clock, so every partner whose clock is less than 12 hours behind takes it,
+// whatever stamps came (forged or not). A change of a QSO whose stamp lies further ahead carries
+// a stamp past that one, on that QSO alone (Past).
 inline constexpr qint64 kMaxClock = qint64(1) << 53;
 inline constexpr qint64 kMaxChange = qint64(1) << 53;
 inline constexpr qint64 kMaxAheadMs = qint64(24) * 3600 * 1000;
+inline constexpr qint64 kTakeAheadMs = qint64(11) * 3600 * 1000;
+inline constexpr qint64 kKeepAheadMs = qint64(12) * 3600 * 1000;
 inline bool ClockInBounds(qint64 clock) {
     return clock >= 0 && clock <= kMaxClock;
 }
@@ -104,14 +113,18 @@ int WaitingCount(fw::Database &db); // edits and notes that wait for their QSO
 bool ClearRowless(fw::Database &db);
 
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
-// kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached (more
-// than a day ahead of now, or out of bounds) goes on from the greatest stamp the log holds
-// within the bound, or from now; reset then says so.
+// kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached
+// (kKeepAheadMs ahead of now or more, or out of bounds) goes on from the greatest stamp the log
+// holds below that, or from now; reset then says so.
 std::optional<qint64> Tick(fw::Database &db, qint64 nowMs, bool *reset = nullptr);
 // Sets such a clock back as Tick does, before the next stamp: true when it did.
 bool ClockSetBack(fw::Database &db, qint64 nowMs);
-// A stamp that came from a partner: the clock goes past it (a clock out of bounds is not taken).
-bool Observe(fw::Database &db, qint64 clock);
+// A stamp that came from a partner, at the wall-clock time nowMs: the clock goes past it, as far
+// as kTakeAheadMs ahead of now (a clock out of bounds is not taken).
+bool Observe(fw::Database &db, qint64 clock, qint64 nowMs);
+// The stamp of a change made over the stamp held: next, or, when that is not past held (held
+// lies further ahead than the log's clock), next with a clock just past held's.
+Stamp Past(const Stamp &held, Stamp next);
 // The clock kept (for a partner: the clock past every stamp this log holds).
 std::optional<qint64> Clock(fw::Database &db);
 // The number of this log's own changes so far; NextChange counts one more (0, a change without

@@ -64,8 +64,9 @@ protected:
 };
 
 // A stranger sends both stations an edit in the other's name whose stamp no clock of the team
-// can have: neither takes it, each counts it and tells its operator once, and the correction
-// the operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks
+// can have: neither takes it, each counts it and tells its operator once (a number no log holds,
+// and apart a stamp more than a day ahead, which is not taken now), and the correction the
+// operator then makes reaches both. A stamp hours ahead is taken, as a team with clocks
 // hours apart needs, and the operator's later correction still wins.
 TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEveryone) {
     TwoWithQsos();
@@ -94,7 +95,8 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
         SCOPED_TRACE(s);
         EXPECT_EQ(At(s).Link().Refused().bounds, 4);
         EXPECT_TRUE(RefusedText(At(s).Link().Refused()).contains("4 numbers out of bounds"));
-        EXPECT_EQ(Told(At(s), "holding a stamp more than a day ahead of this station's clock"), 1)
+        EXPECT_EQ(Told(At(s), "holding a number no log holds"), 1) << At(s).told.join("\n").toStdString();
+        EXPECT_EQ(Told(At(s), "ahead of this station's clock, more than a day: it is not taken now"), 1)
             << At(s).told.join("\n").toStdString();
     }
     // The operator corrects the QSO: both logs hold the correction, and nobody hears of changes
@@ -107,17 +109,18 @@ TEST_F(Bounds, AStampNoClockOfTheTeamHasIsRefusedAndTheNextCorrectionReachesEver
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(Told(At(s), "at two stations at once"), 0) << At(s).told.join("\n").toStdString();
 
-    // Three hours ahead is within the bound: taken at both; the next correction still wins.
-    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", Wall() + 3 * 3600 * 1000));
-    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", Wall() + 3 * 3600 * 1000));
+    // Three hours ahead is within the bound: taken at both; the next correction still wins. One
+    // forged edit, one stamp: both copies carry what the clock read once.
+    const qint64 hoursAhead = Wall() + 3 * 3600 * 1000;
+    net.Inject(Ip(1), Ip(0), ForgedEdit(++id, uid, "DL1HRS", hoursAhead));
+    net.Inject(Ip(0), Ip(1), ForgedEdit(id, uid, "DL1HRS", hoursAhead));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(0), Time(1)) == "DL1HRS"; }, 5000));
     ASSERT_TRUE(time.RunUntil([&] { return CallOf(At(1), Time(1)) == "DL1HRS"; }, 5000));
     r.Column("callsign", "DL1XX2");
     ASSERT_TRUE(At(0).EditQso(IdOf(At(0), "DL1HRS"), r));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(CallOf(At(1), Time(1)), "DL1XX2");
-    EXPECT_LE(LanMarks::StampOfRow(At(1).Db(), IdOf(At(1), "DL1XX2"), false)->clock,
-              Wall() + 3 * 3600 * 1000 + 1000);
+    EXPECT_LE(LanMarks::StampOfRow(At(1).Db(), IdOf(At(1), "DL1XX2"), false)->clock, hoursAhead + 1000);
 }
 
 // A pairing answer in the partner's name with a range no log holds (or a count none has) is
@@ -205,7 +208,7 @@ TEST_F(Bounds, ALogWhoseClockOrStampHoldsTheLargestNumberGoesOnWithinTheBounds) 
                                           {kInt64Max, static_cast<long long>(IdOf(At(s), "DL1XXX"))}));
     ASSERT_TRUE(At(0).Db().SQLExecute("UPDATE lanclock SET value = ?1 WHERE name = 'clock'", {kInt64Max}));
     Restart(0);
-    EXPECT_EQ(Told(At(0), "The LAN clock kept in this log lies more than a day ahead"), 1)
+    EXPECT_EQ(Told(At(0), "The LAN clock kept in this log lies 12 hours or more ahead"), 1)
         << At(0).told.join("\n").toStdString();
     ASSERT_TRUE(time.RunUntil([&] { return Registered(0, 1) && Registered(1, 0); }, 30000));
     fw::DatabaseRecord r;

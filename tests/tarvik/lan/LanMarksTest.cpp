@@ -9,7 +9,10 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <set>
@@ -95,7 +98,7 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_FALSE(LanMarks::Exists(db));
     EXPECT_EQ(LanMarks::Tick(db, 1000).value(), 1000);
     EXPECT_EQ(LanMarks::Tick(db, 500).value(), 1001) << "a clock set back never goes back";
-    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    ASSERT_TRUE(LanMarks::Observe(db, 5000, 1500));
     EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5001);
     EXPECT_EQ(LanMarks::NextChange(db).value(), 1);
     EXPECT_EQ(LanMarks::NextChange(db).value(), 2);
@@ -110,11 +113,13 @@ TEST_F(Marks, TheClockGoesPastWhatItHeldWhatItHeardAndNow) {
     EXPECT_EQ(SyncQueries::SyncTables(db).value(), QStringList());
 }
 
-// A log whose clock no stamp taken can have reached (an earlier build took a forged one, or the
-// file was changed) goes on from the greatest stamp it holds within the bound, or from now; the
-// clock never wraps, and a count of changes no log holds gives changes without a number.
+// A log whose clock no stamp taken can have reached (12 hours ahead or more: an earlier build took
+// a forged stamp, or the file was changed) goes on from the greatest stamp it holds below that,
+// or from now; a stamp further ahead moves the clock only 11 hours ahead of now, so that its next
+// stamps are taken by partners whose clocks are up to 12 hours behind; the clock never wraps, and
+// a count of changes no log holds gives changes without a number.
 TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
-    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs;
+    const qint64 now = 1710583200000, day = LanMarks::kMaxAheadMs, hour = 3600 * 1000;
     ASSERT_TRUE(LanMarks::Ensure(db));
     const auto setClock = [&](qint64 v) {
         return db.SQLExecute("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('clock', ?1)",
@@ -122,16 +127,19 @@ TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
     };
     ASSERT_TRUE(
         db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, notestation) "
-                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B')",
+                      "VALUES ('ra', 1, 0, ?1, 'B', 5, 'B'), ('rb', 2, 0, ?2, 'B', ?3, 'B'), "
+                      "('rc', 3, 0, ?4, 'C', 5, 'C')",
                       {static_cast<long long>(now + 3000), std::numeric_limits<long long>::max(),
-                       static_cast<long long>(now + 2 * day)}));
+                       static_cast<long long>(now + 2 * day), static_cast<long long>(now + 20 * hour)}));
     const struct {
         const char *name;
         qint64 held, next;
         bool reset;
     } cases[] = {
-        {"nearly a day ahead: kept", now + day - 10, now + day - 9, false},
+        {"nearly 12 hours ahead: kept", now + 12 * hour - 10, now + 12 * hour - 9, false},
         {"behind now: now", now - 5000, now, false},
+        {"12 hours ahead", now + 12 * hour, now + 3001, true},
+        {"nearly a day ahead", now + day - 10, now + 3001, true},
         {"the largest number", std::numeric_limits<qint64>::max(), now + 3001, true},
         {"negative", -5, now + 3001, true},
         {"two days ahead", now + 2 * day, now + 3001, true},
@@ -151,8 +159,19 @@ TEST_F(Marks, TheLogsClockAndCountStayWithinTheBounds) {
     // A stamp kept out of bounds is before all; one from a partner out of bounds is not taken.
     EXPECT_EQ(LanMarks::StampOfRow(db, 2, false)->clock, 0);
     EXPECT_EQ(LanMarks::StampOfRow(db, 1, false)->clock, now + 3000);
-    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max()));
+    ASSERT_TRUE(LanMarks::Observe(db, std::numeric_limits<qint64>::max(), now));
     EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3001);
+    // A stamp hours ahead is taken, one further ahead as far as 11 hours ahead of now.
+    ASSERT_TRUE(LanMarks::Observe(db, now + 3 * hour, now));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + 3 * hour + 1);
+    ASSERT_TRUE(LanMarks::Observe(db, now + 23 * hour, now));
+    EXPECT_EQ(LanMarks::Tick(db, now).value(), now + LanMarks::kTakeAheadMs + 1);
+    // A change over a stamp ahead of the clock goes past it, on that QSO alone.
+    const Stamp next{now + 5, "A", "r1"}, far{now + 20 * hour, "C"};
+    EXPECT_EQ(LanMarks::Past(far, next), (Stamp{now + 20 * hour + 1, "A", "r1"}));
+    EXPECT_EQ(LanMarks::Past(Stamp{now + 5, "Z"}, next), (Stamp{now + 6, "A", "r1"}));
+    EXPECT_EQ(LanMarks::Past(Stamp{now + 4, "Z"}, next), next);
+    EXPECT_EQ(LanMarks::Past(Stamp{}, next), next);
     // At the top of the bounds the clock stays.
     ASSERT_TRUE(setClock(LanMarks::kMaxClock));
     EXPECT_EQ(LanMarks::Tick(db, LanMarks::kMaxClock).value(), LanMarks::kMaxClock);
@@ -209,7 +228,7 @@ TEST_F(Marks, EachOpeningOfTheLogFileHasARunOfItsOwn) {
 // Many new QSOs at once (an import) take the clocks and numbers that as many single changes
 // would take, and a state another row left under one of their rows is let go.
 TEST_F(Marks, ManyNewQsosTakeTheClocksAndNumbersOfAsManyChanges) {
-    ASSERT_TRUE(LanMarks::Observe(db, 5000));
+    ASSERT_TRUE(LanMarks::Observe(db, 5000, 2000));
     EXPECT_EQ(LanMarks::TickMany(db, 2000, 3).value(), 5001);
     EXPECT_EQ(LanMarks::Tick(db, 2000).value(), 5004) << "5001 to 5003 are taken";
     EXPECT_EQ(LanMarks::TickMany(db, 9000, 2).value(), 9000) << "and a clock ahead of them counts";
@@ -504,3 +523,59 @@ TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the statements a connection runs that look for tables or their columns.
+int LookedFor(unsigned, void *count, void *statement, void *) {
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql && (std::strstr(sql, "sqlite_master") || std::strstr(sql, "pragma_table_info")))
+        ++*static_cast<int *>(count);
+    return 0;
+}
+
+} // namespace
+
+// The LAN's tables are looked for once per connection: a few hundred QSOs' marks are written and
+// read without asking for them again. A change of the schema (another program dropped one) is
+// seen at once and the table made again, and a new connection looks for them once.
+TEST_F(Marks, TheTablesAreLookedForOncePerConnectionAndAgainWhenTheSchemaChanges) {
+    ASSERT_TRUE(LanMarks::Ensure(db));
+    int looked = 0;
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, LookedFor, &looked);
+    const auto work = [&](int from) {
+        for (int i = from; i < from + 200; ++i) {
+            LanMarks::State s;
+            s.uid = QString("r%1").arg(i);
+            s.row = i;
+            s.stamp = {1000 + i, "A"};
+            ASSERT_TRUE(LanMarks::Put(db, s));
+            ASSERT_TRUE(LanMarks::Find(db, s.uid).value_or(std::nullopt));
+            ASSERT_TRUE(LanMarks::Tick(db, 5000 + i));
+        }
+    };
+    work(0);
+    EXPECT_EQ(looked, 0);
+
+    fw::Database other(db.DatabaseFile);
+    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(other.SQLExecute("DROP TABLE lanpeer"));
+    other.Close();
+    LanMarks::Peer p;
+    p.changes = 3;
+    ASSERT_TRUE(LanMarks::SetPeer(db, "S2", p));
+    EXPECT_EQ(LanMarks::PeerOf(db, "S2").value().changes, 3);
+    EXPECT_GT(looked, 0);
+    looked = 0;
+    work(200);
+    EXPECT_EQ(looked, 0);
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+
+    db.Close();
+    ASSERT_TRUE(db.Connect());
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, LookedFor, &looked);
+    work(400);
+    EXPECT_GE(looked, 1);
+    EXPECT_LE(looked, 2);
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+}

@@ -5,7 +5,13 @@
 // station's wall clock runs minutes apart from the others' and now and then steps back, and one
 // station's may run hours ahead while a log is put back. Every run ends with the same rows (every
 // column, marks included) at every station, and each QSO as a small model of the ordering rule
-// says: a deletion wins, else the change with the greatest stamp (RowsAsTheModelSays).
+// says: a deletion wins, else the change with the greatest stamp (RowsAsTheModelSays). In the odd
+// seeds a stranger also sends deletions of QSOs nobody holds in a partner's name with stamps up to
+// and past the bounds (a day ahead of the station's clock, numbers no clock has), and that
+// partner's pairing answer with its clock far ahead (unasked, or while the station asks); the
+// clocks of a third of them run hours apart, and one station's may run a day or more ahead for a
+// while (what it sends then waits at its partners until their clocks are set alike at the end).
+// No station is ever told that a change was dropped from a queue.
 //
 // LAN_SEEDS=N runs N seeds (default 1000) from LAN_FIRST (default 1), LAN_SEED=S the one seed S,
 // LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
@@ -15,7 +21,11 @@
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
+#include "tarvik/logging/LanTexts.h"
+
+#include "framework/core/UdpGroupSocket.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +36,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -151,6 +162,15 @@ public:
                 return false;
         return true;
     }
+    // The station's entries its partners refused, which go again later.
+    int Waiting(int i) {
+        int n = 0;
+        for (const PartnerInfo &p : At(i).Link().Partners())
+            n += p.refused;
+        return n;
+    }
+    // Everything in the station's queues has arrived but what its partners refused.
+    bool Delivered(int i) { return At(i).Queued() == Waiting(i); }
     bool SameLogs() {
         const QStringList first = LogRows(At(0).Db());
         for (int i = 1; i < Count(); ++i)
@@ -302,6 +322,40 @@ public:
         }
     }
 
+    qint64 Wall(int i) const {
+        return kEpoch + time.Now() + nodes[size_t(i)].offset;
+    }
+    // A deletion of a QSO nobody holds, in the name of station `as`, reaches station t with a stamp
+    // at the clock.
+    void ForgedDeletion(int t, int as, int n, qint64 clock) {
+        ChangeStamp c;
+        c.uid = QString("rforged%1").arg(n);
+        c.stamp = {clock, nodes[size_t(as)].name};
+        const QString key = tarvik::logging::QsoKey(Time(40000 + n), "K9ZZ", "20m", "CW");
+        net.Inject(
+            nodes[size_t(as)].ip, nodes[size_t(t)].ip,
+            fw::UdpGroupSocket::Encode(kDeleteQso, BuildQueueMessage(900000 + n, WithStamp(key, c), 1)));
+    }
+    // Station `as`'s pairing answer as it stands, but with the clock, reaches station t (asked
+    // first when `ask`: "who are you?" in `as`'s name makes t check `as`). Nothing when `as` holds
+    // no sync table of t (its answer would say nothing of t's changes).
+    void ForgedAnswer(int t, int as, qint64 clock, bool ask) {
+        LanStation &p = At(as);
+        const QString table = DBModul::SyncTableName(nodes[size_t(t)].name, At(t).LogName());
+        const auto peer =
+            SyncQueries::HasTable(p.Db(), table) ? LanMarks::PeerOf(p.Db(), table) : std::nullopt;
+        const auto run = LanMarks::RunOf(p.Db(), [this] { return ids(); });
+        if (!peer || !run)
+            return;
+        if (ask)
+            net.Inject(nodes[size_t(as)].ip, nodes[size_t(t)].ip, fw::UdpGroupSocket::Encode(kOpStation, {}));
+        net.Inject(nodes[size_t(as)].ip, nodes[size_t(t)].ip,
+                   fw::UdpGroupSocket::Encode(kPairingCheck,
+                                              PairingAnswer(nodes[size_t(as)].name, p.LogName(),
+                                                            LanMarks::Changes(p.Db()).value_or(0), peer->got,
+                                                            RunState{clock, run->id, run->first})));
+    }
+
     QTemporaryDir dir;
     FakeTime time;
     FakeNetwork net;
@@ -389,14 +443,38 @@ QString RowsAsTheModelSays(World &w) {
 // is asked again at most every 30 s).
 constexpr qint64 kDrainMs = 300000;
 
+constexpr qint64 kHour = 3600000;
+
 // One seed: what failed, empty when it ended as the rule says.
 QString RunSeed(unsigned seed, int steps) {
     World w(seed);
     const int stations = 3 + int(seed % 2);
+    // The odd seeds' strangers and far clocks draw from a stream of their own: the even seeds run
+    // as they did before them.
+    const bool far = seed % 2 == 1;
+    std::mt19937 extra(seed * 2654435761u + 17u);
+    const auto draw = [&extra](int n) { return int(extra() % unsigned(n)); };
+    const bool hoursApart = far && draw(3) == 0;
+    qint64 maxOffset = std::numeric_limits<qint64>::min(); // the furthest ahead a clock ran
     for (int i = 0; i < stations; ++i) {
         w.Add(QString("S%1").arg(i + 1));
         w.nodes.back().offset = qint64(w.Pick(11) - 5) * 60000; // minutes apart
+        if (hoursApart)
+            w.nodes.back().offset += qint64(draw(9) - 4) * kHour;
+        maxOffset = std::max(maxOffset, w.nodes.back().offset);
     }
+    const auto spread = [&] {
+        qint64 lo = w.nodes[0].offset, hi = lo;
+        for (const Node &n : w.nodes) {
+            lo = std::min(lo, n.offset);
+            hi = std::max(hi, n.offset);
+        }
+        return hi - lo;
+    };
+    int forged = 0;
+    std::optional<std::pair<int, qint64>>
+        farClock; // a station whose clock runs a day or more ahead, and its offset before
+    int farUntil = -1;
     for (int a = 0; a < stations; ++a)
         for (int b = a + 1; b < stations; ++b)
             if (!w.Pair(a, b))
@@ -417,6 +495,36 @@ QString RunSeed(unsigned seed, int steps) {
     QSet<QString> restored;                      // the stations whose log was put back
     int copies = 0;
     for (int step = 0; step < steps; ++step) {
+        if (far && draw(100) < 15) {
+            // A stranger: a stamp up to or past the bounds, or a pairing answer with a clock far ahead.
+            const int t = draw(stations), as = (t + 1 + draw(stations - 1)) % stations;
+            static constexpr qint64 kAhead[] = {kHour,    11 * kHour, 13 * kHour, 23 * kHour,
+                                                86395000, 25 * kHour, 48 * kHour};
+            if (qEnvironmentVariableIsSet("LAN_TRACE"))
+                qInfo("step %d: a stranger at S%d in S%d's name", step, t + 1, as + 1);
+            switch (draw(4)) {
+            case 0:
+            case 1:
+                w.ForgedDeletion(t, as, ++forged,
+                                 draw(8) == 0 ? (draw(2) ? LanMarks::kMaxClock + 1 : -5)
+                                              : w.Wall(t) + kAhead[draw(std::size(kAhead))]);
+                break;
+            default:
+                w.ForgedAnswer(t, as, w.Wall(t) + (draw(2) ? 23 * kHour : 25 * kHour), draw(2) == 0);
+                break;
+            }
+        }
+        if (far && !farClock && draw(100) < 3) {
+            // A station's clock runs a day or more ahead for a few steps (then it is set right).
+            const int f = draw(stations);
+            farClock = {f, w.nodes[size_t(f)].offset};
+            w.nodes[size_t(f)].offset += qint64(13 + draw(18)) * kHour;
+            maxOffset = std::max(maxOffset, w.nodes[size_t(f)].offset);
+            farUntil = step + 2 + draw(5);
+        } else if (farClock && step >= farUntil) {
+            w.nodes[size_t(farClock->first)].offset = farClock->second;
+            farClock.reset();
+        }
         const int s = w.Pick(stations);
         const int what = w.Pick(100);
         if (qEnvironmentVariableIsSet("LAN_TRACE"))
@@ -479,11 +587,13 @@ QString RunSeed(unsigned seed, int steps) {
             // A new pairing: the station drops its queue of a partner (once it is empty) and pairs again.
             const int t = (s + 1 + w.Pick(stations - 1)) % stations;
             w.Heal();
-            if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, kDrainMs))
+            if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Delivered(s); }, kDrainMs))
                 return QString("the queues did not drain before a new pairing (registered %1, queued %2):%3")
                     .arg(w.AllRegistered())
                     .arg(w.At(s).Queued())
                     .arg(w.Differences());
+            if (w.Waiting(s) > 0)
+                continue; // what waits for a partner is not given up
             QString table;
             for (const PartnerInfo &p : w.At(s).Link().Partners())
                 if (p.ip == w.nodes[size_t(t)].ip)
@@ -493,15 +603,22 @@ QString RunSeed(unsigned seed, int steps) {
         } else if (what < 93 && restored.size() < 2) {
             if (!copy) {
                 // Another station's clock may run hours ahead meanwhile (its stamps push the
-                // others' clocks past theirs).
-                if (w.Pick(2) == 0)
-                    w.nodes[size_t((s + 1 + w.Pick(stations - 1)) % stations)].offset +=
-                        qint64(1 + w.Pick(3)) * 3600000;
+                // others' clocks past theirs), as long as the clocks stay less than 12 hours apart.
+                if (w.Pick(2) == 0) {
+                    Node &n = w.nodes[size_t((s + 1 + w.Pick(stations - 1)) % stations)];
+                    const qint64 jump = qint64(1 + w.Pick(3)) * 3600000;
+                    n.offset += jump;
+                    if (far && spread() > 11 * kHour)
+                        n.offset -= jump;
+                    maxOffset = std::max(maxOffset, n.offset);
+                }
                 // An older copy of the log, taken once everything it sent has arrived.
                 const QString file = w.dir.filePath(QString("copy%1-%2.rsd").arg(s).arg(++copies));
                 w.Heal();
-                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(s).Queued() == 0; }, kDrainMs))
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Delivered(s); }, kDrainMs))
                     return "the queues did not drain before a copy:" + w.Differences();
+                if (w.Waiting(s) > 0)
+                    continue; // no copy while a partner refuses some of it
                 if (!w.At(s).Db().SQLExecute("VACUUM INTO ?1", {file}))
                     return "no copy: " + w.At(s).Db().ErrorMessage();
                 copy = {s, file};
@@ -512,8 +629,10 @@ QString RunSeed(unsigned seed, int steps) {
                 // The log is put back from the copy; what the station sent since has arrived.
                 const int c = copy->first;
                 w.Heal();
-                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.At(c).Queued() == 0; }, kDrainMs))
+                if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Delivered(c); }, kDrainMs))
                     return "the queues did not drain before the log was put back:" + w.Differences();
+                if (w.Waiting(c) > 0)
+                    continue; // put back later
                 w.Kill(c);
                 for (const char *suffix : {"", "-wal", "-shm"})
                     QFile::remove(w.nodes[size_t(c)].path + suffix);
@@ -534,6 +653,9 @@ QString RunSeed(unsigned seed, int steps) {
 
     w.Heal();
     w.net.rates.loss = 0.1;
+    if (far) // the clocks set alike, as far ahead as one ran: every stamp given is taken everywhere
+        for (Node &n : w.nodes)
+            n.offset = maxOffset;
     if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50)) {
         QStringList columns; // every column of every row against station 0's
         for (int i = 1; i < w.Count(); ++i)
@@ -568,6 +690,11 @@ QString RunSeed(unsigned seed, int steps) {
                        .arg(w.At(0).Score().TotalPoints().score);
         fresh.Close();
     }
+    // No change was dropped from a queue.
+    for (const Node &n : w.nodes)
+        for (const QString &t : n.told + n.station->told)
+            if (t.contains("dropped"))
+                out += QString("\n  %1 was told: %2").arg(n.name, t);
     // Only a log put back from a copy is older than what it sent and acknowledged.
     static const QRegularExpression older("The log of the station '([^']*)' is older");
     for (const Node &n : w.nodes)

@@ -79,4 +79,44 @@ TEST(SendQueue, ALostEntryGoesAgainAtTheBaseWaitWhileThePartnerAnswers) {
     EXPECT_EQ(SyncQueries::PendingCount(db, "xB_b_rsd"), 1);
 }
 
+// An entry the partner refused waits and goes again; while the queue waits to start again (the
+// partner paired anew), nothing is due before the start, so the link's clock is not woken for it
+// over and over.
+TEST(SendQueue, ARefusedEntryGoesAgainOnceTheQueueHasStarted) {
+    QTemporaryDir dir;
+    fw::Database db;
+    db.DatabaseFile = dir.filePath("log.rsd");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(SyncQueries::CreateSyncTable(db, "xB_b_rsd", "b.rsd", "B"));
+    ASSERT_TRUE(SyncQueries::EnqueueMany(db, "xB_b_rsd", "AddQSO", {"q1"}));
+    const auto entries = SyncQueries::EntriesAfter(db, "xB_b_rsd", 0, 10);
+    ASSERT_TRUE(entries && entries->size() == 1);
+    const QString id = QString::number(entries->front().id);
+
+    Recorder net;
+    SendSettings settings; // a refused entry first waits 1 s
+    SendQueue queue("10.0.0.2", "xB_b_rsd", settings);
+    SendContext c{&db, net, 0, {}};
+    queue.StartAt(0);
+    queue.Pump(c);
+    ASSERT_EQ(net.Times(id), 1);
+    c.now = 10;
+    ASSERT_TRUE(queue.Park(c, id));
+    queue.Pump(c);
+    EXPECT_EQ(queue.NextDue(), 1010);
+    queue.StartAt(3000);
+    c.now = 1010;
+    queue.Pump(c);
+    EXPECT_EQ(net.Times(id), 1);
+    EXPECT_EQ(queue.NextDue(), 3000);
+    c.now = 3000;
+    queue.Pump(c);
+    EXPECT_EQ(net.Times(id), 2);
+    EXPECT_EQ(queue.Refusing(), 1);
+    ASSERT_TRUE(queue.Acknowledge(c, id));
+    queue.Flush(c);
+    EXPECT_EQ(queue.Refusing(), 0);
+    EXPECT_EQ(SyncQueries::PendingCount(db, "xB_b_rsd"), 0);
+}
+
 } // namespace

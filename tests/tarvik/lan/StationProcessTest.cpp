@@ -10,8 +10,10 @@
 #include "tests/tarvik/lan/StationProc.h"
 
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -955,7 +957,7 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     ASSERT_TRUE(Forge(s0, p, s1, Msg(tarvik::lan::kEditQso, edit)));
     for (int s = 0; s < 2; ++s) {
         EXPECT_TRUE(WaitFor([&] { return P(s).StateValue("outofbounds") == 1; }, 10000)) << Diag();
-        EXPECT_TRUE(Told(s, "holding a stamp more than a day ahead of this station's clock")) << Diag();
+        EXPECT_TRUE(Told(s, "holding a number no log holds")) << Diag();
         EXPECT_EQ(P(s).One("has " + Key(0, 1)), "yes") << "the forged edit was taken";
     }
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/C"), "ok");
@@ -987,9 +989,226 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
     for (int s = 0; s < 2; ++s) {
         EXPECT_EQ(TimesTold(s, "is older"), 0) << Diag();
         EXPECT_EQ(TimesTold(s, "at two stations at once"), 0) << Diag();
-        EXPECT_EQ(TimesTold(s, "holding a stamp more than a day ahead"), 1) << Diag();
+        EXPECT_EQ(TimesTold(s, "holding a number no log holds"), 1) << Diag();
     }
     Compare(3, "K0Q1/C", 1);
+}
+
+// A stranger floods S0 for 8 s with deletions forged from S1's address and port, each with an
+// id of 1,400 characters of its own, some 5,000 a second, and then for 4 s with ids of the form
+// stations write, each a new one: S0's resident memory grows by less than 20 MB (each id kept
+// took some 100 MB in 8 s), and S1's QSOs logged meanwhile reach S0. The 60 s flood is in the
+// LAN benchmark.
+TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
+    Make(
+        {"10.77.0.1", "10.77.0.2"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int) { return QStringList{}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    const quint16 p = quint16(port);
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    const qint64 pid = P(0).Pid();
+    const double before = testsupport::RssMb(QString::number(pid));
+    ASSERT_GT(before, 0);
+    double peak = before;
+    const QChar f(1), g(2);
+    const QString filler(1390, QChar('7'));
+    const auto flood = [&](int seconds, const std::function<QString(int)> &id, int &qsos) {
+        QElapsedTimer t, sampled;
+        t.start();
+        sampled.start();
+        for (int i = 0; t.elapsed() < seconds * 1000; ++i) {
+            const QString key =
+                QString(Stamp(5000 + i % 3000)).replace('T', ' ') + f + "K9ZZ" + f + "20m" + f + "CW";
+            ASSERT_TRUE(Forge(s1, p, s0, Msg(tarvik::lan::kDeleteQso, id(i) + g + key + g + "1")));
+            if (i % 50 == 49)
+                QThread::msleep(10);
+            if (sampled.elapsed() >= 1000) {
+                sampled.restart();
+                peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
+                if (qsos < 8) {
+                    ASSERT_TRUE(P(1).One("log " + Key(1, 10 + qsos++) + " 1").startsWith("id "));
+                }
+            }
+        }
+    };
+    int qsos = 0;
+    flood(
+        8, [&](int i) { return filler + QString::number(1000000000 + i); }, qsos);
+    const int invalid = P(0).StateValue("invalid");
+    flood(
+        4, [](int i) { return QString::number(7000000 + i); }, qsos);
+    peak = std::max(peak, testsupport::RssMb(QString::number(pid)));
+    std::printf("lan_long_id_flood_rss_growth_mb: %.2f\nlan_long_id_flood_refused: %d\n", peak - before,
+                invalid);
+    std::fflush(stdout);
+    EXPECT_GT(invalid, 10000) << Diag();
+    if (testsupport::RssIsMeaningful()) {
+        EXPECT_LT(peak - before, 20.0) << "MB more resident memory during the flood";
+    }
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(1 + qsos, "K1Q", 1 + qsos);
+}
+
+// ---- stamps far ahead: no partner loses a QSO, and what a partner refuses waits
+
+// A deletion of a QSO nobody holds, in `as`'s name, with a stamp at the clock (ms since 1970).
+QByteArray FarDeletion(int id, const QString &as, qint64 clock) {
+    const QChar f(1), g(2);
+    const QString key = QString(Stamp(7000 + id)).replace('T', ' ') + f + "K9ZZ" + f + "20m" + f + "CW";
+    const QString stamp =
+        QChar(27) + QString("L1") + f + QString("rfar%1").arg(id) + f + QString::number(clock) + f + as;
+    return fw::UdpGroupSocket::Encode(tarvik::lan::kDeleteQso,
+                                      QString::number(900000 + id) + g + key + g + "1" + g + stamp);
+}
+
+qint64 WallMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// S2's clock 3 hours behind S1's, no key. One datagram reaches S1: a deletion of a QSO nobody
+// holds, forged in S2's name, with a stamp 23 hours ahead of S1's clock (within the day's bound).
+// S1 takes the stamp only 11 hours ahead into its clock: the 5 QSOs its operator logs next reach
+// S2 and S3, and nothing is dropped.
+TEST_F(Strangers, AStampForgedFarAheadCostsNoPartnerAQso) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
+        });
+    PairAll();
+    ASSERT_TRUE(
+        Forge("10.77.0.2", quint16(port), "10.77.0.1", FarDeletion(1, "S1", WallMs() + 23 * 3600000LL)));
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("marks") == 1; }, 10000)) << Diag();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(5, "K0Q", 5);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(P(s).StateValue("outofbounds"), 0) << Diag();
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
+    }
+}
+
+// With the key: S3's PC gone rogue (it holds the key) sends S1, three times, a deletion of a QSO
+// nobody holds with a stamp 23 h 59 min 55 s ahead of S1's clock; S2's clock is 30 s behind S1's.
+// The 5 QSOs S1's operator logs next reach S2 and S3.
+TEST_F(Strangers, WithTheKeyARogueMembersStampFarAheadCostsNoPartnerAQso) {
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            QStringList a{"--key", "Team 7"};
+            if (i == 1)
+                a << "--clock-offset"
+                  << "-30000";
+            return a;
+        });
+    PairAll();
+    tarvik::lan::KeyedDatagrams rogue;
+    rogue.SetKey(tarvik::lan::KeyBytes("Team 7"));
+    const qint64 ahead = (23 * 3600 + 59 * 60 + 55) * 1000LL;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Forge("10.77.0.3", quint16(port), "10.77.0.1",
+                          rogue.Seal(FarDeletion(i, "S2", WallMs() + ahead), quint16(port), WallMs())));
+        ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("marks") == i + 1; }, 10000)) << Diag();
+    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(5, "K0Q", 5);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(P(s).StateValue("outofbounds"), 0) << Diag();
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
+    }
+}
+
+// One pairing-check answer forged in S2's name, carrying a clock 23 hours ahead (no entry at all),
+// moves S1's clock nowhere near it: S1's next 5 QSOs reach S2, 3 hours behind.
+TEST_F(Strangers, APairingAnswerForgedFarAheadMovesNoClock) {
+    Make(
+        {"10.77.0.1", "10.77.0.2"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
+        });
+    PairAll();
+    const tarvik::lan::RunState state{WallMs() + 23 * 3600000LL, "a1b2c3", 1};
+    ASSERT_TRUE(Forge("10.77.0.2", quint16(port), "10.77.0.1",
+                      Msg(tarvik::lan::kPairingCheck,
+                          tarvik::lan::PairingAnswer("S1", "s1.rsd", 0, LanMarks::Numbers(), state))));
+    QThread::msleep(500);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    Compare(5, "K0Q", 5);
+    EXPECT_EQ(P(1).StateValue("outofbounds"), 0) << Diag();
+    EXPECT_FALSE(P(0).Errors().contains("dropped")) << Diag();
+}
+
+// No forgery: S1's clock 20 hours ahead, S2's right, S3's 5 hours behind. S1 logs a QSO: S2 takes
+// it; S3 does not take it now (its stamp lies 25 hours ahead of S3's clock), it waits at S1, and
+// both operators hear which QSO waits and why. S2's 5 QSOs reach S3. Once S3's clock is set right,
+// S1's QSO reaches S3 too.
+TEST_F(Namespaces, ClocksHoursApartLoseNoQsoAndWhatWaitsGoesWhenItIsTaken) {
+    lossTenths = 0;
+    Make(
+        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
+        [&](int i) {
+            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+        },
+        [](int i) {
+            return i == 0   ? QStringList{"--clock-offset", "72000000"}
+                   : i == 2 ? QStringList{"--clock-offset", "-18000000"}
+                            : QStringList{};
+        });
+    PairAll();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(WaitFor([&] { return P(1).One("has " + Key(0, 1)) == "yes"; }, 20000)) << Diag();
+    // What a station was told goes out after its next answer.
+    const auto told = [&](int s, const QString &text) {
+        return WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains(text);
+            },
+            20000);
+    };
+    ASSERT_TRUE(told(0, "The station 'S2' does not take AddQSO K0Q1")) << Diag();
+    EXPECT_TRUE(told(0, "its stamp lies 25 hours ahead of that station's clock")) << Diag();
+    EXPECT_TRUE(told(2, "with a stamp 25 hours ahead of this station's clock")) << Diag();
+    EXPECT_TRUE(WaitFor([&] { return P(0).StateValue("queued") == 1; }, 10000))
+        << "S1's QSO waits for S3" << Diag();
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(P(1).One("log " + Key(1, i) + " 1").startsWith("id "));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int i = 0; i < 5; ++i)
+                if (P(2).One("has " + Key(1, i)) != "yes")
+                    return false;
+            return true;
+        },
+        30000))
+        << Diag();
+    EXPECT_EQ(P(2).One("has " + Key(0, 1)), "no");
+
+    ASSERT_EQ(P(2).One("clock 0"), "ok");
+    ASSERT_TRUE(Converged(90000)) << Diag();
+    Compare(6, "K1Q", 5);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
 }
 
 } // namespace
