@@ -10,12 +10,9 @@
 
 #include "tarvik/logdb/SetupQueries.h"
 
-#include <QTemporaryDir>
+#include "bench/Callgrind.h"
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define BENCH_HAS_CALLGRIND 1
-#endif
+#include <QTemporaryDir>
 
 #include <memory>
 

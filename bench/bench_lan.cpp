@@ -320,16 +320,9 @@ constexpr int kCountedQsos = 300;
 // The instructions the receiving station runs per synced QSO, counted by callgrind in a run of
 // this program with --instructions; -1 when they cannot be counted.
 double InstructionsPerQso() {
-    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-#ifndef BENCH_HAS_CALLGRIND
-    const bool canCount = false;
-#else
-    const bool canCount = !valgrind.isEmpty();
-#endif
-    if (!canCount) {
-        std::fprintf(stderr, "instructions not counted: valgrind is not installed (package valgrind)\n");
+    const QString valgrind = bench::CallgrindProgram();
+    if (valgrind.isEmpty())
         return -1;
-    }
     QTemporaryDir dir;
     const QString out = dir.filePath("callgrind.out");
     QProcess p;

@@ -23,17 +23,13 @@
 // installed (package valgrind). "--logger <log> <calls> cpu|instructions" is the logger's part.
 
 #include "bench/BenchApp.h"
+#include "bench/Callgrind.h"
 
 #include "framework/core/Database.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define BENCH_HAS_CALLGRIND 1
-#endif
 
 #include <cstdio>
 #include <vector>
@@ -250,16 +246,9 @@ int main(int argc, char **argv) {
         std::printf("%s: %.3f\n", qPrintable(label), value);
     std::fflush(stdout);
 
-    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-#ifndef BENCH_HAS_CALLGRIND
-    const bool canCount = false;
-#else
-    const bool canCount = !valgrind.isEmpty();
-#endif
-    if (!canCount) {
-        std::fprintf(stderr, "instructions not counted: valgrind is not installed (package valgrind)\n");
+    const QString valgrind = bench::CallgrindProgram();
+    if (valgrind.isEmpty())
         return 0;
-    }
     const QString dumps = dir.filePath("callgrind");
     QDir().mkpath(dumps);
     QProcess p;
