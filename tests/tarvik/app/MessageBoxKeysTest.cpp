@@ -9,23 +9,8 @@
 
 namespace {
 
-class MessageBoxKeys : public apptest::OperatorTest {
+class MessageBoxKeys : public apptest::RealBoxesTest {
 protected:
-    void SetUp() override {
-        OperatorTest::SetUp();
-        fw::DialogScript::SetScripted(false);
-    }
-    void TearDown() override {
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(t); box && box->isVisible())
-                box->done(0);
-        fw::DialogScript::SetScripted(true);
-        OperatorTest::TearDown();
-    }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     static QMessageBox *ActiveBox() { return qobject_cast<QMessageBox *>(QApplication::activeWindow()); }
 };
 

@@ -8,6 +8,7 @@
 #include "tarvik/app/App.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -55,6 +56,27 @@ protected:
                                      : rs.Field(0).StringValue() + " " + rs.Field(1).StringValue();
     }
     std::unique_ptr<tarvik::App> app;
+};
+
+// The same with the real message boxes, not scripted answers (once the subclass's set-up has
+// them on); a box still up at the end is closed.
+class RealBoxesTest : public OperatorTest {
+protected:
+    void SetUp() override {
+        OperatorTest::SetUp();
+        fw::DialogScript::SetScripted(false);
+    }
+    void TearDown() override {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(t); box && box->isVisible())
+                box->done(0);
+        fw::DialogScript::SetScripted(true);
+        OperatorTest::TearDown();
+    }
+    static void Settle(int rounds = 10) {
+        for (int i = 0; i < rounds; ++i)
+            QCoreApplication::processEvents();
+    }
 };
 
 } // namespace apptest
