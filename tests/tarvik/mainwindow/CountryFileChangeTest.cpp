@@ -16,17 +16,6 @@ namespace {
 
 class CountryFileChange : public StartupTest {
 protected:
-    static QWidget *Focus() { return QApplication::focusWidget(); }
-    static void Type(const QString &text) {
-        ASSERT_NE(Focus(), nullptr);
-        QTest::keyClicks(Focus(), text);
-        QCoreApplication::processEvents();
-    }
-    static void Press(Qt::Key key) {
-        ASSERT_NE(Focus(), nullptr);
-        QTest::keyClick(Focus(), key);
-        QCoreApplication::processEvents();
-    }
     WinMain &Start(const QString &log, const char *answer) {
         fw::DialogScript::Push(answer); // the damaged country file's question
         WinMain &w = StartWith(log);

@@ -29,21 +29,6 @@ namespace {
 
 class EntryTabOrder : public StartupTest {
 protected:
-    static QWidget *Focus() { return QApplication::focusWidget(); }
-    // Keys go to whatever has the keyboard, and the window's queued work runs between them, as
-    // between an operator's keys.
-    static void Type(const QString &text) {
-        for (const QChar c : text) {
-            ASSERT_NE(Focus(), nullptr);
-            QTest::keyClicks(Focus(), QString(c));
-            QCoreApplication::processEvents();
-        }
-    }
-    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(Focus(), nullptr);
-        QTest::keyClick(Focus(), key, mods);
-        QCoreApplication::processEvents();
-    }
     static int Stored() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
     // The newest QSO: call, received report and received exchange (a DX pedition's note).
     static QString Newest() {

@@ -16,7 +16,9 @@
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QtTest/QTest>
 
 namespace wintest {
 
@@ -47,6 +49,22 @@ protected:
     }
 
     QString Home(const QString &name) const { return scratch_.File(name); }
+
+    static QWidget *Focus() { return QApplication::focusWidget(); }
+    // Keys go to whatever has the keyboard, and the window's queued work runs between them, as
+    // between an operator's keys.
+    static void Type(const QString &text) {
+        for (const QChar c : text) {
+            ASSERT_NE(Focus(), nullptr);
+            QTest::keyClicks(Focus(), QString(c));
+            QCoreApplication::processEvents();
+        }
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(Focus(), nullptr);
+        QTest::keyClick(Focus(), key, mods);
+        QCoreApplication::processEvents();
+    }
     static QString PrefsPath() { return fw::Paths::PreferencesFile("TarvikOwn.plist"); }
 
     // The data folder as a returning operator has it: the shipped files and a callsign
