@@ -99,6 +99,8 @@ public:
         // what this log held when nothing had come from the partner for this long.
         int quietMs = 2500;
         int requestsPerSecond = 4, requestBurst = 8; // a member's requests answered (RequestBudget)
+        // The whole log goes to one partner again at most once in this time.
+        int resendWhileMs = 120000;
         // A partner silent this long while changes wait for it is told once (renamed, gone?).
         qint64 silentMs = 30 * 60 * 1000;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
@@ -327,6 +329,7 @@ private:
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
     QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
+    QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
     qint64 startedAt_ = -1;          // the link's start
@@ -335,6 +338,7 @@ private:
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
+    QHash<QString, qint64> resentAt_;  // when the whole log went to a partner (its table) again
     QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or acknowledgement came last
     bool refusedDirty_ = false;        // the views have not seen the latest refusals
     qint64 refusedShownAt_ = -1;       // and they see them once a second at most

@@ -152,11 +152,13 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
 }
 
 // The partner's log holds fewer of its own changes than came from it, or lacks some of this
-// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all
-// this log holds again. An answer is judged by what this log held when it asked, and only when
-// nothing had come from the partner for a while before the question: an answer that left
-// earlier (late, or a copy) may hold less than what this log took since. Otherwise, and for an
-// answer nobody asked for, the partner is asked again.
+// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all this
+// log holds again. Only the partner's own answer tells so, judged by what this log held when it
+// asked, and only when nothing had come from the partner for a while before the question: an
+// answer that left earlier (late, or a copy) may hold less than what this log took since.
+// Otherwise, and for an answer nobody asked for, the partner is asked again. An answer to this
+// log's question that shows nothing older names the run of the partner's log whose numbers count
+// from then on (Applier::Numbered).
 void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
     const std::optional<qint64> &changes = answer.changes;
@@ -175,31 +177,56 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
                (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
                 answer.first <= was.changes);
     };
+    // The numbers of its changes held here that its answer vouches for: those of the run it names
+    // (of every run, from a build that names none) up to the count it gives.
+    const auto vouched = [&](const LanMarks::Peer &p) {
+        return changes
+                   ? p.got.HighestIn(answer.run.isEmpty() ? 1 : std::max<qint64>(answer.first, 1), *changes)
+                   : 0;
+    };
+    const bool judged = asked && asked->quiet;
     const qint64 since = olderSince_.value(table, -1);
     if (!older(*peer)) {
+        if (asked) { // an answer of a run before is older: this is the run it runs
+            LanMarks::Peer now = *peer;
+            if (!answer.run.isEmpty() && answer.run != now.run) {
+                now.run = answer.run;
+                now.runFirst = answer.first;
+            }
+            now.changes = std::max(now.changes, vouched(now));
+            if (now.run != peer->run || now.changes != peer->changes)
+                LanMarks::SetPeer(*d, table, now);
+        }
         if (held)
             olderSince_.remove(table);
         else if (since >= 0 && Now() - since < 60 * settings_.quietMs)
             AskPairingAgain(*m, Now() + settings_.quietMs); // it told nothing of this log's
         return;
     }
-    if (!asked || !asked->quiet || !older(asked->peer)) {
+    if (!judged || !older(asked->peer)) {
         if (since < 0)
             olderSince_.insert(table, Now());
         AskPairingAgain(*m, Now() + settings_.quietMs);
         return;
     }
     olderSince_.remove(table);
-    // What came since the question stays; its count goes back to what it has now (its next
-    // numbers count as new), and this log's own changes it holds are what it says. The numbers
-    // of its changes held here stay: a forged answer takes nothing from what this log holds.
+    // The whole log goes to one partner at most once a while, whatever arrives: within the while
+    // its log is judged again when the while ends.
+    if (const auto last = resentAt_.constFind(table);
+        last != resentAt_.constEnd() && Now() - *last < settings_.resendWhileMs) {
+        AskPairingAgain(*m, *last + settings_.resendWhileMs);
+        return;
+    }
+    // Its numbers from here on are new ones: its count is what its answer vouches for, and the
+    // run it names counts. This log's own changes it holds are what it says. The numbers of its
+    // changes held here stay: a forged answer takes nothing from what this log holds.
     LanMarks::Peer now = *peer;
-    if (changes && *changes < asked->peer.changes)
-        now.changes = std::max(*changes, now.got.Without(asked->peer.got).Last());
-    if (!answer.run.isEmpty()) { // its numbers from its run's first on are new ones
+    if (!answer.run.isEmpty()) {
         now.run = answer.run;
         now.runFirst = answer.first;
     }
+    if (changes)
+        now.changes = vouched(now);
     if (held) {
         // Of the acknowledged it holds those it says; what it says adds none (a station never
         // records acknowledgements of changes it never made).
@@ -260,6 +287,7 @@ void LanLink::SendAllAgain(const QString &table) {
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
+    resentAt_.insert(table, Now());
     host_.Tell(
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")

@@ -417,7 +417,15 @@ void LanLink::ApplyPending() {
         taken.push_back(&e);
     }
     Applier applier(*db, host_.Events(), ApplyCtx());
+    passedOn_.clear();
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
+    if (applier.Committed())
+        for (auto it = passedOn_.constBegin(); it != passedOn_.constEnd(); ++it)
+            if (Partner *p = PartnerOfTable(it.key())) {
+                p->queue->Enqueued(it.value());
+                Kick(*p);
+            }
+    passedOn_.clear();
     for (size_t i = 0; i < taken.size(); ++i)
         Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
     if (sweepAt_ < 0 && !memory_.isEmpty())
@@ -426,8 +434,11 @@ void LanLink::ApplyPending() {
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
         ownLacked_[it.key()] += it.value();
-    for (auto it = applier.OlderLogs().constBegin(); it != applier.OlderLogs().constEnd(); ++it)
-        SendAllAgain(it.key());
+    // Whether a partner's log is older than what it sent is for its own answer to tell.
+    for (const QString &table : applier.Suspects())
+        if (const Partner *p = PartnerOfTable(table))
+            if (Member *m = FindMember(p->info.ip); m && !m->unanswered.contains(kPairingCheck))
+                AskPairingAgain(*m, Now() + settings_.quietMs);
 }
 
 void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
@@ -502,9 +513,26 @@ ApplyContext LanLink::ApplyCtx() {
     c.definition = host_.Definition();
     c.station = host_.Station();
     if (fw::Database *db = host_.Log())
-        if (const auto run = RunOf(*db))
+        if (const auto run = RunOf(*db)) {
             c.run = run->id;
+            c.runFirst = run->first;
+        }
     c.wallMs = [this] { return WallNow(); };
+    c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
+        fw::Database *db = host_.Log();
+        const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
+        if (!tables)
+            return false;
+        QStringList to;
+        for (const QString &table : *tables)
+            if (table.compare(source, Qt::CaseInsensitive) != 0)
+                to << table;
+        if (!SyncQueries::Enqueue(*db, to, KindText(kind), stored))
+            return false;
+        for (const QString &table : std::as_const(to))
+            ++passedOn_[table];
+        return true;
+    };
     return c;
 }
 

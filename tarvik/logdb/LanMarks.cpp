@@ -520,6 +520,13 @@ qint64 Numbers::Count() const {
     return n;
 }
 
+qint64 Numbers::HighestIn(qint64 low, qint64 high) const {
+    for (auto it = ranges_.rbegin(); it != ranges_.rend(); ++it)
+        if (it->first <= high && it->second >= low)
+            return std::min(it->second, high);
+    return 0;
+}
+
 void Numbers::KeepUpTo(qint64 n) {
     while (!ranges_.empty() && ranges_.back().first > n)
         ranges_.pop_back();

@@ -149,7 +149,8 @@ public:
     Numbers Without(const Numbers &other) const;
     bool IsEmpty() const { return ranges_.empty(); }
     qint64 Last() const { return ranges_.empty() ? 0 : ranges_.back().second; }
-    void KeepUpTo(qint64 n); // the numbers above n are forgotten
+    void KeepUpTo(qint64 n);                         // the numbers above n are forgotten
+    qint64 HighestIn(qint64 low, qint64 high) const; // the highest from low to high; 0: none
     bool operator==(const Numbers &) const = default;
 
 private:
