@@ -198,11 +198,12 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     return out;
 }
 
-// A partner's own change carries the count of its own changes. A number counts only within the
-// run of the partner's log that the partner's own answer to a pairing check named (from a build
-// that names no runs: every number); anybody can send a datagram in its name. A number of another
-// run, or one that goes back while its clock goes on, only has the partner asked: its answer tells
-// whether its log was put back from a copy.
+// A partner's own change carries the count of its own changes. A number counts only within a run
+// of the partner's log that the partner itself named, in its answer to one of this log's pairing
+// checks (a build that names no runs: every number): anybody can send a datagram in its name. A
+// number of another run, or one that goes back while its clock goes on, or a run that began at a
+// number held from another run of it (a log put back from a copy), only has the partner asked:
+// its answer tells whether its log is older than what it sent.
 void Applier::Numbered(const Received &r) {
     if (!r.stamp)
         return;
@@ -216,13 +217,30 @@ void Applier::Numbered(const Received &r) {
             return;
         it = peers_.insert(r.source, *p);
     }
-    const qint64 clock = r.stamp->stamp.clock, n = r.stamp->number;
+    const qint64 clock = r.stamp->stamp.clock, n = r.stamp->number, first = r.stamp->first;
     const QString &run = r.stamp->run;
-    const bool named = run.isEmpty() ? it->run.isEmpty() : run == it->run;
-    if (named && n > it->changes) {
+    // The runs of one log give numbers one after the other: a run other than the one of the
+    // highest number that began at a number this log holds from another run is one of a log put
+    // back (or one that came late); what it claims counts once an answer shows it (OlderAnswer).
+    const bool otherRun = run != it->run;
+    const bool late = otherRun && !it->run.isEmpty() && n < it->runFirst && first < it->runFirst;
+    const bool reused = otherRun && !late && !it->run.isEmpty() && !run.isEmpty() && first > 0 &&
+                        (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
+    if (late) {
+        return; // an earlier run's, on its way long
+    } else if (reused) {
+        suspects_.insert(r.source);
+        it->Claim(run, first, n);
+    } else if (otherRun && (run.isEmpty() || !ctx_.knownRun || !ctx_.knownRun(r.source, run))) {
+        suspects_.insert(r.source);
+    } else if (n > it->changes) {
         it->changes = n;
         it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
-    } else if (!named || clock > it->clock) {
+        if (otherRun) {
+            it->run = run;
+            it->runFirst = first;
+        }
+    } else if (clock > it->clock) {
         suspects_.insert(r.source);
     }
 }

@@ -58,6 +58,8 @@ struct ApplyContext {
     // log was put back from a copy, and the partner gave it back: the change's entries for the
     // others went with the old file), and the stamp this log gave a change that came without one.
     std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
+    // The partner (its sync table) named the run of its log in an answer to this log's question.
+    std::function<bool(const QString &source, const QString &run)> knownRun;
 };
 
 enum class Applied {
@@ -103,8 +105,9 @@ public:
     // QSOs logged at this station that a partner sent because this log lacked them, by partner.
     const QHash<QString, int> &OwnLacked() const { return ownLacked_; }
     // Partners (their sync tables) whose log may be older than what they sent: a number of their
-    // own changes of a run their answers have not named, or one that went back while their clock
-    // went on, or a stamp given twice. Only a partner's answer to a pairing check tells.
+    // own changes of a run their answers have not named, one that went back while their clock
+    // went on, a run that began below numbers of another, or a stamp given twice. Only a
+    // partner's answer to a pairing check tells.
     const QSet<QString> &Suspects() const { return suspects_; }
 
     // The new logbook row of a received QSO, with the columns the contest derives from it

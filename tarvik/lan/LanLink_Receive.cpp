@@ -217,6 +217,14 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             m.toldState = true;
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
         }
+        // The run its log runs, when it answers a question of this log's (Applier::Numbered).
+        if (std::exchange(m.askOpen, false) && !sl.run.isEmpty() && !sl.outOfBounds) {
+            QStringList &runs = knownRuns_[DBModul::SyncTableName(sl.station, sl.log)];
+            if (!runs.contains(sl.run))
+                runs << sl.run;
+            while (runs.size() > 8)
+                runs.removeFirst();
+        }
         // What this log held when it asked counts only for the log it asked about.
         std::optional<PairingAsk> asked = std::exchange(m.asked, std::nullopt);
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
@@ -419,12 +427,19 @@ void LanLink::ApplyPending() {
     Applier applier(*db, host_.Events(), ApplyCtx());
     passedOn_.clear();
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
-    if (applier.Committed())
+    if (applier.Committed()) {
         for (auto it = passedOn_.constBegin(); it != passedOn_.constEnd(); ++it)
             if (Partner *p = PartnerOfTable(it.key())) {
                 p->queue->Enqueued(it.value());
                 Kick(*p);
             }
+        QSet<QString> sources;
+        for (const Applier::Received &r : burst)
+            if (r.stamp && r.stamp->number > 0)
+                sources.insert(r.source);
+        for (const QString &source : std::as_const(sources))
+            NotePeer(source, Now());
+    }
     passedOn_.clear();
     for (size_t i = 0; i < taken.size(); ++i)
         Answer(taken[i]->ip, taken[i]->message, taken[i]->kind, outcomes[i]);
@@ -438,7 +453,7 @@ void LanLink::ApplyPending() {
     for (const QString &table : applier.Suspects())
         if (const Partner *p = PartnerOfTable(table))
             if (Member *m = FindMember(p->info.ip); m && !m->unanswered.contains(kPairingCheck))
-                AskPairingAgain(*m, Now() + settings_.quietMs);
+                AskPairingAgain(*m);
 }
 
 void LanLink::Answer(const QString &ip, const QueueMessage &q, EntryKind kind, const ApplyOutcome &o) {
@@ -518,6 +533,9 @@ ApplyContext LanLink::ApplyCtx() {
             c.runFirst = run->first;
         }
     c.wallMs = [this] { return WallNow(); };
+    c.knownRun = [this](const QString &source, const QString &run) {
+        return knownRuns_.value(source).contains(run);
+    };
     c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
