@@ -3,6 +3,7 @@
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/lan/Protocol.h"
+#include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
@@ -147,6 +148,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
                 break;
             }
             Got(entries[i], out[i]);
+            PassOn(entries[i], out[i]);
             ++i;
             continue;
         }
@@ -158,10 +160,12 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
                                         entries.begin() + std::ptrdiff_t(end));
         const std::vector<ApplyOutcome> added = AddQsos(run);
         std::copy(added.begin(), added.end(), out.begin() + std::ptrdiff_t(i));
-        for (; i < end; ++i)
+        for (; i < end; ++i) {
             Got(entries[i], out[i]);
+            PassOn(entries[i], out[i]);
+        }
     }
-    bool ok = seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0);
+    bool ok = !passFailed_ && (seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0));
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
     if (!ok || !tx.Commit()) {
@@ -170,11 +174,12 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         tx.Rollback();
         for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
             o = Outcome(Applied::Failed, error);
-        older_.clear();
+        suspects_.clear();
         ownLacked_.clear();
         notices_.clear();
         return out;
     }
+    committed_ = true;
     // Stored: now the followers hear of it; the scoring's rewrites go in one commit.
     recording.Cancel();
     within.Cancel();
@@ -193,8 +198,12 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     return out;
 }
 
-// A partner's own change carries the count of its own changes: a count that goes back while
-// its clock goes on tells a log older than what it sent.
+// A partner's own change carries the count of its own changes. A number counts only within a run
+// of the partner's log that the partner itself named, in its answer to one of this log's pairing
+// checks (a build that names no runs: every number): anybody can send a datagram in its name. A
+// number of another run, or one that goes back while its clock goes on, or a run that began at a
+// number held from another run of it (a log put back from a copy), only has the partner asked:
+// its answer tells whether its log is older than what it sent.
 void Applier::Numbered(const Received &r) {
     if (!r.stamp)
         return;
@@ -210,32 +219,33 @@ void Applier::Numbered(const Received &r) {
     }
     const qint64 clock = r.stamp->stamp.clock, n = r.stamp->number, first = r.stamp->first;
     const QString &run = r.stamp->run;
-    // The runs of one log give numbers one after the other. A change of a run other than the one
-    // of the highest number is a later run's, or an earlier one's that came late, unless its
-    // numbers are among those this log got from another run: then it is a run of the log put
-    // back from a copy.
+    // The runs of one log give numbers one after the other: a run other than the one of the
+    // highest number that began at a number this log holds from another run is one of a log put
+    // back (or one that came late); what it claims counts once an answer shows it (OlderAnswer).
     // Between changes of runs this log knows, the runs tell: a change's clock may lie past its
     // later ones' (a QSO's far stamp goes on with that QSO alone), so only where no run is named
-    // does a lower number with a later clock tell a log put back.
+    // does a lower number with a later clock have the partner asked.
     const bool named = !run.isEmpty() && first > 0;
-    const bool otherRun = named && run != it->run;
-    const bool reused = otherRun && !it->run.isEmpty() &&
+    const bool otherRun = run != it->run;
+    const bool late = otherRun && !it->run.isEmpty() && n < it->runFirst && first < it->runFirst;
+    const bool reused = otherRun && !late && !it->run.isEmpty() && named &&
                         (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
-    if (n > it->changes && !reused) {
+    if (late) {
+        return; // an earlier run's, on its way long
+    } else if (reused) {
+        suspects_.insert(r.source);
+        it->Claim(run, first, n);
+    } else if (otherRun && (run.isEmpty() || !ctx_.knownRun || !ctx_.knownRun(r.source, run))) {
+        suspects_.insert(r.source);
+    } else if (n > it->changes) {
         it->changes = n;
         it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
-    } else if (reused || (clock > it->clock && (!named || it->run.isEmpty()))) {
-        // Its numbers from here on are new ones. The numbers held stay: they say only what came,
-        // and a forged change that looks so takes nothing from what this log says it holds.
-        older_.insert(r.source, {it->changes, n});
-        it->changes = n;
-        it->clock = clock;
-    } else {
-        return;
-    }
-    if (otherRun) {
-        it->run = run;
-        it->runFirst = first;
+        if (otherRun) {
+            it->run = run;
+            it->runFirst = first;
+        }
+    } else if (clock > it->clock && (!named || it->run.isEmpty())) {
+        suspects_.insert(r.source);
     }
 }
 
@@ -246,6 +256,45 @@ void Applier::Got(const Received &r, const ApplyOutcome &o) {
         return;
     if (const auto it = peers_.find(r.source); it != peers_.end())
         it->got.Add(r.stamp->number);
+}
+
+void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
+    std::vector<std::pair<EntryKind, QString>> stamped = std::move(stampedHere_);
+    stampedHere_.clear();
+    const std::vector<Clash> clashes = std::move(clashes_);
+    clashes_.clear();
+    if (!ctx_.passOn || passFailed_ || o.result == Applied::Failed)
+        return;
+    for (const Clash &c : clashes)
+        passFailed_ = passFailed_ || !PassKept(c.uid, c.note, c.restamp);
+    if (o.result != Applied::Done && o.result != Applied::Kept)
+        return;
+    if (!r.stamp) {
+        for (const auto &[kind, stored] : stamped)
+            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, r.source);
+        return;
+    }
+    const QString &own = ctx_.station;
+    bool mine = !own.isEmpty() && r.stamp->stamp.station == own;
+    if (r.kind == EntryKind::AddQSO)
+        mine = mine || (!own.isEmpty() && (r.stamp->note.station == own ||
+                                           ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
+    if (!mine)
+        return;
+    // As what is sent again: without the number of the change (it counts no change of this run).
+    ChangeStamp c = *r.stamp;
+    c.number = 0;
+    c.run.clear();
+    c.first = 0;
+    passFailed_ = !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+}
+
+void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, bool note) {
+    ChangeStamp c;
+    c.uid = s.uid;
+    c.stamp = note ? s.noteStamp : s.stamp;
+    c.base = note ? s.noteBase : s.base;
+    stampedHere_.push_back({kind, WithStamp(value, c)});
 }
 
 std::optional<LanMarks::Stamp> Applier::LocalStamp() {
@@ -392,7 +441,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 s.base = r.stamp->base;
             } else if (r.stamp && s.stamp == sv) {
                 const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-                if (SameStamp(r, what, GivenValues(row), GivenValues(e), RowCallBand(row),
+                if (SameStamp(r, false, what, GivenValues(row), GivenValues(e), RowCallBand(row),
                               CallBand(e.Value(2), e.Value(3))))
                     o = EditRow(s.row, e);
             }
@@ -403,7 +452,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 s.noteBase = r.stamp->noteBase;
             } else if (o.result != Applied::Failed && r.stamp && s.noteStamp == sn) {
                 const QString note = DBModul::QsoNote(db_, s.row).value_or(q.note);
-                if (SameStamp(r, what, note, q.note, NoteText(note), NoteText(q.note)))
+                if (SameStamp(r, true, what, note, q.note, NoteText(note), NoteText(q.note)))
                     o = SetNote(s.row, q.note);
             }
             out[i] = o.result == Applied::Failed || LanMarks::Put(db_, s) ? o : Failed();
@@ -528,6 +577,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.stamp = LanMarks::Past(s.base, *stamp);
             if (!LanMarks::Put(db_, s))
                 return Failed();
+            StampedHere(EntryKind::DeleteQSO, s.key, s, false);
             (void)id;
         }
         return Outcome(ids->empty() ? Applied::AlreadyDone : Applied::Done);
@@ -574,7 +624,12 @@ ApplyOutcome Applier::Edit(const Received &r) {
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
         s.stamp = LanMarks::Past(s.base, stamp);
-        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+        if (o.result != Applied::Done)
+            return o;
+        if (!LanMarks::Put(db_, s))
+            return Failed();
+        StampedHere(EntryKind::EditQSO, r.value, s, false);
+        return o;
     }
     State s;
     bool there = false;
@@ -594,7 +649,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
     }
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-        if (!SameStamp(r, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
+        if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
                        CallBand(e->Value(2), e->Value(3))))
             return Outcome(Applied::AlreadyDone);
         const ApplyOutcome o = EditRow(s.row, *e);
@@ -627,16 +682,55 @@ ApplyOutcome Applier::Edit(const Received &r) {
 // the change is forged. The operator hears of it, the partner it came from gets all this log
 // holds, and of the two values the greater stays at every station: true when it is the one that
 // came.
-bool Applier::SameStamp(const Received &r, const QString &what, const QString &held, const QString &came,
-                        const QString &keepsHeld, const QString &keepsCame) {
+bool Applier::SameStamp(const Received &r, bool note, const QString &what, const QString &held,
+                        const QString &came, const QString &keepsHeld, const QString &keepsCame) {
     if (held == came)
         return false;
-    older_.insert(r.source, {});
+    const Stamp &stamp = note && r.kind == EntryKind::AddQSO ? r.stamp->note : r.stamp->stamp;
+    suspects_.insert(r.source);
+    clashes_.push_back({r.stamp->uid, note, stamp.run.isEmpty()});
     const bool take = held < came;
     notices_ << QStringLiteral("The QSO %1 came with other values under a stamp this log already holds (was "
                                "the log of the station '%2' put back from a copy?); every log keeps %3.")
-                    .arg(what, r.stamp->stamp.station, take ? keepsCame : keepsHeld);
+                    .arg(what, stamp.station, take ? keepsCame : keepsHeld);
     return take;
+}
+
+// Every partner gets what this log keeps of the QSO as a record with its stamps: a partner that
+// holds the other values under the stamp takes the greater of the two as this log did. A station
+// that names no run cannot (it takes no change under a stamp it holds): the kept values go under a
+// new stamp of this log's then, a change of this station's own, which every station takes.
+bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
+    const auto st = LanMarks::Find(db_, uid);
+    if (!st)
+        return false;
+    if (!*st || (*st)->row < 0)
+        return true; // deleted meanwhile: the deletion goes to everybody
+    State s = **st;
+    ChangeStamp c;
+    if (restamp) {
+        const auto stamp = LocalStamp();
+        const auto number = stamp ? LanMarks::NextChange(db_) : std::nullopt;
+        if (!number)
+            return false;
+        (note ? s.noteBase : s.base) = note ? s.noteStamp : s.stamp;
+        (note ? s.noteStamp : s.stamp) = *stamp;
+        if (!LanMarks::Put(db_, s))
+            return false;
+        c.number = *number;
+        c.run = ctx_.run;
+        c.first = ctx_.runFirst;
+    }
+    const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+    if (row.Empty())
+        return false;
+    c.uid = s.uid;
+    c.stamp = s.stamp;
+    c.base = s.base;
+    c.note = s.noteStamp;
+    c.noteBase = s.noteBase;
+    const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
+    return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
 }
 
 ApplyOutcome Applier::Note(const Received &r) {
@@ -654,7 +748,12 @@ ApplyOutcome Applier::Note(const Received &r) {
         const ApplyOutcome o = SetNote(s.row, n->note);
         s.noteBase = s.noteStamp;
         s.noteStamp = LanMarks::Past(s.noteBase, stamp);
-        return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
+        if (o.result != Applied::Done)
+            return o;
+        if (!LanMarks::Put(db_, s))
+            return Failed();
+        StampedHere(EntryKind::AddNote, r.value, s, true);
+        return o;
     }
     State s;
     bool there = false;
@@ -664,8 +763,8 @@ ApplyOutcome Applier::Note(const Received &r) {
         return Outcome(Applied::AlreadyDone);
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
-        return SameStamp(r, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1), held,
-                         n->note, NoteText(held), NoteText(n->note))
+        return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),
+                         held, n->note, NoteText(held), NoteText(n->note))
                    ? SetNote(s.row, n->note)
                    : Outcome(Applied::AlreadyDone);
     }

@@ -50,7 +50,16 @@ struct ApplyContext {
     const DefinitionRules *definition = nullptr;
     QString station;                // this station's name
     QString run;                    // the run of this station's log (LanMarks::RunOf)
+    qint64 runFirst = 0;            // and its first change number
     std::function<qint64()> wallMs; // the wall clock, for the stamps of changes sent without one
+    // Queues a change for every partner but the one it came from (its sync table: source), in
+    // the burst's transaction; false when it cannot be queued (the burst then stays undone). It
+    // gets what no other partner may hold: a change this station made that its log lacked (the
+    // log was put back from a copy, and the partner gave it back: the change's entries for the
+    // others went with the old file), and the stamp this log gave a change that came without one.
+    std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
+    // The partner (its sync table) named the run of its log in an answer to this log's question.
+    std::function<bool(const QString &source, const QString &run)> knownRun;
 };
 
 enum class Applied {
@@ -89,16 +98,17 @@ public:
     // nothing of it stays and nobody hears of it: every entry is Failed.
     std::vector<ApplyOutcome> Burst(const std::vector<Received> &entries);
 
+    // The burst was stored (what was passed on to the other partners with it).
+    bool Committed() const { return committed_; }
     // What the operator should hear of (changes of one QSO that met), since the Applier was made.
     const QStringList &Notices() const { return notices_; }
     // QSOs logged at this station that a partner sent because this log lacked them, by partner.
     const QHash<QString, int> &OwnLacked() const { return ownLacked_; }
-    // Partners whose count of own changes went back while their clock went on (their log is
-    // older than what they sent): the count they had and the one they have now.
-    struct Older {
-        qint64 had = 0, now = 0;
-    };
-    const QHash<QString, Older> &OlderLogs() const { return older_; }
+    // Partners (their sync tables) whose log may be older than what they sent: a number of their
+    // own changes of a run their answers have not named, one that went back while their clock
+    // went on, a run that began below numbers of another, or a stamp given twice. Only a
+    // partner's answer to a pairing check tells.
+    const QSet<QString> &Suspects() const { return suspects_; }
 
     // The new logbook row of a received QSO, with the columns the contest derives from it
     // (DerivedColumns.h), limited to the log's columns.
@@ -122,8 +132,10 @@ private:
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);
     std::optional<ApplyOutcome> Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
                                        bool &there);
-    bool SameStamp(const Received &r, const QString &what, const QString &held, const QString &came,
-                   const QString &keepsHeld, const QString &keepsCame);
+    bool SameStamp(const Received &r, bool note, const QString &what, const QString &held,
+                   const QString &came, const QString &keepsHeld, const QString &keepsCame);
+    // What is kept of a QSO after other values came under a stamp it holds goes to every partner.
+    bool PassKept(const QString &uid, bool note, bool restamp);
     ApplyOutcome EditRow(std::int64_t id, const EditEntry &e);
     ApplyOutcome SetNote(std::int64_t id, const QString &note);
     ApplyOutcome DeleteRow(std::int64_t id);
@@ -134,6 +146,10 @@ private:
              const Stamp &cBase, const QString &keeps);
     void Numbered(const Received &r);
     void Got(const Received &r, const ApplyOutcome &o);
+    // What the other partners get of the entry (ApplyContext::passOn).
+    void PassOn(const Received &r, const ApplyOutcome &o);
+    // A change without a stamp was given one here: what the other partners get of it.
+    void StampedHere(EntryKind kind, const QString &value, const State &s, bool note);
 
     fw::Database &db_;
     LogEvents &events_;
@@ -142,9 +158,20 @@ private:
     QStringList columns_;
     QStringList notices_;
     QHash<QString, int> ownLacked_;
-    QHash<QString, Older> older_;
+    QSet<QString> suspects_;
     QHash<QString, LanMarks::Peer> peers_; // the partners' counts as they stand in this burst
     qint64 seen_ = 0;                      // the greatest clock of the stamps applied
+    // The changes without a stamp of the entry being applied, as stamped here.
+    std::vector<std::pair<EntryKind, QString>> stampedHere_;
+    // The QSOs (LAN ids) of the entry being applied that came with other values under a stamp
+    // held here: of their values or note; with a stamp of this log's when the stamp names no run.
+    struct Clash {
+        QString uid;
+        bool note = false, restamp = false;
+    };
+    std::vector<Clash> clashes_;
+    bool passFailed_ = false; // a change could not be queued for the other partners
+    bool committed_ = false;
 };
 
 } // namespace tarvik::lan

@@ -263,7 +263,8 @@ void LanLink::Tick() {
         for (Partner &p : partners_) {
             p.queue->Retransmit(c);
             Pump(p);
-            p.queue->Flush(c);
+            if (p.queue->Flush(c))
+                NotePeer(p.info.table, now);
         }
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
@@ -333,14 +334,39 @@ void LanLink::Ask(Member &m, int command) {
     fw::Database *db = host_.Log();
     if (command == kPairingCheck) {
         m.askedAt = Now();
+        m.askOpen = true;
         if (!m.asked && !m.station.isEmpty() && db)
-            if (const QString table = DBModul::SyncTableName(m.station, m.log);
-                const auto peer = LanMarks::PeerOf(*db, table)) {
-                const qint64 heard = lastHeard_.value(table, -1);
-                m.asked = PairingAsk{*peer, Now(), heard < 0 || Now() - heard >= settings_.quietMs};
-            }
+            if (const auto peer =
+                    PeerBefore(*db, DBModul::SyncTableName(m.station, m.log), Now() - settings_.quietMs))
+                m.asked = PairingAsk{*peer, Now()};
     }
     transport_.SendTo(m.ip, command, QString());
+}
+
+void LanLink::NotePeer(const QString &table, qint64 at) {
+    fw::Database *db = host_.Log();
+    const auto peer = db ? LanMarks::PeerOf(*db, table) : std::nullopt;
+    if (!peer)
+        return;
+    auto &h = peerHistory_[table];
+    if (at < 0)
+        h.clear();
+    h.push_back({at, *peer});
+    const qint64 window = Now() - settings_.quietMs;
+    size_t keep = 0; // the last one before the window stays
+    while (keep + 1 < h.size() && h[keep + 1].first <= window)
+        ++keep;
+    h.erase(h.begin(), h.begin() + std::ptrdiff_t(keep));
+}
+
+std::optional<LanMarks::Peer> LanLink::PeerBefore(fw::Database &db, const QString &table, qint64 at) {
+    const auto h = peerHistory_.constFind(table);
+    if (h == peerHistory_.constEnd() || h->empty())
+        return LanMarks::PeerOf(db, table);
+    for (auto it = h->rbegin(); it != h->rend(); ++it)
+        if (it->first <= at)
+            return it->second;
+    return h->front().second;
 }
 
 // The member is asked for a pairing check (now, or at the time `at`) until it answers.
@@ -434,6 +460,8 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     }
     if (p)
         Unregister(ip);
+    if (!peerHistory_.contains(table))
+        NotePeer(table, -1); // what this log held of it before
     Partner n;
     n.info = {ip, station, log, table};
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);

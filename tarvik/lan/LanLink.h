@@ -34,13 +34,12 @@
 
 namespace tarvik::lan {
 
-// What this log held of a member's log when it asked the member for a pairing check, and
-// whether nothing had come from that log for a while before (so no answer that left before
-// the question can still be on its way with less than it held then).
+// What this log held of a member's log a while before it asked the member for a pairing check
+// (the longest a datagram is taken to be on its way): an answer that comes after the question
+// left the member after that, with all that had come from it by then.
 struct PairingAsk {
     LanMarks::Peer peer;
     qint64 at = -1;
-    bool quiet = false;
 };
 
 // Requests answered at most `rate` a second after a first `burst` (a flood of questions from one
@@ -66,6 +65,7 @@ struct Member {
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 askedAt = -1;      // this station's latest pairing check of it
+    bool askOpen = false;     // and it has not answered it yet
     bool toldState = false;   // it heard this station's answer to a pairing check
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
@@ -97,10 +97,12 @@ public:
         int rememberMs = 120000;       // how long an applied entry is recognised when it comes again
         int reportQuietMs = 10000;     // one report to the operator in this time at most
         int syncAnswerMs = 600000;     // how long the answer to a sync request is awaited
-        // The longest a datagram is taken to be on its way: a pairing check is judged only by
-        // what this log held when nothing had come from the partner for this long.
+        // The longest a datagram is taken to be on its way: a pairing check is judged by what
+        // this log held of the partner this long before it asked.
         int quietMs = 2500;
         int requestsPerSecond = 4, requestBurst = 8; // a member's requests answered (RequestBudget)
+        // The whole log goes to one partner again at most once in this time.
+        int resendWhileMs = 120000;
         // A partner silent this long while changes wait for it is told once (renamed, gone?).
         qint64 silentMs = 30 * 60 * 1000;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
@@ -151,11 +153,11 @@ public:
     // Re-pairing after the answer to a pairing check: its station and log, and when it said
     // them, the count of its own changes the partner's log holds, the numbers of this log's own
     // changes it holds, its clock and its run (StationAndLog).
-    // asked: what this log held of the partner's log when it asked. A log that looks older
-    // counts as older only when the answer is judged by a quiet question (PairingAsk); else
-    // the partner is asked again. This log's clock goes past the partner's when the answer came
-    // to this station's question (ourQuestion), as far as it takes stamps (LanMarks::Observe).
-    // What the answer tells of the partner's build (its format, Protocol.h) is taken.
+    // asked: what this log held of the partner's log a while before it asked (PairingAsk). A log
+    // that looks older counts as older only by an answer to this log's question; else the partner
+    // is asked again. This log's clock goes past the partner's when the answer came to this
+    // station's question (ourQuestion), as far as it takes stamps (LanMarks::Observe). What the
+    // answer tells of the partner's build (its format, Protocol.h) is taken.
     void InitSync2(const QString &ip, const StationAndLog &answer,
                    std::optional<PairingAsk> asked = std::nullopt, bool ourQuestion = false);
     // The sync tables of the open log; dropping one ends that partnership (the link restarts
@@ -274,14 +276,16 @@ private:
     std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
     std::optional<LanMarks::RunOfLog> RunOf(fw::Database &db);
     qint64 WallNow() const;
-    // The records of the own QSOs (send-all) or of every QSO, with their stamps.
-    std::optional<QStringList> StampedRecords(fw::Database &db, bool all);
+    // The records of every QSO with their stamps, or of those this station logged or changed last
+    // (own: the send-all of a pairing).
+    std::optional<QStringList> StampedRecords(fw::Database &db, bool own);
     // The partner's log is older than what it sent: everything this log holds goes to it again.
     void SendAllAgain(const QString &table);
     std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
-    // Every QSO, deletion and waiting change this log holds, queued for the table's partner;
-    // the count, or -1 when the log cannot be read.
-    int QueueAllAgain(const QString &table);
+    // Every QSO, deletion and waiting change this log holds (own: those this station logged or
+    // made last, as a new pairing sends them), queued for the table's partner; the count, or -1
+    // when the log cannot be read.
+    int QueueAllAgain(const QString &table, bool own);
     void AfterLocal(const LogEvent &e);
     void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
@@ -310,6 +314,10 @@ private:
     void PartnerRefused(Partner &p, Member &m, const QString &text);
     void Rearm();
     qint64 Now() const { return clock_.NowMs(); }
+    // What this log holds of the partner's log (its table) changed now (at -1: anew, whatever it
+    // held before); what it held at the time `at`.
+    void NotePeer(const QString &table, qint64 at);
+    std::optional<LanMarks::Peer> PeerBefore(fw::Database &db, const QString &table, qint64 at);
 
     LanHost &host_;
     Transport &transport_;
@@ -345,6 +353,7 @@ private:
     QSet<QString> rejectTold_;       // partners (ip + table) whose rejection the operator heard of
     QSet<QString> olderBuildTold_;   // partners (their tables) the operator heard run an older build
     QHash<QString, int> ownLacked_;  // own QSOs a partner (its table) sent that this log lacked
+    QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
     qint64 startedAt_ = -1;          // the link's start
@@ -353,9 +362,17 @@ private:
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
+    QHash<QString, qint64> resentAt_;  // when the whole log went to a partner (its table) again
     QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or acknowledgement came last
-    bool refusedDirty_ = false;        // the views have not seen the latest refusals
-    qint64 refusedShownAt_ = -1;       // and they see them once a second at most
+    // What this log held of each partner's log (its table) lately, oldest first: each change with
+    // its time (-1: since before), the last one before quietMs ago and every one since.
+    QHash<QString, std::vector<std::pair<qint64, LanMarks::Peer>>> peerHistory_;
+    // The runs of each partner's log (its table) that it named answering this log's questions,
+    // the latest last (a few).
+    QHash<QString, QStringList> knownRuns_;
+
+    bool refusedDirty_ = false;  // the views have not seen the latest refusals
+    qint64 refusedShownAt_ = -1; // and they see them once a second at most
     std::shared_ptr<bool> alive_;
     int turnDepth_ = 0;
     ImportQueued lastImport_;

@@ -63,11 +63,7 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         fw::Database *db = host_.Log();
         Partner *p = FindPartner(ip);
         if (ok && db && p && p->info.table == table) {
-            const QStringList records = StampedRecords(*db, false).value_or(QStringList());
-            QString error;
-            if (!SyncQueries::EnqueueMany(*db, table, KindText(EntryKind::AddQSO), records, &error))
-                Report(QStringLiteral("The logged QSOs could not be queued: ") + error);
-            p->queue->Enqueued(int(records.size()));
+            QueueAllAgain(table, true);
             p->queue->StartAt(Now() + settings_.send.pacedStartMs);
         }
         if (done)
@@ -154,11 +150,13 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
 }
 
 // The partner's log holds fewer of its own changes than came from it, or lacks some of this
-// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all
-// this log holds again. An answer is judged by what this log held when it asked, and only when
-// nothing had come from the partner for a while before the question: an answer that left
-// earlier (late, or a copy) may hold less than what this log took since. Otherwise, and for an
-// answer nobody asked for, the partner is asked again.
+// log's that it acknowledged: it is older than what it sent and acknowledged, and gets all this
+// log holds again. Only the partner's own answer to this log's question tells so, judged by what
+// this log held a while before it asked: an answer that left earlier (late, or a copy) may hold
+// less than what this log took since. Otherwise, and for an answer nobody asked for, the partner is
+// asked again. An answer to this
+// log's question that shows nothing older names the run of the partner's log whose numbers count
+// from then on (Applier::Numbered).
 void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
     const std::optional<qint64> &changes = answer.changes;
@@ -172,36 +170,75 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         return;
     // Older: it counts fewer of its own changes than came from it, lacks some of this log's it
     // acknowledged, or its log's run began at a number this log holds from another run of it.
+    // Or its changes of a run claimed that the run began so (Applier::Numbered), and its answer
+    // shows that run ran on its log: its run now began past that run's numbers and counts past
+    // them (a claim of numbers its log never gave is none).
     const auto older = [&](const LanMarks::Peer &was) {
+        const bool claimed =
+            changes && answer.first > 0 &&
+            std::any_of(was.claims.begin(), was.claims.end(), [&](const LanMarks::RunClaim &c) {
+                return c.run != answer.run && c.top < answer.first && c.top <= *changes;
+            });
         return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty()) ||
                (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
-                answer.first <= was.changes);
+                answer.first <= was.changes) ||
+               claimed;
+    };
+    // The numbers of its changes held here that its answer vouches for: those of the run it names
+    // (of every run, from a build that names none) up to the count it gives. An answer without a
+    // run from a log whose runs are known (one that holds nothing of this log's) vouches for none.
+    const auto vouched = [&](const LanMarks::Peer &p) {
+        if (answer.run.isEmpty() && !p.run.isEmpty())
+            return p.changes;
+        return changes
+                   ? p.got.HighestIn(answer.run.isEmpty() ? 1 : std::max<qint64>(answer.first, 1), *changes)
+                   : 0;
     };
     const qint64 since = olderSince_.value(table, -1);
     if (!older(*peer)) {
+        if (asked) { // an answer of a run before is older: this is the run it runs
+            LanMarks::Peer now = *peer;
+            if (!answer.run.isEmpty() && answer.run != now.run) {
+                now.run = answer.run;
+                now.runFirst = answer.first;
+            }
+            now.changes = std::max(now.changes, vouched(now));
+            std::erase_if(now.claims, [&](const LanMarks::RunClaim &c) { return c.run == answer.run; });
+            if ((now.run != peer->run || now.changes != peer->changes || now.claims != peer->claims) &&
+                LanMarks::SetPeer(*d, table, now))
+                NotePeer(table, Now());
+        }
         if (held)
             olderSince_.remove(table);
         else if (since >= 0 && Now() - since < 60 * settings_.quietMs)
             AskPairingAgain(*m, Now() + settings_.quietMs); // it told nothing of this log's
         return;
     }
-    if (!asked || !asked->quiet || !older(asked->peer)) {
+    if (!asked || !older(asked->peer)) {
         if (since < 0)
             olderSince_.insert(table, Now());
         AskPairingAgain(*m, Now() + settings_.quietMs);
         return;
     }
     olderSince_.remove(table);
-    // What came since the question stays; its count goes back to what it has now (its next
-    // numbers count as new), and this log's own changes it holds are what it says. The numbers
-    // of its changes held here stay: a forged answer takes nothing from what this log holds.
+    // The whole log goes to one partner at most once a while, whatever arrives: within the while
+    // its log is judged again when the while ends.
+    if (const auto last = resentAt_.constFind(table);
+        last != resentAt_.constEnd() && Now() - *last < settings_.resendWhileMs) {
+        AskPairingAgain(*m, *last + settings_.resendWhileMs);
+        return;
+    }
+    // Its numbers from here on are new ones: its count is what its answer vouches for, and the
+    // run it names counts. This log's own changes it holds are what it says. The numbers of its
+    // changes held here stay: a forged answer takes nothing from what this log holds.
     LanMarks::Peer now = *peer;
-    if (changes && *changes < asked->peer.changes)
-        now.changes = std::max(*changes, now.got.Without(asked->peer.got).Last());
-    if (!answer.run.isEmpty()) { // its numbers from its run's first on are new ones
+    if (!answer.run.isEmpty()) {
         now.run = answer.run;
         now.runFirst = answer.first;
     }
+    if (changes)
+        now.changes = vouched(now);
+    now.claims.clear();
     if (held) {
         // Of the acknowledged it holds those it says; what it says adds none (a station never
         // records acknowledgements of changes it never made).
@@ -209,7 +246,8 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         now.acked = asked->peer.acked.Without(asked->peer.acked.Without(*held));
         now.acked.Add(later);
     }
-    LanMarks::SetPeer(*d, table, now);
+    if (LanMarks::SetPeer(*d, table, now))
+        NotePeer(table, -1); // what it held before is no longer what it holds
     SendAllAgain(table);
 }
 
@@ -224,9 +262,10 @@ void LanLink::PartnersView(const StationAndLog &answer) {
         LanMarks::Observe(*db, *answer.clock, WallNow());
 }
 
-std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
+std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
     const int idx = host_.ContestIdx();
-    const auto rows = all ? SyncQueries::AllQsos(db) : SyncQueries::QsosOf(db, host_.Station());
+    const QString &station = host_.Station();
+    const auto rows = SyncQueries::AllQsos(db);
     if (!rows)
         return std::nullopt;
     fw::Transaction tx(db);
@@ -236,6 +275,9 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool all) {
         const auto found = LanMarks::FindRow(db, q.id);
         if (!found)
             return std::nullopt;
+        if (own && q.trcvr != station &&
+            (!*found || ((*found)->stamp.station != station && (*found)->noteStamp.station != station)))
+            continue;
         LanMarks::State s;
         if (*found) {
             s = **found;
@@ -263,27 +305,31 @@ void LanLink::SendAllAgain(const QString &table) {
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
+    resentAt_.insert(table, Now());
     host_.Tell(
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
             .arg(partner->station));
-    QueueAllAgain(table);
+    QueueAllAgain(table, false);
+    if (Partner *p = PartnerOfTable(table))
+        Kick(*p);
 }
 
-int LanLink::QueueAllAgain(const QString &table) {
+int LanLink::QueueAllAgain(const QString &table, bool own) {
     fw::Database *db = host_.Log();
     Partner *p = PartnerOfTable(table);
     if (!db)
         return -1;
-    const auto records = StampedRecords(*db, true);
+    const auto records = StampedRecords(*db, own);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
         Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
         return -1;
     }
     QStringList deleted, edits, notes;
+    const QString &station = host_.Station();
     for (const LanMarks::State &s : *states) {
-        if (s.row >= 0)
+        if (s.row >= 0 || (own && s.stamp.station != station && s.noteStamp.station != station))
             continue;
         ChangeStamp c;
         c.uid = s.uid;
@@ -301,7 +347,7 @@ int LanLink::QueueAllAgain(const QString &table) {
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
-    if (const auto marker = ResentMarker(*db, *states))
+    if (const auto marker = own ? std::nullopt : ResentMarker(*db, *states))
         notes << *marker;
     QString error;
     int queued = 0;
@@ -316,10 +362,8 @@ int LanLink::QueueAllAgain(const QString &table) {
         }
         queued += int(values.size());
     }
-    if (p) {
+    if (p)
         p->queue->Enqueued(queued);
-        Kick(*p);
-    }
     return queued;
 }
 
@@ -401,7 +445,7 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
         QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
                        "the QSOs the older version stored to them.")
             .arg(p.info.station, what));
-    QueueAllAgain(table);
+    QueueAllAgain(table, false);
     Kick(p);
     return true;
 }
@@ -471,6 +515,7 @@ bool LanLink::DropSyncTable(const QString &table) {
         Unregister(p->info.ip);
     QString error;
     bool ok = SyncQueries::DropSyncTable(*db, table, &error);
+    peerHistory_.remove(table);
     // What that partner sent that waits here goes with it; with no partner left, all of it.
     // With no partner left, nobody names the QSOs that are not here any more.
     if (ok) {

@@ -211,6 +211,14 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
             m.toldState = true;
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
         }
+        // The run its log runs, when it answers a question of this log's (Applier::Numbered).
+        if (std::exchange(m.askOpen, false) && !sl.run.isEmpty() && !sl.outOfBounds) {
+            QStringList &runs = knownRuns_[DBModul::SyncTableName(sl.station, sl.log)];
+            if (!runs.contains(sl.run))
+                runs << sl.run;
+            while (runs.size() > 8)
+                runs.removeFirst();
+        }
         // What this log held when it asked counts only for the log it asked about.
         std::optional<PairingAsk> asked = std::exchange(m.asked, std::nullopt);
         if (m.station.compare(sl.station, Qt::CaseInsensitive) != 0 ||
@@ -402,7 +410,22 @@ void LanLink::ApplyPending() {
         taken.push_back(&e);
     }
     Applier applier(*db, host_.Events(), ApplyCtx());
+    passedOn_.clear();
     const std::vector<ApplyOutcome> outcomes = applier.Burst(burst);
+    if (applier.Committed()) {
+        for (auto it = passedOn_.constBegin(); it != passedOn_.constEnd(); ++it)
+            if (Partner *p = PartnerOfTable(it.key())) {
+                p->queue->Enqueued(it.value());
+                Kick(*p);
+            }
+        QSet<QString> sources;
+        for (const Applier::Received &r : burst)
+            if (r.stamp && r.stamp->number > 0)
+                sources.insert(r.source);
+        for (const QString &source : std::as_const(sources))
+            NotePeer(source, Now());
+    }
+    passedOn_.clear();
     for (size_t i = 0; i < taken.size(); ++i)
         Answer(*taken[i], outcomes[i]);
     if (sweepAt_ < 0 && !memory_.IsEmpty())
@@ -411,8 +434,11 @@ void LanLink::ApplyPending() {
         Report(notice);
     for (auto it = applier.OwnLacked().constBegin(); it != applier.OwnLacked().constEnd(); ++it)
         ownLacked_[it.key()] += it.value();
-    for (auto it = applier.OlderLogs().constBegin(); it != applier.OlderLogs().constEnd(); ++it)
-        SendAllAgain(it.key());
+    // Whether a partner's log is older than what it sent is for its own answer to tell.
+    for (const QString &table : applier.Suspects())
+        if (const Partner *p = PartnerOfTable(table))
+            if (Member *m = FindMember(p->info.ip); m && !m->unanswered.contains(kPairingCheck))
+                AskPairingAgain(*m);
 }
 
 void LanLink::Answer(const PendingEntry &e, const ApplyOutcome &o) {
@@ -483,9 +509,29 @@ ApplyContext LanLink::ApplyCtx() {
     c.definition = host_.Definition();
     c.station = host_.Station();
     if (fw::Database *db = host_.Log())
-        if (const auto run = RunOf(*db))
+        if (const auto run = RunOf(*db)) {
             c.run = run->id;
+            c.runFirst = run->first;
+        }
     c.wallMs = [this] { return WallNow(); };
+    c.knownRun = [this](const QString &source, const QString &run) {
+        return knownRuns_.value(source).contains(run);
+    };
+    c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
+        fw::Database *db = host_.Log();
+        const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
+        if (!tables)
+            return false;
+        QStringList to;
+        for (const QString &table : *tables)
+            if (table.compare(source, Qt::CaseInsensitive) != 0)
+                to << table;
+        if (!SyncQueries::Enqueue(*db, to, KindText(kind), stored))
+            return false;
+        for (const QString &table : std::as_const(to))
+            ++passedOn_[table];
+        return true;
+    };
     return c;
 }
 

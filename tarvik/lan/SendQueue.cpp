@@ -209,9 +209,9 @@ void SendQueue::Resume(qint64 now) {
     endMarkSent_ = false;
 }
 
-void SendQueue::Flush(SendContext &c) {
+bool SendQueue::Flush(SendContext &c) {
     if (done_.empty() || !c.db)
-        return;
+        return false;
     // Which of this log's own changes the partner acknowledged, with the entries they leave: a
     // partner that later lacks one of them has a log older than what it acknowledged.
     QString error;
@@ -220,7 +220,7 @@ void SendQueue::Flush(SendContext &c) {
         LanMarks::Acked(*c.db, table_, acked_) && tx.Commit()) {
         done_.clear();
         acked_ = {};
-        return;
+        return true;
     }
     tx.Rollback();
     if (error.isEmpty())
@@ -229,6 +229,7 @@ void SendQueue::Flush(SendContext &c) {
     if (c.report)
         c.report(QStringLiteral("The LAN queue could not be updated: ") + error);
     done_.clear();
+    return false;
 }
 
 qint64 SendQueue::NextDue() const {

@@ -88,8 +88,9 @@ public:
     void Retransmit(SendContext &c);
     // After the partner came back: whatever is on its way goes again now, at the first wait.
     void Resume(qint64 now);
-    // Removes the acknowledged and dropped entries from the table, in one transaction.
-    void Flush(SendContext &c);
+    // Removes the acknowledged and dropped entries from the table, in one transaction: true when
+    // it did (the partner's acknowledgements of this log's changes are kept with it).
+    bool Flush(SendContext &c);
     // The next moment something is due (a start, a repeat, a flush); -1 for nothing.
     qint64 NextDue() const;
 

@@ -1,5 +1,7 @@
 #include "tarvik/logdb/LanMarks.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -25,6 +27,7 @@ constexpr Added kAdded[] = {
     {"lanpeer", "run", "VarChar"},    {"lanpeer", "runfirst", "INTEGER"},
     {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
     {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
+    {"lanpeer", "claims", "VarChar"},
 };
 
 // A statement the connection prepares once and keeps, bound.
@@ -102,7 +105,7 @@ bool Ready(fw::Database &db) {
         Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
                                  "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
-                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst') + "
+                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims') + "
                                  "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
                                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun')")) ==
         3 + std::ssize(kAdded);
@@ -204,7 +207,7 @@ bool Ensure(fw::Database &db) {
             "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
-            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER)"));
+            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER, claims VarChar)"));
     bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
     for (const Added &a : kAdded) {
         if (!ok)
@@ -587,6 +590,13 @@ qint64 Numbers::Count() const {
     return n;
 }
 
+qint64 Numbers::HighestIn(qint64 low, qint64 high) const {
+    for (auto it = ranges_.rbegin(); it != ranges_.rend(); ++it)
+        if (it->first <= high && it->second >= low)
+            return std::min(it->second, high);
+    return 0;
+}
+
 void Numbers::KeepUpTo(qint64 n) {
     while (!ranges_.empty() && ranges_.back().first > n)
         ranges_.pop_back();
@@ -599,7 +609,8 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
         return std::nullopt;
     fw::Statement st = Prepared(
         db,
-        QStringLiteral("SELECT changes, clock, got, ackset, run, runfirst FROM lanpeer WHERE source = ?1"),
+        QStringLiteral(
+            "SELECT changes, clock, got, ackset, run, runfirst, claims FROM lanpeer WHERE source = ?1"),
         {source});
     if (!st.IsValid())
         return std::nullopt;
@@ -612,16 +623,53 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     p.acked = Numbers::Parse(st.ColumnText(3));
     p.run = st.ColumnText(4);
     p.runFirst = std::clamp<qint64>(st.ColumnInt(5), 0, kMaxChange);
+    for (const QString &c : st.ColumnText(6).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList f = c.split(QLatin1Char(':'));
+        bool firstOk = false, topOk = false;
+        const qint64 first = f.value(1).toLongLong(&firstOk), top = f.value(2).toLongLong(&topOk);
+        if (f.size() == 3 && firstOk && topOk)
+            p.Claim(f[0], first, top);
+    }
     return p;
 }
+
+namespace {
+
+QString ClaimsText(const std::vector<RunClaim> &claims) {
+    QStringList out;
+    for (const RunClaim &c : claims)
+        out << QStringLiteral("%1:%2:%3").arg(c.run).arg(c.first).arg(c.top);
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
 
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
            Run(db,
                QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset, run, "
-                              "runfirst) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                              "runfirst, claims) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
                {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock), p.got.Text(),
-                p.acked.Text(), p.run, static_cast<long long>(p.runFirst)});
+                p.acked.Text(), p.run, static_cast<long long>(p.runFirst), ClaimsText(p.claims)});
+}
+
+bool IsRunId(const QString &run) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{1,16}$"));
+    return hex.match(run).hasMatch();
+}
+
+void Peer::Claim(const QString &run, qint64 first, qint64 n) {
+    if (!IsRunId(run) || first < 1 || first > kMaxChange || n < 1 || n > kMaxChange)
+        return;
+    const auto c =
+        std::find_if(claims.begin(), claims.end(), [&](const RunClaim &x) { return x.run == run; });
+    if (c != claims.end()) {
+        c->top = std::max(c->top, n);
+        return;
+    }
+    claims.push_back({run, first, n});
+    if (claims.size() > size_t(kMaxClaims))
+        claims.erase(claims.begin());
 }
 
 std::optional<bool> OwnStation(fw::Database &db, const QString &station) {

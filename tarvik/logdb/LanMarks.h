@@ -162,7 +162,8 @@ public:
     Numbers Without(const Numbers &other) const;
     bool IsEmpty() const { return ranges_.empty(); }
     qint64 Last() const { return ranges_.empty() ? 0 : ranges_.back().second; }
-    void KeepUpTo(qint64 n); // the numbers above n are forgotten
+    void KeepUpTo(qint64 n);                         // the numbers above n are forgotten
+    qint64 HighestIn(qint64 low, qint64 high) const; // the highest from low to high; 0: none
     bool operator==(const Numbers &) const = default;
 
 private:
@@ -173,11 +174,25 @@ private:
 // it carried, and the numbers applied here; and the numbers of this log's own changes the
 // partner acknowledged. A partner that lacks one it acknowledged has a log older than what it
 // acknowledged.
+// What changes of a partner claimed of a run of its log that its answers have not shown to be
+// the one of its highest number: the run, the first number it says the run began at, and the
+// highest number of it that came. A run id is this build's (hexadecimal, at most 16 digits).
+struct RunClaim {
+    QString run;
+    qint64 first = 0, top = 0;
+    bool operator==(const RunClaim &) const = default;
+};
+inline constexpr int kMaxClaims = 4;
+bool IsRunId(const QString &run);
+
 struct Peer {
     qint64 changes = 0, clock = 0;
     Numbers got, acked;
     QString run;         // the run of the partner's log that gave its highest number
     qint64 runFirst = 0; // the first number of that run
+    // The latest claims (at most kMaxClaims): anybody can claim in a partner's name.
+    std::vector<RunClaim> claims;
+    void Claim(const QString &run, qint64 first, qint64 n);
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);

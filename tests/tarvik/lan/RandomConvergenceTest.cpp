@@ -84,13 +84,15 @@ struct Node {
 class World {
 public:
     static constexpr qint64 kEpoch = 1710583200000; // 2024-03-16 10:00 UTC
-    explicit World(unsigned seed) : net(time, seed), rnd(seed), ids(seed) {}
+    explicit World(unsigned seed) : net(time, seed), rnd(seed), more(seed ^ 0x9e3779b9u), ids(seed) {}
     ~World() {
         for (Node &n : nodes)
             n.station.reset();
     }
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rnd); }
+    // Draws of what later runs added (a seed's earlier draws stay as they were).
+    int PickMore(int n) { return std::uniform_int_distribution<int>(0, n - 1)(more); }
     double Chance() { return std::uniform_real_distribution<double>(0, 1)(rnd); }
 
     void Add(const QString &name) {
@@ -178,6 +180,37 @@ public:
                 return false;
         return true;
     }
+    // A stranger's deletion of a QSO nobody holds (ForgedDeletion): its mark stays where it came
+    // and goes where the whole log is sent again.
+    static bool Forged(const QString &uid) { return uid.startsWith("rforged"); }
+    // What each station's LAN marks say of each QSO: its id, and that it was deleted (by
+    // whichever station: every deletion wins) or that it is here with the stamps of its values
+    // and note; sorted. Marks of a stranger's deletions are left out.
+    static QStringList Marks(LanStation &s) {
+        QStringList out;
+        const auto all = LanMarks::All(s.Db());
+        if (!all)
+            return {"unreadable"};
+        for (const LanMarks::State &m : *all)
+            if (!Forged(m.uid))
+                out << (m.deleted ? m.uid + " deleted"
+                                  : QString("%1 %2 %3:%4:%5 %6:%7:%8 %9")
+                                        .arg(m.uid, m.row >= 0 ? "here" : "waiting")
+                                        .arg(m.stamp.clock)
+                                        .arg(m.stamp.station, m.stamp.run)
+                                        .arg(m.noteStamp.clock)
+                                        .arg(m.noteStamp.station, m.noteStamp.run)
+                                        .arg(m.values.isEmpty() && !m.hasNote ? "" : "changes wait"));
+        out.sort();
+        return out;
+    }
+    bool SameMarks() {
+        const QStringList first = Marks(At(0));
+        for (int i = 1; i < Count(); ++i)
+            if (Marks(At(i)) != first)
+                return false;
+        return true;
+    }
     QString Differences() {
         QString out;
         for (Node &n : nodes) {
@@ -245,7 +278,7 @@ public:
         return it == byUid.end() ? nullptr : &qsos[size_t(it->second)];
     }
     // A random row of the station: {id, model QSO}.
-    std::pair<std::int64_t, ModelQso *> AnyRow(LanStation &s, bool hot = false) {
+    std::pair<std::int64_t, ModelQso *> AnyRow(LanStation &s, bool hot = false, bool more = false) {
         fw::RecordSet rs = s.Db().SQLSelect("SELECT id FROM logbook ORDER BY datetime, trcvr, id");
         std::vector<std::int64_t> ids;
         for (; !rs.AtEOF(); rs.MoveNext())
@@ -253,7 +286,7 @@ public:
         if (ids.empty())
             return {-1, nullptr};
         const size_t n = hot ? std::min<size_t>(ids.size(), 3) : ids.size();
-        const std::int64_t id = ids[size_t(Pick(int(n)))];
+        const std::int64_t id = ids[size_t(more ? PickMore(int(n)) : Pick(int(n)))];
         ModelQso *q = Of(s, id);
         if (!q)
             return {-1, nullptr};
@@ -359,7 +392,7 @@ public:
     QTemporaryDir dir;
     FakeTime time;
     FakeNetwork net;
-    std::mt19937 rnd;
+    std::mt19937 rnd, more;
     std::mt19937_64 ids; // the QSOs' LAN ids
     std::vector<Node> nodes;
     std::vector<ModelQso> qsos;
@@ -435,6 +468,60 @@ QString RowsAsTheModelSays(World &w) {
                        .arg(q.datetime, q.trcvr, q.call)
                        .arg(rows.size())
                        .arg(differ.join(", "), q.deleted ? "deleted" : q.stampedCall + "/" + q.stampedNote);
+    }
+    return out;
+}
+
+// Every station's LAN marks as the rule says: each QSO of the model under its LAN id, marked
+// deleted when it was, else here with the stamps of the changes that stay; no other marks and
+// nothing waiting. What differs, empty when nothing does.
+QString MarksAsTheModelSays(World &w) {
+    QString out;
+    for (int i = 0; i < w.Count(); ++i) {
+        LanStation &s = w.At(i);
+        const auto all = LanMarks::All(s.Db());
+        if (!all)
+            return "\n  the marks of " + s.Cfg().name + " cannot be read";
+        QHash<QString, LanMarks::State> by;
+        for (const LanMarks::State &m : *all) {
+            by.insert(m.uid, m);
+            if (World::Forged(m.uid) && !m.deleted)
+                out += QString("\n  %1 holds a stranger's deletion %2 as a QSO").arg(s.Cfg().name, m.uid);
+            else if (!World::Forged(m.uid) && !w.byUid.count(m.uid))
+                out += QString("\n  %1 holds a mark of %2, which no station made").arg(s.Cfg().name, m.uid);
+        }
+        for (const ModelQso &q : w.qsos) {
+            const QString what =
+                QString("\n  %1: %2 of %3 (%4, %5)").arg(s.Cfg().name, q.datetime, q.trcvr, q.call, q.uid);
+            if (!by.contains(q.uid)) {
+                out += what + " has no mark";
+                continue;
+            }
+            const LanMarks::State &m = by[q.uid];
+            if (q.deleted) {
+                if (!m.deleted)
+                    out += what + " is not marked deleted";
+                continue;
+            }
+            if (m.deleted || m.row < 0)
+                out += what + (m.deleted ? " is marked deleted" : " is not here");
+#ifndef BEFORE
+            if (q.callStamp && m.stamp != *q.callStamp)
+                out += what + QString(" carries the stamp %1 %2 of its values, the rule says %3 %4")
+                                  .arg(m.stamp.clock)
+                                  .arg(m.stamp.station)
+                                  .arg(q.callStamp->clock)
+                                  .arg(q.callStamp->station);
+            if (q.noteStamp && m.noteStamp != *q.noteStamp)
+                out += what + QString(" carries the stamp %1 %2 of its note, the rule says %3 %4")
+                                  .arg(m.noteStamp.clock)
+                                  .arg(m.noteStamp.station)
+                                  .arg(q.noteStamp->clock)
+                                  .arg(q.noteStamp->station);
+#endif
+            if (!m.values.isEmpty() || m.hasNote)
+                out += what + " has changes waiting";
+        }
     }
     return out;
 }
@@ -626,13 +713,47 @@ QString RunSeed(unsigned seed, int steps) {
                     qInfo("copy of S%d at step %d, changes %lld", s + 1, step,
                           (long long)LanMarks::Changes(w.At(s).Db()).value_or(-1));
             } else {
-                // The log is put back from the copy; what the station sent since has arrived.
+                // The log is put back from the copy; what the station sent since has arrived, or
+                // it goes on logging cut off from one partner, and what it sent then has reached
+                // only the others when it stops (its entries for that partner go with its file).
                 const int c = copy->first;
                 w.Heal();
                 if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Delivered(c); }, kDrainMs))
                     return "the queues did not drain before the log was put back:" + w.Differences();
                 if (w.Waiting(c) > 0)
                     continue; // put back later
+                if (w.PickMore(2) == 0) {
+                    const int away = (c + 1 + w.PickMore(stations - 1)) % stations;
+                    w.Split(c, away, true);
+                    for (int k = 0, n = 1 + w.PickMore(4); k < n; ++k) {
+                        const int kind = w.PickMore(4);
+                        const auto [id, q] = w.AnyRow(w.At(c), kind == 1, true);
+                        if (kind == 0 || !q)
+                            w.Log(c, newCall(), ++second);
+                        else if (kind == 1)
+                            w.Edit(c, id, q, newCall());
+                        else if (kind == 2)
+                            w.Note(c, id, q, QString("note %1.%2").arg(step).arg(k));
+                        else
+                            w.Delete(c, id, q);
+                        w.time.Advance(w.PickMore(300));
+                    }
+                    const auto inReach = [&] {
+                        for (const PartnerInfo &p : w.At(c).Link().Partners())
+                            if (p.ip != w.nodes[size_t(away)].ip &&
+                                SyncQueries::PendingCount(w.At(c).Db(), p.table) != p.refused)
+                                return false;
+                        return true;
+                    };
+                    if (!w.time.RunUntil(inReach, kDrainMs))
+                        return "the queues in reach did not drain before the log was put back:" +
+                               w.Differences();
+                    if (w.Waiting(c) > 0)
+                        continue; // put back later
+                    if (qEnvironmentVariableIsSet("LAN_TRACE"))
+                        qInfo("S%d out of reach of S%d, %d entries queued for it", away + 1, c + 1,
+                              w.At(c).Queued());
+                }
                 w.Kill(c);
                 for (const char *suffix : {"", "-wal", "-shm"})
                     QFile::remove(w.nodes[size_t(c)].path + suffix);
@@ -656,15 +777,30 @@ QString RunSeed(unsigned seed, int steps) {
     if (far) // the clocks set alike, as far ahead as one ran: every stamp given is taken everywhere
         for (Node &n : w.nodes)
             n.offset = maxOffset;
-    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs(); }, 400000, 50)) {
+    if (!w.time.RunUntil([&] { return w.AllRegistered() && w.Drained() && w.SameLogs() && w.SameMarks(); },
+                         400000, 50)) {
         QStringList columns; // every column of every row against station 0's
-        for (int i = 1; i < w.Count(); ++i)
+        for (int i = 1; i < w.Count(); ++i) {
             columns << lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(),
                                                   w.nodes[size_t(i)].name);
-        return QString("the logs did not become the same (registered %1, drained %2):%3\n  %4")
+            const QStringList first = World::Marks(w.At(0)), other = World::Marks(w.At(i));
+            for (const QString &m : first)
+                if (!other.contains(m))
+                    columns << QString("mark only at %1, not at %2: %3")
+                                   .arg(w.nodes[0].name, w.nodes[size_t(i)].name, m);
+            for (const QString &m : other)
+                if (!first.contains(m))
+                    columns << QString("mark at %1, not at %2: %3")
+                                   .arg(w.nodes[size_t(i)].name, w.nodes[0].name, m);
+        }
+        return QString(
+                   "the logs did not become the same (registered %1, drained %2, rows alike %3, marks alike "
+                   "%4):%5\n  %6%7")
             .arg(w.AllRegistered())
             .arg(w.Drained())
-            .arg(w.Differences(), columns.join("\n  "));
+            .arg(w.SameLogs())
+            .arg(w.SameMarks())
+            .arg(w.Differences(), columns.join("\n  "), MarksAsTheModelSays(w));
     }
     // Every column of every row alike (matched by key), and the rule, QSO by QSO.
     QString out;
@@ -673,6 +809,7 @@ QString RunSeed(unsigned seed, int steps) {
              lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
             out += "\n  " + d;
     out += RowsAsTheModelSays(w);
+    out += MarksAsTheModelSays(w);
     // The score each station shows is the one its log gives, alike everywhere.
     for (int i = 0; i < w.Count(); ++i) {
         tarvik::Scoring fresh;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -107,6 +108,7 @@ protected:
                              "--loss",    "0.1"};
             if (!key.isEmpty())
                 args << "--key" << key;
+            args << extra.value(i);
             procs.push_back(std::make_unique<Proc>(QStringList{}, args, i == 1 ? earlier : StationExe()));
             ASSERT_TRUE(procs.back()->Start());
         }
@@ -208,7 +210,8 @@ protected:
     const QStringList ips{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
     std::vector<std::unique_ptr<Proc>> procs;
     int port = 20000 + int((getpid() + 7919) % 20000);
-    QString earlierErrors; // what S2 was told while it ran the earlier build
+    QString earlierErrors;         // what S2 was told while it ran the earlier build
+    QHash<int, QStringList> extra; // more arguments of a station
     void NotTakenForALogPutBack(const char *commit);
 };
 
@@ -289,6 +292,49 @@ TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
 
 TEST_F(UpgradeNet, TheFirstReleaseWithRangesIsNotTakenForALogPutBack) {
     NotTakenForALogPutBack(kFirstRanges);
+}
+
+// S1 and S3 of this build, S3's clock 10 minutes ahead, S2 of the first release with ranges.
+// S2's log is put back from a copy taken just before its edit of its QSO to K1Q1/Z, and its
+// operator edits the QSO to K1Q1/B at once: S2's clock gives the stamp of the first edit again, with
+// other values, and S2 takes no change under a stamp it holds. Every log still ends alike.
+TEST_F(UpgradeNet, APartnerOfTheFirstReleaseWithRangesPutBackWhileTheClockRunsAheadEndsAlike) {
+    const BuiltStation earlier = EarlierStation(kFirstRanges);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    extra[2] = QStringList{"--clock-offset", "600000"};
+    Make(earlier.exe);
+    PairAll();
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id ")); // S2's clock follows S3's
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    // The copy is taken while S2 runs (it has no command for it), and its operator edits at once.
+    const QString log = dir.filePath("s2.rsd"), copy = dir.filePath("copy.rsd");
+    ASSERT_EQ(::Run("sqlite3", {log, "VACUUM INTO '" + copy + "'"}), QString());
+    ASSERT_EQ(P(1).One("edit " + Key(1, 1) + " K1Q1/Z"), "ok");
+    ASSERT_TRUE(WaitFor(
+        [&] { return Rows(0).filter("K1Q1/Z").size() == 1 && Rows(2).filter("K1Q1/Z").size() == 1; }, 60000))
+        << Diag();
+
+    P(1).Kill();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    const QStringList args = P(1).Args();
+    procs[1] = std::make_unique<Proc>(QStringList{}, args, earlier.exe);
+    ASSERT_TRUE(P(1).Start());
+    ASSERT_EQ(P(1).One("edit " + Key(1, 1) + " K1Q1/B"), "ok");
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    const QStringList first = Rows(0);
+    EXPECT_EQ(first.filter("K1Q1/").size(), 1) << first.join("\n").toStdString();
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(Rows(s), first) << s;
+        EXPECT_EQ(P(s).StateValue("integrity"), 1) << s;
+        EXPECT_EQ(P(s).StateValue("pending"), 0) << s;
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
+    }
 }
 
 } // namespace
