@@ -257,14 +257,15 @@ class OtherWriter {
 public:
     OtherWriter(const QString &path, long startAt) : startAt_(startAt) {
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_busy_handler(db_, &OtherWriter::Busy, this);
     }
     ~OtherWriter() {
         Join();
         sqlite3_close(db_);
     }
-    // Starts the write at the reader's first step and waits until it has its place in line:
-    // the write then waits for the reader's lock to go.
+    // Starts the write at the reader's step startAt and holds the reader there until the write
+    // has its place in line (its commit waits for the reader's lock, and no new read starts
+    // before it) or is done.
     void WatchReader(fw::Database &reader) {
         sqlite3_progress_handler(reader.Handle(), 50, &OtherWriter::Progress, this);
     }
@@ -299,12 +300,24 @@ private:
                        "DELETE FROM logbook WHERE id = 7;"
                        "INSERT INTO logbook (id, datetime, callsign) VALUES (100000, '5555-01-01', 'NEW')",
                        nullptr, nullptr, nullptr) == SQLITE_OK;
+        committed_ = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        InLine();
+    }
+    void InLine() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             inLine_ = true;
         }
         ready_.notify_all();
-        committed_ = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The commit waits for the reader's lock: it holds SQLite's pending lock by now.
+    static int Busy(void *self, int tries) {
+        auto *w = static_cast<OtherWriter *>(self);
+        w->InLine();
+        if (tries >= 10000)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
     }
     sqlite3 *db_ = nullptr;
     std::thread thread_;
