@@ -230,11 +230,15 @@ void Applier::Numbered(const Received &r) {
     const bool late = otherRun && !it->run.isEmpty() && n < it->runFirst && first < it->runFirst;
     const bool reused = otherRun && !late && !it->run.isEmpty() && named &&
                         (n > it->changes ? first <= it->changes : first >= it->runFirst || n >= it->runFirst);
-    if (late) {
-        return; // an earlier run's, on its way long
-    } else if (reused) {
+    // A run of a log put back may come only after a later run (a station started twice), and
+    // after the numbers it reused: this log holds the very number it says it began at, which
+    // only another run gave (a run's own numbers lie past its first).
+    const bool reusedSeen = late && named && it->got.HighestIn(first, first) == first;
+    if (reused || reusedSeen) {
         suspects_.insert(r.source);
         it->Claim(run, first, n);
+    } else if (late) {
+        return; // an earlier run's, on its way long
     } else if (otherRun && (run.isEmpty() || !ctx_.knownRun || !ctx_.knownRun(r.source, run))) {
         suspects_.insert(r.source);
     } else if (n > it->changes) {

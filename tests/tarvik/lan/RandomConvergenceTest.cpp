@@ -856,7 +856,9 @@ TEST(RandomConvergence, EveryStationEndsWithTheLogTheRuleGives) {
         const QString problem = RunSeed(seed, steps);
         if (!problem.isEmpty()) {
             ++failed;
-            ADD_FAILURE() << "seed " << seed << ": " << problem.left(4000).toStdString();
+            ADD_FAILURE()
+                << "seed " << seed << ": "
+                << problem.left(qEnvironmentVariableIsSet("LAN_SEED") ? 100000 : 4000).toStdString();
         }
     }
     EXPECT_EQ(failed, 0) << failed << " of " << count << " seeds failed";
