@@ -249,6 +249,18 @@ protected:
         for (const QString &ns : made)
             Run({"ip", "netns", "delete", ns});
     }
+    // n stations, station i in namespace i at 10.77.0.(i+1), with its extra arguments.
+    void MakeInNamespaces(int n, const std::function<QStringList(int)> &extra) {
+        QStringList addresses;
+        for (int i = 0; i < n; ++i)
+            addresses << QString("10.77.0.%1").arg(i + 1);
+        Make(
+            addresses,
+            [&](int i) {
+                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
+            },
+            extra);
+    }
     static bool Run(QStringList cmd) {
         QProcess p;
         const QString program = cmd.takeFirst();
@@ -396,14 +408,7 @@ protected:
 
     // Three stations with one key, each in its namespace.
     void ThreeKeyed() {
-        Make(
-            {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-            [&](int i) {
-                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-            },
-            [](int) {
-                return QStringList{"--key", "Team 7"};
-            });
+        MakeInNamespaces(3, [](int) { return QStringList{"--key", "Team 7"}; });
     }
 
     QString tag;
@@ -501,14 +506,9 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
 // is judged by what that partner held shortly before it asked, which can lack the edit S0 lost);
 // run it with --gtest_also_run_disabled_tests.
 TEST_F(Namespaces, DISABLED_ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
-        });
+    MakeInNamespaces(3, [](int i) {
+        return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
+    });
     PairAll();
     ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
@@ -542,12 +542,7 @@ TEST_F(Namespaces, DISABLED_ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
 // Disabled: now and then S1 never finds S2's log older (S2 ends without its own QSOs, nobody is
 // told); run it with --gtest_also_run_disabled_tests.
 TEST_F(Namespaces, DISABLED_ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothing) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) { return QStringList{}; });
+    MakeInNamespaces(3, [](int) { return QStringList{}; });
     PairAll();
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(Converged(60000)) << Diag();
@@ -687,24 +682,12 @@ protected:
 
     // Two stations with one key, S0 and S1, paired.
     void TwoKeyedPaired() {
-        Make(
-            {"10.77.0.1", "10.77.0.2"},
-            [&](int i) {
-                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-            },
-            [](int) {
-                return QStringList{"--key", "Team 7"};
-            });
+        MakeInNamespaces(2, [](int) { return QStringList{"--key", "Team 7"}; });
         PairAll();
     }
 
     void Three() {
-        Make(
-            {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-            [&](int i) {
-                return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-            },
-            [](int) { return QStringList{}; });
+        MakeInNamespaces(3, [](int) { return QStringList{}; });
     }
 
     int raw = -1, sniff = -1;
@@ -791,14 +774,9 @@ TEST_F(Strangers, WithoutAKeyAStrangerNeitherSplitsTheTeamNorSpoilsALog) {
 // With a key: a datagram recorded on the wire is refused when sent again, from its sender's
 // address and port or from the stranger's; a station without the key is told so at both ends.
 TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            return i < 2 ? QStringList{"--key", "Team 7"} : QStringList{}; // S2 has no key
-        });
+    MakeInNamespaces(3, [](int i) {
+        return i < 2 ? QStringList{"--key", "Team 7"} : QStringList{}; // S2 has no key
+    });
     const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
     ASSERT_TRUE(
         WaitFor([&] { return P(0).StateValue("members") == 1 && P(1).StateValue("members") == 1; }, 20000))
@@ -966,12 +944,7 @@ QString UidIn(const QList<QByteArray> &heard, const QString &call) {
 // both count it and are told once, S0's correction reaches S1, and neither log is called older,
 // also after both started again.
 TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgements) {
-    Make(
-        {"10.77.0.1", "10.77.0.2"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) { return QStringList{}; });
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
     PairAll();
     const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
     const quint16 p = quint16(port);
@@ -1047,12 +1020,7 @@ TEST_F(Strangers, NoStampOrRangeFromAStrangerBreaksTheClockOrPlantsAcknowledgeme
 // took some 100 MB in 8 s), and S1's QSOs logged meanwhile reach S0. The 60 s flood is in the
 // LAN benchmark.
 TEST_F(Strangers, AFloodOfLongIdsInAPartnersNameFillsNoMemory) {
-    Make(
-        {"10.77.0.1", "10.77.0.2"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) { return QStringList{}; });
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
     PairAll();
     const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
     const quint16 p = quint16(port);
@@ -1122,14 +1090,9 @@ qint64 WallMs() {
 // S1 takes the stamp only 11 hours ahead into its clock: the 5 QSOs its operator logs next reach
 // S2 and S3, and nothing is dropped.
 TEST_F(Strangers, AStampForgedFarAheadCostsNoPartnerAQso) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
-        });
+    MakeInNamespaces(3, [](int i) {
+        return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
+    });
     PairAll();
     ASSERT_TRUE(
         Forge("10.77.0.2", quint16(port), "10.77.0.1", FarDeletion(1, "S1", WallMs() + 23 * 3600000LL)));
@@ -1148,18 +1111,13 @@ TEST_F(Strangers, AStampForgedFarAheadCostsNoPartnerAQso) {
 // nobody holds with a stamp 23 h 59 min 55 s ahead of S1's clock; S2's clock is 30 s behind S1's.
 // The 5 QSOs S1's operator logs next reach S2 and S3.
 TEST_F(Strangers, WithTheKeyARogueMembersStampFarAheadCostsNoPartnerAQso) {
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            QStringList a{"--key", "Team 7"};
-            if (i == 1)
-                a << "--clock-offset"
-                  << "-30000";
-            return a;
-        });
+    MakeInNamespaces(3, [](int i) {
+        QStringList a{"--key", "Team 7"};
+        if (i == 1)
+            a << "--clock-offset"
+              << "-30000";
+        return a;
+    });
     PairAll();
     tarvik::lan::KeyedDatagrams rogue;
     rogue.SetKey(tarvik::lan::KeyBytes("Team 7"));
@@ -1182,14 +1140,9 @@ TEST_F(Strangers, WithTheKeyARogueMembersStampFarAheadCostsNoPartnerAQso) {
 // One pairing-check answer forged in S2's name, carrying a clock 23 hours ahead (no entry at all),
 // moves S1's clock nowhere near it: S1's next 5 QSOs reach S2, 3 hours behind.
 TEST_F(Strangers, APairingAnswerForgedFarAheadMovesNoClock) {
-    Make(
-        {"10.77.0.1", "10.77.0.2"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
-        });
+    MakeInNamespaces(2, [](int i) {
+        return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
+    });
     PairAll();
     const tarvik::lan::RunState state{WallMs() + 23 * 3600000LL, "a1b2c3", 1};
     ASSERT_TRUE(Forge("10.77.0.2", quint16(port), "10.77.0.1",
@@ -1210,16 +1163,11 @@ TEST_F(Strangers, APairingAnswerForgedFarAheadMovesNoClock) {
 // S1's QSO reaches S3 too.
 TEST_F(Namespaces, ClocksHoursApartLoseNoQsoAndWhatWaitsGoesWhenItIsTaken) {
     lossTenths = 0;
-    Make(
-        {"10.77.0.1", "10.77.0.2", "10.77.0.3"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int i) {
-            return i == 0   ? QStringList{"--clock-offset", "72000000"}
-                   : i == 2 ? QStringList{"--clock-offset", "-18000000"}
-                            : QStringList{};
-        });
+    MakeInNamespaces(3, [](int i) {
+        return i == 0   ? QStringList{"--clock-offset", "72000000"}
+               : i == 2 ? QStringList{"--clock-offset", "-18000000"}
+                        : QStringList{};
+    });
     PairAll();
     ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
     ASSERT_TRUE(WaitFor([&] { return P(1).One("has " + Key(0, 1)) == "yes"; }, 20000)) << Diag();
@@ -1263,12 +1211,7 @@ TEST_F(Namespaces, ClocksHoursApartLoseNoQsoAndWhatWaitsGoesWhenItIsTaken) {
 // not older, so S0 tells its operator nothing, queues its 300 QSOs for S1 at most once, and a QSO
 // it logs next reaches S1 within seconds.
 TEST_F(Strangers, ClaimsOfRunsInAPartnersNameNeitherToldNorSendTheLogAgain) {
-    Make(
-        {"10.77.0.1", "10.77.0.2"},
-        [&](int i) {
-            return QStringList{"ip", "netns", "exec", tag + QString::number(i)};
-        },
-        [](int) { return QStringList{}; });
+    MakeInNamespaces(2, [](int) { return QStringList{}; });
     PairAll();
     const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
     const quint16 p = quint16(port);
