@@ -711,28 +711,27 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
     if (!*st || (*st)->row < 0)
         return true; // deleted meanwhile: the deletion goes to everybody
     State s = **st;
-    ChangeStamp c;
+    qint64 number = 0;
     if (restamp) {
         const auto stamp = LocalStamp();
-        const auto number = stamp ? LanMarks::NextChange(db_) : std::nullopt;
-        if (!number)
+        const auto next = stamp ? LanMarks::NextChange(db_) : std::nullopt;
+        if (!next)
             return false;
         (note ? s.noteBase : s.base) = note ? s.noteStamp : s.stamp;
         (note ? s.noteStamp : s.stamp) = *stamp;
         if (!LanMarks::Put(db_, s))
             return false;
-        c.number = *number;
-        c.run = ctx_.run;
-        c.first = ctx_.runFirst;
+        number = *next;
     }
     const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
     if (row.Empty())
         return false;
-    c.uid = s.uid;
-    c.stamp = s.stamp;
-    c.base = s.base;
-    c.note = s.noteStamp;
-    c.noteBase = s.noteBase;
+    ChangeStamp c = StampsOf(s);
+    if (restamp) {
+        c.number = number;
+        c.run = ctx_.run;
+        c.first = ctx_.runFirst;
+    }
     const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
     return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
 }

@@ -287,13 +287,7 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
             if (!LanMarks::Put(db, s))
                 return std::nullopt;
         }
-        ChangeStamp c;
-        c.uid = s.uid;
-        c.stamp = s.stamp;
-        c.base = s.base;
-        c.note = s.noteStamp;
-        c.noteBase = s.noteBase;
-        records << WithStamp(AddQsoRecord(q, idx), c);
+        records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }
     if (!tx.Commit())
         return std::nullopt;

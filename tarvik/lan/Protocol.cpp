@@ -129,6 +129,16 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     return s;
 }
 
+ChangeStamp StampsOf(const LanMarks::State &s) {
+    ChangeStamp c;
+    c.uid = s.uid;
+    c.stamp = s.stamp;
+    c.base = s.base;
+    c.note = s.noteStamp;
+    c.noteBase = s.noteBase;
+    return c;
+}
+
 QString WithStamp(const QString &value, const ChangeStamp &s) {
     return value + kPartSep + StampText(s);
 }

@@ -63,6 +63,8 @@ struct ChangeStamp {
     QString run;
     qint64 first = 0;
 };
+// The stamps of a QSO's marks, as its AddQSO record carries them (no number, no run).
+ChangeStamp StampsOf(const LanMarks::State &s);
 QString StampText(const ChangeStamp &s);
 std::optional<ChangeStamp> ParseStamp(const QString &text);
 // A queued entry's value as its sync table keeps it: the value, and its stamp behind code 2.

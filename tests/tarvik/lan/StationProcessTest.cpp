@@ -581,6 +581,17 @@ TEST_F(Namespaces, DISABLED_ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCos
 class Strangers : public Namespaces {
 protected:
     Strangers() { lossTenths = 0; }
+    // S1's operator logs 5 QSOs: they reach every station, and no station refuses or drops one.
+    void FiveQsosOfS1ReachEveryStation() {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
+        ASSERT_TRUE(Converged(60000)) << Diag();
+        Compare(5, "K0Q", 5);
+        for (int s = 0; s < N(); ++s) {
+            EXPECT_EQ(P(s).StateValue("outofbounds"), 0) << Diag();
+            EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
+        }
+    }
     void SetUp() override {
         Namespaces::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -1097,14 +1108,7 @@ TEST_F(Strangers, AStampForgedFarAheadCostsNoPartnerAQso) {
     ASSERT_TRUE(
         Forge("10.77.0.2", quint16(port), "10.77.0.1", FarDeletion(1, "S1", WallMs() + 23 * 3600000LL)));
     ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("marks") == 1; }, 10000)) << Diag();
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
-    ASSERT_TRUE(Converged(60000)) << Diag();
-    Compare(5, "K0Q", 5);
-    for (int s = 0; s < 3; ++s) {
-        EXPECT_EQ(P(s).StateValue("outofbounds"), 0) << Diag();
-        EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
-    }
+    FiveQsosOfS1ReachEveryStation();
 }
 
 // With the key: S3's PC gone rogue (it holds the key) sends S1, three times, a deletion of a QSO
@@ -1127,14 +1131,7 @@ TEST_F(Strangers, WithTheKeyARogueMembersStampFarAheadCostsNoPartnerAQso) {
                           rogue.Seal(FarDeletion(i, "S2", WallMs() + ahead), quint16(port), WallMs())));
         ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("marks") == i + 1; }, 10000)) << Diag();
     }
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(P(0).One("log " + Key(0, i) + " 1").startsWith("id "));
-    ASSERT_TRUE(Converged(60000)) << Diag();
-    Compare(5, "K0Q", 5);
-    for (int s = 0; s < 3; ++s) {
-        EXPECT_EQ(P(s).StateValue("outofbounds"), 0) << Diag();
-        EXPECT_FALSE(P(s).Errors().contains("dropped")) << Diag();
-    }
+    FiveQsosOfS1ReachEveryStation();
 }
 
 // One pairing-check answer forged in S2's name, carrying a clock 23 hours ahead (no entry at all),
