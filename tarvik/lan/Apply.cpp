@@ -241,7 +241,10 @@ void Applier::Numbered(const Received &r) {
         return; // an earlier run's, on its way long
     } else if (otherRun && (run.isEmpty() || !ctx_.knownRun || !ctx_.knownRun(r.source, run))) {
         suspects_.insert(r.source);
+        it->Saw(run, first, n); // its answer tells whether its log holds it
     } else if (n > it->changes) {
+        if (otherRun) // how far that run came stays known
+            it->Saw(it->run, it->runFirst, it->changes);
         it->changes = n;
         it->clock = std::max(it->clock, clock); // what is sent again carries its QSO's stamp
         if (otherRun) {

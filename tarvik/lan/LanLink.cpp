@@ -334,7 +334,6 @@ void LanLink::Ask(Member &m, int command) {
     fw::Database *db = host_.Log();
     if (command == kPairingCheck) {
         m.askedAt = Now();
-        m.askOpen = true;
         if (!m.asked && !m.station.isEmpty() && db)
             if (const auto peer =
                     PeerBefore(*db, DBModul::SyncTableName(m.station, m.log), Now() - settings_.quietMs))

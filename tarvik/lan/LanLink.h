@@ -65,7 +65,6 @@ struct Member {
     qint64 lastNudge = -1;    // a request 13 sent because the member sent entries unpaired
     qint64 lastRejected = -1; // a rejection (99) sent to it
     qint64 askedAt = -1;      // this station's latest pairing check of it
-    bool askOpen = false;     // and it has not answered it yet
     bool toldState = false;   // it heard this station's answer to a pairing check
     // What this log held of the member's log when it was first asked for a pairing check since
     // its latest answer: an answer is judged by it, not by what came in the meantime.
@@ -367,8 +366,8 @@ private:
     // What this log held of each partner's log (its table) lately, oldest first: each change with
     // its time (-1: since before), the last one before quietMs ago and every one since.
     QHash<QString, std::vector<std::pair<qint64, LanMarks::Peer>>> peerHistory_;
-    // The runs of each partner's log (its table) that it named answering this log's questions,
-    // the latest last (a few).
+    // The runs of each partner's log (its table) that it named answering this log's questions, each
+    // once that answer was judged (OlderAnswer), the latest last (a few).
     QHash<QString, QStringList> knownRuns_;
 
     bool refusedDirty_ = false;  // the views have not seen the latest refusals

@@ -173,6 +173,16 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     // Or its changes of a run claimed that the run began so (Applier::Numbered), and its answer
     // shows that run ran on its log: its run now began past that run's numbers and counts past
     // them (a claim of numbers its log never gave is none).
+    // Or a run its answer names as one before its own gave a number at or past its run's first: its
+    // log went on from before that number (a copy), whenever this log heard of it.
+    const auto before = [&](const QString &run) { return answer.runsBefore.contains(run); };
+    const bool lost =
+        changes && answer.first > 0 &&
+        ((before(peer->run) && peer->changes >= answer.first) ||
+         std::any_of(peer->seen.begin(), peer->seen.end(),
+                     [&](const LanMarks::RunClaim &c) { return before(c.run) && c.top >= answer.first; }) ||
+         std::any_of(peer->claims.begin(), peer->claims.end(),
+                     [&](const LanMarks::RunClaim &c) { return before(c.run) && c.top >= answer.first; }));
     const auto older = [&](const LanMarks::Peer &was) {
         const bool claimed =
             changes && answer.first > 0 &&
@@ -182,7 +192,17 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         return (changes && *changes < was.changes) || (held && !was.acked.Without(*held).IsEmpty()) ||
                (!answer.run.isEmpty() && !was.run.isEmpty() && answer.run != was.run && answer.first > 0 &&
                 answer.first <= was.changes) ||
-               claimed;
+               claimed || lost;
+    };
+    // The run its answer names counts from now on (Applier::Numbered).
+    const auto known = [&] {
+        if (answer.run.isEmpty())
+            return;
+        QStringList &runs = knownRuns_[table];
+        if (!runs.contains(answer.run))
+            runs << answer.run;
+        while (runs.size() > 8)
+            runs.removeFirst();
     };
     // The numbers of its changes held here that its answer vouches for: those of the run it names
     // (of every run, from a build that names none) up to the count it gives. An answer without a
@@ -207,11 +227,13 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
             if ((now.run != peer->run || now.changes != peer->changes || now.claims != peer->claims) &&
                 LanMarks::SetPeer(*d, table, now))
                 NotePeer(table, Now());
+            known();
         }
-        if (held)
+        // Only an answer to this log's question ends a decision put off.
+        if (held && asked)
             olderSince_.remove(table);
         else if (since >= 0 && Now() - since < 60 * settings_.quietMs)
-            AskPairingAgain(*m, Now() + settings_.quietMs); // it told nothing of this log's
+            AskPairingAgain(*m, Now() + settings_.quietMs);
         return;
     }
     if (!asked || !older(asked->peer)) {
@@ -239,6 +261,8 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     if (changes)
         now.changes = vouched(now);
     now.claims.clear();
+    now.seen.clear();
+    known();
     if (held) {
         // Of the acknowledged it holds those it says; what it says adds none (a station never
         // records acknowledgements of changes it never made).

@@ -113,7 +113,8 @@ QString LanLink::OwnPairingAnswer(const QString &ip) {
                     held->Add(peer->got);
                 }
     const auto run = RunOf(db);
-    const RunState state{LanMarks::Clock(db).value_or(0), run ? run->id : QString(), run ? run->first : 0};
+    const RunState state{LanMarks::Clock(db).value_or(0), run ? run->id : QString(), run ? run->first : 0,
+                         run ? run->before : QStringList()};
     return PairingAnswer(host_.Station(), host_.LogName(), LanMarks::Changes(db).value_or(0), held, state);
 }
 
@@ -210,14 +211,6 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (!m.toldState && host_.Log()) {
             m.toldState = true;
             transport_.SendTo(ip, kPairingCheck, OwnPairingAnswer(ip));
-        }
-        // The run its log runs, when it answers a question of this log's (Applier::Numbered).
-        if (std::exchange(m.askOpen, false) && !sl.run.isEmpty() && !sl.outOfBounds) {
-            QStringList &runs = knownRuns_[DBModul::SyncTableName(sl.station, sl.log)];
-            if (!runs.contains(sl.run))
-                runs << sl.run;
-            while (runs.size() > 8)
-                runs.removeFirst();
         }
         // What this log held when it asked counts only for the log it asked about.
         std::optional<PairingAsk> asked = std::exchange(m.asked, std::nullopt);

@@ -228,10 +228,14 @@ StationAndLog ParseStationLog(const QString &payload) {
     out.run = f.value(5);
     if (f.size() > 6)
         out.first = f[6].toLongLong(&firstOk);
+    out.runsBefore = f.value(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const bool runsOk = out.runsBefore.size() <= LanMarks::kMaxRunsBefore &&
+                        std::all_of(out.runsBefore.begin(), out.runsBefore.end(), LanMarks::IsRunId);
     // A count, range or clock no log holds: the answer's numbers say nothing.
     if ((out.changes && (*out.changes < 0 || *out.changes > LanMarks::kMaxChange)) ||
         (f.size() > 3 && !out.held) || !clockOk || (out.clock && !LanMarks::ClockInBounds(*out.clock)) ||
-        !firstOk || out.first < 0 || out.first > LanMarks::kMaxChange || out.run.size() > kMaxField) {
+        !firstOk || out.first < 0 || out.first > LanMarks::kMaxChange || out.run.size() > kMaxField ||
+        !runsOk) {
         StationAndLog none;
         none.station = out.station;
         none.log = out.log;
@@ -251,8 +255,11 @@ QString PairingAnswer(const QString &station, const QString &log, qint64 changes
             text += QLatin1Char('-') + text; // never one bare number: that is a build before ranges
         f << text;
     }
-    if (held && !state.run.isEmpty())
+    if (held && !state.run.isEmpty()) {
         f << QString::number(state.clock) << state.run << QString::number(state.first);
+        if (!state.before.isEmpty())
+            f << state.before.join(QLatin1Char(','));
+    }
     return logging::JoinFields(f);
 }
 

@@ -121,6 +121,7 @@ struct StationAndLog {
     std::optional<qint64> clock;
     QString run;
     qint64 first = 0;
+    QStringList runsBefore;   // the log's runs before this one, the latest last (LanMarks::RunOfLog)
     bool outOfBounds = false; // it carried a count, range or clock no log holds (none is taken)
     PeerFormat format = PeerFormat::Ranges;
     // A build before ranges and the release that wrote one number n for {n} both write a bare
@@ -131,6 +132,7 @@ struct RunState {
     qint64 clock = 0;
     QString run;
     qint64 first = 0;
+    QStringList before;
 };
 QString PairingAnswer(const QString &station, const QString &log, qint64 changes,
                       const std::optional<LanMarks::Numbers> &held, const RunState &state = {});

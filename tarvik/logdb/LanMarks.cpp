@@ -27,7 +27,7 @@ constexpr Added kAdded[] = {
     {"lanpeer", "run", "VarChar"},    {"lanpeer", "runfirst", "INTEGER"},
     {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
     {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
-    {"lanpeer", "claims", "VarChar"},
+    {"lanpeer", "claims", "VarChar"}, {"lanpeer", "seen", "VarChar"},
 };
 
 // A statement the connection prepares once and keeps, bound.
@@ -105,7 +105,8 @@ bool Ready(fw::Database &db) {
         Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
                                  "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
-                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims') + "
+                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
+                                 "OR name = 'seen') + "
                                  "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
                                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun')")) ==
         3 + std::ssize(kAdded);
@@ -207,7 +208,8 @@ bool Ensure(fw::Database &db) {
             "CREATE TABLE IF NOT EXISTS lanclock (name VarChar PRIMARY KEY, value INTEGER)")) &&
         db.SQLExecute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock INTEGER, "
-            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER, claims VarChar)"));
+            "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER, claims VarChar, "
+            "seen VarChar)"));
     bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
     for (const Added &a : kAdded) {
         if (!ok)
@@ -417,27 +419,55 @@ std::optional<qint64> Changes(fw::Database &db) {
     return std::clamp<qint64>(*held, 0, kMaxChange);
 }
 
+namespace {
+
+QStringList RunIds(const QString &text) {
+    QStringList out;
+    for (const QString &id : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (IsRunId(id))
+            out << id;
+    return out.mid(std::max<qsizetype>(0, out.size() - kMaxRunsBefore));
+}
+
+} // namespace
+
 std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random) {
     {
-        fw::Statement st(db, QStringLiteral("SELECT id, first FROM temp.lanrun"));
+        fw::Statement st(db, QStringLiteral("SELECT id, first, runsbefore FROM temp.lanrun"));
         if (st.IsValid() && st.Step())
-            return RunOfLog{st.ColumnText(0), st.ColumnInt(1)};
+            return RunOfLog{st.ColumnText(0), st.ColumnInt(1), RunIds(st.ColumnText(2))};
     }
     db.ClearError();
     const auto changes = Changes(db);
     if (!changes)
         return std::nullopt;
-    const RunOfLog r{QString::number(random(), 16), *changes + 1};
+    QStringList before;
+    {
+        fw::Statement st = Prepared(db, QStringLiteral("SELECT value FROM lanclock WHERE name = 'runs'"));
+        if (!st.IsValid())
+            return std::nullopt;
+        if (st.Step())
+            before = RunIds(st.ColumnText(0));
+        else if (st.Error())
+            return std::nullopt;
+    }
+    const RunOfLog r{QString::number(random(), 16), *changes + 1, before};
+    const QStringList runs = RunIds((before + QStringList{r.id}).join(QLatin1Char(',')));
     // The distance is gone only with the run's first change: a run that gave none leaves the
     // count as it found it (a log put back and started again before it changed anything still
     // tells its partners where its numbers stopped).
     const qint64 jump = qint64(random() % quint64(kRunJump)) + 1;
     fw::Transaction tx(db);
     if (!tx.IsActive() ||
-        !db.SQLExecute(QStringLiteral(
-            "CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER, jump INTEGER)")) ||
-        !db.SQLExecute(QStringLiteral("INSERT INTO temp.lanrun (id, first, jump) VALUES (?1, ?2, ?3)"),
-                       {r.id, static_cast<long long>(r.first), static_cast<long long>(jump)}) ||
+        !db.SQLExecute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS lanrun (id VarChar, first INTEGER, "
+                                      "jump INTEGER, runsbefore VarChar)")) ||
+        !db.SQLExecute(
+            QStringLiteral("INSERT INTO temp.lanrun (id, first, jump, runsbefore) VALUES (?1, ?2, ?3, ?4)"),
+            {r.id, static_cast<long long>(r.first), static_cast<long long>(jump),
+             before.join(QLatin1Char(','))}) ||
+        // The file names this run from now on (a text: a run id may be all digits).
+        !db.SQLExecute(QStringLiteral("INSERT OR REPLACE INTO lanclock (name, value) VALUES ('runs', ?1)"),
+                       {QLatin1Char(',') + runs.join(QLatin1Char(','))}) ||
         !tx.Commit())
         return std::nullopt;
     return r;
@@ -610,7 +640,7 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     fw::Statement st = Prepared(
         db,
         QStringLiteral(
-            "SELECT changes, clock, got, ackset, run, runfirst, claims FROM lanpeer WHERE source = ?1"),
+            "SELECT changes, clock, got, ackset, run, runfirst, claims, seen FROM lanpeer WHERE source = ?1"),
         {source});
     if (!st.IsValid())
         return std::nullopt;
@@ -623,13 +653,17 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     p.acked = Numbers::Parse(st.ColumnText(3));
     p.run = st.ColumnText(4);
     p.runFirst = std::clamp<qint64>(st.ColumnInt(5), 0, kMaxChange);
-    for (const QString &c : st.ColumnText(6).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList f = c.split(QLatin1Char(':'));
-        bool firstOk = false, topOk = false;
-        const qint64 first = f.value(1).toLongLong(&firstOk), top = f.value(2).toLongLong(&topOk);
-        if (f.size() == 3 && firstOk && topOk)
-            p.Claim(f[0], first, top);
-    }
+    const auto read = [](const QString &text, const auto &add) {
+        for (const QString &c : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList f = c.split(QLatin1Char(':'));
+            bool firstOk = false, topOk = false;
+            const qint64 first = f.value(1).toLongLong(&firstOk), top = f.value(2).toLongLong(&topOk);
+            if (f.size() == 3 && firstOk && topOk)
+                add(f[0], first, top);
+        }
+    };
+    read(st.ColumnText(6), [&p](const QString &run, qint64 first, qint64 top) { p.Claim(run, first, top); });
+    read(st.ColumnText(7), [&p](const QString &run, qint64 first, qint64 top) { p.Saw(run, first, top); });
     return p;
 }
 
@@ -648,9 +682,10 @@ bool SetPeer(fw::Database &db, const QString &source, const Peer &p) {
     return Ensure(db) &&
            Run(db,
                QStringLiteral("INSERT OR REPLACE INTO lanpeer (source, changes, clock, got, ackset, run, "
-                              "runfirst, claims) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                              "runfirst, claims, seen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
                {source, static_cast<long long>(p.changes), static_cast<long long>(p.clock), p.got.Text(),
-                p.acked.Text(), p.run, static_cast<long long>(p.runFirst), ClaimsText(p.claims)});
+                p.acked.Text(), p.run, static_cast<long long>(p.runFirst), ClaimsText(p.claims),
+                ClaimsText(p.seen)});
 }
 
 bool IsRunId(const QString &run) {
@@ -658,18 +693,29 @@ bool IsRunId(const QString &run) {
     return hex.match(run).hasMatch();
 }
 
-void Peer::Claim(const QString &run, qint64 first, qint64 n) {
+namespace {
+
+void Note(std::vector<RunClaim> &list, const QString &run, qint64 first, qint64 n) {
     if (!IsRunId(run) || first < 1 || first > kMaxChange || n < 1 || n > kMaxChange)
         return;
-    const auto c =
-        std::find_if(claims.begin(), claims.end(), [&](const RunClaim &x) { return x.run == run; });
-    if (c != claims.end()) {
+    const auto c = std::find_if(list.begin(), list.end(), [&](const RunClaim &x) { return x.run == run; });
+    if (c != list.end()) {
         c->top = std::max(c->top, n);
         return;
     }
-    claims.push_back({run, first, n});
-    if (claims.size() > size_t(kMaxClaims))
-        claims.erase(claims.begin());
+    list.push_back({run, first, n});
+    if (list.size() > size_t(kMaxClaims))
+        list.erase(list.begin());
+}
+
+} // namespace
+
+void Peer::Claim(const QString &run, qint64 first, qint64 n) {
+    Note(claims, run, first, n);
+}
+
+void Peer::Saw(const QString &run, qint64 first, qint64 n) {
+    Note(seen, run, first, n);
 }
 
 std::optional<bool> OwnStation(fw::Database &db, const QString &station) {

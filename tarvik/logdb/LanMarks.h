@@ -19,6 +19,7 @@
 #include "framework/core/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -139,10 +140,15 @@ std::optional<qint64> NextChange(fw::Database &db);
 // the run that made it, so a log put back from a copy never gives a stamp it gave before, nor a
 // change number (but by a chance of some changes made since the copy in kRunJump), and a partner
 // that holds numbers of another run from the run's first on knows that the log was put back.
+// The log file keeps the ids of its latest runs (kMaxRunsBefore), so a copy of it names the run
+// that was running when it was taken: a log put back names the runs before its own, and a partner
+// that holds a number from one of them at or past its run's first knows the log lacks it.
 inline constexpr qint64 kRunJump = qint64(1) << 36;
+inline constexpr int kMaxRunsBefore = 8;
 struct RunOfLog {
     QString id;
     qint64 first = 0;
+    QStringList before; // the runs of this file before this one, the latest last
 };
 std::optional<RunOfLog> RunOf(fw::Database &db, const std::function<quint64()> &random);
 
@@ -193,6 +199,10 @@ struct Peer {
     // The latest claims (at most kMaxClaims): anybody can claim in a partner's name.
     std::vector<RunClaim> claims;
     void Claim(const QString &run, qint64 first, qint64 n);
+    // The highest number that came of each of the latest other runs (at most kMaxClaims): of runs
+    // its answers did not name yet, and of the run of its highest number before another took over.
+    std::vector<RunClaim> seen;
+    void Saw(const QString &run, qint64 first, qint64 n);
 };
 std::optional<Peer> PeerOf(fw::Database &db, const QString &source);
 bool SetPeer(fw::Database &db, const QString &source, const Peer &p);

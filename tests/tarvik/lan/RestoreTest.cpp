@@ -227,6 +227,74 @@ TEST_F(Restore, ARunThatReusedNumbersComingAfterALaterRunTellsALogPutBack) {
     }
     EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
     net.Drop = nullptr;
+
+    ChangeStamp forged;
+    forged.uid = QString("k%1").arg(0xabc001, 24, 16, QChar('0'));
+    forged.run = "5eed01";
+    forged.number = qint64(1) << 50;
+    forged.first = 1;
+    forged.stamp = {QDateTime::currentMSecsSinceEpoch(), "S1", forged.run};
+    net.Inject(Ip(0), Ip(1),
+               fw::UdpGroupSocket::Encode(
+                   kDeleteQso,
+                   BuildQueueMessage(
+                       900, WithStamp(tarvik::logging::QsoKey(Time(9), "K9NB", "20m", "CW"), forged), 1)));
+    Restart(0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    time.Advance(10000);
+    EXPECT_EQ(Told(1, "is older"), 1) << At(1).told.join("\n").toStdString();
+}
+
+// S1 starts again and S2 never hears its answers, so S2 does not know S1's new run; a copy of S1's
+// log is taken, S1 logs DL1YYY (S2 gets it under that run), and S1 is put back from the copy.
+// S1's answer names the run before its own: S2 finds S1's log older and sends DL1YYY back. Then a
+// deletion in S1's name under a run S1 never named, numbered far past S1's, and a restart of S1
+// call nothing older again.
+TEST_F(Restore, ANumberOfARunThePartnerNamesOnlyAfterItWasPutBackTellsALogPutBack) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    bool hold = true; // S1's pairing answers do not reach S2
+    net.Drop = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+        return hold && from == Ip(0) && to == Ip(1) && bytes.contains("S1.rsd");
+    };
+    Restart(0);
+    time.Advance(5000);
+    const QString copy = Copy(0);
+    ASSERT_EQ(At(0).Db().SQLScalar("SELECT value FROM lanclock WHERE name = 'runs'").StringValue().count(','),
+              2)
+        << "the copy names the run it was taken in";
+    ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return CallAt(1, 2) == "DL1YYY"; }, 30000)) << Dump().toStdString();
+    const QString table = At(1).Link().Partners().at(0).table;
+    ASSERT_NE(LanMarks::PeerOf(At(1).Db(), table)->run, LanMarks::RunOf(At(0).Db(), {})->id)
+        << "S2 knew S1's run";
+
+    hold = false;
+    PutBack(0, copy);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
+    EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
+    net.Drop = nullptr;
+
+    ChangeStamp forged;
+    forged.uid = QString("k%1").arg(0xabc001, 24, 16, QChar('0'));
+    forged.run = "5eed01";
+    forged.number = qint64(1) << 50;
+    forged.first = 1;
+    forged.stamp = {QDateTime::currentMSecsSinceEpoch(), "S1", forged.run};
+    net.Inject(Ip(0), Ip(1),
+               fw::UdpGroupSocket::Encode(
+                   kDeleteQso,
+                   BuildQueueMessage(
+                       900, WithStamp(tarvik::logging::QsoKey(Time(9), "K9NB", "20m", "CW"), forged), 1)));
+    Restart(0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    time.Advance(10000);
+    EXPECT_EQ(Told(1, "is older"), 1) << At(1).told.join("\n").toStdString();
 }
 
 } // namespace restoretest

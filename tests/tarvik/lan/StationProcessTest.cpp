@@ -502,10 +502,7 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
 // log is taken while it runs; S0 edits a QSO, which reaches S1 and S2; S0 is killed, its log is
 // replaced by the copy and it starts again, and its operator edits the QSO he sees at once. Every
 // log ends with the same rows, S1 and S2 hear that S0's log is older, and nothing stays queued.
-// Disabled: on a loaded machine, now and then one partner never finds S0's log older (its answer
-// is judged by what that partner held shortly before it asked, which can lack the edit S0 lost);
-// run it with --gtest_also_run_disabled_tests.
-TEST_F(Namespaces, DISABLED_ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
+TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     MakeInNamespaces(3, [](int i) {
         return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
     });
@@ -529,9 +526,13 @@ TEST_F(Namespaces, DISABLED_ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     const QStringList rows = P(0).Ask("rows");
     EXPECT_EQ(rows.filter("K0Q1/A").size() + rows.filter("K0Q1/B").size(), 1)
         << rows.join("\n").toStdString();
-    for (int s = 1; s < 3; ++s)
-        EXPECT_TRUE(
-            WaitFor([&] { return P(s).Errors().contains("The log of the station 'S0' is older"); }, 10000))
+    for (int s = 1; s < 3; ++s) // what a station was told goes out after its next answer
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                P(s).One("state");
+                return P(s).Errors().contains("The log of the station 'S0' is older");
+            },
+            10000))
             << Diag();
     Compare(2, "K0Q1/", 1);
 }
@@ -539,9 +540,7 @@ TEST_F(Namespaces, DISABLED_ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
 // S0 is cut off while S2 logs 5 QSOs and edits one of S1's (S1 gets them); S2 is killed with
 // its entries for S0 still queued and its log put back from a copy taken before. Once S0 is back,
 // every log holds the 5 QSOs and the edit, every queue is empty, and no entry was dropped.
-// Disabled: now and then S1 never finds S2's log older (S2 ends without its own QSOs, nobody is
-// told); run it with --gtest_also_run_disabled_tests.
-TEST_F(Namespaces, DISABLED_ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothing) {
+TEST_F(Namespaces, ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothing) {
     MakeInNamespaces(3, [](int) { return QStringList{}; });
     PairAll();
     ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
