@@ -237,6 +237,13 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_EQ(run.run, "r1f");
     EXPECT_EQ(run.first, 5);
     EXPECT_EQ(run.held->Text(), "1-4");
+    EXPECT_TRUE(run.runsBefore.isEmpty());
+    // And the runs of its log before this one.
+    const StationAndLog before = ParseStationLog(PairingAnswer(
+        "S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5, {"a0", "b1"}}));
+    EXPECT_EQ(before.run, "r1f");
+    EXPECT_EQ(before.runsBefore, QStringList({"a0", "b1"}));
+    EXPECT_FALSE(before.outOfBounds);
     // Without a sync table of the asker it says nothing of them (a station of the release before
     // reads the fourth field as what it holds).
     EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5}).count(S1), 2);
@@ -262,6 +269,12 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
          true},
         {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "9223372036854775807", std::nullopt, "-",
          true},
+        // Runs before that no build names: a text that is no run id, or more than a log keeps.
+        {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "5" + S1 + "a0,x'y", std::nullopt, "-", true},
+        {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "5" + S1 + "1,2,3,4,5,6,7,8,9", std::nullopt,
+         "-", true},
+        {head + "7" + S1 + "1-4" + S1 + "1" + S1 + "r1f" + S1 + "5" + S1 + "1,2,3,4,5,6,7,8", 7, "1-4",
+         false},
     };
     for (const auto &c : cases) {
         const StationAndLog sl = ParseStationLog(c.payload);

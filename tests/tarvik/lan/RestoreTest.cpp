@@ -263,18 +263,17 @@ TEST_F(Restore, ANumberOfARunThePartnerNamesOnlyAfterItWasPutBackTellsALogPutBac
     Restart(0);
     time.Advance(5000);
     const QString copy = Copy(0);
-    ASSERT_EQ(At(0).Db().SQLScalar("SELECT value FROM lanclock WHERE name = 'runs'").StringValue().count(','),
-              2)
-        << "the copy names the run it was taken in";
+    const QString ran = LanMarks::RunOf(At(0).Db(), {})->id;
     ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
     ASSERT_TRUE(time.RunUntil([&] { return CallAt(1, 2) == "DL1YYY"; }, 30000)) << Dump().toStdString();
     const QString table = At(1).Link().Partners().at(0).table;
-    ASSERT_NE(LanMarks::PeerOf(At(1).Db(), table)->run, LanMarks::RunOf(At(0).Db(), {})->id)
-        << "S2 knew S1's run";
+    ASSERT_NE(LanMarks::PeerOf(At(1).Db(), table)->run, ran) << "S2 knew S1's run";
 
     hold = false;
     PutBack(0, copy);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(LanMarks::RunOf(At(0).Db(), {})->before.value(1), ran)
+        << "the copy names the run it was taken in";
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
     EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
