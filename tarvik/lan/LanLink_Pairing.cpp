@@ -154,9 +154,10 @@ void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::opti
 // log holds again. Only the partner's own answer to this log's question tells so, judged by what
 // this log held a while before it asked: an answer that left earlier (late, or a copy) may hold
 // less than what this log took since. Otherwise, and for an answer nobody asked for, the partner is
-// asked again. An answer to this
-// log's question that shows nothing older names the run of the partner's log whose numbers count
-// from then on (Applier::Numbered).
+// asked again. An answer to this log's question that shows nothing older names the run of the
+// partner's log whose numbers count from then on (Applier::Numbered), once that run vouches for the
+// highest number held here: until then the run that gave that number stays, so that a run of a log
+// put back that reused its numbers still shows itself when its changes come later.
 void LanLink::OlderAnswer(const QString &ip, const QString &table, const StationAndLog &answer,
                           const std::optional<PairingAsk> &asked) {
     const std::optional<qint64> &changes = answer.changes;
@@ -218,11 +219,12 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     if (!older(*peer)) {
         if (asked) { // an answer of a run before is older: this is the run it runs
             LanMarks::Peer now = *peer;
-            if (!answer.run.isEmpty() && answer.run != now.run) {
+            const qint64 top = vouched(now);
+            if (!answer.run.isEmpty() && answer.run != now.run && (now.run.isEmpty() || top >= now.changes)) {
                 now.run = answer.run;
                 now.runFirst = answer.first;
             }
-            now.changes = std::max(now.changes, vouched(now));
+            now.changes = std::max(now.changes, top);
             std::erase_if(now.claims, [&](const LanMarks::RunClaim &c) { return c.run == answer.run; });
             if ((now.run != peer->run || now.changes != peer->changes || now.claims != peer->claims) &&
                 LanMarks::SetPeer(*d, table, now))

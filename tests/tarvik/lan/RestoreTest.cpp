@@ -199,33 +199,59 @@ TEST_F(Restore, ALogCopiedToAnotherStationUnderANewNameCallsNoPartnerOlder) {
 
 // S1's log is put back from a copy taken before it logged DL1YYY, which S2 holds; cut off, S1
 // logs DL1ZZZ and is started again. S2 hears S1's new run first and only then DL1ZZZ, under the
-// run before it that began at DL1YYY's number: S2 finds S1's log older and sends DL1YYY back.
+// run before it, which began where the run of DL1YYY began: at DL1YYY's number, or far below it
+// when S1 had started again just before the copy (that run's numbers began a distance past the
+// count, and those of the run put back a greater one, past DL1YYY's). Either way S2 finds S1's log
+// older and sends DL1YYY back.
 TEST_F(Restore, ARunThatReusedNumbersComingAfterALaterRunTellsALogPutBack) {
-    Add("S1");
-    Add("S2");
-    ASSERT_TRUE(Pair(0, 1));
-    ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
-    ASSERT_TRUE(Settled());
-    const QString copy = Copy(0);
-    ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
-    ASSERT_TRUE(Settled());
-    net.Cut(Ip(0), true);
-    PutBack(0, copy);
-    ASSERT_GT(At(0).LogQso("DL1ZZZ", Time(3), "20m", "CW", "3"), 0);
-    Restart(0);
-    bool hold = true; // DL1ZZZ waits until S2 knows S1's new run
-    net.Drop = [&](const QString &from, const QString &, const QByteArray &bytes) {
-        return hold && from == Ip(0) && bytes.contains("DL1ZZZ");
-    };
-    net.Cut(Ip(0), false);
-    time.Advance(15000);
-    hold = false;
-    ASSERT_TRUE(Settled()) << Dump().toStdString();
-    for (int s = 0; s < 2; ++s) {
-        EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
-        EXPECT_EQ(CallAt(s, 3), "DL1ZZZ") << "S" << s + 1;
+    // The distance past the count at which S1's next run begins its numbers.
+    quint64 drawn = 0, jump = 1;
+    LanLink::Settings s1;
+    s1.random = [&] { return (++drawn << 36) | (jump - 1); };
+    for (const bool startedBeforeCopy : {false, true}) {
+        SCOPED_TRACE(startedBeforeCopy ? "started again before the copy" : "copied while running");
+        net.Drop = nullptr;
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        jump = 1;
+        Add("S1", 6, s1);
+        Add("S2");
+        ASSERT_TRUE(Pair(0, 1));
+        ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
+        ASSERT_TRUE(Settled());
+        if (startedBeforeCopy) {
+            jump = 1000;
+            Restart(0);
+            time.Advance(5000); // S2 knows the run
+        }
+        const QString copy = Copy(0);
+        const qint64 copied = LanMarks::Changes(At(0).Db()).value();
+        ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
+        const qint64 lost = LanMarks::Changes(At(0).Db()).value();
+        ASSERT_EQ(lost, copied + qint64(jump));
+        ASSERT_TRUE(Settled());
+        net.Cut(Ip(0), true);
+        jump = 1000000;
+        PutBack(0, copy);
+        ASSERT_GT(At(0).LogQso("DL1ZZZ", Time(3), "20m", "CW", "3"), 0);
+        ASSERT_GT(LanMarks::Changes(At(0).Db()).value(), lost);
+        jump = 1;
+        Restart(0);
+        bool hold = true; // DL1ZZZ waits until S2 knows S1's new run
+        net.Drop = [&](const QString &from, const QString &, const QByteArray &bytes) {
+            return hold && from == Ip(0) && bytes.contains("DL1ZZZ");
+        };
+        net.Cut(Ip(0), false);
+        time.Advance(15000);
+        hold = false;
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
+            EXPECT_EQ(CallAt(s, 3), "DL1ZZZ") << "S" << s + 1;
+        }
+        EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
     }
-    EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
     net.Drop = nullptr;
 
     ChangeStamp forged;
