@@ -97,7 +97,7 @@ TEST_F(FarStamps, AForgedPairingAnswerMovesNoClockFarAhead) {
         LanStation &s2 = At(1);
         const auto run = LanMarks::RunOf(s2.Db(), [] { return quint64(7); }).value();
         const auto peer = LanMarks::PeerOf(s2.Db(), DBModul::SyncTableName("S1", At(0).LogName())).value();
-        const RunState state{Wall(0) + 23 * kHour, run.id, run.first};
+        const RunState state{Wall(0) + 23 * kHour, run.id, run.first, {}};
         return fw::UdpGroupSocket::Encode(
             kPairingCheck,
             PairingAnswer("S2", s2.LogName(), LanMarks::Changes(s2.Db()).value_or(0), peer.got, state));

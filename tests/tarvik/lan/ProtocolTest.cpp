@@ -232,7 +232,7 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_TRUE(ParseStationLog(PairingAnswer("S2", "s2.rsd", 0, LanMarks::Numbers())).held.has_value());
     // Behind what it holds: its clock, its run and the run's first number.
     const StationAndLog run = ParseStationLog(
-        PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5}));
+        PairingAnswer("S2", "s2.rsd", 7, LanMarks::Numbers::Parse("1-4"), {1710583200000, "r1f", 5, {}}));
     EXPECT_EQ(run.clock, 1710583200000);
     EXPECT_EQ(run.run, "r1f");
     EXPECT_EQ(run.first, 5);
@@ -246,7 +246,7 @@ TEST(Protocol, APairingAnswerSaysWhatItHoldsOfTheAsker) {
     EXPECT_FALSE(before.outOfBounds);
     // Without a sync table of the asker it says nothing of them (a station of the release before
     // reads the fourth field as what it holds).
-    EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5}).count(S1), 2);
+    EXPECT_EQ(PairingAnswer("S2", "s2.rsd", 7, std::nullopt, {1710583200000, "r1f", 5, {}}).count(S1), 2);
 
     // A count or range no log holds, or a range that is none: neither number is taken, and the
     // answer is counted as out of bounds.

@@ -386,7 +386,7 @@ public:
                    fw::UdpGroupSocket::Encode(kPairingCheck,
                                               PairingAnswer(nodes[size_t(as)].name, p.LogName(),
                                                             LanMarks::Changes(p.Db()).value_or(0), peer->got,
-                                                            RunState{clock, run->id, run->first})));
+                                                            RunState{clock, run->id, run->first, {}})));
     }
 
     QTemporaryDir dir;

@@ -1140,7 +1140,7 @@ TEST_F(Strangers, APairingAnswerForgedFarAheadMovesNoClock) {
         return i == 1 ? QStringList{"--clock-offset", "-10800000"} : QStringList{};
     });
     PairAll();
-    const tarvik::lan::RunState state{WallMs() + 23 * 3600000LL, "a1b2c3", 1};
+    const tarvik::lan::RunState state{WallMs() + 23 * 3600000LL, "a1b2c3", 1, {}};
     ASSERT_TRUE(Forge("10.77.0.2", quint16(port), "10.77.0.1",
                       Msg(tarvik::lan::kPairingCheck,
                           tarvik::lan::PairingAnswer("S1", "s1.rsd", 0, LanMarks::Numbers(), state))));
