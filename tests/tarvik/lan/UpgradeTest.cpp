@@ -277,13 +277,15 @@ TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
 
 // S1 is cut off from the upgraded S2 for a while: S3 sends S2 its log first (with S1's edit of
 // S1's QSO, which S2 stored unedited), then S1 its waiting edit of it. The row the earlier
-// build stored goes as the QSO twice, and every log ends alike.
+// build stored is taken for the QSO at once (it holds what an edit of the call leaves), so the
+// log never holds the QSO twice, and every log ends alike.
 TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
     ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
     net.CutLink(Ip(0), Ip(1), true);
     Upgraded(1, Earlier::BeforeStamps);
     ASSERT_TRUE(
         time.RunUntil([&] { return At(2).Queued() == 0 && Rows(1, "callsign = 'K0Q1/P'") == 1; }, 60000));
+    EXPECT_EQ(Rows(1, "datetime = '2024-03-16 10:00:01'"), 1) << LogRows(At(1).Db()).join("\n").toStdString();
     net.CutLink(Ip(0), Ip(1), false);
     ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(0).Db()).join("\n").toStdString() << "\n\n"
                            << LogRows(At(1).Db()).join("\n").toStdString() << Told(1).toStdString();
@@ -291,8 +293,7 @@ TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
         EXPECT_EQ(Rows(i), 10) << i;
         EXPECT_EQ(Rows(i, "callsign IN ('K0Q1/P', 'K0Q3/M', 'K1Q1/P', 'K1Q3/QRP')"), 4) << i;
     }
-    EXPECT_TRUE(Told(1).contains("The QSO K0Q1 20m 2024-03-16 10:00:01 was in the log twice"))
-        << Told(1).toStdString();
+    EXPECT_FALSE(Told(1).contains("was in the log twice")) << Told(1).toStdString();
     ExpectNoLogPutBack();
 }
 
