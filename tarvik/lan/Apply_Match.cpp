@@ -102,27 +102,28 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
 
 // A derived id this log does not hold names the QSO this log holds under the other derivation
 // (a station of another build first saw the row, or saw it under another call): the state of the
-// one row that holds what an edit of the call leaves of the key's QSO (the call decides between
-// more), when its id is derived too. Nothing inside when there is none.
+// row that holds what an edit of the call leaves of the key's QSO, when that singles it out among
+// the rows without an id given where they were logged (the call decides between more), and its
+// id is derived too. Nothing inside when there is none.
 std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                                         const QString &trcvr) {
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
     if (!at)
         return std::nullopt;
-    std::vector<std::pair<State, RowTexts>> alike;
+    std::vector<std::pair<std::optional<State>, RowTexts>> alike;
     for (const std::int64_t id : *at) {
         const auto st = LanMarks::FindRow(db_, id);
         if (!st)
             return std::nullopt;
-        if (!*st || !IsDerivedUid((*st)->uid) || (*st)->uid == uid)
+        if (*st && !IsDerivedUid((*st)->uid))
             continue;
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
         if (Alike(row, key, trcvr))
-            alike.push_back({**st, row});
+            alike.push_back({*st, row});
     }
     if (alike.size() > 1)
         std::erase_if(alike, [&key](const auto &a) { return !SameCall(a.second, key); });
-    if (alike.size() != 1)
+    if (alike.size() != 1 || !alike.front().first || alike.front().first->uid == uid)
         return std::optional<State>();
     return std::optional<State>(alike.front().first);
 }
