@@ -101,12 +101,21 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
 }
 
 // A derived id this log does not hold names the QSO this log holds under the other derivation
-// (a station of another build first saw the row, or saw it under another call): the state of the
-// row that holds what an edit of the call leaves of the key's QSO, when that singles it out among
-// the rows without an id given where they were logged (the call decides between more), and its
-// id is derived too. Nothing inside when there is none.
+// (a station of another build first saw the row, or saw it under another call): the state this
+// build's id of its date-time, band, mode and station names, or else the state of the row that
+// holds what an edit of the call leaves of the key's QSO, when that singles it out among the rows
+// without an id given where they were logged (the call decides between more) and its id is
+// derived too. Nothing inside when there is none.
 std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                                         const QString &trcvr) {
+    // Held under this build's id, with a row or without (deleted, or waiting for its QSO).
+    if (!trcvr.isEmpty() && key.mode) {
+        if (const QString own = RowUid(key.datetime, key.band, *key.mode, trcvr); own != uid) {
+            const auto held = LanMarks::Find(db_, own);
+            if (!held || *held)
+                return held;
+        }
+    }
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
     if (!at)
         return std::nullopt;

@@ -208,7 +208,8 @@ protected:
         std::string out;
         for (size_t s = 0; s < procs.size(); ++s)
             out += "\nstation " + std::to_string(s) + ": " + P(int(s)).One("state").toStdString() + "\n" +
-                   P(int(s)).Errors().right(2000).toStdString();
+                   P(int(s)).Errors().right(2000).toStdString() +
+                   (Rows(int(s)).size() < 5 ? Rows(int(s)).join("\n").toStdString() : std::string());
         return out;
     }
 

@@ -339,7 +339,7 @@ TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
     ASSERT_TRUE(Settled());
     for (int i = 0; i < 3; ++i)
         ASSERT_NO_FATAL_FAILURE(Unmarked(At(i)));
-    for (int n : {1, 2}) {
+    for (int n : {1, 2, 3}) {
         LanMarks::State k;
         k.row = IdOf(At(2), Call(0, n));
         k.uid = KeyUid(Time(n), Call(0, n), "20m", "CW", "S1");
@@ -360,6 +360,19 @@ TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
     Restart(1);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
     EXPECT_EQ(Rows(1), 3);
+    // S3 edits a QSO that S2 deleted meanwhile: the deletion S2 keeps under its id decides it.
+    for (int i : {0, 1})
+        net.CutLink(Ip(i), Ip(2), true);
+    ASSERT_TRUE(At(1).DeleteQso(IdOf(At(1), Call(0, 3))));
+    ASSERT_TRUE(Edit(2, Call(0, 3), "K0Q3/X"));
+    for (int i : {0, 1})
+        net.CutLink(Ip(i), Ip(2), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 2);
+        EXPECT_EQ(LanMarks::WaitingCount(At(i).Db()), 0);
+    }
     ExpectNoLogPutBack();
 }
 
