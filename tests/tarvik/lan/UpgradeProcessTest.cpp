@@ -208,8 +208,20 @@ protected:
         std::string out;
         for (size_t s = 0; s < procs.size(); ++s)
             out += "\nstation " + std::to_string(s) + ": " + P(int(s)).One("state").toStdString() + "\n" +
-                   P(int(s)).Errors().right(2000).toStdString() +
-                   (Rows(int(s)).size() < 5 ? Rows(int(s)).join("\n").toStdString() : std::string());
+                   P(int(s)).Errors().right(2000).toStdString();
+        // The rows one station holds that another lacks.
+        std::vector<QSet<QString>> rows;
+        for (size_t s = 0; s < procs.size(); ++s) {
+            const QStringList r = Rows(int(s));
+            rows.emplace_back(r.begin(), r.end());
+        }
+        for (size_t s = 0; s < rows.size(); ++s)
+            for (const QString &r : rows[s])
+                for (size_t o = 0; o < rows.size(); ++o)
+                    if (!rows[o].contains(r)) {
+                        out += "\nonly at station " + std::to_string(s) + ": " + r.toStdString();
+                        break;
+                    }
         return out;
     }
 
