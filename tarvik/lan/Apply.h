@@ -14,8 +14,11 @@
 //   hears what every log keeps.
 // A change without a stamp (from a station that sends none) names its QSO by date-time, call,
 // band and mode, and is applied to what stands there now. A row an older build of the logger
-// stored keeps no LAN id: the first change that names its QSO by its key gives it the id, and
-// a row of a QSO the log holds under its id already goes as the QSO twice (Apply_Match.cpp).
+// stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
+// same at every station whenever it first sees the row, and a change finds it by that whatever
+// its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
+// finds it too. A row of a QSO the log holds under its id already goes as the QSO twice
+// (Apply_Match.cpp).
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
