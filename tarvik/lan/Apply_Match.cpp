@@ -54,9 +54,10 @@ std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id) {
 // logger stored keeps no id): the row whose values give uid, or the row that holds what an edit
 // of the call leaves of the key's QSO (its call may have been edited since, elsewhere, by a
 // build without stamps), logged at the station the change names (at the station of the QSO this
-// log holds under uid, or, when neither says, at another station). Where more rows than one hold
-// that, the call decides; where it does not single one out, none is taken. Nothing inside when
-// there is none; nothing when the log cannot be read.
+// log holds under uid, or, when neither says, at another station; a copy of the QSO held under
+// uid has its key). Where more rows than one hold that, the call decides; where it does not
+// single one out, none is taken. Nothing inside when there is none; nothing when the log cannot
+// be read.
 std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid, const QsoKey &key,
                                                              QString trcvr, const std::optional<State> &st) {
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
@@ -80,7 +81,8 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
         if (gives == Gives::WithoutCall)
             given.push_back({id, **row});
         const bool elsewhere = StationOf(**row).compare(ctx_.station, Qt::CaseInsensitive) != 0;
-        if (st && st->row >= 0 && !elsewhere) // this station's own rows are never taken for a copy
+        // A copy of a QSO held under its id is a row of its key, never one of this station's own.
+        if (st && st->row >= 0 && (!elsewhere || !SameCall(**row, key)))
             continue;
         if ((trcvr.isEmpty() && !elsewhere) || !Alike(**row, key, trcvr))
             continue;
