@@ -540,10 +540,15 @@ TEST_F(UpgradeCut, EditsOfEachOthersQsosMadeBeforeAnUpgradeEndOnce) {
             ASSERT_TRUE(P(s).One(QString("log %1 S%2Q%3 20m CW %3").arg(at(s, n)).arg(s + 1).arg(n))
                             .startsWith("id "));
     ASSERT_TRUE(WaitFor([&] { return Qsos(0) == 15 && Qsos(1) == 15 && Qsos(2) == 15; }, 60000)) << Diag();
+    // An edit that comes in between changes the call: the operator edits the QSO as it is then.
     const auto edit = [&](int s, int owner, int n, const QString &to) {
-        const QString call = CallAt(s, at(owner, n));
-        ASSERT_FALSE(call.isEmpty()) << s << Diag();
-        ASSERT_EQ(P(s).One(QString("edit %1 %2 20m CW %3").arg(at(owner, n), call, to)), "ok");
+        QString answer;
+        for (int attempt = 0; attempt < 5 && answer != "ok"; ++attempt) {
+            const QString call = CallAt(s, at(owner, n));
+            ASSERT_FALSE(call.isEmpty()) << s << Diag();
+            answer = P(s).One(QString("edit %1 %2 20m CW %3").arg(at(owner, n), call, to));
+        }
+        ASSERT_EQ(answer, "ok");
     };
     for (int s = 0; s < 3; ++s) {
         for (int o = 0; o < 3; ++o) {
