@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 
 namespace tarvik::lan {
 
@@ -55,6 +56,27 @@ QString KeyUid(const QString &datetime, const QString &call, const QString &band
     const QByteArray key = logging::JoinFields({datetime, call.toUpper(), band, mode, trcvr}).toUtf8();
     return QStringLiteral("k") +
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
+}
+
+QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr) {
+    const QByteArray key = logging::JoinFields({datetime, band, mode, trcvr}).toUtf8();
+    return QStringLiteral("o") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
+}
+
+bool IsDerivedUid(const QString &uid) {
+    return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
+}
+
+std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
+                                   const QString &call, const QString &band, const QString &mode,
+                                   const QString &trcvr) {
+    const auto alike = SyncQueries::QsoIdsAlike(db, datetime, band, mode, trcvr);
+    if (!alike)
+        return std::nullopt;
+    const bool alone =
+        std::all_of(alike->begin(), alike->end(), [row](std::int64_t id) { return id == row; });
+    return alone ? RowUid(datetime, band, mode, trcvr) : KeyUid(datetime, call, band, mode, trcvr);
 }
 
 Applier::Applier(fw::Database &db, LogEvents &events, ApplyContext ctx)
@@ -335,10 +357,13 @@ std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &
     if (!st || *st)
         return st;
     const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+    const auto uid = OlderRowUid(db_, id, row.Value(QStringLiteral("datetime")),
+                                 row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")),
+                                 row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+    if (!uid)
+        return std::nullopt;
     State s;
-    s.uid = KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
-                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
-                   row.Value(QStringLiteral("trcvr")));
+    s.uid = *uid;
     s.row = id;
     return std::optional<State>(s);
 }
@@ -403,7 +428,13 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = Malformed(problem);
             continue;
         }
-        const QString uid = r.stamp ? r.stamp->uid : KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        const auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
+                                     : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        if (!derived) {
+            out[i] = Failed();
+            continue;
+        }
+        const QString &uid = *derived;
         if (batch.contains(uid)) {
             out[i] = Outcome(Applied::AlreadyDone);
             continue;

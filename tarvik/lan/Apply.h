@@ -14,8 +14,11 @@
 //   hears what every log keeps.
 // A change without a stamp (from a station that sends none) names its QSO by date-time, call,
 // band and mode, and is applied to what stands there now. A row an older build of the logger
-// stored keeps no LAN id: the first change that names its QSO by its key gives it the id, and
-// a row of a QSO the log holds under its id already goes as the QSO twice (Apply_Match.cpp).
+// stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
+// same at every station whenever it first sees the row, and a change finds it by that whatever
+// its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
+// finds it too. A row of a QSO the log holds under its id already goes as the QSO twice
+// (Apply_Match.cpp).
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
@@ -77,9 +80,21 @@ struct ApplyOutcome {
 };
 
 // The LAN id of a QSO the LAN has no id for yet, from its date-time, call, band, mode and
-// logging station: every station gives the same row the same id.
+// logging station (the id the first builds with ids gave such a row: it follows the call the
+// row had when the station first saw it).
 QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
                const QString &trcvr);
+// The LAN id of a row an older build stored, from what an edit of its call leaves as it was:
+// its date-time, band, mode and logging station.
+QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr);
+// An id made from a row's values (KeyUid, RowUid), not given where the QSO was logged.
+bool IsDerivedUid(const QString &uid);
+// The id this log gives a row the LAN has no id for (the row `row` of the log, or -1 for one
+// not stored yet): RowUid where its date-time, band, mode and station single it out among the
+// log's rows, KeyUid otherwise. Nothing when the log cannot be read.
+std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
+                                   const QString &call, const QString &band, const QString &mode,
+                                   const QString &trcvr);
 
 class Applier {
 public:
@@ -125,6 +140,8 @@ private:
     std::optional<std::optional<State>> StateOf(const QString &uid, const QsoKey &key, const QString &trcvr);
     std::optional<std::optional<std::int64_t>> OlderRow(const QString &uid, const QsoKey &key, QString trcvr,
                                                         const std::optional<State> &st);
+    std::optional<std::optional<State>> DerivedElsewhere(const QString &uid, const QsoKey &key,
+                                                         const QString &trcvr);
     // The row when the LAN has no id for it.
     std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id);
     // The state of the row the key names now (a change without a stamp), made when missing.

@@ -14,12 +14,29 @@ QString StationOf(const RowTexts &row) {
     return row.Value(QStringLiteral("trcvr"));
 }
 
-// The row's key (logged at trcvr, when said) gives the id.
-bool GivesUid(const RowTexts &row, const QString &uid, const QString &trcvr) {
+// The row's values (logged at trcvr, when said) give the id: with its call (KeyUid), or without.
+enum class Gives { No, WithCall, WithoutCall };
+Gives GivesUid(const RowTexts &row, const QString &uid, const QString &trcvr) {
     const QString station = StationOf(row);
-    return (trcvr.isEmpty() || trcvr == station) &&
-           KeyUid(row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
-                  row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")), station) == uid;
+    if (!trcvr.isEmpty() && trcvr != station)
+        return Gives::No;
+    const QString datetime = row.Value(QStringLiteral("datetime")), band = row.Value(QStringLiteral("band")),
+                  mode = row.Value(QStringLiteral("mode"));
+    if (KeyUid(datetime, row.Value(QStringLiteral("callsign")), band, mode, station) == uid)
+        return Gives::WithCall;
+    return RowUid(datetime, band, mode, station) == uid ? Gives::WithoutCall : Gives::No;
+}
+
+// The row holds what an edit of the call leaves of the QSO the key names: its date-time, band,
+// mode when the key has one, and the station when said.
+bool Alike(const RowTexts &row, const QsoKey &key, const QString &trcvr) {
+    return row.Value(QStringLiteral("band")) == key.band &&
+           (!key.mode || row.Value(QStringLiteral("mode")) == *key.mode) &&
+           (trcvr.isEmpty() || StationOf(row) == trcvr);
+}
+
+bool SameCall(const RowTexts &row, const QsoKey &key) {
+    return row.Value(QStringLiteral("callsign")).compare(key.call, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -33,21 +50,24 @@ std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id) {
     return std::optional<RowTexts>(DBModul::LogWriter(db_, events_).Row(id));
 }
 
-// A row that the LAN has no id for and that is the QSO of uid: the row whose key gave uid
-// (it may have been edited since, elsewhere, by a build without stamps: any row of the
-// date-time), or a row of the key an older build of the logger stored (it keeps no ids) of
-// a QSO logged at the station the change names (at the station of the QSO this log holds
-// under uid, or, when neither says, the one such row logged at another station). Nothing
-// inside when there is none; nothing when the log cannot be read.
+// A row that the LAN has no id for and that is the QSO of uid (a row an older build of the
+// logger stored keeps no id): the row whose values give uid, or the row that holds what an edit
+// of the call leaves of the key's QSO (its call may have been edited since, elsewhere, by a
+// build without stamps), logged at the station the change names (at the station of the QSO this
+// log holds under uid, or, when neither says, at another station; a copy of the QSO held under
+// uid has its key). Where more rows than one hold that, the call decides; where it does not
+// single one out, none is taken. Nothing inside when there is none; nothing when the log cannot
+// be read.
 std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid, const QsoKey &key,
                                                              QString trcvr, const std::optional<State> &st) {
-    const auto ids = SyncQueries::QsoIds(db_, key.datetime, key.call, key.band, key.mode);
-    if (!ids)
+    const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
+    if (!at)
         return std::nullopt;
-    const bool keyed = !st && uid.startsWith(QLatin1Char('k'));
-    std::optional<std::int64_t> found;
-    int count = 0;
-    for (const std::int64_t id : *ids) {
+    const bool keyed = !st && IsDerivedUid(uid);
+    if (st && st->row >= 0 && trcvr.isEmpty())
+        trcvr = StationOf(DBModul::LogWriter(db_, events_).Row(st->row));
+    std::vector<std::pair<std::int64_t, RowTexts>> alike, given;
+    for (const std::int64_t id : *at) {
         if (st && st->row == id)
             continue;
         const auto row = RowWithoutId(id);
@@ -55,37 +75,68 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
             return std::nullopt;
         if (!*row)
             continue;
-        if (keyed && GivesUid(**row, uid, trcvr))
+        const Gives gives = keyed ? GivesUid(**row, uid, trcvr) : Gives::No;
+        if (gives == Gives::WithCall)
             return std::optional<std::int64_t>(id);
-        const QString station = StationOf(**row);
-        const bool elsewhere = station.compare(ctx_.station, Qt::CaseInsensitive) != 0;
-        if (st && st->row >= 0) {
-            if (trcvr.isEmpty())
-                trcvr = StationOf(DBModul::LogWriter(db_, events_).Row(st->row));
-            if (!elsewhere) // this station's own rows are never taken for a copy
-                continue;
-        }
-        if (trcvr.isEmpty() ? !elsewhere : trcvr != station)
+        if (gives == Gives::WithoutCall)
+            given.push_back({id, **row});
+        const bool elsewhere = StationOf(**row).compare(ctx_.station, Qt::CaseInsensitive) != 0;
+        // A copy of a QSO held under its id is a row of its key, never one of this station's own.
+        if (st && st->row >= 0 && (!elsewhere || !SameCall(**row, key)))
             continue;
-        if (!found)
-            found = id;
-        ++count;
+        if ((trcvr.isEmpty() && !elsewhere) || !Alike(**row, key, trcvr))
+            continue;
+        alike.push_back({id, **row});
     }
-    if (trcvr.isEmpty() && count > 1)
+    if (!given.empty())
+        alike = std::move(given);
+    if (alike.size() == 1)
+        return std::optional<std::optional<std::int64_t>>(alike.front().first);
+    std::vector<std::int64_t> called;
+    for (const auto &[id, row] : alike)
+        if (SameCall(row, key))
+            called.push_back(id);
+    // Rows of one call are copies of one QSO (but for a station not said: of which, nobody knows).
+    if (called.empty() || (trcvr.isEmpty() && called.size() > 1))
         return std::optional<std::int64_t>();
-    if (found || !keyed)
-        return std::optional<std::optional<std::int64_t>>(found);
+    return std::optional<std::optional<std::int64_t>>(called.front());
+}
+
+// A derived id this log does not hold names the QSO this log holds under the other derivation
+// (a station of another build first saw the row, or saw it under another call): the state this
+// build's id of its date-time, band, mode and station names, or else the state of the row that
+// holds what an edit of the call leaves of the key's QSO, when that singles it out among the rows
+// without an id given where they were logged (the call decides between more) and its id is
+// derived too. Nothing inside when there is none.
+std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QString &uid, const QsoKey &key,
+                                                                        const QString &trcvr) {
+    // Held under this build's id, with a row or without (deleted, or waiting for its QSO).
+    if (!trcvr.isEmpty() && key.mode) {
+        if (const QString own = RowUid(key.datetime, key.band, *key.mode, trcvr); own != uid) {
+            const auto held = LanMarks::Find(db_, own);
+            if (!held || *held)
+                return held;
+        }
+    }
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
     if (!at)
         return std::nullopt;
+    std::vector<std::pair<std::optional<State>, RowTexts>> alike;
     for (const std::int64_t id : *at) {
-        const auto row = RowWithoutId(id);
-        if (!row)
+        const auto st = LanMarks::FindRow(db_, id);
+        if (!st)
             return std::nullopt;
-        if (*row && GivesUid(**row, uid, trcvr))
-            return std::optional<std::optional<std::int64_t>>(id);
+        if (*st && !IsDerivedUid((*st)->uid))
+            continue;
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+        if (Alike(row, key, trcvr))
+            alike.push_back({*st, row});
     }
-    return std::optional<std::int64_t>();
+    if (alike.size() > 1)
+        std::erase_if(alike, [&key](const auto &a) { return !SameCall(a.second, key); });
+    if (alike.size() != 1 || !alike.front().first || alike.front().first->uid == uid)
+        return std::optional<State>();
+    return std::optional<State>(alike.front().first);
 }
 
 // The state of the id; a row of its QSO that the LAN has no id for (OlderRow) is taken for it,
@@ -96,6 +147,11 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
     auto st = LanMarks::Find(db_, uid);
     if (!st)
         return st;
+    if (!*st && IsDerivedUid(uid)) {
+        const auto other = DerivedElsewhere(uid, key, trcvr);
+        if (!other || *other)
+            return other;
+    }
     const auto older = OlderRow(uid, key, trcvr, *st);
     if (!older)
         return std::nullopt;

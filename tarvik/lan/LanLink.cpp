@@ -621,7 +621,10 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s = **found;
     } else {
         const QSO &was = e.kind == LogEvent::Kind::QsoEdited ? e.before : q;
-        s.uid = KeyUid(was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
+        const auto uid = OlderRowUid(db, q.id, was.DateTime, was.Callsign, was.Band, was.Mode, was.trcvr);
+        if (!uid)
+            return std::nullopt;
+        s.uid = *uid;
     }
     s.row = q.id;
     const auto run = RunOf(db);

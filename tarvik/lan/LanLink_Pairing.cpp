@@ -308,7 +308,10 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
         if (*found) {
             s = **found;
         } else {
-            s.uid = KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+            const auto uid = OlderRowUid(db, q.id, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+            if (!uid)
+                return std::nullopt;
+            s.uid = *uid;
             s.row = q.id;
             if (!LanMarks::Put(db, s))
                 return std::nullopt;

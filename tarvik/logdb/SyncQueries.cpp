@@ -324,6 +324,14 @@ std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QStrin
         db.SQLSelect(QStringLiteral("SELECT id FROM logbook WHERE datetime = ?1 ORDER BY id"), {datetime}));
 }
 
+std::optional<std::vector<std::int64_t>> QsoIdsAlike(fw::Database &db, const QString &datetime,
+                                                     const QString &band, const QString &mode,
+                                                     const QString &station) {
+    return Ids(db.SQLSelect(QStringLiteral("SELECT id FROM logbook WHERE datetime = ?1 AND band = ?2 AND "
+                                           "mode = ?3 AND trcvr = ?4 ORDER BY id"),
+                            {datetime, band, mode, station}));
+}
+
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station) {
     fw::RecordSet rs =

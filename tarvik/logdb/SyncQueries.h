@@ -85,6 +85,11 @@ std::optional<std::vector<std::int64_t>> QsoIds(fw::Database &db, const QString 
                                                 const std::optional<QString> &mode);
 // The ids of the logbook rows with this date-time, in id order.
 std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QString &datetime);
+// The ids of the logbook rows with this date-time, band, mode and logging station, whatever
+// their call, in id order.
+std::optional<std::vector<std::int64_t>> QsoIdsAlike(fw::Database &db, const QString &datetime,
+                                                     const QString &band, const QString &mode,
+                                                     const QString &station);
 // A logbook row with this date-time, call, band, mode and logging station exists.
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station);

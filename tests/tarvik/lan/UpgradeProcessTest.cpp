@@ -11,10 +11,13 @@
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <random>
 
 namespace {
 
@@ -25,6 +28,8 @@ using namespace lantest;
 const char *const kBeforeStamps = "61db34f22d2c22d147bb42aeb79d21329439515f";
 const char *const kBeforeRanges = "ddb6dc37ea0b460615577f50f5daf92743157d8b";
 const char *const kFirstRanges = "a022cedad7ef330c2f544ffb4f5ad598b2c6539c";
+// An earlier commit of the release before stamps (its LAN code is the same).
+const char *const kBeforeStampsEarlier = "fadf640230d423794fa457cf7c4c5cd390ea5788";
 
 // Runs a program to its end; the output of a failure, or an empty text.
 QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
@@ -97,19 +102,20 @@ protected:
             TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
         ASSERT_TRUE(dir.isValid());
     }
-    // S1 and S3 of this build, S2 of the earlier one, each losing a tenth of what it sends.
-    void Make(const QString &earlier, const QString &key = {}) {
+    // S1 and S3 of this build, S2 of the earlier one (or the stations named), each losing a
+    // tenth of what it sends.
+    void Make(const QString &earlier, const QString &key = {}, const QSet<int> &older = {1}) {
         for (int i = 0; i < 3; ++i) {
             QStringList args{"--name",    QString("S%1").arg(i + 1),
                              "--log",     dir.filePath(QString("s%1.rsd").arg(i + 1)),
                              "--port",    QString::number(port),
                              "--bind",    ips[i],
                              "--targets", ips.join(','),
-                             "--loss",    "0.1"};
+                             "--loss",    loss};
             if (!key.isEmpty())
                 args << "--key" << key;
             args << extra.value(i);
-            procs.push_back(std::make_unique<Proc>(QStringList{}, args, i == 1 ? earlier : StationExe()));
+            procs.push_back(std::make_unique<Proc>(prefix, args, older.contains(i) ? earlier : StationExe()));
             ASSERT_TRUE(procs.back()->Start());
         }
     }
@@ -172,13 +178,13 @@ protected:
             },
             ms);
     }
-    // S2 starts again on this build, on the same log.
-    void Upgrade() {
-        P(1).Kill();
-        earlierErrors = P(1).Errors();
-        const QStringList args = P(1).Args();
-        procs[1] = std::make_unique<Proc>(QStringList{}, args, StationExe());
-        ASSERT_TRUE(P(1).Start());
+    // S2 (or the station named) starts again on this build, on the same log.
+    void Upgrade(int i = 1) {
+        P(i).Kill();
+        earlierErrors += P(i).Errors();
+        const QStringList args = P(i).Args();
+        procs[size_t(i)] = std::make_unique<Proc>(prefix, args, StationExe());
+        ASSERT_TRUE(P(i).Start());
     }
     // What every log holds in the end: the 16 QSOs once each with every change, the same
     // score, and nobody heard of a log put back or a change dropped.
@@ -203,6 +209,19 @@ protected:
         for (size_t s = 0; s < procs.size(); ++s)
             out += "\nstation " + std::to_string(s) + ": " + P(int(s)).One("state").toStdString() + "\n" +
                    P(int(s)).Errors().right(2000).toStdString();
+        // The rows one station holds that another lacks.
+        std::vector<QSet<QString>> rows;
+        for (size_t s = 0; s < procs.size(); ++s) {
+            const QStringList r = Rows(int(s));
+            rows.emplace_back(r.begin(), r.end());
+        }
+        for (size_t s = 0; s < rows.size(); ++s)
+            for (const QString &r : rows[s])
+                for (size_t o = 0; o < rows.size(); ++o)
+                    if (!rows[o].contains(r)) {
+                        out += "\nonly at station " + std::to_string(s) + ": " + r.toStdString();
+                        break;
+                    }
         return out;
     }
 
@@ -212,6 +231,8 @@ protected:
     int port = 20000 + int((getpid() + 7919) % 20000);
     QString earlierErrors;         // what S2 was told while it ran the earlier build
     QHash<int, QStringList> extra; // more arguments of a station
+    QStringList prefix;            // what each station program is started through
+    QString loss = "0.1";          // the share of what a station sends that is lost
     void NotTakenForALogPutBack(const char *commit);
 };
 
@@ -335,6 +356,213 @@ TEST_F(UpgradeNet, APartnerOfTheFirstReleaseWithRangesPutBackWhileTheClockRunsAh
         EXPECT_EQ(P(s).StateValue("pending"), 0) << s;
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
     }
+}
+
+// The stations in a network namespace of their own (its loopback carries the three
+// addresses), where nftables can cut a station off from the others. Needs root.
+class UpgradeCut : public UpgradeNet {
+protected:
+    void SetUp() override {
+        UpgradeNet::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (geteuid() != 0)
+            TARVIK_SKIP_WITHOUT_PEER("creating a network namespace needs root");
+        for (const char *tool : {"ip", "nft"})
+            if (QStandardPaths::findExecutable(tool).isEmpty() &&
+                QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
+                TARVIK_SKIP_WITHOUT_PEER(
+                    QString("%1 is not installed (packages iproute2, nftables)").arg(tool).toStdString());
+        ns = QString("tvkup%1").arg(getpid());
+        if (!::Run("ip", {"netns", "add", ns}).isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("a network namespace cannot be created here");
+        made = true;
+        ASSERT_EQ(In({"ip", "link", "set", "lo", "up"}), QString());
+        prefix = QStringList{"ip", "netns", "exec", ns};
+    }
+    void TearDown() override {
+        procs.clear();
+        if (made)
+            ::Run("ip", {"netns", "delete", ns});
+    }
+    QString In(const QStringList &cmd) { return ::Run("ip", QStringList{"netns", "exec", ns} + cmd); }
+    // Station i hears nothing of the others and they nothing of it, or all hear again.
+    bool Cut(int i, bool cut) {
+        if (!cut)
+            return In({"nft", "delete", "table", "inet", "cut"}).isEmpty();
+        const QString chain = "{ type filter hook input priority 0 ; policy accept ; }";
+        return In({"nft", "add", "table", "inet", "cut"}).isEmpty() &&
+               In({"nft", "add", "chain", "inet", "cut", "input", chain}).isEmpty() &&
+               In({"nft", "add", "rule", "inet", "cut", "input", "ip", "saddr", ips[i], "drop"}).isEmpty() &&
+               In({"nft", "add", "rule", "inet", "cut", "input", "ip", "daddr", ips[i], "drop"}).isEmpty();
+    }
+    // The call station s holds for the QSO of the date-time; empty when it holds none.
+    QString CallAt(int s, const QString &datetime) {
+        const QString at = "datetime=" + QString(datetime).replace('T', ' ') + "|";
+        for (const QString &r : Rows(s))
+            if (r.contains(at))
+                return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
+        return {};
+    }
+    // What the operators heard of two changes that met names the call every log holds now, and
+    // no station heard of QSOs of its own that it lacked.
+    void ExpectTrueNotices(const QString &datetime) {
+        const QString call = CallAt(0, datetime);
+        const QRegularExpression keeps("every log keeps (\\S+) ");
+        for (int s = 0; s < 3; ++s) {
+            const QString told = earlierErrors + P(s).Errors();
+            for (auto m = keeps.globalMatch(told); m.hasNext();)
+                EXPECT_EQ(m.next().captured(1).toStdString(), call.toStdString())
+                    << s << ": " << told.toStdString();
+            EXPECT_FALSE(P(s).Errors().contains("that this log lacked"))
+                << s << ": " << P(s).Errors().toStdString();
+        }
+    }
+    void EditsMetWhileCutOff(qint64 s1AheadMs);
+
+    QString ns;
+    bool made = false;
+};
+
+// S2 of the release before stamps logs a QSO every log holds. S1 is cut off and its operator
+// edits the QSO; a second later S2's operator edits it too, which reaches S3. S1 joins again,
+// and S2 is upgraded: every log holds the QSO once under one call, and what was told names it.
+void UpgradeCut::EditsMetWhileCutOff(qint64 s1AheadMs) {
+    const BuiltStation earlier = EarlierStation(kBeforeStamps);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    if (s1AheadMs != 0)
+        extra[0] = QStringList{"--clock-offset", QString::number(s1AheadMs)};
+    Make(earlier.exe);
+    PairAll();
+    const QString at = Stamp(61), key = at + " DL2QQQ 20m CW";
+    ASSERT_TRUE(P(1).One("log " + key + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    ASSERT_TRUE(Cut(0, true));
+    ASSERT_EQ(P(0).One("edit " + key + " DL2YYY"), "ok");
+    QThread::msleep(1000);
+    ASSERT_EQ(P(1).One("edit " + key + " DL2XXX"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return CallAt(2, at) == "DL2XXX"; }, 30000)) << Diag();
+    ASSERT_EQ(CallAt(0, at), "DL2YYY") << "S1 is cut off";
+    ASSERT_TRUE(Cut(0, false));
+    Upgrade();
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    ExpectAlike(1);
+    EXPECT_TRUE(CallAt(0, at) == "DL2XXX" || CallAt(0, at) == "DL2YYY") << CallAt(0, at).toStdString();
+    ExpectTrueNotices(at);
+    if (qEnvironmentVariableIsSet("LAN_UPGRADE_TELL"))
+        std::printf("%s\n", Diag().c_str());
+}
+
+TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnce) {
+    EditsMetWhileCutOff(0);
+}
+
+TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnceWithAClockAhead) {
+    EditsMetWhileCutOff(600000);
+}
+
+// All three stations run the release before stamps; each logs, edits and deletes its own QSOs
+// in a random order through a loss of 30 % of what it sends, and they are upgraded one at a
+// time at random steps. Every log ends with each QSO once, as its station left it last.
+TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
+    const BuiltStation earlier = EarlierStation(kBeforeStamps);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    const unsigned seed = qEnvironmentVariableIsSet("LAN_UPGRADE_SEED")
+                              ? unsigned(qEnvironmentVariableIntValue("LAN_UPGRADE_SEED"))
+                              : 4711u;
+    SCOPED_TRACE(seed);
+    std::mt19937 rnd(seed);
+    loss = "0.3";
+    Make(earlier.exe, {}, {0, 1, 2});
+    PairAll();
+    // The model: each station's QSOs with their date-time and the call they hold now.
+    struct Qso {
+        QString at, call;
+    };
+    std::vector<std::vector<Qso>> own(3);
+    std::vector<int> order{0, 1, 2}, edits(3, 0);
+    std::shuffle(order.begin(), order.end(), rnd);
+    std::vector<int> upgradeAt{int(rnd() % 20) + 5, int(rnd() % 20) + 30, int(rnd() % 20) + 55};
+    int logged = 0;
+    for (int step = 0; step < 90; ++step) {
+        for (size_t u = 0; u < upgradeAt.size(); ++u) {
+            if (upgradeAt[u] == step) {
+                ASSERT_NO_FATAL_FAILURE(Upgrade(order[u]));
+            }
+        }
+        const int s = int(rnd() % 3);
+        std::vector<Qso> &mine = own[size_t(s)];
+        const unsigned what = rnd() % 10;
+        if (mine.empty() || what < 5) {
+            const QString at = Stamp(s * 1000 + ++logged), call = QString("K%1Q%2").arg(s).arg(logged);
+            ASSERT_TRUE(P(s).One(QString("log %1 %2 20m CW 1").arg(at, call)).startsWith("id ")) << step;
+            mine.push_back({at, call});
+        } else {
+            const size_t i = rnd() % mine.size();
+            const QString key = mine[i].at + " " + mine[i].call + " 20m CW";
+            if (what < 8) {
+                const QString to =
+                    QString("%1E%2").arg(mine[i].call.section('E', 0, 0)).arg(++edits[size_t(s)]);
+                ASSERT_EQ(P(s).One("edit " + key + " " + to), "ok") << step;
+                mine[i].call = to;
+            } else {
+                ASSERT_EQ(P(s).One("delete " + key), "ok") << step;
+                mine.erase(mine.begin() + std::ptrdiff_t(i));
+            }
+        }
+        QThread::msleep(rnd() % 400);
+    }
+    ASSERT_TRUE(Converged(180000)) << Diag();
+    QStringList calls;
+    for (const auto &mine : own)
+        for (const Qso &q : mine)
+            calls << q.call;
+    ExpectAlike(int(calls.size()));
+    const QStringList rows = Rows(0);
+    for (const QString &call : calls)
+        EXPECT_EQ(rows.filter("callsign=" + call + "|").size(), 1) << call.toStdString();
+}
+
+// S2 runs an earlier commit of the release before stamps. Each station logs five QSOs, edits
+// the first QSO of each other station (as it holds it then) and the second of its own, and
+// deletes its third; S2 is upgraded. Every log ends with the 12 QSOs once, alike.
+TEST_F(UpgradeCut, EditsOfEachOthersQsosMadeBeforeAnUpgradeEndOnce) {
+    const BuiltStation earlier = EarlierStation(kBeforeStampsEarlier);
+    if (earlier.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+    Make(earlier.exe);
+    PairAll();
+    const auto at = [](int s, int n) { return Stamp(s * 3600 + n * 60 + 1); };
+    for (int n = 1; n <= 5; ++n)
+        for (int s = 0; s < 3; ++s)
+            ASSERT_TRUE(P(s).One(QString("log %1 S%2Q%3 20m CW %3").arg(at(s, n)).arg(s + 1).arg(n))
+                            .startsWith("id "));
+    ASSERT_TRUE(WaitFor([&] { return Qsos(0) == 15 && Qsos(1) == 15 && Qsos(2) == 15; }, 60000)) << Diag();
+    // An edit that comes in between changes the call: the operator edits the QSO as it is then.
+    const auto edit = [&](int s, int owner, int n, const QString &to) {
+        QString answer;
+        for (int attempt = 0; attempt < 5 && answer != "ok"; ++attempt) {
+            const QString call = CallAt(s, at(owner, n));
+            ASSERT_FALSE(call.isEmpty()) << s << Diag();
+            answer = P(s).One(QString("edit %1 %2 20m CW %3").arg(at(owner, n), call, to));
+        }
+        ASSERT_EQ(answer, "ok");
+    };
+    for (int s = 0; s < 3; ++s) {
+        for (int o = 0; o < 3; ++o) {
+            if (o != s) {
+                ASSERT_NO_FATAL_FAILURE(edit(s, o, 1, QString("S%1ED%2").arg(o + 1).arg(s + 1)));
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(edit(s, s, 2, QString("S%1OWN").arg(s + 1)));
+        ASSERT_EQ(P(s).One(QString("delete %1 S%2Q3 20m CW").arg(at(s, 3)).arg(s + 1)), "ok");
+    }
+    QThread::msleep(3000);
+    Upgrade();
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    ExpectAlike(12);
 }
 
 } // namespace

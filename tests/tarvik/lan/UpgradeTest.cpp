@@ -277,13 +277,15 @@ TEST_F(Upgrade, ABuildBeforeStampsGetsTheChangesItRefusedOnceItRunsThisBuild) {
 
 // S1 is cut off from the upgraded S2 for a while: S3 sends S2 its log first (with S1's edit of
 // S1's QSO, which S2 stored unedited), then S1 its waiting edit of it. The row the earlier
-// build stored goes as the QSO twice, and every log ends alike.
+// build stored is taken for the QSO at once (it holds what an edit of the call leaves), so the
+// log never holds the QSO twice, and every log ends alike.
 TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
     ASSERT_NO_FATAL_FAILURE(ChangedWhileEarlier());
     net.CutLink(Ip(0), Ip(1), true);
     Upgraded(1, Earlier::BeforeStamps);
     ASSERT_TRUE(
         time.RunUntil([&] { return At(2).Queued() == 0 && Rows(1, "callsign = 'K0Q1/P'") == 1; }, 60000));
+    EXPECT_EQ(Rows(1, "datetime = '2024-03-16 10:00:01'"), 1) << LogRows(At(1).Db()).join("\n").toStdString();
     net.CutLink(Ip(0), Ip(1), false);
     ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(0).Db()).join("\n").toStdString() << "\n\n"
                            << LogRows(At(1).Db()).join("\n").toStdString() << Told(1).toStdString();
@@ -291,9 +293,110 @@ TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
         EXPECT_EQ(Rows(i), 10) << i;
         EXPECT_EQ(Rows(i, "callsign IN ('K0Q1/P', 'K0Q3/M', 'K1Q1/P', 'K1Q3/QRP')"), 4) << i;
     }
-    EXPECT_TRUE(Told(1).contains("The QSO K0Q1 20m 2024-03-16 10:00:01 was in the log twice"))
-        << Told(1).toStdString();
+    EXPECT_FALSE(Told(1).contains("was in the log twice")) << Told(1).toStdString();
     ExpectNoLogPutBack();
+}
+
+// The rows of S1's QSOs as an older build leaves them: no station holds an id for them.
+void Unmarked(LanStation &s) {
+    ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
+}
+
+// The id of a row an older build stored follows what an edit of the call leaves; where that does
+// not single the row out, the call is taken too.
+TEST_F(Upgrade, TheIdOfAnOlderRowFollowsWhatAnEditOfTheCallLeaves) {
+    const QString at = Time(1);
+    EXPECT_EQ(RowUid(at, "20m", "CW", "S2"), RowUid(at, "20m", "CW", "S2"));
+    for (const auto &[band, mode, station] :
+         {std::tuple{"40m", "CW", "S2"}, std::tuple{"20m", "SSB", "S2"}, std::tuple{"20m", "CW", "S3"}})
+        EXPECT_NE(RowUid(at, band, mode, station), RowUid(at, "20m", "CW", "S2")) << band << mode << station;
+    EXPECT_TRUE(RowUid(at, "20m", "CW", "S2").startsWith('o'));
+    EXPECT_TRUE(IsDerivedUid(RowUid(at, "20m", "CW", "S2")));
+    EXPECT_TRUE(IsDerivedUid(KeyUid(at, "K1A", "20m", "CW", "S2")));
+    EXPECT_FALSE(IsDerivedUid("r1f"));
+
+    LanStation &s = Add("S2");
+    const std::int64_t a = s.LogQso("K1A", at, "20m", "CW", "1");
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(OlderRowUid(s.Db(), a, at, "K1A", "20m", "CW", "S2"), RowUid(at, "20m", "CW", "S2"));
+    EXPECT_EQ(OlderRowUid(s.Db(), -1, at, "K1B", "20m", "CW", "S2"), KeyUid(at, "K1B", "20m", "CW", "S2"));
+    EXPECT_EQ(OlderRowUid(s.Db(), -1, at, "K1B", "40m", "CW", "S2"), RowUid(at, "40m", "CW", "S2"));
+    ASSERT_GT(s.LogQso("K1B", at, "20m", "CW", "2"), 0);
+    EXPECT_EQ(OlderRowUid(s.Db(), a, at, "K1A", "20m", "CW", "S2"), KeyUid(at, "K1A", "20m", "CW", "S2"));
+}
+
+// S3 runs the first build with ids: it knows a row an older build stored by the id of its key
+// (with the call). S2 knows it by this build's id, after an edit of the call; each gets the
+// other's edits and S3's deletion of another such row, and no log holds a QSO twice.
+TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
+    Add("S1");
+    Add("S2");
+    Add("S3");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(0, 2));
+    ASSERT_TRUE(Pair(1, 2));
+    LogFour(0);
+    ASSERT_TRUE(Settled());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(Unmarked(At(i)));
+    for (int n : {1, 2, 3}) {
+        LanMarks::State k;
+        k.row = IdOf(At(2), Call(0, n));
+        k.uid = KeyUid(Time(n), Call(0, n), "20m", "CW", "S1");
+        ASSERT_TRUE(LanMarks::Put(At(2).Db(), k));
+    }
+    ASSERT_TRUE(Edit(1, Call(0, 1), "K0Q1/A"));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(Rows(2, "callsign = 'K0Q1/A'"), 1);
+    ASSERT_TRUE(Edit(2, "K0Q1/A", "K0Q1/B"));
+    ASSERT_TRUE(At(2).DeleteQso(IdOf(At(2), Call(0, 2))));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 3);
+        EXPECT_EQ(Rows(i, "callsign = 'K0Q1/B'"), 1);
+    }
+    // A record S3 sends again under the id of the key finds the QSO here, under the other id.
+    Restart(1);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(Rows(1), 3);
+    // S3 edits a QSO that S2 deleted meanwhile: the deletion S2 keeps under its id decides it.
+    for (int i : {0, 1})
+        net.CutLink(Ip(i), Ip(2), true);
+    ASSERT_TRUE(At(1).DeleteQso(IdOf(At(1), Call(0, 3))));
+    ASSERT_TRUE(Edit(2, Call(0, 3), "K0Q3/X"));
+    for (int i : {0, 1})
+        net.CutLink(Ip(i), Ip(2), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 2);
+        EXPECT_EQ(LanMarks::WaitingCount(At(i).Db()), 0);
+    }
+    ExpectNoLogPutBack();
+}
+
+// S1 logged two QSOs at one second on one band and mode with an older build: what an edit of the
+// call leaves does not single either out, so each gets the id of its key, and each change reaches
+// its own row.
+TEST_F(Upgrade, OlderRowsAlikeButForTheCallAreNotTakenForEachOther) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_GT(At(0).LogQso("K0A", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(0).LogQso("K0B", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(Unmarked(At(i)));
+    ASSERT_TRUE(Edit(0, "K0A", "K0A/P"));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ASSERT_TRUE(Edit(1, "K0B", "K0B/M"));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 2);
+        EXPECT_EQ(Rows(i, "callsign IN ('K0A/P', 'K0B/M')"), 2);
+    }
 }
 
 // S2 of the build before ranges takes everything; neither its answers (one number) nor, after
