@@ -537,8 +537,9 @@ bool LanLink::DropSyncTable(const QString &table) {
     if (Partner *p = PartnerOfTable(table))
         Unregister(p->info.ip);
     QString error;
+    // What this log holds of the partner's log stays, and so does when it came (peerHistory_):
+    // a new pairing judges the partner's answers by what this log held a while before it asked.
     bool ok = SyncQueries::DropSyncTable(*db, table, &error);
-    peerHistory_.remove(table);
     // What that partner sent that waits here goes with it; with no partner left, all of it.
     // With no partner left, nobody names the QSOs that are not here any more.
     if (ok) {

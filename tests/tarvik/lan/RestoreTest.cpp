@@ -6,9 +6,14 @@
 #include "tests/tarvik/lan/LanTestSupport.h"
 
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include "framework/core/UdpGroupSocket.h"
+
 #include <QDateTime>
+
+#include <utility>
 
 namespace restoretest {
 
@@ -195,6 +200,55 @@ TEST_F(Restore, ALogCopiedToAnotherStationUnderANewNameCallsNoPartnerOlder) {
     ASSERT_TRUE(time.RunUntil(settled, 60000));
     for (int s = 0; s < 3; ++s)
         EXPECT_EQ(Told(s, "is older"), 0) << "S" << s + 1 << ": " << At(s).told.join("\n").toStdString();
+}
+
+// S1 drops its sync table of S2 and pairs again a moment after S2 acknowledged DL1BBB, and an
+// answer S2 gave before it held DL1BBB comes again (late, or a copy) after each of S1's questions
+// of the next second: S1 judges each by what it held a while before it asked, and calls nothing
+// older.
+TEST_F(Restore, AnAnswerFromBeforeTheLatestAcknowledgementAfterANewPairingCallsNoPartnerOlder) {
+    Add("S1");
+    Add("S2");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    // A pairing check's question (it carries nothing) or answer.
+    const auto pairingCheck = [](const QByteArray &bytes, bool question) {
+        for (const fw::MessageFramer::Message &m : fw::MessageFramer().Feed(bytes))
+            if (m.command == kPairingCheck && m.payload.isEmpty() == question)
+                return true;
+        return false;
+    };
+    QByteArray early; // S2's latest answer to S1 while it held DL1AAA only
+    bool replay = false;
+    int replayed = 0;
+    net.Tap = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+        if (from == Ip(1) && to == Ip(0) && pairingCheck(bytes, false) && !replay)
+            early = bytes;
+        if (from == Ip(0) && to == Ip(1) && pairingCheck(bytes, true) && replay) {
+            ++replayed;
+            net.Inject(Ip(1), Ip(0), early); // it arrives before S2's answer to the question
+        }
+    };
+    const QString table = DBModul::SyncTableName("S2", "S2.rsd");
+    ASSERT_TRUE(At(0).Link().DropSyncTable(table));
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Settled());
+    time.Advance(5000);
+    ASSERT_FALSE(early.isEmpty());
+
+    ASSERT_GT(At(0).LogQso("DL1BBB", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 1000));
+    ASSERT_TRUE(At(0).Link().DropSyncTable(table));
+    replay = true;
+    ASSERT_TRUE(Pair(0, 1));
+    time.Advance(1000);
+    replay = false;
+    EXPECT_GE(replayed, 2) << "S1 asked once at most after pairing again";
+    time.Advance(10000);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    EXPECT_EQ(Told(0, "is older"), 0) << At(0).told.join("\n").toStdString();
+    net.Tap = nullptr;
 }
 
 // S1's log is put back from a copy taken before it logged DL1YYY, which S2 holds; cut off, S1
