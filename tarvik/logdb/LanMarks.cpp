@@ -11,7 +11,8 @@ namespace LanMarks {
 namespace {
 
 const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
-                               // kept by earlier versions of the LAN, no longer read
+                               // kept by earlier versions of the LAN; only the keys they
+                               // marked deleted are read (DeletedByOlderBuild)
                                "lanmarks", "lanpending", "lanseq"};
 
 const QString kColumns = QStringLiteral(
