@@ -18,7 +18,9 @@
 // same at every station whenever it first sees the row, and a change finds it by that whatever
 // its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
 // finds it too. A row of a QSO the log holds under its id already goes as the QSO twice
-// (Apply_Match.cpp).
+// (Apply_Match.cpp). A QSO that an older build deleted here (it marked the key, and kept no
+// id) stays deleted: a partner may send it before that build's deletion, still queued here,
+// reaches it.
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's

@@ -141,7 +141,8 @@ std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QS
 
 // The state of the id; a row of its QSO that the LAN has no id for (OlderRow) is taken for it,
 // gets what waited for the QSO, goes when the QSO was deleted, and goes as the QSO twice when
-// the log holds it under the id already.
+// the log holds it under the id already. A QSO of neither that an older build of the logger
+// deleted here is deleted.
 std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &uid, const QsoKey &key,
                                                                const QString &trcvr) {
     auto st = LanMarks::Find(db_, uid);
@@ -155,6 +156,20 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
     const auto older = OlderRow(uid, key, trcvr, *st);
     if (!older)
         return std::nullopt;
+    if (!*older && !*st) {
+        // Deleted here before this build ran: its deletion may still be on its way to a partner
+        // that sends the QSO.
+        const auto gone = LanMarks::DeletedByOlderBuild(db_, key.datetime, key.call, key.band, key.mode);
+        if (!gone)
+            return std::nullopt;
+        if (!*gone)
+            return st;
+        State s;
+        s.uid = uid;
+        s.deleted = true;
+        s.key = logging::JoinFields({key.datetime, key.call, key.band, key.mode.value_or(QString())});
+        return std::optional<State>(s);
+    }
     if (!*older)
         return st;
     const std::int64_t id = **older;

@@ -11,7 +11,8 @@ namespace LanMarks {
 namespace {
 
 const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
-                               // kept by earlier versions of the LAN, no longer read
+                               // kept by earlier versions of the LAN; only the keys they
+                               // marked deleted are read (DeletedByOlderBuild)
                                "lanmarks", "lanpending", "lanseq"};
 
 const QString kColumns = QStringLiteral(
@@ -239,6 +240,43 @@ std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid) {
 
 std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) {
     return One(db, QStringLiteral("row = ?1"), {static_cast<long long>(row)});
+}
+
+std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetime, const QString &call,
+                                        const QString &band, const std::optional<QString> &mode) {
+    if (!db.TableExists(QStringLiteral("lanmarks")))
+        return false;
+    QString at = datetime, called = call, on = band;
+    std::optional<QString> in = mode;
+    // The newest mark of the key; an edit's mark leads to where it took the QSO (a few steps:
+    // marks that lead round in a circle end there).
+    for (int step = 0; step < 16; ++step) {
+        fw::SqlParams params{at, called, on};
+        QString where = QStringLiteral("datetime = ?1 AND callsign = ?2 AND band = ?3 AND kind <> 'here'");
+        if (in) {
+            params.push_back(*in);
+            where += QStringLiteral(" AND (mode IS NULL OR mode = ?4)");
+        }
+        fw::Statement st = Prepared(db,
+                                    QStringLiteral("SELECT kind, todatetime, tocallsign, toband, tomode FROM "
+                                                   "lanmarks WHERE ") +
+                                        where + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
+                                    params);
+        if (!st.IsValid())
+            return std::nullopt;
+        if (!st.Step())
+            return st.Error() ? std::nullopt : std::optional<bool>(false);
+        const QString kind = st.ColumnText(0);
+        if (kind == QLatin1String("deleted"))
+            return true;
+        if (kind != QLatin1String("moved") && kind != QLatin1String("lost"))
+            return false;
+        at = st.ColumnText(1);
+        called = st.ColumnText(2);
+        on = st.ColumnText(3);
+        in = st.ColumnIsNull(4) ? std::nullopt : std::optional<QString>(st.ColumnText(4));
+    }
+    return false;
 }
 
 namespace {

@@ -96,6 +96,12 @@ bool Exists(fw::Database &db);
 // nothing when the log cannot be read.
 std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid);
 std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row);
+// The log of a build before LAN ids marked the QSO of the key deleted (its table `lanmarks`, a
+// mark of the key, or one that an edit moved on to a key marked so): that build deleted it here
+// or took its deletion from a partner. A key without a mode names it in any mode. False without
+// that table; nothing when the log cannot be read.
+std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetime, const QString &call,
+                                        const QString &band, const std::optional<QString> &mode);
 // Writes the state (made or replaced). Makes the tables when needed.
 bool Put(fw::Database &db, const State &s);
 // The row is gone from the log without the LAN deciding it (no QSO any more under it).

@@ -7,6 +7,7 @@
 
 #include "tarvik/lan/SendQueue.h"
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
@@ -166,10 +167,7 @@ protected:
         Node &n = nodes[size_t(i)];
         const LanStation::Config c = n.station->Cfg();
         if (earlier == Earlier::BeforeStamps) {
-            // That build kept none of this build's tables, but tables of its own.
-            for (const char *sql : {"DROP TABLE lanqso", "DROP TABLE lanclock", "DROP TABLE lanpeer",
-                                    "CREATE TABLE lanseq (source VarChar, seq INTEGER)"})
-                ASSERT_TRUE(At(i).Db().SQLExecute(sql)) << sql;
+            ASSERT_NO_FATAL_FAILURE(AsBeforeStamps(At(i).Db()));
         } else {
             // That build kept the highest numbers only.
             std::vector<std::pair<QString, LanMarks::Peer>> peers;
@@ -191,6 +189,35 @@ protected:
         n.settings.random = {};
         n.station = std::make_unique<LanStation>(c, *n.transport, *n.clock, n.settings);
         n.station->Link().Init();
+    }
+    // The LAN tables of the log as the build before stamps leaves them: none of this build's, but
+    // tables of its own, with a mark of each key it deleted; its queued entries carry no stamps.
+    static void AsBeforeStamps(fw::Database &db) {
+        const auto states = LanMarks::All(db);
+        ASSERT_TRUE(states);
+        for (const char *sql :
+             {"DROP TABLE lanqso", "DROP TABLE lanclock", "DROP TABLE lanpeer",
+              "CREATE TABLE lanseq (source VarChar, seq INTEGER)",
+              "CREATE TABLE lanmarks (id INTEGER PRIMARY KEY AUTOINCREMENT, kind VarChar, datetime VarChar, "
+              "callsign VarChar, band VarChar, mode VarChar, todatetime VarChar, tocallsign VarChar, toband "
+              "VarChar, tomode VarChar, vals VarChar, source VarChar)"})
+            ASSERT_TRUE(db.SQLExecute(sql)) << sql;
+        for (const LanMarks::State &st : *states) {
+            if (!st.deleted)
+                continue;
+            const QStringList k = SplitFields(st.key);
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO lanmarks (kind, datetime, callsign, band, mode, source) "
+                                      "VALUES ('deleted', ?1, ?2, ?3, ?4, '')",
+                                      {k.value(0), k.value(1), k.value(2), k.value(3)}));
+        }
+        for (const QString &table : SyncQueries::SyncTables(db).value_or(QStringList())) {
+            const auto entries = SyncQueries::EntriesAfter(db, table, 0, 100000);
+            ASSERT_TRUE(entries);
+            for (const SyncQueries::Entry &e : *entries)
+                ASSERT_TRUE(db.SQLExecute("UPDATE " + DBModul::QuotedTableName(table) +
+                                              " SET value = ?1 WHERE id = ?2",
+                                          {SplitStored(e.value).value, (long long)e.id}));
+        }
     }
     bool Settled(qint64 ms = 60000) {
         return time.RunUntil([&] { return Drained() && SameLogs(); }, ms);
@@ -294,6 +321,39 @@ TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
         EXPECT_EQ(Rows(i, "callsign IN ('K0Q1/P', 'K0Q3/M', 'K1Q1/P', 'K1Q3/QRP')"), 4) << i;
     }
     EXPECT_FALSE(Told(1).contains("was in the log twice")) << Told(1).toStdString();
+    ExpectNoLogPutBack();
+}
+
+// S2 of the build before stamps deletes a QSO of its own, which its partners do not hear of, and
+// is upgraded: S3 sends S2 its log once more, with the QSO, before S2's deletion, still queued,
+// reaches anybody. The QSO stays deleted at S2 (that build marked its key), every log ends
+// without it, and nobody hears of a log put back.
+TEST_F(Upgrade, AQsoTheBuildBeforeStampsDeletedStaysDeletedWhenAPartnerSendsItFirst) {
+    Team(Earlier::BeforeStamps);
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_GT(At(1).LogQso(Call(1, n), Time(100 + n), "20m", "CW", QString::number(n)), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 2 && Rows(2) == 2; }, 30000));
+    // Nothing of the QSO reaches S1 or S3 until S3's log went to the upgraded S2.
+    bool upgraded = false, resent = false;
+    net.Drop = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+        if (!bytes.contains("K1Q1"))
+            return false;
+        if (upgraded && from == Ip(2) && to == Ip(1))
+            resent = true;
+        return to != Ip(1) && !resent;
+    };
+    ASSERT_TRUE(At(1).DeleteQso(IdOf(At(1), Call(1, 1))));
+    time.Advance(5000);
+    ASSERT_EQ(Rows(0), 2);
+    ASSERT_EQ(Rows(2), 2);
+    upgraded = true;
+    Upgraded(1, Earlier::BeforeStamps);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
+    EXPECT_TRUE(resent);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Rows(i), 1) << i;
+        EXPECT_EQ(Rows(i, "callsign = 'K1Q2'"), 1) << i;
+    }
     ExpectNoLogPutBack();
 }
 
