@@ -59,6 +59,26 @@ protected:
         return LanMarks::StampOfRow(At(s).Db(), id, false).value_or(LanMarks::Stamp());
     }
     int Told(int s, const QString &text) { return int(At(s).told.filter(text).size()); }
+    // A deletion in S1's name under a run S1 never named, numbered far past S1's, then a restart
+    // of S1: S2 is told nothing more of an older log.
+    void AForgedDeletionAndARestartOfS1CallNothingOlder() {
+        ChangeStamp forged;
+        forged.uid = QString("k%1").arg(0xabc001, 24, 16, QChar('0'));
+        forged.run = "5eed01";
+        forged.number = qint64(1) << 50;
+        forged.first = 1;
+        forged.stamp = {QDateTime::currentMSecsSinceEpoch(), "S1", forged.run};
+        net.Inject(
+            Ip(0), Ip(1),
+            fw::UdpGroupSocket::Encode(
+                kDeleteQso,
+                BuildQueueMessage(
+                    900, WithStamp(tarvik::logging::QsoKey(Time(9), "K9NB", "20m", "CW"), forged), 1)));
+        Restart(0);
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        time.Advance(10000);
+        EXPECT_EQ(Told(1, "is older"), 1) << At(1).told.join("\n").toStdString();
+    }
     int copies = 0;
 };
 
@@ -308,21 +328,7 @@ TEST_F(Restore, ARunThatReusedNumbersComingAfterALaterRunTellsALogPutBack) {
     }
     net.Drop = nullptr;
 
-    ChangeStamp forged;
-    forged.uid = QString("k%1").arg(0xabc001, 24, 16, QChar('0'));
-    forged.run = "5eed01";
-    forged.number = qint64(1) << 50;
-    forged.first = 1;
-    forged.stamp = {QDateTime::currentMSecsSinceEpoch(), "S1", forged.run};
-    net.Inject(Ip(0), Ip(1),
-               fw::UdpGroupSocket::Encode(
-                   kDeleteQso,
-                   BuildQueueMessage(
-                       900, WithStamp(tarvik::logging::QsoKey(Time(9), "K9NB", "20m", "CW"), forged), 1)));
-    Restart(0);
-    ASSERT_TRUE(Settled()) << Dump().toStdString();
-    time.Advance(10000);
-    EXPECT_EQ(Told(1, "is older"), 1) << At(1).told.join("\n").toStdString();
+    AForgedDeletionAndARestartOfS1CallNothingOlder();
 }
 
 // S1 starts again and S2 never hears its answers, so S2 does not know S1's new run; a copy of S1's
@@ -359,21 +365,7 @@ TEST_F(Restore, ANumberOfARunThePartnerNamesOnlyAfterItWasPutBackTellsALogPutBac
     EXPECT_EQ(Told(1, "The log of the station 'S1' is older"), 1) << At(1).told.join("\n").toStdString();
     net.Drop = nullptr;
 
-    ChangeStamp forged;
-    forged.uid = QString("k%1").arg(0xabc001, 24, 16, QChar('0'));
-    forged.run = "5eed01";
-    forged.number = qint64(1) << 50;
-    forged.first = 1;
-    forged.stamp = {QDateTime::currentMSecsSinceEpoch(), "S1", forged.run};
-    net.Inject(Ip(0), Ip(1),
-               fw::UdpGroupSocket::Encode(
-                   kDeleteQso,
-                   BuildQueueMessage(
-                       900, WithStamp(tarvik::logging::QsoKey(Time(9), "K9NB", "20m", "CW"), forged), 1)));
-    Restart(0);
-    ASSERT_TRUE(Settled()) << Dump().toStdString();
-    time.Advance(10000);
-    EXPECT_EQ(Told(1, "is older"), 1) << At(1).told.join("\n").toStdString();
+    AForgedDeletionAndARestartOfS1CallNothingOlder();
 }
 
 } // namespace restoretest
