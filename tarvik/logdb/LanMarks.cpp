@@ -59,6 +59,7 @@ bool Run(fw::Database &db, const QString &sql, const fw::SqlParams &params) {
 struct Checked {
     fw::Statement version; // PRAGMA schema_version
     std::int64_t at = -1;
+    bool olderMarks = false; // the table of keys an older build marked is there
 };
 thread_local std::unordered_map<const fw::Database *, Checked> checked;
 
@@ -83,6 +84,11 @@ void NoteReady(fw::Database &db) {
     if (!c.version.IsValid())
         c.version = fw::Statement(db, QStringLiteral("PRAGMA schema_version"));
     c.at = c.version.IsValid() ? SchemaVersion(c.version) : -1;
+    c.olderMarks = db.TableExists(QStringLiteral("lanmarks"));
+}
+
+bool OlderMarksThere(fw::Database &db) {
+    return CheckedReady(db) ? checked[&db].olderMarks : db.TableExists(QStringLiteral("lanmarks"));
 }
 
 // The checks below run on every change of the LAN unless the connection found the tables before:
@@ -244,7 +250,7 @@ std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) 
 
 std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetime, const QString &call,
                                         const QString &band, const std::optional<QString> &mode) {
-    if (!db.TableExists(QStringLiteral("lanmarks")))
+    if (!OlderMarksThere(db))
         return false;
     QString at = datetime, called = call, on = band;
     std::optional<QString> in = mode;
@@ -691,17 +697,17 @@ std::optional<Peer> PeerOf(fw::Database &db, const QString &source) {
     p.acked = Numbers::Parse(st.ColumnText(3));
     p.run = st.ColumnText(4);
     p.runFirst = std::clamp<qint64>(st.ColumnInt(5), 0, kMaxChange);
-    const auto read = [](const QString &text, const auto &add) {
+    const auto read = [&p](const QString &text, void (Peer::*add)(const QString &, qint64, qint64)) {
         for (const QString &c : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList f = c.split(QLatin1Char(':'));
             bool firstOk = false, topOk = false;
             const qint64 first = f.value(1).toLongLong(&firstOk), top = f.value(2).toLongLong(&topOk);
             if (f.size() == 3 && firstOk && topOk)
-                add(f[0], first, top);
+                (p.*add)(f[0], first, top);
         }
     };
-    read(st.ColumnText(6), [&p](const QString &run, qint64 first, qint64 top) { p.Claim(run, first, top); });
-    read(st.ColumnText(7), [&p](const QString &run, qint64 first, qint64 top) { p.Saw(run, first, top); });
+    read(st.ColumnText(6), &Peer::Claim);
+    read(st.ColumnText(7), &Peer::Saw);
     return p;
 }
 
