@@ -299,8 +299,9 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     if (o.result != Applied::Done && o.result != Applied::Kept)
         return;
     if (!r.stamp) {
+        // The stamp given here goes to its maker too: it holds the change without one.
         for (const auto &[kind, stored] : stamped)
-            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, r.source);
+            passFailed_ = passFailed_ || !ctx_.passOn(kind, stored, QString());
         return;
     }
     const QString &own = ctx_.station;

@@ -61,7 +61,8 @@ struct ApplyContext {
     // the burst's transaction; false when it cannot be queued (the burst then stays undone). It
     // gets what no other partner may hold: a change this station made that its log lacked (the
     // log was put back from a copy, and the partner gave it back: the change's entries for the
-    // others went with the old file), and the stamp this log gave a change that came without one.
+    // others went with the old file), and the stamp this log gave a change that came without one
+    // (no source: its maker gets it too, once it runs a build that takes stamps).
     std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
     // The partner (its sync table) named the run of its log in an answer to this log's question.
     std::function<bool(const QString &source, const QString &run)> knownRun;

@@ -454,9 +454,7 @@ void UpgradeCut::EditsMetWhileCutOff(qint64 s1AheadMs) {
         std::printf("%s\n", Diag().c_str());
 }
 
-// Disabled: now and then (about one run in thirty) the upgraded station keeps the edit made
-// while cut off where the others keep the later one (run it with --gtest_also_run_disabled_tests).
-TEST_F(UpgradeCut, DISABLED_EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnce) {
+TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnce) {
     EditsMetWhileCutOff(0);
 }
 

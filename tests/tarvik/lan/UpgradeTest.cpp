@@ -11,6 +11,7 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,11 +55,14 @@ public:
         return inner_->SendToGroup(command, Out(command, text));
     }
     bool SendTo(const QString &member, int command, const QString &text) override {
+        if (command == kPairingCheck && !text.isEmpty() && member == unheard)
+            return true; // lost on the way
         return inner_->SendTo(member, command, Out(command, text));
     }
     void Announce() override { inner_->Announce(); }
     QStringList OwnAddresses() const override { return inner_->OwnAddresses(); }
     int refusedChanges = 0;
+    QString unheard; // a member that never hears its answer to a pairing check
 
 private:
     QString Out(int command, const QString &text) const {
@@ -353,6 +357,44 @@ TEST_F(Upgrade, AQsoTheBuildBeforeStampsDeletedStaysDeletedWhenAPartnerSendsItFi
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Rows(i), 1) << i;
         EXPECT_EQ(Rows(i, "callsign = 'K1Q2'"), 1) << i;
+    }
+    ExpectNoLogPutBack();
+}
+
+// S3 never hears S2's answer to a pairing check while S2 runs the build before stamps, so it
+// does not know that build. S1, cut off, edits S2's QSO; a second later S2 edits it too, which
+// S3 stamps. S2 is upgraded and hears from S1 first (its log, with its edit), S3 later: every
+// log ends with the later edit, and what the operators heard names it.
+TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatAPartnerStampedReachesItsMaker) {
+    Add("S1");
+    Add("S2");
+    Add("S3");
+    StartEarlier(Earlier::BeforeStamps);
+    old->unheard = Ip(2);
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(0, 2));
+    ASSERT_TRUE(Pair(1, 2));
+    ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i : {1, 2})
+        net.CutLink(Ip(0), Ip(i), true);
+    ASSERT_TRUE(Edit(0, "DL2QQQ", "DL2YYY"));
+    time.Advance(1000);
+    ASSERT_TRUE(Edit(1, "DL2QQQ", "DL2XXX"));
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(2, "callsign = 'DL2XXX'") == 1; }, 20000));
+    time.Advance(10000);
+    Upgraded(1, Earlier::BeforeStamps);
+    net.CutLink(Ip(0), Ip(1), false);
+    time.Advance(20000);
+    net.CutLink(Ip(0), Ip(2), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
+    const QRegularExpression keeps("every log keeps (\\S+) ");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 1);
+        EXPECT_EQ(Rows(i, "callsign = 'DL2XXX'"), 1);
+        for (auto m = keeps.globalMatch(Told(i)); m.hasNext();)
+            EXPECT_EQ(m.next().captured(1), "DL2XXX") << Told(i).toStdString();
     }
     ExpectNoLogPutBack();
 }
