@@ -49,6 +49,19 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
     return Outcome(Applied::Failed, u.error);
 }
 
+// The deletion of a QSO stands under another id it may be known by too, unless a row or a
+// deletion holds that id already.
+bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
+    const auto held = LanMarks::Find(db, uid);
+    if (!held)
+        return false;
+    if (*held && ((*held)->row >= 0 || (*held)->deleted))
+        return true; // another row's id, or deleted already
+    LanMarks::State d = deleted;
+    d.uid = uid;
+    return LanMarks::Put(db, d);
+}
+
 } // namespace
 
 QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
@@ -628,9 +641,14 @@ ApplyOutcome Applier::Delete(const Received &r) {
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
     ApplyOutcome o = Outcome(Applied::Kept);
+    QStringList others;
     if (s.row >= 0) {
         Met(DescribeEntry(EntryKind::DeleteQSO, r.value).section(QLatin1Char(' '), 1), s.stamp, s.base,
             r.stamp->stamp, r.stamp->base, QStringLiteral("it deleted"));
+        const auto ids = OtherIds(s, r.stamp->uid);
+        if (!ids)
+            return Failed();
+        others = *ids;
         o = DeleteRow(s.row);
         if (o.result != Applied::Done)
             return o;
@@ -643,7 +661,32 @@ ApplyOutcome Applier::Delete(const Received &r) {
     s.values.clear();
     s.hasNote = false;
     s.note.clear();
-    return LanMarks::Put(db_, s) ? o : Failed();
+    const bool marked =
+        LanMarks::Put(db_, s) &&
+        std::all_of(others.begin(), others.end(), [&](const QString &id) { return DeletedAs(db_, s, id); });
+    return marked ? o : Failed();
+}
+
+// A row an older build stored here, taken for the QSO just now (it had no id), may be named by the
+// id its values give where a partner stored it so too.
+std::optional<QStringList> Applier::OtherIds(const State &s, const QString &named) {
+    QStringList ids;
+    if (!named.isEmpty() && named != s.uid)
+        ids << named;
+    const auto had = LanMarks::FindRow(db_, s.row);
+    if (!had)
+        return std::nullopt;
+    if (*had)
+        return ids;
+    const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+    const auto derived = OlderRowUid(db_, s.row, row.Value(QStringLiteral("datetime")),
+                                     row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")),
+                                     row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+    if (!derived)
+        return std::nullopt;
+    if (*derived != s.uid && !ids.contains(*derived))
+        ids << *derived;
+    return ids;
 }
 
 ApplyOutcome Applier::Edit(const Received &r) {

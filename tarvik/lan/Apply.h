@@ -17,10 +17,11 @@
 // stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
 // same at every station whenever it first sees the row, and a change finds it by that whatever
 // its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
-// finds it too. A row of a QSO the log holds under its id already goes as the QSO twice
-// (Apply_Match.cpp). A QSO that an older build deleted here (it marked the key, and kept no
-// id) stays deleted: a partner may send it before that build's deletion, still queued here,
-// reaches it.
+// finds it too. A QSO logged by this build that an older build stored elsewhere may be named by
+// either id, and either finds it; a deletion that finds it under the other id stands under both.
+// A row of a QSO the log holds under its id already goes as the QSO twice (Apply_Match.cpp). A
+// QSO that an older build deleted here (it marked the key, and kept no id) stays deleted: a
+// partner may send it before that build's deletion, still queued here, reaches it.
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
@@ -145,8 +146,12 @@ private:
                                                         const std::optional<State> &st);
     std::optional<std::optional<State>> DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                          const QString &trcvr);
-    // The row when the LAN has no id for it.
-    std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id);
+    // The row when the LAN has no id for it (derivedToo: or one derived from its values).
+    std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id, bool derivedToo);
+    // The other ids the QSO of a state with a row may be known by: the one a change named, and for
+    // a row without an id here the one its values give (OlderRowUid). Nothing when the log cannot
+    // be read.
+    std::optional<QStringList> OtherIds(const State &s, const QString &named);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);

@@ -41,13 +41,16 @@ bool SameCall(const RowTexts &row, const QsoKey &key) {
 
 } // namespace
 
-std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id) {
+std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id, bool derivedToo) {
     const auto has = LanMarks::FindRow(db_, id);
     if (!has)
         return std::nullopt;
-    if (*has)
+    if (*has && (!derivedToo || !IsDerivedUid((*has)->uid)))
         return std::optional<RowTexts>();
-    return std::optional<RowTexts>(DBModul::LogWriter(db_, events_).Row(id));
+    RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+    if (*has && GivesUid(row, (*has)->uid, QString()) == Gives::No)
+        return std::optional<RowTexts>();
+    return std::optional<RowTexts>(std::move(row));
 }
 
 // A row that the LAN has no id for and that is the QSO of uid (a row an older build of the
@@ -56,8 +59,9 @@ std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id) {
 // build without stamps), logged at the station the change names (at the station of the QSO this
 // log holds under uid, or, when neither says, at another station; a copy of the QSO held under
 // uid has its key). Where more rows than one hold that, the call decides; where it does not
-// single one out, none is taken. Nothing inside when there is none; nothing when the log cannot
-// be read.
+// single one out, none is taken. An id given where the QSO was logged finds a row this log knows
+// by the id its values give as well (this log, or a partner, gave the row that id before the
+// QSO's own came). Nothing inside when there is none; nothing when the log cannot be read.
 std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid, const QsoKey &key,
                                                              QString trcvr, const std::optional<State> &st) {
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
@@ -70,7 +74,7 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
     for (const std::int64_t id : *at) {
         if (st && st->row == id)
             continue;
-        const auto row = RowWithoutId(id);
+        const auto row = RowWithoutId(id, !st && !IsDerivedUid(uid));
         if (!row)
             return std::nullopt;
         if (!*row)
@@ -107,7 +111,8 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
 // build's id of its date-time, band, mode and station names, or else the state of the row that
 // holds what an edit of the call leaves of the key's QSO, when that singles it out among the rows
 // without an id given where they were logged (the call decides between more) and its id is
-// derived too. Nothing inside when there is none.
+// derived too, or the row held under the id given where it was logged whose values give uid (a
+// station that stored the QSO with an older build named it so). Nothing inside when there is none.
 std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                                         const QString &trcvr) {
     // Held under this build's id, with a row or without (deleted, or waiting for its QSO).
@@ -126,9 +131,9 @@ std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QS
         const auto st = LanMarks::FindRow(db_, id);
         if (!st)
             return std::nullopt;
-        if (*st && !IsDerivedUid((*st)->uid))
-            continue;
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+        if (*st && !IsDerivedUid((*st)->uid) && GivesUid(row, uid, trcvr) == Gives::No)
+            continue;
         if (Alike(row, key, trcvr))
             alike.push_back({*st, row});
     }
@@ -174,6 +179,8 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
         return st;
     const std::int64_t id = **older;
     if (!*st) {
+        if (const auto held = LanMarks::FindRow(db_, id); !held || *held)
+            return held; // known here by the id its values give
         State s;
         s.uid = uid;
         s.row = id;

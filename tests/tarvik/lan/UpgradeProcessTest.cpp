@@ -465,9 +465,7 @@ TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnceWith
 // All three stations run the release before stamps; each logs, edits and deletes its own QSOs
 // in a random order through a loss of 30 % of what it sends, and they are upgraded one at a
 // time at random steps. Every log ends with each QSO once, as its station left it last.
-// Disabled: now and then a deletion a station made while it ran the older release never reaches
-// its partners (run it with --gtest_also_run_disabled_tests).
-TEST_F(UpgradeNet, DISABLED_ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
+TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
     const BuiltStation earlier = EarlierStation(kBeforeStamps);
     if (earlier.exe.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());

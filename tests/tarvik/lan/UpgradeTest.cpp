@@ -478,6 +478,62 @@ TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
     ExpectNoLogPutBack();
 }
 
+// S1 and S2 stored S3's QSOs with an older build: they know the rows of three by the id their
+// values give (as they do once they sent their log on), the fourth by no id; S3 knows each by the
+// id it gave the QSO. S3's deletions and edit reach those rows, and S1's deletion reaches S3's row;
+// every log ends alike, and a deleted QSO stays deleted under either id where a partner may name
+// it by the other.
+TEST_F(Upgrade, AQsoKnownHereByTheIdOfItsValuesAndElsewhereByItsOwnIdEndsOnce) {
+    Add("S1");
+    Add("S2");
+    Add("S3");
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(0, 2));
+    ASSERT_TRUE(Pair(1, 2));
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_GT(At(2).LogQso(Call(2, n), Time(200 + n), "20m", "CW", QString::number(n)), 0);
+    ASSERT_TRUE(Settled());
+    QStringList own, derived; // of K2Q1 to K2Q4
+    for (int n = 1; n <= 4; ++n) {
+        own << LanMarks::FindRow(At(2).Db(), IdOf(At(2), Call(2, n)))->value().uid;
+        derived << RowUid(Time(200 + n), "20m", "CW", "S3");
+    }
+    for (int i : {0, 1}) {
+        for (int n = 1; n <= 4; ++n) {
+            const std::int64_t row = IdOf(At(i), Call(2, n));
+            ASSERT_TRUE(At(i).Db().SQLExecute("DELETE FROM lanqso WHERE row = ?1", {(long long)row}));
+            ASSERT_EQ(OlderRowUid(At(i).Db(), row, Time(200 + n), Call(2, n), "20m", "CW", "S3"),
+                      derived[n - 1]);
+            LanMarks::State s;
+            s.uid = derived[n - 1];
+            s.row = row;
+            if (n < 4) {
+                ASSERT_TRUE(LanMarks::Put(At(i).Db(), s));
+            }
+        }
+    }
+    ASSERT_TRUE(At(2).DeleteQso(IdOf(At(2), Call(2, 1))));
+    ASSERT_TRUE(At(2).DeleteQso(IdOf(At(2), Call(2, 4))));
+    ASSERT_TRUE(Edit(2, Call(2, 2), "K2Q2/P"));
+    ASSERT_TRUE(At(0).DeleteQso(IdOf(At(0), Call(2, 3))));
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 1);
+        EXPECT_EQ(Rows(i, "callsign = 'K2Q2/P'"), 1);
+        EXPECT_EQ(LanMarks::WaitingCount(At(i).Db()), 0);
+    }
+    for (const auto &[station, n] :
+         {std::pair{0, 1}, std::pair{1, 1}, std::pair{0, 4}, std::pair{1, 4}, std::pair{2, 3}}) {
+        for (const QString &uid : {own[n - 1], derived[n - 1]}) {
+            const auto st = LanMarks::Find(At(station).Db(), uid);
+            ASSERT_TRUE(st && *st) << station << " " << uid.toStdString();
+            EXPECT_TRUE((*st)->deleted) << station << " " << uid.toStdString();
+        }
+    }
+    ExpectNoLogPutBack();
+}
+
 // S1 logged two QSOs at one second on one band and mode with an older build: what an edit of the
 // call leaves does not single either out, so each gets the id of its key, and each change reaches
 // its own row.
