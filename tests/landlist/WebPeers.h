@@ -20,7 +20,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace landlisttest {
 
@@ -56,9 +58,9 @@ public:
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
             Stop();
-            plain = FreePort(), moved = FreePort(), gzip = FreePort(), tls = FreePort(), toTls = FreePort(),
-            back = FreePort(), downgrade = FreePort(), oldTls = FreePort(), proxy = FreePort();
-            lateTls = FreePort(), toLateTls = FreePort();
+            // Every port differs: nginx takes two servers on one port for names of one server.
+            FreePorts({&plain, &moved, &gzip, &tls, &toTls, &back, &downgrade, &oldTls, &proxy, &lateTls,
+                       &toLateTls});
             WriteConfigs();
             nginx_ = Launch(nginx, {"-p", Path(""), "-e", Path("error.log"), "-c", Path("nginx.conf")});
             proxy_ = Launch(tinyproxy, {"-d", "-c", Path("tinyproxy.conf")});
@@ -183,10 +185,14 @@ private:
         }
     }
 
-    static int FreePort() {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
+    // Free ports, all different: each is held until all are chosen.
+    static void FreePorts(std::initializer_list<int *> ports) {
+        std::vector<std::unique_ptr<QTcpServer>> held;
+        for (int *port : ports) {
+            held.push_back(std::make_unique<QTcpServer>());
+            held.back()->listen(QHostAddress::LocalHost, 0);
+            *port = held.back()->serverPort();
+        }
     }
 
     QTemporaryDir dir_;
