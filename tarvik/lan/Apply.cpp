@@ -442,6 +442,13 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = Malformed(problem);
             continue;
         }
+        if (!r.stamp) { // from a station without stamps: the same QSO may be here already
+            const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+            if (!there || *there) {
+                out[i] = there ? Outcome(Applied::AlreadyDone) : Failed();
+                continue;
+            }
+        }
         const auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
                                      : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         if (!derived) {
@@ -460,17 +467,6 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         }
         const Stamp sv = r.stamp ? r.stamp->stamp : Stamp{}, sn = r.stamp ? r.stamp->note : Stamp{};
         if (!*st) {
-            if (!r.stamp) { // from a station without stamps: the same QSO is here already
-                const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
-                if (!there) {
-                    out[i] = Failed();
-                    continue;
-                }
-                if (*there) {
-                    out[i] = Outcome(Applied::AlreadyDone);
-                    continue;
-                }
-            }
             State s;
             s.uid = uid;
             s.stamp = sv;
