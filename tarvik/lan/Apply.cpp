@@ -442,6 +442,13 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = Malformed(problem);
             continue;
         }
+        if (!r.stamp) { // from a station without stamps: the same QSO may be here already
+            const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+            if (!there || *there) {
+                out[i] = there ? Outcome(Applied::AlreadyDone) : Failed();
+                continue;
+            }
+        }
         const auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
                                      : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         if (!derived) {
@@ -460,17 +467,6 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         }
         const Stamp sv = r.stamp ? r.stamp->stamp : Stamp{}, sn = r.stamp ? r.stamp->note : Stamp{};
         if (!*st) {
-            if (!r.stamp) { // from a station without stamps: the same QSO is here already
-                const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
-                if (!there) {
-                    out[i] = Failed();
-                    continue;
-                }
-                if (*there) {
-                    out[i] = Outcome(Applied::AlreadyDone);
-                    continue;
-                }
-            }
             State s;
             s.uid = uid;
             s.stamp = sv;
@@ -568,20 +564,36 @@ ApplyOutcome Applier::DeleteRow(std::int64_t id) {
 
 // ---- deletions, edits and notes -------------------------------------------------------------
 
-// A change without a stamp: the state of the QSO under the key now and a stamp of this log's
-// clock; an outcome instead when there is none or the log cannot be read.
-std::optional<ApplyOutcome> Applier::Unstamped(const QsoKey &key, State &s, Stamp &stamp) {
+// A change without a stamp from the partner source: the state of the QSO under the key now and
+// the stamp this log gives the change (of its note); an outcome instead when there is none or the
+// log cannot be read.
+std::optional<ApplyOutcome> Applier::Unstamped(const QsoKey &key, const QString &source, bool note, State &s,
+                                               Stamp &stamp) {
     const auto st = StateAtKey(key);
     if (!st)
         return Failed();
     if (!*st)
         return Outcome(Applied::AlreadyDone);
-    const auto local = LocalStamp();
-    if (!local)
+    const auto given = StampOver(note ? (*st)->noteStamp : (*st)->stamp, source);
+    if (!given)
         return Failed();
     s = **st;
-    stamp = *local;
+    stamp = *given;
     return std::nullopt;
+}
+
+// The stamp this log gives a change that came without one, made over the stamp held: of the
+// log's clock. A partner that stamps its changes now made a change it sends without one before
+// it did, before every change it stamped since (it waited in the partner's queue): that change
+// goes just past what this log held, where the clock would put it past those later changes.
+std::optional<LanMarks::Stamp> Applier::StampOver(const Stamp &held, const QString &source) {
+    if (!ctx_.stampsChanges || !ctx_.stampsChanges(source)) {
+        const auto local = LocalStamp();
+        return local ? std::optional<Stamp>(LanMarks::Past(held, *local)) : std::nullopt;
+    }
+    const Stamp s{std::min(held.clock + 1, LanMarks::kMaxClock), ctx_.station, ctx_.run};
+    seen_ = std::max(seen_, s.clock);
+    return s;
 }
 
 // The state a stamped change finds for its QSO (there: the log knows it), a new one without a
@@ -616,8 +628,8 @@ ApplyOutcome Applier::Delete(const Received &r) {
             return Failed();
         for (std::int64_t id : *ids) {
             auto st = StateAtKey({k.datetime, k.call, k.band, k.mode});
-            const auto stamp = LocalStamp();
-            if (!st || !*st || !stamp)
+            const auto stamp = st && *st ? StampOver((*st)->stamp, r.source) : std::nullopt;
+            if (!stamp)
                 return Failed();
             State s = **st;
             if (const ApplyOutcome o = DeleteRow(s.row); o.result != Applied::Done)
@@ -626,7 +638,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.deleted = true;
             s.key = logging::JoinFields({k.datetime, k.call, k.band, k.mode.value_or(QString())});
             s.base = s.stamp;
-            s.stamp = LanMarks::Past(s.base, *stamp);
+            s.stamp = *stamp;
             if (!LanMarks::Put(db_, s))
                 return Failed();
             StampedHere(EntryKind::DeleteQSO, s.key, s, false);
@@ -701,11 +713,11 @@ ApplyOutcome Applier::Edit(const Received &r) {
         // Applied to what stands under the old key now.
         State s;
         Stamp stamp;
-        if (const auto o = Unstamped(e->old, s, stamp))
+        if (const auto o = Unstamped(e->old, r.source, false, s, stamp))
             return *o;
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
-        s.stamp = LanMarks::Past(s.base, stamp);
+        s.stamp = stamp;
         if (o.result != Applied::Done)
             return o;
         if (!LanMarks::Put(db_, s))
@@ -824,11 +836,11 @@ ApplyOutcome Applier::Note(const Received &r) {
     if (!r.stamp) {
         State s;
         Stamp stamp;
-        if (const auto o = Unstamped(key, s, stamp))
+        if (const auto o = Unstamped(key, r.source, true, s, stamp))
             return *o;
         const ApplyOutcome o = SetNote(s.row, n->note);
         s.noteBase = s.noteStamp;
-        s.noteStamp = LanMarks::Past(s.noteBase, stamp);
+        s.noteStamp = stamp;
         if (o.result != Applied::Done)
             return o;
         if (!LanMarks::Put(db_, s))

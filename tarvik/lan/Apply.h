@@ -13,7 +13,9 @@
 // - where two changes of one QSO made without knowledge of each other meet, the operator
 //   hears what every log keeps.
 // A change without a stamp (from a station that sends none) names its QSO by date-time, call,
-// band and mode, and is applied to what stands there now. A row an older build of the logger
+// band and mode, and is applied to what stands there now, under a stamp of this log's clock; from
+// a partner that stamps its changes now it was made before that partner's stamped changes (it
+// waited in its queue), and goes just past the stamp held instead. A row an older build of the logger
 // stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
 // same at every station whenever it first sees the row, and a change finds it by that whatever
 // its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
@@ -65,6 +67,9 @@ struct ApplyContext {
     // others went with the old file), and the stamp this log gave a change that came without one
     // (no source: its maker gets it too, once it runs a build that takes stamps).
     std::function<bool(EntryKind kind, const QString &stored, const QString &source)> passOn;
+    // The partner (its sync table) runs a build that stamps its changes, as its last answer to a
+    // pairing check told: what it sends without a stamp it made before it ran that build.
+    std::function<bool(const QString &source)> stampsChanges;
     // The partner (its sync table) named the run of its log in an answer to this log's question.
     std::function<bool(const QString &source, const QString &run)> knownRun;
 };
@@ -154,7 +159,9 @@ private:
     std::optional<QStringList> OtherIds(const State &s, const QString &named);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
-    std::optional<ApplyOutcome> Unstamped(const QsoKey &key, State &s, Stamp &stamp);
+    std::optional<ApplyOutcome> Unstamped(const QsoKey &key, const QString &source, bool note, State &s,
+                                          Stamp &stamp);
+    std::optional<Stamp> StampOver(const Stamp &held, const QString &source);
     std::optional<ApplyOutcome> Target(const Received &r, const QsoKey &key, const QString &trcvr, State &s,
                                        bool &there);
     bool SameStamp(const Received &r, bool note, const QString &what, const QString &held,

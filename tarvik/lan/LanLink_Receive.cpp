@@ -507,6 +507,10 @@ ApplyContext LanLink::ApplyCtx() {
             c.runFirst = run->first;
         }
     c.wallMs = [this] { return WallNow(); };
+    c.stampsChanges = [this](const QString &source) {
+        const Partner *p = PartnerOfTable(source);
+        return p && p->format && *p->format != PeerFormat::NoStamps;
+    };
     c.knownRun = [this](const QString &source, const QString &run) {
         return knownRuns_.value(source).contains(run);
     };

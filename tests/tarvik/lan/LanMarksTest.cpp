@@ -332,6 +332,23 @@ TEST_F(Marks, ChangesThatMetAreTold) {
     EXPECT_EQ(Rows(), QStringList{"K1AE/"});
 }
 
+// A QSO an older build stored here (its row has no LAN id) that a station without stamps sends
+// again is the row's QSO, known by the id its values give: a deletion of it from that station
+// stands under that id, and a partner's later edit named by it finds it deleted.
+TEST_F(Marks, AQsoAnOlderBuildStoredThatComesAgainKeepsTheIdOfItsValues) {
+    ASSERT_EQ(Apply({{EntryKind::AddQSO, Record("K1AA"), "xB", std::nullopt}})[0].result, Applied::Done);
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM lanqso"));
+    EXPECT_EQ(Apply({{EntryKind::AddQSO, Record("K1AA"), "xB", std::nullopt}})[0].result,
+              Applied::AlreadyDone);
+    const QString key = tarvik::logging::QsoKey(At(1), "K1AA", "20m", "CW");
+    ASSERT_EQ(Apply({{EntryKind::DeleteQSO, key, "xB", std::nullopt}})[0].result, Applied::Done);
+    ChangeStamp c = S(5, "C");
+    c.uid = tarvik::lan::RowUid(At(1), "20m", "CW", "B");
+    EXPECT_EQ(Apply({{EntryKind::EditQSO, EditTo("K1AB"), "xC", c}})[0].result, Applied::AlreadyDone);
+    EXPECT_EQ(LanMarks::WaitingCount(db), 0);
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
 // A partner that sends more deletions and edits of QSOs this log does not hold than the
 // table keeps is refused past the cap (not acknowledged, so it keeps them); nothing kept is
 // dropped to make room, and the other partners' changes still go in.

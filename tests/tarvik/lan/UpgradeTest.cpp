@@ -399,6 +399,35 @@ TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatAPartnerStampedReachesItsMaker) 
     ExpectNoLogPutBack();
 }
 
+// S2 of the build before stamps edits its QSO twice, the second time after its upgrade, while S3
+// is cut off; S3 hears from S2 first, the first edit without a stamp and the second with one, and
+// stamps the first as it comes. S2's later edit goes over it there, and every log, S2's too,
+// ends with that edit.
+TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatWaitedForAPartnerGoesBeforeItsMakersLaterEdits) {
+    Team(Earlier::BeforeStamps);
+    ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int i : {0, 1})
+        net.CutLink(Ip(i), Ip(2), true);
+    ASSERT_TRUE(Edit(1, "DL2QQQ", "DL2XXX"));
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(0, "callsign = 'DL2XXX'") == 1; }, 20000));
+    Upgraded(1, Earlier::BeforeStamps);
+    time.Advance(10000);
+    ASSERT_TRUE(Edit(1, "DL2XXX", "DL2YYY"));
+    time.Advance(10000);
+    ASSERT_EQ(Rows(2, "callsign = 'DL2QQQ'"), 1) << "S3 is cut off";
+    net.CutLink(Ip(1), Ip(2), false);
+    time.Advance(20000);
+    net.CutLink(Ip(0), Ip(2), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(2).Db()).join("\n").toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 1);
+        EXPECT_EQ(Rows(i, "callsign = 'DL2YYY'"), 1) << LogRows(At(i).Db()).join("\n").toStdString();
+    }
+    ExpectNoLogPutBack();
+}
+
 // The rows of S1's QSOs as an older build leaves them: no station holds an id for them.
 void Unmarked(LanStation &s) {
     ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
