@@ -143,10 +143,16 @@ protected:
     }
     // Three paired stations; the second runs the earlier build.
     void Team(Earlier earlier) {
+        AddThree();
+        StartEarlier(earlier);
+        PairAll();
+    }
+    void AddThree() {
         Add("S1");
         Add("S2");
         Add("S3");
-        StartEarlier(earlier);
+    }
+    void PairAll() {
         ASSERT_TRUE(Pair(0, 1));
         ASSERT_TRUE(Pair(0, 2));
         ASSERT_TRUE(Pair(1, 2));
@@ -366,14 +372,10 @@ TEST_F(Upgrade, AQsoTheBuildBeforeStampsDeletedStaysDeletedWhenAPartnerSendsItFi
 // S3 stamps. S2 is upgraded and hears from S1 first (its log, with its edit), S3 later: every
 // log ends with the later edit, and what the operators heard names it.
 TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatAPartnerStampedReachesItsMaker) {
-    Add("S1");
-    Add("S2");
-    Add("S3");
+    AddThree();
     StartEarlier(Earlier::BeforeStamps);
     old->unheard = Ip(2);
-    ASSERT_TRUE(Pair(0, 1));
-    ASSERT_TRUE(Pair(0, 2));
-    ASSERT_TRUE(Pair(1, 2));
+    ASSERT_NO_FATAL_FAILURE(PairAll());
     ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
     for (int i : {1, 2})
@@ -460,12 +462,8 @@ TEST_F(Upgrade, TheIdOfAnOlderRowFollowsWhatAnEditOfTheCallLeaves) {
 // (with the call). S2 knows it by this build's id, after an edit of the call; each gets the
 // other's edits and S3's deletion of another such row, and no log holds a QSO twice.
 TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
-    Add("S1");
-    Add("S2");
-    Add("S3");
-    ASSERT_TRUE(Pair(0, 1));
-    ASSERT_TRUE(Pair(0, 2));
-    ASSERT_TRUE(Pair(1, 2));
+    AddThree();
+    ASSERT_NO_FATAL_FAILURE(PairAll());
     LogFour(0);
     ASSERT_TRUE(Settled());
     for (int i = 0; i < 3; ++i)
@@ -513,12 +511,8 @@ TEST_F(Upgrade, AnOlderRowKnownByTheIdOfItsKeyElsewhereEndsOnce) {
 // every log ends alike, and a deleted QSO stays deleted under either id where a partner may name
 // it by the other.
 TEST_F(Upgrade, AQsoKnownHereByTheIdOfItsValuesAndElsewhereByItsOwnIdEndsOnce) {
-    Add("S1");
-    Add("S2");
-    Add("S3");
-    ASSERT_TRUE(Pair(0, 1));
-    ASSERT_TRUE(Pair(0, 2));
-    ASSERT_TRUE(Pair(1, 2));
+    AddThree();
+    ASSERT_NO_FATAL_FAILURE(PairAll());
     for (int n = 1; n <= 4; ++n)
         ASSERT_GT(At(2).LogQso(Call(2, n), Time(200 + n), "20m", "CW", QString::number(n)), 0);
     ASSERT_TRUE(Settled());
