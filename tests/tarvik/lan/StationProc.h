@@ -6,12 +6,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace lantest {
 
@@ -84,6 +86,18 @@ private:
     std::unique_ptr<QProcess> p_;
     QString stderr_;
 };
+
+// Why network namespaces cannot be made here (root, iproute2 and nftables are needed); empty
+// when they can.
+inline QString WhyNoNamespaces() {
+    if (geteuid() != 0)
+        return QStringLiteral("creating network namespaces needs root");
+    for (const char *tool : {"ip", "nft"})
+        if (QStandardPaths::findExecutable(tool).isEmpty() &&
+            QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
+            return QStringLiteral("%1 is not installed (packages iproute2, nftables)").arg(tool);
+    return {};
+}
 
 inline bool WaitFor(const std::function<bool()> &pred, int ms) {
     QElapsedTimer t;

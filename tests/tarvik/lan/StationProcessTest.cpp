@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
@@ -209,13 +208,8 @@ protected:
         StationNet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (geteuid() != 0)
-            TARVIK_SKIP_WITHOUT_PEER("creating network namespaces needs root");
-        for (const char *tool : {"ip", "nft"})
-            if (QStandardPaths::findExecutable(tool).isEmpty() &&
-                QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
-                TARVIK_SKIP_WITHOUT_PEER(
-                    QString("%1 is not installed (packages iproute2, nftables)").arg(tool).toStdString());
+        if (const QString why = lantest::WhyNoNamespaces(); !why.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(why.toStdString());
         tag = QString("tvk%1").arg(getpid());
         if (!Run({"ip", "netns", "add", tag + "hub"}))
             TARVIK_SKIP_WITHOUT_PEER("network namespaces cannot be created here");

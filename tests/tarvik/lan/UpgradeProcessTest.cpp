@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -366,13 +365,8 @@ protected:
         UpgradeNet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (geteuid() != 0)
-            TARVIK_SKIP_WITHOUT_PEER("creating a network namespace needs root");
-        for (const char *tool : {"ip", "nft"})
-            if (QStandardPaths::findExecutable(tool).isEmpty() &&
-                QStandardPaths::findExecutable(tool, {"/usr/sbin", "/sbin"}).isEmpty())
-                TARVIK_SKIP_WITHOUT_PEER(
-                    QString("%1 is not installed (packages iproute2, nftables)").arg(tool).toStdString());
+        if (const QString why = lantest::WhyNoNamespaces(); !why.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(why.toStdString());
         ns = QString("tvkup%1").arg(getpid());
         if (!::Run("ip", {"netns", "add", ns}).isEmpty())
             TARVIK_SKIP_WITHOUT_PEER("a network namespace cannot be created here");
