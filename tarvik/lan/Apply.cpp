@@ -332,12 +332,29 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
     passFailed_ = !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
 }
 
-void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, bool note) {
+void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, bool note,
+                          const QString &source) {
     ChangeStamp c;
     c.uid = s.uid;
     c.stamp = note ? s.noteStamp : s.stamp;
     c.base = note ? s.noteBase : s.base;
+    if (const auto maker = source.isEmpty() ? std::nullopt : SyncQueries::PartnerOf(db_, source))
+        c.maker = maker->station;
     stampedHere_.push_back({kind, WithStamp(value, c)});
+}
+
+// A change this station made before it stamped its changes, back with the stamp a partner gave it,
+// for a row that holds no stamp yet: the row holds that change, or what was done to it here since.
+std::optional<ApplyOutcome> Applier::OwnBack(const Received &r, State &s, bool note, bool same) {
+    const QString &own = ctx_.station;
+    if (s.row < 0 || !(note ? s.noteStamp : s.stamp).IsNull() || own.isEmpty() ||
+        r.stamp->maker.compare(own, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (!same) // an earlier one: the stamp of what the row holds comes after it
+        return Outcome(Applied::AlreadyDone);
+    (note ? s.noteStamp : s.stamp) = r.stamp->stamp;
+    (note ? s.noteBase : s.base) = r.stamp->base;
+    return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
 std::optional<LanMarks::Stamp> Applier::LocalStamp() {
@@ -641,7 +658,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             s.stamp = *stamp;
             if (!LanMarks::Put(db_, s))
                 return Failed();
-            StampedHere(EntryKind::DeleteQSO, s.key, s, false);
+            StampedHere(EntryKind::DeleteQSO, s.key, s, false, r.source);
             (void)id;
         }
         return Outcome(ids->empty() ? Applied::AlreadyDone : Applied::Done);
@@ -722,7 +739,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
             return o;
         if (!LanMarks::Put(db_, s))
             return Failed();
-        StampedHere(EntryKind::EditQSO, r.value, s, false);
+        StampedHere(EntryKind::EditQSO, r.value, s, false, r.source);
         return o;
     }
     State s;
@@ -741,6 +758,11 @@ ApplyOutcome Applier::Edit(const Received &r) {
         Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
     }
+    if (s.row >= 0 && s.stamp.IsNull()) {
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+        if (const auto o = OwnBack(r, s, false, GivenValues(row) == GivenValues(*e)))
+            return *o;
+    }
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
         if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
@@ -749,8 +771,11 @@ ApplyOutcome Applier::Edit(const Received &r) {
         const ApplyOutcome o = EditRow(s.row, *e);
         return o.result != Applied::Done || LanMarks::Put(db_, s) ? o : Failed();
     }
+    // A change of a build without stamps goes out under the stamp of every partner that got it:
+    // two of its copies are not two changes made apart.
+    const bool copy = !r.stamp->maker.isEmpty();
     if (!(s.stamp < came)) {
-        if (s.row >= 0 && !(s.stamp == came)) {
+        if (s.row >= 0 && !(s.stamp == came) && !copy) {
             const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
             Met(what, s.stamp, s.base, came, r.stamp->base,
                 CallBand(row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band"))));
@@ -759,7 +784,8 @@ ApplyOutcome Applier::Edit(const Received &r) {
     }
     ApplyOutcome o = Outcome(Applied::Kept);
     if (s.row >= 0) {
-        Met(what, s.stamp, s.base, came, r.stamp->base, CallBand(e->Value(2), e->Value(3)));
+        if (!copy)
+            Met(what, s.stamp, s.base, came, r.stamp->base, CallBand(e->Value(2), e->Value(3)));
         o = EditRow(s.row, *e);
         if (o.result != Applied::Done)
             return o;
@@ -845,7 +871,7 @@ ApplyOutcome Applier::Note(const Received &r) {
             return o;
         if (!LanMarks::Put(db_, s))
             return Failed();
-        StampedHere(EntryKind::AddNote, r.value, s, true);
+        StampedHere(EntryKind::AddNote, r.value, s, true, r.source);
         return o;
     }
     State s;
@@ -854,6 +880,9 @@ ApplyOutcome Applier::Note(const Received &r) {
         return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
+    if (there && s.row >= 0 && s.noteStamp.IsNull())
+        if (const auto o = OwnBack(r, s, true, DBModul::QsoNote(db_, s.row) == n->note))
+            return *o;
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
         return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),

@@ -15,7 +15,10 @@
 // A change without a stamp (from a station that sends none) names its QSO by date-time, call,
 // band and mode, and is applied to what stands there now, under a stamp of this log's clock; from
 // a partner that stamps its changes now it was made before that partner's stamped changes (it
-// waited in its queue), and goes just past the stamp held instead. A row an older build of the logger
+// waited in its queue), and goes just past the stamp held instead. The stamp given names the
+// change's maker: back there, at a row that holds no stamp yet, it is taken where the row holds
+// the change's values, and an earlier change of the maker's changes nothing (the row holds what
+// was done since). A row an older build of the logger
 // stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
 // same at every station whenever it first sees the row, and a change finds it by that whatever
 // its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
@@ -180,8 +183,10 @@ private:
     void Got(const Received &r, const ApplyOutcome &o);
     // What the other partners get of the entry (ApplyContext::passOn).
     void PassOn(const Received &r, const ApplyOutcome &o);
-    // A change without a stamp was given one here: what the other partners get of it.
-    void StampedHere(EntryKind kind, const QString &value, const State &s, bool note);
+    // A change without a stamp from source was given one here: what the other partners get of it.
+    void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
+    // A change this station made with an older build, back stamped (same: the row holds its values).
+    std::optional<ApplyOutcome> OwnBack(const Received &r, State &s, bool note, bool same);
 
     fw::Database &db_;
     LogEvents &events_;

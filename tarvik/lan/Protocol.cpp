@@ -97,6 +97,8 @@ QString StampText(const ChangeStamp &s) {
     AddStamp(f, s.noteBase);
     f << QString::number(s.number) << s.stamp.run << s.base.run << s.note.run << s.noteBase.run
       << QString::number(s.first) << s.run;
+    if (!s.maker.isEmpty())
+        f << s.maker;
     return kStampTag + kFieldSep + logging::JoinFields(f);
 }
 
@@ -119,8 +121,9 @@ std::optional<ChangeStamp> ParseStamp(const QString &text) {
     s.noteBase.run = f.value(13);
     s.first = f.value(14).toLongLong();
     s.run = f.value(15);
+    s.maker = f.value(16);
     if (s.number < 0 || s.number > LanMarks::kMaxChange || s.first < 0 || s.first > LanMarks::kMaxChange ||
-        s.run.size() > kMaxField)
+        s.run.size() > kMaxField || s.maker.size() > kMaxField)
         return std::nullopt;
     for (const LanMarks::Stamp *st : {&s.stamp, &s.base, &s.note, &s.noteBase})
         if (!LanMarks::ClockInBounds(st->clock) || st->station.size() > kMaxField ||

@@ -62,6 +62,9 @@ struct ChangeStamp {
     // The run of the sender's log that gave the number, and that run's first number (0: not said).
     QString run;
     qint64 first = 0;
+    // The station that made a change it sent without a stamp, where another station gave it this
+    // one (empty otherwise).
+    QString maker;
 };
 // The stamps of a QSO's marks, as its AddQSO record carries them (no number, no run).
 ChangeStamp StampsOf(const LanMarks::State &s);

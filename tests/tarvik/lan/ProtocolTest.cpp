@@ -295,6 +295,7 @@ TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
     c.stamp.run = "r1f";
     c.note.run = "r0a";
     c.first = 40;
+    c.maker = "S3";
     const auto back = ParseStamp(StampText(c));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->stamp, c.stamp);
@@ -303,6 +304,7 @@ TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
     EXPECT_EQ(back->number, 42);
     EXPECT_EQ(back->first, 40);
     EXPECT_EQ(back->stamp.run, "r1f");
+    EXPECT_EQ(back->maker, "S3");
     // A stamp of a station that sends no runs reads as before.
     const QString before = QChar(27) + QString("L1") + S1 + "r1f" + S1 + "5" + S1 + "S1" + S1 + "0" + S1 +
                            S1 + "5" + S1 + "S1" + S1 + "0" + S1 + S1 + "7";
@@ -310,6 +312,10 @@ TEST(Protocol, AStampBeyondTheBoundsIsNoStamp) {
     EXPECT_EQ(ParseStamp(before)->stamp, (LanMarks::Stamp{5, "S1"}));
     EXPECT_EQ(ParseStamp(before)->number, 7);
     EXPECT_EQ(ParseStamp(before)->first, 0);
+    EXPECT_EQ(ParseStamp(before)->maker, "");
+    c.maker = QString(kMaxField + 1, 'S'); // no station is named so long
+    EXPECT_FALSE(ParseStamp(StampText(c)));
+    c.maker.clear();
     const auto with = [&](qint64 clock, qint64 number, int which) {
         ChangeStamp d = c;
         d.number = number;

@@ -430,6 +430,54 @@ TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatWaitedForAPartnerGoesBeforeItsMa
     ExpectNoLogPutBack();
 }
 
+// S2 of the build before stamps edits its QSO twice; S1 and S3 stamp both edits and keep them for
+// S2, which refuses them. Once upgraded, S2 gets them back, the second one only a while later: its
+// row never goes back to the first edit's call, and every log ends with the second, nobody told of
+// a clash.
+TEST_F(Upgrade, AQsoItsMakerEditedTwiceBeforeStampsNeverGoesBackToTheFirstEdit) {
+    Team(Earlier::BeforeStamps);
+    ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    const auto everywhere = [&](const char *call) {
+        return time.RunUntil(
+            [&] {
+                return Rows(0, QString("callsign = '%1'").arg(call)) == 1 &&
+                       Rows(2, QString("callsign = '%1'").arg(call)) == 1;
+            },
+            20000);
+    };
+    ASSERT_TRUE(Edit(1, "DL2QQQ", "DL2AAA"));
+    ASSERT_TRUE(everywhere("DL2AAA"));
+    ASSERT_TRUE(Edit(1, "DL2AAA", "DL2BBB"));
+    ASSERT_TRUE(everywhere("DL2BBB"));
+    time.Advance(5000);
+    bool hold = true;
+    int firstBack = 0; // the first edit, stamped, reached S2
+    net.Drop = [&](const QString &, const QString &to, const QByteArray &bytes) {
+        if (to != Ip(1) || !hold)
+            return false;
+        if (bytes.contains("DL2BBB"))
+            return true;
+        firstBack += bytes.contains("DL2AAA") && bytes.contains("\x1bL1");
+        return false;
+    };
+    Upgraded(1, Earlier::BeforeStamps);
+    bool wentBack = false;
+    time.RunUntil([&] { return (wentBack = wentBack || Rows(1, "callsign = 'DL2AAA'") > 0); }, 20000);
+    EXPECT_FALSE(wentBack) << LogRows(At(1).Db()).join("\n").toStdString();
+    EXPECT_GT(firstBack, 0);
+    hold = false;
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 1);
+        EXPECT_EQ(Rows(i, "callsign = 'DL2BBB'"), 1) << LogRows(At(i).Db()).join("\n").toStdString();
+        EXPECT_FALSE(Told(i).contains("at two stations at once")) << Told(i).toStdString();
+        EXPECT_FALSE(Told(i).contains("under a stamp this log already holds")) << Told(i).toStdString();
+    }
+    ExpectNoLogPutBack();
+}
+
 // The rows of S1's QSOs as an older build leaves them: no station holds an id for them.
 void Unmarked(LanStation &s) {
     ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
