@@ -338,23 +338,29 @@ void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, 
     c.uid = s.uid;
     c.stamp = note ? s.noteStamp : s.stamp;
     c.base = note ? s.noteBase : s.base;
-    if (const auto maker = source.isEmpty() ? std::nullopt : SyncQueries::PartnerOf(db_, source))
-        c.maker = maker->station;
+    c.maker = MakerOf(source);
     stampedHere_.push_back({kind, WithStamp(value, c)});
 }
 
 // A change this station made before it stamped its changes, back with the stamp a partner gave it,
-// for a row that holds no stamp yet: the row holds that change, or what was done to it here since.
-std::optional<ApplyOutcome> Applier::OwnBack(const Received &r, State &s, bool note, bool same) {
-    const QString &own = ctx_.station;
-    if (s.row < 0 || !(note ? s.noteStamp : s.stamp).IsNull() || own.isEmpty() ||
-        r.stamp->maker.compare(own, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    if (!same) // an earlier one: the stamp of what the row holds comes after it
-        return Outcome(Applied::AlreadyDone);
-    (note ? s.noteStamp : s.stamp) = r.stamp->stamp;
-    (note ? s.noteBase : s.base) = r.stamp->base;
-    return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
+// for a row that holds no stamp yet (held): the row holds that change, or what was done to it here
+// since. The row takes the stamp where it holds the change's values; an earlier change changes
+// nothing (the stamp of what the row holds comes after it).
+bool Applier::OwnBack(const QString &maker, const State &s, const Stamp &held) const {
+    return s.row >= 0 && held.IsNull() && !ctx_.station.isEmpty() &&
+           maker.compare(ctx_.station, Qt::CaseInsensitive) == 0;
+}
+
+QString Applier::MakerOf(const QString &source) {
+    if (source.isEmpty())
+        return {};
+    const auto it = makers_.constFind(source);
+    if (it != makers_.constEnd())
+        return *it;
+    const auto p = SyncQueries::PartnerOf(db_, source);
+    const QString maker = p ? p->station : QString();
+    makers_.insert(source, maker);
+    return maker;
 }
 
 std::optional<LanMarks::Stamp> Applier::LocalStamp() {
@@ -490,6 +496,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             s.base = r.stamp ? r.stamp->base : Stamp{};
             s.noteStamp = sn;
             s.noteBase = r.stamp ? r.stamp->noteBase : Stamp{};
+            s.SetMaker(r.stamp ? r.stamp->maker : QString());
             fresh.push_back({i, q, s, sv, sn});
         } else if ((*st)->deleted) {
             out[i] = Outcome(Applied::AlreadyDone); // a deletion wins
@@ -501,9 +508,14 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             const QString what = DescribeEntry(EntryKind::AddQSO, r.value).section(QLatin1Char(' '), 1);
             const EditEntry e = EditOfRecord(q, ctx_.contestIdx);
             if (s.stamp < sv) {
-                o = EditRow(s.row, e);
-                s.stamp = sv;
-                s.base = r.stamp->base;
+                const bool back = OwnBack(r.stamp->maker, s, s.stamp);
+                if (!back)
+                    o = EditRow(s.row, e);
+                if (!back || GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) == GivenValues(e)) {
+                    s.stamp = sv;
+                    s.base = r.stamp->base;
+                    s.SetMaker(r.stamp->maker);
+                }
             } else if (r.stamp && s.stamp == sv) {
                 const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
                 if (SameStamp(r, false, what, GivenValues(row), GivenValues(e), RowCallBand(row),
@@ -550,6 +562,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         } else {
             s.stamp = n.values;
             s.base = records[n.at].stamp ? records[n.at].stamp->base : Stamp{};
+            s.SetMaker(records[n.at].stamp ? records[n.at].stamp->maker : QString());
         }
         if (o.result == Applied::Done && s.hasNote && n.note < s.noteStamp) {
             o = SetNote(s.row, s.note);
@@ -735,6 +748,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
         const ApplyOutcome o = EditRow(s.row, *e);
         s.base = s.stamp;
         s.stamp = stamp;
+        s.SetMaker(MakerOf(r.source));
         if (o.result != Applied::Done)
             return o;
         if (!LanMarks::Put(db_, s))
@@ -752,16 +766,20 @@ ApplyOutcome Applier::Edit(const Received &r) {
         s.values = values;
         s.stamp = came;
         s.base = r.stamp->base;
+        s.SetMaker(r.stamp->maker);
         return LanMarks::Put(db_, s) ? Outcome(Applied::Kept) : Failed();
     }
     if (s.deleted) {
         Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
     }
-    if (s.row >= 0 && s.stamp.IsNull()) {
-        const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-        if (const auto o = OwnBack(r, s, false, GivenValues(row) == GivenValues(*e)))
-            return *o;
+    if (OwnBack(r.stamp->maker, s, s.stamp)) {
+        if (GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(*e))
+            return Outcome(Applied::AlreadyDone);
+        s.stamp = came;
+        s.base = r.stamp->base;
+        s.SetMaker(r.stamp->maker);
+        return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
     }
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
@@ -794,6 +812,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
     }
     s.stamp = came;
     s.base = r.stamp->base;
+    s.SetMaker(r.stamp->maker);
     return LanMarks::Put(db_, s) ? o : Failed();
 }
 
@@ -880,9 +899,13 @@ ApplyOutcome Applier::Note(const Received &r) {
         return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
-    if (there && s.row >= 0 && s.noteStamp.IsNull())
-        if (const auto o = OwnBack(r, s, true, DBModul::QsoNote(db_, s.row) == n->note))
-            return *o;
+    if (there && OwnBack(r.stamp->maker, s, s.noteStamp)) {
+        if (DBModul::QsoNote(db_, s.row) != n->note)
+            return Outcome(Applied::AlreadyDone);
+        s.noteStamp = r.stamp->stamp;
+        s.noteBase = r.stamp->base;
+        return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
+    }
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
         return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),

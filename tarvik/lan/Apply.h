@@ -16,9 +16,9 @@
 // band and mode, and is applied to what stands there now, under a stamp of this log's clock; from
 // a partner that stamps its changes now it was made before that partner's stamped changes (it
 // waited in its queue), and goes just past the stamp held instead. The stamp given names the
-// change's maker: back there, at a row that holds no stamp yet, it is taken where the row holds
-// the change's values, and an earlier change of the maker's changes nothing (the row holds what
-// was done since). A row an older build of the logger
+// change's maker, and so does the QSO's record while it holds that stamp: back there, at a row
+// that holds no stamp yet, it is taken where the row holds the change's values, and an earlier
+// change of the maker's changes nothing (the row holds what was done since). A row an older build of the logger
 // stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
 // same at every station whenever it first sees the row, and a change finds it by that whatever
 // its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
@@ -185,8 +185,10 @@ private:
     void PassOn(const Received &r, const ApplyOutcome &o);
     // A change without a stamp from source was given one here: what the other partners get of it.
     void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
-    // A change this station made with an older build, back stamped (same: the row holds its values).
-    std::optional<ApplyOutcome> OwnBack(const Received &r, State &s, bool note, bool same);
+    // A change this station made with an older build, back with a stamp, at a row without one (held).
+    bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
+    // The station of the partner's sync table.
+    QString MakerOf(const QString &source);
 
     fw::Database &db_;
     LogEvents &events_;
@@ -197,6 +199,7 @@ private:
     QHash<QString, int> ownLacked_;
     QSet<QString> suspects_;
     QHash<QString, LanMarks::Peer> peers_; // the partners' counts as they stand in this burst
+    QHash<QString, QString> makers_;       // the stations of the partners' sync tables
     qint64 seen_ = 0;                      // the greatest clock of the stamps applied
     // The changes without a stamp of the entry being applied, as stamped here.
     std::vector<std::pair<EntryKind, QString>> stampedHere_;

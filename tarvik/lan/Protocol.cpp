@@ -139,6 +139,7 @@ ChangeStamp StampsOf(const LanMarks::State &s) {
     c.base = s.base;
     c.note = s.noteStamp;
     c.noteBase = s.noteBase;
+    c.maker = s.Maker();
     return c;
 }
 

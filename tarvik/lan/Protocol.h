@@ -66,7 +66,7 @@ struct ChangeStamp {
     // one (empty otherwise).
     QString maker;
 };
-// The stamps of a QSO's marks, as its AddQSO record carries them (no number, no run).
+// The stamps of a QSO's marks, as its AddQSO record carries them (no number, no run), and its maker.
 ChangeStamp StampsOf(const LanMarks::State &s);
 QString StampText(const ChangeStamp &s);
 std::optional<ChangeStamp> ParseStamp(const QString &text);

@@ -17,7 +17,7 @@ const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
 
 const QString kColumns = QStringLiteral(
     "uid, row, deleted, clock, station, baseclock, basestation, noteclock, notestation, notebaseclock, "
-    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun");
+    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun, maker");
 
 // Columns that came to the tables later: a table an earlier version made gets them.
 struct Added {
@@ -29,6 +29,7 @@ constexpr Added kAdded[] = {
     {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
     {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
     {"lanpeer", "claims", "VarChar"}, {"lanpeer", "seen", "VarChar"},
+    {"lanqso", "maker", "VarChar"},
 };
 
 // A statement the connection prepares once and keeps, bound.
@@ -109,13 +110,15 @@ bool Ready(fw::Database &db) {
     if (CheckedReady(db))
         return true;
     const bool ready =
-        Count(db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                 "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
-                                 "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
-                                 "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
-                                 "OR name = 'seen') + "
-                                 "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
-                                 "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun')")) ==
+        Count(db,
+              QStringLiteral(
+                  "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
+                  "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
+                  "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
+                  "OR name = 'seen') + "
+                  "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
+                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker')")) ==
         3 + std::ssize(kAdded);
     db.ClearError();
     if (ready)
@@ -146,6 +149,7 @@ State StateOf(fw::Statement &st) {
     s.note = st.ColumnText(13);
     s.source = st.ColumnText(14);
     s.key = st.ColumnText(15);
+    s.SetMaker(st.ColumnText(20));
     return s;
 }
 
@@ -208,7 +212,7 @@ bool Ensure(fw::Database &db) {
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
             "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
             "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar, run VarChar, baserun VarChar, "
-            "noterun VarChar, notebaserun VarChar)")) &&
+            "noterun VarChar, notebaserun VarChar, maker VarChar)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
         db.SQLExecute(QStringLiteral(
@@ -291,7 +295,7 @@ namespace {
 const QString kPutState =
     QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
     QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                   "?15, ?16, ?17, ?18, ?19, ?20)");
+                   "?15, ?16, ?17, ?18, ?19, ?20, ?21)");
 
 fw::SqlValue RowValue(const State &s) {
     return s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
@@ -318,7 +322,8 @@ fw::SqlParams ValuesOf(const State &s) {
             s.stamp.run,
             s.base.run,
             s.noteStamp.run,
-            s.noteBase.run};
+            s.noteBase.run,
+            s.Maker()};
 }
 
 } // namespace

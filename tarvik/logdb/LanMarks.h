@@ -86,6 +86,15 @@ struct State {
     QString note;
     QString key;    // not here: the key it was last known by (date-time, call, band, mode joined)
     QString source; // the partner whose change left it here without a row; empty for own
+    // The station that made the change of the values' stamp where it came without a stamp and
+    // another station gave it this one; it holds only while the stamp is that one (Maker).
+    QString maker;
+    Stamp makerOf;
+    QString Maker() const { return makerOf == stamp ? maker : QString(); }
+    void SetMaker(const QString &station) {
+        maker = station;
+        makerOf = stamp;
+    }
 };
 
 // Makes the tables unless they are there.

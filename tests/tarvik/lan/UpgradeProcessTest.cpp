@@ -203,6 +203,14 @@ protected:
             EXPECT_FALSE(P(s).Errors().contains("dropped")) << P(s).Errors().toStdString();
         }
     }
+    // The call station s holds for the QSO of the date-time; empty when it holds none.
+    QString CallAt(int s, const QString &datetime) {
+        const QString at = "datetime=" + QString(datetime).replace('T', ' ') + "|";
+        for (const QString &r : Rows(s))
+            if (r.contains(at))
+                return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
+        return {};
+    }
     std::string Diag() {
         std::string out;
         for (size_t s = 0; s < procs.size(); ++s)
@@ -390,14 +398,6 @@ protected:
                In({"nft", "add", "rule", "inet", "cut", "input", "ip", "saddr", ips[i], "drop"}).isEmpty() &&
                In({"nft", "add", "rule", "inet", "cut", "input", "ip", "daddr", ips[i], "drop"}).isEmpty();
     }
-    // The call station s holds for the QSO of the date-time; empty when it holds none.
-    QString CallAt(int s, const QString &datetime) {
-        const QString at = "datetime=" + QString(datetime).replace('T', ' ') + "|";
-        for (const QString &r : Rows(s))
-            if (r.contains(at))
-                return QRegularExpression("callsign=([^|]*)").match(r).captured(1);
-        return {};
-    }
     // What the operators heard of two changes that met names the call every log holds now, and
     // no station heard of QSOs of its own that it lacked.
     void ExpectTrueNotices(const QString &datetime) {
@@ -499,10 +499,12 @@ TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoO
             if (what < 8) {
                 const QString to =
                     QString("%1E%2").arg(mine[i].call.section('E', 0, 0)).arg(++edits[size_t(s)]);
-                ASSERT_EQ(P(s).One("edit " + key + " " + to), "ok") << step;
+                ASSERT_EQ(P(s).One("edit " + key + " " + to), "ok")
+                    << step << ": " << key.toStdString() << ", held " << CallAt(s, mine[i].at).toStdString();
                 mine[i].call = to;
             } else {
-                ASSERT_EQ(P(s).One("delete " + key), "ok") << step;
+                ASSERT_EQ(P(s).One("delete " + key), "ok")
+                    << step << ": " << key.toStdString() << ", held " << CallAt(s, mine[i].at).toStdString();
                 mine.erase(mine.begin() + std::ptrdiff_t(i));
             }
         }

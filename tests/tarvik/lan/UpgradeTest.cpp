@@ -430,42 +430,36 @@ TEST_F(Upgrade, AnEditOfTheBuildBeforeStampsThatWaitedForAPartnerGoesBeforeItsMa
     ExpectNoLogPutBack();
 }
 
-// S2 of the build before stamps edits its QSO twice; S1 and S3 stamp both edits and keep them for
-// S2, which refuses them. Once upgraded, S2 gets them back, the second one only a while later: its
-// row never goes back to the first edit's call, and every log ends with the second, nobody told of
-// a clash.
+// S2 of the build before stamps edits its QSO twice; its partners stamp the edits and keep them
+// for S2, which refuses them. S3 hears of the second edit only after S2's upgrade: S2 gets the
+// first edit back, and S3's log with it, before anything that names the second. Its row never goes
+// back to the first edit's call, every log ends with the second, and nobody is told of a clash.
 TEST_F(Upgrade, AQsoItsMakerEditedTwiceBeforeStampsNeverGoesBackToTheFirstEdit) {
     Team(Earlier::BeforeStamps);
     ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
     ASSERT_TRUE(Settled()) << Dump().toStdString();
-    const auto everywhere = [&](const char *call) {
-        return time.RunUntil(
-            [&] {
-                return Rows(0, QString("callsign = '%1'").arg(call)) == 1 &&
-                       Rows(2, QString("callsign = '%1'").arg(call)) == 1;
-            },
-            20000);
-    };
     ASSERT_TRUE(Edit(1, "DL2QQQ", "DL2AAA"));
-    ASSERT_TRUE(everywhere("DL2AAA"));
-    ASSERT_TRUE(Edit(1, "DL2AAA", "DL2BBB"));
-    ASSERT_TRUE(everywhere("DL2BBB"));
-    time.Advance(5000);
+    ASSERT_TRUE(time.RunUntil(
+        [&] { return Rows(0, "callsign = 'DL2AAA'") == 1 && Rows(2, "callsign = 'DL2AAA'") == 1; }, 20000));
     bool hold = true;
-    int firstBack = 0; // the first edit, stamped, reached S2
+    int firstBack = 0; // what came to S2 with the first edit's call and a stamp
     net.Drop = [&](const QString &, const QString &to, const QByteArray &bytes) {
-        if (to != Ip(1) || !hold)
+        if (!hold)
             return false;
         if (bytes.contains("DL2BBB"))
-            return true;
-        firstBack += bytes.contains("DL2AAA") && bytes.contains("\x1bL1");
+            return to != Ip(0);
+        firstBack += to == Ip(1) && bytes.contains("DL2AAA") && bytes.contains("\x1bL1");
         return false;
     };
+    ASSERT_TRUE(Edit(1, "DL2AAA", "DL2BBB"));
+    ASSERT_TRUE(time.RunUntil([&] { return Rows(0, "callsign = 'DL2BBB'") == 1; }, 20000));
+    time.Advance(5000);
     Upgraded(1, Earlier::BeforeStamps);
     bool wentBack = false;
     time.RunUntil([&] { return (wentBack = wentBack || Rows(1, "callsign = 'DL2AAA'") > 0); }, 20000);
     EXPECT_FALSE(wentBack) << LogRows(At(1).Db()).join("\n").toStdString();
     EXPECT_GT(firstBack, 0);
+    EXPECT_EQ(Rows(2, "callsign = 'DL2AAA'"), 1) << "S3 has not heard of the second edit";
     hold = false;
     ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
     for (int i = 0; i < 3; ++i) {
