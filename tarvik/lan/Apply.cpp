@@ -453,7 +453,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
     };
     std::vector<New> fresh;
     std::vector<fw::DatabaseRecord> rows;
-    QSet<QString> batch;
+    QSet<QString> batch, gone;
     for (size_t i = 0; i < records.size(); ++i) {
         const Received &r = records[i];
         const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
@@ -499,7 +499,15 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             s.SetMaker(r.stamp ? r.stamp->maker : QString());
             fresh.push_back({i, q, s, sv, sn});
         } else if ((*st)->deleted) {
-            out[i] = Outcome(Applied::AlreadyDone); // a deletion wins
+            // A deletion wins. A station of an older build may have sent the QSO under the id its
+            // values give: held here or coming in this burst, that goes too.
+            out[i] = Outcome(Applied::AlreadyDone);
+            if (!IsDerivedUid(uid)) {
+                const QString older = RowUid(q.DateTime, q.Band, q.Mode, q.trcvr);
+                if (!AlsoDeleted(**st, older))
+                    out[i] = Failed();
+                gone.insert(older);
+            }
             continue;
         } else if ((*st)->row >= 0) {
             // Here already: what is newer in the record is taken (the whole log sent again).
@@ -539,6 +547,13 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         }
         batch.insert(uid);
         rows.push_back(RowOf(q, ctx_, columns_));
+    }
+    for (size_t k = fresh.size(); k-- > 0;) {
+        if (gone.contains(fresh[k].st.uid)) {
+            out[fresh[k].at] = Outcome(Applied::AlreadyDone);
+            fresh.erase(fresh.begin() + std::ptrdiff_t(k));
+            rows.erase(rows.begin() + std::ptrdiff_t(k));
+        }
     }
     if (rows.empty())
         return out;
@@ -707,6 +722,22 @@ ApplyOutcome Applier::Delete(const Received &r) {
         LanMarks::Put(db_, s) &&
         std::all_of(others.begin(), others.end(), [&](const QString &id) { return DeletedAs(db_, s, id); });
     return marked ? o : Failed();
+}
+
+// The QSO deleted under its own id is held under the id its values give too: that row goes, and
+// the deletion stands under that id as well.
+bool Applier::AlsoDeleted(const State &deleted, const QString &uid) {
+    const auto held = LanMarks::Find(db_, uid);
+    if (!held)
+        return false;
+    if (*held && (*held)->deleted)
+        return true;
+    if (*held && (*held)->row >= 0 && DeleteRow((*held)->row).result != Applied::Done)
+        return false;
+    State d = deleted;
+    d.uid = uid;
+    d.row = -1;
+    return LanMarks::Put(db_, d);
 }
 
 // A row an older build stored here, taken for the QSO just now (it had no id), may be named by the

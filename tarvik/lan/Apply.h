@@ -18,15 +18,17 @@
 // waited in its queue), and goes just past the stamp held instead. The stamp given names the
 // change's maker, and so does the QSO's record while it holds that stamp: back there, at a row
 // that holds no stamp yet, it is taken where the row holds the change's values, and an earlier
-// change of the maker's changes nothing (the row holds what was done since). A row an older build of the logger
-// stored keeps no LAN id: it gets one from what an edit of its call leaves (OlderRowUid), the
-// same at every station whenever it first sees the row, and a change finds it by that whatever
-// its call is now; a change named by the id the first builds with ids gave such a row (KeyUid)
-// finds it too. A QSO logged by this build that an older build stored elsewhere may be named by
-// either id, and either finds it; a deletion that finds it under the other id stands under both.
-// A row of a QSO the log holds under its id already goes as the QSO twice (Apply_Match.cpp). A
-// QSO that an older build deleted here (it marked the key, and kept no id) stays deleted: a
-// partner may send it before that build's deletion, still queued here, reaches it.
+// change of the maker's changes nothing (the row holds what was done since).
+// A row an older build of the logger stored keeps no LAN id: it gets one from what an edit of its
+// call leaves (OlderRowUid), the same at every station whenever it first sees the row, and a
+// change finds it by that whatever its call is now; a change named by the id the first builds
+// with ids gave such a row (KeyUid) finds it too. A QSO logged by this build that an older build
+// stored elsewhere may be named by either id, and either finds it; a deletion that finds it under
+// the other id stands under both, and a QSO deleted under its own id before it came here goes
+// when it comes under the id its values give as well. A row of a QSO the log holds under its id
+// already goes as the QSO twice (Apply_Match.cpp). A QSO that an older build deleted here (it
+// marked the key, and kept no id) stays deleted: a partner may send it before that build's
+// deletion, still queued here, reaches it.
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
@@ -160,6 +162,8 @@ private:
     // a row without an id here the one its values give (OlderRowUid). Nothing when the log cannot
     // be read.
     std::optional<QStringList> OtherIds(const State &s, const QString &named);
+    // The deleted QSO under another id it may be held by (the one its values give).
+    bool AlsoDeleted(const State &deleted, const QString &uid);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, const QString &source, bool note, State &s,

@@ -349,6 +349,44 @@ TEST_F(Marks, AQsoAnOlderBuildStoredThatComesAgainKeepsTheIdOfItsValues) {
     EXPECT_TRUE(Rows().isEmpty());
 }
 
+// A QSO deleted under its own id before it came, sent by one partner under the id its values give
+// (it stored the QSO with an older build) and by another under its own: whatever the order, and in
+// one burst too, it stays deleted.
+TEST_F(Marks, AQsoDeletedUnderItsOwnIdStaysDeletedWhenItComesUnderTheIdOfItsValues) {
+    ChangeStamp own = S(5, "C"), derived;
+    own.uid = "r1c0ffee";
+    derived.uid = tarvik::lan::RowUid(At(1), "20m", "CW", "B");
+    const Received byValues{EntryKind::AddQSO, Record("K1AA"), "xB", derived},
+        byOwn{EntryKind::AddQSO, Record("K1AA"), "xC", own};
+    const struct {
+        const char *name;
+        std::vector<std::vector<Received>> bursts;
+    } cases[] = {
+        {"its values' id first", {{byValues}, {byOwn}}},
+        {"its own id first", {{byOwn}, {byValues}}},
+        {"in one burst", {{byValues, byOwn}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook"));
+        ASSERT_TRUE(!LanMarks::Exists(db) || db.SQLExecute("DELETE FROM lanqso"));
+        ChangeStamp del = S(9, "C");
+        del.uid = own.uid;
+        ASSERT_EQ(
+            Apply({{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AB", "20m", "CW"), "xC", del}})[0]
+                .result,
+            Applied::Kept);
+        for (const auto &burst : c.bursts)
+            for (const auto &o : Apply(burst))
+                EXPECT_NE(o.result, Applied::Failed) << o.reason.toStdString();
+        EXPECT_TRUE(Rows().isEmpty()) << Rows().join(", ").toStdString();
+        EXPECT_TRUE(
+            LanMarks::Find(db, derived.uid).value_or(std::nullopt).value_or(LanMarks::State()).deleted);
+        EXPECT_EQ(Apply({byValues})[0].result, Applied::AlreadyDone) << "sent again";
+        EXPECT_TRUE(Rows().isEmpty());
+    }
+}
+
 // A partner that sends more deletions and edits of QSOs this log does not hold than the
 // table keeps is refused past the cap (not acknowledged, so it keeps them); nothing kept is
 // dropped to make room, and the other partners' changes still go in.
