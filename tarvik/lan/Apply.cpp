@@ -500,11 +500,11 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             fresh.push_back({i, q, s, sv, sn});
         } else if ((*st)->deleted) {
             // A deletion wins. A station of an older build may have sent the QSO under the id its
-            // values give: held here or coming in this burst, that goes too.
+            // values give: held here, or coming in this burst, that goes too.
             out[i] = Outcome(Applied::AlreadyDone);
             if (!IsDerivedUid(uid)) {
                 const QString older = RowUid(q.DateTime, q.Band, q.Mode, q.trcvr);
-                if (!AlsoDeleted(**st, older))
+                if (!AlsoDeleted(**st, older, batch.contains(older)))
                     out[i] = Failed();
                 gone.insert(older);
             }
@@ -724,14 +724,17 @@ ApplyOutcome Applier::Delete(const Received &r) {
     return marked ? o : Failed();
 }
 
-// The QSO deleted under its own id is held under the id its values give too: that row goes, and
-// the deletion stands under that id as well.
-bool Applier::AlsoDeleted(const State &deleted, const QString &uid) {
+// The QSO deleted under its own id is held under the id its values give too (a station of an
+// older build sent it so, in this burst or before): that row goes, and the deletion stands under
+// that id as well.
+bool Applier::AlsoDeleted(const State &deleted, const QString &uid, bool coming) {
     const auto held = LanMarks::Find(db_, uid);
     if (!held)
         return false;
     if (*held && (*held)->deleted)
         return true;
+    if (!*held && !coming)
+        return true; // nobody sent it so
     if (*held && (*held)->row >= 0 && DeleteRow((*held)->row).result != Applied::Done)
         return false;
     State d = deleted;

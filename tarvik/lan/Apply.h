@@ -24,9 +24,9 @@
 // change finds it by that whatever its call is now; a change named by the id the first builds
 // with ids gave such a row (KeyUid) finds it too. A QSO logged by this build that an older build
 // stored elsewhere may be named by either id, and either finds it; a deletion that finds it under
-// the other id stands under both, and a QSO deleted under its own id before it came here goes
-// when it comes under the id its values give as well. A row of a QSO the log holds under its id
-// already goes as the QSO twice (Apply_Match.cpp). A QSO that an older build deleted here (it
+// the other id stands under both, and a QSO deleted under its own id before it came here that a
+// partner sent under the id its values give goes when its own record comes. A row of a QSO the log holds
+// under its id already goes as the QSO twice (Apply_Match.cpp). A QSO that an older build deleted here (it
 // marked the key, and kept no id) stays deleted: a partner may send it before that build's
 // deletion, still queued here, reaches it.
 //
@@ -163,7 +163,7 @@ private:
     // be read.
     std::optional<QStringList> OtherIds(const State &s, const QString &named);
     // The deleted QSO under another id it may be held by (the one its values give).
-    bool AlsoDeleted(const State &deleted, const QString &uid);
+    bool AlsoDeleted(const State &deleted, const QString &uid, bool coming);
     // The state of the row the key names now (a change without a stamp), made when missing.
     std::optional<std::optional<State>> StateAtKey(const QsoKey &key);
     std::optional<ApplyOutcome> Unstamped(const QsoKey &key, const QString &source, bool note, State &s,

@@ -350,8 +350,8 @@ TEST_F(Marks, AQsoAnOlderBuildStoredThatComesAgainKeepsTheIdOfItsValues) {
 }
 
 // A QSO deleted under its own id before it came, sent by one partner under the id its values give
-// (it stored the QSO with an older build) and by another under its own: whatever the order, and in
-// one burst too, it stays deleted.
+// (it stored the QSO with an older build) and then by another under its own, or both in one burst:
+// it ends deleted under both ids. Its own record alone leaves no mark under the other id.
 TEST_F(Marks, AQsoDeletedUnderItsOwnIdStaysDeletedWhenItComesUnderTheIdOfItsValues) {
     ChangeStamp own = S(5, "C"), derived;
     own.uid = "r1c0ffee";
@@ -363,7 +363,6 @@ TEST_F(Marks, AQsoDeletedUnderItsOwnIdStaysDeletedWhenItComesUnderTheIdOfItsValu
         std::vector<std::vector<Received>> bursts;
     } cases[] = {
         {"its values' id first", {{byValues}, {byOwn}}},
-        {"its own id first", {{byOwn}, {byValues}}},
         {"in one burst", {{byValues, byOwn}}},
     };
     for (const auto &c : cases) {
@@ -385,6 +384,14 @@ TEST_F(Marks, AQsoDeletedUnderItsOwnIdStaysDeletedWhenItComesUnderTheIdOfItsValu
         EXPECT_EQ(Apply({byValues})[0].result, Applied::AlreadyDone) << "sent again";
         EXPECT_TRUE(Rows().isEmpty());
     }
+    ASSERT_TRUE(db.SQLExecute("DELETE FROM lanqso"));
+    ChangeStamp del = S(9, "C");
+    del.uid = own.uid;
+    ASSERT_EQ(Apply({{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AB", "20m", "CW"), "xC", del},
+                     byOwn})[1]
+                  .result,
+              Applied::AlreadyDone);
+    EXPECT_FALSE(LanMarks::Find(db, derived.uid).value_or(std::nullopt)) << "no station sent it so";
 }
 
 // A partner that sends more deletions and edits of QSOs this log does not hold than the
