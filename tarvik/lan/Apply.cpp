@@ -351,6 +351,21 @@ bool Applier::OwnBack(const QString &maker, const State &s, const Stamp &held) c
            maker.compare(ctx_.station, Qt::CaseInsensitive) == 0;
 }
 
+// The row takes the stamp of its values (or note) where it holds those the change gave.
+ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool same) {
+    if (!same)
+        return Outcome(Applied::AlreadyDone);
+    if (note) {
+        s.noteStamp = c.stamp;
+        s.noteBase = c.base;
+    } else {
+        s.stamp = c.stamp;
+        s.base = c.base;
+        s.SetMaker(c.maker);
+    }
+    return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
+}
+
 QString Applier::MakerOf(const QString &source) {
     if (source.isEmpty())
         return {};
@@ -807,14 +822,9 @@ ApplyOutcome Applier::Edit(const Received &r) {
         Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
     }
-    if (OwnBack(r.stamp->maker, s, s.stamp)) {
-        if (GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(*e))
-            return Outcome(Applied::AlreadyDone);
-        s.stamp = came;
-        s.base = r.stamp->base;
-        s.SetMaker(r.stamp->maker);
-        return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
-    }
+    if (OwnBack(r.stamp->maker, s, s.stamp))
+        return StampBack(*r.stamp, s, false,
+                         GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) == GivenValues(*e));
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
         if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
@@ -933,13 +943,8 @@ ApplyOutcome Applier::Note(const Received &r) {
         return *o;
     if (s.deleted)
         return Outcome(Applied::AlreadyDone);
-    if (there && OwnBack(r.stamp->maker, s, s.noteStamp)) {
-        if (DBModul::QsoNote(db_, s.row) != n->note)
-            return Outcome(Applied::AlreadyDone);
-        s.noteStamp = r.stamp->stamp;
-        s.noteBase = r.stamp->base;
-        return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
-    }
+    if (there && OwnBack(r.stamp->maker, s, s.noteStamp))
+        return StampBack(*r.stamp, s, true, DBModul::QsoNote(db_, s.row) == n->note);
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
         return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),

@@ -25,10 +25,10 @@
 // with ids gave such a row (KeyUid) finds it too. A QSO logged by this build that an older build
 // stored elsewhere may be named by either id, and either finds it; a deletion that finds it under
 // the other id stands under both, and a QSO deleted under its own id before it came here that a
-// partner sent under the id its values give goes when its own record comes. A row of a QSO the log holds
-// under its id already goes as the QSO twice (Apply_Match.cpp). A QSO that an older build deleted here (it
-// marked the key, and kept no id) stays deleted: a partner may send it before that build's
-// deletion, still queued here, reaches it.
+// partner sent under the id its values give goes when its own record comes. A row of a QSO the
+// log holds under its id already goes as the QSO twice (Apply_Match.cpp). A QSO that an older
+// build deleted here (it marked the key, and kept no id) stays deleted: a partner may send it
+// before that build's deletion, still queued here, reaches it.
 //
 // A burst of entries (what arrived together) is applied in one transaction; the log's
 // followers hear of it once it is committed (and nothing when it is not), and the scoring's
@@ -191,6 +191,8 @@ private:
     void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
     // A change this station made with an older build, back with a stamp, at a row without one (held).
     bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
+    // Such a change's stamp, taken where the row holds what it gave (same), else nothing changes.
+    ApplyOutcome StampBack(const ChangeStamp &c, State &s, bool note, bool same);
     // The station of the partner's sync table.
     QString MakerOf(const QString &source);
 
