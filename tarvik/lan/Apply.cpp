@@ -59,6 +59,8 @@ bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &
         return true; // another row's id, or deleted already
     LanMarks::State d = deleted;
     d.uid = uid;
+    if (d.alias == uid)
+        d.alias.clear();
     return LanMarks::Put(db, d);
 }
 
@@ -79,6 +81,12 @@ QString RowUid(const QString &datetime, const QString &band, const QString &mode
 
 bool IsDerivedUid(const QString &uid) {
     return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
+}
+
+QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
+                const QString &trcvr) {
+    const QString given = RowUid(datetime, band, mode, trcvr);
+    return given == uid ? QString() : given;
 }
 
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
@@ -438,6 +446,11 @@ QString RowCallBand(const RowTexts &row) {
     return CallBand(row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")));
 }
 
+QString AliasOfRow(const QString &uid, const RowTexts &row) {
+    return AliasOf(uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("band")),
+                   row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+}
+
 QString NoteText(const QString &note) {
     return QStringLiteral("the note \"%1\"").arg(note);
 }
@@ -515,11 +528,18 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             fresh.push_back({i, q, s, sv, sn});
         } else if ((*st)->deleted) {
             // A deletion wins. A station of an older build may have sent the QSO under the id its
-            // values give: held here, or coming in this burst, that goes too.
+            // values give: held here, or coming in this burst, that goes too, and the deletion
+            // names that id for it when it comes later.
             out[i] = Outcome(Applied::AlreadyDone);
             if (!IsDerivedUid(uid)) {
                 const QString older = RowUid(q.DateTime, q.Band, q.Mode, q.trcvr);
-                if (!AlsoDeleted(**st, older, batch.contains(older)))
+                State d = **st;
+                bool named = true;
+                if (d.alias.isEmpty()) {
+                    d.alias = older;
+                    named = LanMarks::Put(db_, d);
+                }
+                if (!named || !AlsoDeleted(d, older, batch.contains(older)))
                     out[i] = Failed();
                 gone.insert(older);
             }
@@ -692,6 +712,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
             if (!stamp)
                 return Failed();
             State s = **st;
+            s.alias = AliasOfRow(s.uid, DBModul::LogWriter(db_, events_).Row(s.row));
             if (const ApplyOutcome o = DeleteRow(s.row); o.result != Applied::Done)
                 return o;
             s.row = -1;
@@ -721,6 +742,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
         if (!ids)
             return Failed();
         others = *ids;
+        s.alias = AliasOfRow(s.uid, DBModul::LogWriter(db_, events_).Row(s.row));
         o = DeleteRow(s.row);
         if (o.result != Applied::Done)
             return o;
@@ -755,6 +777,7 @@ bool Applier::AlsoDeleted(const State &deleted, const QString &uid, bool coming)
     State d = deleted;
     d.uid = uid;
     d.row = -1;
+    d.alias.clear();
     return LanMarks::Put(db_, d);
 }
 

@@ -103,6 +103,10 @@ QString KeyUid(const QString &datetime, const QString &call, const QString &band
 QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr);
 // An id made from a row's values (KeyUid, RowUid), not given where the QSO was logged.
 bool IsDerivedUid(const QString &uid);
+// What a deletion of the QSO held under uid keeps as its alias (LanMarks::State::alias): the id
+// its values give (RowUid), unless that is uid.
+QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
+                const QString &trcvr);
 // The id this log gives a row the LAN has no id for (the row `row` of the log, or -1 for one
 // not stored yet): RowUid where its date-time, band, mode and station single it out among the
 // log's rows, KeyUid otherwise. Nothing when the log cannot be read.

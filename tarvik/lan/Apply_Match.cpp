@@ -112,9 +112,12 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
 // holds what an edit of the call leaves of the key's QSO, when that singles it out among the rows
 // without an id given where they were logged (the call decides between more) and its id is
 // derived too, or the row held under the id given where it was logged whose values give uid (a
-// station that stored the QSO with an older build named it so). Nothing inside when there is none.
+// station that stored the QSO with an older build named it so), or the QSO deleted here whose
+// values gave uid. Nothing inside when there is none.
 std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                                         const QString &trcvr) {
+    if (const auto gone = LanMarks::FindDeletedAlias(db_, uid); !gone || *gone)
+        return gone;
     // Held under this build's id, with a row or without (deleted, or waiting for its QSO).
     if (!trcvr.isEmpty() && key.mode) {
         if (const QString own = RowUid(key.datetime, key.band, *key.mode, trcvr); own != uid) {

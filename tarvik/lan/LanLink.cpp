@@ -660,6 +660,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.deleted = true;
         s.row = -1;
         s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
+        s.alias = AliasOf(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;

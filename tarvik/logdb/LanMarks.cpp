@@ -17,7 +17,7 @@ const char *const kTables[] = {"lanqso", "lanclock", "lanpeer",
 
 const QString kColumns = QStringLiteral(
     "uid, row, deleted, clock, station, baseclock, basestation, noteclock, notestation, notebaseclock, "
-    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun, maker");
+    "notebasestation, vals, hasnote, note, source, qsokey, run, baserun, noterun, notebaserun, maker, alias");
 
 // Columns that came to the tables later: a table an earlier version made gets them.
 struct Added {
@@ -29,7 +29,7 @@ constexpr Added kAdded[] = {
     {"lanqso", "run", "VarChar"},     {"lanqso", "baserun", "VarChar"},
     {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
     {"lanpeer", "claims", "VarChar"}, {"lanpeer", "seen", "VarChar"},
-    {"lanqso", "maker", "VarChar"},
+    {"lanqso", "maker", "VarChar"},   {"lanqso", "alias", "VarChar"},
 };
 
 // A statement the connection prepares once and keeps, bound.
@@ -110,16 +110,15 @@ bool Ready(fw::Database &db) {
     if (CheckedReady(db))
         return true;
     const bool ready =
-        Count(db,
-              QStringLiteral(
-                  "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                  "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
-                  "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
-                  "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
-                  "OR name = 'seen') + "
-                  "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
-                  "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker')")) ==
-        3 + std::ssize(kAdded);
+        Count(db, QStringLiteral(
+                      "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                      "AND (name = 'lanqso' OR name = 'lanclock' OR name = 'lanpeer')) + "
+                      "(SELECT count(*) FROM pragma_table_info('lanpeer') WHERE name = 'ackset' "
+                      "OR name = 'got' OR name = 'run' OR name = 'runfirst' OR name = 'claims' "
+                      "OR name = 'seen') + "
+                      "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
+                      "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker' "
+                      "OR name = 'alias')")) == 3 + std::ssize(kAdded);
     db.ClearError();
     if (ready)
         NoteReady(db);
@@ -150,6 +149,7 @@ State StateOf(fw::Statement &st) {
     s.source = st.ColumnText(14);
     s.key = st.ColumnText(15);
     s.SetMaker(st.ColumnText(20));
+    s.alias = st.ColumnText(21);
     return s;
 }
 
@@ -212,7 +212,7 @@ bool Ensure(fw::Database &db) {
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
             "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
             "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar, run VarChar, baserun VarChar, "
-            "noterun VarChar, notebaserun VarChar, maker VarChar)")) &&
+            "noterun VarChar, notebaserun VarChar, maker VarChar, alias VarChar)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
         db.SQLExecute(QStringLiteral(
@@ -237,6 +237,8 @@ bool Ensure(fw::Database &db) {
                 db.SQLExecute(QStringLiteral(
                     "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
                     "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
+    ok = ok && db.SQLExecute(QStringLiteral(
+                   "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL"));
     if (!ok || !tx.Commit())
         return false;
     if (!db.InTransaction())
@@ -250,6 +252,10 @@ std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid) {
 
 std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row) {
     return One(db, QStringLiteral("row = ?1"), {static_cast<long long>(row)});
+}
+
+std::optional<std::optional<State>> FindDeletedAlias(fw::Database &db, const QString &uid) {
+    return One(db, QStringLiteral("alias = ?1 AND deleted <> 0"), {uid});
 }
 
 std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetime, const QString &call,
@@ -295,7 +301,7 @@ namespace {
 const QString kPutState =
     QStringLiteral("INSERT OR REPLACE INTO lanqso (") + kColumns +
     QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                   "?15, ?16, ?17, ?18, ?19, ?20, ?21)");
+                   "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
 
 fw::SqlValue RowValue(const State &s) {
     return s.row >= 0 ? fw::SqlValue(static_cast<long long>(s.row)) : fw::SqlValue(fw::SqlNull{});
@@ -323,7 +329,8 @@ fw::SqlParams ValuesOf(const State &s) {
             s.base.run,
             s.noteStamp.run,
             s.noteBase.run,
-            s.Maker()};
+            s.Maker(),
+            s.alias.isEmpty() ? fw::SqlValue(fw::SqlNull{}) : fw::SqlValue(s.alias)};
 }
 
 } // namespace

@@ -90,6 +90,9 @@ struct State {
     // another station gave it this one; it holds only while the stamp is that one (Maker).
     QString maker;
     Stamp makerOf;
+    // Deleted: the id the QSO's values give (a station that stored it with an older build may
+    // send it under that id), when it is not its own.
+    QString alias;
     QString Maker() const { return makerOf == stamp ? maker : QString(); }
     void SetMaker(const QString &station) {
         maker = station;
@@ -105,6 +108,8 @@ bool Exists(fw::Database &db);
 // nothing when the log cannot be read.
 std::optional<std::optional<State>> Find(fw::Database &db, const QString &uid);
 std::optional<std::optional<State>> FindRow(fw::Database &db, std::int64_t row);
+// The deleted QSO that the id its values give names (State::alias).
+std::optional<std::optional<State>> FindDeletedAlias(fw::Database &db, const QString &uid);
 // The log of a build before LAN ids marked the QSO of the key deleted (its table `lanmarks`, a
 // mark of the key, or one that an edit moved on to a key marked so): that build deleted it here
 // or took its deletion from a partner. A key without a mode names it in any mode. False without

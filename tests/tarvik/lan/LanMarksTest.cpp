@@ -55,13 +55,13 @@ protected:
     std::vector<tarvik::lan::ApplyOutcome> Apply(const std::vector<Received> &burst) {
         return tarvik::lan::Applier(db, events, ctx).Burst(burst);
     }
-    QString Record(const QString &call, const QString &note = {}) const {
+    QString Record(const QString &call, const QString &note = {}, const QString &station = "B") const {
         QSO q;
         q.DateTime = At(1);
         q.Callsign = call;
         q.Band = "20m";
         q.Mode = "CW";
-        q.trcvr = "B";
+        q.trcvr = station;
         q.op = "OP";
         q.note = note;
         return tarvik::lan::AddQsoRecord(q, 6);
@@ -349,48 +349,50 @@ TEST_F(Marks, AQsoAnOlderBuildStoredThatComesAgainKeepsTheIdOfItsValues) {
     EXPECT_TRUE(Rows().isEmpty());
 }
 
-// A QSO deleted under its own id before it came, sent by one partner under the id its values give
-// (it stored the QSO with an older build) and then by another under its own, or both in one burst:
-// it ends deleted under both ids. Its own record alone leaves no mark under the other id.
+// A QSO deleted under its own id, sent by a partner under the id its values give (it stored the
+// QSO with an older build) before its own record came, in the same burst or after, or after it
+// was held and deleted here: it stays deleted, and a QSO of another station at the same time,
+// band and mode still comes in. Its own record alone leaves no mark under the other id.
 TEST_F(Marks, AQsoDeletedUnderItsOwnIdStaysDeletedWhenItComesUnderTheIdOfItsValues) {
-    ChangeStamp own = S(5, "C"), derived;
-    own.uid = "r1c0ffee";
+    ChangeStamp own = S(5, "C"), derived, del = S(9, "C");
+    own.uid = del.uid = "r1c0ffee";
     derived.uid = tarvik::lan::RowUid(At(1), "20m", "CW", "B");
     const Received byValues{EntryKind::AddQSO, Record("K1AA"), "xB", derived},
-        byOwn{EntryKind::AddQSO, Record("K1AA"), "xC", own};
+        byOwn{EntryKind::AddQSO, Record("K1AA"), "xC", own},
+        byOlderBuild{EntryKind::AddQSO, Record("K1AA"), "xB", std::nullopt},
+        deletion{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AB", "20m", "CW"), "xC", del};
     const struct {
         const char *name;
         std::vector<std::vector<Received>> bursts;
     } cases[] = {
-        {"its values' id first", {{byValues}, {byOwn}}},
-        {"in one burst", {{byValues, byOwn}}},
+        {"its values' id first", {{deletion}, {byValues}, {byOwn}}},
+        {"in one burst", {{deletion}, {byValues, byOwn}}},
+        {"its own first", {{deletion}, {byOwn}, {byValues}}},
+        {"its own first, then from the older build", {{deletion}, {byOwn}, {byOlderBuild}}},
+        {"its own first in one burst", {{deletion}, {byOwn, byValues}}},
+        {"held when deleted", {{byOwn}, {deletion}, {byValues}}},
+        {"held when deleted, then from the older build", {{byOwn}, {deletion}, {byOlderBuild}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(db.SQLExecute("DELETE FROM logbook"));
         ASSERT_TRUE(!LanMarks::Exists(db) || db.SQLExecute("DELETE FROM lanqso"));
-        ChangeStamp del = S(9, "C");
-        del.uid = own.uid;
-        ASSERT_EQ(
-            Apply({{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AB", "20m", "CW"), "xC", del}})[0]
-                .result,
-            Applied::Kept);
         for (const auto &burst : c.bursts)
             for (const auto &o : Apply(burst))
                 EXPECT_NE(o.result, Applied::Failed) << o.reason.toStdString();
         EXPECT_TRUE(Rows().isEmpty()) << Rows().join(", ").toStdString();
-        EXPECT_TRUE(
-            LanMarks::Find(db, derived.uid).value_or(std::nullopt).value_or(LanMarks::State()).deleted);
-        EXPECT_EQ(Apply({byValues})[0].result, Applied::AlreadyDone) << "sent again";
-        EXPECT_TRUE(Rows().isEmpty());
+        for (const Received &again : {byValues, byOlderBuild, byOwn})
+            EXPECT_EQ(Apply({again})[0].result, Applied::AlreadyDone)
+                << "sent again by " << again.source.toStdString();
+        EXPECT_TRUE(Rows().isEmpty()) << Rows().join(", ").toStdString();
+        ChangeStamp another;
+        another.uid = tarvik::lan::RowUid(At(1), "20m", "CW", "D");
+        EXPECT_EQ(Apply({{EntryKind::AddQSO, Record("K1AA", {}, "D"), "xB", another}})[0].result,
+                  Applied::Done);
+        EXPECT_EQ(Rows(), QStringList{"K1AA/"});
     }
     ASSERT_TRUE(db.SQLExecute("DELETE FROM lanqso"));
-    ChangeStamp del = S(9, "C");
-    del.uid = own.uid;
-    ASSERT_EQ(Apply({{EntryKind::DeleteQSO, tarvik::logging::QsoKey(At(1), "K1AB", "20m", "CW"), "xC", del},
-                     byOwn})[1]
-                  .result,
-              Applied::AlreadyDone);
+    ASSERT_EQ(Apply({deletion, byOwn})[1].result, Applied::AlreadyDone);
     EXPECT_FALSE(LanMarks::Find(db, derived.uid).value_or(std::nullopt)) << "no station sent it so";
 }
 

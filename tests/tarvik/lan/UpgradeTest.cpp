@@ -125,9 +125,10 @@ private:
 
 class Upgrade : public FakeLan {
 protected:
-    // S2 starts (again) on its log, of the earlier build; on a copy of its log when one is given.
-    void StartEarlier(Earlier earlier, const QString &copy = {}) {
-        Node &n = nodes[1];
+    // S2 (or station i) starts (again) on its log, of the earlier build; on a copy of its log when
+    // one is given.
+    void StartEarlier(Earlier earlier, const QString &copy = {}, int i = 1) {
+        Node &n = nodes[size_t(i)];
         const LanStation::Config c = n.station->Cfg();
         n.station.reset();
         PutCopy(c.logPath, copy);
@@ -264,6 +265,71 @@ protected:
             << Dump().toStdString() << Told(0).toStdString() << Told(1).toStdString();
     }
 
+    // The QSO S3 logged, deleted by S3 while S1 and S2 run the earlier build, or by S1 after its
+    // upgrade, before S2 (upgraded first) sends S1 its copy under the id its values give.
+    void DeletedBeforeACopyUnderTheIdOfItsValues(bool byS1) {
+        AddThree();
+        StartEarlier(Earlier::BeforeStamps, {}, 0);
+        StartEarlier(Earlier::BeforeStamps, {}, 1);
+        ASSERT_NO_FATAL_FAILURE(PairAll());
+        const QString call = Call(2, 1);
+        bool upgraded = false, deleting = false, deletingHere = false, deleted = false, released = false,
+             copied = false;
+        net.Drop = [&](const QString &from, const QString &to, const QByteArray &bytes) {
+            if (!bytes.contains(call.toLatin1()))
+                return false;
+            if (from == Ip(2) && to == Ip(0)) // nothing while it runs the earlier build, nor once it deletes
+                return !upgraded || (deletingHere && !released);
+            if (from == Ip(1) && to == Ip(0)) {
+                copied = copied || deleted;
+                return !deleted; // S2's copy reaches S1 once S1 holds the deletion
+            }
+            return to == Ip(1) && (from == Ip(0) || deleting) && !released; // the deletion waits
+        };
+        ASSERT_GT(At(2).LogQso(call, Time(201), "20m", "CW", "1"), 0);
+        ASSERT_TRUE(time.RunUntil([&] { return Rows(1) == 1; }, 30000));
+        const QString uid = LanMarks::FindRow(At(2).Db(), IdOf(At(2), call))->value().uid;
+        deleting = true;
+        if (!byS1) {
+            ASSERT_TRUE(At(2).DeleteQso(IdOf(At(2), call)));
+        }
+        time.Advance(5000);
+        Upgraded(1, Earlier::BeforeStamps);
+        time.Advance(10000);
+        ASSERT_EQ(Rows(1), 1);
+        upgraded = true;
+        Upgraded(0, Earlier::BeforeStamps);
+        if (byS1) {
+            // S3 sent S1 all it had for it: S3's record of the QSO comes no more.
+            const auto sentAll = [&] {
+                for (const PartnerInfo &p : At(2).Link().Partners())
+                    if (p.ip == Ip(0))
+                        return p.pending == 0 && p.inFlight == 0;
+                return false;
+            };
+            ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 1 && sentAll(); }, 30000))
+                << Dump().toStdString();
+            deletingHere = true;
+            ASSERT_TRUE(At(0).DeleteQso(IdOf(At(0), call)));
+        }
+        ASSERT_TRUE(time.RunUntil(
+            [&] {
+                const auto st = LanMarks::Find(At(0).Db(), uid);
+                return st && *st && (*st)->deleted;
+            },
+            60000))
+            << Dump().toStdString();
+        deleted = true;
+        time.Advance(10000);
+        released = true;
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        net.Drop = {};
+        EXPECT_TRUE(copied);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Rows(i), 0) << i << ": " << LogRows(At(i).Db()).join("\n").toStdString();
+        ExpectNoLogPutBack();
+    }
+
     EarlierBuild *old = nullptr;
 };
 
@@ -365,6 +431,17 @@ TEST_F(Upgrade, AQsoTheBuildBeforeStampsDeletedStaysDeletedWhenAPartnerSendsItFi
         EXPECT_EQ(Rows(i, "callsign = 'K1Q2'"), 1) << i;
     }
     ExpectNoLogPutBack();
+}
+
+// S1 and S2 run the build before stamps. S3 logs a QSO, which S2 stores and S1 does not get.
+// S2 is upgraded, then S1 is; S3 deletes the QSO before the upgrades, or S1 after its own once
+// S3's record came. The deletion reaches S2 only after S2 sent S1 the QSO under the id its values
+// give: the QSO stays deleted at each.
+TEST_F(Upgrade, AQsoDeletedBeforeAPartnerOfTheBuildBeforeStampsSendsItUnderTheIdOfItsValuesStaysDeleted) {
+    DeletedBeforeACopyUnderTheIdOfItsValues(false);
+}
+TEST_F(Upgrade, AQsoDeletedHereBeforeAPartnerOfTheBuildBeforeStampsSendsItUnderTheIdOfItsValuesStaysDeleted) {
+    DeletedBeforeACopyUnderTheIdOfItsValues(true);
 }
 
 // S3 never hears S2's answer to a pairing check while S2 runs the build before stamps, so it
