@@ -374,6 +374,25 @@ ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool 
     return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
+// A change this station made before it stamped its changes, back with a stamp past the one the
+// row holds from a change made here since (a partner stamped it late, or with a clock ahead): the
+// row holds what this station did after it.
+bool Applier::OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const {
+    return s.row >= 0 && !s.stamp.IsNull() && s.stamp < came && !ctx_.station.isEmpty() &&
+           maker.compare(ctx_.station, Qt::CaseInsensitive) == 0 &&
+           s.stamp.station.compare(ctx_.station, Qt::CaseInsensitive) == 0 && s.Maker().isEmpty();
+}
+
+// The row keeps its values: they go to every partner under a new stamp past the change's.
+ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s) {
+    s.stamp = c.stamp;
+    s.base = c.base;
+    if (!LanMarks::Put(db_, s))
+        return Failed();
+    clashes_.push_back({s.uid, false, true});
+    return Outcome(Applied::AlreadyDone);
+}
+
 QString Applier::MakerOf(const QString &source) {
     if (source.isEmpty())
         return {};
@@ -393,12 +412,14 @@ std::optional<LanMarks::Stamp> Applier::LocalStamp() {
     return Stamp{*clock, ctx_.station, ctx_.run};
 }
 
-// Two changes of one QSO met: the one kept and the one that came, each with what it was made
-// over. They were made without knowledge of each other when the later one's maker did not
-// hold the earlier one.
-void Applier::Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
-                  const Stamp &cBase, const QString &keeps) {
-    if (kept.IsNull() || came.IsNull() || kept.station == came.station || kept == came)
+// Two changes of one QSO met: the one kept (held's) and the one that came, each with what it was
+// made over. They were made without knowledge of each other when the later one's maker did not
+// hold the earlier one; a station's own change never met one it made before it stamped them.
+void Applier::Met(const QString &what, const State &held, const Stamp &came, const Stamp &cBase,
+                  const QString &keeps) {
+    const Stamp &kept = held.stamp, &kBase = held.base;
+    if (kept.IsNull() || came.IsNull() || kept.station == came.station || kept == came ||
+        held.Maker().compare(came.station, Qt::CaseInsensitive) == 0)
         return;
     const bool apart = came < kept ? kBase < came : cBase < kept;
     if (apart)
@@ -550,7 +571,11 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             ApplyOutcome o = Outcome(Applied::AlreadyDone);
             const QString what = DescribeEntry(EntryKind::AddQSO, r.value).section(QLatin1Char(' '), 1);
             const EditEntry e = EditOfRecord(q, ctx_.contestIdx);
-            if (s.stamp < sv) {
+            const bool overtaken = r.stamp && OwnOvertaken(r.stamp->maker, s, sv) &&
+                                   GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(e);
+            if (overtaken) {
+                o = KeepOwn(*r.stamp, s);
+            } else if (s.stamp < sv) {
                 const bool back = OwnBack(r.stamp->maker, s, s.stamp);
                 if (!back)
                     o = EditRow(s.row, e);
@@ -736,8 +761,8 @@ ApplyOutcome Applier::Delete(const Received &r) {
     ApplyOutcome o = Outcome(Applied::Kept);
     QStringList others;
     if (s.row >= 0) {
-        Met(DescribeEntry(EntryKind::DeleteQSO, r.value).section(QLatin1Char(' '), 1), s.stamp, s.base,
-            r.stamp->stamp, r.stamp->base, QStringLiteral("it deleted"));
+        Met(DescribeEntry(EntryKind::DeleteQSO, r.value).section(QLatin1Char(' '), 1), s, r.stamp->stamp,
+            r.stamp->base, QStringLiteral("it deleted"));
         const auto ids = OtherIds(s, r.stamp->uid);
         if (!ids)
             return Failed();
@@ -842,12 +867,15 @@ ApplyOutcome Applier::Edit(const Received &r) {
         return LanMarks::Put(db_, s) ? Outcome(Applied::Kept) : Failed();
     }
     if (s.deleted) {
-        Met(what, s.stamp, s.base, came, r.stamp->base, QStringLiteral("it deleted"));
+        Met(what, s, came, r.stamp->base, QStringLiteral("it deleted"));
         return Outcome(Applied::AlreadyDone);
     }
     if (OwnBack(r.stamp->maker, s, s.stamp))
         return StampBack(*r.stamp, s, false,
                          GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) == GivenValues(*e));
+    if (OwnOvertaken(r.stamp->maker, s, came) &&
+        GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(*e))
+        return KeepOwn(*r.stamp, s);
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
         if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
@@ -862,7 +890,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
     if (!(s.stamp < came)) {
         if (s.row >= 0 && !(s.stamp == came) && !copy) {
             const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-            Met(what, s.stamp, s.base, came, r.stamp->base,
+            Met(what, s, came, r.stamp->base,
                 CallBand(row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band"))));
         }
         return Outcome(s.row >= 0 ? Applied::AlreadyDone : Applied::Kept);
@@ -870,7 +898,7 @@ ApplyOutcome Applier::Edit(const Received &r) {
     ApplyOutcome o = Outcome(Applied::Kept);
     if (s.row >= 0) {
         if (!copy)
-            Met(what, s.stamp, s.base, came, r.stamp->base, CallBand(e->Value(2), e->Value(3)));
+            Met(what, s, came, r.stamp->base, CallBand(e->Value(2), e->Value(3)));
         o = EditRow(s.row, *e);
         if (o.result != Applied::Done)
             return o;
@@ -919,8 +947,9 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
         const auto next = stamp ? LanMarks::NextChange(db_) : std::nullopt;
         if (!next)
             return false;
-        (note ? s.noteBase : s.base) = note ? s.noteStamp : s.stamp;
-        (note ? s.noteStamp : s.stamp) = *stamp;
+        const Stamp held = note ? s.noteStamp : s.stamp;
+        (note ? s.noteBase : s.base) = held;
+        (note ? s.noteStamp : s.stamp) = LanMarks::Past(held, *stamp);
         if (!LanMarks::Put(db_, s))
             return false;
         number = *next;

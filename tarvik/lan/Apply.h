@@ -185,8 +185,8 @@ private:
     ApplyOutcome Failed();
     ApplyOutcome Full();
     std::optional<Stamp> LocalStamp();
-    void Met(const QString &what, const Stamp &kept, const Stamp &kBase, const Stamp &came,
-             const Stamp &cBase, const QString &keeps);
+    void Met(const QString &what, const State &held, const Stamp &came, const Stamp &cBase,
+             const QString &keeps);
     void Numbered(const Received &r);
     void Got(const Received &r, const ApplyOutcome &o);
     // What the other partners get of the entry (ApplyContext::passOn).
@@ -197,6 +197,10 @@ private:
     bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
     // Such a change's stamp, taken where the row holds what it gave (same), else nothing changes.
     ApplyOutcome StampBack(const ChangeStamp &c, State &s, bool note, bool same);
+    // Such a change, back with a stamp past the one of a change made here since (OwnOvertaken):
+    // the row's values go again under a stamp past it (KeepOwn).
+    bool OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const;
+    ApplyOutcome KeepOwn(const ChangeStamp &c, State &s);
     // The station of the partner's sync table.
     QString MakerOf(const QString &source);
 
@@ -213,8 +217,10 @@ private:
     qint64 seen_ = 0;                      // the greatest clock of the stamps applied
     // The changes without a stamp of the entry being applied, as stamped here.
     std::vector<std::pair<EntryKind, QString>> stampedHere_;
-    // The QSOs (LAN ids) of the entry being applied that came with other values under a stamp
-    // held here: of their values or note; with a stamp of this log's when the stamp names no run.
+    // The QSOs (LAN ids) of the entry being applied whose kept values go to every partner: they
+    // came with other values under a stamp held here (of their values or note; with a stamp of
+    // this log's when the stamp names no run), or a change of this station's own came back over
+    // a later one (KeepOwn).
     struct Clash {
         QString uid;
         bool note = false, restamp = false;

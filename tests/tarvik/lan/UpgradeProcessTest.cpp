@@ -517,8 +517,12 @@ TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoO
             calls << q.call;
     ExpectAlike(int(calls.size()));
     const QStringList rows = Rows(0);
-    for (const QString &call : calls)
-        EXPECT_EQ(rows.filter("callsign=" + call + "|").size(), 1) << call.toStdString();
+    for (const auto &mine : own)
+        for (const Qso &q : mine)
+            EXPECT_EQ(rows.filter("callsign=" + q.call + "|").size(), 1)
+                << q.call.toStdString() << " at " << q.at.toStdString()
+                << ", held: " << CallAt(0, q.at).toStdString() << " " << CallAt(1, q.at).toStdString() << " "
+                << CallAt(2, q.at).toStdString();
 }
 
 // S2 runs an earlier commit of the release before stamps. Each station logs five QSOs, edits

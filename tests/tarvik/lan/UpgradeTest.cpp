@@ -554,6 +554,40 @@ void Unmarked(LanStation &s) {
     ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
 }
 
+// S3's clock runs 10 minutes ahead. S2, of the build before stamps, edits its QSO; S3 stamps the
+// edit with its clock. S2 is upgraded and edits the QSO again before anything of S3 reaches it;
+// then the first edit comes back with S3's stamp, past the second's: every log ends with the
+// second edit, and nobody hears of changes made at two stations at once.
+TEST_F(Upgrade, AnOwnEditBackWithAStampPastTheMakersLaterEditNeverUndoesIt) {
+    Add("S1");
+    Add("S2");
+    LanLink::Settings ahead;
+    ahead.wallClock = [] { return QDateTime::currentMSecsSinceEpoch() + 600000; };
+    Add("S3", 6, ahead);
+    StartEarlier(Earlier::BeforeStamps);
+    ASSERT_NO_FATAL_FAILURE(PairAll());
+    ASSERT_GT(At(1).LogQso("DL2QQQ", Time(61), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ASSERT_TRUE(Edit(1, "DL2QQQ", "DL2AAA"));
+    ASSERT_TRUE(time.RunUntil(
+        [&] { return Rows(0, "callsign = 'DL2AAA'") == 1 && Rows(2, "callsign = 'DL2AAA'") == 1; }, 20000));
+    time.Advance(5000);
+    bool hold = true;
+    net.Drop = [&](const QString &, const QString &to, const QByteArray &) { return hold && to == Ip(1); };
+    Upgraded(1, Earlier::BeforeStamps);
+    ASSERT_TRUE(Edit(1, "DL2AAA", "DL2BBB"));
+    time.Advance(2000);
+    hold = false;
+    ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Rows(i), 1);
+        EXPECT_EQ(Rows(i, "callsign = 'DL2BBB'"), 1) << LogRows(At(i).Db()).join("\n").toStdString();
+        EXPECT_FALSE(Told(i).contains("at two stations at once")) << Told(i).toStdString();
+    }
+    ExpectNoLogPutBack();
+}
+
 // The id of a row an older build stored follows what an edit of the call leaves; where that does
 // not single the row out, the call is taken too.
 TEST_F(Upgrade, TheIdOfAnOlderRowFollowsWhatAnEditOfTheCallLeaves) {
