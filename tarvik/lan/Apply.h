@@ -18,14 +18,18 @@
 // waited in its queue), and goes just past the stamp held instead. The stamp given names the
 // change's maker, and so does the QSO's record while it holds that stamp: back there, at a row
 // that holds no stamp yet, it is taken where the row holds the change's values, and an earlier
-// change of the maker's changes nothing (the row holds what was done since).
+// change of the maker's changes nothing (the row holds what was done since); at a row whose stamp
+// is of a change made there since, a stamp past it (given late, or by a clock ahead) makes the
+// maker send its row again under a stamp past that one.
 // A row an older build of the logger stored keeps no LAN id: it gets one from what an edit of its
 // call leaves (OlderRowUid), the same at every station whenever it first sees the row, and a
 // change finds it by that whatever its call is now; a change named by the id the first builds
 // with ids gave such a row (KeyUid) finds it too. A QSO logged by this build that an older build
 // stored elsewhere may be named by either id, and either finds it; a deletion that finds it under
 // the other id stands under both, and a QSO deleted under its own id before it came here that a
-// partner sent under the id its values give goes when its own record comes. A row of a QSO the
+// partner sent under the id its values give goes when its own record comes. A deletion keeps the
+// id its QSO's values give (LanMarks::State::alias) once the log knows them: a partner's copy
+// under that id that comes later is the deleted QSO. A row of a QSO the
 // log holds under its id already goes as the QSO twice (Apply_Match.cpp). A QSO that an older
 // build deleted here (it marked the key, and kept no id) stays deleted: a partner may send it
 // before that build's deletion, still queued here, reaches it.

@@ -234,6 +234,18 @@ protected:
         return time.RunUntil([&] { return Drained() && SameLogs(); }, ms);
     }
     bool SameLogsOf(int a, int b) { return LogRows(At(a).Db()) == LogRows(At(b).Db()); }
+    // Every log ends with the QSO once, under the call, and nobody heard of a clash over it.
+    void ExpectEveryLogEndsWith(const QString &call) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Rows(i), 1);
+            EXPECT_EQ(Rows(i, "callsign = '" + call + "'"), 1)
+                << LogRows(At(i).Db()).join("\n").toStdString();
+            EXPECT_FALSE(Told(i).contains("at two stations at once")) << Told(i).toStdString();
+            EXPECT_FALSE(Told(i).contains("under a stamp this log already holds")) << Told(i).toStdString();
+        }
+        ExpectNoLogPutBack();
+    }
     void ExpectNoLogPutBack() {
         for (int i = 0; i < int(nodes.size()); ++i) {
             EXPECT_FALSE(Told(i).contains("older copy")) << i << ": " << Told(i).toStdString();
@@ -539,19 +551,7 @@ TEST_F(Upgrade, AQsoItsMakerEditedTwiceBeforeStampsNeverGoesBackToTheFirstEdit) 
     EXPECT_EQ(Rows(2, "callsign = 'DL2AAA'"), 1) << "S3 has not heard of the second edit";
     hold = false;
     ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Rows(i), 1);
-        EXPECT_EQ(Rows(i, "callsign = 'DL2BBB'"), 1) << LogRows(At(i).Db()).join("\n").toStdString();
-        EXPECT_FALSE(Told(i).contains("at two stations at once")) << Told(i).toStdString();
-        EXPECT_FALSE(Told(i).contains("under a stamp this log already holds")) << Told(i).toStdString();
-    }
-    ExpectNoLogPutBack();
-}
-
-// The rows of S1's QSOs as an older build leaves them: no station holds an id for them.
-void Unmarked(LanStation &s) {
-    ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
+    ExpectEveryLogEndsWith("DL2BBB");
 }
 
 // S3's clock runs 10 minutes ahead. S2, of the build before stamps, edits its QSO; S3 stamps the
@@ -579,17 +579,16 @@ TEST_F(Upgrade, AnOwnEditBackWithAStampPastTheMakersLaterEditNeverUndoesIt) {
     time.Advance(2000);
     hold = false;
     ASSERT_TRUE(Settled()) << Dump().toStdString() << LogRows(At(1).Db()).join("\n").toStdString();
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Rows(i), 1);
-        EXPECT_EQ(Rows(i, "callsign = 'DL2BBB'"), 1) << LogRows(At(i).Db()).join("\n").toStdString();
-        EXPECT_FALSE(Told(i).contains("at two stations at once")) << Told(i).toStdString();
-    }
-    ExpectNoLogPutBack();
+    ExpectEveryLogEndsWith("DL2BBB");
 }
 
 // The id of a row an older build stored follows what an edit of the call leaves; where that does
 // not single the row out, the call is taken too.
+// The rows of S1's QSOs as an older build leaves them: no station holds an id for them.
+void Unmarked(LanStation &s) {
+    ASSERT_TRUE(s.Db().SQLExecute("DELETE FROM lanqso"));
+}
+
 TEST_F(Upgrade, TheIdOfAnOlderRowFollowsWhatAnEditOfTheCallLeaves) {
     const QString at = Time(1);
     EXPECT_EQ(RowUid(at, "20m", "CW", "S2"), RowUid(at, "20m", "CW", "S2"));
