@@ -1,6 +1,6 @@
 #pragma once
 // What a screen reader hears of the controls besides their own texts: the label that names a
-// control, and an announcement the operator must hear at once.
+// control, a popup's name, and an announcement the operator must hear at once.
 
 #include <QString>
 
@@ -13,6 +13,10 @@ namespace fw {
 // the two (a popup is read with its label), and the control is called `name` (by the label's
 // text when no name is given; it follows the label's text then).
 void LabelFor(QLabel *label, QWidget *control, const QString &name = {});
+
+// A popup menu is heard by its name (its accessible name, else the label that names it) and
+// its choice as its value, as a text field is; the framework's popups take this on their own.
+void NamePopupsByLabel();
 
 // Tells a screen reader the text at once, as an assertive announcement of the control (a
 // refusal the operator must hear, wherever the keyboard is). Nothing when no reader listens.

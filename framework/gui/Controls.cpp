@@ -1,5 +1,6 @@
 #include "framework/gui/Controls.h"
 
+#include "framework/gui/Accessible.h"
 #include "framework/gui/CachedStyle.h"
 #include "framework/gui/Window.h"
 
@@ -703,6 +704,7 @@ void RadioButton::SetValue(bool on) {
 
 PopupMenu::PopupMenu(QWidget *parent, int left, int top, int width, int height)
     : ControlImpl<QComboBox>(parent) {
+    NamePopupsByLabel();
     SetBounds(left, top, width, height);
     setMaxVisibleItems(30);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { SetListIndex(i); });

@@ -67,11 +67,8 @@ void EntryPanel::NameFields() {
     // date and the minute are its description.
     StaticDate->setAccessibleName(QStringLiteral("UTC date"));
     StaticTime->setAccessibleName(QStringLiteral("UTC time"));
-    // A screen reader calls a popup by its choice; the description says what it chooses.
-    for (const auto &[popup, name] : {std::pair{PopBand, "Band"}, {PopMode, "Mode"}}) {
-        popup->setAccessibleName(QLatin1String(name));
-        popup->setAccessibleDescription(QLatin1String(name));
-    }
+    PopBand->setAccessibleName(QStringLiteral("Band"));
+    PopMode->setAccessibleName(QStringLiteral("Mode"));
 }
 
 void EntryPanel::NameExchangeFields(const ContestType &contest) {

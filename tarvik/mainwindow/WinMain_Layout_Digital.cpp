@@ -61,14 +61,11 @@ void WinMain::CreateDigitalPanel() {
 
     ListRTTYCall->setAccessibleName(QStringLiteral("Received calls"));
     EditRTTY->setAccessibleName(QStringLiteral("Received text"));
-    // A screen reader calls a popup by its choice; the description says what it chooses.
     for (const auto &[popup, name] : {std::pair{PopFilter, "RTTY filter"},
                                       {PopSpectrum, "Tuning display"},
                                       {PopDB, "Display range"},
-                                      {PopPSKMode, "PSK mode"}}) {
+                                      {PopPSKMode, "PSK mode"}})
         popup->setAccessibleName(QLatin1String(name));
-        popup->setAccessibleDescription(QLatin1String(name));
-    }
     ListRTTYCall->SetColumnsResizable(false);
     ListRTTYCall->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListRTTYCall->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

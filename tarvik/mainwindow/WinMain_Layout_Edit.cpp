@@ -86,7 +86,6 @@ void WinMain::NameEditPage(const ContestType &contest) {
     fw::LabelFor(StaticText11, EditEditOp, QStringLiteral("Op"));
     fw::LabelFor(StaticText8, PopEditBand, QStringLiteral("Band"));
     PopEditMode->setAccessibleName(QStringLiteral("Mode"));
-    PopEditMode->setAccessibleDescription(QStringLiteral("Mode"));
     entry::ExchangeNames names{QString::fromLatin1(contest.rxName), QString::fromLatin1(contest.txName)};
     if (!contest.builtin) {
         const Plugin::Rules &r = Plugin::Model();

@@ -239,6 +239,7 @@ WinMultiRT::WinMultiRT() : RtWindow(QStringLiteral("WinMultiRT")) {
     SetResizable(true);
     ListMulti = new fw::ListBox(this, 0, 0, 478, 499, 7);
     ListMulti->SetName(QStringLiteral("ListMulti"));
+    ListMulti->setAccessibleName(QStringLiteral("Multipliers by band"));
     ListMulti->SetTextSize(12);
     ListMulti->SetHasHeading(true);
     ListMulti->SetHeadings({"Multi", "160m", "80m", "40m", "20m", "15m", "10m"});
@@ -296,6 +297,7 @@ WinMultiEditRT::WinMultiEditRT() : RtWindow(QStringLiteral("WinMulti2RT")) {
     setMaximumSize(32000, 32000);
     SetResizable(true);
     EditMulti = MakeWordsArea(this, 364, 100);
+    EditMulti->setAccessibleName(QStringLiteral("Multipliers of the current band and mode"));
 }
 
 void WinMultiEditRT::ShowAll(stats::RealTimeMultis &m) {
@@ -325,6 +327,7 @@ WinDXCCRT::WinDXCCRT() : RtWindow(QStringLiteral("WinDXCCRT")) {
     setMaximumSize(32000, 32000);
     SetResizable(true);
     EditMulti = MakeWordsArea(this, 300, 300);
+    EditMulti->setAccessibleName(QStringLiteral("Needed DXCCs of the current band"));
 }
 
 void WinDXCCRT::ShowAll(stats::RealTimeMultis &m) {

@@ -6,6 +6,7 @@
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Events.h"
 
 namespace tarvik {
@@ -54,6 +55,7 @@ WinAddBandMap::WinAddBandMap() : fw::Window(Frame::Document) {
 
     PopPpK = new fw::PopupMenu(this, 100, 442, 80, 20);
     PopPpK->SetName(QStringLiteral("PopPpK"));
+    PopPpK->setAccessibleName(QStringLiteral("Pixel per kHz"));
     PopPpK->SetTextSize(12);
     PopPpK->AddRows(ZoomItems());
     PopPpK->SetListIndex(0);
@@ -62,6 +64,7 @@ WinAddBandMap::WinAddBandMap() : fw::Window(Frame::Document) {
 
     PopBand = new fw::PopupMenu(this, 10, 442, 68, 20);
     PopBand->SetName(QStringLiteral("PopBand"));
+    PopBand->setAccessibleName(QStringLiteral("Band"));
     PopBand->SetTextSize(12);
     for (int band = 1; band <= 10; ++band)
         PopBand->AddRow(DXCC::XtoMband(band));

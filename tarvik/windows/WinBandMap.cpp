@@ -8,6 +8,7 @@
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Events.h"
 
 namespace tarvik {
@@ -103,6 +104,8 @@ WinBandMap::WinBandMap() : fw::Window(Frame::Document), store_(HostUtc) {
     Anchor(PopPpK, false, false, true, true);
     StaticText1 = MakeLabel(map, 106, 450, QStringLiteral("Pixel per kHz"));
     StaticText1->SetName(QStringLiteral("StaticText1"));
+    fw::LabelFor(StaticText2, PopTime);
+    fw::LabelFor(StaticText1, PopPpK);
     Anchor(StaticText1, false, false, true, true);
 
     PushTable = new fw::PushButton(map, 192, 433, 80, 20, QStringLiteral("Table"));
@@ -113,6 +116,7 @@ WinBandMap::WinBandMap() : fw::Window(Frame::Document), store_(HostUtc) {
 
     ListTable = new fw::ListBox(table, 0, 0, kWidth, 433, 3);
     ListTable->SetName(QStringLiteral("ListTable"));
+    ListTable->setAccessibleName(QStringLiteral("Spots of the band"));
     ListTable->SetTextSize(12);
     ListTable->SetHeadings(
         {QStringLiteral("Call"), QStringLiteral("Frequency"), QStringLiteral("Last Spot")});

@@ -1,6 +1,7 @@
 #include "tarvik/windows/WinBestTime.h"
 
 #include "common/country/DXCC.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QDateTime>
@@ -67,6 +68,9 @@ void WinBestTime::CreateControls() {
         p->SetTextSize(12);
         p->SetListIndex(0);
     }
+    fw::LabelFor(StaticText1, EditCall);
+    PopBand->setAccessibleName(QStringLiteral("Bands"));
+    PopAll->setAccessibleName(QStringLiteral("Continent"));
     for (fw::Control *c :
          std::initializer_list<fw::Control *>{EditCall, StaticText1, StaticDXCC1, PopBand, PopAll})
         Anchor(c, true, false, false, true);

@@ -3,6 +3,7 @@
 #include "tarvik/stats/BestTime.h"
 
 #include "common/country/DXCC.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
@@ -108,6 +109,9 @@ void WinCallStat::CreateControls() {
     Anchor(EditCall, true, false, false, true);
     StaticText1 = MakeLabel(this, 343, 407, 44, QStringLiteral("Prefix:"));
     StaticDXCC1 = MakeLabel(this, 448, 407, 178, QStringLiteral("DXCC:"));
+    fw::LabelFor(StaticText1, EditCall);
+    List->setAccessibleName(QStringLiteral("QSOs by call and band"));
+    ListQSOs->setAccessibleName(QStringLiteral("Calls by number of QSOs"));
 
     TimerRun = new fw::Timer(this, 1000, fw::Timer::ModeOff);
     TimerRun->Action = [this] { TimerRun_Action(); };

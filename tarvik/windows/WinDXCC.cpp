@@ -38,6 +38,7 @@ WinDXCC::WinDXCC() : StatWindow(QStringLiteral("WinDXCC")) {
     for (int t = 0; t < 6; ++t) {
         auto *l = new fw::ListBox(TabPanel1->Page(t), 20, 65, 620, 370, 13);
         l->SetName(QStringLiteral("ListDX"));
+        l->setAccessibleName(TabPanel1->Caption(t) + QStringLiteral(" QSOs by DXCC"));
         l->SetTextSize(12);
         l->SetHasHeading(true);
         l->SetHeadings(headings);

@@ -5,6 +5,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Graphics.h"
 
 #include <QItemSelectionModel>
@@ -56,6 +57,7 @@ WinDXList::WinDXList(cluster::SpotFeed &feed) : fw::Window(Frame::Document), fee
 
     ListDX = new fw::ListBox(this, 0, 0, 240, 230, 6);
     ListDX->SetName(QStringLiteral("ListDX"));
+    ListDX->setAccessibleName(QStringLiteral("DX spots"));
     ListDX->SetTextSize(12);
     ListDX->SetHeadings({QStringLiteral("Time"), QStringLiteral("Call"), QStringLiteral("Mode"),
                          QStringLiteral("QRG"), QStringLiteral("Flag"), QStringLiteral("Band")});

@@ -8,6 +8,7 @@
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 
 #include <QDateTime>
 
@@ -107,6 +108,18 @@ void WinDirection::CreateControls() {
     StaticGayInfo->SetTextColor(QColor(0xC6, 0x14, 0x14));
     StaticGayInfo->SetVisible(false);
     StaticText3 = MakeLabel(this, "StaticText3", 343, 401, 118, "Sun below horizon:");
+    fw::LabelFor(StaticText1, EditCall);
+    fw::LabelFor(StaticText3, PopTwilight);
+    // The date and time of the sun calculations: one label over four popups.
+    const std::pair<fw::Control *, const char *> names[] = {
+        {List, "Directions and distances"},
+        {PopDay, "Day"},
+        {PopMonth, "Month"},
+        {PopHour, "Hour"},
+        {PopMinute, "Minute"},
+    };
+    for (const auto &[control, name] : names)
+        control->Widget()->setAccessibleName(QLatin1String(name));
 
     BevelGrayLine = Named(new fw::BevelButton(this, 650, 400, 70, 20, "Gray Line"), "BevelGrayLine");
     BevelGrayLine->SetButtonType(fw::BevelButton::TypeToggle);

@@ -60,6 +60,7 @@ WinExport::WinExport(logio::ExportSource source) : fw::Window(Frame::Modal), sou
 
     PopSaveAs = new fw::PopupMenu(this, 47, 28, 140, 20);
     PopSaveAs->SetName(QStringLiteral("PopSaveAs"));
+    PopSaveAs->setAccessibleName(QStringLiteral("Save as"));
     PopSaveAs->SetTextSize(12);
     PopSaveAs->AddRows({QStringLiteral("Textfile"), QStringLiteral("CSV"), QStringLiteral("ADIF"),
                         QStringLiteral("TarvikQSL"), QStringLiteral("Cabrillo"),

@@ -8,6 +8,7 @@
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Format.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -90,6 +91,16 @@ WinGrayLineSlot::WinGrayLineSlot() : fw::Window(Frame::Document) {
     StaticSS = Named(new fw::Label(this, 318, 320, 167, 20, "SS: 1800z (7730z-8800z)"), "StaticSS");
     for (fw::Label *l : {StaticText1, StaticDXCC1, StaticSR, StaticSS})
         l->SetTextColor(Qt::black);
+    fw::LabelFor(StaticText1, EditCall);
+    const std::pair<fw::Control *, const char *> names[] = {
+        {PopTwilight, "Sun below horizon"},
+        {ListGrayline, "Gray-line time slots"},
+        {PopDay, "Day"},
+        {PopMonth, "Month"},
+        {PopMinDistance, "Distance"},
+    };
+    for (const auto &[control, name] : names)
+        control->Widget()->setAccessibleName(QLatin1String(name));
     StaticSR->SetAlignment(fw::AlignCenter);
     StaticSS->SetAlignment(fw::AlignCenter);
     for (fw::Control *c : Controls())

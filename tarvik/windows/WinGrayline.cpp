@@ -7,6 +7,7 @@
 #include "common/country/DXCC.h"
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 
 namespace tarvik {
 
@@ -36,6 +37,7 @@ WinGrayline::WinGrayline() : fw::Window(Frame::Document) {
 
     PopTwilight = new fw::PopupMenu(this, 50, 313, 180, 20);
     PopTwilight->SetName(QStringLiteral("PopTwilight"));
+    PopTwilight->setAccessibleName(QStringLiteral("Sun below horizon"));
     PopTwilight->SetTextSize(12);
     PopTwilight->AddRows({" -6 deg (civil)", "-12 deg (nautical)", "-18 deg (astronomical)"});
     PopTwilight->SetListIndex(0);
@@ -44,6 +46,7 @@ WinGrayline::WinGrayline() : fw::Window(Frame::Document) {
 
     ListGrayline = new fw::ListBox(this, 5, 14, 310, 280, 3);
     ListGrayline->SetName(QStringLiteral("ListGrayline"));
+    ListGrayline->setAccessibleName(QStringLiteral("DXCCs in the gray line"));
     ListGrayline->SetTextSize(12);
     ListGrayline->SetHeadings({"DXCC", "Country/Area", "Time"});
     ListGrayline->SetColumnWidths("*,2.5*,3*");

@@ -56,6 +56,7 @@ WinImport::WinImport(ImportContext context, ImportHost *host)
 
     PopImport = new fw::PopupMenu(this, 110, 26, 80, 20);
     PopImport->SetName(QStringLiteral("PopImport"));
+    PopImport->setAccessibleName(QStringLiteral("Import from"));
     PopImport->SetTextSize(12);
     PopImport->AddRows({QStringLiteral("ADIF"), QStringLiteral("Tarvik")});
     PopImport->SetListIndex(0);

@@ -4,6 +4,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Graphics.h"
 #include "framework/gui/Menu.h"
 
@@ -48,6 +49,7 @@ WinLAN::WinLAN() : fw::Window(Frame::Document) {
 
     ListLAN = new fw::ListBox(this, 0, 0, 350, 120, lan::Member::kColumns);
     ListLAN->SetName(QStringLiteral("ListLAN"));
+    ListLAN->setAccessibleName(QStringLiteral("Stations of the network"));
     ListLAN->SetTextSize(12);
     ListLAN->SetHeadings({QStringLiteral("Op@Station"), QStringLiteral("QRG"), QStringLiteral("Mode"),
                           QStringLiteral("Last QSO"), QStringLiteral("IP"), QStringLiteral("DL"),

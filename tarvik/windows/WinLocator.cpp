@@ -9,6 +9,7 @@
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Format.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -188,6 +189,26 @@ void WinLocator::CreateControls() {
     PopMonth1->Open = [this] { PopMonth1_Open(); };
     PopMonth1->Change = [this] { PopDate_Change(); };
     PopTwilight->Change = [this] { PopTwilight_Change(); };
+    NameControls();
+}
+
+// What a screen reader calls the fields: the caption of their row and the place they are for.
+void WinLocator::NameControls() {
+    for (int p = 0; p < 2; ++p) {
+        const Place &s = place[size_t(p)];
+        const QString at = p == 0 ? QStringLiteral(" A") : QStringLiteral(" B");
+        const std::pair<fw::TextField *, const char *> fields[] = {
+            {s.EditCall, "Call"},         {s.EditLocator, "Locator"},    {s.EditNorth, "North"},
+            {s.EditEast, "East"},         {s.EditGrad, "North degrees"}, {s.EditMin, "North minutes"},
+            {s.EditSec, "North seconds"}, {s.EditGradE, "East degrees"}, {s.EditMinE, "East minutes"},
+            {s.EditSecE, "East seconds"},
+        };
+        for (const auto &[field, name] : fields)
+            field->setAccessibleName(QLatin1String(name) + at);
+    }
+    PopDay1->setAccessibleName(QStringLiteral("Day"));
+    PopMonth1->setAccessibleName(QStringLiteral("Month"));
+    PopTwilight->setAccessibleName(QStringLiteral("Sun below horizon"));
 }
 
 // ---- opening and closing

@@ -59,6 +59,7 @@ public:
 
 private:
     void CreateControls();
+    void NameControls();
     int SunDay() const;
     void ShowSun(int p, int day);
     // Refills a coordinate's degree fields from its decimal field.

@@ -15,7 +15,6 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -252,11 +251,8 @@ void NameControls(WinLog &w, int contestIdx) {
         {w.PopMode, QStringLiteral("Mode")},
         {w.ListLog, QStringLiteral("QSOs of the log")},
     };
-    for (const auto &[control, name] : fields) {
+    for (const auto &[control, name] : fields)
         control->Widget()->setAccessibleName(name);
-        if (qobject_cast<QComboBox *>(control->Widget()))
-            control->Widget()->setAccessibleDescription(name); // a popup is called by its choice
-    }
     const std::pair<fw::Label *, QWidget *> filters[] = {
         {w.StaticText1, w.PopSort},    {w.StaticText2, w.PopupShow}, {w.StaticText3, w.PopLogBand},
         {w.StaticText4, w.PopLogMode}, {w.StaticText5, w.PopLogCnt}, {w.StaticText6, w.PopStation},

@@ -8,6 +8,7 @@
 #include "common/plist/plist.h"
 #include "framework/core/Format.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 
 #include <QDateTime>
 
@@ -72,6 +73,7 @@ WinMemPad::WinMemPad() : fw::Window(Frame::Document) {
 
     ListMemPad = new fw::ListBox(this, 0, 0, 380, 132, 6);
     ListMemPad->SetName(QStringLiteral("ListMemPad"));
+    ListMemPad->setAccessibleName(QStringLiteral("Memory pad"));
     ListMemPad->SetTextSize(12);
     ListMemPad->SetHasHeading(true);
     ListMemPad->SetHeadings({QStringLiteral("Call"), QStringLiteral("Band"), QStringLiteral("Mode"),

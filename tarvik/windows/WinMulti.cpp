@@ -103,9 +103,11 @@ WinMulti::WinMulti() : StatWindow(QStringLiteral("WinMulti")) {
     const QStringList overview = stats::OverviewHeadings(vhf, BandWords());
     ListMulti = makeList(QStringLiteral("ListMulti"), 14, int(overview.size()), QStringLiteral("60"));
     ListMulti->SetHeadings(overview);
+    ListMulti->setAccessibleName(QStringLiteral("QSOs by multiplier"));
     RightAlign(ListMulti, 1, int(overview.size()) - 1);
     ListStates = makeList(QStringLiteral("ListStates"), 13, 9, QStringLiteral("50,40"));
     ListStates->SetHeadings(stats::StatesHeadings());
+    ListStates->setAccessibleName(QStringLiteral("QSOs by state"));
     RightAlign(ListStates, 2, 8);
     ListStates->SetVisible(false);
 }

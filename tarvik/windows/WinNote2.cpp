@@ -7,6 +7,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Graphics.h"
 #include "framework/gui/Menu.h"
 
@@ -47,6 +48,7 @@ WinNote2::WinNote2() : fw::Window(Frame::Document) {
 
     ListNote = new fw::ListBox(this, 10, 14, 620, 280, 6);
     ListNote->SetName(QStringLiteral("ListNote"));
+    ListNote->setAccessibleName(QStringLiteral("QSOs with a note"));
     ListNote->SetHeadings({QStringLiteral("ID"), QStringLiteral("YYYY-MM-DD HH:MM:SS"),
                            QStringLiteral("Call"), QStringLiteral("Band"), QStringLiteral("Mode"),
                            QStringLiteral("Note")});

@@ -91,11 +91,8 @@ WinQTCin::WinQTCin() : fw::Window(Frame::Document) {
     fw::LabelFor(StaticText3, EditSer, QStringLiteral("QTC number"));
     fw::LabelFor(StaticText1, EditQTC, QStringLiteral("QTC: time, call, number"));
     ListQTC->setAccessibleName(QStringLiteral("QTCs received"));
-    for (const auto &[popup, name] :
-         {std::pair{PopBand, QStringLiteral("Band")}, {PopMode, QStringLiteral("Mode")}}) {
-        popup->setAccessibleName(name);
-        popup->setAccessibleDescription(name); // a popup is called by its choice
-    }
+    PopBand->setAccessibleName(QStringLiteral("Band"));
+    PopMode->setAccessibleName(QStringLiteral("Mode"));
 
     ListQTC_Open();
     AddMenuHandlers();

@@ -9,6 +9,7 @@
 #include "common/plist/gui/plistUI.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 #include "framework/gui/Graphics.h"
@@ -80,6 +81,13 @@ WinQTCout::WinQTCout() : fw::Window(Frame::Document) {
     PushSend->Action = [this] { PushSend_Action(); };
     PushSend->SetDefault(true);
     SetDefaultButton(PushSend);
+
+    // What a screen reader calls them: the captions under the fields, what the others hold.
+    fw::LabelFor(StaticText2, EditCall, QStringLiteral("Call"));
+    fw::LabelFor(StaticText3, EditSer, QStringLiteral("QTC number"));
+    ListQTC->setAccessibleName(QStringLiteral("QTCs to send"));
+    PopBand->setAccessibleName(QStringLiteral("Band"));
+    PopMode->setAccessibleName(QStringLiteral("Mode"));
 
     ListQTC_Open();
     AddMenuHandlers();

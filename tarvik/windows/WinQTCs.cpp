@@ -10,6 +10,7 @@
 #include "common/plist/plist.h"
 #include "framework/core/Format.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
@@ -117,6 +118,25 @@ WinQTCs::WinQTCs() : fw::Window(Frame::Document) {
     StaticText2 = label("StaticText2", 201, 40, "Show:");
     EditField1 = field("EditField1", 711, 24, {});
     EditField1->SetReadOnly(true);
+    // What a screen reader calls them: the edit row's fields by the headings above them.
+    const std::pair<fw::Control *, const char *> names[] = {
+        {ListQTCs, "QTCs of the log"},
+        {EditId, "ID"},
+        {EditDate, "Date and time"},
+        {EditFromCall, "To/From Call"},
+        {PopBand, "Band"},
+        {PopMode, "Mode"},
+        {EditSer, "Series"},
+        {EditTime, "QTC time"},
+        {EditDXCall, "QTC call"},
+        {EditNum, "QTC number"},
+        {EditPoints, "Points"},
+        {EditField1, "TRX"},
+    };
+    for (const auto &[control, name] : names)
+        control->Widget()->setAccessibleName(QLatin1String(name));
+    fw::LabelFor(StaticText1, PopSort);
+    fw::LabelFor(StaticText2, PopShow);
 
     ListQTCs_Open();
     EditDate_Open();

@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/DBModul.h"
 
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QMouseEvent>
@@ -147,6 +148,13 @@ void WinRate::CreateControls() {
     Anchor(CheckLog, true, false, false, true);
     Pop2nd = Popup(457, 445, 70, QStringList{"None"} + modes);
     StaticText1 = Caption(397, 445, 50, QStringLiteral("2nd:"));
+    const std::pair<fw::Label *, fw::PopupMenu *> labels[] = {
+        {StaticText2, PopupShow}, {StaticText3, PopLogBand}, {StaticText4, PopLogMode},
+        {StaticText5, PopLogCnt}, {StaticText6, PopStation}, {StaticText8, PopDate},
+        {StaticText1, Pop2nd},
+    };
+    for (const auto &[label, popup] : labels)
+        fw::LabelFor(label, popup);
 
     TabPanel1->Change = [this] { TabPanel1_Change(); };
     PopupShow->Change = [this] { PopupShow_Change(); };

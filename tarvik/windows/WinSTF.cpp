@@ -5,6 +5,7 @@
 #include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -109,6 +110,16 @@ WinSTF::WinSTF(logio::ExportSource source) : fw::Window(Frame::Modal), source_(s
     ProgressBar1->SetName(QStringLiteral("ProgressBar1"));
     ProgressBar1->SetMaximum(0);
     ProgressBar1->SetVisible(false);
+
+    // What a screen reader calls the fields: their keys beside them, the four address lines by
+    // their number.
+    fw::LabelFor(StaticName(0), PopContest);
+    fw::LabelFor(StaticName(2), PopCategory);
+    fw::LabelFor(StaticName(17), EditSoup);
+    for (int i = 1; i <= 16; ++i)
+        if (fw::TextField *f = EditText(i))
+            fw::LabelFor(StaticName(i), f,
+                         i >= 3 && i <= 6 ? QStringLiteral("MailAddress line %1").arg(i - 2) : QString());
 
     AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
 }

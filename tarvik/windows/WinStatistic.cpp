@@ -52,6 +52,7 @@ void WinStatistic::CreateControls() {
     for (int t = 0; t < 6; ++t) {
         auto *l = new fw::ListBox(TabPanel1->Page(t), 37, 73, 655, kDesignListHeight, 10);
         l->SetName(QString::fromLatin1(names[t]));
+        l->setAccessibleName(TabPanel1->Caption(t) + QStringLiteral(" QSOs by continent"));
         l->SetTextSize(12);
         l->SetHasHeading(true);
         l->SetHeadings(headings);

@@ -5,6 +5,7 @@
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/HttpClient.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -44,6 +45,7 @@ WinSunData::WinSunData() : fw::Window(Frame::Document) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     HTMLView = new fw::HTMLViewer(this, 0, 0, 480, 145);
     HTMLView->SetName(QStringLiteral("HTMLView"));
+    HTMLView->setAccessibleName(QStringLiteral("Solar-terrestrial data"));
     HTMLView->setFrameShape(QFrame::NoFrame);
     HTMLView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HTMLView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

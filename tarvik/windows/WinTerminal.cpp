@@ -9,6 +9,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 
 #include <QScrollBar>
 #include <QTextDocument>
@@ -46,6 +47,7 @@ WinTerminal::WinTerminal(cluster::SpotFeed &feed)
 
     EditCmd = new fw::TextField(this, 5, 104, 354, 20);
     EditCmd->SetName(QStringLiteral("EditCmd"));
+    EditCmd->setAccessibleName(QStringLiteral("Command"));
     EditCmd->SetTextSize(12);
     EditCmd->SetBackColor(QColor(0xC5, 0xFF, 0xDB));
     EditCmd->SetTextColor(QColor(0, 0, 0));
@@ -60,6 +62,7 @@ WinTerminal::WinTerminal(cluster::SpotFeed &feed)
 
     PopCluster = new fw::PopupMenu(this, 367, 105, 120, 20);
     PopCluster->SetName(QStringLiteral("PopCluster"));
+    PopCluster->setAccessibleName(QStringLiteral("Cluster node"));
     PopCluster->SetTextSize(12);
     PopCluster->AddRow(cluster::BuiltInNode().name);
     PopCluster->SetListIndex(0);
@@ -68,6 +71,7 @@ WinTerminal::WinTerminal(cluster::SpotFeed &feed)
 
     EditIn = new fw::TextArea(this, 0, 0, 600, 100);
     EditIn->SetName(QStringLiteral("EditIn"));
+    EditIn->setAccessibleName(QStringLiteral("Cluster output"));
     EditIn->SetTextFont(QStringLiteral("Courier"));
     QFont mono = EditIn->font();
     mono.setStyleHint(QFont::TypeWriter);

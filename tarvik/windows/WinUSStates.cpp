@@ -4,6 +4,7 @@
 
 #include "common/plist/gui/plistUI.h"
 #include "framework/core/Paths.h"
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ WinUSStates::WinUSStates() : fw::Window(Frame::Document) {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     List = new fw::ListBox(this, 0, 0, 480, 482, 6);
     List->SetName(QStringLiteral("List"));
+    List->setAccessibleName(QStringLiteral("US states"));
     List->SetTextSize(12);
     List->SetColumnWidths("40,40,*,40,40,*");
     List->SetHasHeading(false);

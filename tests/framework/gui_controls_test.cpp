@@ -1,5 +1,7 @@
+#include "framework/gui/Accessible.h"
 #include "framework/gui/Framework.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -164,6 +166,44 @@ TEST(GuiPopupMenu, RemovingTheChosenRowClearsTheChoice) {
     EXPECT_EQ(changes, 1);
     p.SetRowTag(0, 42);
     EXPECT_EQ(p.RowTag(0).toInt(), 42);
+}
+
+// A screen reader hears a popup by its label (or the name it is given) and its choice as its
+// value; an editable popup's value is what its field holds; the list opens on its action.
+TEST(GuiPopupMenu, IsHeardByItsLabelWithItsChoiceAsValue) {
+    fw::Window w;
+    fw::Label label(&w, 0, 0, 50, 20, "Band:");
+    fw::PopupMenu p(&w, 60, 0, 100, 22), named(&w, 60, 30, 100, 22), typed(&w, 60, 60, 100, 22);
+    for (fw::PopupMenu *popup : {&p, &named, &typed}) {
+        popup->AddRows({"160m", "80m"});
+        popup->SetListIndex(1);
+    }
+    fw::LabelFor(&label, &p);
+    named.setAccessibleName("Mode");
+    typed.setEditable(true);
+    typed.lineEdit()->setText("/dev/ttyUSB0");
+    const struct {
+        fw::PopupMenu *popup;
+        const char *name, *value;
+    } cases[] = {{&p, "Band:", "80m"}, {&named, "Mode", "80m"}, {&typed, "", "/dev/ttyUSB0"}};
+    for (const auto &c : cases) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c.popup);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        EXPECT_EQ(a->childCount(), c.popup == &typed ? 2 : 1);
+        EXPECT_EQ(a->child(0)->object(), c.popup->view());
+        EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
+    }
+    label.SetText("Band");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&p)->text(QAccessible::Name), "Band")
+        << "follows the label";
+    w.Show();
+    QAccessible::queryAccessibleInterface(&p)->actionInterface()->doAction(
+        QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(p.view()->isVisible());
+    p.hidePopup();
 }
 
 TEST(GuiCheckBox, ActionOnChangeFromCode) {

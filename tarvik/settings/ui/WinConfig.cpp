@@ -2,6 +2,8 @@
 
 #include "tarvik/settings/ui/WinConfigRows.h"
 
+#include "framework/gui/Accessible.h"
+
 #include <QApplication>
 #include <QResizeEvent>
 #include <QStyle>
@@ -42,6 +44,7 @@ WinConfig::WinConfig() : fw::Window(fw::Window::Frame::MovableModal) {
     Build(config::ClusterRows(), config::kCluster);
     Build(config::NetworkRows(), config::kNetwork);
     ChainFocus();
+    NameControls();
     FitCaptions();
 }
 
@@ -74,7 +77,7 @@ void WinConfig::Build(const std::vector<Row> &rows, int page) {
         byName_[row.name][row.index] = c;
         const int order = row.tabIndex >= 0 ? row.tabIndex : placedIn[row.parent];
         ++placedIn[row.parent];
-        placed_[c] = Placed{page, order, row.parent};
+        placed_[c] = Placed{page, order, row.parent, row.label, row.labelIndex, row.heard};
         Bind(c, row);
     }
 }
@@ -296,6 +299,17 @@ void WinConfig::ChainFocus() {
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1].second, chain[i].second);
+}
+
+// Each control is named by its label (every label exists once the pages are built), or by the
+// name its row gives.
+void WinConfig::NameControls() {
+    for (const auto &[control, p] : placed_) {
+        if (fw::Label *label = p.label.isEmpty() ? nullptr : Get<fw::Label>(p.label, p.labelIndex))
+            fw::LabelFor(label, control->Widget(), p.heard);
+        else if (!p.heard.isEmpty())
+            control->Widget()->setAccessibleName(p.heard);
+    }
 }
 
 namespace {

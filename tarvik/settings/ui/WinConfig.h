@@ -374,6 +374,7 @@ private:
     bool Raise(const QString &handler, fw::Control &sender, const EventArgs &args);
     bool Raise(const QString &handler, fw::Control &sender);
     void ChainFocus();
+    void NameControls();
     void FitCaptions();
     void AddLayoutHandlers();
 
@@ -402,6 +403,9 @@ private:
         int page = 0;
         int tabIndex = 0;
         QString parent;
+        QString label; // what a screen reader calls it (the row's)
+        int labelIndex = -1;
+        QString heard;
     };
     std::map<QString, std::map<int, fw::Control *>> byName_;
     std::map<const fw::Control *, Placed> placed_;

@@ -83,6 +83,12 @@ struct Row {
     QString columnWidths;                                                   // list
     bool dragReorder = false;                                               // list
     bool isDefault = false, isCancel = false;                               // push button
+    // What a screen reader calls the control: the label row that names it (and the label's
+    // element of its control array), and the name heard where the label does not tell the
+    // control apart from others of the page.
+    QString label;
+    int labelIndex = -1;
+    QString heard;
     unsigned events = 0;
 
     Row &At(int i) {
@@ -157,6 +163,15 @@ struct Row {
     }
     Row &TypedName() {
         typedName = true;
+        return *this;
+    }
+    Row &NamedBy(const QString &labelName, int labelElement = -1) {
+        label = labelName;
+        labelIndex = labelElement;
+        return *this;
+    }
+    Row &Heard(const QString &name) {
+        heard = name;
         return *this;
     }
     Row &On(unsigned e) {

@@ -25,9 +25,17 @@ QString BandEdgeLines() {
     return lines.join(QLatin1Char('\n'));
 }
 
+// A continent's check box of the spotter's ("CheckCont") or the DX station's column, heard with
+// its column's heading.
 Row Continent(const char *name, int index, int left, const char *group, int order, bool on) {
-    Row r =
-        Check(name, left, 119 + 30 * index, 40, 20, kContinents[index]).At(index).Order(order).Checked(on);
+    const QString column = QLatin1String(name) == QLatin1String("CheckCont")
+                               ? QStringLiteral("Spotter is from ")
+                               : QStringLiteral("DX is from ");
+    Row r = Check(name, left, 119 + 30 * index, 40, 20, kContinents[index])
+                .At(index)
+                .Order(order)
+                .Checked(on)
+                .Heard(column + QLatin1String(kContinents[index]));
     if (group)
         r.In(group);
     return r.On(Action);
@@ -38,6 +46,7 @@ Row Continent(const char *name, int index, int left, const char *group, int orde
 std::vector<Row> FrequencyRows() {
     return {
         List("ListQRG", 135, 106, 441, 168, 5, "50,", BandEdgeLines())
+            .Heard("Band edges")
             .On(Open | CellTextChange | CellBackgroundPaint),
         Label("StaticText58", 135, 323, 446, 20, "Lower edge  <=  CW/RTTY  <=  RTTY/SSB  <=  Upper edge")
             .Centred(),
@@ -77,6 +86,7 @@ std::vector<Row> ClusterRows() {
             .In(g3)
             .Order(0)
             .DragReorder()
+            .Heard("Cluster nodes")
             .On(Open | CellBackgroundPaint | Change),
         Label("StaticText52", 421, 232, 53, 20, "Name:").In(g3).Order(1),
         Label("StaticText53", 421, 257, 53, 20, "Address:").In(g3).Order(2),
@@ -86,14 +96,21 @@ std::vector<Row> ClusterRows() {
         Field("EditName", 502, 232, 159, 22)
             .In(g3)
             .Order(6)
+            .NamedBy("StaticText52")
             .Mask(QString(50, QLatin1Char('&')))
             .On(KeyDown | TextChange),
         Field("EditAddress", 502, 257, 159, 22)
             .In(g3)
             .Order(7)
+            .NamedBy("StaticText53")
             .Mask(QString(50, QLatin1Char('&')))
             .On(KeyDown | TextChange),
-        Field("EditPort", 502, 282, 100, 22).In(g3).Order(8).Mask("99999").On(KeyDown | TextChange),
+        Field("EditPort", 502, 282, 100, 22)
+            .In(g3)
+            .Order(8)
+            .NamedBy("StaticText54")
+            .Mask("99999")
+            .On(KeyDown | TextChange),
         Check("CheckAutoConnect", 432, 356, 113, 20, "Auto Connect").In(g3).Order(9).On(Action),
         Check("CheckMode", 140, 356, 50, 20, "CW").At(0).Order(13).Checked().On(Action),
         Check("CheckMode", 200, 356, 50, 20, "Digi").At(1).Order(14).Checked().On(Action),
@@ -114,16 +131,16 @@ std::vector<Row> NetworkRows() {
         Check("CheckSendDX", 367, 113, 180, 20, "Send DX spots to other").Hidden().On(Action),
         Check("CheckUseDX", 367, 142, 180, 20, "Use DX spots from other").Hidden().On(Action),
         Check("CheckRefreshLog", 367, 171, 180, 20, "Refresh log after changes").On(Action),
-        Field("EditLANPort", 150, 200, 60, 22, "9090").Mask("#####").On(TextChange),
+        Field("EditLANPort", 150, 200, 60, 22, "9090").Mask("#####").NamedBy("StaticText59").On(TextChange),
         Label("StaticText59", 80, 200, 56, 22, "Port:"),
-        Popup("PopLAN", 150, 113, 180, 20, {"Off", "On"}).On(Change),
+        Popup("PopLAN", 150, 113, 180, 20, {"Off", "On"}).NamedBy("StaticText60").On(Change),
         Label("StaticText60", 80, 113, 60, 20, "Multi User:"),
         Check("CheckRefreshStats", 367, 200, 200, 20, "Refresh statistic after changes").On(Action),
         Label("StaticLANKey", 80, 229, 60, 22, "LAN key:"),
-        Field("EditLANKey", 150, 229, 180, 22).Password().On(TextChange),
+        Field("EditLANKey", 150, 229, 180, 22).Password().NamedBy("StaticLANKey").On(TextChange),
         Check("CheckShowLANKey", 340, 230, 90, 20, "Show key").On(Action),
         Label("StaticText85", 80, 157, 60, 20, "Name:").Hidden(),
-        Field("EditLANName", 150, 157, 180, 22).Disabled().Hidden().On(TextChange),
+        Field("EditLANName", 150, 157, 180, 22).Disabled().Hidden().NamedBy("StaticText85").On(TextChange),
     };
 }
 

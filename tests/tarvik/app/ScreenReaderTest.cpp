@@ -140,8 +140,8 @@ std::vector<Control> Reached(QDBusConnection &bus, const QString &title) {
     return out;
 }
 
-// Every control reached has a name: a popup (which the reader calls by its choice) through its
-// label or a description; the names `expected` are among the names and descriptions.
+// Every control reached has a name, a popup too (its label's or the one it is given, not its
+// choice); the names `expected` are among the names and descriptions.
 void EveryControlIsNamed(QDBusConnection &bus, const QString &title, const QStringList &expected) {
     SCOPED_TRACE(title.toStdString());
     const std::vector<Control> controls = Reached(bus, title);
@@ -150,10 +150,7 @@ void EveryControlIsNamed(QDBusConnection &bus, const QString &title, const QStri
     for (const Control &c : controls) {
         names.insert(c.name);
         names.insert(c.description);
-        if (c.role == "combo box")
-            EXPECT_TRUE(!c.labels.isEmpty() || !c.description.isEmpty()) << c.Heard().toStdString();
-        else
-            EXPECT_FALSE(c.name.trimmed().isEmpty() || c.name == "Edit") << c.Heard().toStdString();
+        EXPECT_FALSE(c.name.trimmed().isEmpty() || c.name == "Edit") << c.Heard().toStdString();
     }
     for (const QString &name : expected)
         EXPECT_TRUE(names.count(name)) << "no control named '" << name.toStdString() << "'";
