@@ -2,11 +2,8 @@
 // Cabrillo file of a CQ WW log names the contest its QSOs are in, whatever the mode popup
 // shows; an ADIF file of a CQ WW log carries the zones in the fields ADIF has for them, and the
 // import reads them back; an ADIF file into a VHF log gives each QSO its locator and square.
+#include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/SaveWindowSupport.h"
-
-#include "tarvik/windows/WinCabrillo.h"
-#include "tarvik/windows/WinExport.h"
-#include "tarvik/windows/WinImport.h"
 
 #include "framework/gui/Dialogs.h"
 
@@ -23,40 +20,10 @@ QByteArray Read(const QString &path) {
 
 class ExportsOfTheLog : public wintest::SaveWindow {
 protected:
-    // Log > Export, the format chosen in the dialog; `form` acts on the Cabrillo form.
     void Export(int format, const QString &path, const std::function<void(WinCabrillo &)> &form = {}) {
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *dialog = dynamic_cast<WinExport *>(&win);
-            ASSERT_NE(dialog, nullptr);
-            dialog->PopSaveAs->SetListIndex(format);
-            if (!form)
-                fw::DialogScript::PushFile(path);
-            dialog->PushSave->Push();
-        });
-        if (form)
-            fw::DialogScript::PushAction([=](fw::Window &win) {
-                auto *cabrillo = dynamic_cast<WinCabrillo *>(&win);
-                ASSERT_NE(cabrillo, nullptr);
-                form(*cabrillo);
-                fw::DialogScript::PushFile(path);
-                fw::DialogScript::PushCancel(); // no summary sheet
-                cabrillo->PushSave->Push();
-            });
-        EXPECT_TRUE(w->_LogExport_Action());
+        wintest::ExportThroughDialog(*w, format, path, form);
     }
-    // Log > Import of an ADIF file.
-    void Import(const QString &path) {
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *dialog = dynamic_cast<WinImport *>(&win);
-            ASSERT_NE(dialog, nullptr);
-            fw::DialogScript::PushFile(path);
-            fw::DialogScript::Push("OK"); // the run's report
-            dialog->PushImport->Push();
-            ASSERT_TRUE(
-                testsupport::PumpUntil([] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
-        });
-        EXPECT_TRUE(w->_LogImport_Action());
-    }
+    void Import(const QString &path) { wintest::ImportThroughDialog(*w, path); }
     void EnterIn(int mode, const QString &call, const QString &rx) {
         w->Entry().PopMode->SetListIndex(mode);
         Enter(call, rx);
