@@ -3,6 +3,7 @@
 #include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
+#include "tarvik/logio/OneLine.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
@@ -65,8 +66,10 @@ void AppendNumber(ByteSink &out, std::int64_t v) {
     out.Put(buf, r.ptr - buf);
 }
 
-// "<name:N>value" with N the value's byte count.
-void Append(ByteSink &out, QByteArrayView name, QByteArrayView value) {
+// "<name:N>value" with N the value's byte count; the value within its line.
+void Append(ByteSink &out, QByteArrayView name, QByteArrayView stored) {
+    QByteArray cleaned;
+    const QByteArrayView value = OneLineUtf8(stored, cleaned);
     out.Put('<');
     out.Put(name);
     out.Put(':');
@@ -103,16 +106,18 @@ QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
 void AppendRecord(ByteSink &r, const AdifFields &q) {
     AppendSp(r, "call", q.call);
     r.Put("<qso_date:8:d>");
-    if (Ascii(q.datetime)) {
-        r.Put(Mid(q.datetime, 0, 4));
-        r.Put(Mid(q.datetime, 5, 2));
-        r.Put(Mid(q.datetime, 8, 2));
+    QByteArray cleaned;
+    const QByteArrayView datetime = OneLineUtf8(q.datetime, cleaned);
+    if (Ascii(datetime)) {
+        r.Put(Mid(datetime, 0, 4));
+        r.Put(Mid(datetime, 5, 2));
+        r.Put(Mid(datetime, 8, 2));
         r.Put(" <time_on:6>");
-        r.Put(Mid(q.datetime, 11, 2));
-        r.Put(Mid(q.datetime, 14, 2));
-        r.Put(Mid(q.datetime, 17, 2));
+        r.Put(Mid(datetime, 11, 2));
+        r.Put(Mid(datetime, 14, 2));
+        r.Put(Mid(datetime, 17, 2));
     } else { // characters, not bytes, of a damaged date-time
-        const QString t = QString::fromUtf8(q.datetime);
+        const QString t = QString::fromUtf8(datetime);
         r.Put((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
         r.Put(" <time_on:6>");
         r.Put((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());

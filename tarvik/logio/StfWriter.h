@@ -39,7 +39,7 @@ struct StfJob {
     std::array<int, 3> version = kProgramVersion; // named in the comment lines
 };
 
-// "Soapbox" lines: line breaks become blanks, pieces of 60 characters.
+// "Soapbox" lines: the text within its line (OneLine), in pieces of 60 characters.
 QStringList StfSoapboxLines(const QString &soapbox);
 // The STF file of a log of contest 0, 4 or 5.
 TextResult StfText(fw::Database &db, const StfJob &job);

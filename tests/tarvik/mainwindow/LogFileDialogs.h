@@ -21,28 +21,43 @@ namespace wintest {
 // The export dialog's formats.
 enum ExportFormat { kTextFile = 0, kCsv = 1, kAdif = 2, kQslList = 3, kCabrillo = 4, kLogSearch = 5 };
 
-// Log > Export in the format of the dialog's list; `form` acts on the Cabrillo form (the
-// summary sheet is declined).
-inline void ExportThroughDialog(tarvik::WinMain &w, int format, const QString &path,
-                                const std::function<void(tarvik::WinCabrillo &)> &form = {}) {
+// Log > Export in the format of the dialog's list; `next` acts on the window the dialog opens
+// for the format (a header form), which then asks for the file.
+inline void ExportThroughForm(tarvik::WinMain &w, int format, const QString &path,
+                              const std::function<void(fw::Window &)> &next) {
     fw::DialogScript::PushAction([=](fw::Window &win) {
         auto *dialog = dynamic_cast<tarvik::WinExport *>(&win);
         ASSERT_NE(dialog, nullptr);
         dialog->PopSaveAs->SetListIndex(format);
-        if (!form)
+        if (!next)
             fw::DialogScript::PushFile(path);
         dialog->PushSave->Push();
     });
-    if (form)
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *cabrillo = dynamic_cast<tarvik::WinCabrillo *>(&win);
-            ASSERT_NE(cabrillo, nullptr);
-            form(*cabrillo);
-            fw::DialogScript::PushFile(path);
-            fw::DialogScript::PushCancel(); // no summary sheet
-            cabrillo->PushSave->Push();
-        });
+    if (next)
+        fw::DialogScript::PushAction(next);
     EXPECT_TRUE(w._LogExport_Action());
+}
+
+inline void ExportThroughDialog(tarvik::WinMain &w, int format, const QString &path) {
+    ExportThroughForm(w, format, path, {});
+}
+
+// The same through the Cabrillo form: `form` acts on it, then the file is chosen and the
+// summary sheet declined.
+inline void ExportThroughDialog(tarvik::WinMain &w, int format, const QString &path,
+                                const std::function<void(tarvik::WinCabrillo &)> &form) {
+    if (!form) {
+        ExportThroughDialog(w, format, path);
+        return;
+    }
+    ExportThroughForm(w, format, path, [=](fw::Window &win) {
+        auto *cabrillo = dynamic_cast<tarvik::WinCabrillo *>(&win);
+        ASSERT_NE(cabrillo, nullptr);
+        form(*cabrillo);
+        fw::DialogScript::PushFile(path);
+        fw::DialogScript::PushCancel(); // no summary sheet
+        cabrillo->PushSave->Push();
+    });
 }
 
 // Log > Import of an ADIF file; the run's report is answered.
