@@ -5,6 +5,8 @@
 #include "tarvik/logio/ExportRowsOpen.h"
 #include "tarvik/logio/OneLine.h"
 
+#include "tarvik/logdb/LogRow.h"
+
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
@@ -94,6 +96,29 @@ void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string,
                     bool serials) {
     if (!value.isEmpty())
         AppendSp(out, serials && AllDigits(value) ? number : string, value);
+}
+
+// The received exchange of a locator contest as ADIF has it: a serial number and a locator
+// ("001 JO31AB") go to their own fields, SRX and GRIDSQUARE; a locator alone goes to GRIDSQUARE;
+// anything else stays whole for SRX_STRING, with the locator it holds also in GRIDSQUARE.
+struct LocatorExchange {
+    QByteArray exchange; // SRX where it is all digits, else SRX_STRING (empty: neither)
+    QByteArray locator;  // GRIDSQUARE
+};
+
+LocatorExchange SplitLocatorExchange(QByteArrayView stored) {
+    const QString text = QString::fromUtf8(stored.data(), stored.size());
+    const QString locator = DBModul::VhfLocator(text);
+    LocatorExchange out{stored.toByteArray(), locator.toUtf8()};
+    if (locator.isEmpty())
+        return out;
+    const QString t = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < t.size() && t[digits] >= QLatin1Char('0') && t[digits] <= QLatin1Char('9'))
+        ++digits;
+    if (t.mid(digits).trimmed().compare(locator, Qt::CaseInsensitive) == 0)
+        out.exchange = t.left(digits).toUtf8();
+    return out;
 }
 
 // Characters from..from+n of a date-time (fewer at its end).
@@ -204,6 +229,13 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int con
     f.numrx = numrx;
     f.numtx = numtx;
     f.locator = locator;
+    const ContestType &contest = ContestCaps(contestIdx);
+    LocatorExchange received;
+    if (contest.locator) {
+        received = SplitLocatorExchange(numrx);
+        f.numrx = received.exchange;
+        f.locator = received.locator;
+    }
     f.op = op;
     f.note = note;
     f.rsttx = q.rstTX;
@@ -211,7 +243,6 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int con
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
-    const ContestType &contest = ContestCaps(contestIdx);
     f.serials = ExchangeIsSerial(contest);
     if (contest.zone == ZoneKind::CQ)
         f.cq = ReceivedCqZone(numrx);
@@ -238,7 +269,7 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     QByteArray modeKey;
     const ContestType &contest = ContestCaps(job.contestIdx);
     const bool exchange = contest.exchange; // the DX pedition's log has none
-    QByteArray locator;
+    LocatorExchange received;
     DBModul::LogRowUtf8 row;
     while (rows.Next(row)) {
         AdifFields f;
@@ -269,14 +300,17 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         }
         f.op = row.op;
         f.note = row.note;
-        // The ITU zone (IARU) and the locator (VHF) the log keeps in the received exchange.
-        if (contest.zone == ZoneKind::ITU || contest.locator) {
+        // The ITU zone (IARU) and the serial number and locator (VHF) the log keeps in the
+        // received exchange.
+        if (contest.zone == ZoneKind::ITU) {
             DBModul::LogRow exchangeOnly;
             exchangeOnly.numrx = QString::fromUtf8(row.numrx);
-            const QSO q = DBModul::QsoFromRow(exchangeOnly, job.contestIdx);
-            f.itu = q.ITU;
-            locator = q.Locator.toUtf8();
-            f.locator = locator;
+            f.itu = DBModul::QsoFromRow(exchangeOnly, job.contestIdx).ITU;
+        }
+        if (contest.locator && exchange) {
+            received = SplitLocatorExchange(row.numrx);
+            f.numrx = received.exchange;
+            f.locator = received.locator;
         }
         if (!row.qrgrx.isEmpty()) {
             const QByteArray key = QByteArray::fromRawData(row.qrgrx.data(), row.qrgrx.size());
