@@ -237,7 +237,7 @@ int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex) {
     if (StfContestNames(contestIdx).isEmpty())
         return -1;
     if (!ContestCaps(contestIdx).stf.byMode)
-        return 0;
+        return ContestCaps(contestIdx).stf.choice;
     if (const int main = MainModeOfLog(log, modeIndex); main >= 0)
         return main;
     return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;

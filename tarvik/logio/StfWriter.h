@@ -58,8 +58,9 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
 // The header form's contents for a contest (rows of the popups and their choice).
 QStringList StfContestNames(int contestIdx);
 QStringList StfCategories(int contestIdx);
-// The contest popup's choice: row 0, in WAEDC the row of the mode most of the log's QSOs are
-// in (0 CW, 1 RTTY, 2 SSB; MainModeOfLog), for an empty log the mode popup's; -1 none.
+// The contest popup's choice: the row of the log's contest (IARU Region 1 VHF: "IARU-Region-1
+// VHF-Wettbewerb"), in WAEDC the row of the mode most of the log's QSOs are in (0 CW, 1 RTTY,
+// 2 SSB; MainModeOfLog), for an empty log the mode popup's; -1 none.
 int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex);
 
 // The text fields the form fills from the log when it opens (rows 1 and 8 to 12): the own

@@ -6,6 +6,8 @@
 #include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/SaveWindowSupport.h"
 
+#include "tarvik/windows/WinSTF.h"
+
 #include "framework/gui/Dialogs.h"
 
 #include <QFile>
@@ -171,4 +173,33 @@ TEST_F(ExportsOfTheLog, AVhfLogWritesTheSerialAndTheLocatorInTheirOwnFields) {
     }
     EXPECT_EQ(Column("numrx"), numrx);
     EXPECT_EQ(Column("m1"), squares);
+}
+
+// The STF form that Log > Export opens names the log's contest: the IARU Region 1 VHF contest
+// for a VHF log, WAEDC by the mode of the log's QSOs.
+TEST_F(ExportsOfTheLog, TheStfFormNamesTheContestOfTheLog) {
+    const struct {
+        int contest, mode;
+        const char *named;
+    } cases[] = {
+        {0, 0, "DXPDN"},
+        {4, 0, "WAG Contest"},
+        {5, 2, "WAE-SSB"},
+        {10, 0, "IARU-Region-1 VHF-Wettbewerb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contest);
+        OpenLog(c.contest);
+        env->vhfContest = c.contest == 10;
+        w->Entry().PopMode->SetListIndex(c.mode);
+        bool shown = false;
+        wintest::ExportThroughForm(*w, 6, out.filePath("log.stf"), [&](fw::Window &win) {
+            auto *stf = dynamic_cast<WinSTF *>(&win);
+            ASSERT_NE(stf, nullptr);
+            shown = true;
+            EXPECT_EQ(stf->PopContest->Text(), c.named);
+            stf->PushCancel->Push();
+        });
+        EXPECT_TRUE(shown);
+    }
 }
