@@ -18,12 +18,16 @@ struct Stage {
     CallDatabase::ListKind kind;
     const char *dialogTitle;
     const char *countSuffix;
+    const char *skipped; // the operator cancelled the dialog
 };
 
 constexpr Stage kStages[] = {
-    {CallDatabase::ListKind::VHF, "Select the VHF Database Text File", " VHF calls read"},
-    {CallDatabase::ListKind::DX, "Select the DX Database Text File", " DX calls read"},
-    {CallDatabase::ListKind::Contest, "Select the Contest Database Text File", " calls read"},
+    {CallDatabase::ListKind::VHF, "Select the VHF Database Text File", " VHF calls read",
+     "The VHF list was skipped."},
+    {CallDatabase::ListKind::DX, "Select the DX Database Text File", " DX calls read",
+     "The DX list was skipped."},
+    {CallDatabase::ListKind::Contest, "Select the Contest Database Text File", " calls read",
+     "The contest list was skipped."},
 };
 
 bool Quitting() {
@@ -68,13 +72,15 @@ void Window1::RunImport() {
             return;
         int count = 0;
         int skipped = 0;
+        bool chosen = true;
         fw::Database probe(dbPath);
         if (probe.Connect()) {
             probe.Close();
             const QString list = fw::GetOpenFile(stage.dialogTitle, {}, startDir);
             if (Quitting())
                 return;
-            if (!list.isEmpty()) {
+            chosen = !list.isEmpty();
+            if (chosen) {
                 const CallDatabase::ImportResult r = CallDatabase::ImportFile(dbPath, stage.kind, list);
                 if (r.status == CallDatabase::ImportResult::Status::Imported) {
                     count = r.records;
@@ -85,6 +91,10 @@ void Window1::RunImport() {
         }
         if (Quitting())
             return;
+        if (!chosen) {
+            fw::MsgBox(stage.skipped);
+            continue;
+        }
         QString message = QString::number(count) + stage.countSuffix;
         if (skipped > 0)
             message += "\n" + QString::number(skipped) + (skipped == 1 ? " line" : " lines") +

@@ -1,6 +1,7 @@
 // The only window of Callimport. Opening it starts the one import run: three
 // file dialogs (VHF, DX, contest calls), each list merged into Callvault.rsd
-// and followed by its count message; then the program quits.
+// and followed by its count message (or, when the dialog was cancelled, that the
+// list was skipped); then the program quits.
 #pragma once
 
 #include "framework/gui/Window.h"

@@ -166,7 +166,8 @@ ImportResult ImportText(const QString &dbPath, ListKind kind, const QByteArray &
             ++result.skipped;
             continue;
         }
-        const QString locator = locatorField.toString();
+        // A locator as the logger holds one: in capitals, without the blanks around it.
+        const QString locator = locatorField.trimmed().toString().toUpper();
 
         find.Reset();
         find.Bind(1, call);

@@ -1,7 +1,7 @@
 // The callsign database Callvault.rsd and the merge of one call list into it.
 //
 // Table `data`: one row per distinct call (compared exactly), with the
-// locator of its latest VHF line and the flags `dx` and `contest` (1/0).
+// locator of its latest VHF line (in capitals) and the flags `dx` and `contest` (1/0).
 // A merge only adds rows, sets flags to 1 and overwrites locators; comment lines and lines
 // whose call field gives no call are left out and counted.
 #pragma once

@@ -184,6 +184,7 @@ struct StfExport {
     NameList categories;     // the category popup
     bool byMode = false;     // the contest named by the mode (CW, RTTY, SSB)
     bool noCategory = false; // the category popup is off
+    int choice = 0;          // the contest popup's row when the form opens (not byMode)
 };
 
 // Which QSOs the band watch reads and how it shows the time on the band.
@@ -676,7 +677,7 @@ constexpr ContestType kBuiltin[] = {
      .fullLogMask = kChars11,
      .fullLogSort = FullLogSort::GridsPoints,
      .editMask = kChars11,
-     .stf = {.contests = Names(kStfVHF), .categories = Names(kStfCategoriesVHF)},
+     .stf = {.contests = Names(kStfVHF), .categories = Names(kStfCategoriesVHF), .choice = 7},
      .text = {.numWidth = 12, .pointsWidth = 5, .m1 = false, .m2 = false}},
 };
 

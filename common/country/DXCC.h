@@ -106,8 +106,11 @@ QString SearchForFullCall(const QString &call, const QString &sqlDate);
 QString SearchForPrefix(const QString &prefix, const QString &sqlDate);
 Country SearchForDXCC(const QString &key); // all-empty Country when unknown
 qint32 GetAdifNumber(const QString &key);  // 0 when unknown
-Country ADIFtoCountry(qint32 adif);        // DXCC, Zone, Cnt, ITU only (editor: "##" unknown)
-QString AdifToDXCC(qint32 adif);           // entity key of an ADIF number, "##" when unknown
+// The entity of an ADIF number: DXCC, Zone, Cnt, ITU only (editor: "##" unknown). A number
+// that several entities of the tables share (Sicily, African Italy and Italy in the WAE list)
+// names none of them.
+Country ADIFtoCountry(qint32 adif);
+QString AdifToDXCC(qint32 adif); // entity key of an ADIF number, "##" when unknown or shared
 // The unknown result: DXCC "??", Cnt "??", Cntry "Unknown DXCC".
 Country UnknownCountry();
 

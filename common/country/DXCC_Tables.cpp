@@ -93,11 +93,13 @@ struct Index {
     Chains prefix;
     Chains full;
     QHash<QString, qint32> entity; // first slot per key
-    QHash<qint32, qint32> adif;    // first slot per ADIF number
+    QHash<qint32, qint32> adif;    // slot per ADIF number; kSharedNumber: several entities have it
     qint32 prefixRows = -1, fullRows = -1, entityRows = -1;
     quint64 prefixVersion = 0, fullVersion = 0;
     const void *entityData = nullptr;
 };
+
+constexpr qint32 kSharedNumber = -1;
 
 Index &Idx() {
     static Index idx;
@@ -184,8 +186,13 @@ void Build() {
         const QString k = DXEntry[i].DXCC.toUpper();
         if (!x.entity.contains(k))
             x.entity.insert(k, i);
-        if (!x.adif.contains(DXEntry[i].ADIF))
+        // A number that several entities share (the WAE list's countries and their DXCC
+        // entity) names none of them.
+        const auto number = x.adif.constFind(DXEntry[i].ADIF);
+        if (number == x.adif.constEnd())
             x.adif.insert(DXEntry[i].ADIF, i);
+        else if (*number != kSharedNumber && DXEntry[*number].DXCC.toUpper() != k)
+            x.adif.insert(DXEntry[i].ADIF, kSharedNumber);
     }
     x.prefixRows = prefixcount;
     x.fullRows = FullCallCount;
@@ -484,7 +491,7 @@ Country ADIFtoCountry(qint32 adif) {
         return r;
     const Index &x = Current();
     const auto it = x.adif.constFind(adif);
-    if (it == x.adif.constEnd())
+    if (it == x.adif.constEnd() || *it == kSharedNumber)
         return r;
     const Country &c = DXEntry[*it];
     r.DXCC = c.DXCC;
@@ -500,7 +507,7 @@ QString AdifToDXCC(qint32 adif) {
     if (adif > 0) {
         const Index &x = Current();
         const auto it = x.adif.constFind(adif);
-        if (it != x.adif.constEnd())
+        if (it != x.adif.constEnd() && *it != kSharedNumber)
             return DXEntry[*it].DXCC;
     }
     return QStringLiteral("##");

@@ -184,6 +184,14 @@ int Scoring::Rebuild() {
         return 0;
     if (!d->Reload())
         return -1;
+    return WriteDiffering();
+}
+
+int Scoring::WriteDiffering() {
+    if (!d->open)
+        return -1;
+    if (!d->Scored())
+        return 0;
     Impl::Touched all;
     all.all = true;
     return d->WriteChanged(all);

@@ -121,6 +121,10 @@ public:
     // multiplier mark that differs, in one transaction. Returns the rows written, -1 on a
     // failure (reported).
     int Rebuild();
+    // Writes the rows, as last read, whose dupe mark, points or multiplier marks differ from
+    // what the rules give them (rows stored without their marks by a run cut off before its
+    // rescoring), in one transaction. Returns the rows written, -1 on a failure (reported).
+    int WriteDiffering();
 
     // ---- score ------------------------------------------------------------------------------
     // WinMain.TotalPoints: the claimed score from the running totals (a definition-file log

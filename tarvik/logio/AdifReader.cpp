@@ -270,13 +270,7 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
         q.Band = DXCC::XtoMband(index);
     }
 
-    if (const QByteArray *dxcc = rec.Find("dxcc")) {
-        const Country c = DXCC::ADIFtoCountry(Number(dxcc));
-        q.DXCC = c.DXCC == QLatin1String("##") ? QString() : c.DXCC;
-        q.cq = c.Zone;
-        q.Cnt = c.Cnt;
-        q.ITU = c.ITU;
-    }
+    out.adifNumber = Number(rec.Find("dxcc"));
     if (const QByteArray *cqz = rec.Find("cqz"))
         q.cq = Number(cqz);
     const int report = PhoneMode(q.Mode) ? 59 : 599;

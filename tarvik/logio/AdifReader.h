@@ -50,6 +50,7 @@ QString RefusalText(AdifRefusal r, const QString &detail = {});
 struct AdifQso {
     QSO qso;
     QString submode; // the ADIF submode kept beside qso.Mode (StoredAdifMode)
+    int adifNumber = 0; // the record's DXCC entity number (0: none)
     AdifRefusal refusal = AdifRefusal::None;
     QString detail; // the value refused (UnknownMode: MODE, "/" and SUBMODE when there is one)
     bool ok() const { return refusal == AdifRefusal::None; }
@@ -58,8 +59,9 @@ struct AdifQso {
 // The QSO of a record (trcvr "Import"), or the reason it is refused: no valid date (eight
 // digits of a real day), no valid time (time_on, else time_off: HHMM or HHMMSS), no call,
 // no mode, a mode the logger does not know (KnownAdifMode), or no band of the log's band table
-// (from BAND, else from FREQ). Mode and submode as StoredAdifMode gives them. The country comes
-// from DXCC (the ADIF entity number) and CQZ; DXCC stays empty when the record names none.
+// (from BAND, else from FREQ). Mode and submode as StoredAdifMode gives them. The CQ zone comes
+// from CQZ; the country fields stay empty: the country comes from the call (the record's DXCC
+// entity number is kept in adifNumber for a call that gives none).
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 
 // The received exchange of a record as a log of the contest keeps it where the record gives it

@@ -3,6 +3,9 @@
 #include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
+#include "tarvik/logio/OneLine.h"
+
+#include "tarvik/logdb/LogRow.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
@@ -65,8 +68,10 @@ void AppendNumber(ByteSink &out, std::int64_t v) {
     out.Put(buf, r.ptr - buf);
 }
 
-// "<name:N>value" with N the value's byte count.
-void Append(ByteSink &out, QByteArrayView name, QByteArrayView value) {
+// "<name:N>value" with N the value's byte count; the value within its line.
+void Append(ByteSink &out, QByteArrayView name, QByteArrayView stored) {
+    QByteArray cleaned;
+    const QByteArrayView value = OneLineUtf8(stored, cleaned);
     out.Put('<');
     out.Put(name);
     out.Put(':');
@@ -93,6 +98,29 @@ void AppendExchange(ByteSink &out, QByteArrayView number, QByteArrayView string,
         AppendSp(out, serials && AllDigits(value) ? number : string, value);
 }
 
+// The received exchange of a locator contest as ADIF has it: a serial number and a locator
+// ("001 JO31AB") go to their own fields, SRX and GRIDSQUARE; a locator alone goes to GRIDSQUARE;
+// anything else stays whole for SRX_STRING, with the locator it holds also in GRIDSQUARE.
+struct LocatorExchange {
+    QByteArray exchange; // SRX where it is all digits, else SRX_STRING (empty: neither)
+    QByteArray locator;  // GRIDSQUARE
+};
+
+LocatorExchange SplitLocatorExchange(QByteArrayView stored) {
+    const QString text = QString::fromUtf8(stored.data(), stored.size());
+    const QString locator = DBModul::VhfLocator(text);
+    LocatorExchange out{stored.toByteArray(), locator.toUtf8()};
+    if (locator.isEmpty())
+        return out;
+    const QString t = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < t.size() && t[digits] >= QLatin1Char('0') && t[digits] <= QLatin1Char('9'))
+        ++digits;
+    if (t.mid(digits).trimmed().compare(locator, Qt::CaseInsensitive) == 0)
+        out.exchange = t.left(digits).toUtf8();
+    return out;
+}
+
 // Characters from..from+n of a date-time (fewer at its end).
 QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
     if (from >= s.size())
@@ -103,16 +131,18 @@ QByteArrayView Mid(QByteArrayView s, qsizetype from, qsizetype n) {
 void AppendRecord(ByteSink &r, const AdifFields &q) {
     AppendSp(r, "call", q.call);
     r.Put("<qso_date:8:d>");
-    if (Ascii(q.datetime)) {
-        r.Put(Mid(q.datetime, 0, 4));
-        r.Put(Mid(q.datetime, 5, 2));
-        r.Put(Mid(q.datetime, 8, 2));
+    QByteArray cleaned;
+    const QByteArrayView datetime = OneLineUtf8(q.datetime, cleaned);
+    if (Ascii(datetime)) {
+        r.Put(Mid(datetime, 0, 4));
+        r.Put(Mid(datetime, 5, 2));
+        r.Put(Mid(datetime, 8, 2));
         r.Put(" <time_on:6>");
-        r.Put(Mid(q.datetime, 11, 2));
-        r.Put(Mid(q.datetime, 14, 2));
-        r.Put(Mid(q.datetime, 17, 2));
+        r.Put(Mid(datetime, 11, 2));
+        r.Put(Mid(datetime, 14, 2));
+        r.Put(Mid(datetime, 17, 2));
     } else { // characters, not bytes, of a damaged date-time
-        const QString t = QString::fromUtf8(q.datetime);
+        const QString t = QString::fromUtf8(datetime);
         r.Put((t.left(4) + t.mid(5, 2) + t.mid(8, 2)).toUtf8());
         r.Put(" <time_on:6>");
         r.Put((t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2)).toUtf8());
@@ -199,6 +229,13 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int con
     f.numrx = numrx;
     f.numtx = numtx;
     f.locator = locator;
+    const ContestType &contest = ContestCaps(contestIdx);
+    LocatorExchange received;
+    if (contest.locator) {
+        received = SplitLocatorExchange(numrx);
+        f.numrx = received.exchange;
+        f.locator = received.locator;
+    }
     f.op = op;
     f.note = note;
     f.rsttx = q.rstTX;
@@ -206,7 +243,6 @@ QString AdifRecord(const QSO &q, int adifNumber, const QString &submode, int con
     f.cq = q.cq;
     f.itu = q.ITU;
     f.adifNumber = adifNumber;
-    const ContestType &contest = ContestCaps(contestIdx);
     f.serials = ExchangeIsSerial(contest);
     if (contest.zone == ZoneKind::CQ)
         f.cq = ReceivedCqZone(numrx);
@@ -233,7 +269,7 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
     QByteArray modeKey;
     const ContestType &contest = ContestCaps(job.contestIdx);
     const bool exchange = contest.exchange; // the DX pedition's log has none
-    QByteArray locator;
+    LocatorExchange received;
     DBModul::LogRowUtf8 row;
     while (rows.Next(row)) {
         AdifFields f;
@@ -264,14 +300,17 @@ BytesResult AdifText(fw::Database &db, const ExportJob &job) {
         }
         f.op = row.op;
         f.note = row.note;
-        // The ITU zone (IARU) and the locator (VHF) the log keeps in the received exchange.
-        if (contest.zone == ZoneKind::ITU || contest.locator) {
+        // The ITU zone (IARU) and the serial number and locator (VHF) the log keeps in the
+        // received exchange.
+        if (contest.zone == ZoneKind::ITU) {
             DBModul::LogRow exchangeOnly;
             exchangeOnly.numrx = QString::fromUtf8(row.numrx);
-            const QSO q = DBModul::QsoFromRow(exchangeOnly, job.contestIdx);
-            f.itu = q.ITU;
-            locator = q.Locator.toUtf8();
-            f.locator = locator;
+            f.itu = DBModul::QsoFromRow(exchangeOnly, job.contestIdx).ITU;
+        }
+        if (contest.locator && exchange) {
+            received = SplitLocatorExchange(row.numrx);
+            f.numrx = received.exchange;
+            f.locator = received.locator;
         }
         if (!row.qrgrx.isEmpty()) {
             const QByteArray key = QByteArray::fromRawData(row.qrgrx.data(), row.qrgrx.size());

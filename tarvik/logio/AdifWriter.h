@@ -22,6 +22,8 @@ QString AdifHeader();
 // The exchange goes into SRX and STX where it is all digits and the log's contest sends serial
 // numbers (or comes from a definition file), into SRX_STRING and STX_STRING otherwise (a zone,
 // a power, a class and section); a contest whose exchange is the CQ zone writes it as CQZ too.
+// In a contest of locators the received serial number goes to SRX and the locator to
+// GRIDSQUARE; an exchange that is no serial and locator stays whole in SRX_STRING.
 QString AdifRecord(const QSO &q, int adifNumber, const QString &submode = {},
                    int contestIdx = kDefinitionFile);
 // "<name:N>value" with N the value's UTF-8 byte count.

@@ -1,5 +1,7 @@
 #include "tarvik/logio/CabrilloForm.h"
 
+#include "tarvik/logio/OneLine.h"
+
 #include "common/contestdef/ContestDefinition.h"
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
@@ -164,8 +166,7 @@ QStringList CategoryItems(int i) {
 QString CabrilloForm::Value(int i) const {
     if (i < 1 || i > kLastHeaderRow)
         return QString();
-    QString v = field[static_cast<size_t>(i)];
-    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString v = OneLine(field[static_cast<size_t>(i)]);
     return i == kContestRow ? WithoutTrailingBlanks(v) : v;
 }
 

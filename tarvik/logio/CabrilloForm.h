@@ -50,8 +50,8 @@ struct CabrilloForm {
     bool crlf = true; // line end CR LF, else CR alone
 
     QString LineEnd() const { return crlf ? QStringLiteral("\r\n") : QStringLiteral("\r"); }
-    // The value of row i as it goes into a file: line breaks become blanks (a header value is
-    // one line), and the contest name loses trailing blanks.
+    // The value of row i as it goes into a file: within its line (OneLine), and the contest
+    // name without trailing blanks.
     QString Value(int i) const;
 };
 

@@ -1,5 +1,7 @@
 #include "tarvik/logio/CabrilloLines.h"
 
+#include "tarvik/logio/OneLine.h"
+
 #include "common/contestdef/ContestDefinition.h"
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
@@ -31,10 +33,6 @@ QString PadRight(const QString &s, int n) {
     QString out;
     AppendRight(out, s, n);
     return out;
-}
-
-QString OneLine(QString s) {
-    return s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 void ChopBlanks(QString &s) {

@@ -61,7 +61,7 @@ void DateAndTime(const QString &datetime, QString &date, QString &time);
 
 // The header of the file: START-OF-LOG, the header lines of the form and the SOAPBOX lines.
 QStringList HeaderLines(const CabrilloForm &form);
-// The soapbox text with its line breaks made blanks, in pieces of 60 characters.
+// The soapbox text within its line (OneLine), in pieces of 60 characters.
 QStringList SoapboxPieces(const QString &soapbox);
 
 // QSO line of a built-in contest 0 to 9 (0 without exchanges, 2 with left-aligned ones);

@@ -1,6 +1,7 @@
 #include "tarvik/logio/CabrilloWriter.h"
 
 #include "tarvik/logdb/ExportRows.h"
+#include "tarvik/logio/OneLine.h"
 
 #include "common/country/ContestTypes.h"
 #include "framework/core/SafeSave.h"
@@ -51,22 +52,22 @@ bool WriteQsos(fw::Database &db, const CabrilloJob &job, const TransmitterList &
     const int qrgtx = c.Column("qrgtx"), qrgrx = c.Column("qrgrx"), rsttx = c.Column("rsttx"),
               rstrx = c.Column("rstrx");
     const int numtx = c.Column("numtx"), numrx = c.Column("numrx"), trcvr = c.Column("trcvr");
-    const LineStyle style{job.myCall, !job.form.version2, TransmitterNumbered(job.form)};
+    const LineStyle style{OneLine(job.myCall), !job.form.version2, TransmitterNumbered(job.form)};
     const bool builtin = ContestCaps(job.contestIdx).builtin;
     FrequencyMemo memo;
     QsoRow row;
     while (st.Next()) {
-        row.datetime = st.Text(datetime);
-        row.callsign = st.Text(callsign);
-        row.band = st.Text(band);
-        row.mode = st.Text(mode);
-        row.qrgtx = st.Text(qrgtx);
-        row.qrgrx = st.Text(qrgrx);
-        row.rsttx = st.Text(rsttx);
-        row.rstrx = st.Text(rstrx);
-        row.numtx = st.Text(numtx);
-        row.numrx = st.Text(numrx);
-        row.trcvr = st.Text(trcvr);
+        row.datetime = OneLine(st.Text(datetime));
+        row.callsign = OneLine(st.Text(callsign));
+        row.band = OneLine(st.Text(band));
+        row.mode = OneLine(st.Text(mode));
+        row.qrgtx = OneLine(st.Text(qrgtx));
+        row.qrgrx = OneLine(st.Text(qrgrx));
+        row.rsttx = OneLine(st.Text(rsttx));
+        row.rstrx = OneLine(st.Text(rstrx));
+        row.numtx = OneLine(st.Text(numtx));
+        row.numrx = OneLine(st.Text(numrx));
+        row.trcvr = OneLine(st.Text(trcvr));
         const int transmitter = stations.IndexOf(row.trcvr);
         if (builtin)
             AppendBuiltinQsoLine(out, row, job.contestIdx, transmitter, style, &memo);
@@ -101,18 +102,18 @@ bool WriteQtcs(fw::Database &db, const CabrilloJob &job, QString &out, const QSt
               mode = st.Column("mode");
     const int qtcnumber = st.Column("qtcnumber"), time = st.Column("time"), dxcall = st.Column("dxcall"),
               num = st.Column("num"), trx = st.Column("trx");
-    const LineStyle style{job.myCall, !job.form.version2, false};
+    const LineStyle style{OneLine(job.myCall), !job.form.version2, false};
     QtcRow row;
     while (st.Next()) {
-        row.datetime = st.Text(datetime);
-        row.callsign = st.Text(callsign);
-        row.band = st.Text(band);
-        row.mode = st.Text(mode);
-        row.qtcnumber = st.Text(qtcnumber);
-        row.time = st.Text(time);
-        row.dxcall = st.Text(dxcall);
-        row.num = st.Text(num);
-        row.trx = st.Text(trx);
+        row.datetime = OneLine(st.Text(datetime));
+        row.callsign = OneLine(st.Text(callsign));
+        row.band = OneLine(st.Text(band));
+        row.mode = OneLine(st.Text(mode));
+        row.qtcnumber = OneLine(st.Text(qtcnumber));
+        row.time = OneLine(st.Text(time));
+        row.dxcall = OneLine(st.Text(dxcall));
+        row.num = OneLine(st.Text(num));
+        row.trx = OneLine(st.Text(trx));
         AppendQtcLine(out, row, style);
         out += lineEnd;
     }

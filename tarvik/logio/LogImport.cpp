@@ -88,6 +88,20 @@ private:
     int inBatch_ = 0;
 };
 
+// The country of an imported QSO comes from its call through the country file in use, as for a
+// typed QSO; the record's own (the entity its ADIF number names, the other log's entity) only
+// where the call gives none. The zone the record gives stays.
+void ImportCountry(QSO &q, const Country &ofRecord) {
+    Country c = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
+    if (c.DXCC == QLatin1String("??") && !ofRecord.DXCC.isEmpty())
+        c = ofRecord;
+    q.DXCC = c.DXCC;
+    q.Cnt = c.Cnt;
+    q.ITU = c.ITU;
+    if (q.cq < 1)
+        q.cq = c.Zone;
+}
+
 void Finish(Store &store, ImportOutcome &out, bool cancelled) {
     if (cancelled) {
         store.Undo();
@@ -194,13 +208,7 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
         } else {
             QSO &q = read.qso;
             ReadContestExchange(record, s.contestIdx, q);
-            if (q.DXCC.isEmpty()) {
-                const Country c = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
-                q.DXCC = c.DXCC;
-                if (q.cq < 1)
-                    q.cq = c.Zone;
-                q.Cnt = c.Cnt;
-            }
+            ImportCountry(q, DXCC::ADIFtoCountry(read.adifNumber));
             store.Add(q, read.submode);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
@@ -253,9 +261,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.rstRX = static_cast<qint32>(row.rstrx);
         q.QRGTX = row.qrgtx;
         q.QRGRX = row.qrgrx;
-        q.DXCC = row.dxcc;
         q.cq = static_cast<qint32>(row.cq);
-        q.Cnt = row.cnt;
         q.trcvr = row.trcvr;
         q.op = row.op;
         q.note = row.note;
@@ -265,6 +271,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         }
         if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
+        ImportCountry(q, DXCC::SearchForDXCC(row.dxcc));
         store.Add(q, mode.submode);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;

@@ -1,12 +1,14 @@
 #pragma once
 // Importing QSOs into a log, without a window: from an ADIF file or from another log of the
-// program. Each QSO is completed (country from the call when the record names none), given
-// the columns of the log's contest and stored; batches of QSOs are stored in one transaction
+// program. Each QSO is completed (the country from the call through the country file in use,
+// the record's own only where the call gives none), given the columns of the log's contest and
+// stored; batches of QSOs are stored in one transaction
 // each. A QSO the log holds already (same call, time, band and mode) is skipped and counted,
 // so importing a file twice adds nothing. A cancelled run takes its QSOs out again: the log
 // is as it was. An ADIF record's submode (and the submode of another log's QSO) is kept in
 // the log's `submode` column, which the log gains from its first import. The dupe marks, points and
-// multiplier marks are left to one rescoring of the whole log after the run (the caller's).
+// multiplier marks are left to one rescoring of the whole log after the run (the caller's; a run
+// cut off before it leaves them to the scoring of the log's next opening).
 
 #include "tarvik/contest/DefinitionRules.h"
 #include "tarvik/logdb/LogRow.h"

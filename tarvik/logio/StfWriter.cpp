@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/ExportRowsOpen.h"
+#include "tarvik/logio/OneLine.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/country/Stringfunktionen.h"
@@ -51,7 +52,7 @@ void Opening(QString &out, const StfJob &job) {
                .arg(job.version[1])
                .arg(job.version[2]) +
            LE;
-    out += QStringLiteral("# Logdatabase: ") + job.logTitle + LE;
+    out += QStringLiteral("# Logdatabase: ") + OneLine(job.logTitle) + LE;
     out += QStringLiteral("# Format: STF1") + LE;
     out += LE;
     out += QStringLiteral("Header") + LE;
@@ -59,21 +60,22 @@ void Opening(QString &out, const StfJob &job) {
 
 void HeaderRows(QString &out, const StfHeader &h, const std::array<QString, kStfRows> &values) {
     for (int row = 0; row <= 16; ++row)
-        out += Key(h.key[static_cast<size_t>(row)]) + values[static_cast<size_t>(row)] + LE;
+        out += Key(OneLine(h.key[static_cast<size_t>(row)])) + OneLine(values[static_cast<size_t>(row)]) + LE;
     for (const QString &line : StfSoapboxLines(h.soapbox))
         out += line + LE;
 }
 
 QString HfQsoLine(const DBModul::LogRow &r, int contestIdx) {
-    QString l = DateField(r.datetime) + QLatin1Char(' ') + TimeField(r.datetime) + QLatin1Char(' ') +
-                FillRight(r.callsign, 13) + QLatin1Char(' ') + BandField(r.band) + QStringLiteral("  ") +
-                FillRight(ModeWord(r.mode), 5) + QLatin1Char(' ');
+    const QString datetime = OneLine(r.datetime);
+    QString l = DateField(datetime) + QLatin1Char(' ') + TimeField(datetime) + QLatin1Char(' ') +
+                FillRight(OneLine(r.callsign), 13) + QLatin1Char(' ') + BandField(OneLine(r.band)) +
+                QStringLiteral("  ") + FillRight(ModeWord(OneLine(r.mode)), 5) + QLatin1Char(' ');
     if (!ContestCaps(contestIdx).exchange)
         return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') +
                FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ');
-    return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(r.numtx, 6) +
+    return l + FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(OneLine(r.numtx), 6) +
            QLatin1Char(' ') + FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
-           FillLeft(r.numrx, 6) + QLatin1Char(' ');
+           FillLeft(OneLine(r.numrx), 6) + QLatin1Char(' ');
 }
 
 // The received ("RX") or sent ("TX") QTC block; nothing when the log has none of them.
@@ -90,12 +92,13 @@ bool QtcBlock(fw::Database &db, const QString &trx, const QString &name, QString
     while (rows.Next()) {
         if (rows.Text(dir).compare(trx, Qt::CaseInsensitive) != 0)
             continue;
-        const QString d = rows.Text(dt);
-        lines += DateField(d) + QLatin1Char(' ') + TimeField(d) + QLatin1Char(' ') +
-                 BandField(rows.Text(band)) + QStringLiteral("  ") + FillRight(ModeWord(rows.Text(mode)), 5) +
-                 QLatin1Char(' ') + FillRight(rows.Text(call), 13) + QLatin1Char(' ') +
-                 FillRight(rows.Text(number), 7) + QLatin1Char(' ') + rows.Text(time) + QLatin1Char(' ') +
-                 FillRight(rows.Text(dxcall), 13) + QLatin1Char(' ') + FillLeft(rows.Text(num), 4) + LE;
+        const auto text = [&rows](int column) { return OneLine(rows.Text(column)); };
+        const QString d = text(dt);
+        lines += DateField(d) + QLatin1Char(' ') + TimeField(d) + QLatin1Char(' ') + BandField(text(band)) +
+                 QStringLiteral("  ") + FillRight(ModeWord(text(mode)), 5) + QLatin1Char(' ') +
+                 FillRight(text(call), 13) + QLatin1Char(' ') + FillRight(text(number), 7) +
+                 QLatin1Char(' ') + text(time) + QLatin1Char(' ') + FillRight(text(dxcall), 13) +
+                 QLatin1Char(' ') + FillLeft(text(num), 4) + LE;
     }
     if (rows.Failed()) {
         *error = ReadFailure(rows.Error());
@@ -123,8 +126,7 @@ QStringList Texts(const NameList &names) {
 } // namespace
 
 QStringList StfSoapboxLines(const QString &soapbox) {
-    QString s = soapbox;
-    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString s = OneLine(soapbox);
     QStringList lines;
     for (qsizetype i = 0; i < s.size(); i += 60)
         lines << Key(QStringLiteral("Soapbox")) + s.mid(i, 60);
@@ -189,11 +191,12 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
         while (rows.Next(r)) {
             ++count;
             points += r.points;
-            lines += DateField(r.datetime) + QLatin1Char(' ') + TimeField(r.datetime) + QLatin1Char(' ') +
-                     FillRight(r.callsign, 13) + QLatin1Char(' ') + FillLeft(QString::number(r.rsttx), 3) +
-                     QLatin1Char(' ') + FillLeft(Piece(r.numtx, 0), 4) + QLatin1Char(' ') +
-                     FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
-                     FillLeft(Piece(r.numrx, 0), 4) + QLatin1Char(' ') + Piece(r.numrx, 1) +
+            const QString datetime = OneLine(r.datetime), numtx = OneLine(r.numtx), numrx = OneLine(r.numrx);
+            lines += DateField(datetime) + QLatin1Char(' ') + TimeField(datetime) + QLatin1Char(' ') +
+                     FillRight(OneLine(r.callsign), 13) + QLatin1Char(' ') +
+                     FillLeft(QString::number(r.rsttx), 3) + QLatin1Char(' ') + FillLeft(Piece(numtx, 0), 4) +
+                     QLatin1Char(' ') + FillLeft(QString::number(r.rstrx), 3) + QLatin1Char(' ') +
+                     FillLeft(Piece(numrx, 0), 4) + QLatin1Char(' ') + Piece(numrx, 1) +
                      FillLeft(QString::number(r.points), 6) + LE;
         }
         if (rows.Failed()) {
@@ -234,7 +237,7 @@ int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex) {
     if (StfContestNames(contestIdx).isEmpty())
         return -1;
     if (!ContestCaps(contestIdx).stf.byMode)
-        return 0;
+        return ContestCaps(contestIdx).stf.choice;
     if (const int main = MainModeOfLog(log, modeIndex); main >= 0)
         return main;
     return modeIndex >= 0 && modeIndex < 3 ? modeIndex : -1;

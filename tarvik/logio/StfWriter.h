@@ -39,7 +39,7 @@ struct StfJob {
     std::array<int, 3> version = kProgramVersion; // named in the comment lines
 };
 
-// "Soapbox" lines: line breaks become blanks, pieces of 60 characters.
+// "Soapbox" lines: the text within its line (OneLine), in pieces of 60 characters.
 QStringList StfSoapboxLines(const QString &soapbox);
 // The STF file of a log of contest 0, 4 or 5.
 TextResult StfText(fw::Database &db, const StfJob &job);
@@ -58,8 +58,9 @@ bool StfVhfFiles(fw::Database &db, const StfJob &job, std::vector<StfBandFile> &
 // The header form's contents for a contest (rows of the popups and their choice).
 QStringList StfContestNames(int contestIdx);
 QStringList StfCategories(int contestIdx);
-// The contest popup's choice: row 0, in WAEDC the row of the mode most of the log's QSOs are
-// in (0 CW, 1 RTTY, 2 SSB; MainModeOfLog), for an empty log the mode popup's; -1 none.
+// The contest popup's choice: the row of the log's contest (IARU Region 1 VHF: "IARU-Region-1
+// VHF-Wettbewerb"), in WAEDC the row of the mode most of the log's QSOs are in (0 CW, 1 RTTY,
+// 2 SSB; MainModeOfLog), for an empty log the mode popup's; -1 none.
 int StfContestChoice(int contestIdx, const LogModes &log, int modeIndex);
 
 // The text fields the form fills from the log when it opens (rows 1 and 8 to 12): the own

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/ByteSink.h"
 #include "tarvik/logio/ExportRowsOpen.h"
+#include "tarvik/logio/OneLine.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/country/Stringfunktionen.h"
@@ -75,7 +76,7 @@ std::vector<Slot> Layout(int contestIdx) {
 void AppendLine(QString &out, const LogRow &row, const std::vector<Slot> &fields,
                 const std::vector<int> &members) {
     for (size_t i = 0; i < fields.size(); ++i) {
-        out += Padded(DBModul::LogColumnText(row, members[i]), fields[i].pad, fields[i].width);
+        out += Padded(OneLine(DBModul::LogColumnText(row, members[i])), fields[i].pad, fields[i].width);
         out += QLatin1String(fields[i].then);
     }
 }
@@ -157,7 +158,7 @@ TextResult QtcTextFileText(fw::Database &db) {
     }
     while (rows.Next()) {
         for (size_t i = 0; i < std::size(fields); ++i) {
-            r.text += Padded(rows.Text(columns[i]), fields[i].pad, fields[i].width);
+            r.text += Padded(OneLine(rows.Text(columns[i])), fields[i].pad, fields[i].width);
             r.text += QLatin1String(fields[i].then);
         }
         r.text += kExportLineEnd;
@@ -169,8 +170,9 @@ TextResult QtcTextFileText(fw::Database &db) {
     return r;
 }
 
-QString CsvField(const QString &value) {
-    static const QString kSpecial = QStringLiteral(",\"\r\n");
+QString CsvField(const QString &stored) {
+    static const QString kSpecial = QStringLiteral(",\"");
+    const QString value = OneLine(stored);
     bool quote = false;
     for (QChar c : value)
         if (kSpecial.contains(c)) {
@@ -187,10 +189,12 @@ QString CsvField(const QString &value) {
 namespace {
 
 // CsvField on UTF-8 bytes, appended.
-void AppendCsvField(ByteSink &out, QByteArrayView value) {
+void AppendCsvField(ByteSink &out, QByteArrayView stored) {
+    QByteArray cleaned;
+    const QByteArrayView value = OneLineUtf8(stored, cleaned);
     bool quote = false;
     for (char c : value)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+        if (c == ',' || c == '"') {
             quote = true;
             break;
         }
@@ -260,7 +264,7 @@ TextResult QslListText(fw::Database &db, const ExportJob &job) {
     DBModul::LogRowReader rows;
     if (!OpenJobRows(db, job, rows, r))
         return r;
-    r.text += job.myCall;
+    r.text += OneLine(job.myCall);
     r.text += kExportLineEnd;
     std::int64_t number = 0;
     LogRow row;
@@ -274,9 +278,9 @@ TextResult QslListText(fw::Database &db, const ExportJob &job) {
         r.text += Stringfunktionen::FillRight(MakeQSLDate(row.datetime), 12);
         r.text +=
             Stringfunktionen::FillRight(t.isValid() ? t.toString(QStringLiteral("HHmm")) : QString(), 5);
-        r.text += Stringfunktionen::FillRight(row.callsign, 13);
-        r.text += Stringfunktionen::FillRight(Stringfunktionen::UnRight(row.band, 1), 5);
-        r.text += Stringfunktionen::FillRight(row.mode, 5);
+        r.text += Stringfunktionen::FillRight(OneLine(row.callsign), 13);
+        r.text += Stringfunktionen::FillRight(OneLine(Stringfunktionen::UnRight(row.band, 1)), 5);
+        r.text += Stringfunktionen::FillRight(OneLine(row.mode), 5);
         r.text += kExportLineEnd;
     }
     Finished(rows, r);
@@ -290,12 +294,12 @@ TextResult LogSearchText(fw::Database &db, const ExportJob &job) {
         return r;
     LogRow row;
     while (rows.Next(row)) {
-        r.text += row.callsign;
+        r.text += OneLine(row.callsign);
         r.text += QLatin1Char(' ');
         r.text += BandNumber(row.band);
         r.text += QLatin1Char(' ');
-        if (!row.mode.isEmpty()) {
-            const QChar first = row.mode.at(0);
+        if (const QString mode = OneLine(row.mode); !mode.isEmpty()) {
+            const QChar first = mode.at(0);
             r.text += (first == QLatin1Char('B') || first == QLatin1Char('b')) ? QChar('P') : first;
         }
         r.text += QLatin1Char('\n');

@@ -27,7 +27,8 @@ TextResult TextFileText(fw::Database &db, const ExportJob &job);
 // The QTC list of a WAEDC log: every row of `qtc` in time order.
 TextResult QtcTextFileText(fw::Database &db);
 // CSV (RFC 4180): the column names, then every QSO with every column; a value holding a
-// comma, a quote or a line end is quoted, its quotes doubled.
+// comma or a quote is quoted, its quotes doubled. Every value of these files stays within its
+// line (OneLine).
 BytesResult CsvText(fw::Database &db, const ExportJob &job);
 QString CsvField(const QString &value);
 // The QSL-program list: the own call, then a numbered line per QSO.

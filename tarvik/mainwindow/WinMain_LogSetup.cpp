@@ -144,6 +144,9 @@ void WinMain::WinInit() {
         SetupLogView();
         SetTitle(DBModul::DBfile.Path() + " (" + state_.contest.Contest + ")");
         OpenLogScoring();
+        // Rows stored without their marks by a run cut off before its rescoring (an import
+        // ended by a crash) get them now: the score counts every QSO the log holds.
+        LogScoring().WriteDiffering();
     }
 
     TimerTXInit->SetMode(fw::Timer::ModeSingle);

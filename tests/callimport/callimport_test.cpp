@@ -183,7 +183,7 @@ TEST_F(CallimportTest, ABlankSeparatesACallFromItsLocator) {
     EXPECT_EQ(vhf.records, 5);
     EXPECT_EQ(vhf.skipped, 2);
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"JO31AB", 0, 0}},
-                                      {"OK1KKK", {"jn79", 0, 0}},
+                                      {"OK1KKK", {"JN79", 0, 0}},
                                       {"F5ABC", {"JN18", 0, 0}},
                                       {"G4XYZ", {"IO91", 0, 0}},
                                       {"ON4AB", {"", 0, 0}}}));
@@ -195,6 +195,32 @@ TEST_F(CallimportTest, ABlankSeparatesACallFromItsLocator) {
     EXPECT_EQ(ReadRows(dbPath).at("DL1ABC"), (Row{"JO31AB", 1, 0}));
     // ";" stays the separator where there is one.
     EXPECT_EQ(CallDatabase::SplitLine(u"DL1ABC JO31;JN18").call, u"DL1ABC JO31");
+}
+
+// A VHF list read by the run stores each locator as the logger holds a locator: in capitals,
+// without the blanks around it, whatever letter case the list writes it in.
+TEST_F(CallimportTest, RunStoresLocatorsInCapitals) {
+    const struct {
+        const char *line, *call, *locator;
+    } cases[] = {
+        {"dl1abc;jo31ab", "DL1ABC", "JO31AB"}, {"DL2ABC; jn49Ab ", "DL2ABC", "JN49AB"},
+        {"ok1kkk jn79", "OK1KKK", "JN79"},     {"F5ABC;JN18", "F5ABC", "JN18"},
+        {"g4xyz\tio91vm", "G4XYZ", "IO91VM"},  {"SP1ABC;", "SP1ABC", ""},
+    };
+    QTemporaryDir dir;
+    QFile list(dir.filePath("vhf.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (const auto &c : cases)
+        list.write(QByteArray(c.line) + "\n");
+    list.close();
+    EXPECT_EQ(Run({list.fileName(), "", ""}),
+              (QStringList{"6 VHF calls read", "The DX list was skipped.", "The contest list was skipped."}));
+    const Rows rows = ReadRows(dbPath);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(rows.count(c.call), 1u);
+        EXPECT_EQ(rows.at(c.call).locator, c.locator);
+    }
 }
 
 TEST_F(CallimportTest, CommentOnlyListStoresNothingAndCountsItsLinesAsSkipped) {
@@ -254,10 +280,12 @@ TEST_F(CallimportTest, CancelledDialogsSkipTheirList) {
     const QString dx = "3 DX calls read\n1 line skipped: not a call";
     const QString contest = "5 calls read\n1 line skipped: not a call";
     const std::vector<Case> cases = {
-        {{"", Fixture("dx.txt"), Fixture("contest.txt")}, {"0 VHF calls read", dx, contest}, 6},
-        {{Fixture("vhf.txt"), "", Fixture("contest.txt")}, {vhf, "0 DX calls read", contest}, 8},
-        {{Fixture("vhf.txt"), Fixture("dx.txt"), ""}, {vhf, dx, "0 calls read"}, 5},
-        {{"", "", ""}, {"0 VHF calls read", "0 DX calls read", "0 calls read"}, 0},
+        {{"", Fixture("dx.txt"), Fixture("contest.txt")}, {"The VHF list was skipped.", dx, contest}, 6},
+        {{Fixture("vhf.txt"), "", Fixture("contest.txt")}, {vhf, "The DX list was skipped.", contest}, 8},
+        {{Fixture("vhf.txt"), Fixture("dx.txt"), ""}, {vhf, dx, "The contest list was skipped."}, 5},
+        {{"", "", ""},
+         {"The VHF list was skipped.", "The DX list was skipped.", "The contest list was skipped."},
+         0},
     };
     for (const Case &c : cases) {
         QFile::remove(dbPath);
@@ -299,7 +327,7 @@ TEST_F(CallimportTest, UnreadableListGivesAMessageAndChangesNothing) {
     const QStringList messages = Run({""});
     EXPECT_EQ(messages, (QStringList{"Can't read the file 'gone.txt'!", "0 VHF calls read",
                                      "Can't read the file '" + QFileInfo(dir.path()).fileName() + "'!",
-                                     "0 DX calls read", "0 calls read"}));
+                                     "0 DX calls read", "The contest list was skipped."}));
     EXPECT_EQ(FileBytes(dbPath), before);
 }
 
@@ -373,17 +401,17 @@ TEST_F(CallimportTest, EntriesThatCannotBeCallsAreSkippedAndCounted) {
     list.write(text);
     list.close();
     QFile::remove(dbPath);
-    EXPECT_EQ(
-        Run({"", list.fileName(), ""}),
-        (QStringList{"0 VHF calls read", "3 DX calls read\n6 lines skipped: not a call", "0 calls read"}));
+    EXPECT_EQ(Run({"", list.fileName(), ""}),
+              (QStringList{"The VHF list was skipped.", "3 DX calls read\n6 lines skipped: not a call",
+                           "The contest list was skipped."}));
 }
 
 // A list as people write it: a call is stored as the call field holds it (blanks around it
 // trimmed, upper-cased); what gives no call is skipped and counted with the comment line.
 TEST_F(CallimportTest, RunStoresCallsAsTheCallFieldHoldsThem) {
-    EXPECT_EQ(
-        Run({"", Fixture("typed.txt"), ""}),
-        (QStringList{"0 VHF calls read", "4 DX calls read\n4 lines skipped: not a call", "0 calls read"}));
+    EXPECT_EQ(Run({"", Fixture("typed.txt"), ""}),
+              (QStringList{"The VHF list was skipped.", "4 DX calls read\n4 lines skipped: not a call",
+                           "The contest list was skipped."}));
     EXPECT_EQ(ReadRows(dbPath), (Rows{{"DL1ABC", {"", 1, 0}},
                                       {"DL3ABC", {"", 1, 0}},
                                       {"DL4ABC", {"", 1, 0}},
@@ -516,10 +544,10 @@ TEST_F(CallimportTest, ImportsTheRealMasterScp) {
 
     // As the DX list of a run: the count says the calls stored and the comment lines skipped.
     QFile::remove(dbPath);
-    EXPECT_EQ(Run({"", scp, ""}), (QStringList{"0 VHF calls read",
+    EXPECT_EQ(Run({"", scp, ""}), (QStringList{"The VHF list was skipped.",
                                                QString::number(lines - comments) + " DX calls read\n" +
                                                    QString::number(comments) + " lines skipped: not a call",
-                                               "0 calls read"}));
+                                               "The contest list was skipped."}));
     ASSERT_TRUE(db.Connect());
     EXPECT_EQ(db.SQLScalar("SELECT count(*) FROM data WHERE dx = 1").IntegerValue(), lines - comments);
 }

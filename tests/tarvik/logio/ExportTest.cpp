@@ -4,6 +4,7 @@
 
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/OneLine.h"
 #include "tarvik/logio/StfWriter.h"
 #include "tarvik/logio/TextExports.h"
 
@@ -103,11 +104,38 @@ TEST(CsvFieldTest, QuotesWhatRfc4180Asks) {
     } cases[] = {{"plain", "plain"},
                  {"a,b", "\"a,b\""},
                  {"say \"hi\"", "\"say \"\"hi\"\"\""},
-                 {"two\r\nlines", "\"two\r\nlines\""},
+                 {"two\r\nlines", "two  lines"}, // a value within its line
+                 {"a,\nb", "\"a, b\""},
                  {"", ""},
                  {" lead;semi", " lead;semi"}};
     for (const auto &c : cases)
         EXPECT_EQ(CsvField(c.in), c.out) << c.in;
+}
+
+// What keeps a value within its line, on text and on its UTF-8 bytes alike: the control
+// characters and the line and paragraph separators become one blank each; every other
+// character stays (letters of any script, a no-break space, a character of two UTF-16 units).
+TEST(OneLineTest, ControlCharactersAndSeparatorsBecomeBlanks) {
+    const QString kept = QString("Jörg") + QChar(0xa0) + QChar(0x2027) + QChar(0x202a) + "\U0001F600";
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {kept, kept},
+        {"a\r\nb", "a  b"},
+        {"\tlead", " lead"},
+        {QString("nul") + QChar(0) + "x", "nul x"},
+        {"esc\x1b del\x7f", "esc  del "},
+        {QString(QChar(0x80)) + "nel" + QChar(0x85) + QChar(0x9f), " nel  "},
+        {QString("ls") + QChar(0x2028) + "ps" + QChar(0x2029), "ls ps "},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OneLine(c.in), c.out) << c.in.toStdString();
+        QByteArray buffer;
+        const QByteArray utf8 = c.in.toUtf8();
+        EXPECT_EQ(QString::fromUtf8(OneLineUtf8(utf8, buffer).toByteArray()), c.out) << c.in.toStdString();
+    }
 }
 
 TEST(AdifRecordTest, LengthsCountUtf8BytesAndPskHasItsSubmode) {

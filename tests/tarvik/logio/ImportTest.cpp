@@ -104,9 +104,8 @@ TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
              EXPECT_EQ(q.Callsign, "QA1A");
              EXPECT_EQ(q.NumRX, "15 DL");
              EXPECT_EQ(q.rstRX, 0);
-             EXPECT_EQ(q.DXCC, "DL");
+             EXPECT_EQ(q.DXCC, ""); // the country comes from the call
              EXPECT_EQ(q.cq, 14);
-             EXPECT_EQ(q.ITU, 28);
          }},
         {"numbers with blanks and letters",
          "<call:4>QA1A<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<rst_sent:3>5nn"
@@ -148,6 +147,60 @@ TEST_F(Import, RecordsAsOtherProgramsWriteThem) {
         if (c.check && r.ok())
             c.check(r.qso);
     }
+    EXPECT_EQ(ReadOne(kBase + "<DXCC:3>230<EOR>").adifNumber, 230);
+    EXPECT_EQ(ReadOne(kBase + "<EOR>").adifNumber, 0);
+}
+
+// The country of an imported QSO comes from its call through the country file of the log's
+// contest (the WAE list in CQ WW); the record's entity number only for a call that the file
+// places nowhere, and only where the number names one entity.
+TEST_F(Import, TheCountryComesFromTheCall) {
+    countrytest::MakeCountryFile(countryDir.filePath("WAE.rsd"), countrytest::TestData("wae_fixture.sql"),
+                                 true);
+    env->contestIdx = 1;
+    ASSERT_TRUE(DXCC::DXCCInit().ok());
+    Open(1, QString());
+    const struct {
+        const char *call, *dxccField; // the record's DXCC field ("" none)
+        const char *dxcc, *cnt;
+    } cases[] = {
+        {"I2ABC", "248", "I", "Eu"},    // 248 is Italy and Sicily in the WAE list
+        {"IT9ABC", "248", "IT9", "Eu"}, // Sicily, by its prefix
+        {"IT9ZZ", "", "IT9", "Eu"},     // and by its full call
+        {"DL1ABC", "291", "DL", "Eu"},  // a number that names another country
+        {"W1AW", "", "W", "NA"},        {"QQ1ABC", "230", "DL", "Eu"}, // no country of the call: the number's
+        {"QQ2ABC", "248", "", "??"},                                   // ... not where it names several
+        {"QQ3ABC", "9999", "", "??"},                                  // ... nor where it names none
+        {"QQ4ABC", "", "", "??"},
+    };
+    QByteArray file = "<eoh>\n";
+    int minute = 0;
+    for (const auto &c : cases) {
+        const QByteArray call(c.call), dxcc(c.dxccField);
+        file += "<call:" + QByteArray::number(call.size()) + ">" + call +
+                "<qso_date:8>20240316<time_on:4>10" + QByteArray::number(10 + minute++) +
+                "<band:3>20m<mode:2>CW<srx_string:2>15";
+        if (!dxcc.isEmpty())
+            file += "<dxcc:" + QByteArray::number(dxcc.size()) + ">" + dxcc;
+        file += "<eor>\n";
+    }
+    ImportSettings s;
+    s.contestIdx = 1;
+    const ImportOutcome out = ImportAdif(db, file, s);
+    ASSERT_EQ(out.stored, int(std::size(cases))) << out.Summary().toStdString();
+    fw::RecordSet rs = db.SQLSelect("SELECT callsign, dxcc, cnt FROM logbook ORDER BY datetime");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_FALSE(rs.AtEOF());
+        EXPECT_EQ(rs.Field(0).StringValue(), c.call);
+        EXPECT_EQ(rs.Field(1).StringValue(), c.dxcc);
+        EXPECT_EQ(rs.Field(2).StringValue(), c.cnt);
+        rs.MoveNext();
+    }
+    // The country database's own look-up of the numbers.
+    EXPECT_EQ(DXCC::ADIFtoCountry(230).DXCC, "DL");
+    EXPECT_EQ(DXCC::ADIFtoCountry(248).DXCC, "");
+    EXPECT_EQ(DXCC::AdifToDXCC(248), "##");
 }
 
 TEST_F(Import, FilesAsOtherProgramsWriteThemAndDamagedOnes) {
@@ -749,6 +802,42 @@ TEST_F(Import, AnotherLogOfTheProgram) {
     EXPECT_EQ(
         db.SQLScalar("SELECT points FROM qtc WHERE callsign = 'QQ7ZZ' AND dxcall = 'qx1aa'").IntegerValue(),
         0);
+    other.Close();
+}
+
+// The QSOs of another log take their country from the call through this log's country file; the
+// other log's entity only for a call that gives none, where this file has that entity.
+TEST_F(Import, AnotherLogsQsosTakeTheirCountryFromTheCall) {
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(MakeLog(other, otherDir.filePath("other.rsd"), 0, QString()));
+    ASSERT_TRUE(other.SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011'), "
+                                 "('ContestNumber', '0')"));
+    const struct {
+        const char *call, *stored, *storedCnt;
+        const char *dxcc, *cnt;
+    } cases[] = {
+        {"DL1ABC", "W", "NA", "DL", "Eu"},
+        {"QQ1ABC", "DL", "Eu", "DL", "Eu"},
+        {"QQ2ABC", "XX", "Eu", "", "??"},
+    };
+    int minute = 0;
+    for (const auto &c : cases)
+        ASSERT_TRUE(other.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, dxcc, cnt) VALUES "
+                                     "(?1, ?2, '20m', 'CW', ?3, ?4)",
+                                     {QStringLiteral("2024-03-16 10:%1:00").arg(minute++, 2, 10, QChar('0')),
+                                      c.call, c.stored, c.storedCnt}));
+    Open(0, QString());
+    ImportSettings s;
+    ASSERT_EQ(ImportOtherLog(db, other, s).stored, int(std::size(cases)));
+    fw::RecordSet rs = db.SQLSelect("SELECT callsign, dxcc, cnt FROM logbook ORDER BY datetime");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_FALSE(rs.AtEOF());
+        EXPECT_EQ(rs.Field(1).StringValue(), c.dxcc);
+        EXPECT_EQ(rs.Field(2).StringValue(), c.cnt);
+        rs.MoveNext();
+    }
     other.Close();
 }
 

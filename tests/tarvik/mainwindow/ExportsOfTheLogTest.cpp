@@ -1,12 +1,12 @@
 // Exports say what the log holds, chosen through Log > Export as the operator chooses them: the
 // Cabrillo file of a CQ WW log names the contest its QSOs are in, whatever the mode popup
 // shows; an ADIF file of a CQ WW log carries the zones in the fields ADIF has for them, and the
-// import reads them back; an ADIF file into a VHF log gives each QSO its locator and square.
+// import reads them back; an ADIF file into a VHF log gives each QSO its locator and square, and
+// a VHF log writes its serial numbers and locators in the fields ADIF has for them.
+#include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/SaveWindowSupport.h"
 
-#include "tarvik/windows/WinCabrillo.h"
-#include "tarvik/windows/WinExport.h"
-#include "tarvik/windows/WinImport.h"
+#include "tarvik/windows/WinSTF.h"
 
 #include "framework/gui/Dialogs.h"
 
@@ -23,40 +23,10 @@ QByteArray Read(const QString &path) {
 
 class ExportsOfTheLog : public wintest::SaveWindow {
 protected:
-    // Log > Export, the format chosen in the dialog; `form` acts on the Cabrillo form.
     void Export(int format, const QString &path, const std::function<void(WinCabrillo &)> &form = {}) {
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *dialog = dynamic_cast<WinExport *>(&win);
-            ASSERT_NE(dialog, nullptr);
-            dialog->PopSaveAs->SetListIndex(format);
-            if (!form)
-                fw::DialogScript::PushFile(path);
-            dialog->PushSave->Push();
-        });
-        if (form)
-            fw::DialogScript::PushAction([=](fw::Window &win) {
-                auto *cabrillo = dynamic_cast<WinCabrillo *>(&win);
-                ASSERT_NE(cabrillo, nullptr);
-                form(*cabrillo);
-                fw::DialogScript::PushFile(path);
-                fw::DialogScript::PushCancel(); // no summary sheet
-                cabrillo->PushSave->Push();
-            });
-        EXPECT_TRUE(w->_LogExport_Action());
+        wintest::ExportThroughDialog(*w, format, path, form);
     }
-    // Log > Import of an ADIF file.
-    void Import(const QString &path) {
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *dialog = dynamic_cast<WinImport *>(&win);
-            ASSERT_NE(dialog, nullptr);
-            fw::DialogScript::PushFile(path);
-            fw::DialogScript::Push("OK"); // the run's report
-            dialog->PushImport->Push();
-            ASSERT_TRUE(
-                testsupport::PumpUntil([] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
-        });
-        EXPECT_TRUE(w->_LogImport_Action());
-    }
+    void Import(const QString &path) { wintest::ImportThroughDialog(*w, path); }
     void EnterIn(int mode, const QString &call, const QString &rx) {
         w->Entry().PopMode->SetListIndex(mode);
         Enter(call, rx);
@@ -158,4 +128,78 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
         }
     }
     EXPECT_EQ(Column("numrx").value(2), "2A EPA");
+}
+
+// The ADIF file of a VHF log writes the received serial number as SRX and the locator as
+// GRIDSQUARE; what is no serial and locator stays whole in SRX_STRING. The import reads the file
+// back as the same exchanges and squares.
+TEST_F(ExportsOfTheLog, AVhfLogWritesTheSerialAndTheLocatorInTheirOwnFields) {
+    OpenLog(10);
+    env->vhfContest = true;
+    const struct {
+        const char *call, *numrx, *fields, *square;
+    } cases[] = {
+        {"DL1AA", "012 JO31AB", "<srx:3>012 <stx:3>001 <gridsquare:6>JO31AB <dxcc:", "JO31"},
+        {"DL2BB", "004 IO91", "<srx:3>004 <stx:3>001 <gridsquare:4>IO91 <dxcc:", "IO91"},
+        {"DL3CC", "1234 JN49AB", "<srx:4>1234 <stx:3>001 <gridsquare:6>JN49AB <dxcc:", "JN49"},
+        {"DL4DD", "KN04AA", "<stx:3>001 <gridsquare:6>KN04AA <dxcc:", "KN04"},
+        {"DL5EE", "013 X", "<srx_string:5>013 X <stx:3>001 <dxcc:", ""},
+        {"DL6FF", "015 JO62QM X",
+         "<srx_string:12>015 JO62QM X <stx:3>001 <gridsquare:6>JO62QM <dxcc:", "JO62"},
+    };
+    int minute = 0;
+    for (const auto &c : cases)
+        ASSERT_TRUE(DBModul::DBase->SQLExecute(
+            "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numtx, numrx, dxcc, cnt, m1, "
+            "trcvr) VALUES (?1, ?2, '2m', 'CW', 599, 599, '001', ?3, 'DL', 'Eu', ?4, 'Station 1')",
+            {QString("2024-09-07 14:%1:00").arg(minute++, 2, 10, QChar('0')), c.call, c.numrx, c.square}));
+    const QString adi = out.filePath("vhf.adi");
+    Export(wintest::kAdif, adi);
+    const QByteArray file = Read(adi);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        const qsizetype at = file.indexOf(QByteArray("<call:5>") + c.call);
+        ASSERT_GE(at, 0);
+        const QByteArray record = file.mid(at, file.indexOf("<eor>", at) - at);
+        EXPECT_TRUE(record.contains(QByteArray("<rst_rcvd:3>599 ") + c.fields)) << record.toStdString();
+    }
+
+    OpenLog(10);
+    Import(adi);
+    QStringList numrx, squares;
+    for (const auto &c : cases) {
+        numrx << c.numrx;
+        squares << c.square;
+    }
+    EXPECT_EQ(Column("numrx"), numrx);
+    EXPECT_EQ(Column("m1"), squares);
+}
+
+// The STF form that Log > Export opens names the log's contest: the IARU Region 1 VHF contest
+// for a VHF log, WAEDC by the mode of the log's QSOs.
+TEST_F(ExportsOfTheLog, TheStfFormNamesTheContestOfTheLog) {
+    const struct {
+        int contest, mode;
+        const char *named;
+    } cases[] = {
+        {0, 0, "DXPDN"},
+        {4, 0, "WAG Contest"},
+        {5, 2, "WAE-SSB"},
+        {10, 0, "IARU-Region-1 VHF-Wettbewerb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contest);
+        OpenLog(c.contest);
+        env->vhfContest = c.contest == 10;
+        w->Entry().PopMode->SetListIndex(c.mode);
+        bool shown = false;
+        wintest::ExportThroughForm(*w, 6, out.filePath("log.stf"), [&](fw::Window &win) {
+            auto *stf = dynamic_cast<WinSTF *>(&win);
+            ASSERT_NE(stf, nullptr);
+            shown = true;
+            EXPECT_EQ(stf->PopContest->Text(), c.named);
+            stf->PushCancel->Push();
+        });
+        EXPECT_TRUE(shown);
+    }
 }
