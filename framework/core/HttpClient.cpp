@@ -310,8 +310,8 @@ void Setup(const HttpSettings &settings, Transfer &t) {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (t.request.http10)
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    // The certificates are read off this thread (OnTlsContext): libcurl reads none itself, not
-    // even of the system's folder where a bundle is there.
+    // The certificates are read off this thread (OnTlsContext): libcurl is given no file to read
+    // them from, nor the system's folder of them where a bundle is known.
     t.caFile =
         settings.caFile.isEmpty() ? httpca::DefaultFile() : settings.caFile.toLocal8Bit().toStdString();
     curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
