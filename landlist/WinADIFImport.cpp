@@ -4,6 +4,8 @@
 #include "landlist/WinMain.h"
 #include "landlist/core/AdifCheck.h"
 
+#include "framework/core/ShownText.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +102,7 @@ void WinADIFImport::AskForFile() {
             }
         } else {
             fw::Beep();
-            fw::MsgBox("Can't read the file " + QFileInfo(path).fileName() + "!");
+            fw::MsgBox("Can't read the file " + fw::ShownText(QFileInfo(path).fileName()) + "!");
         }
     }
     if (fw::ValInt(StaticCount->Text()) == 0)
@@ -128,7 +130,7 @@ void WinADIFImport::ReadStep() {
         counts_.Add(o);
         if (!o.missingEntity.isEmpty()) {
             fw::Beep();
-            fw::MsgBox("Can't find DXCC " + o.missingEntity + "!");
+            fw::MsgBox("Can't find DXCC " + fw::ShownText(o.missingEntity) + "!");
         }
         if (o.proposal) {
             const AdifCheck::Proposal &p = *o.proposal;

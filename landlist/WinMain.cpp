@@ -2,6 +2,7 @@
 #include "landlist/WinMain.h"
 
 #include "framework/core/HttpClient.h"
+#include "framework/core/ShownText.h"
 #include "landlist/core/ReloadLink.h"
 
 namespace landlist {
@@ -271,9 +272,10 @@ QString Fitting(const fw::Label *label, const QString &text) {
 
 void WinMain::ShowStatusText(fw::Label *label, const QString &text) {
     (label == StaticCallsULStatus ? uploadStatusText_ : statusText_) = text;
-    const QString shown = Fitting(label, text);
+    const QString whole = fw::ShownText(text); // one line, whatever the server sent
+    const QString shown = Fitting(label, whole);
     label->SetText(shown);
-    label->SetHelpTag(shown == text ? QString() : text);
+    label->SetHelpTag(shown == whole ? QString() : whole);
 }
 
 void WinMain::Event_Resized() {

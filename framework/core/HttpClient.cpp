@@ -1,4 +1,5 @@
 #include "framework/core/HttpClient.h"
+#include "framework/core/HttpClientCa.h"
 #include "framework/core/HttpWords.h"
 
 #include <QHostAddress>
@@ -61,18 +62,30 @@ struct Transfer {
     qint64 headBytes = 0;       // of every reply line so far, interim replies and redirects too
     bool requestOut = false;    // the request (or the one after a move) goes to the server
     bool proxyAnswered = false; // the proxy answered the request for a tunnel
-    bool sawStatus = false;     // a status line came from the server now asked
+    bool sawStatus = false;     // a status line came from the server now asked (or the move's)
     bool headEnded = false;     // the head of a final reply is complete
     bool interim = false;       // the current head is that of an interim (1xx) reply
     int code = 0;               // the status of the current head
     bool headTooLong = false, lengthTwice = false, tooLarge = false;
     bool downgrade = false; // moved from https back to http
     QByteArray length;      // the Content-Length of the current head
+    // The proxy's answer to the request for a tunnel is under way.
+    bool proxyAnswering = false;
+    // The moves followed so far.
+    long moves = 0;
+    // The certificates to check the server with, the request's time-out, and why they could
+    // not be had in time (or at all).
+    std::string caFile;
+    std::chrono::steady_clock::time_point deadline;
+    QString caProblem;
+    bool caTimedOut = false;
     HttpReply reply;
-    // The too-slow rule, once a reply has begun: bytes received so far, and samples of that
-    // count (ms, bytes) about a second apart over the last stallMs.
+    // The too-slow rule, once a reply (a move's, or a proxy's answer to the request for a
+    // tunnel) has begun: bytes received so far (the body as libcurl counts it, a move's too),
+    // and samples of that count (ms, bytes) about a second apart over the last stallMs.
     qint64 stallMs = 0;
     qint64 received = 0;
+    curl_off_t bodyCounted = 0; // of the body now under way
     std::deque<std::pair<qint64, qint64>> samples;
     bool tooSlow = false;
 
@@ -141,9 +154,20 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     }
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
     if (!t->requestOut) {
-        // The proxy's answer to the request for a tunnel: the server has still to answer.
+        // The proxy's answer to the request for a tunnel: the server has still to answer. The
+        // too-slow rule judges the proxy from its first byte to the end of its answer; until
+        // the server's first byte after it only the time-out counts.
         if (line.startsWith("HTTP/"))
             t->proxyAnswered = true;
+        if (line.isEmpty()) {
+            t->proxyAnswering = false;
+            t->samples.clear();
+        } else {
+            if (!t->proxyAnswering)
+                t->Begin();
+            t->proxyAnswering = true;
+            t->received += qint64(n);
+        }
         return n;
     }
     t->Connected(); // an answer comes: the request has gone out
@@ -161,11 +185,9 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
     } else if (line.isEmpty()) {
         t->headEnded = t->sawStatus && !t->interim;
         if (t->headEnded && t->code >= 300 && t->code < 400 && !t->reply.Header("Location").isEmpty()) {
-            // A move, followed: until the next server's first byte only the time-out counts.
+            // A move, followed once its own body is in (which the too-slow rule judges as any
+            // reply's): what comes on the link before the next request is the proxy's.
             t->requestOut = false;
-            t->proxyAnswered = false;
-            t->sawStatus = false;
-            t->samples.clear();
         }
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         const QByteArray name = line.left(colon).trimmed();
@@ -203,19 +225,50 @@ size_t OnBody(char *data, size_t size, size_t count, void *user) {
     if (need > content.capacity())
         content.reserve(qsizetype(std::min(t->maxBytes, std::max(need, 2 * qint64(content.capacity())))));
     content.append(data, qsizetype(n));
-    t->received += qint64(n);
     return n;
 }
 
-int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
+int OnProgress(void *user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
     auto *t = static_cast<Transfer *>(user);
     if (upTotal > 0 && upNow >= upTotal)
         t->Connected();
+    long moves = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_COUNT, &moves);
+    if (moves != t->moves) {
+        // A move's body is in and the move is followed: until the next server's first byte
+        // only the time-out counts.
+        t->moves = moves;
+        t->sawStatus = false;
+        t->proxyAnswered = false;
+        t->samples.clear();
+        t->bodyCounted = 0;
+    }
+    // The body as it comes, also one that libcurl reads past (a move's).
+    if (downNow < t->bodyCounted)
+        t->bodyCounted = 0;
+    t->received += qint64(downNow - t->bodyCounted);
+    t->bodyCounted = downNow;
     if (t->Slow()) {
         t->tooSlow = true;
         return 1;
     }
     return 0;
+}
+
+// The certificates for a TLS handshake, read off this thread: waited for within the
+// request's time-out, and never after the client has gone.
+CURLcode OnTlsContext(CURL *, void *sslContext, void *user) {
+    auto *t = static_cast<Transfer *>(user);
+    Shared *shared = t->shared;
+    const httpca::Added added = httpca::AddTo(sslContext, t->caFile, t->deadline, [shared] {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        return shared->stop;
+    });
+    if (added.ok)
+        return CURLE_OK;
+    t->caProblem = added.why;
+    t->caTimedOut = added.timedOut;
+    return CURLE_SSL_CACERT_BADFILE;
 }
 
 QString Size(qint64 bytes) {
@@ -244,6 +297,7 @@ void Setup(const HttpSettings &settings, Transfer &t) {
     curl_easy_setopt(e, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl decodes
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(settings.timeoutMs));
+    t.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.timeoutMs);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnRequest);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
@@ -256,8 +310,18 @@ void Setup(const HttpSettings &settings, Transfer &t) {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (t.request.http10)
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    if (!settings.caFile.isEmpty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, settings.caFile.toLocal8Bit().constData());
+    // The certificates are read off this thread (OnTlsContext): libcurl is given no file to read
+    // them from, nor the system's folder of them where a bundle is known.
+    t.caFile =
+        settings.caFile.isEmpty() ? httpca::DefaultFile() : settings.caFile.toLocal8Bit().toStdString();
+    curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(e, CURLOPT_PROXY_CAINFO, nullptr);
+    if (!t.caFile.empty()) {
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(e, CURLOPT_PROXY_CAPATH, nullptr);
+    }
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
     for (const auto &[name, value] : t.request.headers)
         t.headerList = curl_slist_append(t.headerList, (name + ": " + value).constData());
     if (t.request.post) {
@@ -283,9 +347,19 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
         return QStringLiteral("the reply gives two different lengths");
     if (t.downgrade)
         return QStringLiteral("the server moves the request from https back to plain http, which is refused");
+    if (!t.caProblem.isEmpty()) {
+        t.reply.timedOut = t.caTimedOut;
+        return t.caTimedOut ? QStringLiteral("the certificates to check the server with could not be read "
+                                             "within %1 s (%2)")
+                                  .arg((settings.timeoutMs + 999) / 1000)
+                                  .arg(t.caProblem)
+                            : QStringLiteral("the certificates to check the server with cannot be read (%1)")
+                                  .arg(t.caProblem);
+    }
     if (t.tooSlow) {
         t.reply.timedOut = true;
-        return QStringLiteral("the server sends too slowly");
+        return t.proxyAnswering ? QStringLiteral("the proxy sends too slowly")
+                                : QStringLiteral("the server sends too slowly");
     }
     const char *at = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
@@ -293,16 +367,19 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
     const bool viaProxy = !httpwords::EnvironmentProxy(url).isEmpty();
     if (code == CURLE_OPERATION_TIMEDOUT) {
         t.reply.timedOut = true;
+        const int seconds = (settings.timeoutMs + 999) / 1000;
+        if (t.proxyAnswering)
+            return QStringLiteral("the proxy did not send all of its answer within %1 s").arg(seconds);
+        if (t.sawStatus) // the reply, or the move's, is under way
+            return QStringLiteral("the server did not send it all within %1 s").arg(seconds);
         // Through a proxy, the request waits for the proxy until it has gone on: at https until
         // the proxy has answered the request for a tunnel.
         const bool tunnel = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         if (viaProxy && !t.requestOut && !(tunnel && t.proxyAnswered))
             return QStringLiteral("no answer from the proxy");
-        if (!t.sawStatus) // through a proxy, either of them may be the one that keeps silent
-            return viaProxy ? QStringLiteral("no answer through the proxy")
-                            : QStringLiteral("no answer from the server");
-        return QStringLiteral("the server did not send it all within %1 s")
-            .arg((settings.timeoutMs + 999) / 1000);
+        // Through a proxy, either of them may be the one that keeps silent.
+        return viaProxy ? QStringLiteral("no answer through the proxy")
+                        : QStringLiteral("no answer from the server");
     }
     if (code == CURLE_BAD_CONTENT_ENCODING)
         return QStringLiteral("the reply is encoded in a way that cannot be read");
@@ -388,9 +465,18 @@ public:
         }
         Instance().Keep(std::move(worker), std::move(shared));
     }
+    // A worker lets go within a moment of its client's end (nothing it does waits longer): one
+    // that has not after a second is left to the program's end rather than held up for.
     ~Leftovers() {
-        for (auto &w : workers_)
-            w.first.join();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (auto &w : workers_) {
+            while (!w.second->ended && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (w.second->ended)
+                w.first.join();
+            else
+                w.first.detach();
+        }
         gone_ = true;
     }
 
@@ -422,7 +508,10 @@ public:
         static std::once_flag once;
         std::call_once(once, [] {
             curl_global_init(CURL_GLOBAL_DEFAULT);
-            Leftovers::Make(); // made after the TLS library, so it goes before it at the end
+            // Made after the TLS library, so that they go before it at the end: the
+            // certificates read after the workers that use them.
+            httpca::Make();
+            Leftovers::Make();
         });
         shared_->multi = curl_multi_init();
         shared_->context = &context_;

@@ -3,8 +3,9 @@
 // its place. Requests run on a worker thread of the client; every request ends in exactly one
 // reply callback on the thread that made the client, also when the server cannot be reached,
 // does not answer in time or sends more than the request allows. The client's end cancels what
-// runs without waiting for it (a name look-up or a certificate load under way finishes on the
-// worker), and no callback comes after it.
+// runs without waiting for it (a name look-up under way finishes on a thread of its own), and no
+// callback comes after it. The certificates of https are read off the worker (HttpClientCa.h):
+// a file of them that cannot be read holds up neither the time-out nor the end.
 
 #include <QByteArray>
 #include <QString>
@@ -58,9 +59,10 @@ public:
 
 struct HttpSettings {
     int timeoutMs = 30000; // the whole request, however the server sends
-    // A reply under way that brings fewer than kSlowBytesPerSecond over this long fails as too
-    // slow; before the server's first byte (and the next server's first byte after a move, or
-    // after a proxy's answer to the request for a tunnel) only the time-out counts.
+    // A reply under way (a move's own body and a proxy's answer to the request for a tunnel
+    // too) that brings fewer than kSlowBytesPerSecond over this long fails as too slow; before
+    // the server's first byte (and the next server's first byte after a move, or after a
+    // proxy's answer to the request for a tunnel) only the time-out counts.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
     QString caFile; // certificates to trust instead of the system's (empty: the system's)

@@ -1,10 +1,12 @@
 #include "framework/gui/Control.h"
 
+#include "framework/core/ShownText.h"
 #include "framework/gui/Window.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
+#include <QTextDocument>
 
 namespace fw {
 
@@ -52,6 +54,19 @@ void Control::SetBounds(int left, int top, int width, int height) {
     QPoint off = ParentOffset();
     self_->setGeometry(left - off.x(), top - off.y(), width, height);
     BoundsChanged();
+}
+
+void Control::SetHelpTag(const QString &t) {
+    helpTag_ = t;
+    self_->setToolTip(PlainToolTip(t));
+}
+
+QString PlainToolTip(const QString &text) {
+    const QString shown = ShownMessage(text);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + shown.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 void Control::SetVisible(bool on) {

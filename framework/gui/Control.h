@@ -59,8 +59,9 @@ public:
     // The control's own visibility (a control on a hidden page keeps its value).
     bool Visible() const { return visible_; }
     void SetVisible(bool on);
-    QString HelpTag() const { return self_->toolTip(); }
-    void SetHelpTag(const QString &t) { self_->setToolTip(t); }
+    // The help tag (tool tip) shows its text as plain text (PlainToolTip).
+    QString HelpTag() const { return helpTag_; }
+    void SetHelpTag(const QString &t);
 
     QString TextFont() const { return self_->font().family(); }
     void SetTextFont(const QString &family);
@@ -152,7 +153,12 @@ protected:
     bool mouseCaptured_ = false;
     QColor textColor_;
     QColor backColor_;
+    QString helpTag_;
 };
+
+// The tool tip that shows `text` as plain text (ShownMessage): Qt draws one that looks like
+// markup as rich text.
+QString PlainToolTip(const QString &text);
 
 // Routes the Qt event handlers of widget class Q to Control's events.
 template <class Q> class ControlImpl : public Q, public Control {

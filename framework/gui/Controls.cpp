@@ -133,8 +133,8 @@ private:
 Label::Label(QWidget *parent, int left, int top, int width, int height, const QString &text)
     : ControlImpl<QLabel>(parent) {
     SetBounds(left, top, width, height);
-    setText(text);
     setTextFormat(Qt::PlainText);
+    SetText(text);
     setAlignment(ToQt(AlignDefault));
 }
 QString FitText(const QString &text, const std::function<bool(const QString &)> &fits) {
@@ -176,6 +176,7 @@ bool Label::FitsOneLine(const QString &text) const {
 }
 
 void Label::SetFittingText(const QString &text) {
+    const QString whole = ShownMessage(text);
     const QFontMetrics fm = fontMetrics();
     const QRect box = contentsRect();
     const bool lines = box.height() >= 2 * fm.lineSpacing();
@@ -187,9 +188,9 @@ void Label::SetFittingText(const QString &text) {
         const QRect need = fm.boundingRect(box, int(alignment()) | Qt::TextWordWrap, t);
         return need.width() <= box.width() && need.height() <= box.height();
     };
-    const QString shown = FitText(text, fits);
+    const QString shown = FitText(whole, fits);
     setText(shown);
-    setToolTip(shown == text ? QString() : text);
+    SetHelpTag(shown == whole ? QString() : whole);
 }
 
 void Label::SetAlignment(int a) {

@@ -3,6 +3,7 @@
 // on a check box -> Action, SetListIndex -> Change (none when unchanged).
 #pragma once
 
+#include "framework/core/ShownText.h"
 #include "framework/gui/Control.h"
 
 #include <QCheckBox>
@@ -32,8 +33,9 @@ class Label : public ControlImpl<QLabel> {
 public:
     Label(QWidget *parent, int left = 0, int top = 0, int width = 100, int height = 20,
           const QString &text = {});
+    // The text as it shows: plain, control characters escaped (ShownMessage).
     QString Text() const { return text(); }
-    void SetText(const QString &t) { setText(t); }
+    void SetText(const QString &t) { setText(ShownMessage(t)); }
     // Shows `text` whole: over as many lines as the label is high (word-wrapped), else shortened
     // in the middle as FitText does, with the whole text as the label's help tag.
     void SetFittingText(const QString &text);

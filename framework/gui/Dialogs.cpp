@@ -1,6 +1,7 @@
 #include "framework/gui/Dialogs.h"
 
 #include "framework/core/DatabaseJournal.h"
+#include "framework/core/ShownText.h"
 
 #include "framework/gui/ChoosingFileDialog.h"
 #include "framework/gui/Controls.h"
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -328,11 +330,23 @@ DialogRecord BoxRecord(const QString &text, const QString &title, const BoxButto
     return rec;
 }
 
+// A box's text and explanation are plain text, whatever they hold (ShownMessage): Qt would draw
+// a text that looks like markup as rich text, links that open included.
+void SetPlainTexts(QMessageBox *box, const QString &text, const QString &explanation = {}) {
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ShownMessage(text));
+    if (explanation.isEmpty())
+        return;
+    box->setInformativeText(ShownMessage(explanation));
+    for (QLabel *label : box->findChildren<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
 // Sets up a message box of the real program; map gets each button's code.
 void SetUpBox(QMessageBox *box, const QString &text, int buttons, const QString &title, const BoxButtons &b,
               std::vector<std::pair<QAbstractButton *, int>> &map) {
     box->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
-    box->setText(text);
+    SetPlainTexts(box, text);
     int icon = buttons & 0x70;
     box->setIcon(icon == 16   ? QMessageBox::Critical
                  : icon == 32 ? QMessageBox::Question
@@ -625,8 +639,7 @@ MessageDialog::Result MessageDialog::ShowModal() {
     const QPointer<QWidget> covered = QApplication::activeWindow();
     QMessageBox box(covered);
     box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
-    box.setText(Message);
-    box.setInformativeText(Explanation);
+    SetPlainTexts(&box, Message, Explanation);
     box.setIcon(IconKind == Icon::Stop       ? QMessageBox::Critical
                 : IconKind == Icon::Caution  ? QMessageBox::Warning
                 : IconKind == Icon::Question ? QMessageBox::Question

@@ -137,7 +137,7 @@ public:
                 return c->check ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::ToolTipRole:
-            return c->Extras().help.isEmpty() ? QVariant() : QVariant(c->Extras().help);
+            return c->Extras().help.isEmpty() ? QVariant() : QVariant(PlainToolTip(c->Extras().help));
         default:
             return {};
         }

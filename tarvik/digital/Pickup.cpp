@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QSet>
+#include <QTextBoundaryFinder>
 
 namespace tarvik::digital {
 
@@ -115,20 +116,42 @@ int CutBack(const QString &text) {
     return tailStart;
 }
 
-QString BoundLines(const QString &text, int lineChars) {
+QString BoundLines(const QString &lastLine, const QString &text) {
+    // The characters are those the reader sees (a letter with its accents, a symbol made of two
+    // code units): the last line's, then the text's, whose first may still belong to the last
+    // one of the line.
+    const QString all = lastLine + text;
+    const qsizetype from = lastLine.size();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, all);
     QString out;
     out.reserve(text.size() + text.size() / kMaxLineChars + 1);
-    int line = std::max(lineChars, 0);
-    for (const QChar c : text) {
-        if (IsBreak(c)) {
+    int line = 0;
+    qsizetype clusterEnd = 0;
+    for (qsizetype at = 0; at < all.size();) {
+        if (at >= clusterEnd) {
+            characters.setPosition(at);
+            clusterEnd = characters.toNextBoundary();
+            if (clusterEnd <= at || clusterEnd > all.size())
+                clusterEnd = all.size();
+        }
+        // A character with ever more marks on it counts as more, cut between code points.
+        qsizetype end = clusterEnd;
+        if (end - at > kMaxCharacterUnits) {
+            end = at + kMaxCharacterUnits;
+            if (all.at(end - 1).isHighSurrogate())
+                --end;
+        }
+        if (IsBreak(all.at(at))) {
             line = 0;
-        } else if (line >= kMaxLineChars) {
+        } else if (line >= kMaxLineChars && at >= from) {
             out += QLatin1Char('\n');
             line = 1;
         } else {
             ++line;
         }
-        out += c;
+        if (end > from)
+            out += QStringView(all).mid(std::max(at, from), end - std::max(at, from));
+        at = end;
     }
     return out;
 }

@@ -15,6 +15,7 @@ namespace tarvik::digital {
 
 constexpr int kMaxReceivedChars = 50000;
 constexpr int kMaxLineChars = 1024; // of one line of the received text
+constexpr int kMaxCharacterUnits = 32;
 constexpr int kKeptTailChars = 5000;
 constexpr int kPickedRows = 10;
 
@@ -50,10 +51,12 @@ PickupResult Scan(const QString &text, int fromField, const PickupLookups &looku
 // most kMaxReceivedChars; otherwise up to and including the first line break of the
 // last kKeptTailChars, or everything before them.
 int CutBack(const QString &text);
-// `text` as the received text takes it after a last line of `lineChars` characters: a line
-// end (LF) wherever a line would grow past kMaxLineChars, so that no line is longer and nothing
-// received is lost.
-QString BoundLines(const QString &text, int lineChars);
+// `text` as the received text takes it after its last line `lastLine`: a line end (LF) wherever
+// a line would grow past kMaxLineChars characters, so that no line is longer and nothing
+// received is lost. A character is what the reader sees as one (a letter with its accents, a
+// symbol outside the BMP, a flag): a line breaks between characters, never inside one; a
+// character of more than kMaxCharacterUnits UTF-16 units counts as one per that many.
+QString BoundLines(const QString &lastLine, const QString &text);
 // Number of fields of a text (for the scan position after a cut).
 int FieldCount(const QString &text);
 // The list after a new call: on top unless listed already, at most kPickedRows rows.

@@ -8,6 +8,7 @@
 #include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/Database.h"
+#include "framework/core/ShownText.h"
 
 #include <QScopeGuard>
 
@@ -258,6 +259,8 @@ QString LanLink::HeldElsewhere(const QString &ip, const QString &station, const 
 
 void LanLink::SyncRequest(const QString &ip, const QString &payload) {
     const StationAndLog sl = ParseStationLog(payload);
+    // The asker's words as they stand (ShownText), and the address its datagram came from.
+    const QString station = fw::ShownText(sl.station);
     // One sync table, one partner: a request in the name of a partner that syncs from another
     // address is refused (the pairing check asks the operator when a partner moves).
     if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
@@ -265,7 +268,7 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
         Report(
             QStringLiteral("The station at %1 asked to sync as '%2' with the log '%3', which this log syncs "
                            "with at %4. It was refused.")
-                .arg(ip, sl.station, sl.log, held));
+                .arg(ip, station, fw::ShownText(sl.log), held));
         return;
     }
     // One question per asking station at a time: its requests meanwhile are answered by that one.
@@ -273,7 +276,7 @@ void LanLink::SyncRequest(const QString &ip, const QString &payload) {
         return;
     syncQuestions_.insert(ip);
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("The station '") + sl.station + QStringLiteral("' at ") + ip +
+    host_.Ask(QStringLiteral("The station '") + station + QStringLiteral("' at ") + ip +
                   QStringLiteral(" wants to sync with your log"),
               [this, alive, ip, payload](bool ok) {
                   if (alive.expired())

@@ -8,6 +8,7 @@
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
+#include "framework/core/ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,8 +53,9 @@ void Tell(const QString &text) {
         Qt::QueuedConnection);
 }
 
+// A file's name as a message shows it (ShownText).
 QString FileName(const QString &path) {
-    return QFileInfo(path).fileName();
+    return fw::ShownText(QFileInfo(path).fileName());
 }
 
 // What the check of the open log found and the operator was told; empty when it is sound.
@@ -82,8 +84,8 @@ QString FolderProblem(const QString &path) {
     const QString folder = fi.absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return QString();
-    return "The log \"" + fi.fileName() + "\" can't be opened: its folder " + folder +
-           " is not writable, and a log needs to write its journal beside it.";
+    return "The log \"" + fw::ShownText(fi.fileName()) + "\" can't be opened: its folder " +
+           fw::ShownText(folder) + " is not writable, and a log needs to write its journal beside it.";
 }
 
 void SetTeller(std::function<void(const QString &)> tell) {
@@ -239,19 +241,19 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     const QFileInfo target(path);
     // Replacing a log that is open here would drop this program's locks on it.
     if (fw::OpenedHere(path) != fw::OpenHere::No) {
-        fw::ReportError("Can't create the log file " + path +
+        fw::ReportError("Can't create the log file " + fw::ShownText(path) +
                         "\nA log of that name is open in this program.");
         return false;
     }
     if (!QDir().mkpath(target.absolutePath())) {
-        fw::ReportError("Can't create the log file " + path);
+        fw::ReportError("Can't create the log file " + fw::ShownText(path));
         return false;
     }
     // Build the log under a temporary name beside the target.
     QTemporaryFile tmp(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     if (!tmp.open()) {
         const QString folder = FolderProblem(path);
-        fw::ReportError("Can't create the log file " + path + "\n" +
+        fw::ReportError("Can't create the log file " + fw::ShownText(path) + "\n" +
                         (folder.isEmpty() ? tmp.errorString() : "Its folder is not writable."));
         return false;
     }
@@ -286,8 +288,9 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
             const QString message = db.ErrorMessage();
             tx.Rollback();
             db.Close();
-            fw::ReportError(message.isEmpty() ? QStringLiteral("Can't create the log file ") + path
-                                              : message);
+            fw::ReportError(message.isEmpty()
+                                ? QStringLiteral("Can't create the log file ") + fw::ShownText(path)
+                                : message);
             return false;
         }
         db.Close();
@@ -298,7 +301,7 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     if (target.exists())
         RemoveJournals(path);
     if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        fw::ReportError("Can't create the log file " + path);
+        fw::ReportError("Can't create the log file " + fw::ShownText(path));
         return false;
     }
     tmp.setAutoRemove(false);

@@ -5,6 +5,7 @@
 
 #include "common/country/ContestTypes.h"
 #include "framework/core/Database.h"
+#include "framework/core/ShownText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,18 +70,21 @@ QString SchemaProblem(fw::Database &db) {
     return problems.join(QStringLiteral("; "));
 }
 
+QString ShownPath(const QString &path) {
+    return fw::ShownText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 QString CantOpenText(const QString &path, const QString &reason) {
-    return QStringLiteral("The log \"") + QFileInfo(path).fileName() +
+    return QStringLiteral("The log \"") + fw::ShownText(QFileInfo(path).fileName()) +
            QStringLiteral("\" can't be opened: ") + reason + QLatin1Char('.');
 }
 
 QString MissingFileReason(const QString &path) {
-    return QStringLiteral("there is no file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("there is no file ") + ShownPath(path);
 }
 
 QString NotADatabaseReason(const QString &path) {
-    return QStringLiteral("the file ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-           QStringLiteral(" is not an SQLite database");
+    return QStringLiteral("the file ") + ShownPath(path) + QStringLiteral(" is not an SQLite database");
 }
 
 QString DamageFound(fw::Database &db) {
@@ -99,7 +103,7 @@ QString DamageFound(fw::Database &db) {
 QString DamagedLogText(const QString &path, const QString &found) {
     return QStringLiteral("The log \"%1\" is damaged: SQLite's check of %2 found: %3\n\nQSOs may not be "
                           "stored in it. Keep a copy of the file and start a new log before you go on.")
-        .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), found);
+        .arg(fw::ShownText(QFileInfo(path).fileName()), ShownPath(path), found);
 }
 
 } // namespace DBModul

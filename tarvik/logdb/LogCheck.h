@@ -37,7 +37,9 @@ QString DamagedLogText(const QString &path, const QString &found);
 // The log "<file name>" can't be opened: <reason>
 QString CantOpenText(const QString &path, const QString &reason);
 // The reasons for a missing file and for a file that is no SQLite database; both name the path.
+// Names and paths are shown as they stand (fw::ShownText).
 QString MissingFileReason(const QString &path);
+QString ShownPath(const QString &path); // full, as a message names it
 QString NotADatabaseReason(const QString &path);
 
 } // namespace DBModul

@@ -14,6 +14,8 @@
 #include "tarvik/entry/LiveCheck.h"
 #include "tarvik/logging/NewQso.h"
 
+#include "framework/core/ShownText.h"
+
 #include <QPolygon>
 #include <QTextDocument>
 
@@ -285,7 +287,7 @@ void EntryPanel::ShowStatus2(const QString &text, std::optional<QColor> color) {
     if (color)
         StaticStatus2->SetTextColor(*color);
     state_.entry.status2 = text;
-    StaticStatus2->SetFittingText(text);
+    StaticStatus2->SetFittingText(fw::ShownText(text)); // one line, whatever it quotes
     LayOutStatus();
 }
 
@@ -293,7 +295,7 @@ void EntryPanel::ShowStatus2(const QString &text, std::optional<QColor> color) {
 // line is free, and one longer still loses the middle of its path (the whole text in its tip).
 void EntryPanel::LayOutStatus() {
     constexpr int kLine = 20;
-    const QString &text = state_.entry.status;
+    const QString text = fw::ShownText(state_.entry.status); // one message, whatever it quotes
     const bool secondFree = !StaticStatus2->Visible() || state_.entry.status2.isEmpty();
     const int room = RoundStatus->Top() + RoundStatus->Height() - 2 - StaticStatus->Top();
     const int height = secondFree && room >= 2 * kLine && !StaticStatus->FitsOneLine(text) ? room : kLine;

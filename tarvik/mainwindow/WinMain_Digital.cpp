@@ -68,7 +68,7 @@ bool ModeIs(const WinMain &w, const char *mode) {
 // Received text, echo and line breaks: appended at the end in their colour; the area
 // stays bounded whoever writes, in all and line by line.
 static void AppendDigital(WinMain &w, const QString &text, std::optional<QColor> colour = {}) {
-    const QString kept = dg::BoundLines(text, w.EditRTTY->document()->lastBlock().length() - 1);
+    const QString kept = dg::BoundLines(w.EditRTTY->document()->lastBlock().text(), text);
     if (kept.isEmpty())
         return;
     const QColor c = colour ? *colour : dg::tnc::ReceivedColour();

@@ -1,6 +1,7 @@
 // The operator's side of creating a log: the save dialog and its questions.
 #include "tarvik/logdb/DBModul.h"
 
+#include "framework/core/ShownText.h"
 #include "framework/gui/Dialogs.h"
 
 #include <QFileInfo>
@@ -18,18 +19,19 @@ QString AskNewLogFile() {
     }
     path = QFileInfo(path).absoluteFilePath();
     const QFileInfo fi(path);
+    const QString name = fw::ShownText(fi.fileName());
     if (IsOpenLog(path)) {
-        fw::MsgBox("The log \"" + fi.fileName() + "\" is open and can't be replaced!");
+        fw::MsgBox("The log \"" + name + "\" is open and can't be replaced!");
         return {};
     }
     if (fi.exists()) {
         if (fi.isDir()) {
-            fw::MsgBox("\"" + fi.fileName() + "\" is a folder!");
+            fw::MsgBox("\"" + name + "\" is a folder!");
             return {};
         }
         // The save dialog asks before it offers a file that exists, but not for the name
         // completed here.
-        if (completed && fw::MsgBox("\"" + fi.fileName() + "\" already exists.\nDo you want to replace it?",
+        if (completed && fw::MsgBox("\"" + name + "\" already exists.\nDo you want to replace it?",
                                     fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
             return {};
     }

@@ -1,5 +1,6 @@
-// Format, Val, Str and CDbl.
+// Format, Val, Str and CDbl; outside text as the boxes show it.
 #include "framework/core/Format.h"
+#include "framework/core/ShownText.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,37 @@ TEST(CoreFormat, CDblSkipsThousandsSeparators) {
     EXPECT_DOUBLE_EQ(fw::CDbl("-3.5"), -3.5);
     EXPECT_DOUBLE_EQ(fw::CDbl("abc"), 0);
     EXPECT_DOUBLE_EQ(fw::CDbl(",5"), 0);
+}
+
+// Every control character of an outside text shows as an escape, and so do the characters that
+// break a line or turn the direction of what follows; a message keeps its own line breaks and
+// tabs. Letters, accents and symbols of any script stay as they are.
+TEST(CoreShownText, ControlCharactersShowAsEscapes) {
+    const struct {
+        QString text;
+        const char *shown;   // ShownText
+        const char *message; // ShownMessage
+    } cases[] = {
+        {"DL0HQ", "DL0HQ", "DL0HQ"},
+        {QString::fromUtf8("Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x98\x80"),
+         "Z\xc3\xbc"
+         "rich \xe2\x82\xac \xf0\x9f\x98\x80",
+         "Z\xc3\xbc"
+         "rich \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd", "a\nb\tc\\rd"},
+        {QString("nul") + QChar(0) + "esc\x1b" + "del\x7f", "nul\\x00esc\\x1Bdel\\x7F",
+         "nul\\x00esc\\x1Bdel\\x7F"},
+        {QString("next") + QChar(0x85) + "line" + QChar(0x2028) + "para" + QChar(0x2029),
+         "next\\x85line\\u2028para\\u2029", "next\\x85line\\u2028para\\u2029"},
+        {QString("ltr") + QChar(0x200E) + QChar(0x202E) + "cba" + QChar(0x2066) + QChar(0x061C),
+         "ltr\\u200E\\u202Ecba\\u2066\\u061C", "ltr\\u200E\\u202Ecba\\u2066\\u061C"},
+        {"<b>&lt;", "<b>&lt;", "<b>&lt;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(fw::ShownText(c.text), QString::fromUtf8(c.shown));
+        EXPECT_EQ(fw::ShownMessage(c.text), QString::fromUtf8(c.message));
+    }
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <condition_variable>
 #include <mutex>
@@ -165,6 +168,70 @@ TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
     certificates.Release();
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(called);
+}
+
+// A request's time-out holds while its certificates cannot be read: it is answered at its
+// time-out, and once the file reads (empty here) the next request says what is wrong with it.
+TEST(HttpClientEnd, TheTimeOutHoldsWhileTheCertificatesLoad) {
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    SlowCertificates certificates;
+    fw::HttpSettings settings;
+    settings.timeoutMs = 1500;
+    settings.caFile = certificates.Path();
+    auto http = fw::MakeHttpClient(settings);
+    fw::HttpRequest request;
+    request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+    const auto fetch = [&] {
+        std::optional<fw::HttpReply> reply;
+        http->Send(request, {}, [&](const fw::HttpReply &r) { reply = r; });
+        EXPECT_TRUE(PumpUntil([&] { return reply.has_value(); }, 5000)); // the file waits 15 s
+        return reply.value_or(fw::HttpReply{});
+    };
+    QElapsedTimer took;
+    took.start();
+    const fw::HttpReply waited = fetch();
+    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_TRUE(waited.timedOut);
+    EXPECT_EQ(waited.error, "the certificates to check the server with could not be read within 2 s (" +
+                                certificates.Path() + ")");
+    certificates.Release();
+    const fw::HttpReply empty = fetch();
+    EXPECT_FALSE(empty.timedOut);
+    EXPECT_EQ(empty.error, "the certificates to check the server with cannot be read (" +
+                               certificates.Path() + ": it holds no certificate)");
+}
+
+// Clients made and ended while the certificates cannot be read (a window opened and closed
+// again and again) leave nothing behind but the one reader of the file.
+TEST(HttpClientEnd, ClientsEndedWhileTheCertificatesLoadLeaveNothingBehind) {
+    const auto count = [](const char *folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+            .size();
+    };
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    SlowCertificates certificates;
+    fw::HttpSettings settings;
+    settings.timeoutMs = 60000;
+    settings.caFile = certificates.Path();
+    fw::MakeHttpClient(settings).reset(); // the library is set up
+    PumpUntil([] { return false; }, 100);
+    const qsizetype threads = count("/proc/self/task"), files = count("/proc/self/fd");
+    for (int round = 0; round < 20; ++round) {
+        auto http = fw::MakeHttpClient(settings);
+        fw::HttpRequest request;
+        request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+        http->Send(request, {}, [](const fw::HttpReply &) {});
+        ASSERT_TRUE(PumpUntil([&] { return mute.hasPendingConnections(); }, 5000));
+        PumpUntil([] { return false; }, 50); // the handshake waits for the certificates
+        http.reset();
+        delete mute.nextPendingConnection();
+    }
+    PumpUntil([] { return false; }, 300);
+    EXPECT_LE(count("/proc/self/task"), threads + 2); // the reader, and a worker ending
+    EXPECT_LE(count("/proc/self/fd"), files + 4);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/landlist/HttpStandIn.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <optional>
 
@@ -233,6 +235,59 @@ TEST(HttpClient, AProxyThatNeverAnswersIsNamed) {
         EXPECT_EQ(r.error, c.error);
         ASSERT_EQ(proxy.requests.size(), 1u);
         EXPECT_EQ(proxy.requests[0].method, c.method);
+    }
+}
+
+// A move's own body and a proxy's answer to the request for a tunnel are replies under way like
+// any other: one that drips is given up by the too-slow rule (of two seconds here) long before
+// the time-out, and one that is still coming at the time-out is told as what it is.
+TEST(HttpClient, AMovesBodyAndAProxysAnswerAreJudgedAsReplies) {
+    const QByteArray moveHead = "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/list\r\n"
+                                "Content-Length: 10000\r\n\r\n";
+    const QByteArray tunnelHead = "HTTP/1.1 200 Connection established\r\n";
+    const QByteArray tunnelLines = QByteArray("X-Pad: 12345678\r\n").repeated(600) + "\r\n";
+    const struct {
+        const char *name;
+        bool viaProxy;
+        QByteArray head; // sent at once
+        QByteArray rest; // then dripped
+        int chunk, everyMs;
+        int timeoutMs;
+        const char *error;
+    } cases[] = {
+        {"a move's body at 10 B/s", false, moveHead, QByteArray(10000, 'x'), 1, 100, 8000,
+         "the server sends too slowly"},
+        {"a proxy's answer at 10 B/s", true, tunnelHead, tunnelLines, 1, 100, 8000,
+         "the proxy sends too slowly"},
+        {"a move's body longer than the time-out", false, moveHead, QByteArray(10000, 'x'), 10, 20, 3000,
+         "the server did not send it all within 3 s"},
+        {"a proxy's answer longer than the time-out", true, tunnelHead, tunnelLines, 10, 20, 3000,
+         "the proxy did not send all of its answer within 3 s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        landlisttest::HttpStandIn server;
+        server.raw = c.head + c.rest;
+        server.rawAtOnce = c.head.size();
+        server.rawChunk = c.chunk;
+        server.rawByteMs = c.everyMs;
+        server.keepOpen = true;
+        const QByteArray via = c.viaProxy ? "http://" + server.Host().toLatin1() : QByteArray();
+        testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", {}), none("no_proxy", {});
+        fw::HttpSettings settings;
+        settings.timeoutMs = c.timeoutMs;
+        settings.stallSeconds = 2;
+        HttpRequest request;
+        request.url = c.viaProxy ? QStringLiteral("https://localhost:1/x") : "http://" + server.Host() + "/x";
+        QElapsedTimer took;
+        took.start();
+        const HttpReply r = Ask(request, settings);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_LT(took.elapsed(), c.timeoutMs + 2000);
+        if (c.timeoutMs > 5000) { // the rule's two seconds, not the time-out
+            EXPECT_LT(took.elapsed(), 6000);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QValidator>
 #include <gtest/gtest.h>
 
@@ -572,4 +573,44 @@ TEST(GuiFitText, LeavesOutTheFoldersOfAPathFirst) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(fw::FitText(c.text, upTo(c.room)), c.want) << c.what;
+}
+
+// Outside text in a label, a status line too narrow for it, a control's help tag and a list
+// cell's shows as the operator reads it: plain text with its control characters escaped, the
+// help tag drawn by Qt as that text however much it looks like markup.
+TEST(GuiLabel, OutsideTextShowsAsPlainTextAndSoDoesItsHelpTag) {
+    const QString outside = QString::fromUtf8("<font color=red size=6>RED</font> \x1b[1m&lt;\xe2\x80\xae");
+    const QString shown = "<font color=red size=6>RED</font> \\x1B[1m&lt;\\u202E";
+    // What a tool tip shows of `tip`: Qt draws it as rich text when it looks like markup.
+    const auto drawn = [](const QString &tip) {
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument doc;
+        doc.setHtml(tip);
+        return doc.toPlainText();
+    };
+    fw::Window w;
+    fw::Label label(&w, 0, 0, 600, 20);
+    label.SetText(outside);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.text(), shown);
+
+    fw::Label status(&w, 0, 30, 60, 20); // too narrow: the whole text is its help tag
+    status.SetFittingText("Upload failure - " + outside);
+    EXPECT_NE(status.text(), "Upload failure - " + shown);
+    EXPECT_EQ(drawn(status.toolTip()), "Upload failure - " + shown);
+    EXPECT_EQ(status.HelpTag(), "Upload failure - " + shown);
+
+    const QStringList tags{outside, "Call field\nSpace: next field", "<b>"};
+    const QStringList tagsShown{shown, "Call field\nSpace: next field", "<b>"};
+    fw::ListBox list(&w, 0, 60, 300, 100, 1);
+    list.AddRow(QStringList{"DL1ABC"});
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        SCOPED_TRACE(tags[i].toStdString());
+        label.SetHelpTag(tags[i]);
+        EXPECT_EQ(label.HelpTag(), tags[i]);
+        EXPECT_EQ(drawn(label.toolTip()), tagsShown[i]);
+        list.SetCellHelpTag(0, 0, tags[i]);
+        EXPECT_EQ(drawn(list.model()->index(0, 0).data(Qt::ToolTipRole).toString()), tagsShown[i]);
+    }
 }

@@ -1,11 +1,13 @@
 #include "framework/core/Report.h"
 #include "framework/gui/Framework.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -292,6 +294,83 @@ TEST(GuiDialogs, AReportWhileTheLoopRunsIsWindowModal) {
     EXPECT_TRUE(fw::DialogScript::HeldDialogs()[0].async);
     EXPECT_EQ(fw::DialogScript::HeldDialogs()[0].text, "The log could not be written");
     EXPECT_TRUE(fw::DialogScript::AnswerHeld("OK"));
+}
+
+// Outside text in a box shows as the operator reads it: plain text, whatever markup it holds
+// (a link, a font that hides what follows), with its control characters escaped; the message's
+// own line breaks stay. Every kind of box, the explanation of a message dialog too.
+TEST(GuiDialogs, OutsideTextShowsAsPlainTextInEveryBox) {
+    const Unscripted real;
+    const QString outside = QString::fromUtf8("<a href=\"https://example.invalid/x\">DL0HQ</a><br>"
+                                              "<font size=1 color=#efefef>\x1b[2J\xe2\x80\xae"
+                                              "moc</font>");
+    const QString text = "The station '" + outside + "' asks.\nSecond line";
+    const QString shown = "The station '<a href=\"https://example.invalid/x\">DL0HQ</a><br>"
+                          "<font size=1 color=#efefef>\\x1B[2J\\u202Emoc</font>' asks.\nSecond line";
+    // Reads the box as it is up, then answers it.
+    const auto read = [&shown](QMessageBox *box, bool explanation) {
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), shown);
+        QStringList labels{"qt_msgbox_label"};
+        if (explanation) {
+            EXPECT_EQ(box->informativeText(), shown);
+            labels << "qt_msgbox_informativelabel";
+        }
+        for (const QString &name : labels) {
+            const QLabel *label = box->findChild<QLabel *>(name);
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.toStdString();
+            EXPECT_EQ(label->text(), shown) << name.toStdString();
+        }
+        box->buttons().first()->click();
+    };
+    const auto upOver = [](QWidget &w) -> QMessageBox * {
+        QMessageBox *up = nullptr;
+        testsupport::PumpUntil(
+            [&] {
+                for (QMessageBox *b : w.findChildren<QMessageBox *>())
+                    if (b->isVisible())
+                        up = b;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
+                        up = b;
+                return up != nullptr;
+            },
+            5000);
+        return up;
+    };
+    const struct {
+        const char *name;
+        bool explanation;
+        std::function<void(fw::Window &)> ask;
+    } kinds[] = {
+        {"message box", false, [&](fw::Window &) { fw::MsgBox(text, fw::MsgBoxOKCancel); }},
+        {"window-modal box", false, [&](fw::Window &w) { fw::MsgBoxAsync(text, &w); }},
+        {"notice", false, [&](fw::Window &w) { fw::Notice(text, &w); }},
+        {"message dialog", true,
+         [&](fw::Window &) {
+             fw::MessageDialog d;
+             d.Message = text;
+             d.Explanation = text;
+             d.ShowModal();
+         }},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.name);
+        fw::Window w;
+        w.Show();
+        bool read_ = false;
+        QTimer::singleShot(0, &w, [&] { // a modal box holds its caller until it is answered
+            if (QMessageBox *box = upOver(w)) {
+                read(box, k.explanation);
+                read_ = true;
+            }
+        });
+        k.ask(w);
+        testsupport::PumpUntil([&] { return read_; }, 5000);
+        EXPECT_TRUE(read_);
+        w.Close();
+    }
 }
 
 class NameDialog : public fw::Window {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTcpServer>
+#include <QTextDocument>
 
 using namespace landlist;
 using fw::HttpClient;
@@ -377,6 +378,33 @@ TEST_F(Upload, FailuresKeepTheListForAnotherTry) {
         }
         closeWindow();
     }
+}
+
+// The server's words in the upload's status line, too long for it, show as the server wrote them
+// on one line: what looks like markup as it stands, its control characters escaped, in the line
+// and in its help tag as Qt draws it.
+TEST_F(Upload, TheServersWordsShowAsTheyStand) {
+    HttpStandIn service;
+    service.body =
+        "&lt;b&gt;3 entries\r\nrefused\x1b[2J by the list's keeper, who is away until the end of the month";
+    const QString shown =
+        "&lt;b&gt;3 entries\\r\\nrefused\\x1B[2J by the list's keeper, who is away until the end "
+        "of the month";
+    WinMain &w = prepare(service);
+    w.PushUpload->Push();
+    ASSERT_TRUE(waitForAnswer(w));
+    const fw::Label *status = w.StaticCallsULStatus;
+    EXPECT_EQ(status->HelpTag(), shown);
+    EXPECT_TRUE(shown.startsWith(QString(status->Text()).remove(QChar(0x2026))))
+        << status->Text().toStdString();
+    QString drawn = status->toolTip();
+    if (Qt::mightBeRichText(drawn)) {
+        QTextDocument doc;
+        doc.setHtml(drawn);
+        drawn = doc.toPlainText();
+    }
+    EXPECT_EQ(drawn, shown);
+    EXPECT_EQ(w.ListCallsUL->ListCount(), 3);
 }
 
 TEST_F(Upload, RefusesWithoutOwnCallOrNetwork) {

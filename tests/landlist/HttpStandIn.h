@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sys/socket.h>
 
@@ -53,17 +54,19 @@ public:
     QByteArray body;
     bool silent = false; // take requests, never answer
     QByteArray contentType = "text/plain";
-    QByteArray moreHeaders; // further header lines, each with its CR LF
-    qint64 announced = -1;  // Content-Length sent (-1: the body's size)
-    bool endless = false;   // after the headers, list lines without end and no Content-Length
-    int trickleMs = 0;      // after the headers, one byte of the body every this many ms
-    qint64 streamed = 0;    // bytes of the body sent so far by endless or trickle
-    QByteArray raw;         // when set, sent as it stands in place of the answer
-    int rawByteMs = 0;      // raw one byte at a time, every this many ms
-    bool keepOpen = false;  // after raw, the link stays open
-    int thinkMs = 0;        // waits this long after a request before it answers
-    bool hangUp = false;    // after the whole request, closes the link (FIN) without an answer
-    bool reset = false;     // after the whole request, breaks the link off (RST) without an answer
+    QByteArray moreHeaders;  // further header lines, each with its CR LF
+    qint64 announced = -1;   // Content-Length sent (-1: the body's size)
+    bool endless = false;    // after the headers, list lines without end and no Content-Length
+    int trickleMs = 0;       // after the headers, one byte of the body every this many ms
+    qint64 streamed = 0;     // bytes of the body sent so far by endless or trickle
+    QByteArray raw;          // when set, sent as it stands in place of the answer
+    int rawByteMs = 0;       // raw one byte at a time, every this many ms
+    int rawChunk = 1;        // ... or this many bytes at a time
+    qsizetype rawAtOnce = 0; // ... after its first this many bytes, sent at once
+    bool keepOpen = false;   // after raw, the link stays open
+    int thinkMs = 0;         // waits this long after a request before it answers
+    bool hangUp = false;     // after the whole request, closes the link (FIN) without an answer
+    bool reset = false;      // after the whole request, breaks the link off (RST) without an answer
 
     std::vector<Request> requests;
     int dropped = 0; // links the client closed (or this side after its answer)
@@ -149,10 +152,12 @@ private:
             return;
         }
         auto *timer = new QTimer(s);
-        auto sent = std::make_shared<qsizetype>(0);
+        auto sent = std::make_shared<qsizetype>(std::min(rawAtOnce, raw.size()));
+        s->write(raw.left(*sent));
         QObject::connect(timer, &QTimer::timeout, this, [this, s, timer, sent] {
             if (*sent < raw.size()) {
-                s->write(raw.mid((*sent)++, 1));
+                s->write(raw.mid(*sent, rawChunk));
+                *sent += rawChunk;
                 return;
             }
             timer->stop();

@@ -140,7 +140,7 @@ void PortPopup::ShowTyped(const QString &name) {
 
 // Code that clears the popup (SetListIndex(-1)) clears the field: a typed name goes with it.
 void PortPopup::FieldChanged(const QString &text) {
-    lineEdit()->setToolTip(text);
+    lineEdit()->setToolTip(fw::PlainToolTip(text));
     if (busy_ || ListIndex() >= 0 || !text.isEmpty() || typed_.isEmpty() || lineEdit()->isModified())
         return;
     typed_.clear();

@@ -110,30 +110,52 @@ TEST(Pickup, LongTextIsCutAfterALineBreak) {
     EXPECT_EQ(r.words, FieldCount(text.mid(cut)));
 }
 
-// No line of the received text is longer than kMaxLineChars: a longer one goes on on a line of
-// its own, whatever ended the line before, and nothing is lost.
+// No line of the received text is longer than kMaxLineChars characters: a longer one goes on on
+// a line of its own, whatever ended the line before, and nothing is lost. A character is what
+// the reader sees as one: a line never breaks inside a symbol outside the BMP, a flag, or a letter
+// and its accents, also when the accent comes in the next piece of text.
 TEST(Pickup, LongLinesGoOnOnANewLine) {
     constexpr int kMax = kMaxLineChars;
-    const QString a(kMax, 'A'), b(kMax, 'B');
+    const QString a(kMax, 'A'), b(kMax, 'B'), nearly(kMax - 1, 'A');
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"),
+                  flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    const QString accent(QChar(0x0301));
     const struct {
         const char *name;
-        int lineChars; // of the last line already shown
+        QString lastLine; // of the text already shown
         QString text;
         QString kept;
     } cases[] = {
-        {"short", 0, "CQ DE F5QQQ", "CQ DE F5QQQ"},
-        {"just within", 0, a, a},
-        {"one more", 0, a + "B", a + "\nB"},
-        {"three lines long", 0, a + b + a + "C", a + "\n" + b + "\n" + a + "\nC"},
-        {"after a full line", kMax, "BBB\nCQ", "\nBBB\nCQ"},
-        {"after a line nearly full", kMax - 2, "BBBB\rCQ", "BB\nBB\rCQ"},
-        {"CR LF at the bound", 0, a + "\r\n" + b, a + "\r\n" + b},
-        {"empty", kMax, "", ""},
+        {"short", "", "CQ DE F5QQQ", "CQ DE F5QQQ"},
+        {"just within", "", a, a},
+        {"one more", "", a + "B", a + "\nB"},
+        {"three lines long", "", a + b + a + "C", a + "\n" + b + "\n" + a + "\nC"},
+        {"after a full line", a, "BBB\nCQ", "\nBBB\nCQ"},
+        {"after a line nearly full", QString(kMax - 2, 'A'), "BBBB\rCQ", "BB\nBB\rCQ"},
+        {"CR LF at the bound", "", a + "\r\n" + b, a + "\r\n" + b},
+        {"empty", a, "", ""},
+        {"a symbol of two units last", "", nearly + smiley + "B", nearly + smiley + "\nB"},
+        {"a symbol of two units first on the next line", "", a + smiley, a + "\n" + smiley},
+        {"a flag last", "", nearly + flag + "B", nearly + flag + "\nB"},
+        {"an accent after the last letter", "", nearly + "e" + accent + "B", nearly + "e" + accent + "\nB"},
+        {"an accent after the last letter shown", nearly + "e", accent + "B", accent + "\nB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BoundLines(c.text, c.lineChars), c.kept);
+        EXPECT_EQ(BoundLines(c.lastLine, c.text), c.kept);
     }
+}
+
+// A letter with ever more marks on it (a modem's garbage) still makes lines of bounded length,
+// broken between code points; nothing of it is lost.
+TEST(Pickup, ALetterWithEndlessMarksStillMakesBoundedLines) {
+    const QString text = "e" + QString(60000, QChar(0x0301));
+    const QString kept = BoundLines(QString(), text);
+    EXPECT_EQ(QString(kept).remove('\n'), text);
+    const QStringList lines = kept.split('\n');
+    EXPECT_GT(lines.size(), 1);
+    for (const QString &line : lines)
+        EXPECT_LE(line.size(), kMaxLineChars * kMaxCharacterUnits);
 }
 
 TEST(Pickup, ClickedWord) {

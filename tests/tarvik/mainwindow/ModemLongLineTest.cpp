@@ -69,4 +69,37 @@ TEST_F(ModemLongLine, AModemsLongLineGoesOnOnNewLines) {
     EXPECT_EQ(w->ListRTTYCall->Cell(0, 0), "F5QQQ");
 }
 
+// The bound counts the characters the operator sees: a line breaks between them, never inside
+// a symbol outside the BMP or between a letter and its accent, also when the accent comes in the
+// next poll.
+TEST_F(ModemLongLine, ALineBreaksBetweenCharacters) {
+    constexpr int kMax = tarvik::digital::kMaxLineChars;
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80"), accent(QChar(0x0301));
+    const struct {
+        const char *name;
+        QStringList polls; // what the modem gives at each poll
+        QString shown;     // the received text after them
+    } cases[] = {
+        {"a symbol of two units in the last place",
+         {QString(kMax - 1, 'A') + smiley + "B"},
+         QString(kMax - 1, 'A') + smiley + "\nB"},
+        {"an accent after the last letter",
+         {QString(kMax - 1, 'A') + "e" + accent + "B"},
+         QString(kMax - 1, 'A') + "e" + accent + "\nB"},
+        {"the accent in the next poll",
+         {QString(kMax - 1, 'A') + "e", accent + "B"},
+         QString(kMax - 1, 'A') + "e" + accent + "\nB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->EditRTTY->SetText(QString());
+        for (const QString &text : c.polls) {
+            modem.answers["rx.get_data"] = "<string>" + text + "</string>";
+            Poll();
+        }
+        modem.answers.remove("rx.get_data");
+        EXPECT_EQ(w->EditRTTY->Text(), c.shown);
+    }
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+#include "framework/core/ShownText.h"
+
+#include <algorithm>
+
+namespace fw {
+
+namespace {
+
+bool Escaped(char16_t c, bool ownLines) {
+    if (ownLines && (c == u'\n' || c == u'\t'))
+        return false;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// "\x1B" up to U+00FF, "\u202E" above.
+QString Hex(char16_t u) {
+    static const char digits[] = "0123456789ABCDEF";
+    QString out = u <= 0xFF ? QStringLiteral("\\x") : QStringLiteral("\\u");
+    for (int shift = u <= 0xFF ? 4 : 12; shift >= 0; shift -= 4)
+        out += QLatin1Char(digits[(u >> shift) & 0xF]);
+    return out;
+}
+
+QString Escape(const QString &text, bool ownLines) {
+    const auto escaped = [ownLines](QChar c) { return Escaped(c.unicode(), ownLines); };
+    if (std::none_of(text.begin(), text.end(), escaped))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!Escaped(u, ownLines))
+            out += c;
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else
+            out += Hex(u);
+    }
+    return out;
+}
+
+} // namespace
+
+QString ShownText(const QString &outside) {
+    return Escape(outside, false);
+}
+
+QString ShownMessage(const QString &message) {
+    return Escape(message, true);
+}
+
+} // namespace fw

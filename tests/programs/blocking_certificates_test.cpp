@@ -1,0 +1,77 @@
+// Landlist ends at once on SIGTERM while its download at start waits for the system's
+// certificates, which cannot be read: in a mount namespace of its own a named pipe without a
+// writer lies over the system's bundle (as a network or FUSE mount that hangs would). The
+// download is moved to https, whose TLS handshake needs them.
+#include "framework/core/HttpClientCa.h"
+#include "tests/common/TestSupport.h"
+#include "tests/landlist/HttpStandIn.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(BlockingCertificates, LandlistEndsAtOnce) {
+    const QString exe = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/landlist");
+    if (!QFile::exists(exe))
+        TARVIK_SKIP_WITHOUT_PEER(exe.toStdString() << " not built yet");
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (geteuid() != 0 || unshare.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("a mount namespace needs root and unshare (util-linux)");
+    const QString bundle = QString::fromStdString(fw::httpca::DefaultFile());
+    ASSERT_TRUE(QFile::exists(bundle)) << bundle.toStdString() << " (ca-certificates)";
+
+    QTcpServer tls; // takes the connection; the handshake waits for the certificates first
+    ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
+    landlisttest::HttpStandIn mover;
+    mover.raw = "HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:" + QByteArray::number(tls.serverPort()) +
+                "/dx/dxcalls.txt\r\nContent-Length: 0\r\n\r\n";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir().mkpath(home.filePath("home/config")));
+    {
+        QFile prefs(home.filePath("home/config/LandlistOwn.plist"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                    "\t<key>DXCallHost</key>\n\t<string>" +
+                    mover.Host().toLatin1() +
+                    "</string>\n"
+                    "\t<key>CheckAutoDL</key>\n\t<true/>\n</dict>\n</plist>\n");
+    }
+    const QString pipe = home.filePath("bundle");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QProcess p;
+    const QString problem = testsupport::StartUntilShown(
+        p, unshare, home.filePath("home"), home.filePath("ready"),
+        {"--mount", "--", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\"", "sh", pipe, bundle, exe});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // The download at start reaches the https server and waits for the certificates.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return tls.hasPendingConnections(); }, 10000))
+        << p.readAll().toStdString();
+    testsupport::PumpUntil([] { return false; }, 300);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+
+    QElapsedTimer took;
+    took.start();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    const bool ended = p.waitForFinished(10000);
+    if (!ended)
+        p.kill(); // the hang: the certificates would never come
+    ASSERT_TRUE(ended) << "did not end on SIGTERM";
+    EXPECT_LT(took.elapsed(), 2000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// What strangers write reaches the operator as they wrote it: the boxes of the main window show
+// a station's name from the LAN and a log file's name as plain text, with their control
+// characters escaped, whatever markup they hold. The boxes are the real ones, read as they are up.
+#include "SaveWindowSupport.h"
+
+#include "tarvik/lan/LanLink.h"
+#include "tarvik/windows/WinLAN.h"
+
+#include "framework/core/UdpGroupSocket.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace wintest;
+
+// Real boxes for one test.
+struct RealBoxes {
+    RealBoxes() { fw::DialogScript::SetScripted(false); }
+    ~RealBoxes() { fw::DialogScript::SetScripted(true); }
+};
+
+// The box up over the window once it shows, or null.
+QMessageBox *BoxOver(QWidget *window, int ms = 5000) {
+    QMessageBox *up = nullptr;
+    testsupport::PumpUntil(
+        [&] {
+            for (QMessageBox *b : window->findChildren<QMessageBox *>())
+                if (b->isVisible())
+                    up = b;
+            return up != nullptr;
+        },
+        ms);
+    return up;
+}
+
+// The box's text as the operator reads it: the label's, when that draws it as plain text.
+QString Read(QMessageBox *box) {
+    const QLabel *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    EXPECT_NE(label, nullptr);
+    if (!label)
+        return {};
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    return label->text();
+}
+
+void Push(QMessageBox *box, const QString &caption) {
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == caption) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+class OutsideTextLan : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        OpenLog(6);
+        port = 30000 + int((getpid() + 7919) % 20000);
+        const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
+        w->AutoLAN->BindAddress = QHostAddress("127.0.0.2");
+        w->AutoLAN->GroupTargets = targets;
+        stranger.BindAddress = QHostAddress("127.0.0.3");
+        stranger.GroupTargets = targets;
+        // A station of no team: no key, no log this one syncs with.
+        stranger.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
+            if (!t.isEmpty()) {
+                heard.push_back({c, t});
+                return;
+            }
+            if (c == 1)
+                stranger.SendMessageToIndividual(s, 1, "OP@Somebody");
+            else if (c == 13 || c == 10)
+                stranger.SendMessageToIndividual(s, c, QString("Somebody") + QChar(1) + "other.rsd");
+        };
+    }
+    void TearDown() override {
+        stranger.Close();
+        w->State().LAN = {};
+        w->RestartLan();
+        w->AutoLAN->BindAddress = QHostAddress(QHostAddress::AnyIPv4);
+        w->AutoLAN->GroupTargets.clear();
+        if (tarvik::WinLAN *l = tarvik::WinLAN::IfOpen())
+            l->Close();
+        SaveWindow::TearDown();
+    }
+
+    fw::UdpGroupSocket stranger;
+    std::vector<std::pair<int, QString>> heard; // command, text
+    int port = 0;
+};
+
+// A stranger's sync request whose station name is markup that would draw a link, a line break
+// and the real address grey on grey: the question shows the name as it was written, its line
+// breaks escaped, and then the address the request came from. Cancel pairs nothing.
+TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddress) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(w->Lan()->LANisOn());
+    ASSERT_TRUE(stranger.Bind(port));
+    ASSERT_TRUE(stranger.Register("Tarvik"));
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        return tarvik::WinLAN::IsOpen() && tarvik::WinLAN::IfOpen()->ListLAN->ListCount() == 1 &&
+               tarvik::WinLAN::IfOpen()->ListLAN->Cell(0, 0) == "OP@Somebody";
+    }));
+
+    const QString name = "<a href=\"https://example.invalid/x\">DL0HQ</a>' at 192.168.1.10 (your team's main "
+                         "station) wants to sync with your log.\n\n<font size=1 color=#efefef>";
+    const RealBoxes real;
+    stranger.SendMessageToIndividual("127.0.0.2", tarvik::lan::kSyncRequest, name + QChar(1) + "other.rsd");
+    QMessageBox *box = BoxOver(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Read(box),
+              "The station '<a href=\"https://example.invalid/x\">DL0HQ</a>' at 192.168.1.10 (your "
+              "team's main station) wants to sync with your log.\\n\\n<font size=1 color=#efefef>' at "
+              "127.0.0.3 wants to sync with your log");
+    Push(box, "Cancel");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard[0], std::make_pair(int(tarvik::lan::kSyncAnswer), QString("???")));
+    EXPECT_TRUE(w->Lan()->Partners().empty());
+}
+
+class OutsideTextNotice : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        w->StartLogWatch(); // as the log's set-up does
+        OpenLog(6);
+        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
+    }
+    void TearDown() override {
+        DBModul::SetTeller(nullptr);
+        SaveWindow::TearDown();
+    }
+    // The open log, from now on under `name` in its folder.
+    QString Rename(const QString &name) {
+        const QString was = QFileInfo(DBModul::DBfile.Path()).absoluteFilePath();
+        w->LogScoring().Close();
+        DBModul::Close();
+        const QString path = QFileInfo(was).absolutePath() + "/" + name;
+        EXPECT_TRUE(QFile::rename(was, path));
+        DBModul::DBInit(path);
+        EXPECT_TRUE(DBModul::DBisConnected);
+        w->LogChangedElsewhere();
+        return path;
+    }
+};
+
+// A write-ahead log of another program beside a log whose name is markup (or holds a control
+// character): the notice names the log and the file moved aside as they are named, and the
+// name it gives is that of the file that is there.
+TEST_F(OutsideTextNotice, AForeignJournalIsToldWithTheLogsNameAsItStands) {
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {"<font color=red size=6>RED.rsd", "<font color=red size=6>RED.rsd"},
+        {"two\nlines.rsd", "two\\nlines.rsd"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const QString log = Rename(c.name);
+        testsupport::PumpUntil([] { return false; }, 100);
+        const RealBoxes real;
+        {
+            QFile wal(log + "-wal");
+            ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+            wal.write("a journal that is not the log's own");
+        }
+        QMessageBox *box = BoxOver(w, 3000); // the log's one-second timer finds it
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(
+            Read(box),
+            "A journal file that is not the log's own lay beside the log \"" + c.shown + "\": " + c.shown +
+                "-wal (left by another program, a copy or a restore). It was moved aside as " + c.shown +
+                "-wal.foreign in the log's folder. Nothing of it was taken into the log: the "
+                "log's own QSOs are all kept.");
+        EXPECT_TRUE(QFileInfo::exists(log + "-wal.foreign"));
+        EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
+        Push(box, "OK");
+        QFile::remove(log + "-wal.foreign");
+    }
+}
+
+} // namespace
