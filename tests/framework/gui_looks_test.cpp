@@ -359,8 +359,9 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         bar.resize(s.orientation == Qt::Vertical ? QSize(14, s.length) : QSize(s.length, 14));
         bar.setValue(s.value);
         bar.setEnabled(s.enabled);
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
@@ -439,8 +440,9 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
             pal.setColor(QPalette::Base, s.base);
             field.setPalette(pal);
         }
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached, s.focus), draw(*fusion, s.focus));
     }
 }
@@ -500,8 +502,9 @@ TEST(GuiLooks, CachedFramesLookAsTheStyleDrawsThem) {
             return img;
         };
         CountingStyle *base = c.filled ? filling : counting;
-        if (qApp->devicePixelRatio() == 1.0) // frames are copied at that ratio alone
+        if (qApp->devicePixelRatio() == 1.0) { // frames are copied at that ratio alone
             EXPECT_EQ(base->drawn, c.drawnBefore);
+        }
         const QImage want = c.filled ? draw(filled) : draw(*fusion);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want); // copied
@@ -579,8 +582,9 @@ TEST(GuiLooks, CachedHeadingSectionsLookAsTheStyleDrawsThem) {
             p.end();
             return img;
         };
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
