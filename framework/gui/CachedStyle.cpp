@@ -1,5 +1,6 @@
 #include "framework/gui/CachedStyle.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +57,43 @@ bool Copyable(const QPainter *painter, const QRect &rect) {
            CachedStyle::CopiesExactAt(RatioOf(painter));
 }
 
+// The device pixels Qt gives a widget at rect (logical, as the painter places it): its corners
+// rounded to whole pixels, as the painting of a child widget is clipped.
+QRect OnDevicePixels(const QTransform &device, const QRect &rect) {
+    const QPoint from = device.map(QPointF(rect.topLeft())).toPoint();
+    const QPoint to = device.map(QPointF(rect.topLeft() + QPoint(rect.width(), rect.height()))).toPoint();
+    return QRect(from, to - QPoint(1, 1));
+}
+
 } // namespace
+
+// At a ratio such as 1.5 a line a logical pixel wide on a logical pixel's edge lies across
+// device pixels: a scroll area's frame then lies partly on the pixels its rows, heading and
+// scroll bars cover (rounded to whole pixels) and is painted over, and partly outside the
+// area, where it is cut. It is drawn instead as the style draws it at ratio 1, on the ring of
+// whole device pixels around what the children cover.
+bool CachedStyle::DrawFrameAroundChildren(const QStyleOptionFrame &frame, QPainter *painter,
+                                          const QWidget *widget) const {
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
+    if (!area || !painter || frame.rect != area->rect())
+        return false;
+    const QTransform device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() < 1 ||
+        CopiesExactAt(device.m11()))
+        return false;
+    const int width = area->frameWidth();
+    const QRect outside = OnDevicePixels(device, frame.rect);
+    const QRect inside = OnDevicePixels(device, frame.rect.adjusted(width, width, -width, -width));
+    if (width <= 0 || inside.isEmpty())
+        return false;
+    QStyleOptionFrame o = frame;
+    o.rect = inside.adjusted(-width, -width, width, width) & outside;
+    painter->save();
+    painter->setWorldTransform(device.inverted() * painter->worldTransform());
+    QProxyStyle::drawPrimitive(PE_Frame, &o, painter, widget);
+    painter->restore();
+    return true;
+}
 
 CachedStyle::CachedStyle(QStyle *base) : QProxyStyle(base) {}
 
@@ -204,7 +241,8 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     // The frame of a list or text area, drawn whole whenever the area is shown again or its
     // scroll bars come or go; a combo box's popup has a frame of its own.
     if (element == PE_Frame && frame && !(widget && widget->inherits("QComboBoxPrivateContainer"))) {
-        if (!CopyEdges(key('e'), frame->rect, painter, moved))
+        if (!DrawFrameAroundChildren(*frame, painter, widget) &&
+            !CopyEdges(key('e'), frame->rect, painter, moved))
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }

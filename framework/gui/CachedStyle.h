@@ -7,7 +7,9 @@
 // or their contents change, and the entry line's fields repaint their panels with every key; the style's
 // gradients and rounded frames made each of those paints cost more than the text in them. The cache is the
 // style's own and holds at most kCacheBytes, the drawings used last: a list whose range grows with every QSO
-// leaves a new state behind with each one. Everything else is the base style's.
+// leaves a new state behind with each one. At a pixel ratio that is not whole (1.25, 1.5) the frame of a
+// list or text area is drawn on the whole device pixels around its rows, heading and scroll bars, which
+// would otherwise be painted over it. Everything else is the base style's.
 
 #include <QByteArray>
 #include <QCache>
@@ -17,6 +19,8 @@
 
 #include <array>
 #include <functional>
+
+class QStyleOptionFrame;
 
 namespace fw {
 
@@ -59,6 +63,8 @@ private:
     // edges and only they are copied; one with something inside is copied whole.
     bool CopyEdges(QByteArray key, const QRect &rect, QPainter *painter,
                    const std::function<void(QPainter &, const QRect &)> &draw) const;
+    bool DrawFrameAroundChildren(const QStyleOptionFrame &frame, QPainter *painter,
+                                 const QWidget *widget) const;
     static QByteArray WithRatio(QByteArray key, qreal ratio);
     // draw's drawing of rect's size, at the origin, for a device of pixel ratio.
     static QImage Drawing(const QRect &rect, qreal ratio, const QFont &font,

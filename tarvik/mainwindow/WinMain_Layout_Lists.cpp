@@ -36,9 +36,7 @@ void WinMain::CreateLogLists() {
          .widths = "0,140,109,47,0,0,35,35,35,38,40,40,0,0,0,0,0,0,76", .slot = Slot(ListLog)},
         {.kind = K::PagePanel, .name = "PagePanel1", .left = 2, .top = 2, .width = 492, .height = 255,
          .slot = Slot(PagePanel1)},
-        // 269 wide: the rows end at x 772, a whole screen pixel at every display scale in quarters,
-        // so that they are never drawn over the table's right border (at 1.5 they were).
-        {.kind = K::ListBox, .name = "ListStatistc", .left = 504, .top = 260, .width = 269, .height = 198,
+        {.kind = K::ListBox, .name = "ListStatistc", .left = 504, .top = 260, .width = 270, .height = 198,
          .items = " |DXCC|CQ|QSO|Double|Total",
          .rows = "160m:|80m:|40m:|30m:|20m:|17m:|15m:|12m:|10m:|6m:|Total:|Sum:", .slot = Slot(ListStatistc)},
         // The view buttons, in their order of creation; left to right they read CW RY SSB PSK FM Total Sum.

@@ -10,6 +10,7 @@
 #include "framework/gui/Events.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace tarvik {
 
@@ -238,6 +239,7 @@ WinNewFile::WinNewFile() : fw::Window(Frame::Modal) {
     StaticText21->MouseExit = [this] { StaticText21_MouseExit(); };
     EditLocator->Open = [this] { EditLocator_Open(); };
     EditLocator->LostFocus = [this] { EditLocator_LostFocus(); };
+    EditLocator->GotFocus = [this] { EditLocator_GotFocus(); };
 }
 
 void WinNewFile::Event_Open() {
@@ -271,6 +273,18 @@ void WinNewFile::Event_Open() {
 
 void WinNewFile::EditLocator_Open() {
     EditLocator->SetMask(">&&&&&&&&&&&&&&&&");
+}
+
+// The locator the call filled in is the country's default: entered by a click as by Tab, the field
+// shows it selected, so that the locator typed replaces it (the field holds six characters, and
+// keys typed beside a full default would be refused). After the click: it puts the cursor first.
+void WinNewFile::EditLocator_GotFocus() {
+    if (locatorFilled_.isEmpty() || EditLocator->Text() != locatorFilled_)
+        return;
+    QTimer::singleShot(0, EditLocator, [this] {
+        if (EditLocator->HasFocus() && EditLocator->Text() == locatorFilled_)
+            EditLocator->SelectAll();
+    });
 }
 
 void WinNewFile::EditLocator_LostFocus() {

@@ -63,6 +63,7 @@ public:
     void StaticText21_MouseExit();
     void EditLocator_Open();
     void EditLocator_LostFocus();
+    void EditLocator_GotFocus();
     void Event_Open() override;
 
     // Shows or hides an info group (mark, label and input) as a whole.

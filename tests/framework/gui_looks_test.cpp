@@ -3,6 +3,7 @@
 // line widths, and scroll bars and field panels drawn from the cache.
 #include "framework/gui/CachedStyle.h"
 #include "framework/gui/Framework.h"
+#include "tests/common/FrameColour.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
@@ -165,6 +166,108 @@ INSTANTIATE_TEST_SUITE_P(GuiLooks, ListColumns,
                              return "Case" + std::to_string(info.index) + "_" +
                                     std::to_string(info.param.rows) + "rows";
                          });
+
+// Lists whose columns fill them, their rows painted to the cells' edges, at every place a list
+// can take on the screen's pixels (a logical pixel starts a quarter, a half or three quarters
+// into a device pixel at 1.25, 1.5, 1.75): coming in from outside, the first pixel that is not
+// the window's is the frame's on every side of every row, and on the list's top and bottom.
+// The rows, the heading and the scroll bar stay inside it, as do a text area's lines.
+TEST(GuiLooks, ListRowsStayInsideTheFrameAtTheScreenRatio) {
+    struct Case {
+        int left, top, width, height;
+        bool heading;
+        int rows;
+        int selected; // -1: none
+        bool bar;     // more rows than fit: the vertical scroll bar shows
+    };
+    const Case cases[] = {
+        {8, 8, 120, 110, false, 4, -1, false},   {137, 9, 121, 111, false, 4, 1, false},
+        {266, 10, 122, 112, true, 4, -1, false}, {395, 11, 123, 113, true, 30, 0, true},
+        {8, 140, 270, 198, true, 10, 4, false},  {289, 141, 269, 197, false, 30, -1, true},
+        {569, 142, 83, 60, true, 2, 1, false},   {570, 213, 82, 61, false, 8, 7, true},
+    };
+    fw::Window w;
+    w.SetBounds(10, 10, 670, 370);
+    w.Show();
+    std::vector<std::unique_ptr<fw::ListBox>> lists;
+    for (const Case &c : cases) {
+        auto list = std::make_unique<fw::ListBox>(&w, c.left, c.top, c.width, c.height, 3);
+        list->SetHasHeading(c.heading);
+        if (c.heading)
+            list->SetHeadings({"Band", "QSO", "Points"});
+        list->CellBackgroundPaint = [](fw::Graphics &g, int row, int) {
+            g.SetForeColor(row % 2 ? QColor(206, 220, 185) : QColor(240, 240, 240));
+            g.FillRect(0, 0, g.Width(), g.Height());
+            return false;
+        };
+        for (int r = 0; r < c.rows; ++r)
+            list->AddRow(QStringList{QString::number(160 / (r + 1)) + "m:", QString::number(r), "12"});
+        list->SetListIndex(c.selected);
+        list->show();
+        lists.push_back(std::move(list));
+    }
+    fw::TextArea text(&w, 571, 283, 81, 70);
+    text.SetText(QString("CQ TEST DL1ABC DL1ABC TEST ").repeated(40));
+    text.show();
+    testsupport::PumpUntil([&] { return lists.back()->isVisible() && text.isVisible(); }, 2000);
+    fw::DoEvents(0);
+
+    const QImage shot = w.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QColor background = w.palette().color(QPalette::Window);
+    // From the device pixel at `from`, a step at a time, to the first that is not the window's.
+    const auto firstInk = [&](QPoint from, QPoint step) {
+        while (QRect(QPoint(0, 0), shot.size()).contains(from + step) && shot.pixelColor(from) == background)
+            from += step;
+        return from;
+    };
+    // Each side of the area at `where`, crossed on the lines (device rows or columns) given.
+    const auto expectFrame = [&](const QFrame &area, const std::vector<int> &rows,
+                                 const std::vector<int> &cols) {
+        const QColor frame = testsupport::FrameColour(area);
+        const QRect r(area.mapTo(&w, QPoint(0, 0)), area.size());
+        const int left = qFloor(r.left() * ratio) - 2, right = qCeil((r.right() + 1) * ratio) + 1;
+        const int top = qFloor(r.top() * ratio) - 2, bottom = qCeil((r.bottom() + 1) * ratio) + 1;
+        for (int y : rows)
+            for (const auto &[from, step] :
+                 {std::pair{QPoint(left, y), QPoint(1, 0)}, {QPoint(right, y), QPoint(-1, 0)}}) {
+                const QPoint at = firstInk(from, step);
+                EXPECT_EQ(shot.pixelColor(at).name(), frame.name())
+                    << "device line " << y << " from the " << (step.x() > 0 ? "left" : "right") << ": pixel "
+                    << at.x() << " (the area spans " << r.left() * ratio << " to " << (r.right() + 1) * ratio
+                    << ")";
+            }
+        for (int x : cols)
+            for (const auto &[from, step] :
+                 {std::pair{QPoint(x, top), QPoint(0, 1)}, {QPoint(x, bottom), QPoint(0, -1)}}) {
+                const QPoint at = firstInk(from, step);
+                EXPECT_EQ(shot.pixelColor(at).name(), frame.name())
+                    << "device column " << x << " from the " << (step.y() > 0 ? "top" : "bottom")
+                    << ": pixel " << at.y() << " (the area spans " << r.top() * ratio << " to "
+                    << (r.bottom() + 1) * ratio << ")";
+            }
+    };
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const fw::ListBox &list = *lists[i];
+        SCOPED_TRACE(testing::Message()
+                     << "list " << i << " at " << cases[i].left << "," << cases[i].top << ", "
+                     << cases[i].width << "x" << cases[i].height << ", ratio " << ratio);
+        ASSERT_EQ(list.verticalScrollBar()->isVisible(), cases[i].bar) << "the case is as meant";
+        std::vector<int> rows;
+        for (int row = 0; row < list.ListCount(); ++row) {
+            const QRect cell = list.visualRect(list.model()->index(row, 0));
+            if (cell.top() >= 0 && cell.bottom() < list.viewport()->height())
+                rows.push_back(int(list.viewport()->mapTo(&w, cell.center()).y() * ratio));
+        }
+        if (list.HasHeading())
+            rows.push_back(int(list.header()->mapTo(&w, list.header()->rect().center()).y() * ratio));
+        const QPoint mid = list.viewport()->mapTo(&w, list.viewport()->rect().center());
+        expectFrame(list, rows, {int(mid.x() * ratio)});
+    }
+    SCOPED_TRACE("text area");
+    const QPoint mid = text.viewport()->mapTo(&w, text.viewport()->rect().center());
+    expectFrame(text, {int(mid.y() * ratio)}, {int(mid.x() * ratio)});
+}
 
 // ---- windows
 
@@ -359,8 +462,9 @@ TEST(GuiLooks, CachedScrollBarsLookAsTheStyleDrawsThem) {
         bar.resize(s.orientation == Qt::Vertical ? QSize(14, s.length) : QSize(s.length, 14));
         bar.setValue(s.value);
         bar.setEnabled(s.enabled);
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }
@@ -439,8 +543,9 @@ TEST(GuiLooks, CachedFieldPanelsLookAsTheStyleDrawsThem) {
             pal.setColor(QPalette::Base, s.base);
             field.setPalette(pal);
         }
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached, s.focus), draw(*fusion, s.focus));
     }
 }
@@ -500,8 +605,9 @@ TEST(GuiLooks, CachedFramesLookAsTheStyleDrawsThem) {
             return img;
         };
         CountingStyle *base = c.filled ? filling : counting;
-        if (qApp->devicePixelRatio() == 1.0) // frames are copied at that ratio alone
+        if (qApp->devicePixelRatio() == 1.0) { // frames are copied at that ratio alone
             EXPECT_EQ(base->drawn, c.drawnBefore);
+        }
         const QImage want = c.filled ? draw(filled) : draw(*fusion);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want);
         ExpectSameDrawing(draw(c.filled ? cachedFilled : cached), want); // copied
@@ -579,8 +685,9 @@ TEST(GuiLooks, CachedHeadingSectionsLookAsTheStyleDrawsThem) {
             p.end();
             return img;
         };
-        if (CopiesAtScreenRatio()) // otherwise every drawing is drawn anew
+        if (CopiesAtScreenRatio()) { // otherwise every drawing is drawn anew
             EXPECT_EQ(counting->drawn, s.drawnBefore);
+        }
         ExpectSameDrawing(draw(cached), draw(*fusion));
     }
 }

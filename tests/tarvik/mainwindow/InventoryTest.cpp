@@ -36,7 +36,7 @@ const Row kRows[] = {
     {"StaticStatus2", -1, K::Label, 225, 495, 250, 20, "xxx", false, true},
     {"StaticSplit", -1, K::Label, 514, 474, 100, 20, "No TRX", true, true},
     {"PagePanel1", -1, K::PagePanel, 2, 2, 492, 255, "", true, true},
-    {"ListStatistc", -1, K::ListBox, 504, 260, 269, 198, "", true, true}, // its border in view at every scale
+    {"ListStatistc", -1, K::ListBox, 504, 260, 270, 198, "", true, true},
     {"BevelStat", 0, K::BevelButton, 698, 228, 35, 22, "Total", true, true},
     {"BevelStat", 3, K::BevelButton, 578, 228, 35, 22, "SSB", true, true},
     {"BevelStat", 6, K::BevelButton, 738, 228, 35, 22, "Sum", true, true},

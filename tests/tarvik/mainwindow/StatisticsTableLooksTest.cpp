@@ -3,6 +3,7 @@
 // list and the list within the window's client area, and on every row the table's right border
 // is drawn between its last column and the window's edge, as its left border is.
 #include "EntryWindowSupport.h"
+#include "tests/common/FrameColour.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -44,9 +45,8 @@ TEST_F(StatisticsTableLooks, EndsInsideTheWindowAtTheDisplayScale) {
         // As the screen shows it: on each row, coming in from the window's edge, the first
         // pixel that is not the window's background is the table's border.
         const QImage shot = w->grab().toImage();
-        const QImage own = table->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
-        const QColor border = own.pixelColor(0, own.height() / 2);
+        const QColor border = testsupport::FrameColour(*table);
         for (int row = 0; row < table->ListCount(); ++row) {
             const QRect cell = table->visualRect(table->model()->index(row, 0));
             const int y = int(viewport->mapTo(w, cell.center()).y() * ratio);

@@ -425,6 +425,70 @@ TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
     EXPECT_EQ(host.locator, "JO62QM");
 }
 
+// The locator the call fills in is the country's default, there to be typed over: however the
+// operator comes into the field after the call (a click at its end, its start or its middle, or
+// Tab), the locator typed there replaces it, and the log is made with it. A locator the operator
+// typed himself is edited where he clicks.
+TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
+    struct Way {
+        const char *name;
+        double at; // where in the field a click lands, as a share of its width; < 0: Tab
+    };
+    const Way ways[] = {{"a click at its end", 0.9},
+                        {"a click at its start", 0.05},
+                        {"a click in its middle", 0.5},
+                        {"Tab, Tab from the call", -1}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        WinNewFile &w = fw::Instance<WinNewFile>();
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.EditMyCall->SetFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
+        QTest::keyClicks(w.EditMyCall, "dl1abc");
+        ASSERT_EQ(w.EditLocator->Text().toStdString(), "JO51AA"); // the country's
+        const auto enter = [&] {
+            if (way.at < 0) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // the contest popup
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            } else {
+                QTest::mouseClick(w.EditLocator, Qt::LeftButton, {},
+                                  QPoint(int(w.EditLocator->width() * way.at), w.EditLocator->height() / 2));
+            }
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), w.EditLocator);
+        const int beeps = fw::BeepCount();
+        QTest::keyClicks(QApplication::focusWidget(), "jo62qm");
+        EXPECT_EQ(w.EditLocator->Text().toStdString(), "JO62QM");
+        EXPECT_EQ(fw::BeepCount(), beeps) << "no key refused";
+
+        // Typed by the operator, the locator is his to edit: a click puts the cursor where it lands.
+        if (way.at >= 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // away, and back
+            enter();
+            EXPECT_EQ(w.EditLocator->SelLength(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClicks(QApplication::focusWidget(), "n");
+            EXPECT_EQ(w.EditLocator->Text().toStdString(), "JO62QN");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClicks(QApplication::focusWidget(), "m");
+        }
+        EXPECT_EQ(Messages(), QStringList());
+
+        const QString file = "Over" + QString::number(&way - ways);
+        fw::DialogScript::PushFile(Path(file));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Okay
+        ASSERT_TRUE(w.IsClosed());
+        EXPECT_EQ(Prefs(Path(file + ".rsd")).at("MyLocator").toStdString(), "JO62QM");
+        EXPECT_EQ(host.locator.toStdString(), "JO62QM");
+    }
+}
+
 // An empty locator field left with the mouse says nothing (Okay asks for the locator), and the
 // keys typed next go where the operator clicked; the real boxes here, not scripted ones.
 TEST_F(NewLogDialog, AnEmptyLocatorLeftWithTheMouseSaysNothing) {
