@@ -335,7 +335,8 @@ TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
     const int before = Count();
     QByteArray file = "<eoh>";
     for (int i = 0; i < 500; ++i)
-        file += QStringLiteral("<call:6>QA%1<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>")
+        file += QStringLiteral(
+                    "<call:6>QA%1<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<cqz:1>5<eor>")
                     .arg(1000 + i)
                     .toLatin1();
     ImportSettings s;

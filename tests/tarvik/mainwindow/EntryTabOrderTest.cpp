@@ -435,8 +435,14 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
             Press(Qt::Key_Tab);
         }
         ASSERT_EQ(Focus(), e.EditNumRX);
-        Type("012");
+        Type("12A");
         const QStringList asked = p->played;
+        Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
+        EXPECT_EQ(p->played, asked) << "no thanks for an exchange the contest cannot hold";
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Focus(), e.EditNumRX);
+        EXPECT_EQ(s.entry.status, "Number must be digits");
+        Type("012");
         e.EditrstRX->SetText("5");
         Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
         EXPECT_EQ(p->played, asked) << "no thanks for a QSO held back";
