@@ -165,4 +165,29 @@ TEST_F(ImportGate, NoStoredQsoHoldsAValueItsContestCannotHold) {
     EXPECT_GT(refused, seeds * 100);
 }
 
+// Another log of the program brings what an older build stored: its QSOs are checked as every
+// QSO of the log's contest is, and each one refused is named by its call and time.
+TEST_F(ImportGate, AnotherLogsQsosAreCheckedAndNamed) {
+    QTemporaryDir otherDir;
+    fw::Database other;
+    ASSERT_TRUE(logiotest::MakeLog(other, otherDir.filePath("other.rsd"), tarvik::kWWDX, QString()));
+    ASSERT_TRUE(other.SQLExecute(
+        "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx, op) VALUES "
+        "('2024-10-26 12:00:00', 'DL1ABC', '20m', 'CW', 599, 599, '14', 'OP'), "
+        "('2024-10-26 12:01:00', 'K1AB', '20m', 'CW', 599, 599, '59', 'OP'), "
+        "('2024-10-26 12:02:00', '//1', '20m', 'CW', 599, 599, '14', 'OP'), "
+        "('2024-10-26 12:03:00', 'W6XYZ', '20m', 'CW', 599, 599, '3', 'O' || char(10) || 'P')"));
+    Open(tarvik::kWWDX, QString());
+    ImportSettings s;
+    s.contestIdx = tarvik::kWWDX;
+    const ImportOutcome o = ImportOtherLog(db, other, s);
+    EXPECT_EQ(o.Summary(), "2 QSOs imported, 2 QSOs the contest cannot hold skipped");
+    EXPECT_EQ(o.problems, (QStringList{"K1AB 2024-10-26 12:01:00: CQ zone must be 1-40",
+                                       "//1 2024-10-26 12:02:00: Call has an empty part at a /",
+                                       "W6XYZ 2024-10-26 12:03:00: control characters replaced by blanks"}));
+    EXPECT_EQ(db.SQLScalar("SELECT group_concat(callsign || ' ' || op, ', ') FROM logbook").StringValue(),
+              "DL1ABC OP, W6XYZ O P");
+    other.Close();
+}
+
 } // namespace
