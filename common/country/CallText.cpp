@@ -66,6 +66,28 @@ bool IsCall(QStringView text) {
     return ParseCallCommand(text.toString().toUpper()).kind == CallCommand::Call;
 }
 
+QString CallFault(QStringView text) {
+    if (text.isEmpty())
+        return QStringLiteral("Call missing");
+    if (text.size() > kCallFieldPlaces)
+        return QStringLiteral("Call is longer than %1 characters").arg(kCallFieldPlaces);
+    bool letter = false, digit = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            letter = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c != u'/')
+            return QStringLiteral("Call may hold letters, digits and / only");
+    }
+    if (text.startsWith(u'/') || text.endsWith(u'/') || text.contains(u"//"))
+        return QStringLiteral("Call has an empty part at a /");
+    if (!letter || !digit)
+        return QStringLiteral("Call needs a letter and a digit");
+    return {};
+}
+
 QString StoredCall(QStringView text) {
     const QStringView t = text.trimmed();
     if (t.isEmpty() || t.size() > kCallFieldPlaces)

@@ -34,9 +34,15 @@ bool IsPlainNumber(const QString &text);
 // no command.
 bool IsCall(QStringView text);
 
+// Why a text is no call the log may hold, for the operator ("Call needs a letter and a digit");
+// empty for a call. A call holds letters A-Z (either case), digits and "/" only, at least one
+// letter and one digit, no empty part before, between or after its slashes, and fits the field.
+QString CallFault(QStringView text);
+
 // The call a list entry stands for, as the call field holds a call: surrounding blanks trimmed,
 // letters upper-cased; only letters A-Z, digits and "/", at least one letter and one digit, at
-// most kCallFieldPlaces characters and no command. Empty when the entry gives no such call.
+// most kCallFieldPlaces characters and no command (a list of partial calls may hold "K1ABC/").
+// Empty when the entry gives no such call.
 QString StoredCall(QStringView text);
 
 } // namespace CallText

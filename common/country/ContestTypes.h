@@ -213,7 +213,6 @@ struct ContestType {
     bool locator = false;           // the received exchange ends in a locator; its square is the multiplier
     bool dupeByBandOnly = false;    // a call is a dupe on its band whatever the mode
     bool band160Counts = true;      // QSOs on 160 m count for multipliers
-    bool rxSpaceTyped = false;      // a blank in the received field is typed (it holds words)
     ValueColumn m2Value = ValueColumn::None;
     bool qtcs = false;           // QTC traffic (its table, menus, points, exports)
     bool waeList = false;        // the entities of the WAE list count
@@ -401,6 +400,9 @@ constexpr const char *kChars4 = ">&&&&";
 constexpr const char *kChars7 = ">&&&&&&&";
 constexpr const char *kChars8 = ">&&&&&&&&";
 constexpr const char *kChars11 = ">&&&&&&&&&&&";
+// The entry line's received exchange where a report may be typed before it ("599 14"): room
+// for the words, which Return reads apart; the contest's check refuses what they cannot be.
+constexpr const char *kReceived = ">&&&&&&&&&&&&";
 
 // Each row names only what differs from the defaults of ContestType (those of a contest
 // from a definition file).
@@ -414,7 +416,6 @@ constexpr ContestType kBuiltin[] = {
      .builtin = true,
      .exchange = false,
      .zoneFromCqField = true,
-     .rxSpaceTyped = true,
      .logLayout = LogLayout::Plain,
      .scoreLine = false,
      .entityGrid = true,
@@ -453,7 +454,7 @@ constexpr ContestType kBuiltin[] = {
      .txName = "Zone sent",
      .layout = {.lists = Lists(20, kHeadingB, "0,140,109,47,0,0,35,0,35,30,40,40,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"DXCC", "CQ", "QSOs", "Dupes", "Total"}},
-     .exchangeFields = {"99", "99", TxStart::MyCQ, 1, true},
+     .exchangeFields = {kReceived, "99", TxStart::MyCQ, 1, true},
      .fullLogColumns = kFullWWDX,
      .fullLogMask = "99",
      .editMask = "99",
@@ -465,7 +466,6 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::FieldDay,
      .builtin = true,
      .zoneFromCqField = true,
-     .rxSpaceTyped = true,
      .bandWatch = {.modeCounts = false, .minutesUnit = true, .wholeMinutesFirst = true},
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::FieldDay,
@@ -476,7 +476,7 @@ constexpr ContestType kBuiltin[] = {
      .layout = {.lists = Lists(20, kHeadingC, "0,140,101,47,40,0,0,0,48,30,0,0,0,0,0,0,0,0,68,0", kAlignsC),
                 .statHeadings = {"CW", "RTTY", "SSB", "Dupes", "Total"},
                 .fullMultiCheckOff = true},
-     .exchangeFields = {">&&&&&&&&&", ">&&&&&&&&&", TxStart::MyNum, 1, true},
+     .exchangeFields = {kReceived, ">&&&&&&&&&", TxStart::MyNum, 1, true},
      .fullLogColumns = kFullFieldDay,
      .fullLogMask = kChars7,
      .fullLogSort = FullLogSort::Plain,
@@ -497,7 +497,7 @@ constexpr ContestType kBuiltin[] = {
      .txName = "Zone or society sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,123,47,40,0,0,0,48,30,48,0,0,0,0,0,0,0,77,0", kAlignsC),
                 .statHeadings = {"Multis", "CW", "SSB", "Dupes", "Total"}},
-     .exchangeFields = {">&&&&&&&&&", nullptr, TxStart::MyNum, 1, true},
+     .exchangeFields = {kReceived, nullptr, TxStart::MyNum, 1, true},
      .fullLogColumns = kFullMulti,
      .fullLogMask = kChars7,
      .editMask = kChars7,
@@ -521,8 +521,8 @@ constexpr ContestType kBuiltin[] = {
      .txName = "DOK or number sent",
      .layout = {.lists = Lists(20, kHeadingD, "0,140,99,47,40,0,35,0,45,30,40,0,0,0,0,0,0,0,76,0", kAlignsC),
                 .statHeadings = {"Multi", "CW", "SSB", "Dupes", "Total"}},
-     .exchangeFields = {kChars7, kChars7, TxStart::MyNum, 1, true},
-     .serialExchangeFields = {kChars7, "9999", TxStart::NextSerial, 0, true},
+     .exchangeFields = {kReceived, kChars7, TxStart::MyNum, 1, true},
+     .serialExchangeFields = {kReceived, "9999", TxStart::NextSerial, 0, true},
      .fullLogColumns = kFullWAG,
      .fullLogMask = kChars7,
      .editMask = kChars7,
@@ -555,7 +555,7 @@ constexpr ContestType kBuiltin[] = {
                 .statusHeight = 48,
                 .status2Visible = true,
                 .status2Emptied = true},
-     .exchangeFields = {"9999", "9999", TxStart::NextSerial, 0, true},
+     .exchangeFields = {kReceived, "9999", TxStart::NextSerial, 0, true},
      .recent = {.vfoA = 14, .doub = 15, .cq = 17, .station = 19, .op = 20},
      .fullLogColumns = kFullWAEDC,
      .fullLogMask = "9999",
@@ -582,7 +582,7 @@ constexpr ContestType kBuiltin[] = {
                 .statColumnEmptied = 1,
                 .fullMultiCheckOff = true,
                 .status2Emptied = true},
-     .exchangeFields = {"9999", "9999", TxStart::NextSerial, 0, true},
+     .exchangeFields = {kReceived, "9999", TxStart::NextSerial, 0, true},
      .fullLogColumns = kFullMulti,
      .fullLogMask = ">9999",
      .editMask = "9999",
@@ -603,7 +603,7 @@ constexpr ContestType kBuiltin[] = {
      .layout = {.lists = Lists(20, kHeadingD, "0,140,119,47,0,0,40,0,40,40,50,0,0,0,0,0,0,0,76,0", kAlignsB),
                 .statHeadings = {"States", "Prov.", "QSOs", "Dupes", "Total"},
                 .status2Emptied = true},
-     .exchangeFields = {">&&&", kChars4, TxStart::MyNum, 0, true},
+     .exchangeFields = {kReceived, kChars4, TxStart::MyNum, 0, true},
      .fullLogColumns = kFullMulti,
      .fullLogMask = kChars4,
      .editMask = kChars4,
@@ -624,7 +624,7 @@ constexpr ContestType kBuiltin[] = {
                 .statHeadings = {"DXCC", " ", "QSOs", "Double", "Total"},
                 .statColumnEmptied = 2,
                 .status2Emptied = true},
-     .exchangeFields = {">&&&&&", kChars4, TxStart::MyNum, 1, true},
+     .exchangeFields = {kReceived, kChars4, TxStart::MyNum, 1, true},
      .fullLogColumns = kFullMulti,
      .fullLogMask = kChars4,
      .editMask = kChars4,
@@ -642,8 +642,8 @@ constexpr ContestType kBuiltin[] = {
      .layout = {.lists = Lists(20, kHeadingB, "0,140,99,47,40,0,45,0,45,0,0,0,0,0,60,0,0,0,70,0",
                                kAlignsUnsupported),
                 .statHeadings = {"DXCC", "CQ", "QSOs", "Dupes", "Total"}},
-     .exchangeFields = {kChars8, kChars8, TxStart::LastListRow, 0, true},
-     .serialExchangeFields = {kChars8, "9999", TxStart::NextSerial, 0, true},
+     .exchangeFields = {kReceived, kChars8, TxStart::LastListRow, 0, true},
+     .serialExchangeFields = {kReceived, "9999", TxStart::NextSerial, 0, true},
      .fullLogColumns = kFullUnsupported,
      .fullLogMask = kChars8,
      .editMask = kChars8,

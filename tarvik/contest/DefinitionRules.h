@@ -17,6 +17,16 @@
 
 namespace tarvik {
 
+// What the received exchange of a definition-file contest holds: at most one or two words (0:
+// the rules say nothing of it), whether the first is a serial number and every word a number,
+// and whether a QSO may be stored without one.
+struct ReceivedForm {
+    int words = 0;
+    bool serialFirst = false;
+    bool numbersOnly = false;
+    bool required = false;
+};
+
 class DefinitionRules {
 public:
     virtual ~DefinitionRules() = default;
@@ -31,6 +41,8 @@ public:
     // What a QSO about to be logged carries besides its marks: id 99 when the definition does
     // not let it count, and the call-area value in note where call areas count.
     virtual void Annotate(const ContestContext &ctx, QSO &q) const = 0;
+    // What the received exchange holds (by default nothing is said of it).
+    virtual ReceivedForm Received() const { return {}; }
     // The score line from the running totals of the log.
     virtual ScoreLine Score(const ContestContext &ctx, const ScoreTotals &totals) const = 0;
 };

@@ -15,6 +15,20 @@ ContestContext DerivationContext(int contestIdx, bool dl, const QString &myCnt) 
     return ctx;
 }
 
+QString ReceivedExchange(const ContestContext &ctx, const QSO &q) {
+    if (!q.NumRX.trimmed().isEmpty())
+        return q.NumRX;
+    switch (ctx.Caps().zone) {
+    case ZoneKind::CQ:
+        return q.cq > 0 ? QString::number(q.cq) : q.NumRX;
+    case ZoneKind::ITU:
+        return q.ITU > 0 ? QString::number(q.ITU) : q.NumRX;
+    case ZoneKind::None:
+        break;
+    }
+    return q.NumRX;
+}
+
 bool KeepsPoints(const ContestContext &ctx, const DefinitionRules *definition) {
     if (ctx.Caps().builtin)
         return RolesOf(ctx).points;
@@ -25,8 +39,9 @@ DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *d
     DerivedColumns d;
     const ContestType &contest = ctx.Caps();
     d.dxcc = q.DXCC == QLatin1String("??") ? QString() : q.DXCC;
-    d.numrx = contest.locator ? q.NumRX.toUpper() : q.NumRX;
-    d.cq = contest.zone == ZoneKind::CQ ? static_cast<qint32>(fw::ValInt(q.NumRX)) : q.cq;
+    const QString received = ReceivedExchange(ctx, q);
+    d.numrx = contest.locator ? received.toUpper() : received;
+    d.cq = contest.zone == ZoneKind::CQ ? static_cast<qint32>(fw::ValInt(received)) : q.cq;
     d.points = KeepsPoints(ctx, definition);
     if (contest.builtin) {
         const ColumnRoles roles = RolesOf(ctx);

@@ -17,8 +17,8 @@ class DefinitionRules;
 
 struct DerivedColumns {
     QString dxcc; // the country key; "??" (a call the country file cannot place) is stored empty
-    // The received exchange as the row keeps it: in a contest of locators in capitals ("012
-    // jo31ab" is stored "012 JO31AB"), elsewhere as given.
+    // The received exchange as the row keeps it (ReceivedExchange): in a contest of locators in
+    // capitals ("012 jo31ab" is stored "012 JO31AB"), elsewhere as given.
     QString numrx;
     qint32 cq = 0; // the CQ zone: the received zone in WWDX, else the QSO's
     // What m1 and m2 hold before the scoring marks the row: the square of the received locator
@@ -36,6 +36,10 @@ struct DerivedColumns {
 // definition holds the rules of a definition-file contest (nullptr: none loaded). q holds the
 // values as stored: call, band, mode, country key, continent, zone, received exchange (NumRX).
 DerivedColumns DeriveColumns(const ContestContext &ctx, const DefinitionRules *definition, const QSO &q);
+
+// The received exchange of q as its row holds it: where the contest's exchange is a zone and
+// none was received, the zone of the QSO's country (cq, ITU) when it has one.
+QString ReceivedExchange(const ContestContext &ctx, const QSO &q);
 
 // Whether the contest's scoring keeps the rows' points (DerivedColumns::points).
 bool KeepsPoints(const ContestContext &ctx, const DefinitionRules *definition);

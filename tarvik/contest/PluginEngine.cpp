@@ -158,4 +158,16 @@ void Engine::Annotate(const tarvik::ContestContext &, QSO &q) const {
         q.note = CallAreaValue(r_, dxcc, q.Callsign);
 }
 
+tarvik::ReceivedForm Engine::Received() const {
+    tarvik::ReceivedForm f;
+    if (r_.RxNumberType < 0 || r_.RxNumberType > 3)
+        return f; // no definition read
+    f.words = r_.RxNumberType >= 2 ? 2 : 1;
+    f.serialFirst = r_.RxNumberType == 0 || r_.RxNumberType == 2;
+    // As the received field's mask had it: digits only where both exchanges are numbers.
+    f.numbersOnly = r_.RXNumbersOnly && r_.TXNumbersOnly;
+    f.required = !r_.ValidIfNoRxNum;
+    return f;
+}
+
 } // namespace Plugin

@@ -47,6 +47,7 @@ public:
     std::int64_t PointsOfRow(const tarvik::ContestContext &ctx, const tarvik::LogRow &row,
                              bool dupe) const override;
     void Annotate(const tarvik::ContestContext &ctx, QSO &q) const override;
+    tarvik::ReceivedForm Received() const override;
     // Plugin.TotalPoints: the score line from the running totals (PluginScore.cpp).
     tarvik::ScoreLine Score(const tarvik::ContestContext &ctx,
                             const tarvik::ScoreTotals &totals) const override;

@@ -1,6 +1,8 @@
 // The main-window layout of a definition contest.
 #include "tarvik/contest/PluginLayout.h"
 
+#include "common/country/ContestTypes.h"
+
 namespace Plugin {
 
 namespace {
@@ -115,8 +117,9 @@ MainLayout ComputeMainLayout(const Rules &r) {
     MainLayout m;
     StatHeadings(r, m);
     m.txMask = r.TXNumbersOnly ? QStringLiteral("999999") : QStringLiteral(">&&&&&&");
-    // Digits only in the received field only when both flags say so.
-    m.rxMask = r.RXNumbersOnly && r.TXNumbersOnly ? QStringLiteral("999999") : QStringLiteral(">&&&&&&");
+    // Room for a report before the exchange's words; digits only where both flags say so is
+    // the check's (a blank has to be typed between the words).
+    m.rxMask = QString::fromLatin1(tarvik::contests::kReceived);
     m.txReadOnly = r.TxNumberType == 1;
 
     ListColumns cols;

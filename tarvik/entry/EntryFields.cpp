@@ -3,6 +3,8 @@
 #include "common/country/Calculations.h"
 #include "tarvik/entry/KeyRules.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <vector>
 
@@ -56,6 +58,65 @@ std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed) {
     if (typed.locator.size() != 6 || !Calculations::CheckLocatorIsValid(typed.locator))
         return ExchangeFault{EntryField::Locator, QStringLiteral("Locator must be whole (JO62QM)")};
     return std::nullopt;
+}
+
+namespace {
+
+// A word shaped as the mode's report, read as digits; nothing for any other word. Readability
+// 1 to 5, then strength and tone 1 to 9, as digits or the cut numbers N (9), E (5) and A (1).
+std::optional<QString> ReportWord(const QString &word, bool phone) {
+    if (word.size() != (phone ? 2 : 3) || word[0] < QLatin1Char('1') || word[0] > QLatin1Char('5'))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : word) {
+        const char16_t u = c.toUpper().unicode();
+        if (u >= u'1' && u <= u'9')
+            digits += c;
+        else if (u == u'N')
+            digits += QLatin1Char('9');
+        else if (u == u'E')
+            digits += QLatin1Char('5');
+        else if (u == u'A')
+            digits += QLatin1Char('1');
+        else
+            return std::nullopt;
+    }
+    return digits;
+}
+
+bool CallSuffixWord(const QString &word) {
+    if (word.size() < 2 || word.size() > 5 || word[0] != QLatin1Char('/'))
+        return false;
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        const char16_t u = word[i].toUpper().unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone) {
+    ExchangeRead r;
+    r.exchange = typed;
+    if (words <= 0)
+        return r; // a note: its words are all its own
+    QStringList parts = typed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = parts.size() - 1; i >= 0 && parts.size() > 1; --i)
+        if (CallSuffixWord(parts[i])) {
+            r.callSuffix = parts.takeAt(i).toUpper() + r.callSuffix;
+            r.changed = true;
+        }
+    if (parts.size() > words)
+        if (const std::optional<QString> report = ReportWord(parts.first(), phone)) {
+            r.report = report;
+            parts.removeFirst();
+            r.changed = true;
+        }
+    if (r.changed)
+        r.exchange = parts.join(QLatin1Char(' '));
+    return r;
 }
 
 ExchangeNames DefinitionExchangeNames(int rxType, const QString &rxFixedName, int txType,

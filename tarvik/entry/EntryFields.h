@@ -41,6 +41,21 @@ struct ExchangeFault {
 // QSO that may be stored.
 std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
 
+// The received exchange as typed, read into what it holds. Where it has more words than the
+// contest's exchange (words, 0: any number) and the first is shaped as the mode's report (two
+// characters in phone, else three: readability 1 to 5, then digits 1 to 9 or the cut numbers N,
+// E and A), that word is the report received, read as digits ("5NN" is 599). A word of a
+// slash and up to four letters and digits ("/P", "/QRP") where the exchange holds words of
+// its own is a part of the call. Nothing else is taken apart: words that are neither stay in the
+// exchange for the contest's check to refuse.
+struct ExchangeRead {
+    std::optional<QString> report; // goes to the received report
+    QString callSuffix;            // goes to the end of the call
+    QString exchange;              // the rest: the words joined by one blank
+    bool changed = false;          // the text is not the exchange any more
+};
+ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone);
+
 // What a screen reader calls the fields that are alike in every contest.
 inline const QString kCallName = QStringLiteral("Call");
 inline const QString kRstSentName = QStringLiteral("RST sent");

@@ -56,14 +56,12 @@ ExchangeSender ExchangeSenderFor(const QString &mode) {
     return ExchangeSender::None;
 }
 
-NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx) {
-    if (pluginContest)
-        return rxNumberType < 2 ? NumRxSpace::Kept : NumRxSpace::Typed;
+NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor) {
     if (ContestCaps(contestIdx).locator)
         return NumRxSpace::ToLocator;
-    if (ContestCaps(contestIdx).rxSpaceTyped)
-        return NumRxSpace::Typed;
-    return NumRxSpace::Kept;
+    if (beforeCursor.isEmpty() || beforeCursor.endsWith(QLatin1Char(' ')))
+        return NumRxSpace::Kept;
+    return NumRxSpace::Typed;
 }
 
 bool ReportFits(const QString &text, bool phone) {

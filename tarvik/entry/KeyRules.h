@@ -29,12 +29,12 @@ enum class ExchangeSender { None, CW, RTTY, BPSK, HELL };
 ExchangeSender ExchangeSenderFor(const QString &mode);
 
 // Space in the received exchange: on to the received locator where the exchange ends in one
-// (VHF); typed where the field holds more than one word (Field Day's class and section, a
-// definition's number and multiplier, a DX pedition's note); else kept: the exchange's last field
-// keeps the keyboard and the blank is not typed, so that a word typed after it never goes into
-// the call.
+// (VHF); else a blank typed after a word, so that the words stay apart (Return reads a report
+// typed before the exchange, and never glues two words into one); at the start of the field and
+// after a blank it is kept and types nothing. Either way a word typed next never goes into the
+// call.
 enum class NumRxSpace { Kept, ToLocator, Typed };
-NumRxSpace NumRxSpaceRule(bool pluginContest, int rxNumberType, int contestIdx);
+NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor);
 
 // A report fits the mode: two characters from 11 to 59 in phone, else three from 111 to 599.
 bool ReportFits(const QString &text, bool phone);

@@ -2,6 +2,7 @@
 
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -25,6 +26,28 @@ bool Has(const QStringList &columns, const char *name) {
 
 DerivedColumns Derived(const ApplyContext &ctx, const QSO &q) {
     return DeriveColumns(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q);
+}
+
+// What the log's contest cannot hold of a partner's QSO, as it refuses a typed one.
+std::optional<QsoFault> Refused(const ApplyContext &ctx, const QSO &q) {
+    return CheckQso(DerivationContext(ctx.contestIdx, ctx.dl, ctx.myCnt), ctx.definition, q);
+}
+
+// The values of an edit as a QSO.
+QSO EditedQso(const EditEntry &e) {
+    QSO q;
+    q.DateTime = e.Value(1);
+    q.Callsign = e.Value(2);
+    q.Band = e.Value(3);
+    q.Mode = e.Value(4);
+    q.cq = static_cast<qint32>(fw::ValInt(e.Value(7)));
+    q.DXCC = e.Value(8);
+    q.Cnt = e.Value(9);
+    q.trcvr = e.Value(10);
+    q.op = e.Value(11);
+    q.NumTX = e.Value(12);
+    q.NumRX = e.Value(13);
+    return q;
 }
 
 ApplyOutcome Outcome(Applied r, const QString &reason = {}) {
@@ -514,6 +537,10 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             out[i] = Malformed(problem);
             continue;
         }
+        if (const std::optional<QsoFault> fault = Refused(ctx_, q)) {
+            out[i] = Malformed(fault->reason);
+            continue;
+        }
         if (!r.stamp) { // from a station without stamps: the same QSO may be here already
             const auto there = SyncQueries::HasQso(db_, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
             if (!there || *there) {
@@ -835,6 +862,8 @@ ApplyOutcome Applier::Edit(const Received &r) {
         return Outcome(Applied::Impossible, QStringLiteral("an incomplete edit"));
     if (const QString problem = EditProblem(*e); !problem.isEmpty())
         return Malformed(problem);
+    if (const std::optional<QsoFault> fault = Refused(ctx_, EditedQso(*e)))
+        return Malformed(fault->reason);
     const QString values = logging::SplitValue(r.value).value(1);
     if (!r.stamp) {
         // Applied to what stands under the old key now.

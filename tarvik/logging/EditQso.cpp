@@ -4,6 +4,7 @@
 #include "tarvik/contest/Plugin.h"
 #include "tarvik/contest/PluginEngine.h"
 #include "tarvik/contest/PluginRules.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/logdb/LogRow.h"
 
 #include "framework/core/Format.h"
@@ -41,14 +42,40 @@ bool DefinitionCheck(const EditFields &f, const QString &dxcc, const Plugin::Rul
     return !doubtful || (ask && ask(Question::Multiplier));
 }
 
-// The columns the edited row derives from its values as they stand in c.
-DerivedColumns Derived(const fw::DatabaseRecord &c, const LogOwner &owner, const Plugin::Rules &rules) {
+// The engine over a definition contest's rules (none for a built-in contest or no rules read).
+std::optional<Plugin::Engine> EngineOf(const LogOwner &owner, const Plugin::Rules &rules) {
     const bool definition = !ContestCaps(owner.contestIdx).builtin;
-    const std::optional<Plugin::Engine> engine =
-        definition && rules.loaded ? std::optional<Plugin::Engine>(rules) : std::nullopt;
-    return DeriveColumns(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt),
-                         engine ? &*engine : nullptr,
+    return definition && rules.loaded ? std::optional<Plugin::Engine>(rules) : std::nullopt;
+}
+
+// The columns the edited row derives from its values as they stand in c.
+DerivedColumns Derived(const fw::DatabaseRecord &c, const LogOwner &owner,
+                       const DefinitionRules *definition) {
+    return DeriveColumns(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), definition,
                          DBModul::QsoFromRow(DBModul::RowFromRecord(c), owner.contestIdx));
+}
+
+// The edited values as the contest's check reads them.
+QSO EditedQso(const EditFields &f, const QString &call, const QString &dxcc, const Country &looked,
+              const ContestType &contest) {
+    QSO q;
+    q.DateTime = f.datetime;
+    q.Callsign = call;
+    q.Band = f.band;
+    q.Mode = f.mode;
+    q.DXCC = dxcc;
+    q.Cnt = looked.Cnt;
+    q.cq = looked.Zone;
+    q.ITU = looked.ITU;
+    q.NumTX = f.numTX;
+    q.NumRX = f.numRX;
+    q.trcvr = f.station;
+    q.op = f.op;
+    // A CQ zone of 0 takes the country's, as an empty one does (ReceivedExchange).
+    static const QRegularExpression zero(QStringLiteral("^0+$"));
+    if (contest.zone == ZoneKind::CQ && zero.match(f.numRX.trimmed()).hasMatch())
+        q.NumRX.clear();
+    return q;
 }
 
 } // namespace
@@ -80,6 +107,12 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     const QString call = f.call.trimmed();
 
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
+    const std::optional<Plugin::Engine> engine = EngineOf(owner, rules);
+    const DefinitionRules *rulesOfLog = engine ? &*engine : nullptr;
+    plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
+                            EditedQso(f, call, dxcc, looked, contest));
+    if (plan.refused)
+        return plan;
     fw::DatabaseRecord &c = plan.columns;
     c.Column("datetime", f.datetime);
     c.Column("callsign", call);
@@ -103,7 +136,7 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
         c.Column("trcvr", f.station);
         c.Column("op", f.op);
         c.IntegerColumn("cq", looked.Zone);
-        c.Column("callarea", Derived(c, owner, rules).callarea);
+        c.Column("callarea", Derived(c, owner, rulesOfLog).callarea);
         return plan;
     }
 
@@ -136,7 +169,7 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     c.Column("trcvr", f.station);
     c.Column("op", f.op);
     if (contest.exchange) {
-        const DerivedColumns derived = Derived(c, owner, rules);
+        const DerivedColumns derived = Derived(c, owner, rulesOfLog);
         if (contest.locator)
             c.Column("numrx", derived.numrx);
         c.Column("m1", derived.m1);

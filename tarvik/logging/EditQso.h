@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tarvik::logging {
 
 // Cell positions of the edit page's fields in a list row of the log's table layout
@@ -41,6 +43,8 @@ bool IsSqlDateTime(const QString &text);
 
 // What a save writes, asks and sends.
 struct EditPlan {
+    // Set: the contest cannot hold the edited QSO (QsoGate.h); nothing is asked or written.
+    std::optional<QsoFault> refused;
     bool declined = false;      // the multiplier question was declined: nothing is written
     fw::DatabaseRecord columns; // the columns of the row to set
     QString numRXShown;         // set: the received-exchange field shows this now
@@ -48,7 +52,8 @@ struct EditPlan {
 };
 
 // Plans the save of the edit of `old` (the stored row) with the country of the edited call
-// (DXCC "??" when none). ask is asked only in a definition contest.
+// (DXCC "??" when none), once the contest's check took its values. ask is asked only in a
+// definition contest.
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &country,
                   const Plugin::Rules &rules, const AskFn &ask);
 

@@ -179,10 +179,38 @@ QString QuestionText(Question q) {
            QStringLiteral("\nDo you want to save the QSO?");
 }
 
+QSO EntryQso(const EntryValues &e, const ContestContext &ctx, const Country &country, const QString &station,
+             const QString &op) {
+    QSO q;
+    q.Callsign = e.call.toUpper();
+    q.Band = e.band;
+    q.Mode = e.mode;
+    q.DXCC = country.DXCC == QLatin1String("??") ? QString() : country.DXCC;
+    q.Cnt = country.Cnt;
+    q.cq = country.Zone;
+    q.ITU = country.ITU;
+    q.trcvr = station;
+    q.op = op;
+    q.NumTX = e.numTX;
+    q.NumRX = e.numRX;
+    if (ctx.Caps().locator)
+        q.NumRX = e.numRX.trimmed() + QLatin1Char(' ') + e.rxLocator;
+    return q;
+}
+
+std::optional<QsoFault> EntryFault(const EntryValues &e, const ContestContext &ctx,
+                                   const DefinitionRules *definition, const Country &country,
+                                   const QString &station, const QString &op) {
+    return CheckQso(ctx, definition, EntryQso(e, ctx, country, station, op));
+}
+
 NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
                   const Plugin::Rules &rules) {
     NewQso out;
+    out.refused = EntryFault(e, scoring.Context(), scoring.Definition(), looked, owner.station, owner.op);
+    if (out.refused)
+        return out;
     Country country = looked;
     if (country.DXCC == QLatin1String("??"))
         country.DXCC.clear();

@@ -6,6 +6,7 @@
 // these records, puts the questions to the operator, inserts the row and shows the results.
 
 #include "tarvik/contest/ContestContext.h"
+#include "tarvik/contest/QsoGate.h"
 
 #include "common/country/Records.h"
 #include "framework/core/Database.h"
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Plugin {
@@ -21,8 +23,9 @@ struct Rules;
 }
 
 namespace tarvik {
+class DefinitionRules;
 class Scoring;
-}
+} // namespace tarvik
 
 namespace tarvik::logging {
 
@@ -70,8 +73,20 @@ using AskFn = std::function<bool(Question)>;
 // "State seems to be wrong!" / "Multiplier seems to be wrong!", then "Do you want to save the QSO?".
 QString QuestionText(Question q);
 
+// What the contest's check (QsoGate.h) reads of the entry line's QSO: the call, the country
+// (key, zones), the station and operator, the exchanges (the VHF contest's received one the
+// serial and the locator).
+QSO EntryQso(const EntryValues &entry, const ContestContext &ctx, const Country &country,
+             const QString &station, const QString &op);
+// Why the entry line's QSO may not be stored in the log's contest; nothing when it may.
+std::optional<QsoFault> EntryFault(const EntryValues &entry, const ContestContext &ctx,
+                                   const DefinitionRules *definition, const Country &country,
+                                   const QString &station, const QString &op);
+
 // The row of a QSO about to be logged.
 struct NewQso {
+    // Set: the contest cannot hold the QSO; nothing else is prepared and nothing is stored.
+    std::optional<QsoFault> refused;
     // Questions on a doubtful received exchange, in the order they are put: the row is
     // stored only when the operator answers each with OK (the first decline stores nothing).
     std::vector<Question> questions;
@@ -80,12 +95,12 @@ struct NewQso {
     fw::DatabaseRecord row; // the columns of the new `logbook` row
 };
 
-// Builds the row of the entry line's QSO: the common columns, the dupe mark (over every
-// station's QSOs), and the contest's exchange, zone, note, multiplier and point columns.
-// country is the call's look-up (DXCC "??" when none). scoring answers the dupe test, the
-// multiplier check and the points (its context carries the entry line's band); multi gets
-// the band's multiplier state. rules are those of a definition contest (read for an index
-// outside 0 to 10), which alone asks questions.
+// Builds the row of the entry line's QSO, once the contest's check took it (else only `refused`):
+// the common columns, the dupe mark (over every station's QSOs), and the contest's exchange, zone,
+// note, multiplier and point columns. country is the call's look-up (DXCC "??" when none).
+// scoring answers the dupe test, the multiplier check and the points (its context carries the
+// entry line's band); multi gets the band's multiplier state. rules are those of a definition
+// contest (read for an index outside 0 to 10), which alone asks questions.
 NewQso PrepareQso(const EntryValues &entry, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &country, Scoring &scoring, MultiTable &multi,
                   const Plugin::Rules &rules);

@@ -302,6 +302,13 @@ void ReadContestExchange(const AdifRecordFields &rec, int contestIdx, QSO &q) {
         if (zone && Number(zone) > 0)
             q.NumRX = QString::number(Number(zone));
     }
+    // Field Day: ADIF's own fields of the class and the section where no exchange string is.
+    if (contest.rules == ContestRules::FieldDay && received.isEmpty()) {
+        const QString fdClass = Text(rec.Find("class")).trimmed().toUpper();
+        const QString section = Text(rec.Find("arrl_sect")).trimmed().toUpper();
+        if (!fdClass.isEmpty() || !section.isEmpty())
+            q.NumRX = (fdClass + QLatin1Char(' ') + section).trimmed();
+    }
     if (contest.locator && DBModul::VhfLocator(received).isEmpty()) {
         const QString grid = Text(rec.Find("gridsquare")).trimmed().left(6).toUpper();
         if (DBModul::WholeLocator(grid))

@@ -66,9 +66,10 @@ AdifQso ReadAdifRecord(const AdifRecordFields &record);
 
 // The received exchange of a record as a log of the contest keeps it where the record gives it
 // in a field of its own: the CQ zone from CQZ (a contest whose exchange is the CQ zone) and the
-// ITU zone from ITUZ (the ITU zone) when neither SRX_STRING nor SRX holds one; in a contest of
-// locators the serial number, a blank and GRIDSQUARE (its first six characters) when the
-// exchange holds no locator.
+// ITU zone from ITUZ (the ITU zone) when neither SRX_STRING nor SRX holds one; ARRL Field Day's
+// class and section from CLASS and ARRL_SECT when neither holds them; in a contest of locators
+// the serial number, a blank and GRIDSQUARE (its first six characters) when the exchange holds
+// no locator.
 void ReadContestExchange(const AdifRecordFields &record, int contestIdx, QSO &q);
 
 } // namespace tarvik::logio

@@ -1,6 +1,7 @@
 #include "tarvik/logio/LogImport.h"
 
 #include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -33,7 +34,19 @@ public:
     }
     bool Ready() const { return out_.error.isEmpty(); }
 
-    void Add(QSO &q, const QString &submode) {
+    // what names the record (or the other log's QSO) in the report; records: it is a record.
+    void Add(QSO &q, const QString &submode, const QString &named, bool records) {
+        // A control character would break a line of every export: each run becomes a blank,
+        // which keeps the QSO and never joins two words; the contest's check then reads it.
+        const QString what = WithoutControls(named);
+        if (RemoveControls(q))
+            out_.AddProblem(QStringLiteral("control characters replaced by blanks"), what, 1, records);
+        if (const std::optional<QsoFault> fault =
+                CheckQso(DerivationContext(s_.contestIdx, s_.dl, s_.myCnt), s_.definition.get(), q)) {
+            ++out_.invalid;
+            out_.AddProblem(fault->reason, what, 1, records);
+            return;
+        }
         if (inBatch_ == 0 && !writer_.Begin()) {
             out_.AddProblem(writer_.LastError());
             ++out_.failed;
@@ -127,6 +140,10 @@ QString ImportOutcome::Summary() const {
         s += (refused == 1 ? QStringLiteral(", %1 unreadable record skipped")
                            : QStringLiteral(", %1 unreadable records skipped"))
                  .arg(refused);
+    if (invalid > 0)
+        s += (invalid == 1 ? QStringLiteral(", %1 QSO the contest cannot hold skipped")
+                           : QStringLiteral(", %1 QSOs the contest cannot hold skipped"))
+                 .arg(invalid);
     if (failed > 0)
         s += QStringLiteral(", %1 could not be stored").arg(failed);
     return s;
@@ -209,7 +226,7 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
             QSO &q = read.qso;
             ReadContestExchange(record, s.contestIdx, q);
             ImportCountry(q, DXCC::ADIFtoCountry(read.adifNumber));
-            store.Add(q, read.submode);
+            store.Add(q, read.submode, QStringLiteral("Record %1").arg(out.records), true);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
             cancelled = true;
@@ -272,7 +289,7 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
         ImportCountry(q, DXCC::SearchForDXCC(row.dxcc));
-        store.Add(q, mode.submode);
+        store.Add(q, mode.submode, q.Callsign + QStringLiteral(" ") + q.DateTime, false);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;

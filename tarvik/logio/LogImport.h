@@ -1,14 +1,15 @@
 #pragma once
 // Importing QSOs into a log, without a window: from an ADIF file or from another log of the
 // program. Each QSO is completed (the country from the call through the country file in use,
-// the record's own only where the call gives none), given the columns of the log's contest and
-// stored; batches of QSOs are stored in one transaction
-// each. A QSO the log holds already (same call, time, band and mode) is skipped and counted,
-// so importing a file twice adds nothing. A cancelled run takes its QSOs out again: the log
-// is as it was. An ADIF record's submode (and the submode of another log's QSO) is kept in
-// the log's `submode` column, which the log gains from its first import. The dupe marks, points and
-// multiplier marks are left to one rescoring of the whole log after the run (the caller's; a run
-// cut off before it leaves them to the scoring of the log's next opening).
+// the record's own only where the call gives none), its control characters replaced by blanks,
+// checked as every QSO of the log's contest is (QsoGate.h: a QSO it refuses is skipped and named
+// in the report), given the columns of the log's contest and stored; batches of QSOs are stored
+// in one transaction each. A QSO the log holds already (same call, time, band and mode) is
+// skipped and counted, so importing a file twice adds nothing. A cancelled run takes its QSOs out
+// again: the log is as it was. An ADIF record's submode (and the submode of another log's QSO) is
+// kept in the log's `submode` column, which the log gains from its first import. The dupe marks,
+// points and multiplier marks are left to one rescoring of the whole log after the run (the
+// caller's; a run cut off before it leaves them to the scoring of the log's next opening).
 
 #include "tarvik/contest/DefinitionRules.h"
 #include "tarvik/logdb/LogRow.h"
@@ -44,6 +45,7 @@ struct ImportOutcome {
     int stored = 0;     // QSOs now in the log
     int refused = 0;    // malformed records, skipped
     int duplicates = 0; // QSOs the log held already, skipped
+    int invalid = 0;    // QSOs with a value the log's contest cannot hold, skipped
     int failed = 0;     // QSOs the log refused to store
     bool cancelled = false;
     QString error;                 // the run could not work on the log at all

@@ -25,6 +25,7 @@
 namespace tarvik {
 
 struct MainState;
+struct QsoFault;
 class Scoring;
 class CheckPartitial;
 struct ContestType;
@@ -118,9 +119,13 @@ public:
     // Return (or keypad Enter) on the entry page: Enter-sends-message, a command, or the QSO
     // stored.
     void ReturnKey(bool keypadEnter);
-    // The reports and the locator may be stored; else the field that keeps the QSO back gets
-    // the keyboard with its text selected, and the status line says why (false).
+    // The QSO may be stored: the reports fit the mode, the locator is whole, and the contest can
+    // hold the call and the exchange (a report typed before the exchange is read into the
+    // report first). Else the field that keeps the QSO back gets the keyboard with its text
+    // selected, and the status line says why, as a screen reader announces it (false).
     bool ExchangeReady();
+    // The entry line's QSO is not stored for this reason, told at its field.
+    void RefuseQso(const QsoFault &fault);
     // The status lines: shown and kept in the entry state (a dupe status says so).
     void ShowStatus(const QString &text, std::optional<QColor> color = {}, bool dupe = false);
     void ShowStatus2(const QString &text, std::optional<QColor> color = {});
@@ -239,6 +244,9 @@ private:
     // The keyboard to the next field in the entry line's Tab order, its text selected.
     void TabFrom(fw::TextField *from, bool backwards);
     fw::TextField *FieldControl(entry::EntryField field) const;
+    // Beep; the status line says why, the field gets the keyboard with its text selected, and a
+    // screen reader announces the reason.
+    void RefuseField(entry::EntryField which, const QString &reason);
     // What a screen reader calls the fields and lists: those alike in every contest, and the
     // exchange fields of the log's contest.
     void NameFields();

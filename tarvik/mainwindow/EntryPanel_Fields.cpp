@@ -3,12 +3,16 @@
 #include "tarvik/mainwindow/EntryPanel.h"
 
 #include "common/country/ContestTypes.h"
+#include "common/country/DXCC.h"
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/core/MainState.h"
 #include "tarvik/entry/EntryFields.h"
 #include "tarvik/entry/EntryTexts.h"
 #include "tarvik/entry/Esm.h"
 #include "tarvik/entry/KeyRules.h"
+#include "tarvik/logging/NewQso.h"
 
 #include "framework/gui/Accessible.h"
 
@@ -81,24 +85,77 @@ void EntryPanel::NameExchangeFields(const ContestType &contest) {
     EditNumTX->setAccessibleName(names.tx);
 }
 
+namespace {
+
+entry::EntryField FieldOf(QsoPart part) {
+    switch (part) {
+    case QsoPart::Exchange:
+        return entry::EntryField::NumRX;
+    case QsoPart::Locator:
+        return entry::EntryField::Locator;
+    case QsoPart::SentExchange:
+        return entry::EntryField::NumTX;
+    case QsoPart::Call:
+    case QsoPart::Station:
+    case QsoPart::Operator:
+    case QsoPart::Other:
+        break;
+    }
+    return entry::EntryField::Call;
+}
+
+} // namespace
+
+void EntryPanel::RefuseField(entry::EntryField which, const QString &reason) {
+    fw::Beep();
+    ShowStatus(reason, entry::kRed);
+    fw::TextField *field = FieldControl(which);
+    field->SetFocus();
+    field->SelectAll();
+    fw::Announce(field, reason);
+}
+
+void EntryPanel::RefuseQso(const QsoFault &fault) {
+    RefuseField(FieldOf(fault.part), fault.reason);
+}
+
 bool EntryPanel::ExchangeReady() {
+    const ContestContext ctx =
+        DerivationContext(state_.contest.PluginContest ? int(kDefinitionFile) : state_.contest.ContestIdx,
+                          state_.own.DL, state_.own.MyCnt);
+    const DefinitionRules *definition = host_.LogScoring().Definition();
+    const bool phone = entry::IsPhone(ModeText());
+    // A report typed before the exchange goes to the report, a part of the call to the call
+    // (first: the call's check may fill in an exchange), and the words stay apart.
+    const entry::ExchangeRead read =
+        entry::ReadTypedExchange(EditNumRX->Text(), ExchangeWords(ctx, definition), phone);
+    if (read.changed) {
+        if (!read.callSuffix.isEmpty())
+            EditCall->SetText(EditCall->Text() + read.callSuffix);
+        if (read.report)
+            EditrstRX->SetText(*read.report);
+        EditNumRX->SetText(read.exchange);
+    }
+
     entry::ExchangeTyped typed;
     typed.rstRX = EditrstRX->Text();
     typed.rstTX = EditrstTX->Text();
     typed.locator = EditRxLocator->Text();
     typed.locatorShown = EditRxLocator->isVisibleTo(EditRxLocator->window());
     typed.locatorRequired = state_.contest.Caps().locator;
-    typed.phone = entry::IsPhone(ModeText());
-    const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(typed);
-    if (!fault)
-        return true;
-    fw::Beep();
-    ShowStatus(fault->reason, entry::kRed);
-    fw::TextField *field = FieldControl(fault->field);
-    field->SetFocus();
-    field->SelectAll();
-    fw::Announce(field, fault->reason);
-    return false;
+    typed.phone = phone;
+    if (const std::optional<entry::ExchangeFault> fault = entry::CheckExchange(typed)) {
+        RefuseField(fault->field, fault->reason);
+        return false;
+    }
+    const logging::EntryValues e = Values();
+    const Country country = DXCC::GetDXCC(e.call.toUpper(), QDateTime::currentDateTime());
+    if (const std::optional<QsoFault> fault =
+            logging::EntryFault(e, ctx, definition, country, state_.own.station, state_.own.op)) {
+        RefuseQso(*fault);
+        return false;
+    }
+    return true;
 }
 
 } // namespace tarvik

@@ -79,8 +79,8 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
             return true;
         }
         if (IsSpace(key)) {
-            switch (entry::NumRxSpaceRule(st.contest.PluginContest, Plugin::Model().RxNumberType,
-                                          st.contest.ContestIdx)) {
+            const QString before = EditNumRX->Text().left(EditNumRX->SelStart());
+            switch (entry::NumRxSpaceRule(st.contest.ContestIdx, before)) {
             case entry::NumRxSpace::ToLocator:
                 EditRxLocator->SetFocus();
                 return true;

@@ -49,6 +49,25 @@ void Reselect(const Source &src, const QString &id, int index) {
         src.list->SetListIndex(index);
 }
 
+// The edit page's field of a value the contest's check refused.
+fw::TextField *EditField(WinMain &w, QsoPart part) {
+    switch (part) {
+    case QsoPart::Exchange:
+    case QsoPart::Locator:
+        return w.EditEditNumRX;
+    case QsoPart::SentExchange:
+        return w.EditEditNumTX;
+    case QsoPart::Station:
+        return w.EditEditStation;
+    case QsoPart::Operator:
+        return w.EditEditOp;
+    case QsoPart::Call:
+    case QsoPart::Other:
+        break;
+    }
+    return w.EditEditCall;
+}
+
 } // namespace
 
 // Fills the edit page from a row; opening also shows the exchange fields and sets their masks.
@@ -243,6 +262,13 @@ void WinMain::PushSave_Action() {
     f.station = EditEditStation->Text();
     f.op = EditEditOp->Text();
     const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
+    if (plan.refused) {
+        fw::TextField *field = EditField(*this, plan.refused->part);
+        fw::MsgBoxAsync(plan.refused->reason, this);
+        field->SetFocus();
+        field->SelectAll();
+        return;
+    }
     if (!plan.cqShown.isEmpty())
         EditEditCQ->SetText(plan.cqShown);
     if (plan.declined) {

@@ -223,6 +223,10 @@ void WinMain::SavetoLog() {
     entry_->ChecksNow(); // the scoring checks on the entry line's band
     const logging::NewQso n = logging::PrepareQso(e, radio, owner, stamp, country, LogScoring(),
                                                   state_.contest.Multi, Plugin::Model());
+    if (n.refused) {
+        entry_->RefuseQso(*n.refused);
+        return;
+    }
     if (n.questions.empty()) {
         Store(*this, n, e, owner);
         return;

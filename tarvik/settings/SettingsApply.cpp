@@ -48,13 +48,13 @@ void ApplyContestInfo(const ApplyInput &in, const ApplyContext &ctx, MainState &
             s.own.MyNum = info[0];
             fx.numTXText = info[0];
             s.own.DL = true;
-            fx.numRXMask = QStringLiteral(">&&&&&&&");
+            fx.numRXMask = QString::fromLatin1(contests::kReceived);
             fx.numTXMask = QStringLiteral(">&&&&&&&");
             fx.numTXReadOnly = true;
         } else {
             s.own.DL = false;
             fx.numTXMask = QStringLiteral("9999");
-            fx.numRXMask = QStringLiteral(">&&&&&&&");
+            fx.numRXMask = QString::fromLatin1(contests::kReceived);
             fx.numTXReadOnly = false;
             fx.numTXText = fw::Format(ctx.nextSerial ? ctx.nextSerial() : 1, QStringLiteral("#000"));
         }

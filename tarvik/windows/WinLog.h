@@ -117,6 +117,8 @@ private:
     void SetEditRowEnabled(bool on);
     void SetFiltersEnabled(bool on);
     void CheckReport(fw::TextField *field);
+    // The edit row's field of a value the contest's check refused.
+    fw::TextField *EditField(QsoPart part);
     void Follow(const LogEvent &e);
     void ShowCount();
     QString WidthsKey() const;

@@ -92,6 +92,24 @@ void WinLog::PushCancel_Action() {
     ListLog->SetListIndex(-1);
 }
 
+fw::TextField *WinLog::EditField(QsoPart part) {
+    switch (part) {
+    case QsoPart::Exchange:
+    case QsoPart::Locator:
+        return EditNumRx;
+    case QsoPart::SentExchange:
+        return EditNumTX;
+    case QsoPart::Station:
+        return EditStation;
+    case QsoPart::Operator:
+        return EditOp;
+    case QsoPart::Call:
+    case QsoPart::Other:
+        break;
+    }
+    return EditCall;
+}
+
 void WinLog::PushSave_Action() {
     const int r = ListLog->ListIndex();
     if (r < 0)
@@ -129,6 +147,13 @@ void WinLog::PushSave_Action() {
     f.station = EditStation->Text();
     f.op = EditOp->Text();
     const logging::EditPlan plan = logging::PlanEdit(f, host_.owner, country, Plugin::Model(), host_.ask);
+    if (plan.refused) {
+        fw::TextField *field = EditField(plan.refused->part);
+        fw::MsgBoxAsync(plan.refused->reason, this);
+        field->SetFocus();
+        field->SelectAll();
+        return;
+    }
     if (!plan.cqShown.isEmpty())
         EditCQ->SetText(plan.cqShown);
     if (plan.declined) {

@@ -75,3 +75,32 @@ TEST(CallText, StoredCallOfAListEntry) {
     for (const auto &c : cases)
         EXPECT_EQ(CallText::StoredCall(c.text), c.call) << c.text.toStdString();
 }
+
+// Why a text is no call the log may hold.
+TEST(CallText, CallFaultSaysWhyATextIsNoCall) {
+    const struct {
+        QString text, fault;
+    } cases[] = {
+        {"DL1ABC", ""},
+        {"dl1abc", ""},
+        {"VE3EJ/P", ""},
+        {"KH6/DL1ABC/P", ""},
+        {"4U1ITU", ""},
+        {"", "Call missing"},
+        {"//1", "Call has an empty part at a /"},
+        {"/P", "Call has an empty part at a /"},
+        {"DL1ABC/", "Call has an empty part at a /"},
+        {"DL1ABC//P", "Call has an empty part at a /"},
+        {"K1-A.B/C", "Call may hold letters, digits and / only"},
+        {"DL1 ABC", "Call may hold letters, digits and / only"},
+        {QString("DL1") + QChar(0xC4), "Call may hold letters, digits and / only"},
+        {"C", "Call needs a letter and a digit"},
+        {"X", "Call needs a letter and a digit"},
+        {"QRP/QRP", "Call needs a letter and a digit"},
+        {"599", "Call needs a letter and a digit"},
+        {QString(CallText::kCallFieldPlaces, 'K'), "Call needs a letter and a digit"},
+        {QString(CallText::kCallFieldPlaces, 'K') + "1", "Call is longer than 16 characters"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CallText::CallFault(c.text), c.fault) << c.text.toStdString();
+}

@@ -174,10 +174,13 @@ TEST(PluginLayout, Masks) {
         bool txOnly, rxOnly;
         const char *tx, *rx;
     };
-    const Case cases[] = {{true, true, "999999", "999999"},
-                          {true, false, "999999", ">&&&&&&"},
-                          {false, true, ">&&&&&&", ">&&&&&&"},
-                          {false, false, ">&&&&&&", ">&&&&&&"}};
+    // The received field has room for a report and the exchange's words; the check of the
+    // contest refuses what is no number where both flags ask for numbers.
+    const char *received = tarvik::contests::kReceived;
+    const Case cases[] = {{true, true, "999999", received},
+                          {true, false, "999999", received},
+                          {false, true, ">&&&&&&", received},
+                          {false, false, ">&&&&&&", received}};
     for (const Case &c : cases) {
         Plugin::Rules r = Rules(1, 0, 0, 0);
         r.TXNumbersOnly = c.txOnly;

@@ -161,7 +161,6 @@ TEST(ContestTypes, EachFlagHoldsForTheContestsThatHadIt) {
         {"locator", &ContestType::locator, {10}},
         {"dupeByBandOnly", &ContestType::dupeByBandOnly, {10}},
         {"band160Counts", &ContestType::band160Counts, {0, 1, 2, 3, 6, 7, 8, 9, 10, 99}},
-        {"rxSpaceTyped", &ContestType::rxSpaceTyped, {0, 2}},
         {"qtcs", &ContestType::qtcs, {5}},
         {"waeList", &ContestType::waeList, {1, 4, 5}},
         {"europeanTurkey", &ContestType::europeanTurkey, {4, 5}},

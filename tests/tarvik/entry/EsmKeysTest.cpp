@@ -171,12 +171,15 @@ TEST(EntryFields, ReportsSpaceAndKeys) {
         SCOPED_TRACE(c.report);
         EXPECT_EQ(ReportFits(c.report, c.phone), c.fits);
     }
-    EXPECT_EQ(NumRxSpaceRule(false, -1, 10), NumRxSpace::ToLocator);
-    EXPECT_EQ(NumRxSpaceRule(false, -1, 2), NumRxSpace::Typed);
-    EXPECT_EQ(NumRxSpaceRule(false, -1, 0), NumRxSpace::Typed); // a note
-    EXPECT_EQ(NumRxSpaceRule(false, -1, 1), NumRxSpace::Kept);
-    EXPECT_EQ(NumRxSpaceRule(true, 1, 99), NumRxSpace::Kept);
-    EXPECT_EQ(NumRxSpaceRule(true, 2, 99), NumRxSpace::Typed);
+    // A blank after a word, in every contest but the one of locators; none at the start or
+    // after a blank.
+    EXPECT_EQ(NumRxSpaceRule(10, "001"), NumRxSpace::ToLocator);
+    for (const int contest : {0, 1, 2, 3, 5, 6, 9, 99}) {
+        SCOPED_TRACE(contest);
+        EXPECT_EQ(NumRxSpaceRule(contest, "599"), NumRxSpace::Typed);
+        EXPECT_EQ(NumRxSpaceRule(contest, ""), NumRxSpace::Kept);
+        EXPECT_EQ(NumRxSpaceRule(contest, "599 "), NumRxSpace::Kept);
+    }
     EXPECT_TRUE(MovesToCallList(Qt::Key_Up, "CW"));
     EXPECT_FALSE(MovesToCallList(Qt::Key_Down, "CW"));
     EXPECT_TRUE(MovesToCallList(Qt::Key_Down, "BPSK"));

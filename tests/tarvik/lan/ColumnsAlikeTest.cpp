@@ -91,22 +91,22 @@ const Case kCases[] = {
     {"WWDX",
      kWWDX,
      {},
-     {"14", "5", "", "14", "", "4", "14", ""},
+     {"14", "5", "16", "14", "", "4", "14", ""}, // a call the country file cannot place has a zone typed
      {},
      nullptr,
      "3",
      "20m",
-     {{"XX1ABC", "cq", "0"}}},
+     {{"XX1ABC", "cq", "16"}, {"UA9ABC", "cq", "17"}}},
     {"FieldDay",
      kFieldDay,
      {},
-     {"1A EMA", "2B MA", "1A", "1A EMA", "3A", "1D TX", "1A", "1A ON"},
+     {"1A EMA", "2B WMA", "1A WMA", "1A EMA", "3A DX", "1D STX", "1A DX", "1A ONE"},
      {},
      nullptr,
      "4A CT",
      "20m",
      {}},
-    {"IARU", kIARU, {}, {"28", "8", "", "28", "DARC", "7", "27", ""}, {}, nullptr, "", "20m", {}},
+    {"IARU", kIARU, {}, {"28", "8", "15", "28", "DARC", "7", "27", ""}, {}, nullptr, "", "20m", {}},
     {"WAG",
      kWAG,
      {},
@@ -149,7 +149,7 @@ const Case kCases[] = {
      kVHF,
      {},
      {"1", "2", "3", "4", "5", "6", "7", "8"},
-     {"JN48CD", "JN79", "", "JN48CD", "ko85aa", "EM12", "JO22AB", "FN03"},
+     {"JN48CD", "JN79", "JO50AA", "JN48CD", "ko85aa", "EM12", "JO22AB", "FN03"},
      "2m",
      "004 io91", // the locator stored in capitals, here and at the partners
      "70cm",
@@ -158,8 +158,8 @@ const Case kCases[] = {
       {"UA9ABC", "numrx", "005 KO85AA"},
       {"UA9ABC", "m1", "KO85"},
       {"VE3ABC", "m1", "FN03"},
-      {"XX1ABC", "m1", ""},
-      {"XX1ABC", "points", "0"}}},
+      {"XX1ABC", "m1", "JO50"},
+      {"XX1ABC", "numrx", "003 JO50AA"}}},
     {"Helvetia",
      kDefinitionFile,
      [] {
@@ -241,6 +241,7 @@ protected:
         MultiTable multi{};
         const logging::NewQso n =
             logging::PrepareQso(e, {}, Owner(s), stamp, country, s.Score(), multi, Plugin::Model());
+        EXPECT_FALSE(n.refused) << n.refused->reason.toStdString();
         const DBModul::WriteResult w = DBModul::LogWriter(s.Db(), s.Events()).Insert(n.row);
         EXPECT_TRUE(w.ok) << w.error.toStdString();
         return w.ok ? w.id : -1;
@@ -271,6 +272,7 @@ protected:
         const logging::EditPlan plan =
             logging::PlanEdit(f, Owner(s), country, Plugin::Model(), [](logging::Question) { return true; });
         ASSERT_FALSE(plan.declined);
+        ASSERT_FALSE(plan.refused) << plan.refused->reason.toStdString();
         EXPECT_EQ(DBModul::LogWriter(s.Db(), s.Events()).Update(id, plan.columns).status,
                   DBModul::RowWrite::Written);
     }
@@ -372,9 +374,9 @@ TEST_F(Team, ImportedQsosReachThePartners) {
     const QByteArray adif =
         "<CALL:6>DL1ABC<QSO_DATE:8>20240316<TIME_ON:6>100100<BAND:3>20M<MODE:2>CW<SRX:1>5<EOR>\n"
         "<CALL:5>K1ABC<QSO_DATE:8>20240316<TIME_ON:6>100200<BAND:3>40M<MODE:2>CW<SRX:2>12<EOR>\n"
-        "<CALL:6>XX1ABC<QSO_DATE:8>20240316<TIME_ON:6>100300<BAND:3>20M<MODE:2>CW<EOR>\n"
-        "<CALL:6>DL1ABC<QSO_DATE:8>20240316<TIME_ON:6>100400<BAND:3>20M<MODE:2>CW<EOR>\n"
-        "<CALL:6>PA3ABC<QSO_DATE:8>20240316<TIME_ON:6>095900<BAND:3>20M<MODE:2>CW<EOR>\n";
+        "<CALL:6>XX1ABC<QSO_DATE:8>20240316<TIME_ON:6>100300<BAND:3>20M<MODE:2>CW<SRX:1>3<EOR>\n"
+        "<CALL:6>DL1ABC<QSO_DATE:8>20240316<TIME_ON:6>100400<BAND:3>20M<MODE:2>CW<SRX:1>4<EOR>\n"
+        "<CALL:6>PA3ABC<QSO_DATE:8>20240316<TIME_ON:6>095900<BAND:3>20M<MODE:2>CW<SRX:1>6<EOR>\n";
     const logio::ImportOutcome o = Import(At(0), adif);
     ASSERT_EQ(o.stored, 5) << o.Summary().toStdString();
     EXPECT_EQ(At(0).Link().LastImport().qsos, 5);

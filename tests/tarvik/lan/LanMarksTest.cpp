@@ -61,6 +61,7 @@ protected:
         q.Callsign = call;
         q.Band = "20m";
         q.Mode = "CW";
+        q.NumRX = "1"; // a serial, as a WPX log holds one
         q.trcvr = station;
         q.op = "OP";
         q.note = note;
@@ -437,6 +438,7 @@ TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
             q.Callsign = "K1AA";
             q.Band = "20m";
             q.Mode = "CW";
+            q.NumRX = "1"; // a serial, as a WPX log holds one
             q.trcvr = "B";
             ChangeStamp c = S(99, "B");
             c.uid = "r0";

@@ -244,6 +244,7 @@ TEST_F(FakeLan, AMalformedRecordIsRefusedAndNothingOfItIsStored) {
         q.Callsign = call;
         q.Band = "20m";
         q.Mode = "CW";
+        q.NumRX = "1"; // a serial, as a WPX log holds one
         q.trcvr = "A";
         q.note = note;
         return AddQsoRecord(q, 6);

@@ -357,7 +357,7 @@ void Session::ImportFile() {
         time.remove(':');
         text += logio::AdifField("call", r["callsign"]) + logio::AdifField("qso_date", date) +
                 logio::AdifField("time_on", time) + logio::AdifField("band", r["band"].toUpper()) +
-                logio::AdifField("mode", r["mode"]) + "<eor>\n";
+                logio::AdifField("mode", r["mode"]) + logio::AdifField("srx", "1") + "<eor>\n"; // a serial
     }
     logio::ImportSettings settings;
     settings.contestIdx = Current().contest;
@@ -379,7 +379,7 @@ void Session::ImportFile() {
                   .arg(out.duplicates)
                   .arg(out.failed)
                   .arg(out.error);
-    if (!out.error.isEmpty() || out.failed > 0 || out.refused > 0)
+    if (!out.error.isEmpty() || out.failed > 0 || out.refused > 0 || out.invalid > 0)
         return Fail("the import failed: " + out.error + out.problems.join("; "));
     Change c;
     c.newRowsOnly = true;

@@ -107,7 +107,7 @@ TEST(EditQso, BuiltInColumns) {
         {"VHF locator", kVHF, true, "001 JO31AB", "002 JN48CD", "", kUSA, {{"m1", "JO31"}}, ""},
         {"WAEDC area", kWAEDC, true, "1", "1", "", Of("UA9", "As", 17, 30), {{"m2", "UA9"}}, ""},
         {"WPX prefix", kWPX, true, "1", "1", "", kUSA, {{"m2", "K1"}}, ""},
-        {"Field Day keeps the zone", kFieldDay, true, "1A", "1A", "3", kUSA, {{"cq", "3"}}, ""},
+        {"Field Day keeps the zone", kFieldDay, true, "1A EPA", "1A", "3", kUSA, {{"cq", "3"}}, ""},
         {"DX pedition keeps the zone", kDXpedition, true, "", "", "33", kUSA, {{"cq", "33"}}, ""},
         {"DX pedition zone 0",
          kDXpedition,

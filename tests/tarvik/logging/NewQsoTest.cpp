@@ -80,7 +80,7 @@ TEST(SerialForm, AtLeastThreeDigits) {
 TEST_F(NewQsoTest, CommonColumns) {
     Open(kWPX);
     radio.avfo = "14025.500";
-    const NewQso n = Prepare(Entry("w1aw"));
+    const NewQso n = Prepare(Entry("w1aw", "1"));
     EXPECT_EQ(n.row.Column("datetime"), "2024-03-16 10:00:00");
     EXPECT_EQ(n.row.Column("callsign"), "W1AW");
     EXPECT_EQ(n.row.Column("band"), "20m");
@@ -108,7 +108,7 @@ TEST_F(NewQsoTest, FrequenciesAboveTheBottomOfTopBandOnly) {
          {Case{"", "", false, false, false}, Case{"1800", "1800.1", true, false, true},
           Case{"1800.1", "7010", false, true, false}, Case{"abc", "7010", true, false, true}}) {
         radio = {c.a, c.b, c.split, 0};
-        const NewQso n = Prepare(Entry("W1AW"));
+        const NewQso n = Prepare(Entry("W1AW", "1"));
         EXPECT_EQ(n.row.Has("qrgrx"), c.rx) << c.a.toStdString();
         EXPECT_EQ(n.row.Has("qrgtx"), c.tx) << c.b.toStdString();
         EXPECT_EQ(n.q.QRGRX, c.rx ? c.a : QString());
@@ -117,26 +117,33 @@ TEST_F(NewQsoTest, FrequenciesAboveTheBottomOfTopBandOnly) {
 
 TEST_F(NewQsoTest, UnknownCountryStoresAnEmptyEntity) {
     Open(kWPX);
-    const NewQso n = Prepare(Entry("QQ1X"), Of("??", "??", 0, 0));
+    const NewQso n = Prepare(Entry("QQ1X", "1"), Of("??", "??", 0, 0));
     EXPECT_EQ(n.row.Column("dxcc"), "");
     EXPECT_EQ(n.row.Column("cnt"), "??");
 }
 
 TEST_F(NewQsoTest, DupesOverEveryStationAndByContestRule) {
     Open(kWPX);
-    Store(Prepare(Entry("W1AW")));
+    Store(Prepare(Entry("W1AW", "1")));
     owner.station = "Station 2"; // another station's QSO counts the same
-    EXPECT_TRUE(Prepare(Entry("W1AW")).dupe);
-    EXPECT_EQ(Prepare(Entry("W1AW")).row.Column("doub"), "double");
-    EXPECT_EQ(Prepare(Entry("W1AW")).q.doubble, "double");
-    EXPECT_FALSE(Prepare(Entry("W1AW", "", "", "20m", "SSB")).dupe);
-    EXPECT_FALSE(Prepare(Entry("W1AW", "", "", "40m")).dupe);
-    // A quote in the call is a value, nothing more.
-    EXPECT_FALSE(Prepare(Entry("W1AW' OR '1'='1")).dupe);
+    EXPECT_TRUE(Prepare(Entry("W1AW", "2")).dupe);
+    EXPECT_EQ(Prepare(Entry("W1AW", "2")).row.Column("doub"), "double");
+    EXPECT_EQ(Prepare(Entry("W1AW", "2")).q.doubble, "double");
+    EXPECT_FALSE(Prepare(Entry("W1AW", "2", "", "20m", "SSB")).dupe);
+    EXPECT_FALSE(Prepare(Entry("W1AW", "2", "", "40m")).dupe);
+    // A quote in the call is no call: nothing is asked of the log for it.
+    const NewQso quoted = Prepare(Entry("W1AW' OR '1'='1", "2"));
+    ASSERT_TRUE(quoted.refused);
+    EXPECT_EQ(quoted.refused->part, QsoPart::Call);
+    EXPECT_TRUE(quoted.row.Column("callsign").isEmpty());
 
     Open(kVHF);
-    Store(Prepare(Entry("DL1AB", "1", "1", "2m", "CW"), kGermany));
-    EXPECT_TRUE(Prepare(Entry("DL1AB", "2", "2", "2m", "SSB"), kGermany).dupe);
+    EntryValues first = Entry("DL1AB", "1", "1", "2m", "CW");
+    first.rxLocator = "JO31AB";
+    Store(Prepare(first, kGermany));
+    EntryValues again = Entry("DL1AB", "2", "2", "2m", "SSB");
+    again.rxLocator = "JO31AB";
+    EXPECT_TRUE(Prepare(again, kGermany).dupe);
 }
 
 // The contest columns of each built-in contest (unset columns are absent).
@@ -183,10 +190,10 @@ TEST_F(NewQsoTest, ContestColumns) {
          true,
          false,
          kUSA,
-         "1A",
+         "1A EPA",
          "2B",
          "",
-         {{"numtx", "2B"}, {"numrx", "1A"}, {"m1", "-"}, {"m2", "-"}}},
+         {{"numtx", "2B"}, {"numrx", "1A EPA"}, {"m1", "-"}, {"m2", "-"}}},
         {"IARU empty", kIARU, true, false, kUSA, "", "28", "", {{"numrx", "8"}, {"m2", "-"}, {"note", "-"}}},
         {"WAG from DL to W",
          kWAG,

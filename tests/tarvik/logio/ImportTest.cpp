@@ -41,12 +41,15 @@ protected:
     int Count() { return static_cast<int>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()); }
     ImportOutcome Run(const QByteArray &file, int batch = 500) {
         ImportSettings s;
-        s.contestIdx = 1;
+        s.contestIdx = contest;
         s.batchSize = batch;
         return ImportAdif(db, file, s);
     }
     QTemporaryDir countryDir;
     std::shared_ptr<CountryEnv::FixedEnvironment> env;
+    // The log the records go into: one whose exchange takes any text, so that what is read is
+    // what is stored (the records are of calls no country holds, without zones).
+    int contest = tarvik::kUnsupported;
 };
 
 AdifQso ReadOne(const QByteArray &text) {
@@ -236,7 +239,7 @@ TEST_F(Import, FilesAsOtherProgramsWriteThemAndDamagedOnes) {
     int logs = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Open(1, QString());
+        Open(contest, QString());
         ++logs;
         const ImportOutcome o = Run(c.file);
         EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
@@ -250,7 +253,7 @@ TEST_F(Import, FilesAsOtherProgramsWriteThemAndDamagedOnes) {
 // A record whose mode is no mode the logger knows is not stored; the report names it, as it
 // names a record without a mode, and the log's export never holds such a mode.
 TEST_F(Import, ARecordWithAModeThatIsNoModeIsSkippedAndNamed) {
-    Open(1, QString());
+    Open(contest, QString());
     const QByteArray file = "<eoh>" + kBase + "<eor>" +
                             "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:5>XYZZY<eor>" +
                             "<call:5>QA3CC<qso_date:8>20150114<time_on:4>0900<band:3>80m<eor>" +
@@ -274,7 +277,7 @@ TEST_F(Import, ARecordWithAModeThatIsNoModeIsSkippedAndNamed) {
 }
 
 TEST_F(Import, TheSameFileTwiceAddsNothing) {
-    Open(1, QString());
+    Open(contest, QString());
     const QByteArray file = kBase + "<eor>" + kBase + "<eor>" +
                             "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>";
     ImportOutcome first = Run(file, 1); // one QSO a batch
@@ -308,7 +311,7 @@ TEST_F(Import, ModesAsOlderProgramsWriteThemImportOnceWhateverTheirExportSays) {
         {"SSB", "SSB", "", 59, "<mode:3>SSB\r\n"},
         {"CW", "CW", "", 599, "<mode:2>CW\r\n"},
     };
-    Open(1, QString());
+    Open(contest, QString());
     QByteArray file = "written by an older program\n<EOH>\n";
     int n = 0;
     for (const auto &c : cases) {
@@ -355,7 +358,7 @@ TEST_F(Import, ModesAsOlderProgramsWriteThemImportOnceWhateverTheirExportSays) {
 // A log whose earlier import kept a submode as the mode (mode USB, submode USB): its export and
 // the file it came from add nothing, and neither does the same QSO written as plain SSB.
 TEST_F(Import, ALogThatKeptSubmodesAsModesTakesNothingTwice) {
-    Open(1, QString());
+    Open(contest, QString());
     ASSERT_TRUE(DBModul::AddSubmodeColumn(db));
     const char *const kept[][2] = {{"USB", "USB"}, {"FT4", "FT4"}, {"PCW", "PCW"}};
     int n = 0;
@@ -385,7 +388,8 @@ TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
     const int before = Count();
     QByteArray file = "<eoh>";
     for (int i = 0; i < 500; ++i)
-        file += QStringLiteral("<call:6>QA%1<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<eor>")
+        file += QStringLiteral(
+                    "<call:6>QA%1<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:2>CW<cqz:1>5<eor>")
                     .arg(1000 + i)
                     .toLatin1();
     ImportSettings s;
@@ -399,7 +403,7 @@ TEST_F(Import, ACancelledRunLeavesTheLogAsItWas) {
 }
 
 TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
-    Open(1, QString());
+    Open(contest, QString());
     ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign = 'QA2BB' "
                               "BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
     const QByteArray file =
@@ -418,7 +422,7 @@ TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
 
 // Records refused for the same reason are told once, with their count and the first of them.
 TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
-    Open(1, QString());
+    Open(contest, QString());
     QByteArray file = "<eoh>" + kBase + "<eor>";
     for (int i = 0; i < 6; ++i)
         file += QStringLiteral("<call:5>QA%1BB<qso_date:8>20150114<time_on:4>080%1<band:3>40m<eor>")
@@ -436,7 +440,7 @@ TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
 TEST_F(Import, OnAFullDiskEachReasonIsSaidOnceWithItsCount) {
     testsupport::FullDisk disk(1024);
     TARVIK_REQUIRE_FULL_DISK(disk);
-    ASSERT_TRUE(MakeLog(db, disk.File("full.rsd"), 1, QString())) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(MakeLog(db, disk.File("full.rsd"), contest, QString())) << db.ErrorMessage().toStdString();
     QByteArray file = "<eoh>";
     for (int i = 0; i < 20000; ++i)
         file += QStringLiteral("<call:7>QA%1<qso_date:8>20150114<time_on:4>%2<band:3>40m<mode:2>CW<eor>")
@@ -445,7 +449,7 @@ TEST_F(Import, OnAFullDiskEachReasonIsSaidOnceWithItsCount) {
                     .toLatin1();
     ASSERT_TRUE(disk.Fill());
     ImportSettings s;
-    s.contestIdx = 1;
+    s.contestIdx = contest;
     const ImportOutcome o = ImportAdif(db, file, s);
     disk.Free();
     EXPECT_EQ(o.stored + o.failed, 20000) << o.Summary().toStdString();
@@ -562,7 +566,7 @@ TEST_F(Import, StoredColumnsPerContest) {
 }
 
 TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
-    Open(1, QString());
+    Open(contest, QString());
     const char *modes[] = {"CW", "SSB", "RTTY", "BPSK", "FM", "HELL"};
     const char *bands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
     const char *kHz[] = {"1830.5", "3505", "7025,1", "14195.25", "21000", "28500"};
@@ -585,11 +589,11 @@ TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
              i % 4 ? QStringLiteral("a <call:3>X: <eor> ünd") : QString()}));
     }
     ASSERT_TRUE(tx.Commit());
-    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    const BytesResult adif = AdifText(db, ExportJob{contest, "QX1AA", std::nullopt});
     ASSERT_TRUE(adif.ok());
     const QString first = db.DatabaseFile;
     db.Close();
-    Open(1, QString());
+    Open(contest, QString());
     const ImportOutcome o = Run(adif.bytes);
     ASSERT_EQ(o.stored, 3000) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
     fw::Database a;
@@ -685,7 +689,7 @@ TEST(AdifModes, ModeAndSubmodeAsStoredAndAsWritten) {
 }
 
 TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
-    Open(1, QString());
+    Open(contest, QString());
     EXPECT_FALSE(DBModul::LogHasColumn(db, "submode")); // a new log has no such column
     const ImportOutcome o = Run(ReadFile(Fixture("import/other_programs.adi")));
     ASSERT_EQ(o.stored, 9) << o.Summary().toStdString() << o.problems.join("\n").toStdString();
@@ -704,7 +708,7 @@ TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
                                        "QQ8HH BPSK/QPSK31", "QQ9JJ RTTY/"}));
 
     // The export writes them as ADIF 3.1 has them.
-    const BytesResult adif = AdifText(db, ExportJob{1, "QX1AA", std::nullopt});
+    const BytesResult adif = AdifText(db, ExportJob{contest, "QX1AA", std::nullopt});
     ASSERT_TRUE(adif.ok());
     const QString text = QString::fromUtf8(adif.bytes);
     const auto record = [&](const QString &call) {
@@ -751,7 +755,7 @@ TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
     // The export read back gives the same modes and submodes.
     const QString first = db.DatabaseFile;
     db.Close();
-    Open(1, QString());
+    Open(contest, QString());
     ASSERT_EQ(Run(adif.bytes).stored, 9);
     fw::Database a;
     a.DatabaseFile = first;
@@ -760,9 +764,9 @@ TEST_F(Import, SubmodesFromOtherProgramsSurviveImportStorageAndExport) {
 
     // Another log of the program brings its submodes along.
     db.Close();
-    Open(1, QString());
+    Open(contest, QString());
     ImportSettings s;
-    s.contestIdx = 1;
+    s.contestIdx = contest;
     EXPECT_EQ(ImportOtherLog(db, a, s).stored, 9);
     EXPECT_EQ(stored(db), stored(a));
     a.Close();

@@ -161,28 +161,28 @@ TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEver
 }
 
 // A word typed after a blank goes into the exchange, never into the call, in every contest: the
-// call, Tab, the exchange as operators type it with a second word after a blank, Return. A field
-// that holds words takes the blank (Field Day's class and section, a definition's number and
-// canton, a DX pedition's note); the VHF number leads to the locator; every other exchange
-// field keeps the keyboard and takes no blank, whatever its mask makes of the word. Back in the
-// call by Tab from the sent report or by Meta+Space, the call is selected: the call typed there
-// replaces it. Each next QSO is stored whole.
+// call, Tab, the exchange as operators type it with a second word after a blank, Return. Every
+// exchange field takes the blank but the VHF number, which leads to the locator; a report typed
+// before the exchange goes to the received report, and two words are never glued into one. Back
+// in the call by Tab from the sent report or by Meta+Space, the call is selected: the call typed
+// there replaces it. Each next QSO is stored whole.
 TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
     const struct {
         const char *typed, *stored;
+        bool report; // a report typed before the exchange
     } blanks[] = {
-        {"QSL VIA", "QSL VIA"},         // DX pedition: the note
-        {"5 MA", "5"},                  // WWDX: a zone takes no letters
-        {"3A EMA", "3A EMA"},           // Field Day
-        {"28 MA", "28MA"},              // IARU
-        {"12 X", "012"},                // WAG: a DX station's number
-        {"012 MA", "012"},              // WAEDC
-        {"12 A", "012"},                // WPX
-        {"MA X", "MAX"},                // ARRL DX side
-        {"100 W", "100W"},              // ARRL W/VE side
-        {"12 MA", "12MA"},              // unsupported
-        {"011 KN04AA 5", "011 KN04AA"}, // VHF: the number, the locator; no third word
-        {"12 ZH", "12 ZH"},             // Helvetia
+        {"QSL VIA", "QSL VIA", false},         // DX pedition: the note
+        {"5", "5", true},                      // WWDX
+        {"3A EMA", "3A EMA", true},            // Field Day
+        {"28", "28", true},                    // IARU
+        {"12", "012", true},                   // WAG: a DX station's number
+        {"012", "012", true},                  // WAEDC
+        {"12", "012", true},                   // WPX
+        {"MA", "MA", true},                    // ARRL DX side
+        {"100", "100", true},                  // ARRL W/VE side
+        {"12 MA", "12 MA", false},             // unsupported: the words as typed
+        {"011 KN04AA 5", "011 KN04AA", false}, // VHF: the number, the locator; no third word
+        {"12 ZH", "12 ZH", true},              // Helvetia
     };
     static_assert(std::size(blanks) == std::size(kContests));
     for (size_t i = 0; i < std::size(kContests); ++i) {
@@ -192,18 +192,21 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         EntryPanel &e = w.Entry();
         const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
         const QString standard = phone ? "59" : "599";
+        const QString report = phone ? "57" : "579";
         ASSERT_EQ(Focus(), e.EditCall);
 
         Type("K1XYZ");
         Press(Qt::Key_Tab);
-        Type(blanks[i].typed);
+        Type((blanks[i].report ? report + " " : QString()) + blanks[i].typed);
         EXPECT_EQ(e.EditCall->Text(), "K1XYZ") << "nothing typed for the exchange reaches the call";
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 1);
-        EXPECT_EQ(Newest(), "K1XYZ " + standard + " " + blanks[i].stored);
+        ASSERT_EQ(Stored(), 1) << w.State().entry.status.toStdString();
+        EXPECT_EQ(Newest(), "K1XYZ " + (blanks[i].report ? report : standard) + " " + blanks[i].stored);
         ASSERT_EQ(Focus(), e.EditCall);
 
-        // Space from the call too, and the blank after the whole exchange.
+        // Space from the call too, and a stray word after the whole exchange: a contest whose
+        // exchange cannot hold it refuses the QSO at its field and says why; the exchange typed
+        // again, the QSO is stored.
         Type("K2ABC");
         Press(Qt::Key_Space);
         Type(c.exchange);
@@ -215,7 +218,14 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         Type("9");
         EXPECT_EQ(e.EditCall->Text(), "K2ABC");
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 2);
+        if (Stored() == 1) {
+            EXPECT_EQ(Focus(), e.EditNumRX) << Named(Focus());
+            EXPECT_FALSE(w.State().entry.status.isEmpty());
+            EXPECT_EQ(e.EditCall->Text(), "K2ABC") << "the QSO stays in the entry line";
+            Type(c.exchange); // the field's text is selected: this replaces it
+            Press(Qt::Key_Return);
+        }
+        ASSERT_EQ(Stored(), 2) << w.State().entry.status.toStdString();
         EXPECT_FALSE(Newest().startsWith("K2ABC9")) << Newest().toStdString();
         EXPECT_TRUE(Newest().startsWith("K2ABC " + standard + " ")) << Newest().toStdString();
 
@@ -425,8 +435,14 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
             Press(Qt::Key_Tab);
         }
         ASSERT_EQ(Focus(), e.EditNumRX);
-        Type("012");
+        Type("12A");
         const QStringList asked = p->played;
+        Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
+        EXPECT_EQ(p->played, asked) << "no thanks for an exchange the contest cannot hold";
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Focus(), e.EditNumRX);
+        EXPECT_EQ(s.entry.status, "Number must be digits");
+        Type("012");
         e.EditrstRX->SetText("5");
         Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
         EXPECT_EQ(p->played, asked) << "no thanks for a QSO held back";

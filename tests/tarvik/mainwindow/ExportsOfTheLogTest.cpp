@@ -87,7 +87,8 @@ TEST_F(ExportsOfTheLog, AnAdifFileOfACqWwLogCarriesTheZonesAndReadsBack) {
 }
 
 // The locator of a VHF QSO from an ADIF file is GRIDSQUARE after the serial number, in capitals;
-// an exchange without a whole locator gives no square, also on the edit page.
+// an exchange without a whole locator is one the contest cannot hold: the import names it and
+// stores the others, the edit page refuses it and says why.
 TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAWholeOne) {
     OpenLog(10);
     env->vhfContest = true;                    // the band table of the VHF bands
@@ -105,29 +106,45 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
         "<SRX_STRING:10>014 jo62qm<EOR>\n");
     f.close();
     Import(adi);
-    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("3 QSOs imported"))
-        << fw::DialogScript::Last().text.toStdString();
-    EXPECT_EQ(Column("numrx"), (QStringList{"012 JO31AB", "013 X", "014 JO62QM"}));
-    EXPECT_EQ(Column("m1"), (QStringList{"JO31", "", "JO62"}));
+    const QString report = fw::DialogScript::Last().text;
+    EXPECT_TRUE(report.startsWith("2 QSOs imported, 1 QSO the contest cannot hold skipped\n"))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith("\n\nRecord 2: Locator must be whole (JO62QM)")) << report.toStdString();
+    EXPECT_EQ(Column("numrx"), (QStringList{"012 JO31AB", "014 JO62QM"}));
+    EXPECT_EQ(Column("m1"), (QStringList{"JO31", "JO62"}));
 
-    // The edit page: a locator cut short gives no square; a whole one gives its square.
+    // The edit page: a locator cut short, or no number, is refused; a whole one gives its square.
     const int row = RowOf("DL3CC");
     ASSERT_GE(row, 0);
     w->ListLog->SetListIndex(row);
     w->ListLog_DoubleClick();
-    for (const auto &[typed, square] : {std::pair{"014 JO3", ""}, {"014 jo62", "JO62"}, {"2A EPA", ""}}) {
+    const struct {
+        const char *typed, *told, *stored, *square;
+    } edits[] = {{"014 JO3", "Locator must be whole (JO62QM)", "014 JO62QM", "JO62"},
+                 {"014 jo62", "", "014 JO62", "JO62"},
+                 {"2A EPA", "Number must be digits", "014 JO62", "JO62"}};
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.typed);
         w->EditEditNumRX->SetFocus();
         w->EditEditNumRX->SelectAll();
-        QTest::keyClicks(w->EditEditNumRX, typed);
+        QTest::keyClicks(w->EditEditNumRX, e.typed);
+        fw::DialogScript::ClearShown();
+        if (*e.told)
+            fw::DialogScript::Push("OK");
         w->PushSave->Push();
-        EXPECT_EQ(Column("numrx").value(2), QString(typed).toUpper()) << "stored in capitals";
-        EXPECT_EQ(Column("m1").value(2), square) << typed;
+        EXPECT_EQ(fw::DialogScript::Last().text, e.told);
+        EXPECT_EQ(Column("numrx").value(1), e.stored);
+        EXPECT_EQ(Column("m1").value(1), e.square);
+        if (*e.told) {
+            EXPECT_EQ(w->PagePanel1->Value(), 1) << "the page stays for the correction";
+            EXPECT_EQ(w->EditEditNumRX->SelText(), QString(e.typed).toUpper())
+                << "selected for the correction";
+        }
         if (w->PagePanel1->Value() == 0) {
             w->ListLog->SetListIndex(RowOf("DL3CC"));
             w->ListLog_DoubleClick();
         }
     }
-    EXPECT_EQ(Column("numrx").value(2), "2A EPA");
 }
 
 // The ADIF file of a VHF log writes the received serial number as SRX and the locator as

@@ -290,7 +290,7 @@ TEST_F(ForeignJournalWindow, AForeignJournalWhileABigImportRunsCostsNoQso) {
     QByteArray adif = "made for a test\n<eoh>\n";
     for (int i = 0; i < 50000; ++i)
         adif += tarvik::logio::AdifField("call", QString("W%1X%2").arg(i % 10).arg(i)).toUtf8() +
-                QString("<qso_date:8>202403%1<time_on:6>%2<band:3>20M<mode:2>CW<eor>\n")
+                QString("<qso_date:8>202403%1<time_on:6>%2<band:3>20M<mode:2>CW<srx:1>1<eor>\n")
                     .arg(16 + i / 43200)
                     .arg(QString("%1%2%3")
                              .arg((i / 3600) % 12 + (i / 43200) * 12, 2, 10, QChar('0'))

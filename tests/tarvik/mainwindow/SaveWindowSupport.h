@@ -108,12 +108,28 @@ protected:
     }
 
     // Types a QSO into the entry line and logs it, a minute after the one before (the log
-    // database's clock offset moves on), so that the newest-first list has one order.
-    void Enter(const QString &call, const QString &rx = {}) {
+    // database's clock offset moves on), so that the newest-first list has one order. Without
+    // an exchange given, one the log's contest takes (a zone comes from the call's country).
+    void Enter(const QString &call, const QString &rx) {
         w->State().times.ServerTimeOffset += 60;
         w->Entry().EditCall->SetText(call);
         w->Entry().EditNumRX->SetText(rx);
         w->SavetoLog();
+    }
+    void Enter(const QString &call) { Enter(call, AnExchange()); }
+    QString AnExchange() {
+        switch (w->State().contest.Caps().rules) {
+        case tarvik::ContestRules::WAEDC:
+        case tarvik::ContestRules::WPX:
+            return "1";
+        case tarvik::ContestRules::FieldDay:
+            return "1A EPA";
+        case tarvik::ContestRules::VHF:
+            w->Entry().EditRxLocator->SetText("JO31AB");
+            return "1";
+        default:
+            return {};
+        }
     }
     // A column of every row, in id order.
     QStringList Column(const QString &column) {

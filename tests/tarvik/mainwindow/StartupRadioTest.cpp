@@ -54,6 +54,7 @@ TEST_F(StartupRadio, SilentRadioTheLastQsosMode) {
     ASSERT_TRUE(far.WaitFor("FR0;FT0;")) << far.received.toStdString();
     EXPECT_FALSE(far.received.contains("MD")) << "the start mode is not sent to the radio";
     w.Entry().EditCall->SetText("G1AA");
+    w.Entry().EditNumRX->SetText("1");
     w.SavetoLog();
     fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT band, mode FROM logbook WHERE callsign = 'G1AA'");
     ASSERT_EQ(rs.RecordCount(), 1);

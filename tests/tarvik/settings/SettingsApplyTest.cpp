@@ -254,7 +254,7 @@ TEST_F(ApplyTest, WorkAllGermanyFollowsTheShownNumberField) {
     EXPECT_EQ(s.own.MyNum, "F12");
     EXPECT_EQ(fx.numTXText, "F12");
     EXPECT_EQ(fx.numTXMask, ">&&&&&&&");
-    EXPECT_EQ(fx.numRXMask, ">&&&&&&&");
+    EXPECT_EQ(fx.numRXMask, tarvik::contests::kReceived); // room for a report before the DOK
     EXPECT_EQ(fx.numTXReadOnly, true);
 
     in.info0Shown = false;
@@ -263,6 +263,7 @@ TEST_F(ApplyTest, WorkAllGermanyFollowsTheShownNumberField) {
     EXPECT_EQ(s.own.MyNum, "F12") << "kept";
     EXPECT_EQ(fx.numTXText, "042");
     EXPECT_EQ(fx.numTXMask, "9999");
+    EXPECT_EQ(fx.numRXMask, tarvik::contests::kReceived);
     EXPECT_EQ(fx.numTXReadOnly, false);
 }
 

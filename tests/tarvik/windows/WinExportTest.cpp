@@ -237,8 +237,8 @@ TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
         static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
     FakeHost host;
     ImportThroughTheDialog(File("in.adi"),
-                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>"
-                           "<call:5>QA2AA<qso_date:8>20150114<eor>",
+                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW"
+                           "<cqz:1>5<eor><call:5>QA2AA<qso_date:8>20150114<eor>",
                            host);
     if (HasFatalFailure())
         return;
@@ -255,7 +255,8 @@ TEST_F(DialogTest, AnImportReportNamesARecordWithAModeThatIsNoMode) {
         static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
     FakeHost host;
     ImportThroughTheDialog(File("modes.adi"),
-                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<eor>\n"
+                           "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW"
+                           "<cqz:1>5<eor>\n"
                            "<call:5>QA2AA<qso_date:8>20150114<time_on:4>0706<band:3>20m<mode:5>XYZZY<eor>\n",
                            host);
     if (HasFatalFailure())

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,11 +317,18 @@ TEST_F(WinLogTest, EditsAreRescoredAsAFullRebuild) {
                 w.PopMode->SetListIndex(int(rnd.bounded(3)));
                 break;
             default:
-                if (contest != tarvik::kDXpedition)
-                    w.EditNumRx->SetText(QString::number(rnd.bounded(1, 40)));
                 w.EditOp->SetText("DK2XY");
                 break;
             }
+            // The traffic holds exchanges no contest can (a zone "x", a VHF QSO without its
+            // locator), which an edit must not store: each edit gives one the contest holds.
+            const QString number = QString::number(rnd.bounded(1, 40));
+            if (contest == tarvik::kVHF)
+                w.EditNumRx->SetText(number + " JO31AB");
+            else if (contest == tarvik::kDefinitionFile)
+                w.EditNumRx->SetText(number + " ZH");
+            else if (contest != tarvik::kDXpedition)
+                w.EditNumRx->SetText(number);
             const QString call = w.EditCall->Text().trimmed(), band = w.PopBand->Text();
             w.PushSave->Push();
             ASSERT_EQ(w.ListLog->ListIndex(), -1) << "a saved edit ends the editing";
@@ -392,6 +400,64 @@ TEST_F(WinLogTest, BadInputIsRefusedAndAFailedWriteKeepsTheRow) {
     w.PushSave->Push();
     EXPECT_EQ(fw::DialogScript::Shown().back().text, "This QSO is not in the log any more!");
     EXPECT_EQ(edits, 0);
+}
+
+// An edit the log's contest cannot hold, typed into the edit row, is refused and told by its
+// reason; nothing is written, the edit row keeps the QSO and its input. Put right, it is stored.
+TEST_F(WinLogTest, AnEditTheContestCannotHoldIsRefusedAndTold) {
+    OpenLog(tarvik::kWWDX, 50);
+    WinLog &w = WinLog::Open(Host());
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    int edits = 0;
+    tarvik::LogEvents::Subscription seen =
+        hub.Subscribe([&](const LogEvent &e) { edits += e.kind == LogEvent::Kind::QsoEdited; });
+    w.ListLog->SetListIndex(4);
+    const QString id = w.EditID->Text();
+    const QString before = DBModul::DBase
+                               ->SQLScalar("SELECT callsign || ' ' || numrx || ' ' || cq FROM logbook "
+                                           "WHERE id = ?1",
+                                           {id})
+                               .StringValue();
+    const struct {
+        fw::TextField *field;
+        const char *typed, *told;
+    } refused[] = {{w.EditNumRx, "45", "CQ zone must be 1-40"},
+                   {w.EditCall, "//1", "Call has an empty part at a /"},
+                   {w.EditCall, "K1-A", "Call may hold letters, digits and / only"},
+                   {w.EditCall, "X", "Call needs a letter and a digit"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        w.ListLog->SetListIndex(4);
+        r.field->SetFocus();
+        r.field->selectAll();
+        QTest::keyClicks(r.field, r.typed);
+        fw::DialogScript::Push("OK");
+        QTest::keyClick(r.field, Qt::Key_Return); // the default button
+        ASSERT_FALSE(fw::DialogScript::Shown().empty());
+        EXPECT_EQ(fw::DialogScript::Shown().back().text, r.told);
+        EXPECT_EQ(edits, 0);
+        EXPECT_EQ(w.ListLog->ListIndex(), 4) << "the edit row keeps the QSO";
+        EXPECT_EQ(r.field->Text(), r.typed);
+        EXPECT_EQ(r.field->SelText(), r.typed) << "selected for the correction";
+        EXPECT_EQ(
+            DBModul::DBase
+                ->SQLScalar("SELECT callsign || ' ' || numrx || ' ' || cq FROM logbook WHERE id = ?1", {id})
+                .StringValue(),
+            before);
+    }
+    w.EditCall->SetFocus();
+    w.EditCall->selectAll();
+    QTest::keyClicks(w.EditCall, "ve3ej");
+    w.EditNumRx->SetFocus();
+    w.EditNumRx->selectAll();
+    QTest::keyClicks(w.EditNumRx, "4");
+    QTest::keyClick(w.EditNumRx, Qt::Key_Return);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(DBModul::DBase
+                  ->SQLScalar("SELECT callsign || ' ' || numrx || ' ' || cq FROM logbook WHERE id = ?1", {id})
+                  .StringValue(),
+              "VE3EJ 4 4");
 }
 
 TEST_F(WinLogTest, ListFollowsChangesMadeElsewhere) {

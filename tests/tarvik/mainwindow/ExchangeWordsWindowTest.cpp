@@ -1,0 +1,180 @@
+// The exchange and the call as operators type them, Return in the main window of a started
+// logger, per contest: a report typed before the exchange goes to the received report, a part
+// of the call after it to the call, and two words are never glued into one; a call that is no
+// call and an exchange the contest cannot hold are not stored: the field keeps the keyboard with
+// its text selected, the status line says why (read whole), and the QSO stays in the entry line.
+#include "tests/tarvik/mainwindow/StartupTestSupport.h"
+
+#include "framework/core/EventLoop.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+using namespace tarvik;
+
+namespace wintest {
+
+namespace {
+
+class ExchangeWords : public StartupTest {
+protected:
+    WinMain &Start(int contest, const Rows &info, int notes = 0) {
+        if (logs_ == 0)
+            Seed();
+        const QString log = MakeLog(QString("log%1.rsd").arg(++logs_), contest, info);
+        for (int i = 0; i < notes; ++i)
+            fw::DialogScript::Push("OK");
+        WinMain &w = StartWith(log);
+        Messages();
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.Entry().PopMode->SetListIndex(0); // CW
+        w.Entry().EditCall->SetFocus();
+        fw::DoEvents(0);
+        return w;
+    }
+    static int Stored() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
+    // The newest QSO: call, received report, received exchange, zone and first multiplier column.
+    static QString Newest() {
+        fw::RecordSet rs = DBModul::DBase->SQLSelect(
+            "SELECT callsign, rstrx, numrx, cq, m1 FROM logbook ORDER BY id DESC LIMIT 1");
+        if (rs.RecordCount() == 0)
+            return {};
+        QStringList v;
+        for (int i = 0; i < 5; ++i)
+            v << rs.Field(i).StringValue();
+        return v.join(' ');
+    }
+
+    struct Typed {
+        const char *call, *exchange;
+        const char *stored; // the newest row ("call rst numrx cq m1"), or nothing stored: ""
+        const char *reason; // the status line when nothing is stored
+        bool callRefused;   // the call field keeps the keyboard (else the exchange field)
+    };
+    // Each QSO as the operator types it: the call, Tab, the exchange, Return.
+    void TypeEach(WinMain &w, const std::vector<Typed> &cases, const QString &report = "599") {
+        EntryPanel &e = w.Entry();
+        for (const Typed &c : cases) {
+            SCOPED_TRACE(std::string(c.call) + " '" + c.exchange + "'");
+            e.EditrstRX->SetText(report);
+            e.EditCall->SetFocus();
+            e.EditCall->SelectAll();
+            Type(c.call);
+            Press(Qt::Key_Tab);
+            ASSERT_EQ(Focus(), e.EditNumRX);
+            Type(c.exchange);
+            const int before = Stored();
+            Press(Qt::Key_Return);
+            if (*c.stored) {
+                ASSERT_EQ(Stored(), before + 1) << w.State().entry.status.toStdString();
+                EXPECT_EQ(Newest(), c.stored);
+                EXPECT_EQ(Focus(), e.EditCall);
+                continue;
+            }
+            EXPECT_EQ(Stored(), before) << Newest().toStdString();
+            EXPECT_EQ(w.State().entry.status, c.reason);
+            EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status)) << "the reason is read whole";
+            fw::TextField *field = c.callRefused ? e.EditCall : e.EditNumRX;
+            EXPECT_EQ(Focus(), field);
+            EXPECT_EQ(field->SelText(), field->Text()) << "selected: what is typed next replaces it";
+            EXPECT_FALSE(e.EditCall->Text().isEmpty()) << "the QSO stays in the entry line";
+        }
+    }
+    int logs_ = 0;
+};
+
+const Rows kCqWwStation{{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}};
+
+TEST_F(ExchangeWords, CqWwZonesAfterAReportAndACallsPart) {
+    WinMain &w = Start(kWWDX, kCqWwStation);
+    TypeEach(w, {
+                    {"VE3ABC", "599 4", "VE3ABC 599 4 4 VE", "", false},
+                    {"JH1XYZ", "5nn 25", "JH1XYZ 599 25 25 JA", "", false},
+                    {"VE3EJ", "4 /P", "VE3EJ/P 599 4 4 ", "", false}, // VE counted already
+                    {"W1AW", "5", "W1AW 599 5 5 W", "", false},
+                    {"K1ABC", "45", "", "CQ zone must be 1-40", false},
+                    {"K1ABC", "0", "", "CQ zone must be 1-40", false},
+                    {"K1ABC", "5 X", "", "CQ zone must be one word", false},
+                    {"K1ABC", "699 5", "", "CQ zone must be one word", false},
+                    {"K1ABC", "5nn", "", "CQ zone must be 1-40", false},
+                });
+    // In phone the report has two figures.
+    w.Entry().PopMode->SetListIndex(2);
+    TypeEach(w, {{"K2ABC", "59 15", "K2ABC 59 15 15 ", "", false}}, "59");
+    EXPECT_EQ(w.Entry().EditrstRX->Text(), "59");
+}
+
+TEST_F(ExchangeWords, TheCallIsACall) {
+    WinMain &w = Start(kWWDX, kCqWwStation);
+    TypeEach(w, {
+                    {"//1", "14", "", "Call has an empty part at a /", true},
+                    {"/P", "14", "", "Call has an empty part at a /", true},
+                    {"K1-A.B/C", "14", "", "Call may hold letters, digits and / only", true},
+                    {"C", "14", "", "Call needs a letter and a digit", true},
+                    {"X", "14", "", "Call needs a letter and a digit", true},
+                    {"DL2ABC", "14", "DL2ABC 599 14 14 DL", "", false},
+                });
+}
+
+TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
+    struct Contest {
+        const char *what;
+        int contest;
+        Rows info;
+        int notes;
+        std::vector<Typed> typed;
+    };
+    const Contest contests[] = {
+        {"IARU",
+         kIARU,
+         {{"MyInfo_1", "DA0HQ"}, {"MyInfo_2", "28"}, {"MyInfo_3", "Eu"}},
+         0,
+         {{"K1ABC", "599 45", "K1ABC 599 45 5 45", "", false},
+          {"K2ABC", "599 ARRL", "K2ABC 599 ARRL 5 ARRL", "", false},
+          {"K3ABC", "59945", "", "ITU zone must be 1-90 or a society", false},
+          {"K3ABC", "91", "", "ITU zone must be 1-90 or a society", false}}},
+        {"WPX",
+         kWPX,
+         {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}},
+         0,
+         {{"K1ABC", "599 12", "K1ABC 599 012 5 K1", "", false},
+          {"K2ABC", "", "", "Number missing", false},
+          {"K2ABC", "12A", "", "Number must be digits", false}}},
+        {"WAEDC",
+         kWAEDC,
+         {{"MyInfo_1", "Eu"}},
+         0,
+         {{"K1ABC", "599 12", "K1ABC 599 012 5 W1", "", false},
+          {"K2ABC", "12 13", "", "Number must be one word", false}}},
+        {"Field Day",
+         kFieldDay,
+         {{"MyInfo_1", "2A"}, {"MyInfo_2", "1"}},
+         0,
+         {{"K1ABC", "5A", "", "Section missing (2A EPA)", false},
+          {"K1ABC", "2Z EPA", "", "Class must be 1-99 and A-F (2A EPA)", false},
+          {"K1ABC", "2A XYZ", "", "Section XYZ is no ARRL or RAC section", false},
+          {"K1ABC", "2A EPA", "K1ABC 599 2A EPA 5 ", "", false}}},
+        {"a definition's serial and canton",
+         kDefinitionFile,
+         {{"MyInfo_1", "HB"},
+          {"MyInfo_2", "Eu"},
+          {"ContestName", "Helvetia Contest"},
+          {"PluginFilename", "Helvetia Contest.plist"}},
+         1,
+         {{"HB9ABC", "599 12 zh", "HB9ABC 599 12 ZH 14 ZH", "", false},
+          {"HB9XYZ", "", "", "Exchange missing", false}}},
+    };
+    for (const Contest &c : contests) {
+        SCOPED_TRACE(c.what);
+        WinMain &w = Start(c.contest, c.info, c.notes);
+        TypeEach(w, c.typed);
+        WinMain::ReleaseInstance();
+        DBModul::Close();
+    }
+}
+
+} // namespace
+
+} // namespace wintest
