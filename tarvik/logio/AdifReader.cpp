@@ -47,16 +47,14 @@ int Number(const QByteArray *v) {
     return static_cast<int>(fw::ValInt(QString::fromUtf8(*v).trimmed()));
 }
 
-// A value of the file as a report line shows it: control characters as "?", at most 24
-// characters.
-QString Shown(QString value) {
+// A value of the file as a report line quotes it: its first 24 characters (the report shows
+// them on one line).
+QString Shown(const QString &value) {
     constexpr int kShown = 24;
-    if (value.size() > kShown)
-        value = value.left(kShown) + QChar(0x2026);
-    for (QChar &c : value)
-        if (!c.isPrint())
-            c = QLatin1Char('?');
-    return value;
+    if (value.size() <= kShown)
+        return value;
+    const int cut = value.at(kShown - 1).isHighSurrogate() ? kShown - 1 : kShown;
+    return value.left(cut) + QChar(0x2026);
 }
 
 bool CallText(const QString &call) {

@@ -12,6 +12,7 @@
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
 #include "framework/core/Format.h"
+#include "framework/core/ShownText.h"
 
 #include <algorithm>
 
@@ -129,7 +130,7 @@ void Finish(Store &store, ImportOutcome &out, bool cancelled) {
 
 QString ImportOutcome::Summary() const {
     if (!error.isEmpty())
-        return QStringLiteral("The import failed: ") + error;
+        return QStringLiteral("The import failed: ") + fw::ShownText(error);
     if (cancelled)
         return QStringLiteral("The import was cancelled; the log is as it was.");
     QString s = QString::number(stored) +
@@ -150,27 +151,29 @@ QString ImportOutcome::Summary() const {
 }
 
 void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count, bool records) {
+    // One line each, whatever the file or the database put into them.
+    const QString said = fw::ShownText(reason), named = fw::ShownText(what);
     auto it = std::find_if(reasons_.begin(), reasons_.end(),
-                           [&](const Reason &r) { return r.reason == reason && r.records == records; });
+                           [&](const Reason &r) { return r.reason == said && r.records == records; });
     if (it == reasons_.end()) {
         if (reasons_.size() >= size_t(kKeptProblems))
             return;
-        reasons_.push_back({reason, records, 0, {}, problems.size()});
+        reasons_.push_back({said, records, 0, {}, problems.size()});
         problems << QString();
         it = reasons_.end() - 1;
     }
     it->count += count;
-    if (!what.isEmpty() && it->named.size() < kNamedPerReason)
-        it->named << what;
+    if (!named.isEmpty() && it->named.size() < kNamedPerReason)
+        it->named << named;
     QString &line = problems[it->line];
     if (it->count == 1) {
-        line = it->named.isEmpty() ? reason : it->named.first() + QStringLiteral(": ") + reason;
+        line = it->named.isEmpty() ? said : it->named.first() + QStringLiteral(": ") + said;
         return;
     }
+    // In one go: a reason may hold "%2" of its own.
     line = QStringLiteral("%1 (%2 %3")
-               .arg(reason)
-               .arg(it->count)
-               .arg(records ? QStringLiteral("records") : QStringLiteral("QSOs"));
+               .arg(said, QString::number(it->count),
+                    records ? QStringLiteral("records") : QStringLiteral("QSOs"));
     if (!it->named.isEmpty()) {
         line += QStringLiteral(": ") + it->named.join(QStringLiteral(", "));
         if (it->count > it->named.size())

@@ -56,6 +56,7 @@ struct ImportOutcome {
     // Adds a reason that kept `count` QSOs (or records) out of the log; `what` names the QSO
     // or record when there is one. A reason given before is counted with it, not repeated:
     // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
+    // The reason and the name stand on one line of `problems` as they are (fw::ShownText).
     void AddProblem(const QString &reason, const QString &what = {}, int count = 1, bool records = false);
 
 private:

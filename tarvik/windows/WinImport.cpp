@@ -3,6 +3,7 @@
 #include "tarvik/logdb/ImportWrites.h"
 
 #include "common/country/ContestTypes.h"
+#include "framework/core/ShownText.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -189,7 +190,7 @@ void WinImport::ImportAdif() {
         [bar, bytes, settings](fw::Thread &th, logio::ImportOutcome &out) {
             out = logio::ImportAdif(th.DB(), bytes, settings, Progress(th, bar));
         },
-        QStringLiteral("Importing ") + QFileInfo(path).fileName());
+        QStringLiteral("Importing ") + fw::ShownText(QFileInfo(path).fileName()));
 }
 
 void WinImport::ImportOtherLog() {
@@ -236,12 +237,12 @@ void WinImport::ImportOtherLog() {
             const auto lines = DBModul::ReadQtcLines(other, &problem);
             const auto added = lines ? DBModul::AddQtcLines(th.DB(), *lines, &problem) : std::nullopt;
             if (!added || !DBModul::RecountQtcPoints(th.DB(), ownCall, &problem)) {
-                out.problems << QStringLiteral("QTCs: ") + problem;
+                out.problems << fw::ShownText(QStringLiteral("QTCs: ") + problem);
                 return;
             }
             *copied = *added > 0;
         },
-        QStringLiteral("Importing ") + QFileInfo(path).fileName());
+        QStringLiteral("Importing ") + fw::ShownText(QFileInfo(path).fileName()));
 }
 
 void WinImport::RunEnded() {

@@ -1,8 +1,7 @@
 // Landlist ends at once on SIGTERM while its download at start waits for the system's
-// certificates, which cannot be read: in a mount namespace of its own a named pipe without a
-// writer lies over the system's bundle (as a network or FUSE mount that hangs would). The
-// download is moved to https, whose TLS handshake needs them.
-#include "framework/core/HttpClientCa.h"
+// certificates, which cannot be read (BlockedCertificates). The download is moved to https,
+// whose TLS handshake needs them.
+#include "tests/common/BlockedCertificates.h"
 #include "tests/common/TestSupport.h"
 #include "tests/landlist/HttpStandIn.h"
 
@@ -10,14 +9,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,11 +20,9 @@ TEST(BlockingCertificates, LandlistEndsAtOnce) {
     const QString exe = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/landlist");
     if (!QFile::exists(exe))
         TARVIK_SKIP_WITHOUT_PEER(exe.toStdString() << " not built yet");
-    const QString unshare = QStandardPaths::findExecutable("unshare");
-    if (geteuid() != 0 || unshare.isEmpty())
-        TARVIK_SKIP_WITHOUT_PEER("a mount namespace needs root and unshare (util-linux)");
-    const QString bundle = QString::fromStdString(fw::httpca::DefaultFile());
-    ASSERT_TRUE(QFile::exists(bundle)) << bundle.toStdString() << " (ca-certificates)";
+    testsupport::BlockedCertificates blocked;
+    if (const QString missing = blocked.Missing(); !missing.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(missing.toStdString());
 
     QTcpServer tls; // takes the connection; the handshake waits for the certificates first
     ASSERT_TRUE(tls.listen(QHostAddress::LocalHost, 0));
@@ -49,12 +42,10 @@ TEST(BlockingCertificates, LandlistEndsAtOnce) {
                     "</string>\n"
                     "\t<key>CheckAutoDL</key>\n\t<true/>\n</dict>\n</plist>\n");
     }
-    const QString pipe = home.filePath("bundle");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(blocked.Make());
     QProcess p;
-    const QString problem = testsupport::StartUntilShown(
-        p, unshare, home.filePath("home"), home.filePath("ready"),
-        {"--mount", "--", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\"", "sh", pipe, bundle, exe});
+    const QString problem = testsupport::StartUntilShown(p, blocked.Program(), home.filePath("home"),
+                                                         home.filePath("ready"), blocked.Arguments(exe));
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     // The download at start reaches the https server and waits for the certificates.
     ASSERT_TRUE(testsupport::PumpUntil([&] { return tls.hasPendingConnections(); }, 10000))

@@ -3,6 +3,8 @@
 // from the call field, on the real clipboard of an X server.
 #include "OperatorSupport.h"
 
+#include "tests/common/XServer.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -220,28 +222,6 @@ TEST_F(PartialList, CopyInAFieldWithoutASelectionCopiesTheListsSelection) {
 
 // ---- Copy on an X server: what another program pastes
 
-// The test's X server: Xvfb with a display of its own.
-class XServer {
-public:
-    ~XServer() {
-        x_.terminate();
-        if (!x_.waitForFinished(5000))
-            x_.kill();
-    }
-    bool Start() {
-        x_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!x_.waitForStarted(5000) || !testsupport::PumpUntil([&] { return x_.canReadLine(); }, 10000))
-            return false;
-        display_ = ":" + QString::fromLatin1(x_.readLine()).trimmed();
-        return true;
-    }
-    QString Display() const { return display_; }
-
-private:
-    QProcess x_;
-    QString display_;
-};
-
 // Runs this test program on the display for `role` and gathers its output until `until` holds.
 QString RunOnDisplay(QProcess &p, const QString &display, const QString &home, const char *role,
                      const QString &value, const std::function<bool(const QString &)> &until) {
@@ -303,7 +283,7 @@ TEST_F(PartialList, CopyFromTheCallFieldIsOnTheXClipboard) {
         TARVIK_SKIP_WITHOUT_PEER("Xvfb or xdotool is not installed (packages xvfb, xdotool)");
     testsupport::ScratchDir scratch;
     ASSERT_TRUE(QDir().mkpath(scratch.File("home")));
-    XServer x;
+    testsupport::XServer x;
     ASSERT_TRUE(x.Start()) << "Xvfb gave no display";
     QProcess window;
     const auto stop = [](QProcess &p) {

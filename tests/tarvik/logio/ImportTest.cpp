@@ -267,10 +267,10 @@ TEST_F(Import, ARecordWithAModeThatIsNoModeIsSkippedAndNamed) {
     EXPECT_EQ(o.stored, 2);
     EXPECT_EQ(o.refused, 4);
     EXPECT_EQ(o.Summary(), "2 QSOs imported, 4 unreadable records skipped");
-    EXPECT_EQ(
-        o.problems,
-        (QStringList{"Record 2: unknown mode XYZZY", "Record 3: no mode", "Record 4: unknown mode CW/USB",
-                     "Record 5: unknown mode " + QString(10, 'Z') + "?" + QString(13, 'Z') + QChar(0x2026)}));
+    EXPECT_EQ(o.problems, (QStringList{"Record 2: unknown mode XYZZY", "Record 3: no mode",
+                                       "Record 4: unknown mode CW/USB",
+                                       "Record 5: unknown mode " + QString(10, 'Z') + "\\x01" +
+                                           QString(13, 'Z') + QChar(0x2026)}));
     EXPECT_EQ(db.SQLScalar("SELECT group_concat(mode, ',') FROM (SELECT mode FROM logbook ORDER BY datetime)")
                   .StringValue(),
               "CW,FT8");

@@ -4,6 +4,7 @@
 #include "SaveWindowSupport.h"
 
 #include "tarvik/lan/LanLink.h"
+#include "tarvik/windows/WinImport.h"
 #include "tarvik/windows/WinLAN.h"
 
 #include "framework/core/UdpGroupSocket.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <unistd.h>
 
@@ -189,6 +191,86 @@ TEST_F(OutsideTextNotice, AForeignJournalIsToldWithTheLogsNameAsItStands) {
         EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
         Push(box, "OK");
         QFile::remove(log + "-wal.foreign");
+    }
+}
+
+class OutsideTextImport : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        OpenLog(6);
+    }
+};
+
+// Log > Import of an ADIF file and of another log, each named with a line break, whose QSOs
+// quote markup, line breaks and a "%2" of their own: the label names the file on one line while
+// the run goes, and the report names each refused record or QSO on a line of its own with what
+// it quoted as it stands.
+TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
+    const QString folder = QFileInfo(DBModul::DBfile.Path()).absolutePath();
+    const QString adif = folder + "/two\nlines.adi";
+    {
+        QFile f(adif);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray mode = "%2\n<b>FT8</b>";
+        f.write("<eoh><call:6>DL1ABC<qso_date:8>20240316<time_on:4>1000<band:3>20m<mode:2>CW<eor>\n");
+        for (const char *call : {"DL2ABC", "DL3ABC"})
+            f.write("<call:6>" + QByteArray(call) + "<qso_date:8>20240316<time_on:4>1100<band:3>20m<mode:" +
+                    QByteArray::number(mode.size()) + ">" + mode + "<eor>\n");
+    }
+    const QString other = folder + "/other\nlog.rsd";
+    ASSERT_TRUE(DBModul::CreateLogFile(other, 6, {{"AppName", "Tarvik2011"}, {"ContestNumber", "6"}}));
+    {
+        fw::Database db(other);
+        ASSERT_TRUE(db.Connect());
+        for (const char *call : {"DL4ABC", "DL5\n<b>ABC</b>"})
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx) "
+                                      "VALUES ('2024-03-16 12:00:00', ?, '20m', 'CW', 599, 599)",
+                                      {QString(call)}));
+        db.Close();
+    }
+    // The log refuses a QSO whose call holds a line break.
+    ASSERT_TRUE(DBModul::DBase->SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN "
+                                           "instr(NEW.callsign, char(10)) > 0 BEGIN SELECT "
+                                           "RAISE(ABORT, 'refused here'); END"));
+    const QString sent = "The imported QSO is sent to the LAN partners: Partner.";
+    const struct {
+        int kind; // of the dialog's popup: ADIF, another log
+        QString file, label, report;
+    } cases[] = {
+        {0, adif, "Importing two\\nlines.adi",
+         "1 QSO imported, 2 unreadable records skipped\n" + sent +
+             "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Record 2, Record 3)"},
+        {1, other, "Importing other\\nlog.rsd",
+         "1 QSO imported, 1 could not be stored\n" + sent +
+             "\n\nDL5\\n<b>ABC</b> 2024-03-16 12:00:00: refused here"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        QString label, report;
+        fw::DialogScript::PushAction([&](fw::Window &win) {
+            auto *dialog = dynamic_cast<tarvik::WinImport *>(&win);
+            ASSERT_NE(dialog, nullptr);
+            dialog->PopImport->SetListIndex(c.kind);
+            fw::DialogScript::PushFile(c.file);
+            dialog->PushImport->Push();
+            label = dialog->StaticCount->text(); // while the run goes
+            const RealBoxes real;                // the report as it is up
+            const QPointer<tarvik::WinImport> open(dialog);
+            testsupport::PumpUntil(
+                [&] {
+                    for (QWidget *top : QApplication::topLevelWidgets())
+                        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                            report = Read(box);
+                            Push(box, "OK");
+                        }
+                    return !open;
+                },
+                20000);
+        });
+        EXPECT_TRUE(w->_LogImport_Action());
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(report, c.report);
     }
 }
 

@@ -1,6 +1,7 @@
 // The gray-line window, the gray-line slot planner, the US states window and the solar-data
 // window: what they show when they open, what their controls change, what they store, and how
 // they look (pictured under the offscreen platform).
+#include "tests/common/BlockedCertificates.h"
 #include "tests/common/CaptionFit.h"
 #include "tests/common/GuiLatency.h"
 #include "tests/common/HangingResolver.h"
@@ -23,9 +24,12 @@
 #include "framework/gui/Graphics.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -396,6 +400,74 @@ TEST_F(GeoWindows, ClosingTheSolarDataWindowNeverWaits) {
         testsupport::PumpUntil([] { return false; }, 300);
         EXPECT_LT(probe.LongestMs(), 2000);
     }
+}
+
+// Opened and closed again and again while the system's certificates cannot be read (this test
+// run again with BlockedCertificates), the window leaves nothing behind but the one reader of
+// the file: no thread and no descriptor for each opening.
+TEST_F(GeoWindows, SolarDataOpenedAgainWhileTheCertificatesWaitLeavesNothingBehind) {
+    const char *const role = "TARVIK_BLOCKED_CERTIFICATES";
+    if (!qEnvironmentVariableIsSet(role)) {
+        testsupport::BlockedCertificates blocked;
+        if (const QString missing = blocked.Missing(); !missing.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(missing.toStdString());
+        ASSERT_TRUE(blocked.Make());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(role, "1");
+        env.remove("TARVIK_HOME"); // a scratch home of its own
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const testing::TestInfo *self = testing::UnitTest::GetInstance()->current_test_info();
+        run.start(blocked.Program(), blocked.Arguments(QCoreApplication::applicationFilePath(),
+                                                       {QStringLiteral("--gtest_filter=%1.%2")
+                                                            .arg(QString::fromLatin1(self->test_suite_name()),
+                                                                 QString::fromLatin1(self->name()))}));
+        QString out;
+        testsupport::PumpUntil(
+            [&] {
+                out += QString::fromUtf8(run.readAll());
+                return out.contains("[  PASSED  ]") || out.contains("[  FAILED  ]") ||
+                       run.state() == QProcess::NotRunning;
+            },
+            60000);
+        if (!run.waitForFinished(10000)) { // its end would wait for the certificates
+            run.kill();
+            run.waitForFinished(5000);
+        }
+        out += QString::fromUtf8(run.readAll());
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    const auto count = [](const char *folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+            .size();
+    };
+    QTcpServer mute; // takes the connection; the handshake waits for the certificates first
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    {
+        plist p(Prefs());
+        p.root->SetString("SolarImageAddress",
+                          QStringLiteral("https://127.0.0.1:%1/solar101sc.php").arg(mute.serverPort()));
+        p.Save();
+    }
+    const auto openAndClose = [&] {
+        WinSunData &w = WinSunData::Open();
+        const bool asked = testsupport::PumpUntil([&] { return mute.hasPendingConnections(); }, 5000);
+        testsupport::PumpUntil([] { return false; }, 50); // the handshake waits
+        w._WindowClose_Action();
+        delete mute.nextPendingConnection();
+        return asked;
+    };
+    ASSERT_TRUE(openAndClose()); // the library and the file's reader are set up
+    testsupport::PumpUntil([] { return false; }, 100);
+    const qsizetype threads = count("/proc/self/task"), files = count("/proc/self/fd");
+    for (int round = 0; round < 20; ++round)
+        ASSERT_TRUE(openAndClose()) << "round " << round;
+    testsupport::PumpUntil([] { return false; }, 300);
+    EXPECT_LE(count("/proc/self/task"), threads + 2); // a worker ending
+    EXPECT_LE(count("/proc/self/fd"), files + 4);
 }
 
 } // namespace
