@@ -123,7 +123,7 @@ TEST_F(AdifRoundTrip, EveryContestReimportsItsOwnExportWithTheSameCountriesPoint
           {"Fixed_Number", "B01"}},
          {8},
          [](const QString &, const Country &c, int n) {
-             return c.DXCC == "DL" ? QString("P03") : SerialOf(n);
+             return c.DXCC == "DL" ? SerialOf(n) + " P03" : SerialOf(n);
          },
          1},
     };

@@ -121,14 +121,16 @@ TEST_F(ExportLines, EveryExportWritesEachValueWithinItsLine) {
         EXPECT_EQ(records, f.records) << text.toStdString();
     }
 
-    // The ADIF file reads back: the QSO whose call holds a line end is no call any more.
+    // The ADIF file reads back: the QSO whose call holds a line end is no call any more, and the
+    // forged exchange, now words on one line, is no serial number: both are named.
     EXPECT_TRUE(QString::fromUtf8(wintest::FileBytes(adif)).contains("<srx_string:64>001  QSO: 14000 CW"));
     OpenLog(5);
     wintest::ImportThroughDialog(*w, adif);
-    EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("2 QSOs imported, 1 unreadable record skipped"))
-        << fw::DialogScript::Last().text.toStdString();
-    EXPECT_EQ(Column("numrx").value(1), "001  QSO: 14000 CW 2024-05-01 1201 QQ0XYZ 599 001 K1FAKE 599 002");
-    EXPECT_EQ(Column("note").value(1), "one two three");
+    const QString report = fw::DialogScript::Last().text;
+    EXPECT_TRUE(report.startsWith("1 QSO imported, 1 unreadable record skipped, 1 QSO the contest cannot hold"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("Record 2: Number must be one word")) << report.toStdString();
+    EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
 }
 
 } // namespace

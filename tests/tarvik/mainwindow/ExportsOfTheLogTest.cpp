@@ -11,6 +11,7 @@
 #include "framework/gui/Dialogs.h"
 
 #include <QFile>
+#include <QTest>
 
 using namespace tarvik;
 
@@ -149,7 +150,7 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
 
 // The ADIF file of a VHF log writes the received serial number as SRX and the locator as
 // GRIDSQUARE; what is no serial and locator stays whole in SRX_STRING. The import reads the file
-// back as the same exchanges and squares.
+// back as the same exchanges and squares, and refuses those the contest cannot hold.
 TEST_F(ExportsOfTheLog, AVhfLogWritesTheSerialAndTheLocatorInTheirOwnFields) {
     OpenLog(10);
     env->vhfContest = true;
@@ -181,15 +182,16 @@ TEST_F(ExportsOfTheLog, AVhfLogWritesTheSerialAndTheLocatorInTheirOwnFields) {
         EXPECT_TRUE(record.contains(QByteArray("<rst_rcvd:3>599 ") + c.fields)) << record.toStdString();
     }
 
+    // The import reads the whole exchanges back; those the contest cannot hold (no serial, no
+    // whole locator, a word more) are refused and named, as a typed one would be.
     OpenLog(10);
     Import(adi);
-    QStringList numrx, squares;
-    for (const auto &c : cases) {
-        numrx << c.numrx;
-        squares << c.square;
-    }
-    EXPECT_EQ(Column("numrx"), numrx);
-    EXPECT_EQ(Column("m1"), squares);
+    EXPECT_EQ(Column("numrx"), QStringList({"012 JO31AB", "004 IO91", "1234 JN49AB"}));
+    EXPECT_EQ(Column("m1"), QStringList({"JO31", "IO91", "JN49"}));
+    const QString report = fw::DialogScript::Last().text;
+    EXPECT_TRUE(report.startsWith("3 QSOs imported")) << report.toStdString();
+    for (const char *record : {"Record 4: ", "Record 5: ", "Record 6: "})
+        EXPECT_TRUE(report.contains(record)) << record << " in " << report.toStdString();
 }
 
 // The STF form that Log > Export opens names the log's contest: the IARU Region 1 VHF contest
