@@ -205,7 +205,7 @@ protected:
 // Log > Import of an ADIF file and of another log, each named with a line break, whose QSOs
 // quote markup, line breaks and a "%2" of their own: the label names the file on one line while
 // the run goes, and the report names each refused record or QSO on a line of its own with what
-// it quoted as it stands.
+// it quoted as it stands (a call's line break a blank, as the import stores control characters).
 TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
     const QString folder = QFileInfo(DBModul::DBfile.Path()).absolutePath();
     const QString adif = folder + "/two\nlines.adi";
@@ -213,7 +213,8 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
         QFile f(adif);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray mode = "%2\n<b>FT8</b>";
-        f.write("<eoh><call:6>DL1ABC<qso_date:8>20240316<time_on:4>1000<band:3>20m<mode:2>CW<eor>\n");
+        f.write(
+            "<eoh><call:6>DL1ABC<qso_date:8>20240316<time_on:4>1000<band:3>20m<mode:2>CW<srx:3>001<eor>\n");
         for (const char *call : {"DL2ABC", "DL3ABC"})
             f.write("<call:6>" + QByteArray(call) + "<qso_date:8>20240316<time_on:4>1100<band:3>20m<mode:" +
                     QByteArray::number(mode.size()) + ">" + mode + "<eor>\n");
@@ -224,15 +225,12 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
         fw::Database db(other);
         ASSERT_TRUE(db.Connect());
         for (const char *call : {"DL4ABC", "DL5\n<b>ABC</b>"})
-            ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx) "
-                                      "VALUES ('2024-03-16 12:00:00', ?, '20m', 'CW', 599, 599)",
-                                      {QString(call)}));
+            ASSERT_TRUE(
+                db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, numrx) "
+                              "VALUES ('2024-03-16 12:00:00', ?, '20m', 'CW', 599, 599, '001')",
+                              {QString(call)}));
         db.Close();
     }
-    // The log refuses a QSO whose call holds a line break.
-    ASSERT_TRUE(DBModul::DBase->SQLExecute("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN "
-                                           "instr(NEW.callsign, char(10)) > 0 BEGIN SELECT "
-                                           "RAISE(ABORT, 'refused here'); END"));
     const QString sent = "The imported QSO is sent to the LAN partners: Partner.";
     const struct {
         int kind; // of the dialog's popup: ADIF, another log
@@ -242,8 +240,9 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
          "1 QSO imported, 2 unreadable records skipped\n" + sent +
              "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Record 2, Record 3)"},
         {1, other, "Importing other\\nlog.rsd",
-         "1 QSO imported, 1 could not be stored\n" + sent +
-             "\n\nDL5\\n<b>ABC</b> 2024-03-16 12:00:00: refused here"},
+         "1 QSO imported, 1 QSO the contest cannot hold skipped\n" + sent +
+             "\n\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"
+             "\nDL5 <b>ABC</b> 2024-03-16 12:00:00: Call may hold letters, digits and / only"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label.toStdString());
