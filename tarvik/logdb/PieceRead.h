@@ -34,6 +34,9 @@ struct PieceQuery {
     fw::SqlParams params;
     QString key;         // the order: by this expression, then by id; empty: rowid order
     int pieceRows = 256; // rows of the table read per statement
+    // Asked after each piece (may be empty): true ends the read, which then fails as
+    // "interrupted".
+    std::function<bool()> stop;
 };
 
 // Steps through the chosen rows in rowid order, pieceRows rows of the table per statement.
@@ -41,7 +44,7 @@ struct PieceQuery {
 // names in *columns), then, when the query has a key, the key and the id. It only copies what
 // it needs (a writer may be waiting for the piece to end). pieceDone runs after each piece, its
 // lock given back. false, with the database's text in *error, on a read error (or when the
-// table is missing).
+// table is missing), or when q.stop ended the read.
 bool ReadInPieces(fw::Database &db, const PieceQuery &q,
                   const std::function<void(const fw::Statement &)> &row,
                   const std::function<void()> &pieceDone = {}, QString *error = nullptr,
