@@ -21,8 +21,6 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
         out.error = q.LastError();
         return out;
     };
-    if (!q.Snapshot())
-        return fail();
     // The rows come in the table's order: calls are gathered here, then sorted by their
     // characters (as the database orders texts), and each band cell by mode (in the order of
     // the initials). The log's total is the number of rows read; an entity's is counted apart.
