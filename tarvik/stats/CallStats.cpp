@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 
@@ -71,19 +72,61 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     return out;
 }
 
-std::vector<QStringList> CallListRows(const CallStats &s) {
-    std::vector<QStringList> rows;
-    rows.reserve(s.rows.size());
+CallList::CallList(const CallStats &s) {
+    rows_.reserve(s.rows.size());
     for (const CallRow &r : s.rows) {
-        QStringList cells;
-        cells.reserve(13);
-        cells << r.call;
-        for (const QString &b : r.bands)
-            cells << b;
-        cells << QString::number(r.qsos) << QString::number(r.bandCount);
-        rows.push_back(std::move(cells));
+        Row row;
+        row.texts = r.call;
+        row.end[0] = quint32(row.texts.size());
+        for (size_t b = 0; b < r.bands.size(); ++b) {
+            row.texts += r.bands[b];
+            if (b + 1 < row.end.size())
+                row.end[b + 1] = quint32(row.texts.size());
+        }
+        row.texts.squeeze();
+        row.qsos = r.qsos;
+        row.bands = r.bandCount;
+        row.key = int(rows_.size());
+        rows_.push_back(std::move(row));
     }
-    return rows;
+}
+
+QString CallList::Cell(int row, int column) const {
+    if (row < 0 || row >= Count())
+        return {};
+    const Row &r = rows_[size_t(row)];
+    if (column == 11)
+        return QString::number(r.qsos);
+    if (column == 12)
+        return QString::number(r.bands);
+    if (column < 0 || column > 10)
+        return {};
+    const qsizetype from = column == 0 ? 0 : r.end[size_t(column - 1)];
+    const qsizetype to = column == 10 ? r.texts.size() : r.end[size_t(column)];
+    return r.texts.mid(from, to - from);
+}
+
+int CallList::Key(int row) const {
+    return row >= 0 && row < Count() ? rows_[size_t(row)].key : -1;
+}
+
+void CallList::Sort(int column, bool descending) {
+    std::vector<QString> cells;
+    cells.reserve(rows_.size());
+    for (int r = 0; r < Count(); ++r)
+        cells.push_back(Cell(r, column));
+    std::vector<size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = column == 11 ? CompareQsoCells(cells[a], cells[b])
+                                   : QString::compare(cells[a], cells[b], Qt::CaseInsensitive);
+        return descending ? c > 0 : c < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
 }
 
 QString TotalText(int total) {
