@@ -149,6 +149,44 @@ TEST_F(LogIds, AnEarlierLogIsRebuiltOnceAndKeepsEverything) {
     }
 }
 
+// What another program added to an earlier log's schema comes through the rebuild: a trigger on
+// the table and a view of it still work; a log whose id is no rowid is left as it is.
+TEST_F(LogIds, AnEarlierLogsOwnTriggersAndViewsStayAndAnOddOneIsLeftAlone) {
+    const QString path = EarlierLog(1);
+    {
+        fw::Database db(path);
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute("CREATE TABLE seen (call varchar)"));
+        ASSERT_TRUE(db.SQLExecute("CREATE TRIGGER logged AFTER INSERT ON logbook BEGIN INSERT INTO seen "
+                                  "VALUES (new.callsign); END"));
+        ASSERT_TRUE(db.SQLExecute("CREATE VIEW calls AS SELECT callsign FROM logbook ORDER BY id"));
+    }
+    DBInit(path);
+    ASSERT_TRUE(DBisConnected);
+    EXPECT_TRUE(LogbookSql(*DBase).contains("AUTOINCREMENT"));
+    EXPECT_EQ(Store(*DBase, "W1AW"), 11);
+    EXPECT_EQ(DBase->SQLScalar("SELECT group_concat(call) FROM seen").StringValue(), "W1AW");
+    EXPECT_EQ(DBase->SQLScalar("SELECT count(*) FROM calls").IntegerValue(), 5);
+    EXPECT_TRUE(DamageFound(*DBase).isEmpty());
+    Close();
+
+    const QString odd = dir.filePath("odd.rsd");
+    {
+        fw::Database db(odd);
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        QString sql = EarlierSchema(1).first();
+        ASSERT_TRUE(db.SQLExecute(sql.replace("id integer", "id varchar")));
+        for (const QString &more : EarlierSchema(1).mid(1))
+            ASSERT_TRUE(db.SQLExecute(more));
+        ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (id, callsign) VALUES ('a', 'K1AA')"));
+    }
+    DBInit(odd);
+    ASSERT_TRUE(DBisConnected);
+    EXPECT_FALSE(LogbookSql(*DBase).contains("AUTOINCREMENT"));
+    EXPECT_EQ(DBase->SQLScalar("SELECT callsign FROM logbook WHERE id = 'a'").StringValue(), "K1AA");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
 TEST_F(LogIds, ANewLogGivesEachIdOnce) {
     const QString path = dir.filePath("new.rsd");
     ASSERT_TRUE(CreateLogFile(path, 1, {}));
