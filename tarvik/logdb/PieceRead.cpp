@@ -1,11 +1,20 @@
 #include "tarvik/logdb/PieceRead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <numeric>
 
 namespace DBModul {
+
+namespace {
+
+// The longest a piece holds the log (checked every 16 rows): a writer waits no longer for it,
+// however slow the machine or the reader's work on each row.
+constexpr auto kPieceTime = std::chrono::microseconds(200);
+
+} // namespace
 
 bool ReadInPieces(fw::Database &db, const PieceQuery &q,
                   const std::function<void(const fw::Statement &)> &row,
@@ -50,18 +59,24 @@ bool ReadInPieces(fw::Database &db, const PieceQuery &q,
         if (!st.BindAll(q.params) || !st.Bind(position, static_cast<long long>(from)))
             return fail();
         int read = 0;
+        bool cut = false; // the piece ended before its rows: it held the log long enough
+        const auto began = std::chrono::steady_clock::now();
         while (st.Step()) {
             ++read;
             last = st.ColumnInt(rowidColumn);
             if (q.condition.isEmpty() || st.ColumnInt(rowidColumn + 1) != 0)
                 row(st);
+            if (read % 16 == 0 && std::chrono::steady_clock::now() - began > kPieceTime) {
+                cut = true;
+                break;
+            }
         }
         if (st.Error())
             return fail();
         st.Reset(); // the piece's read lock goes here
         if (pieceDone)
             pieceDone();
-        if (read < pieceRows || last == std::numeric_limits<std::int64_t>::max())
+        if ((!cut && read < pieceRows) || last == std::numeric_limits<std::int64_t>::max())
             return true;
         if (q.stop && q.stop()) {
             if (error)
