@@ -5,8 +5,8 @@
 #include "framework/core/Format.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
-#include <numeric>
 #include <string>
 #include <unordered_map>
 
@@ -72,23 +72,43 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     return out;
 }
 
+namespace {
+
+qsizetype Kept(const QString &cell) {
+    return std::min<qsizetype>(cell.size(), std::numeric_limits<quint16>::max());
+}
+
+} // namespace
+
 CallList::CallList(const CallStats &s) {
+    qsizetype total = 0;
+    for (const CallRow &r : s.rows) {
+        total += Kept(r.call);
+        for (const QString &b : r.bands)
+            total += Kept(b);
+    }
+    texts_.reserve(total);
     rows_.reserve(s.rows.size());
     for (const CallRow &r : s.rows) {
         Row row;
-        row.texts = r.call;
-        row.end[0] = quint32(row.texts.size());
-        for (size_t b = 0; b < r.bands.size(); ++b) {
-            row.texts += r.bands[b];
-            if (b + 1 < row.end.size())
-                row.end[b + 1] = quint32(row.texts.size());
+        row.at = quint32(texts_.size());
+        for (size_t c = 0; c < row.length.size(); ++c) {
+            const QString &cell = c == 0 ? r.call : r.bands[c - 1];
+            row.length[c] = quint16(Kept(cell));
+            texts_.append(QStringView(cell).first(row.length[c]));
         }
-        row.texts.squeeze();
         row.qsos = r.qsos;
         row.bands = r.bandCount;
         row.key = int(rows_.size());
-        rows_.push_back(std::move(row));
+        rows_.push_back(row);
     }
+}
+
+QStringView CallList::View(const Row &r, int column) const {
+    qsizetype at = r.at;
+    for (int c = 0; c < column; ++c)
+        at += r.length[size_t(c)];
+    return QStringView(texts_).mid(at, r.length[size_t(column)]);
 }
 
 QString CallList::Cell(int row, int column) const {
@@ -101,9 +121,7 @@ QString CallList::Cell(int row, int column) const {
         return QString::number(r.bands);
     if (column < 0 || column > 10)
         return {};
-    const qsizetype from = column == 0 ? 0 : r.end[size_t(column - 1)];
-    const qsizetype to = column == 10 ? r.texts.size() : r.end[size_t(column)];
-    return r.texts.mid(from, to - from);
+    return View(r, column).toString();
 }
 
 int CallList::Key(int row) const {
@@ -111,22 +129,19 @@ int CallList::Key(int row) const {
 }
 
 void CallList::Sort(int column, bool descending) {
-    std::vector<QString> cells;
-    cells.reserve(rows_.size());
-    for (int r = 0; r < Count(); ++r)
-        cells.push_back(Cell(r, column));
-    std::vector<size_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = column == 11 ? CompareQsoCells(cells[a], cells[b])
-                                   : QString::compare(cells[a], cells[b], Qt::CaseInsensitive);
+    auto compare = [&](const Row &a, const Row &b) {
+        if (column == 11)
+            return CompareQsoCells(QString::number(a.qsos), QString::number(b.qsos));
+        if (column == 12)
+            return QString::compare(QString::number(a.bands), QString::number(b.bands), Qt::CaseInsensitive);
+        if (column < 0 || column > 10)
+            return 0;
+        return View(a, column).compare(View(b, column), Qt::CaseInsensitive);
+    };
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+        const int c = compare(a, b);
         return descending ? c > 0 : c < 0;
     });
-    std::vector<Row> sorted;
-    sorted.reserve(rows_.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(rows_[i]));
-    rows_ = std::move(sorted);
 }
 
 QString TotalText(int total) {

@@ -40,8 +40,9 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
                      const Cancelled &cancelled = {});
 
 // The rows of the call list as the window shows them: call, the ten band cells, QSOs and bands.
-// Each row keeps its texts in one string, so that the list of every call of a big log stays
-// small (a few dozen bytes a call).
+// The texts of all rows are kept in one string, so that the list of every call of a big log
+// stays small (a few dozen bytes a call) and in two pieces of memory. A cell keeps its first
+// 65,535 characters.
 class CallList {
 public:
     CallList() = default;
@@ -57,10 +58,12 @@ public:
 
 private:
     struct Row {
-        QString texts;                 // the call and the ten band cells, one after the other
-        std::array<quint32, 10> end{}; // where the call and the first nine band cells end
+        quint32 at = 0;                   // where its texts begin in texts_
+        std::array<quint16, 11> length{}; // of the call and the ten band cells, one after the other
         int qsos = 0, bands = 0, key = 0;
     };
+    QStringView View(const Row &r, int column) const; // columns 0 to 10
+    QString texts_;
     std::vector<Row> rows_;
 };
 

@@ -116,8 +116,8 @@ TEST(CallStatistics, CountsAboveFiftyAreListedAndTheEmptyLogGivesZeros) {
     EXPECT_TRUE(s.rows.empty());
 }
 
-// The call list keeps each row's texts in one string: the cells come out as they went in, also
-// a call with a tab or a long one, and a sort by a column keeps each row whole and its key.
+// The call list keeps the rows' texts in one string: the cells come out as they went in, also a
+// call with a tab (a long one cut), and a sort by a column keeps each row whole and its key.
 TEST(CallStatistics, TheCallListGivesEachCellAndSortsByAnyColumn) {
     StatsLog log;
     Fill(log);
@@ -134,7 +134,7 @@ TEST(CallStatistics, TheCallListGivesEachCellAndSortsByAnyColumn) {
     };
     EXPECT_EQ(row(1), (QStringList{"DL1AA", "", "", "B", "", "CCS", "", "", "", "", "", "4", "2"}));
     EXPECT_EQ(row(5).mid(1), (QStringList{"C", "", "", "", "", "", "", "", "", "SS", "2", "2"}));
-    EXPECT_EQ(row(5).front(), "X\tY" + QString(70000, 'Z'));
+    EXPECT_EQ(row(5).front(), ("X\tY" + QString(70000, 'Z')).left(65535)) << "a cell keeps 65,535 characters";
     EXPECT_EQ(list.Cell(0, 13), QString());
     EXPECT_EQ(list.Cell(6, 0), QString());
     s.rows.pop_back();
