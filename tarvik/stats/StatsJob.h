@@ -63,11 +63,15 @@ public:
             malloc_trim(0);
             if (cancelled())
                 return;
-            fw::Thread::PostToMain([token, serial, result, deliver] {
+            fw::Thread::PostToMain([token, serial, result, deliver]() mutable {
                 if (token->alive && token->serial == serial) {
                     token->running = false;
                     deliver(std::move(*result));
                 }
+                // And what of the result the window did not keep (a few milliseconds at most,
+                // once per count).
+                result.reset();
+                malloc_trim(0);
             });
         };
         token_->running = true;
