@@ -14,7 +14,7 @@
 //   log_qso_stats_p999_ms      its 99.9th percentile (goal <= 3x sqlite_commit_ms)
 //   log_qso_stats_p999_ratio   log_qso_stats_p999_ms / sqlite_commit_ms
 //   log_qso_stats_p999_to_bare_p999  log_qso_stats_p999_ms / the p99.9 of the bare commits made
-//                              turn about with them (the same disk at the same time)
+//                              turn about with them (the same disk at the same time; goal <= 1.5)
 //   log_qso_export_ms          mean while the exports read
 //   log_qso_export_p999_ms     its 99.9th percentile
 //   log_qso_export_p999_to_bare_p999  the same while the exports read
@@ -130,12 +130,13 @@ int main(int argc, char **argv) {
     // The statistics job: the call statistics of the whole log, again and again.
     std::atomic<bool> stop{false};
     std::atomic<int> scans{0};
-    // Each run reads the log as the statistics job does: on a copy made in short steps.
+    // Each run reads the log as the statistics job does: on a read-only connection of its own,
+    // in pieces.
     std::thread job([&] {
         const QStringList bands{"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm", "23cm"};
         while (!stop) {
             fw::Database db(logPath);
-            if (!db.ConnectSnapshot())
+            if (!db.ConnectReadOnly())
                 return;
             stats::CountCalls(db, bands, std::nullopt, [&] { return stop.load(); });
             ++scans;

@@ -1,14 +1,26 @@
 // The logger's resident memory with its main window open (offscreen) on a CQ WW log of 5,000
 // and of 50,000 made-up QSOs (calls from MASTER.SCP) with the shipped callsign database, after
 // five QSOs typed as the operator types them (previous QSOs, similar calls and the multiplier
-// check on), so that what the checks keep in memory is there. Prints:
+// check on), so that what the checks keep in memory is there; then, on a log of 200,000, the
+// same at rest and once more after each of the six statistics windows is opened (Rate, Best
+// Times, Continents, DXCCs, Multis, Calls) and has counted the log. Prints:
 //   rss_5k_mb               on the 5,000-QSO log
-//   rss_50k_mb              on the 50,000-QSO log
+//   rss_50k_mb              on the 50,000-QSO log (goal <= 90)
 //   rss_growth_100_qso_mb   what 100 more typed QSOs add on the 50,000-QSO log
+//   rss_200k_mb             on the 200,000-QSO log at rest after the start (goal <= 170)
+//   rss_200k_windows_mb     the highest of it at rest after a statistics window opened and
+//                           counted the log, each window on its own (goal <= 170)
+//   rss_200k_all_windows_mb at rest with all six open at once
+//   rss_200k_peak_mb        the highest resident memory of that run (VmHWM)
 
 #include "bench/BenchApp.h"
 
+#include "framework/core/Thread.h"
+#include "framework/gui/Menu.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace tarvik;
 
@@ -16,11 +28,49 @@ namespace {
 
 constexpr int kFirst = 5;
 constexpr int kMore = 100;
+constexpr int kHuge = 200000;
 
-int Logger(int argc, char **argv, const QString &logPath, const QString &callsFile) {
+// The statistics windows, by their Window menu items.
+constexpr const char *kStatisticsWindows[] = {"WindowRate", "WindowBestTimes", "WindowContinents",
+                                              "WindowDXCC", "WindowMulti",     "WindowCalls"};
+
+// Runs the event loop until no background job has run for half a second (at most 5 minutes),
+// then a second more: the statistics have counted and handed their results over.
+void Rest() {
+    QElapsedTimer t;
+    t.start();
+    for (int quiet = 0; quiet < 5 && t.elapsed() < 5 * 60 * 1000;) {
+        bench::Logger::Idle(100);
+        quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
+    }
+    bench::Logger::Idle(1000);
+}
+
+// Closes every window but the main window.
+void CloseOthers(fw::Window &main) {
+    for (fw::Window *w : fw::Window::OpenWindows())
+        if (w != &main)
+            w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Rest();
+}
+
+// A value of /proc/self/status in MB (VmHWM: the highest resident memory so far).
+double StatusMb(const char *key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// windows: the statistics windows are opened after the first QSOs, in turn.
+int Logger(int argc, char **argv, const QString &logPath, const QString &callsFile, bool windows) {
     const QStringList calls = bench::ReadCalls(callsFile);
     bench::Logger logger(argc, argv, logPath);
-    if (!logger.Ok() || !logger.OnBandAndMode() || calls.size() < kFirst + kMore) {
+    if (!logger.Ok() || !logger.OnBandAndMode() || calls.size() < kFirst + (windows ? 0 : kMore)) {
         std::fprintf(stderr, "the logger did not open %s\n", qPrintable(logPath));
         return 1;
     }
@@ -39,9 +89,35 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
     };
     if (!type(kFirst))
         return 1;
+    if (windows)
+        Rest();
     const double open = bench::ResidentMb();
     std::printf("rss_mb: %.1f\n", open);
     std::fflush(stdout);
+    if (windows) {
+        // Each window on its own (opened, counted, closed again), then all six open at once.
+        double highest = 0;
+        for (const bool together : {false, true}) {
+            for (const char *item : kStatisticsWindows) {
+                if (!fw::MenuBar::Instance().Choose(QString::fromLatin1(item))) {
+                    std::fprintf(stderr, "the window of %s did not open\n", item);
+                    return 1;
+                }
+                Rest();
+                const double rss = bench::ResidentMb();
+                std::fprintf(stderr, "200,000-QSO log, %s opened%s: %.1f MB at rest\n", item,
+                             together ? " beside the others" : "", rss);
+                if (!together) {
+                    highest = std::max(highest, rss);
+                    CloseOthers(logger.Window());
+                }
+            }
+        }
+        std::printf("rss_windows_mb: %.1f\n", highest);
+        std::printf("rss_all_windows_mb: %.1f\n", bench::ResidentMb());
+        std::printf("rss_peak_mb: %.1f\n", StatusMb("VmHWM:"));
+        return 0;
+    }
     if (!type(kMore))
         return 1;
     std::printf("rss_growth_mb: %.1f\n", bench::ResidentMb() - open);
@@ -51,22 +127,32 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && QByteArray(argv[1]) == "--logger")
-        return Logger(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && (QByteArray(argv[1]) == "--logger" || QByteArray(argv[1]) == "--windows"))
+        return Logger(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                      QByteArray(argv[1]) == "--windows");
     QTemporaryDir dir;
-    const QString small = dir.filePath("cqww5k.rsd"), large = dir.filePath("cqww50k.rsd");
-    const QString smallCalls = dir.filePath("calls5k.txt"), largeCalls = dir.filePath("calls50k.txt");
+    const QString small = dir.filePath("cqww5k.rsd"), large = dir.filePath("cqww50k.rsd"),
+                  huge = dir.filePath("cqww200k.rsd");
+    const QString smallCalls = dir.filePath("calls5k.txt"), largeCalls = dir.filePath("calls50k.txt"),
+                  hugeCalls = dir.filePath("calls200k.txt");
     if (!bench::MakeContestLog(small, kWWDX, 5000) || !bench::MakeContestLog(large, kWWDX, bench::kLogSize) ||
+        !bench::MakeContestLog(huge, kWWDX, kHuge) ||
         !bench::WriteFreshCalls(small, smallCalls, 6, kFirst + kMore, 99u) ||
-        !bench::WriteFreshCalls(large, largeCalls, 6, kFirst + kMore, 99u))
+        !bench::WriteFreshCalls(large, largeCalls, 6, kFirst + kMore, 99u) ||
+        !bench::WriteFreshCalls(huge, hugeCalls, 6, kFirst, 99u))
         return 1;
     const std::map<QString, double> five = bench::RunSelf({"--logger", small, smallCalls});
     const std::map<QString, double> fifty = bench::RunSelf({"--logger", large, largeCalls});
-    if (!five.count("rss_mb") || !fifty.count("rss_growth_mb"))
+    const std::map<QString, double> most = bench::RunSelf({"--windows", huge, hugeCalls});
+    if (!five.count("rss_mb") || !fifty.count("rss_growth_mb") || !most.count("rss_peak_mb"))
         return 1;
     std::fprintf(stderr, "5,000-QSO log: 100 more QSOs add %.1f MB\n", five.at("rss_growth_mb"));
     std::printf("rss_5k_mb: %.1f\n", five.at("rss_mb"));
     std::printf("rss_50k_mb: %.1f\n", fifty.at("rss_mb"));
     std::printf("rss_growth_100_qso_mb: %.1f\n", fifty.at("rss_growth_mb"));
+    std::printf("rss_200k_mb: %.1f\n", most.at("rss_mb"));
+    std::printf("rss_200k_windows_mb: %.1f\n", most.at("rss_windows_mb"));
+    std::printf("rss_200k_all_windows_mb: %.1f\n", most.at("rss_all_windows_mb"));
+    std::printf("rss_200k_peak_mb: %.1f\n", most.at("rss_peak_mb"));
     return 0;
 }

@@ -19,7 +19,7 @@ struct QSO {
     QString QRGRX;   // kHz as decimal text
     QString doubble; // "double" for a dupe
     QString QRGTX;   // kHz, only when split
-    qint32 id = 0;   // logbook row id (0 before it is stored)
+    qint64 id = 0;   // logbook row id (0 before it is stored)
     QString Mode;    // "CW", "RTTY", "SSB", "BPSK", "FM", "HELL"
     QString Cnt;     // continent code, "??" when unknown
     QString DXCC;    // country key, "??" when unknown

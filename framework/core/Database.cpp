@@ -898,52 +898,6 @@ bool Database::ConnectReadOnly() {
     return Open(SQLITE_OPEN_READONLY, true);
 }
 
-bool Database::ConnectSnapshot() {
-    Close();
-    ClearError();
-    if (DatabaseFile.isEmpty() || !QFileInfo::exists(DatabaseFile)) {
-        SetError(SQLITE_CANTOPEN, "The database file does not exist: " + DatabaseFile);
-        return false;
-    }
-    sqlite3 *src = nullptr, *mem = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(DatabaseFile).constData(), &src,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(src, &Database::Busy, this);
-        rc = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        sqlite3_backup *b = sqlite3_backup_init(mem, "main", src, "main");
-        if (!b) {
-            rc = sqlite3_errcode(mem);
-        } else {
-            for (int steps = 0;; ++steps) {
-                rc = sqlite3_backup_step(b, steps < 200 ? 256 : -1);
-                if (rc == SQLITE_DONE)
-                    break;
-                if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                    break;
-                const timespec pause{0, 20000L}; // lets a writer waiting for the lock in
-                nanosleep(&pause, nullptr);
-            }
-            sqlite3_backup_finish(b);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-    }
-    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(src);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(mem);
-        SetError(rc, message);
-        return false;
-    }
-    db_ = mem;
-    readOnly_ = true;
-    sqlite3_extended_result_codes(db_, 0);
-    sqlite3_exec(db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
-    return true;
-}
-
 void Database::ReleaseCache() {
     if (db_)
         sqlite3_db_release_memory(db_);

@@ -316,11 +316,6 @@ public:
     bool Connect();
     // Opens the existing file read-only (e.g. a worker's connection to the log).
     bool ConnectReadOnly();
-    // A read-only copy of the file in memory, made in steps of a few hundred pages, each under a
-    // read lock of its own, so that a writer waits a fraction of a millisecond at most for one.
-    // (A commit by another connection meanwhile starts the copy again; after many such the rest
-    // is copied in one step.) DatabaseFile stays the file's path.
-    bool ConnectSnapshot();
     void Close(); // rolls back an open transaction
     bool IsConnected() const { return db_ != nullptr; }
     bool IsReadOnly() const { return readOnly_; }

@@ -163,9 +163,7 @@ void Thread::Serve() {
 void Thread::RunOnce() {
     if (!DatabasePath.isEmpty()) {
         db_->DatabaseFile = DatabasePath;
-        if (SnapshotDatabase)
-            db_->ConnectSnapshot();
-        else if (ReadOnlyDatabase)
+        if (ReadOnlyDatabase)
             db_->ConnectReadOnly();
         else
             db_->Connect();

@@ -46,9 +46,6 @@ public:
     std::function<void()> Finished;
     QString DatabasePath; // worker opens its own connection when set
     bool ReadOnlyDatabase = true;
-    // The body reads a copy of the file in memory, made in short steps (Database::ConnectSnapshot):
-    // a job that reads the whole file never holds off a writer's commit for long.
-    bool SnapshotDatabase = false;
 
     // Starts the body. false when it is still running.
     bool Run();

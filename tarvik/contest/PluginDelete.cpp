@@ -13,11 +13,11 @@ std::optional<DeletedQSO> DeletedFromRow(const Rules &r, const QStringList &cell
         return std::nullopt;
     bool ok = false;
     const std::int64_t id = cells[0].trimmed().toLongLong(&ok);
-    if (!ok || id <= 0)
+    if (!ok)
         return std::nullopt;
     DeletedQSO d;
     d.id = id;
-    d.q.id = static_cast<qint32>(id);
+    d.q.id = id;
     d.q.DateTime = cells[1];
     d.q.Callsign = cells[2];
     d.q.Band = cells[3];

@@ -90,8 +90,8 @@ struct TimeState {
     double AllTimeOff = 0;
     double OpTimeOn = 0;
     double OpTimeOff = 0;
-    int LastAllId = 0;
-    int LastOpId = 0;
+    qint64 LastAllId = 0;
+    qint64 LastOpId = 0;
 
     bool AutoUTC = false;
     int utcOffset = 0;        // minutes

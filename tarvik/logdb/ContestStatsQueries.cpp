@@ -1,5 +1,7 @@
 #include "tarvik/logdb/ContestStatsQueries.h"
 
+#include "tarvik/logdb/PieceRead.h"
+
 #include <sqlite3.h>
 
 namespace DBModul {
@@ -16,11 +18,6 @@ QString SelectList(fw::Database &db, std::initializer_list<const char *> names) 
         parts << (have.contains(name, Qt::CaseInsensitive) ? name : QStringLiteral("NULL"));
     }
     return parts.join(QStringLiteral(", "));
-}
-
-int Progress(void *self) {
-    const auto *cancelled = static_cast<const std::function<bool()> *>(self);
-    return (*cancelled)() ? 1 : 0;
 }
 
 StatsValue ValueAt(sqlite3_stmt *st, int i) {
@@ -67,51 +64,27 @@ bool EachContestStatsRow(fw::Database &db, const std::function<void(const Contes
         SetError(error, QStringLiteral("No log database!"));
         return false;
     }
-    const QString sql =
-        "SELECT " +
-        SelectList(db, {"id", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}) +
-        " FROM logbook";
-    sqlite3 *h = db.Handle();
-    sqlite3_exec(h, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-        SetError(error, QString::fromUtf8(sqlite3_errmsg(h)));
-        sqlite3_finalize(st);
-        return false;
-    }
-    if (cancelled)
-        sqlite3_progress_handler(h, 2000, &Progress, const_cast<std::function<bool()> *>(&cancelled));
+    PieceQuery q(QStringLiteral("logbook"),
+                 SelectList(db, {"id", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "points", "qtc"}));
+    q.stop = cancelled;
     ContestStatsRow row;
-    int rc = SQLITE_ROW;
-    for (int n = 1;; ++n) {
-        rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW)
-            break;
-        row.id = sqlite3_column_int64(st, 0);
-        row.band = ValueAt(st, 1);
-        row.mode = ValueAt(st, 2);
-        row.doub = ValueAt(st, 3);
-        row.dxcc = ValueAt(st, 4);
-        row.cq = ValueAt(st, 5);
-        row.m1 = ValueAt(st, 6);
-        row.m2 = ValueAt(st, 7);
-        row.points = ValueAt(st, 8);
-        row.qtc = ValueAt(st, 9);
-        each(row);
-        if (cancelled && n % 1024 == 0 && cancelled()) {
-            rc = SQLITE_INTERRUPT;
-            break;
-        }
-    }
-    if (cancelled)
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        SetError(error, rc == SQLITE_INTERRUPT ? QStringLiteral("interrupted")
-                                               : QString::fromUtf8(sqlite3_errmsg(h)));
-    sqlite3_finalize(st);
-    return ok;
+    return ReadInPieces(
+        db, q,
+        [&](const fw::Statement &piece) {
+            sqlite3_stmt *st = piece.Handle();
+            row.id = sqlite3_column_int64(st, 0);
+            row.band = ValueAt(st, 1);
+            row.mode = ValueAt(st, 2);
+            row.doub = ValueAt(st, 3);
+            row.dxcc = ValueAt(st, 4);
+            row.cq = ValueAt(st, 5);
+            row.m1 = ValueAt(st, 6);
+            row.m2 = ValueAt(st, 7);
+            row.points = ValueAt(st, 8);
+            row.qtc = ValueAt(st, 9);
+            each(row);
+        },
+        {}, error);
 }
 
 std::optional<std::vector<TimedQso>> QsosInTimeOrder(fw::Database &db, const std::optional<QString> &op,
@@ -120,27 +93,27 @@ std::optional<std::vector<TimedQso>> QsosInTimeOrder(fw::Database &db, const std
         SetError(error, QStringLiteral("No log database!"));
         return std::nullopt;
     }
-    fw::Statement st(db,
-                     op ? QStringLiteral("SELECT id, datetime FROM logbook WHERE op = ?1 ORDER BY datetime")
-                        : QStringLiteral("SELECT id, datetime FROM logbook ORDER BY datetime"));
-    if (!st.IsValid()) {
-        SetError(error, st.ErrorMessage());
+    // Read in pieces, then put in the order of ORDER BY datetime, id.
+    PieceQuery q = op ? PieceQuery(QStringLiteral("logbook"), QString(), QStringLiteral("op = ?1"), {*op},
+                                   QStringLiteral("datetime"))
+                      : PieceQuery(QStringLiteral("logbook"), QString(), {}, {}, QStringLiteral("datetime"));
+    q.stop = cancelled;
+    std::vector<SortValue> keys;
+    std::vector<std::int64_t> ids;
+    std::vector<QString> times;
+    if (!ReadInPieces(
+            db, q,
+            [&](const fw::Statement &st) {
+                keys.push_back(SortValue::Of(st, 0));
+                ids.push_back(st.ColumnInt(1));
+                times.push_back(st.ColumnText(0));
+            },
+            {}, error))
         return std::nullopt;
-    }
-    if (op)
-        st.Bind(1, *op);
     std::vector<TimedQso> out;
-    for (int n = 1; st.Step(); ++n) {
-        out.push_back({st.ColumnInt(0), st.ColumnText(1)});
-        if (cancelled && n % 1024 == 0 && cancelled()) {
-            SetError(error, QStringLiteral("interrupted"));
-            return std::nullopt;
-        }
-    }
-    if (st.Error()) {
-        SetError(error, st.ErrorMessage());
-        return std::nullopt;
-    }
+    out.reserve(ids.size());
+    for (const std::uint32_t i : KeyOrder(keys, ids))
+        out.push_back({ids[i], std::move(times[i])});
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The queries of the main window's contest statistics, its operating times and its band
-// watch. The statistics read every row once in the table's order (a GROUP BY would sort the
-// whole log first) and count in memory; a column the log's layout lacks reads as NULL.
+// watch. The statistics read every row once in the table's order, in pieces that each hold the
+// log for a few hundred rows only (PieceRead), and count in memory (a GROUP BY would sort the
+// whole log first); a column the log's layout lacks reads as NULL.
 
 #include "framework/core/Database.h"
 

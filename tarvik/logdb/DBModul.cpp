@@ -117,6 +117,12 @@ QString HeldInWalText(const QString &path) {
                           "no other program has it open. Run the same version on every station of a log.");
 }
 
+QString IdsNotKeptText(const QString &path, const QString &why) {
+    return QStringLiteral("The log \"") + FileName(path) +
+           QStringLiteral("\" could not be set to give each QSO id once (") + why +
+           QStringLiteral("): it is used as it is, and an id freed by another program may be given again.");
+}
+
 QString LogFileProblem(const QString &path) {
     if (!QFileInfo(path).isFile())
         return CantOpenText(path, MissingFileReason(path));
@@ -162,6 +168,8 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
     if (!db.IsRollback() && !db.UseRollbackJournal())
         Tell(HeldInWalText(path));
     db.ClearError();
+    if (QString why; !GiveIdsOnce(db, &why))
+        Tell(IdsNotKeptText(path, why));
     return true;
 }
 

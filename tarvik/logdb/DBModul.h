@@ -66,12 +66,14 @@ bool IsOpenLog(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 // What the operator is told goes to tell (on the main thread when there is an application): a
-// write-ahead log found beside a log and moved aside, a log another program holds in WAL mode.
+// write-ahead log found beside a log and moved aside, a log another program holds in WAL mode,
+// a log of an earlier release whose ids could not be made to be given once (GiveIdsOnce).
 // Set once by the program; until then nothing is told.
 void SetTeller(std::function<void(const QString &)> tell);
 // The texts.
 QString ForeignJournalText(const fw::ForeignJournal &found);
 QString HeldInWalText(const QString &path);
+QString IdsNotKeptText(const QString &path, const QString &why);
 
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
 // moved aside and told (one stat), and a log still in WAL mode is taken back to the rollback

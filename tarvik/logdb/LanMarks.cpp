@@ -175,7 +175,17 @@ std::optional<std::optional<State>> One(fw::Database &db, const QString &where, 
         return std::nullopt;
     if (!st.Step())
         return st.Error() ? std::nullopt : std::optional<std::optional<State>>(std::optional<State>());
-    return std::optional<State>(StateOf(st));
+    State s = StateOf(st);
+    // A row another program removed is let go: the QSO is not here.
+    if (s.row >= 0) {
+        const auto there = Count(db, QStringLiteral("SELECT count(*) FROM logbook WHERE id = ?1"),
+                                 {static_cast<long long>(s.row)});
+        if (!there)
+            return std::nullopt;
+        if (*there == 0)
+            s.row = -1;
+    }
+    return std::optional<State>(std::move(s));
 }
 
 std::optional<qint64> ClockValue(fw::Database &db, const QString &name) {

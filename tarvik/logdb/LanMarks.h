@@ -77,7 +77,7 @@ struct Stamp {
 
 struct State {
     QString uid;
-    std::int64_t row = -1; // its logbook row; -1 when it is not here
+    std::int64_t row = -1; // its logbook row; -1 when it is not here (or another program removed it)
     bool deleted = false;
     Stamp stamp, base;         // of the values (or the deletion), and what that change was made over
     Stamp noteStamp, noteBase; // of the note

@@ -92,7 +92,7 @@ void RowFill::Fill(const fw::Statement &st, LogRow &row) const {
 
 QSO QsoFromRow(const LogRow &row, int contestIdx) {
     QSO q;
-    q.id = static_cast<qint32>(row.id);
+    q.id = row.id;
     q.DateTime = row.datetime;
     q.Callsign = row.callsign;
     q.Band = row.band;
@@ -170,6 +170,17 @@ std::optional<LogRow> ReadLogRow(fw::Database &db, std::int64_t id, QString *err
     return row;
 }
 
+namespace {
+
+// A whole number's text exactly (an id may need all 64 bits), any other text as its leading number.
+std::int64_t IntegerOf(const QString &text) {
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    return ok ? n : fw::ValInt(text);
+}
+
+} // namespace
+
 LogRow RowFromColumns(const QStringList &names, const QStringList &values) {
     LogRow row;
     for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
@@ -177,7 +188,7 @@ LogRow RowFromColumns(const QStringList &names, const QStringList &values) {
             if (names[i].compare(QLatin1String(k.name), Qt::CaseInsensitive) != 0)
                 continue;
             if (k.number)
-                row.*(k.number) = fw::ValInt(values[i]);
+                row.*(k.number) = IntegerOf(values[i]);
             else
                 row.*(k.text) = values[i];
             break;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+
 namespace fw {
 class Database;
 }
@@ -16,6 +19,22 @@ inline constexpr int kPluginContest = 99;
 // The create statements of a new log for the contest, in the order they run:
 // logbook, (WAEDC only) qtc and QTCIndex, Indexe, prefs.
 QStringList SchemaStatements(int contestIndex);
+
+// A QSO's id is never given twice in a log: `logbook` keys its rows with AUTOINCREMENT, so SQLite
+// keeps the highest id it ever gave in the log (`sqlite_sequence`) and every new row, whichever
+// program stores it, goes above that one, also after the newest QSOs were deleted. A log made
+// before (its table without it) is rebuilt once: the table's own definition with AUTOINCREMENT,
+// every row under its id, the same indexes, in one transaction (a crash keeps the log as it
+// was); the highest id it holds then counts as the highest given. Nothing is done to a log that
+// has it already, is read only, damaged or not of this layout; false (with the database's text)
+// when the rebuild failed, the log then as it was.
+bool GiveIdsOnce(fw::Database &db, QString *error = nullptr);
+
+// The id for the next QSO where SQLite can give none above the highest one given (a row at the
+// greatest id there is, stored by another program): one no row holds, chosen at random from the
+// whole range as SQLite does without AUTOINCREMENT. Nothing while SQLite gives the next id, or
+// when the log cannot be read.
+std::optional<std::int64_t> IdPastTheTop(fw::Database &db);
 
 // The columns of the `logbook` layout of the contest, in table order (what SchemaStatements
 // creates): plain (0), QTC (5) or scoring layout (any other index).

@@ -1,5 +1,7 @@
 #include "tarvik/logdb/MultisQueries.h"
 
+#include "tarvik/logdb/PieceRead.h"
+
 #include <QHash>
 
 #include <sqlite3.h>
@@ -41,22 +43,15 @@ private:
     QString null_;
 };
 
-int Progress(void *self) {
-    const auto *cancelled = static_cast<const std::function<bool()> *>(self);
-    return (*cancelled)() ? 1 : 0;
-}
-
 } // namespace
 
 bool EachMultisRow(fw::Database &db, const std::function<void(const MultisRow &)> &each,
                    const std::function<bool()> &cancelled, QString *error) {
-    auto fail = [error](const QString &text) {
+    if (!db.IsConnected()) {
         if (error)
-            *error = text;
+            *error = QStringLiteral("No log database!");
         return false;
-    };
-    if (!db.IsConnected())
-        return fail(QStringLiteral("No log database!"));
+    }
     const QStringList have = db.ColumnNamesOf(QStringLiteral("logbook"));
     QStringList parts;
     for (const char *n : {"id", "callsign", "band", "mode", "doub", "dxcc", "cq", "m1", "m2", "numrx",
@@ -64,49 +59,29 @@ bool EachMultisRow(fw::Database &db, const std::function<void(const MultisRow &)
         const QString name = QString::fromLatin1(n);
         parts << (have.contains(name, Qt::CaseInsensitive) ? name : QStringLiteral("NULL"));
     }
-    const QByteArray sql = ("SELECT " + parts.join(QStringLiteral(", ")) + " FROM logbook").toUtf8();
-    sqlite3 *h = db.Handle();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(st);
-        return fail(text);
-    }
-    if (cancelled)
-        sqlite3_progress_handler(h, 2000, &Progress, const_cast<std::function<bool()> *>(&cancelled));
+    PieceQuery q(QStringLiteral("logbook"), parts.join(QStringLiteral(", ")));
+    q.stop = cancelled;
     MultisRow row;
     Interned shared;
-    int rc = SQLITE_ROW;
-    for (int n = 1;; ++n) {
-        rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW)
-            break;
-        row.id = sqlite3_column_int64(st, 0);
-        row.callsign = TextAt(st, 1);
-        row.band = shared.At(st, 2);
-        row.mode = shared.At(st, 3);
-        row.doub = shared.At(st, 4);
-        row.dxcc = shared.At(st, 5);
-        row.cq = shared.At(st, 6);
-        row.m1 = shared.At(st, 7);
-        row.m2 = shared.At(st, 8);
-        row.numrx = TextAt(st, 9);
-        row.callarea = shared.At(st, 10);
-        row.points = sqlite3_column_int64(st, 11);
-        each(row);
-        if (cancelled && n % 1024 == 0 && cancelled()) {
-            rc = SQLITE_INTERRUPT;
-            break;
-        }
-    }
-    if (cancelled)
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-    const bool ok = rc == SQLITE_DONE;
-    QString text;
-    if (!ok)
-        text = rc == SQLITE_INTERRUPT ? QStringLiteral("interrupted") : QString::fromUtf8(sqlite3_errmsg(h));
-    sqlite3_finalize(st);
-    return ok ? true : fail(text);
+    return ReadInPieces(
+        db, q,
+        [&](const fw::Statement &piece) {
+            sqlite3_stmt *st = piece.Handle();
+            row.id = sqlite3_column_int64(st, 0);
+            row.callsign = TextAt(st, 1);
+            row.band = shared.At(st, 2);
+            row.mode = shared.At(st, 3);
+            row.doub = shared.At(st, 4);
+            row.dxcc = shared.At(st, 5);
+            row.cq = shared.At(st, 6);
+            row.m1 = shared.At(st, 7);
+            row.m2 = shared.At(st, 8);
+            row.numrx = TextAt(st, 9);
+            row.callarea = shared.At(st, 10);
+            row.points = sqlite3_column_int64(st, 11);
+            each(row);
+        },
+        {}, error);
 }
 
 } // namespace DBModul

@@ -1,7 +1,8 @@
 #pragma once
 // The one query of the multiplier views: every `logbook` row with the columns the multiplier
 // overview, the worked-DXCC table, the definition-file statistics and the real-time windows
-// count, read once in the table's order. A column the log's layout lacks reads as NULL.
+// count, read once in the table's order, in pieces (PieceRead). A column the log's layout lacks
+// reads as NULL.
 
 #include "framework/core/Database.h"
 

@@ -1,11 +1,20 @@
 #include "tarvik/logdb/PieceRead.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <numeric>
 
 namespace DBModul {
+
+namespace {
+
+// The longest a piece holds the log (checked every 16 rows): a writer waits no longer for it,
+// however slow the machine or the reader's work on each row.
+constexpr auto kPieceTime = std::chrono::microseconds(200);
+
+} // namespace
 
 bool ReadInPieces(fw::Database &db, const PieceQuery &q,
                   const std::function<void(const fw::Statement &)> &row,
@@ -18,14 +27,14 @@ bool ReadInPieces(fw::Database &db, const PieceQuery &q,
         select << q.key << QStringLiteral("id");
     if (select.isEmpty())
         select << QStringLiteral("id");
-    const int position = int(q.params.size()) + 1; // of the last rowid read
+    const int position = int(q.params.size()) + 1; // of the first rowid the next piece may hold
     select << QStringLiteral("rowid");
     if (!q.condition.isEmpty())
         select << QStringLiteral("CASE WHEN (") + q.condition + QStringLiteral(") THEN 1 ELSE 0 END");
     // The condition is a column, not a WHERE clause: each piece reads pieceRows rows of the
     // table however few of them it chooses.
     fw::Statement st(db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                             QStringLiteral(" FROM ") + q.table + QStringLiteral(" WHERE rowid > ?") +
+                             QStringLiteral(" FROM ") + q.table + QStringLiteral(" WHERE rowid >= ?") +
                              QString::number(position) + QStringLiteral(" ORDER BY rowid LIMIT ") +
                              QString::number(pieceRows));
     auto fail = [&] {
@@ -43,25 +52,38 @@ bool ReadInPieces(fw::Database &db, const PieceQuery &q,
         for (int i = 0; i + extra < st.ColumnCount(); ++i)
             *columns << st.ColumnName(i);
     }
-    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    // From the lowest rowid there is on: a piece starts just past the last rowid read.
+    std::int64_t from = std::numeric_limits<std::int64_t>::min(), last = from;
     for (;;) {
         st.Reset();
-        if (!st.BindAll(q.params) || !st.Bind(position, static_cast<long long>(after)))
+        if (!st.BindAll(q.params) || !st.Bind(position, static_cast<long long>(from)))
             return fail();
         int read = 0;
+        bool cut = false; // the piece ended before its rows: it held the log long enough
+        const auto began = std::chrono::steady_clock::now();
         while (st.Step()) {
             ++read;
-            after = st.ColumnInt(rowidColumn);
+            last = st.ColumnInt(rowidColumn);
             if (q.condition.isEmpty() || st.ColumnInt(rowidColumn + 1) != 0)
                 row(st);
+            if (read % 16 == 0 && std::chrono::steady_clock::now() - began > kPieceTime) {
+                cut = true;
+                break;
+            }
         }
         if (st.Error())
             return fail();
         st.Reset(); // the piece's read lock goes here
         if (pieceDone)
             pieceDone();
-        if (read < pieceRows)
+        if ((!cut && read < pieceRows) || last == std::numeric_limits<std::int64_t>::max())
             return true;
+        if (q.stop && q.stop()) {
+            if (error)
+                *error = QStringLiteral("interrupted");
+            return false;
+        }
+        from = last + 1;
     }
 }
 

@@ -3,8 +3,9 @@
 // lock holds off another connection's commit until the read ends: a read of every QSO in one
 // statement would keep Return (of this program or another on the same log) waiting for all of
 // it. Here each piece of a few hundred rows, taken in rowid order, is a statement of its own
-// that ends before the next begins, so a writer waits for one piece at most; the rows are put
-// in the query's order afterwards, as ORDER BY key, id gives them.
+// that ends before the next begins (and after a fifth of a millisecond at most), so a writer
+// waits for one short piece at most; the rows are put in the query's order afterwards, as ORDER
+// BY key, id gives them.
 //
 // Every row that exists during the whole read is read exactly once (with its values before or
 // after another program's edit); a row added or deleted meanwhile is read or not.
@@ -34,14 +35,17 @@ struct PieceQuery {
     fw::SqlParams params;
     QString key;         // the order: by this expression, then by id; empty: rowid order
     int pieceRows = 256; // rows of the table read per statement
+    // Asked after each piece (may be empty): true ends the read, which then fails as
+    // "interrupted".
+    std::function<bool()> stop;
 };
 
-// Steps through the chosen rows in rowid order, pieceRows rows of the table per statement.
+// Steps through the chosen rows in rowid order, pieceRows rows of the table per statement at most.
 // row(st) runs with the statement on each chosen row: columns 0.. are the select list's (their
 // names in *columns), then, when the query has a key, the key and the id. It only copies what
 // it needs (a writer may be waiting for the piece to end). pieceDone runs after each piece, its
 // lock given back. false, with the database's text in *error, on a read error (or when the
-// table is missing).
+// table is missing), or when q.stop ended the read.
 bool ReadInPieces(fw::Database &db, const PieceQuery &q,
                   const std::function<void(const fw::Statement &)> &row,
                   const std::function<void()> &pieceDone = {}, QString *error = nullptr,

@@ -1,5 +1,7 @@
 #include "tarvik/logdb/QsoWrites.h"
 
+#include "tarvik/logdb/LogSchema.h"
+
 namespace DBModul {
 
 namespace {
@@ -47,7 +49,18 @@ WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row) {
     }
     db.ClearError();
     fw::Transaction tx(db);
-    if (!tx.IsActive() || !db.InsertRecord(QStringLiteral("logbook"), row)) {
+    if (!tx.IsActive()) {
+        out.error = ErrorOf(db);
+        return out;
+    }
+    // Past the greatest id SQLite gives none: a free one, so that the QSO is still stored.
+    const std::optional<std::int64_t> free = row.Has(QStringLiteral("id")) ? std::nullopt : IdPastTheTop(db);
+    fw::DatabaseRecord placed;
+    if (free) {
+        placed = row;
+        placed.IntegerColumn(QStringLiteral("id"), *free);
+    }
+    if (!db.InsertRecord(QStringLiteral("logbook"), free ? placed : row)) {
         out.error = ErrorOf(db);
         return out;
     }

@@ -1,8 +1,8 @@
 #include "tarvik/logdb/StatsQueries.h"
 
-#include <QDate>
+#include "tarvik/logdb/PieceRead.h"
 
-#include <sqlite3.h>
+#include <QDate>
 
 #include <algorithm>
 #include <map>
@@ -10,8 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// The counts read the rows in the table's order and add them up here: a GROUP BY or ORDER BY
-// over the whole log would sort every row first, which takes several times as long.
+// The counts read the rows in the table's order, in pieces (PieceRead: a writer waits for one
+// piece at most), and add them up here: a GROUP BY or ORDER BY over the whole log would sort
+// every row first, which takes several times as long, and hold the log for all of it.
 
 namespace DBModul {
 
@@ -27,37 +28,35 @@ namespace {
     "AND (?3 = 0 OR (?3 = 1 AND ifnull(trcvr, '') = '') OR (?3 = 2 AND trcvr = ?4)) "                        \
     "AND (?5 IS NULL OR band = ?5) AND (?6 IS NULL OR cnt = ?6) AND (?7 IS NULL OR mode = ?7) "
 
-// ?8 the date (NULL: every date). The date and hour are cut from the time here.
-const char *const kListsAndRates = "SELECT op, trcvr, datetime, " TARVIK_RATE_CONDITIONS
-                                   "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9 FROM logbook";
-const char *const kRateByHour =
-    "SELECT " TARVIK_HOUR ", mode = ?9 FROM logbook "
-    "WHERE " TARVIK_RATE_CONDITIONS "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8)";
+// Each reading: its select list and the condition that chooses its rows. ?8 the date (NULL:
+// every date). The date and hour are cut from the time here.
+const char *const kListsAndRates = "op, trcvr, datetime, " TARVIK_RATE_CONDITIONS
+                                   "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8), mode = ?9";
+const char *const kRateByHour = TARVIK_HOUR ", mode = ?9";
+const char *const kRateByHourRows = TARVIK_RATE_CONDITIONS "AND (?8 IS NULL OR substr(datetime, 1, 10) = ?8)";
 // ?10 and ?11 the first and last date.
-const char *const kRateByDate =
-    "SELECT substr(datetime, 1, 10), mode = ?9 FROM logbook WHERE " TARVIK_RATE_CONDITIONS
-    "AND substr(datetime, 1, 10) BETWEEN ?10 AND ?11";
+const char *const kRateByDate = "substr(datetime, 1, 10), mode = ?9";
+const char *const kRateByDateRows = TARVIK_RATE_CONDITIONS "AND substr(datetime, 1, 10) BETWEEN ?10 AND ?11";
 
-const char *const kTotal = "SELECT count(*) FROM logbook";
-const char *const kEntityTotal = "SELECT count(*) FROM logbook WHERE dxcc = ?1";
+// ?1 the entity key.
+const char *const kEntityRows = "dxcc = ?1";
 // ?2 .. ?11 the band words, ?12 .. ?18 the continent codes; 0 for another band or continent.
 #define TARVIK_BAND_WORDS                                                                                    \
     " WHEN ?2 THEN 1 WHEN ?3 THEN 2 WHEN ?4 THEN 3 WHEN ?5 THEN 4 WHEN ?6 THEN 5 WHEN ?7 THEN 6 "            \
     "WHEN ?8 THEN 7 WHEN ?9 THEN 8 WHEN ?10 THEN 9 WHEN ?11 THEN 10 ELSE 0 END"
 #define TARVIK_BAND_INDEX "CASE band" TARVIK_BAND_WORDS
 
-// ?1 the entity key.
-const char *const kCallQsos = "SELECT callsign, band, mode, doub FROM logbook";
-const char *const kEntityCallQsos = "SELECT callsign, band, mode, doub FROM logbook "
-                                    "WHERE callsign IN (SELECT callsign FROM logbook WHERE dxcc = ?1)";
-const char *const kContinents = "SELECT " TARVIK_BAND_INDEX ", CASE cnt WHEN ?12 THEN 1 WHEN ?13 THEN 2 "
-                                "WHEN ?14 THEN 3 WHEN ?15 THEN 4 WHEN ?16 THEN 5 WHEN ?17 THEN 6 WHEN ?18 "
-                                "THEN 7 ELSE 0 END FROM logbook WHERE ?1 IS NULL OR mode = ?1";
+const char *const kCallQsos = "callsign, band, mode, doub";
+// ?1 the mode (NULL: every mode).
+const char *const kContinents =
+    TARVIK_BAND_INDEX ", CASE cnt WHEN ?12 THEN 1 WHEN ?13 THEN 2 "
+                      "WHEN ?14 THEN 3 WHEN ?15 THEN 4 WHEN ?16 THEN 5 WHEN ?17 THEN 6 WHEN ?18 "
+                      "THEN 7 ELSE 0 END";
+const char *const kContinentRows = "?1 IS NULL OR mode = ?1";
 
 // ?1 kind (0 all, 1 entity ?13 in zone ?12, 2 continent ?14).
-const char *const kBestTimes =
-    "SELECT " TARVIK_HOUR ", " TARVIK_BAND_INDEX " FROM logbook "
-    "WHERE ?1 = 0 OR (?1 = 1 AND cq = ?12 AND dxcc = ?13) OR (?1 = 2 AND cnt = ?14)";
+const char *const kBestTimes = TARVIK_HOUR ", " TARVIK_BAND_INDEX;
+const char *const kBestTimeRows = "?1 = 0 OR (?1 = 1 AND cq = ?12 AND dxcc = ?13) OR (?1 = 2 AND cnt = ?14)";
 #undef TARVIK_HOUR
 #undef TARVIK_RATE_CONDITIONS
 #undef TARVIK_BAND_INDEX
@@ -67,21 +66,19 @@ fw::SqlValue Optional(const std::optional<QString> &v) {
     return v ? fw::SqlValue(*v) : fw::SqlValue(fw::SqlNull{});
 }
 
-void BindRate(fw::Statement &st, const RateConditions &c, const std::optional<QString> &secondMode) {
-    st.Bind(1, static_cast<int>(c.op));
-    st.Bind(2, c.opText);
-    st.Bind(3, static_cast<int>(c.trcvr));
-    st.Bind(4, c.trcvrText);
-    st.Bind(5, Optional(c.band));
-    st.Bind(6, Optional(c.cnt));
-    st.Bind(7, Optional(c.mode));
-    st.Bind(9, Optional(secondMode));
+// ?1 .. ?9 of a rate count.
+fw::SqlParams RateParams(const RateConditions &c, const std::optional<QString> &secondMode) {
+    return {static_cast<int>(c.op), c.opText,        static_cast<int>(c.trcvr), c.trcvrText,
+            Optional(c.band),       Optional(c.cnt), Optional(c.mode),          Optional(c.date),
+            Optional(secondMode)};
 }
 
-// The ten band words as ?2 .. ?11 (a missing word matches no band).
-void BindBands(fw::Statement &st, const QStringList &bandWords) {
+// ?1 first, then the ten band words as ?2 .. ?11 (a missing word matches no band).
+fw::SqlParams BandParams(const fw::SqlValue &first, const QStringList &bandWords) {
+    fw::SqlParams p{first};
     for (int i = 0; i < 10; ++i)
-        st.Bind(2 + i, i < bandWords.size() ? fw::SqlValue(bandWords.at(i)) : fw::SqlValue(fw::SqlNull{}));
+        p.push_back(i < bandWords.size() ? fw::SqlValue(bandWords.at(i)) : fw::SqlValue(fw::SqlNull{}));
+    return p;
 }
 
 // A readable date "YYYY-MM-DD".
@@ -153,77 +150,25 @@ bool IsDupeMark(QByteArrayView text) {
     return true;
 }
 
-int Progress(void *self) {
-    const auto *cancelled = static_cast<const std::function<bool()> *>(self);
-    return (*cancelled)() ? 1 : 0;
-}
-
 } // namespace
 
-struct StatsQueries::Statements {
-    fw::Statement listsAndRates, byHour, byDate, total, entityTotal, callQsos, entityCallQsos, continents,
-        bestTimes;
-};
-
 StatsQueries::StatsQueries(fw::Database &db, std::function<bool()> cancelled)
-    : db_(db), cancelled_(std::move(cancelled)), st_(std::make_unique<Statements>()) {
-    if (cancelled_ && db_.Handle())
-        sqlite3_progress_handler(db_.Handle(), 2000, &Progress, &cancelled_);
-    if (db_.Handle())
-        sqlite3_exec(db_.Handle(), "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-}
+    : db_(db), cancelled_(std::move(cancelled)) {}
 
-StatsQueries::~StatsQueries() {
-    st_.reset();
-    snapshot_.reset();
-    if (cancelled_ && db_.Handle())
-        sqlite3_progress_handler(db_.Handle(), 0, nullptr, nullptr);
-}
-
-bool StatsQueries::Snapshot() {
+bool StatsQueries::Read(const char *columns, const char *condition, fw::SqlParams params,
+                        const std::function<void(const fw::Statement &)> &row) {
     if (!db_.IsConnected()) {
         error_ = QStringLiteral("No log database!");
         return false;
     }
-    snapshot_ = std::make_unique<fw::Transaction>(db_);
-    if (!snapshot_->IsActive()) {
-        error_ = db_.ErrorMessage();
-        snapshot_.reset();
-        return false;
-    }
-    return true;
-}
-
-bool StatsQueries::Ready(fw::Statement &st, const char *sql) {
-    if (!db_.IsConnected()) {
-        error_ = QStringLiteral("No log database!");
-        return false;
-    }
-    if (!st.IsValid() && !st.Prepare(db_, QString::fromLatin1(sql))) {
-        error_ = st.ErrorMessage();
-        return false;
-    }
-    st.Reset();
-    st.ClearBindings();
-    return true;
-}
-
-// After the rows were read: the statement is reset; false (with the error kept) when it failed.
-bool StatsQueries::Done(fw::Statement &st) {
-    const bool failed = st.Error();
-    if (failed)
-        error_ = st.ErrorMessage();
-    st.Reset();
-    return !failed;
+    PieceQuery q(QStringLiteral("logbook"), QString::fromLatin1(columns),
+                 condition ? QString::fromLatin1(condition) : QString(), std::move(params));
+    q.stop = cancelled_;
+    return ReadInPieces(db_, q, row, {}, &error_);
 }
 
 bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QString> &secondMode,
                                  RateReading &out) {
-    fw::Statement &st = st_->listsAndRates;
-    if (!Ready(st, kListsAndRates))
-        return false;
-    BindRate(st, c, secondMode);
-    st.Bind(8, Optional(c.date));
     out = RateReading();
     FirstSeen ops, trcvrs;
     // Each distinct date text once, with its counts; a row mostly has the date of the one before.
@@ -234,7 +179,7 @@ bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QS
     std::string lastDate;
     Day *day = nullptr;
     QByteArray spare;
-    while (st.Step()) {
+    const bool ok = Read(kListsAndRates, nullptr, RateParams(c, secondMode), [&](const fw::Statement &st) {
         ops.Add(st.ColumnView(0));
         trcvrs.Add(st.ColumnView(1));
         const DateAndHour time = CutTime(st.ColumnView(2), spare);
@@ -243,7 +188,7 @@ bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QS
             day = &days[lastDate];
         }
         if (st.ColumnInt(3) == 0)
-            continue;
+            return;
         const int inSecond = st.ColumnInt(4) != 0 ? 1 : 0;
         ++day->count;
         day->second += inSecond;
@@ -251,8 +196,8 @@ bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QS
             ++out.hour[size_t(time.hour)];
             out.hour2[size_t(time.hour)] += inSecond;
         }
-    }
-    if (!Done(st))
+    });
+    if (!ok)
         return false;
     out.operators = ops.List();
     out.transceivers = trcvrs.List();
@@ -272,22 +217,16 @@ bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QS
 
 bool StatsQueries::RateByHour(const RateConditions &c, const std::optional<QString> &secondMode,
                               std::array<int, 24> &count, std::array<int, 24> &second) {
-    fw::Statement &st = st_->byHour;
-    if (!Ready(st, kRateByHour))
-        return false;
-    BindRate(st, c, secondMode);
-    st.Bind(8, Optional(c.date));
     count.fill(0);
     second.fill(0);
-    while (st.Step()) {
+    return Read(kRateByHour, kRateByHourRows, RateParams(c, secondMode), [&](const fw::Statement &st) {
         const int h = Hour(st.ColumnText(0));
         if (h < 0)
-            continue;
+            return;
         ++count[size_t(h)];
         if (st.ColumnInt(1) != 0)
             ++second[size_t(h)];
-    }
-    return Done(st);
+    });
 }
 
 bool StatsQueries::RateByDate(const RateConditions &c, const QStringList &dates,
@@ -297,50 +236,50 @@ bool StatsQueries::RateByDate(const RateConditions &c, const QStringList &dates,
     second.assign(size_t(dates.size()), 0);
     if (dates.isEmpty())
         return true;
-    fw::Statement &st = st_->byDate;
-    if (!Ready(st, kRateByDate))
-        return false;
-    BindRate(st, c, secondMode);
-    st.Bind(10, *std::min_element(dates.begin(), dates.end()));
-    st.Bind(11, *std::max_element(dates.begin(), dates.end()));
-    while (st.Step()) {
+    fw::SqlParams params = RateParams(c, secondMode);
+    params.push_back(*std::min_element(dates.begin(), dates.end()));
+    params.push_back(*std::max_element(dates.begin(), dates.end()));
+    return Read(kRateByDate, kRateByDateRows, std::move(params), [&](const fw::Statement &st) {
         const qsizetype at = dates.indexOf(st.ColumnText(0));
         if (at < 0)
-            continue;
+            return;
         const size_t i = size_t(at);
         ++count[i];
         if (st.ColumnInt(1) != 0)
             ++second[i];
-    }
-    return Done(st);
+    });
 }
 
 std::optional<int> StatsQueries::QsoTotal(const std::optional<QString> &dxcc) {
-    fw::Statement &st = dxcc ? st_->entityTotal : st_->total;
-    if (!Ready(st, dxcc ? kEntityTotal : kTotal))
-        return std::nullopt;
-    if (dxcc)
-        st.Bind(1, *dxcc);
-    const int n = st.Step() ? static_cast<int>(st.ColumnInt(0)) : 0;
-    if (!Done(st))
-        return std::nullopt;
-    return n;
+    int n = 0;
+    const bool ok = dxcc ? Read("1", kEntityRows, {*dxcc}, [&](const fw::Statement &) { ++n; })
+                         : Read("1", nullptr, {}, [&](const fw::Statement &) { ++n; });
+    return ok ? std::optional<int>(n) : std::nullopt;
 }
 
 bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,
                                const std::function<void(const CallQso &)> &each) {
-    fw::Statement &st = dxcc ? st_->entityCallQsos : st_->callQsos;
-    if (!Ready(st, dxcc ? kEntityCallQsos : kCallQsos))
+    // An entity's calls first (each one that has a QSO stored with the key), then their QSOs.
+    std::unordered_set<std::string> calls;
+    if (dxcc && !Read("callsign", kEntityRows, {*dxcc}, [&](const fw::Statement &st) {
+            if (st.ColumnType(0) != fw::SqlValue::Type::Null) {
+                const QByteArrayView call = st.ColumnView(0);
+                calls.emplace(call.data(), size_t(call.size()));
+            }
+        }))
         return false;
-    if (dxcc)
-        st.Bind(1, *dxcc);
     // The number of each band text, found once: the first of the ten words equal to it.
     std::unordered_map<std::string, int> bandOf;
-    std::string lastBand;
+    std::string lastBand, call;
     int band = 0;
     CallQso q;
-    while (st.Step()) {
+    return Read(kCallQsos, nullptr, {}, [&](const fw::Statement &st) {
         q.call = st.ColumnView(0);
+        if (dxcc) {
+            call.assign(q.call.data(), size_t(q.call.size()));
+            if (st.ColumnType(0) == fw::SqlValue::Type::Null || !calls.count(call))
+                return;
+        }
         const QByteArrayView bandText = st.ColumnView(1);
         if (bandText != QByteArrayView(lastBand.data(), qsizetype(lastBand.size())) || bandOf.empty()) {
             lastBand.assign(bandText.data(), size_t(bandText.size()));
@@ -363,48 +302,38 @@ bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QString
                                                                         : QString::fromUtf8(mode).at(0);
         q.dupe = IsDupeMark(st.ColumnView(3));
         each(q);
-    }
-    return Done(st);
+    });
 }
 
 bool StatsQueries::ContinentCounts(const std::optional<QString> &mode, const QStringList &bandWords,
                                    const QStringList &continents, std::array<std::array<int, 7>, 10> &count) {
-    fw::Statement &st = st_->continents;
-    if (!Ready(st, kContinents))
-        return false;
-    st.Bind(1, Optional(mode));
-    BindBands(st, bandWords);
+    fw::SqlParams params = BandParams(Optional(mode), bandWords);
     for (int i = 0; i < 7; ++i)
-        st.Bind(12 + i, i < continents.size() ? fw::SqlValue(continents.at(i)) : fw::SqlValue(fw::SqlNull{}));
+        params.push_back(i < continents.size() ? fw::SqlValue(continents.at(i))
+                                               : fw::SqlValue(fw::SqlNull{}));
     for (auto &row : count)
         row.fill(0);
-    while (st.Step()) {
+    return Read(kContinents, kContinentRows, std::move(params), [&](const fw::Statement &st) {
         const std::int64_t band = st.ColumnInt(0), cnt = st.ColumnInt(1);
         if (band >= 1 && band <= 10 && cnt >= 1 && cnt <= 7)
             ++count[size_t(band - 1)][size_t(cnt - 1)];
-    }
-    return Done(st);
+    });
 }
 
 bool StatsQueries::BestTimeCounts(const BestTimeConditions &c, const QStringList &bandWords,
                                   std::array<std::array<int, 24>, 11> &count) {
-    fw::Statement &st = st_->bestTimes;
-    if (!Ready(st, kBestTimes))
-        return false;
-    st.Bind(1, static_cast<int>(c.kind));
-    BindBands(st, bandWords);
-    st.Bind(12, c.zone);
-    st.Bind(13, c.dxcc);
-    st.Bind(14, c.cnt);
+    fw::SqlParams params = BandParams(static_cast<int>(c.kind), bandWords);
+    params.push_back(c.zone);
+    params.push_back(c.dxcc);
+    params.push_back(c.cnt);
     for (auto &band : count)
         band.fill(0);
-    while (st.Step()) {
+    return Read(kBestTimes, kBestTimeRows, std::move(params), [&](const fw::Statement &st) {
         const int h = Hour(st.ColumnText(0));
         const std::int64_t band = st.ColumnInt(1);
         if (h >= 0 && band >= 0 && band <= 10)
             ++count[size_t(band)][size_t(h)];
-    }
-    return Done(st);
+    });
 }
 
 } // namespace DBModul

@@ -1,9 +1,10 @@
 #pragma once
-// The statistics windows' queries on the log: named statements, prepared once per
-// connection, every compared value bound. They run on a worker's own read-only
-// connection: a StatsQueries object installs a cancel check on that connection (a running
-// statement stops soon after the check says so) and can hold one read snapshot, so that
-// all queries of one computation see the same log.
+// The statistics windows' readings of the log, every compared value bound. They run on a
+// worker's own read-only connection and read the log itself in pieces of a few hundred rows,
+// each under a read lock of its own (PieceRead): Return, here or in another program, waits for
+// one piece at most, and no copy of the log is made. The cancel check is asked after each
+// piece. Each reading sees every row that stays in the log while it runs; a QSO stored or
+// deleted meanwhile is counted or not.
 
 #include "framework/core/Database.h"
 
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,21 +42,16 @@ struct BestTimeConditions {
 
 class StatsQueries {
 public:
-    // Queries on db; cancelled (may be empty) is asked while a statement runs.
+    // Readings of db; cancelled (may be empty) is asked after each piece.
     explicit StatsQueries(fw::Database &db, std::function<bool()> cancelled = {});
-    ~StatsQueries();
     StatsQueries(const StatsQueries &) = delete;
     StatsQueries &operator=(const StatsQueries &) = delete;
-
-    // Starts a read transaction: every later query sees the log as it stands now. False
-    // when the connection refused it.
-    bool Snapshot();
 
     // The operator, transceiver and date lists: the distinct non-empty operators and
     // transceivers in the order of the table, and the distinct QSO dates (YYYY-MM-DD, rows
     // without a readable date left out), oldest first. In the same reading of the log the
     // QSOs under the conditions per UTC hour and per date of the list, and of them those in
-    // secondMode. False when the query failed.
+    // secondMode. False when the reading failed.
     struct RateReading {
         QStringList operators, transceivers, dates;
         std::array<int, 24> hour{}, hour2{};
@@ -104,14 +99,13 @@ public:
     QString LastError() const { return error_; }
 
 private:
-    struct Statements;
-    bool Ready(fw::Statement &st, const char *sql);
-    bool Done(fw::Statement &st);
+    // The rows of logbook that condition (nullptr: every row) chooses, with the select list
+    // columns, in pieces; params are ?1 on.
+    bool Read(const char *columns, const char *condition, fw::SqlParams params,
+              const std::function<void(const fw::Statement &)> &row);
 
     fw::Database &db_;
     std::function<bool()> cancelled_;
-    std::unique_ptr<fw::Transaction> snapshot_;
-    std::unique_ptr<Statements> st_;
     QString error_;
 };
 

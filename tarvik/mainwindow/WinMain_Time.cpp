@@ -122,10 +122,10 @@ void WinMain::ShowOnOff() {
     TimeState &t = state_.times;
     t.AllTimeOn = all.on;
     t.AllTimeOff = all.off;
-    t.LastAllId = int(all.lastId);
+    t.LastAllId = all.lastId;
     t.OpTimeOn = op.on;
     t.OpTimeOff = op.off;
-    t.LastOpId = int(op.lastId);
+    t.LastOpId = op.lastId;
     StaticOn->SetText(stats::OneDecimal(all.on));
     StaticOff->SetText(stats::OneDecimal(all.off));
     StaticOpOn->SetText(stats::OneDecimal(op.on));

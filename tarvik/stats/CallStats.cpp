@@ -5,6 +5,7 @@
 #include "framework/core/Format.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -21,8 +22,6 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
         out.error = q.LastError();
         return out;
     };
-    if (!q.Snapshot())
-        return fail();
     // The rows come in the table's order: calls are gathered here, then sorted by their
     // characters (as the database orders texts), and each band cell by mode (in the order of
     // the initials). The log's total is the number of rows read; an entity's is counted apart.
@@ -73,19 +72,76 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
     return out;
 }
 
-std::vector<QStringList> CallListRows(const CallStats &s) {
-    std::vector<QStringList> rows;
-    rows.reserve(s.rows.size());
+namespace {
+
+qsizetype Kept(const QString &cell) {
+    return std::min<qsizetype>(cell.size(), std::numeric_limits<quint16>::max());
+}
+
+} // namespace
+
+CallList::CallList(const CallStats &s) {
+    qsizetype total = 0;
     for (const CallRow &r : s.rows) {
-        QStringList cells;
-        cells.reserve(13);
-        cells << r.call;
+        total += Kept(r.call);
         for (const QString &b : r.bands)
-            cells << b;
-        cells << QString::number(r.qsos) << QString::number(r.bandCount);
-        rows.push_back(std::move(cells));
+            total += Kept(b);
     }
-    return rows;
+    texts_.reserve(total);
+    rows_.reserve(s.rows.size());
+    for (const CallRow &r : s.rows) {
+        Row row;
+        row.at = quint32(texts_.size());
+        for (size_t c = 0; c < row.length.size(); ++c) {
+            const QString &cell = c == 0 ? r.call : r.bands[c - 1];
+            row.length[c] = quint16(Kept(cell));
+            texts_.append(QStringView(cell).first(row.length[c]));
+        }
+        row.qsos = r.qsos;
+        row.bands = r.bandCount;
+        row.key = int(rows_.size());
+        rows_.push_back(row);
+    }
+}
+
+QStringView CallList::View(const Row &r, int column) const {
+    qsizetype at = r.at;
+    for (int c = 0; c < column; ++c)
+        at += r.length[size_t(c)];
+    return QStringView(texts_).mid(at, r.length[size_t(column)]);
+}
+
+QString CallList::Cell(int row, int column) const {
+    if (row < 0 || row >= Count())
+        return {};
+    const Row &r = rows_[size_t(row)];
+    if (column == 11)
+        return QString::number(r.qsos);
+    if (column == 12)
+        return QString::number(r.bands);
+    if (column < 0 || column > 10)
+        return {};
+    return View(r, column).toString();
+}
+
+int CallList::Key(int row) const {
+    return row >= 0 && row < Count() ? rows_[size_t(row)].key : -1;
+}
+
+void CallList::Sort(int column, bool descending) {
+    auto compare = [&](const Row &a, const Row &b) {
+        if (column == 11)
+            return CompareQsoCells(QString::number(a.qsos), QString::number(b.qsos));
+        if (column == 12)
+            return QString::compare(QString::number(a.bands), QString::number(b.bands), Qt::CaseInsensitive);
+        if (column < 0 || column > 10)
+            return 0;
+        return View(a, column).compare(View(b, column), Qt::CaseInsensitive);
+    };
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+        const int c = compare(a, b);
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 QString TotalText(int total) {

@@ -39,8 +39,33 @@ struct CallStats {
 CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::optional<QString> &entity,
                      const Cancelled &cancelled = {});
 
-// The rows of the call list: call, the ten band cells, QSOs and bands.
-std::vector<QStringList> CallListRows(const CallStats &s);
+// The rows of the call list as the window shows them: call, the ten band cells, QSOs and bands.
+// The texts of all rows are kept in one string, so that the list of every call of a big log
+// stays small (a few dozen bytes a call) and in two pieces of memory. A cell keeps its first
+// 65,535 characters.
+class CallList {
+public:
+    CallList() = default;
+    explicit CallList(const CallStats &s);
+    int Count() const { return static_cast<int>(rows_.size()); }
+    // Column 0 the call, 1..10 the band cells, 11 the QSOs, 12 the bands; empty out of range.
+    QString Cell(int row, int column) const;
+    // The row's number in the order the statistics gave the rows (it stays with the row).
+    int Key(int row) const;
+    // Sorted by a column as a list sorts its rows: the QSOs as numbers (CompareQsoCells), any
+    // other column as text without regard to letter case; rows equal there keep their order.
+    void Sort(int column, bool descending);
+
+private:
+    struct Row {
+        quint32 at = 0;                   // where its texts begin in texts_
+        std::array<quint16, 11> length{}; // of the call and the ten band cells, one after the other
+        int qsos = 0, bands = 0, key = 0;
+    };
+    QStringView View(const Row &r, int column) const; // columns 0 to 10
+    QString texts_;
+    std::vector<Row> rows_;
+};
 
 // The texts the window shows.
 QString TotalText(int total);                // "Total QSOs: 12"

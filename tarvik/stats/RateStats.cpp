@@ -86,8 +86,6 @@ RateCounts CountRate(fw::Database &db, const RateRequest &request, const Cancell
         out.error = q.LastError();
         return out;
     };
-    if (!q.Snapshot())
-        return fail();
     const DBModul::RateConditions c = Conditions(request.choice, request.hours);
     const std::optional<QString> second = Second(request.choice);
     // Opening: the lists and the counts in one reading of the log.

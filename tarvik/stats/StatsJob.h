@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -46,8 +48,7 @@ public:
         thread_.Kill();
         thread_.Wait();
         thread_.DatabasePath = logPath;
-        thread_.ReadOnlyDatabase = true;
-        thread_.SnapshotDatabase = true; // the whole log is read: a copy, so that Return never waits
+        thread_.ReadOnlyDatabase = true; // the readings go in pieces, so that Return never waits
         thread_.Finished = nullptr;
         std::shared_ptr<Token> token = token_;
         thread_.Body = [token, serial, compute = std::move(compute),
@@ -56,13 +57,21 @@ public:
                 return th.Cancelled() || token->serial != serial;
             };
             auto result = std::make_shared<R>(compute(th.DB(), cancelled));
+            // What the reading held (the connection's pages, the rows it gathered) goes back to
+            // the system, not only to the worker's heap.
+            th.DB().Close();
+            malloc_trim(0);
             if (cancelled())
                 return;
-            fw::Thread::PostToMain([token, serial, result, deliver] {
+            fw::Thread::PostToMain([token, serial, result, deliver]() mutable {
                 if (token->alive && token->serial == serial) {
                     token->running = false;
                     deliver(std::move(*result));
                 }
+                // And what of the result the window did not keep (a few milliseconds at most,
+                // once per count).
+                result.reset();
+                malloc_trim(0);
             });
         };
         token_->running = true;

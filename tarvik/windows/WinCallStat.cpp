@@ -41,6 +41,10 @@ WinCallStat::WinCallStat() : StatWindow(QStringLiteral("WinCallStat")) {
     CreateControls();
 }
 
+WinCallStat::~WinCallStat() {
+    List->SetRowSource(nullptr); // the rows go before the list
+}
+
 void WinCallStat::CreateControls() {
     List = new fw::ListBox(this, 10, 10, 620, 383, 13);
     List->SetName(QStringLiteral("List"));
@@ -58,9 +62,8 @@ void WinCallStat::CreateControls() {
         List->SetColumnAlignment(c, fw::AlignRight);
         List->SetColumnAlignmentOffset(c, -3);
     }
-    List->CompareRows = [this](int r1, int r2, int col, int &result) {
-        return List_CompareRows(r1, r2, col, result);
-    };
+    List->SetRowSource(rows_.get());
+    List->HeaderPressed = [this](int col) { return List_HeaderPressed(col); };
     List->CellBackgroundPaint = [this](fw::Graphics &g, int row, int) { return CellBackgroundPaint(g, row); };
     Anchor(List, true, true, true, true);
 
@@ -137,7 +140,8 @@ void WinCallStat::Count(const std::optional<QString> &entity) {
     const QString path = LogPath();
     if (path.isEmpty()) {
         job_.Cancel();
-        List->DeleteAllRows();
+        rows_->list = stats::CallList();
+        List->SourceReset();
         ListQSOs->DeleteAllRows();
         return;
     }
@@ -146,25 +150,25 @@ void WinCallStat::Count(const std::optional<QString> &entity) {
         path,
         [bands, entity](fw::Database &db, const stats::Cancelled &c) {
             Shown s{stats::CountCalls(db, bands, entity, c), {}};
-            s.rows = stats::CallListRows(s.stats);
+            s.list = stats::CallList(s.stats);
+            s.stats.rows = {};
             return s;
         },
-        [this](Shown s) { ShowStats(s); });
+        [this](Shown s) { ShowStats(std::move(s)); });
 }
 
-void WinCallStat::ShowStats(const Shown &shown) {
+void WinCallStat::ShowStats(Shown shown) {
     const stats::CallStats &s = shown.stats;
     if (!s.ok) {
         fw::MsgBoxAsync(s.error, this);
         return;
     }
-    List->DeleteAllRows();
     ListQSOs->DeleteAllRows();
     StatTotal->SetText(stats::TotalText(s.total));
-    List->AddRows(shown.rows);
-    if (List->SortedColumn() >= 0)
-        List->Sort();
-    StatCalls->SetText(stats::CallsText(static_cast<int>(s.rows.size())));
+    rows_->list = std::move(shown.list);
+    SortList();
+    List->SourceReset();
+    StatCalls->SetText(stats::CallsText(rows_->list.Count()));
     for (int n = 1; n <= 10; ++n)
         StatBandQSO[size_t(n - 1)]->SetText(stats::BandCountText(n, s.byBands[size_t(n - 1)]));
     for (const auto &[qsos, calls] : s.byQsos)
@@ -203,11 +207,20 @@ void WinCallStat::PushAll_Action() {
     ComputeAll();
 }
 
-bool WinCallStat::List_CompareRows(int row1, int row2, int column, int &result) {
-    if (column != 11)
-        return false;
-    result = stats::CompareQsoCells(List->Cell(row1, column), List->Cell(row2, column));
-    return true;
+// The list sorts its rows by the column clicked (a second click reverses the order); the rows
+// live in the call list, which is sorted here, before the list shows its sort mark.
+bool WinCallStat::List_HeaderPressed(int column) {
+    int dir = List->ColumnSortDirection(column);
+    if (column == List->SortedColumn())
+        dir = dir < 0 ? fw::ListBox::SortAscending : fw::ListBox::SortDescending;
+    rows_->list.Sort(column, dir < 0);
+    List->SourceReset();
+    return false;
+}
+
+void WinCallStat::SortList() {
+    if (List->SortedColumn() >= 0)
+        rows_->list.Sort(List->SortedColumn(), List->ColumnSortDirection(List->SortedColumn()) < 0);
 }
 
 bool WinCallStat::CellBackgroundPaint(fw::Graphics &g, int row) {

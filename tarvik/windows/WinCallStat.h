@@ -14,6 +14,7 @@
 #include "framework/gui/ListBox.h"
 
 #include <array>
+#include <memory>
 
 namespace tarvik {
 
@@ -23,6 +24,7 @@ public:
     static WinCallStat &Open();
 
     WinCallStat();
+    ~WinCallStat() override;
 
     fw::ListBox *List = nullptr;
     fw::Label *StatTotal = nullptr, *StatCalls = nullptr;
@@ -41,7 +43,7 @@ public:
     void EditCall_TextChange();
     void TimerRun_Action();
     void PushAll_Action();
-    bool List_CompareRows(int row1, int row2, int column, int &result);
+    bool List_HeaderPressed(int column);
     bool CellBackgroundPaint(fw::Graphics &g, int row);
 
 protected:
@@ -52,11 +54,21 @@ private:
     void querry();
     void Count(const std::optional<QString> &entity);
     struct Shown {
-        stats::CallStats stats;
-        std::vector<QStringList> rows; // the call list's rows, made on the worker
+        stats::CallStats stats; // without its rows: they are in list
+        stats::CallList list;   // the call list's rows, made on the worker
     };
-    void ShowStats(const Shown &s);
+    void ShowStats(Shown s);
+    void SortList();
 
+    // The call list's rows, which the list shows as they are painted.
+    class Rows : public fw::ListRowSource {
+    public:
+        stats::CallList list;
+        int RowCount() const override { return list.Count(); }
+        QString CellText(int row, int col) const override { return list.Cell(row, col); }
+        quint64 RowKey(int row) const override { return quint64(list.Key(row) + 1); }
+    };
+    std::unique_ptr<Rows> rows_ = std::make_unique<Rows>();
     QString dx_;
     bool narrowed_ = false; // the lists show one entity
 };

@@ -284,10 +284,11 @@ void WinQTCout::PushSave_Action() {
     for (int r = 0; r < ListQTC->ListCount(); ++r) {
         if (ListQTC->Cell(r, kSd).compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
             continue;
+        bool stored = false;
         qtc::SendLine l{ListQTC->Cell(r, 0), ListQTC->Cell(r, 1), ListQTC->Cell(r, 2), ListQTC->Cell(r, 3),
-                        ListQTC->Cell(r, kId).toLongLong()};
+                        ListQTC->Cell(r, kId).toLongLong(&stored)};
         lines.push_back(l);
-        if (l.id > 0)
+        if (stored)
             ids.push_back(l.id);
     }
     const QtcHost &host = TheQtcHost();

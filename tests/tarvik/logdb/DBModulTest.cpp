@@ -52,11 +52,13 @@ TEST_P(SchemaPerContest, TablesIndexesAndColumns) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
-const QStringList kScoring{"logbook", "prefs"};
+// sqlite_sequence: the highest QSO id given, which logbook's AUTOINCREMENT keeps.
+const QStringList kScoring{"logbook", "prefs", "sqlite_sequence"};
 INSTANTIATE_TEST_SUITE_P(
     Contests, SchemaPerContest,
-    ::testing::Values(SchemaCase{0, {"logbook", "prefs"}, {"Indexe"}, 16},
-                      SchemaCase{5, {"logbook", "prefs", "qtc"}, {"Indexe", "QTCIndex"}, 22},
+    ::testing::Values(SchemaCase{0, {"logbook", "prefs", "sqlite_sequence"}, {"Indexe"}, 16},
+                      SchemaCase{
+                          5, {"logbook", "prefs", "qtc", "sqlite_sequence"}, {"Indexe", "QTCIndex"}, 22},
                       SchemaCase{1, kScoring, {"Indexe"}, 23}, SchemaCase{10, kScoring, {"Indexe"}, 23},
                       SchemaCase{11, kScoring, {"Indexe"}, 23}, SchemaCase{99, kScoring, {"Indexe"}, 23}));
 

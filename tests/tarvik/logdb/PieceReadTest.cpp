@@ -60,7 +60,7 @@ protected:
     }
 
     // count rows of odd values under ids in no order (and some deleted again), so that neither
-    // the storage order nor the id order is the time order.
+    // the storage order nor the id order is the time order; ids at both ends of the range too.
     void Fill(int count) {
         QRandomGenerator r(4711);
         const QStringList times{"2012-03-07 05:10:00",
@@ -77,8 +77,13 @@ protected:
         std::vector<int> ids(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             ids[size_t(i)] = i * 3 + 1;
-        std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
-        for (int id : ids) {
+        std::vector<std::int64_t> all(ids.begin(), ids.end());
+        for (std::int64_t end :
+             {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1,
+              std::int64_t(-1), std::int64_t(0), std::numeric_limits<std::int64_t>::max()})
+            all.push_back(end);
+        std::shuffle(all.begin(), all.end(), std::mt19937(7));
+        for (std::int64_t id : all) {
             QStringList v{QString::number(id), Odd(r, times)};
             for (int c = 0; c < 11; ++c)
                 v << Odd(r, words);

@@ -51,7 +51,8 @@ TEST_F(SaveWindow, DISABLED_LogsUntilKilled) {
         // Shown as logged: the entry line was cleared and the partners were handed the QSO.
         if (w->Entry().EditCall->Text().isEmpty() && !logEvents->logged.isEmpty() &&
             logEvents->logged.last().Callsign == call) {
-            std::printf("LOGGED %s %d\n", qPrintable(call), logEvents->logged.last().id);
+            std::printf("LOGGED %s %lld\n", qPrintable(call),
+                        static_cast<long long>(logEvents->logged.last().id));
             std::fflush(stdout);
         }
     }

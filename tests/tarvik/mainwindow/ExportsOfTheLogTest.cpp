@@ -2,7 +2,9 @@
 // Cabrillo file of a CQ WW log names the contest its QSOs are in, whatever the mode popup
 // shows; an ADIF file of a CQ WW log carries the zones in the fields ADIF has for them, and the
 // import reads them back; an ADIF file into a VHF log gives each QSO its locator and square, and
-// a VHF log writes its serial numbers and locators in the fields ADIF has for them.
+// a VHF log writes its serial numbers and locators in the fields ADIF has for them; QSOs another
+// program stored under ids at the ends of SQLite's range count in the score and the export like
+// any other, also a QSO typed after them.
 #include "tests/tarvik/mainwindow/LogFileDialogs.h"
 #include "tests/tarvik/mainwindow/SaveWindowSupport.h"
 
@@ -12,6 +14,8 @@
 
 #include <QFile>
 #include <QTest>
+
+#include <limits>
 
 using namespace tarvik;
 
@@ -36,6 +40,70 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ExportsOfTheLog, EveryQsoCountsWhateverItsId) {
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min(),
+                     kHighest = std::numeric_limits<qint64>::max();
+    const struct {
+        const char *name;
+        std::vector<qint64> ids;
+    } cases[] = {{"ids in the middle", {-3, 7, 9}}, {"ids at both ends", {kLowest, 7, kHighest}}};
+    struct Counted {
+        qint64 score = 0;
+        QString next;
+        int lines = 0;
+        bool operator==(const Counted &) const = default;
+    };
+    std::vector<Counted> counted;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLog(1);
+        w->State().own.MyCall = "QX1AA";
+        w->State().own.MyCQ = 14;
+        w->LogWatch_Action(); // the watch starts on this log
+        // Another program stores three QSOs under the ids, with the points and marks this
+        // window's scoring gives them.
+        fw::Database other(DBModul::DBfile.Path());
+        ASSERT_TRUE(other.Connect());
+        const struct {
+            const char *call;
+            int points;
+            const char *m1, *m2;
+        } stored[] = {{"W1AW", 3, "W", "5"}, {"VK2ZZ", 3, "VK", "30"}, {"JA1XX", 3, "", ""}};
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const QString time = QString("2024-03-16 10:0%1:00").arg(i);
+            const Country k = DXCC::GetDXCC(stored[i].call, time);
+            ASSERT_TRUE(other.SQLExecute(
+                "INSERT INTO logbook (id, datetime, callsign, band, mode, rsttx, rstrx, numrx, cq, dxcc, "
+                "cnt, "
+                "trcvr, points, m1, m2, doub) VALUES (?1, ?2, ?3, '20m', 'CW', 599, 599, ?4, ?4, ?5, ?6, "
+                "'Station 1', ?7, ?8, ?9, '')",
+                {c.ids[i], time, stored[i].call, k.Zone, k.DXCC, k.Cnt, stored[i].points, stored[i].m1,
+                 stored[i].m2}))
+                << other.ErrorMessage().toStdString();
+        }
+        other.Close();
+        w->LogWatch_Action(); // another program's change: the log is read again
+        // One typed after them, by keys.
+        Activate();
+        w->Entry().EditCall->TypeText("K2ABC");
+        Key(w->Entry().EditCall, Qt::Key_Space, " ");
+        w->Entry().EditNumRX->TypeText("5");
+        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+        ASSERT_TRUE(w->Entry().EditCall->Text().isEmpty()) << "the QSO was not stored";
+        EXPECT_EQ(Column("callsign").size(), 4);
+        const QString cbr = out.filePath("ids.cbr");
+        Export(4, cbr, [](WinCabrillo &) {});
+        counted.push_back(
+            {w->State().contest.TotalPoints, w->Entry().StaticId->Text(), int(Read(cbr).count("\r\nQSO: "))});
+    }
+    EXPECT_EQ(counted[0].lines, 4);
+    EXPECT_EQ(counted[0].next, "5");
+    EXPECT_GT(counted[0].score, 0);
+    EXPECT_EQ(counted[1], counted[0])
+        << "score " << counted[1].score << " against " << counted[0].score << ", next QSO "
+        << counted[1].next.toStdString() << ", " << counted[1].lines << " QSO lines";
+}
 
 TEST_F(ExportsOfTheLog, TheCabrilloFileOfACqWwLogNamesTheContestOfItsQsos) {
     OpenLog(1);

@@ -116,6 +116,56 @@ TEST(CallStatistics, CountsAboveFiftyAreListedAndTheEmptyLogGivesZeros) {
     EXPECT_TRUE(s.rows.empty());
 }
 
+// The call list keeps the rows' texts in one string: the cells come out as they went in, also a
+// call with a tab (a long one cut), and a sort by a column keeps each row whole and its key.
+TEST(CallStatistics, TheCallListGivesEachCellAndSortsByAnyColumn) {
+    StatsLog log;
+    Fill(log);
+    auto db = log.Reader();
+    CallStats s = CountCalls(*db, kHfBands, std::nullopt);
+    s.rows.push_back({"X\tY" + QString(70000, 'Z'), {"C", "", "", "", "", "", "", "", "", "SS"}, 2, 2});
+    CallList list(s);
+    ASSERT_EQ(list.Count(), 6);
+    auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < 13; ++c)
+            cells << list.Cell(r, c);
+        return cells;
+    };
+    EXPECT_EQ(row(1), (QStringList{"DL1AA", "", "", "B", "", "CCS", "", "", "", "", "", "4", "2"}));
+    EXPECT_EQ(row(5).mid(1), (QStringList{"C", "", "", "", "", "", "", "", "", "SS", "2", "2"}));
+    EXPECT_EQ(row(5).front(), ("X\tY" + QString(70000, 'Z')).left(65535)) << "a cell keeps 65,535 characters";
+    EXPECT_EQ(list.Cell(0, 13), QString());
+    EXPECT_EQ(list.Cell(6, 0), QString());
+    s.rows.pop_back();
+
+    const struct {
+        int column;
+        bool descending;
+        QStringList calls;
+    } cases[] = {
+        {0, true, {"K1AA", "DL3AA", "DL2AA", "DL1AA", "9A1AA"}},
+        {11, false, {"DL2AA", "9A1AA", "K1AA", "DL3AA", "DL1AA"}}, // as numbers; equal ones keep their order
+        {11, true, {"DL1AA", "DL3AA", "9A1AA", "K1AA", "DL2AA"}},
+        {5, false, {"DL2AA", "DL3AA", "K1AA", "DL1AA", "9A1AA"}}, // 20m: empty cells first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        CallList sorted(s);
+        std::map<QString, QStringList> before;
+        for (int r = 0; r < sorted.Count(); ++r)
+            before[sorted.Cell(r, 0)] = QStringList{QString::number(sorted.Key(r))} << sorted.Cell(r, 5);
+        sorted.Sort(c.column, c.descending);
+        QStringList calls;
+        for (int r = 0; r < sorted.Count(); ++r) {
+            calls << sorted.Cell(r, 0);
+            EXPECT_EQ((QStringList{QString::number(sorted.Key(r))} << sorted.Cell(r, 5)),
+                      before[calls.back()]);
+        }
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 TEST(CallStatistics, Texts) {
     EXPECT_EQ(TotalText(33), "Total QSOs: 33");
     EXPECT_EQ(CallsText(7), "Different Calls: 7");

@@ -1,6 +1,6 @@
 // The statistics job: results reach the main thread only for the newest request, a
-// cancelled or replaced computation stops and is never delivered, and the queries of one
-// computation see one snapshot of the log.
+// cancelled or replaced computation stops and is never delivered, and a reading of the log
+// never holds off another connection's commit for long.
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/stats/StatsLog.h"
 
@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <thread>
 
 using namespace tarvik::stats;
 using statstest::Row;
@@ -99,23 +100,39 @@ TEST(StatsJob, ACancelStopsARunningStatement) {
     EXPECT_EQ(rows, 2000);
 }
 
-TEST(StatsJob, TheQueriesOfOneComputationSeeOneSnapshot) {
+// The reading holds the log a piece at a time: a commit from another connection gets through
+// within its busy time (1 s) while a slow reading (a millisecond a row, 3 s in all) goes on, and
+// the reading then sees every row that stayed in the log.
+TEST(StatsJob, AnotherConnectionsCommitGetsThroughWhileAReadingGoesOn) {
     StatsLog log;
-    log.Add(Row{"2024-10-26 10:00:00", "DL1AA", "20m", "CW"});
-    // As the job reads the log: a copy, which holds off no writer.
-    auto db = std::make_unique<fw::Database>(log.Path());
-    ASSERT_TRUE(db->ConnectSnapshot());
+    log.db.BeginTransaction();
+    for (int i = 0; i < 3000; ++i)
+        log.Add(Row{"2024-10-26 10:00:00", "DL1AA", "20m", "CW"});
+    log.db.Commit();
+    auto db = log.Reader();
     DBModul::StatsQueries q(*db);
-    ASSERT_TRUE(q.Snapshot());
-    EXPECT_EQ(q.QsoTotal(std::nullopt), 1);
-    log.Add(Row{"2024-10-26 10:01:00", "DL2AA", "20m", "CW"}); // logged meanwhile
-    EXPECT_EQ(q.QsoTotal(std::nullopt), 1);
-    int rows = 0;
-    q.EachCallQso(std::nullopt, {"20m"}, [&](const DBModul::StatsQueries::CallQso &) { ++rows; });
-    EXPECT_EQ(rows, 1);
-    auto fresh = log.Reader();
-    DBModul::StatsQueries later(*fresh);
-    EXPECT_EQ(later.QsoTotal(std::nullopt), 2);
+    std::atomic<bool> written{false}, failed{false};
+    std::thread writer;
+    int rows = 0, afterWrite = 0;
+    const bool ok = q.EachCallQso(std::nullopt, {"20m"}, [&](const DBModul::StatsQueries::CallQso &) {
+        if (++rows == 300) // inside the reading's second piece
+            writer = std::thread([&] {
+                fw::Database w(log.Path());
+                w.SetBusyTimeout(1000);
+                const bool stored =
+                    w.Connect() && w.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) "
+                                                "VALUES ('2024-10-26 10:01:00', 'DL2AA', '20m', 'CW')");
+                (stored ? written : failed) = true;
+            });
+        if (written)
+            ++afterWrite;
+        QThread::msleep(1);
+    });
+    writer.join();
+    EXPECT_TRUE(ok) << q.LastError().toStdString();
+    EXPECT_TRUE(written) << "the commit waited for the whole reading";
+    EXPECT_GT(afterWrite, 1000) << "the reading went on past the commit";
+    EXPECT_GE(rows, 3000);
 }
 
 } // namespace
