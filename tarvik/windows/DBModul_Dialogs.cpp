@@ -22,6 +22,10 @@ QString AskNewLogFile() {
         fw::MsgBox("The log \"" + fi.fileName() + "\" is open and can't be replaced!");
         return {};
     }
+    if (const QString held = HeldOpenText(path); !held.isEmpty()) {
+        fw::MsgBox(held);
+        return {};
+    }
     if (fi.exists()) {
         if (fi.isDir()) {
             fw::MsgBox("\"" + fi.fileName() + "\" is a folder!");
