@@ -19,6 +19,7 @@
 
 #include "framework/gui/Dialogs.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace tarvik {
@@ -138,6 +139,14 @@ void WinMain::LogReplacedElsewhere() {
         return;
     if (!r.kept.isEmpty()) {
         const QString path = DBModul::DBfile.Path();
+        // What the operator is typing (a QSO the old file refused among it) stays in the entry line.
+        const QString call = entry_->EditCall->Text(), rx = entry_->EditNumRX->Text(),
+                      locator = entry_->EditRxLocator->Text();
+        const QScopeGuard keep([&] {
+            entry_->EditCall->SetText(call);
+            entry_->EditNumRX->SetText(rx);
+            entry_->EditRxLocator->SetText(locator);
+        });
         ReplaceLog([&] {
             if (r.db) {
                 DBModul::Adopt(std::move(r.db), path);

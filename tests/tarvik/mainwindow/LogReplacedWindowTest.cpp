@@ -106,9 +106,10 @@ TEST_F(LogReplaced, AnEarlierReleaseSwitchingTheOpenLogToWalIsTold) {
               "delete\nDL1AA,DL2BB,DL3CC");
 }
 
-// A log put back by rsync while open (a new file renamed over its name): within a second the window
-// says so, keeps what the log held as "X.rsd.replaced" and opens the file now under the name; the
-// next QSO goes into it.
+// A log put back by rsync while open (a new file renamed over its name), and Return pressed at once:
+// the QSO is refused and stays in the entry line; within a second the window says what happened,
+// keeps what the log held as "X.rsd.replaced" and opens the file now under the name, with the QSO
+// still in the entry line, and Return stores it there.
 TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
         ASSERT_TRUE(Type(call));
@@ -118,11 +119,17 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
         ASSERT_TRUE(Type(call));
     Told();
     ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", backup, log}), 0);
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(Type("DL6FF"));
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, "Notice");
+    ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].text,
+              "The QSO was not stored in the log:\n\"" + Name() +
+                  "\" was replaced by another file while it was open here: nothing is written to it "
+                  "until it is opened again.\nIt is still in the entry line.");
+    EXPECT_EQ(told[1].kind, "Notice");
+    EXPECT_EQ(told[1].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
                   "The logger opened the file now under that name. What the log held before is kept "
@@ -131,7 +138,9 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC"}));
     EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE");
-    EXPECT_TRUE(Type("DL6FF"));
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
+    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
     Wait(1200);
     EXPECT_TRUE(Told().empty());
     w->LogScoring().Close();
