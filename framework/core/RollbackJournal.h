@@ -9,7 +9,8 @@
 // the file's header with its change counter, is among them once the write reached the point where
 // the file itself is written. The file's own journal holds the file's page 1 as it is (the write
 // was cut off before it reached the file) or the one just before it (the write had written page 1,
-// with its change counter one up).
+// with its change counter one up). (A journal does not name its file: one of another file whose
+// page 1 is that of the same count of changes, or one fewer, would be taken for the file's own.)
 
 #include <QByteArray>
 #include <QString>
