@@ -81,6 +81,7 @@ set(_modal
   "tarvik/windows/DBModul_Dialogs.cpp|MsgBox(\"\\\"\" + name + \"\\\" is a f|${_logfile}"
   "tarvik/windows/DBModul_Dialogs.cpp|MsgBox(\"\\\"\" + name + \"\\\" alread|${_logfile}"
   "tarvik/windows/DBModul_Dialogs.cpp|MsgBox(problem.isEmpty() ? QStringLitera|${_logfile}"
+  "tarvik/windows/DBModul_Dialogs.cpp|MsgBox(held)|${_logfile}"
   "tarvik/windows/WinMK.cpp|MsgBox(*problem)|${_operator}"
   "tarvik/windows/WinQTCout.cpp|MsgBox(QStringLiteral(\"The sent QTC seri|${_operator}"
   "tarvik/windows/WinQTCout.cpp|MsgBox(QStringLiteral(\"You have to open/|${_operator}"

@@ -2,17 +2,22 @@
 
 #include "framework/core/DatabaseJournal.h"
 
+#include "framework/core/SafeSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace fw {
@@ -657,7 +662,8 @@ bool Statement::Step() {
     if (!stmt_)
         return false;
     if (db_ && !db_->AutoBegin(stmt_)) {
-        SetError();
+        error_ = true;
+        errorMessage_ = db_->ErrorMessage();
         return false;
     }
     const int rc = sqlite3_step(stmt_);
@@ -755,6 +761,10 @@ void Database::SetError(int code, const QString &message) {
 void Database::SetErrorFromDb(int code) {
     errorCode_ = code == SQLITE_OK ? SQLITE_ERROR : code;
     errorMessage_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString("not connected");
+    // A journal was refused (a file beside the database that is not its own lies there): why.
+    if (db_ && (errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_IOERR))
+        if (const QString blocked = JournalBlocksWrites(SqlitePath()); !blocked.isEmpty())
+            errorMessage_ = blocked;
 }
 
 int Database::Busy(void *self, int tries) {
@@ -789,29 +799,59 @@ void Database::NoteJournal() {
         mark_->SetRollback(rollback_);
 }
 
+QString Database::SqlitePath() const {
+    const char *full = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+    return full && *full ? QFile::decodeName(full) : DatabaseFile;
+}
+
 bool Database::CheckForeignJournal() {
     if (!db_ || readOnly_ || !rollback_)
         return false;
-    const ForeignJournal found = SetAsideForeignJournal(DatabaseFile);
+    const QString file = SqlitePath();
+    const ForeignJournal found = SetAsideForeignJournal(file, true);
     if (!found.Found()) {
-        if (QFileInfo::exists(DatabaseFile + QStringLiteral("-wal")))
+        if (QFileInfo::exists(file + QStringLiteral("-wal")))
             NoteJournal(); // another program switched the file to WAL mode
         return false;
     }
     TellForeignJournal(found);
+    return !found.toldBefore;
+}
+
+bool Database::FileReplaced() const {
+    return db_ && mark_ && mark_->Replaced();
+}
+
+QString Database::ReplacedText() const {
+    return QLatin1Char('"') + QFileInfo(DatabaseFile).fileName() +
+           QStringLiteral(
+               "\" was replaced by another file while it was open here: nothing is written to it until "
+               "it is opened again.");
+}
+
+bool Database::CheckBeside() {
+    CheckForeignJournal();
+    if (FileReplaced()) {
+        SetError(SQLITE_READONLY, ReplacedText());
+        return false;
+    }
+    if (const QString blocked = JournalBlocksWrites(SqlitePath()); !blocked.isEmpty()) {
+        SetError(SQLITE_CANTOPEN, blocked);
+        return false;
+    }
     return true;
 }
 
-void Database::BeforeWrite(sqlite3_stmt *st) {
-    if (readOnly_ || !rollback_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_busy(st))
-        return;
+bool Database::BeforeWrite(sqlite3_stmt *st) {
+    if (readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_busy(st))
+        return true;
     if (sqlite3_stmt_readonly(st)) {
         const char *sql = sqlite3_sql(st);
         const QByteArray head = QByteArray(sql ? sql : "").trimmed().left(5).toUpper();
         if (head != "BEGIN")
-            return;
+            return true;
     }
-    CheckForeignJournal();
+    return CheckBeside();
 }
 
 void Database::ClearError() {
@@ -870,6 +910,9 @@ bool Database::Open(int flags, bool readOnly) {
         SetError(code, msg);
         return false;
     }
+    // Read again once SQLite rolled back a write cut off by a crash: that write may have been the
+    // switch of the file from WAL mode to the rollback journal.
+    NoteJournal();
     return true;
 }
 
@@ -896,6 +939,47 @@ bool Database::ConnectReadOnly() {
         return false;
     }
     return Open(SQLITE_OPEN_READONLY, true);
+}
+
+bool Database::SaveCopy(const QString &path) {
+    ClearError();
+    if (!db_) {
+        SetError(SQLITE_MISUSE, "Database not connected");
+        return false;
+    }
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                       QStringLiteral(".copy-XXXXXX"));
+    if (!tmp.open()) {
+        SetError(SQLITE_CANTOPEN, tmp.errorString());
+        return false;
+    }
+    tmp.close();
+    sqlite3 *copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(tmp.fileName()).constData(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(copy, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_backup *b = sqlite3_backup_init(copy, "main", db_, "main");
+        rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copy);
+        if (b)
+            sqlite3_backup_finish(b);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(copy);
+    if (rc == SQLITE_OK && std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                                       QFile::encodeName(path).constData()) != 0) {
+        SetError(SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (rc != SQLITE_OK) {
+        SetError(rc, message);
+        return false;
+    }
+    ::chmod(QFile::encodeName(path).constData(), mode_t(DefaultFileMode()));
+    tmp.setAutoRemove(false);
+    return true;
 }
 
 void Database::ReleaseCache() {
@@ -925,8 +1009,8 @@ void Database::Close() {
 }
 
 bool Database::AutoBegin(sqlite3_stmt *st) {
-    if (db_)
-        BeforeWrite(st);
+    if (db_ && !BeforeWrite(st))
+        return false;
     if (AutoCommit || !db_ || readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
         return true;
     // A transaction statement of its own needs no implicit BEGIN.
@@ -936,7 +1020,10 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
         head.startsWith("ROLLBACK") || head.startsWith("SAVEPOINT") || head.startsWith("RELEASE") ||
         head.startsWith("PRAGMA") || head.startsWith("VACUUM"))
         return true;
-    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        SetErrorFromDb(rc);
+    return rc == SQLITE_OK;
 }
 
 bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
@@ -979,10 +1066,8 @@ bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
                 return false;
             }
         }
-        if (!AutoBegin(g.st)) {
-            SetErrorFromDb(sqlite3_errcode(db_));
+        if (!AutoBegin(g.st))
             return false;
-        }
         while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
@@ -1078,10 +1163,8 @@ RecordSet Database::SQLSelect(const QString &sql, const SqlParams &params) {
     }
     for (int i = first; i < ncol + first; ++i)
         rs.columns_ << QString::fromUtf8(sqlite3_column_name(g.st, i));
-    if (!AutoBegin(g.st)) {
-        SetErrorFromDb(sqlite3_errcode(db_));
+    if (!AutoBegin(g.st))
         return rs;
-    }
     while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
         std::vector<DatabaseField> row;
         row.reserve(static_cast<size_t>(ncol));
@@ -1143,8 +1226,8 @@ bool Database::BeginTransaction() {
     }
     // A writer takes its lock at once: two writers never find each other's read lock in the
     // way of their writes, and each waits (the busy time-out) for the other's commit.
-    if (!readOnly_)
-        CheckForeignJournal();
+    if (!readOnly_ && !CheckBeside())
+        return false;
     const int rc = sqlite3_exec(db_, readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);

@@ -364,6 +364,16 @@ public:
     // one found aside and tells the handler. Runs by itself before each write; true when one
     // was found now.
     bool CheckForeignJournal();
+    // Whether the file under the connection's path is no longer the one it opened (replaced
+    // under its name, as rsync or a restore puts a file in place, or removed). A connection to a
+    // file replaced writes nothing (each write is refused with ReplacedText()).
+    bool FileReplaced() const;
+    QString ReplacedText() const;
+    // The file's full path as SQLite names it (links resolved); DatabaseFile while not connected.
+    QString SqlitePath() const;
+    // Copies what the connection reads of its file into a new file at path (made beside it under
+    // a temporary name and renamed into place). false and the error when it can't.
+    bool SaveCopy(const QString &path);
 
     bool TableExists(const QString &table);          // case ignored
     QStringList TableNames();                        // user tables
@@ -378,8 +388,13 @@ private:
     bool Open(int flags, bool readOnly);
     void SetError(int code, const QString &message);
     void SetErrorFromDb(int code);
+    // false (the error set) when the statement may not run: a write while the files beside the
+    // database forbid it (CheckBeside), or an implicit BEGIN that failed.
     bool AutoBegin(sqlite3_stmt *st);
-    void BeforeWrite(sqlite3_stmt *st);
+    bool BeforeWrite(sqlite3_stmt *st);
+    // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
+    // was replaced under its name or a rollback journal that is not its own stays beside it.
+    bool CheckBeside();
     void NoteJournal();
     static int Busy(void *self, int tries);
     sqlite3 *db_ = nullptr;

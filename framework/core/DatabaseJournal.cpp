@@ -1,16 +1,24 @@
 #include "framework/core/DatabaseJournal.h"
 
+#include "framework/core/RollbackJournal.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace fw {
@@ -23,11 +31,15 @@ struct FileId {
     bool operator<(const FileId &o) const { return std::pair(dev, ino) < std::pair(o.dev, o.ino); }
 };
 
+FileId IdOf(const struct stat &st) {
+    return FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
 std::optional<FileId> IdOf(const QByteArray &path) {
     struct stat st {};
     if (::stat(path.constData(), &st) != 0)
         return std::nullopt;
-    return FileId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    return IdOf(st);
 }
 
 struct OpenFile {
@@ -54,36 +66,76 @@ ForeignJournalHandler &Handler() {
     return *h;
 }
 
-// ---- the file system of this program's connections ---------------------------------------
-
-sqlite3_vfs *base = nullptr;
-
-// SQLite asks whether "X-wal" exists at the start of every transaction on a file in rollback
-// mode, and takes it in when it does: for a file open here in rollback mode it does not.
-int Access(sqlite3_vfs *, const char *name, int flags, int *out) {
-    const int rc = base->xAccess(base, name, flags, out);
-    if (rc != SQLITE_OK || !*out || flags != SQLITE_ACCESS_EXISTS)
-        return rc;
-    const size_t n = std::strlen(name);
-    if (n > 4 && std::strcmp(name + n - 4, "-wal") == 0) {
-        std::lock_guard<std::mutex> guard(Lock());
-        if (RollbackFiles().count(QByteArray(name, qsizetype(n - 4))))
-            *out = 0;
-    }
-    return rc;
+// A file as it lies under its name: a file put in place of one removed may get its number again,
+// not its size and the time it was written. (Not the time of its last change of any kind: a
+// connection opening a journal as root sets its owner.)
+struct Lying {
+    FileId id;
+    std::int64_t written = 0; // ns
+    std::int64_t size = 0;
+    bool operator==(const Lying &o) const = default;
+};
+Lying LyingOf(const struct stat &st) {
+    return Lying{IdOf(st), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                 std::int64_t(st.st_size)};
 }
 
-sqlite3_vfs *Vfs() {
-    static sqlite3_vfs *vfs = [] {
-        base = sqlite3_vfs_find(nullptr);
-        auto *v = new sqlite3_vfs(*base); // the system's own, but for Access
-        v->zName = "fw-rollback";
-        v->xAccess = &Access;
-        v->pNext = nullptr;
-        sqlite3_vfs_register(v, 0);
-        return v;
-    }();
-    return vfs;
+// Files beside a database that could not be moved aside, by path, each told once: told again only
+// once another file lies there. For a rollback journal, why its database is not written meanwhile.
+struct Unmoved {
+    Lying file;
+    QString blocks;
+};
+std::map<QByteArray, Unmoved> &UnmovedFiles() {
+    static auto *files = new std::map<QByteArray, Unmoved>;
+    return *files;
+}
+
+// One look at a time at the files beside databases: two connections that find the same file
+// move it and tell it once.
+std::mutex &LookLock() {
+    static auto *m = new std::mutex;
+    return *m;
+}
+
+// The note of the unmoved file at path when the file lying there now is that one; a note of a
+// file gone is dropped. Under Lock.
+const Unmoved *FindUnmoved(const QByteArray &path, std::optional<Lying> now) {
+    auto it = UnmovedFiles().find(path);
+    if (it == UnmovedFiles().end())
+        return nullptr;
+    if (!now || !(it->second.file == *now)) {
+        UnmovedFiles().erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool EndsWith(const char *name, size_t n, const char *suffix) {
+    const size_t k = std::strlen(suffix);
+    return n > k && std::strcmp(name + n - k, suffix) == 0;
+}
+
+// What the file is, in words, when it is no regular file; empty for a regular file.
+QString WhatIs(const QByteArray &path, const struct stat &st) {
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe (fifo)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device file");
+    if (S_ISLNK(st.st_mode)) {
+        const QString link =
+            QStringLiteral("a symbolic link to ") + QFile::symLinkTarget(QFile::decodeName(path));
+        struct stat target {};
+        return ::stat(path.constData(), &target) == 0 ? link
+                                                      : link + QStringLiteral(", which does not exist");
+    }
+    return QStringLiteral("no regular file");
 }
 
 // The name "X-wal.foreign", or with a number where that is taken.
@@ -92,6 +144,281 @@ QString FreeName(const QString &path) {
     for (int i = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++i)
         name = path + QStringLiteral(".foreign.") + QString::number(i);
     return name;
+}
+
+// Moves the file at path aside as "<path>.foreign": true and *to, or false and *error. A file gone
+// meanwhile (another program moved it) is neither: false and no error.
+bool MoveAside(const QString &path, QString *to, QString *error) {
+    const QString aside = FreeName(path);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
+        *to = aside;
+        return true;
+    }
+    if (errno != ENOENT)
+        *error = QStringLiteral("can't move ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// Why a write is refused while the rollback journal f found lies beside its database.
+QString BlocksText(const ForeignJournal &f) {
+    const QString name = QFileInfo(f.database).fileName();
+    return QLatin1Char('"') + QFileInfo(f.file).fileName() + QStringLiteral("\" beside \"") + name +
+           QStringLiteral("\" is ") +
+           (f.what.isEmpty() ? QStringLiteral("a journal of another file") : f.what) +
+           QStringLiteral(" and could not be moved aside (") + f.error +
+           QStringLiteral("): nothing is written to \"") + name +
+           QStringLiteral("\" while it lies there. Remove it from the folder.");
+}
+
+// Moves the file found (f.file, as it lies) aside. One gone meanwhile is no longer found; one that
+// stays is noted, and told only the first time. Under LookLock.
+void SetAside(ForeignJournal &f, Lying id) {
+    const QByteArray path = QFile::encodeName(f.file);
+    const bool moved = MoveAside(f.file, &f.fileTo, &f.error);
+    std::lock_guard<std::mutex> guard(Lock());
+    if (moved || f.error.isEmpty()) {
+        UnmovedFiles().erase(path);
+        if (!moved)
+            f.file.clear(); // gone: nothing to tell
+        return;
+    }
+    f.toldBefore = FindUnmoved(path, id) != nullptr;
+    UnmovedFiles()[path] = Unmoved{id, f.rollback ? BlocksText(f) : QString()};
+}
+
+// A "-journal" that is no regular file (st its lstat): moved aside, or noted.
+ForeignJournal SetAsideOddJournal(const QByteArray &journal, const struct stat &st) {
+    ForeignJournal f;
+    f.rollback = true;
+    f.file = QFile::decodeName(journal);
+    f.database = f.file.chopped(8);
+    f.what = WhatIs(journal, st);
+    SetAside(f, LyingOf(st));
+    return f;
+}
+
+// ---- the file system of this program's connections ---------------------------------------
+
+sqlite3_vfs *base = nullptr;
+
+// A journal with nothing in it: what a connection that looks for a hot journal gets in place of
+// one that is not its file's own (SQLite then rolls nothing back).
+int EmptyClose(sqlite3_file *) {
+    return SQLITE_OK;
+}
+int EmptyRead(sqlite3_file *, void *buf, int n, sqlite3_int64) {
+    std::memset(buf, 0, size_t(n));
+    return SQLITE_IOERR_SHORT_READ;
+}
+int EmptyWrite(sqlite3_file *, const void *, int, sqlite3_int64) {
+    return SQLITE_IOERR_WRITE;
+}
+int EmptyTruncate(sqlite3_file *, sqlite3_int64) {
+    return SQLITE_OK;
+}
+int EmptySync(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int EmptySize(sqlite3_file *, sqlite3_int64 *size) {
+    *size = 0;
+    return SQLITE_OK;
+}
+int EmptyLock(sqlite3_file *, int) {
+    return SQLITE_OK;
+}
+int EmptyReserved(sqlite3_file *, int *out) {
+    *out = 0;
+    return SQLITE_OK;
+}
+int EmptyControl(sqlite3_file *, int, void *) {
+    return SQLITE_NOTFOUND;
+}
+int EmptySector(sqlite3_file *) {
+    return 512;
+}
+int EmptyCharacteristics(sqlite3_file *) {
+    return 0;
+}
+const sqlite3_io_methods kEmptyJournal = {1,
+                                          EmptyClose,
+                                          EmptyRead,
+                                          EmptyWrite,
+                                          EmptyTruncate,
+                                          EmptySync,
+                                          EmptySize,
+                                          EmptyLock,
+                                          EmptyLock,
+                                          EmptyReserved,
+                                          EmptyControl,
+                                          EmptySector,
+                                          EmptyCharacteristics,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr};
+
+int OpenEmpty(sqlite3_file *file, int flags, int *outFlags) {
+    file->pMethods = &kEmptyJournal;
+    if (outFlags)
+        *outFlags = flags;
+    return SQLITE_OK;
+}
+
+// The database file's page 1 and size, read through a file of SQLite's own (a descriptor opened
+// and closed here would drop the locks of this process's connections to it).
+bool ReadFirstPage(const QByteArray &database, QByteArray *page1, sqlite3_int64 *size) {
+    std::unique_ptr<char[]> buffer(new char[size_t(base->szOsFile)]());
+    auto *file = reinterpret_cast<sqlite3_file *>(buffer.get());
+    int out = 0;
+    if (base->xOpen(base, database.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &out) !=
+        SQLITE_OK) {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        return false;
+    }
+    bool ok = file->pMethods->xFileSize(file, size) == SQLITE_OK;
+    char header[100] = {};
+    if (ok && *size >= 100 && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK) {
+        const unsigned bytes =
+            unsigned(static_cast<unsigned char>(header[16])) << 8 | static_cast<unsigned char>(header[17]);
+        const qsizetype pageSize = bytes == 1 ? 65536 : qsizetype(bytes);
+        page1->resize(std::min<qsizetype>(std::max<qsizetype>(pageSize, 100), qsizetype(*size)));
+        ok = file->pMethods->xRead(file, page1->data(), int(page1->size()), 0) == SQLITE_OK;
+    } else if (ok) {
+        page1->resize(int(*size));
+        ok = *size == 0 || file->pMethods->xRead(file, page1->data(), int(*size), 0) == SQLITE_OK;
+    }
+    file->pMethods->xClose(file);
+    return ok;
+}
+
+// Whose journal the file opened as a journal (of the database at its name less "-journal") is.
+JournalJudgement Judge(sqlite3_file *journal, const QByteArray &database) {
+    sqlite3_int64 size = 0;
+    QByteArray page1;
+    sqlite3_int64 fileSize = 0;
+    if (journal->pMethods->xFileSize(journal, &size) != SQLITE_OK ||
+        !ReadFirstPage(database, &page1, &fileSize))
+        return {}; // read as SQLite would: it finds no journal to roll back
+    const ReadAt read = [journal](std::int64_t offset, char *buf, int n) {
+        return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
+    };
+    return JudgeJournal(read, size, page1, fileSize);
+}
+
+// SQLite asks whether "X-wal" exists at the start of every transaction on a file in rollback
+// mode, and takes it in when it does: for a file open here in rollback mode it does not. A
+// "-journal" that is no regular file does not exist either: it is moved aside and told, and a
+// connection never opens it (a fifo would keep it waiting).
+int Access(sqlite3_vfs *, const char *name, int flags, int *out) {
+    const size_t n = std::strlen(name);
+    if (flags == SQLITE_ACCESS_EXISTS && EndsWith(name, n, "-journal")) {
+        struct stat st {};
+        if (::lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+            ForeignJournal f;
+            {
+                std::lock_guard<std::mutex> look(LookLock());
+                f = SetAsideOddJournal(QByteArray(name, qsizetype(n)), st);
+            }
+            TellForeignJournal(f);
+            *out = 0;
+            return SQLITE_OK;
+        }
+    }
+    const int rc = base->xAccess(base, name, flags, out);
+    if (rc != SQLITE_OK || !*out || flags != SQLITE_ACCESS_EXISTS)
+        return rc;
+    if (EndsWith(name, n, "-wal")) {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (RollbackFiles().count(QByteArray(name, qsizetype(n - 4))))
+            *out = 0;
+    }
+    return rc;
+}
+
+// A connection opens a rollback journal to see whether it is hot (when no other holds the file's
+// write lock), to roll it back, or, as a writer, to write its own. A journal to roll back is
+// rolled back only when it is its file's own; any other is moved aside and told, and the
+// connection gets a journal with nothing in it. A writer never writes a journal through anything
+// but a regular file, nor into a journal of another file that could not be moved aside.
+int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags) {
+    if (!name || !(flags & SQLITE_OPEN_MAIN_JOURNAL))
+        return base->xOpen(base, name, file, flags, outFlags);
+    const QByteArray journal(name);
+    struct stat st {};
+    const bool there = ::lstat(journal.constData(), &st) == 0;
+    if (there) {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (FindUnmoved(journal, LyingOf(st)))
+            return flags & SQLITE_OPEN_CREATE ? SQLITE_CANTOPEN : OpenEmpty(file, flags, outFlags);
+    }
+    if (there && !S_ISREG(st.st_mode)) {
+        if (flags & SQLITE_OPEN_CREATE)
+            return SQLITE_CANTOPEN;
+        ForeignJournal f;
+        {
+            std::lock_guard<std::mutex> look(LookLock());
+            f = SetAsideOddJournal(journal, st);
+        }
+        TellForeignJournal(f);
+        return OpenEmpty(file, flags, outFlags);
+    }
+    const int rc = base->xOpen(base, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || (flags & SQLITE_OPEN_CREATE) || !there)
+        return rc;
+    ForeignJournal f;
+    {
+        std::lock_guard<std::mutex> look(LookLock());
+        const JournalJudgement j = Judge(file, journal.chopped(8));
+
+        if (j.owner != JournalOwner::Foreign)
+            return rc;
+        file->pMethods->xClose(file);
+        file->pMethods = nullptr;
+        f.rollback = true;
+        f.file = QFile::decodeName(journal);
+        f.database = f.file.chopped(8);
+        SetAside(f, LyingOf(st));
+    }
+    TellForeignJournal(f);
+    return OpenEmpty(file, flags, outFlags);
+}
+
+// A rollback journal that was moved aside meanwhile is gone as SQLite wants it; one of another file
+// that could not be moved is left where it is.
+int Delete(sqlite3_vfs *, const char *name, int syncDir) {
+    const size_t n = std::strlen(name);
+    if (EndsWith(name, n, "-journal")) {
+        std::lock_guard<std::mutex> guard(Lock());
+        struct stat st {};
+        if (::lstat(name, &st) == 0 && FindUnmoved(QByteArray(name, qsizetype(n)), LyingOf(st)))
+            return SQLITE_OK;
+    }
+    const int rc = base->xDelete(base, name, syncDir);
+    return rc == SQLITE_IOERR_DELETE_NOENT && EndsWith(name, n, "-journal") ? SQLITE_OK : rc;
+}
+
+sqlite3_vfs *Vfs() {
+    static sqlite3_vfs *vfs = [] {
+        base = sqlite3_vfs_find(nullptr);
+        auto *v = new sqlite3_vfs(*base); // the system's own, but for these
+        v->zName = "fw-rollback";
+        v->xAccess = &Access;
+        v->xOpen = &Open;
+        v->xDelete = &Delete;
+        v->pNext = nullptr;
+        sqlite3_vfs_register(v, 0);
+        return v;
+    }();
+    return vfs;
+}
+
+QString ResolvedPath(const QString &path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
 } // namespace
@@ -122,34 +449,59 @@ FileJournal JournalOfFile(const QString &path) {
     return kind;
 }
 
-ForeignJournal SetAsideForeignJournal(const QString &path) {
+ForeignJournal SetAsideForeignJournal(const QString &given, bool resolved) {
     ForeignJournal f;
+    const QString path = resolved ? given : ResolvedPath(given);
     const QString wal = path + QStringLiteral("-wal");
+    const QByteArray walName = QFile::encodeName(wal);
     struct stat st {};
-    if (::lstat(QFile::encodeName(wal).constData(), &st) != 0)
+    if (::lstat(walName.constData(), &st) != 0) {
+        std::lock_guard<std::mutex> guard(Lock());
+        FindUnmoved(walName, std::nullopt);
         return f;
+    }
     // A write-ahead log of the file's own: another program switched it to WAL mode.
     if (JournalOfFile(path) != FileJournal::Rollback)
         return f;
+    std::lock_guard<std::mutex> look(LookLock());
     f.database = path;
-    f.wal = wal;
-    const QString walTo = FreeName(wal);
-    if (std::rename(QFile::encodeName(wal).constData(), QFile::encodeName(walTo).constData()) == 0)
-        f.walTo = walTo;
-    else
-        f.error = QStringLiteral("can't move ") + QFileInfo(wal).fileName() + QStringLiteral(": ") +
-                  QString::fromLocal8Bit(std::strerror(errno));
+    f.file = wal;
+    f.what = WhatIs(walName, st);
+    SetAside(f, LyingOf(st));
+    if (!f.Found())
+        return f;
     const QString shm = path + QStringLiteral("-shm");
     if (::lstat(QFile::encodeName(shm).constData(), &st) == 0) {
         f.shm = shm;
-        const QString shmTo = FreeName(shm);
-        if (std::rename(QFile::encodeName(shm).constData(), QFile::encodeName(shmTo).constData()) == 0)
-            f.shmTo = shmTo;
-        else if (f.error.isEmpty())
-            f.error = QStringLiteral("can't move ") + QFileInfo(shm).fileName() + QStringLiteral(": ") +
-                      QString::fromLocal8Bit(std::strerror(errno));
+        QString error;
+        if (!MoveAside(shm, &f.shmTo, &error) && f.error.isEmpty() && !f.toldBefore)
+            f.error = error;
     }
     return f;
+}
+
+QString JournalBlocksWrites(const QString &sqlitePath) {
+    const QByteArray journal = QFile::encodeName(sqlitePath + QStringLiteral("-journal"));
+    struct stat st {};
+    if (::lstat(journal.constData(), &st) != 0) {
+        std::lock_guard<std::mutex> guard(Lock());
+        FindUnmoved(journal, std::nullopt);
+        return {};
+    }
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (const Unmoved *u = FindUnmoved(journal, LyingOf(st)))
+            return u->blocks;
+    }
+    if (S_ISREG(st.st_mode))
+        return {}; // a writer's, or one its file's next reader judges
+    ForeignJournal f;
+    {
+        std::lock_guard<std::mutex> look(LookLock());
+        f = SetAsideOddJournal(journal, st);
+    }
+    TellForeignJournal(f);
+    return f.Found() && f.fileTo.isEmpty() ? BlocksText(f) : QString();
 }
 
 void SetForeignJournalHandler(ForeignJournalHandler handler) {
@@ -163,7 +515,7 @@ void TellForeignJournal(const ForeignJournal &found) {
         std::lock_guard<std::mutex> guard(Lock());
         h = Handler();
     }
-    if (h && found.Found())
+    if (h && found.Found() && !found.toldBefore)
         h(found);
 }
 
@@ -202,6 +554,13 @@ void OpenFileMark::SetRollback(bool rollback) {
         RollbackFiles().erase(sqlitePath_);
 }
 
+bool OpenFileMark::Replaced() const {
+    if (!marked_ || sqlitePath_.isEmpty())
+        return false;
+    const std::optional<FileId> now = IdOf(sqlitePath_);
+    return !now || !(*now == FileId{dev_, ino_});
+}
+
 int ConnectionsTo(const QString &path) {
     const std::optional<FileId> id = IdOf(QFile::encodeName(path));
     if (!id)
@@ -224,6 +583,51 @@ OpenHere OpenedHere(const QString &path) {
                 return OpenHere::Journal;
     }
     return OpenHere::No;
+}
+
+QStringList ProgramsHolding(const QString &path) {
+    const std::optional<FileId> id = IdOf(QFile::encodeName(path));
+    if (!id)
+        return {};
+    QStringList names;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return names;
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    while (const dirent *process = ::readdir(proc)) {
+        if (process->d_name[0] < '0' || process->d_name[0] > '9' || self == process->d_name)
+            continue;
+        const QByteArray dir = QByteArray("/proc/") + process->d_name;
+        DIR *fds = ::opendir((dir + "/fd").constData());
+        if (!fds)
+            continue; // gone, or another user's
+        bool holds = false;
+        while (const dirent *fd = ::readdir(fds)) {
+            struct stat st {};
+            if (fd->d_name[0] != '.' && ::stat((dir + "/fd/" + fd->d_name).constData(), &st) == 0 &&
+                IdOf(st) == *id) {
+                holds = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (!holds)
+            continue;
+        // The program's name as it was started (its short name is cut to 15 characters).
+        QFile cmdline(QString::fromLatin1(dir + "/cmdline"));
+        QString name;
+        if (cmdline.open(QIODevice::ReadOnly))
+            name = QFileInfo(QString::fromLocal8Bit(cmdline.readAll().split('\0').value(0))).fileName();
+        if (name.isEmpty()) {
+            QFile comm(QString::fromLatin1(dir + "/comm"));
+            if (comm.open(QIODevice::ReadOnly))
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    ::closedir(proc);
+    return names;
 }
 
 } // namespace fw

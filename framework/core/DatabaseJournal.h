@@ -10,13 +10,17 @@
 //   file system they open files through hides it from them);
 // - before a file is opened, and before each write on it, one stat looks for such a "-wal";
 //   one found is moved aside with its "-shm" (X-wal -> X.rsd-wal.foreign), so that no other
-//   program takes it in either, and the handler set here is told.
+//   program takes it in either, and the handler set here is told;
+// - a "-journal" is rolled back into the file only when it is the file's own (its copy of the
+//   file's page 1 fits the file); any other, and anything under that name that is no regular
+//   file, is moved aside (X-journal -> X.rsd-journal.foreign) and told before SQLite sees it.
 //
 // On Linux, closing any descriptor of a file drops every POSIX lock the process holds on it,
 // SQLite's included: OpenedHere tells a file dialog which files it must not open and close.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -32,30 +36,48 @@ enum class FileJournal {
 };
 FileJournal JournalOfFile(const QString &path);
 
-// A write-ahead log (and its index) found beside a database file in rollback mode, and where it
-// was moved. walTo / shmTo are empty when that file was not there; error says what could not be
-// moved (then the file stays where it was, still hidden from this program's connections).
+// A file beside a database file that is not the database's own journal, and where it was moved:
+// a write-ahead log beside a file in rollback mode (with its index), a rollback journal whose copy
+// of page 1 does not fit the file (RollbackJournal.h), or anything under either name that is no
+// regular file. fileTo / shmTo are empty when that file was not moved; error then says why (the
+// file stays where it was, hidden from this program's connections or, for a rollback journal,
+// keeping them from writing the database while it lies there).
 struct ForeignJournal {
-    QString database;   // the database file's path
-    QString wal, walTo; // "X.rsd-wal" -> "X.rsd-wal.foreign"
-    QString shm, shmTo; // "X.rsd-shm" -> "X.rsd-shm.foreign"
-    QString error;
-    bool Found() const { return !wal.isEmpty(); }
+    QString database;        // the database file's path, as SQLite names it (links resolved)
+    QString file, fileTo;    // "X.rsd-wal" -> "X.rsd-wal.foreign", "X.rsd-journal" -> "X.rsd-journal.foreign"
+    QString shm, shmTo;      // "X.rsd-shm" -> "X.rsd-shm.foreign"
+    QString what;            // what the file is when it is no regular file ("a folder"); else empty
+    QString error;           // what kept it from being moved
+    bool rollback = false;   // a rollback journal; else a write-ahead log
+    bool toldBefore = false; // one that could not be moved and was told already (it is told once)
+    bool Found() const { return !file.isEmpty(); }
 };
 
 // One stat: when the database file at path is in rollback mode and a "-wal" lies beside it, it
-// and its "-shm" are moved aside (a name taken already gets a number: X.rsd-wal.foreign.2).
-// Nothing found: a ForeignJournal that is not Found().
-ForeignJournal SetAsideForeignJournal(const QString &path);
+// and its "-shm" are moved aside (a name taken already gets a number: X.rsd-wal.foreign.2). The
+// look is beside the file SQLite opens (a link to the log resolved; resolved: path is that file's
+// already). Nothing found: a ForeignJournal that is not Found().
+ForeignJournal SetAsideForeignJournal(const QString &path, bool resolved = false);
+
+// Why no write may go to the database whose full path (as SQLite names it) is sqlitePath: a
+// "-journal" beside it that is no regular file, or a rollback journal of another file, that could
+// not be moved aside (told once). Anything under that name that is no regular file is moved aside
+// (and told) now. Empty when writes may go on.
+QString JournalBlocksWrites(const QString &sqlitePath);
 
 // Told of every foreign journal a connection of this program moved aside, on the thread that
 // found it. Programs that tell their operator set it once at start; nullptr: nobody is told.
 using ForeignJournalHandler = std::function<void(const ForeignJournal &)>;
 void SetForeignJournalHandler(ForeignJournalHandler handler);
+// Tells the handler of what was found, except what was told before and still lies there.
 void TellForeignJournal(const ForeignJournal &found);
 
 // The name of the SQLite file system (VFS) this program's connections use: the system's own,
-// except that a "-wal" beside a database in rollback mode does not exist for them.
+// except that a "-wal" beside a database in rollback mode does not exist for them, and that a
+// "-journal" is looked at before SQLite sees it: one that is no regular file does not exist for
+// them (and is never opened: a fifo would keep the reader waiting), and one that SQLite would roll
+// back into the file is first checked to be the file's own. Anything else is moved aside and told
+// (ForeignJournal) before SQLite reads it.
 const char *RollbackOnlyVfs();
 
 // What a connection of this process notes of the database file it opened: it counts towards
@@ -70,6 +92,9 @@ public:
     OpenFileMark(const OpenFileMark &) = delete;
     OpenFileMark &operator=(const OpenFileMark &) = delete;
     void SetRollback(bool rollback);
+    // Whether the file now under SQLite's path is another one than the file opened (replaced
+    // under its name, as rsync puts a file in place, or removed).
+    bool Replaced() const;
 
 private:
     std::uint64_t dev_ = 0, ino_ = 0;
@@ -85,5 +110,10 @@ int ConnectionsTo(const QString &path);
 // such a file would drop SQLite's locks on it; a file dialog's choice is checked with this.
 enum class OpenHere { No, Database, Journal };
 OpenHere OpenedHere(const QString &path);
+
+// The other programs that have the file at path open, by name, each once: another logger, a
+// station program, sqlite3 (this one: OpenedHere). Seen in /proc for the processes of this user;
+// empty when none or no file.
+QStringList ProgramsHolding(const QString &path);
 
 } // namespace fw

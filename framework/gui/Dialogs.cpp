@@ -592,12 +592,20 @@ void Notice(const QString &text, Window *over) {
         return;
     }
     std::vector<std::pair<QAbstractButton *, int>> map;
-    auto *box = new QMessageBox(over); // owned by its window, and gone once closed
+    // A window of its own, not one of its window's: a question up over that window would keep the
+    // operator's clicks and its close button from it. Gone once closed, or with its window.
+    auto *box = new QMessageBox();
     SetUpBox(box, text, MsgBoxOK | MsgBoxNote, {}, b, map);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
+    if (over) {
+        QObject::connect(over, &QObject::destroyed, box, &QObject::deleteLater);
+        box->adjustSize();
+        box->move(over->geometry().center() - box->rect().center());
+    }
     box->show();
+    box->raise();
 }
 
 MessageDialog::Result MessageDialog::ShowModal() {

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/LogHost.h"
+#include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/DatabaseJournal.h"
@@ -60,6 +61,8 @@ QString FileName(const QString &path) {
 
 // What the check of the open log found and the operator was told; empty when it is sound.
 QString damageTold;
+// The connection of which the operator was told that another program holds its log in WAL mode.
+const fw::Database *walToldFor = nullptr;
 
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
@@ -95,17 +98,28 @@ void SetTeller(std::function<void(const QString &)> tell) {
 
 QString ForeignJournalText(const fw::ForeignJournal &found) {
     const QString log = FileName(found.database);
-    QString text = QStringLiteral("A journal file that is not the log's own lay beside the log \"") + log +
-                   QStringLiteral("\": ") + FileName(found.wal) +
-                   (found.shm.isEmpty() ? QString() : QStringLiteral(" and ") + FileName(found.shm)) +
-                   QStringLiteral(" (left by another program, a copy or a restore). ");
-    if (found.error.isEmpty()) {
-        text += QStringLiteral("It was moved aside as ") + FileName(found.walTo) +
+    QString text;
+    if (!found.what.isEmpty())
+        text = QStringLiteral("A file that is not the log's own journal lay beside the log \"") + log +
+               QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" is ") + found.what +
+               QStringLiteral(". ");
+    else
+        text = QStringLiteral("A journal file that is not the log's own lay beside the log \"") + log +
+               QStringLiteral("\": ") + FileName(found.file) +
+               (found.shm.isEmpty() ? QString() : QStringLiteral(" and ") + FileName(found.shm)) +
+               (found.rollback ? QStringLiteral(" (a journal of another file or of another copy of the log, "
+                                                "left by a copy, a restore or another computer). ")
+                               : QStringLiteral(" (left by another program, a copy or a restore). "));
+    if (!found.fileTo.isEmpty()) {
+        text += QStringLiteral("It was moved aside as ") + FileName(found.fileTo) +
                 (found.shmTo.isEmpty() ? QString() : QStringLiteral(" and ") + FileName(found.shmTo)) +
                 QStringLiteral(" in the log's folder");
     } else {
-        text += QStringLiteral("It could not be moved aside (") + found.error +
-                QStringLiteral("); remove it from the log's folder");
+        text +=
+            QStringLiteral("It could not be moved aside (") + found.error +
+            (found.rollback ? QStringLiteral("): no QSO can be stored in the log while it lies there; remove "
+                                             "it from the log's folder")
+                            : QStringLiteral("); remove it from the log's folder"));
     }
     return text + QStringLiteral(". Nothing of it was taken into the log: the log's own QSOs are all kept.");
 }
@@ -165,8 +179,10 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem) {
         return false;
     }
     // A log of an earlier release is in WAL mode: back to the rollback journal when it can.
-    if (!db.IsRollback() && !db.UseRollbackJournal())
+    if (!db.IsRollback() && !db.UseRollbackJournal()) {
+        walToldFor = &db;
         Tell(HeldInWalText(path));
+    }
     db.ClearError();
     if (QString why; !GiveIdsOnce(db, &why))
         Tell(IdsNotKeptText(path, why));
@@ -185,14 +201,54 @@ std::unique_ptr<fw::Database> OpenLog(const QString &path, QString *problem) {
     return db;
 }
 
-void KeepOneFile() {
+bool KeepOneFile() {
     if (!DBisConnected || !DBase || !DBase->IsConnected())
-        return;
+        return false;
+    if (DBase->FileReplaced())
+        return true;
     if (DBase->IsRollback())
-        DBase->CheckForeignJournal();
-    else
-        DBase->UseRollbackJournal();
+        DBase->CheckForeignJournal(); // also notices another program's switch to WAL mode
+    fw::JournalBlocksWrites(DBase->SqlitePath());
+    if (DBase->IsRollback() || DBase->UseRollbackJournal()) {
+        walToldFor = nullptr;
+    } else if (walToldFor != DBase.get()) {
+        walToldFor = DBase.get();
+        Tell(HeldInWalText(DBfile.Path()));
+    }
     DBase->ClearError();
+    return false;
+}
+
+ReplacedLog ReopenReplaced() {
+    ReplacedLog r;
+    if (!DBisConnected || !DBase || !DBase->FileReplaced())
+        return r;
+    const QString path = DBfile.Path();
+    const QString said =
+        QStringLiteral("The log \"") + FileName(path) +
+        QStringLiteral("\" was replaced by another file while it was open here (a restore or a "
+                       "sync tool?). ");
+    const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+    if (!DBase->SaveCopy(keep)) {
+        r.text =
+            said + QStringLiteral("What the log held could not be kept beside it (") + DBase->ErrorMessage() +
+            QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
+                           "(Log > Export), then open the log again (Log > Open).");
+        DBase->ClearError();
+        return r;
+    }
+    r.kept = keep;
+    const QString kept = QStringLiteral("What the log held before is kept as ") + FileName(keep) +
+                         QStringLiteral(" in the log's folder.");
+    QString problem;
+    if (SetupQueries::CheckLogFile(path) == SetupQueries::LogKind::TarvikLog)
+        r.db = OpenLog(path, &problem);
+    else
+        problem = CantOpenText(path, QStringLiteral("it is no log of the logger"));
+    r.text =
+        r.db ? said + QStringLiteral("The logger opened the file now under that name. ") + kept
+             : said + problem + QStringLiteral(" ") + kept + QStringLiteral(" Open a log with Log > Open.");
+    return r;
 }
 
 namespace {
@@ -212,10 +268,13 @@ void RemoveJournals(const QString &path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// Closes the open log's connection (the log stays selected).
+// Closes the open log's connection (the log stays selected); a log another program switched to
+// WAL mode goes back to the rollback journal when no other program has it open.
 void Release() {
     DBisConnected = false;
     damageTold.clear();
+    if (DBase && DBase->IsConnected() && !DBase->IsRollback() && !DBase->IsReadOnly())
+        DBase->UseRollbackJournal();
     if (DBase)
         DBase->Close();
     DBase.reset();
@@ -245,12 +304,29 @@ void DBInit(const QString &path) {
     ReportDamage(*DBase, DBfile.Path());
 }
 
+QString HeldOpenText(const QString &path) {
+    const QStringList holders = fw::ProgramsHolding(path);
+    if (holders.isEmpty())
+        return {};
+    return QStringLiteral("The log \"") + FileName(path) + QStringLiteral("\" is open in ") +
+           (holders.size() == 1 ? QStringLiteral("another program (") : QStringLiteral("other programs (")) +
+           holders.join(QStringLiteral(", ")) +
+           QStringLiteral(
+               ") and can't be replaced! It is kept as it is; choose another name, or close it there "
+               "first.");
+}
+
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs) {
     const QFileInfo target(path);
     // Replacing a log that is open here would drop this program's locks on it.
     if (fw::OpenedHere(path) != fw::OpenHere::No) {
         fw::ReportError("Can't create the log file " + fw::ShownText(path) +
                         "\nA log of that name is open in this program.");
+        return false;
+    }
+    // One that another program has open would go on in that program, unseen, and be lost.
+    if (const QString held = HeldOpenText(path); !held.isEmpty()) {
+        fw::ReportError(held);
         return false;
     }
     if (!QDir().mkpath(target.absolutePath())) {
@@ -305,6 +381,10 @@ bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> 
     }
     // A new file, so the operator's umask decides who may read it (not the private temporary's 0600).
     ::chmod(QFile::encodeName(tmpPath).constData(), mode_t(fw::DefaultFileMode()));
+    if (const QString held = HeldOpenText(path); !held.isEmpty()) {
+        fw::ReportError(held);
+        return false;
+    }
     // Journals of a replaced file must not be taken for the new one's.
     if (target.exists())
         RemoveJournals(path);

@@ -32,16 +32,17 @@ void DBInit(const QString &path);
 // Asks the operator for a new log file and creates it with the schema of the contest and
 // the given prefs rows. The file is built beside the target under a temporary name and
 // renamed into place only when complete; a file that exists is replaced only when the
-// operator agrees, and never the log that is open. On success the new log is the open log
-// and true is returned. On cancel or failure (reported to the operator) nothing changes:
-// the log open before stays open.
+// operator agrees, and never a log that this or another program has open. On success the new log is the open
+// log and true is returned. On cancel or failure (reported to the operator) nothing changes: the log open
+// before stays open.
 bool CreateDB(int contestIndex, const QList<PrefsRow> &prefs = {});
 
 // The pieces of CreateDB.
 // The chosen path completed with ".rsd" and confirmed; empty when cancelled or refused.
 QString AskNewLogFile();
 // Builds a complete log at path (schema and prefs rows), with the permissions the operator's
-// umask gives new files. Reports and returns false on failure, leaving any file at path untouched.
+// umask gives new files. Reports and returns false on failure, leaving any file at path untouched;
+// a file that this or another program has open is never replaced (HeldOpenText).
 bool CreateLogFile(const QString &path, int contestIndex, const QList<PrefsRow> &prefs);
 
 // Opens an existing log file on a connection of its own, in SQLite's rollback-journal mode
@@ -63,6 +64,9 @@ bool ConnectLog(fw::Database &db, const QString &path, QString *problem = nullpt
 QString FolderProblem(const QString &path);
 // True when path names the open log.
 bool IsOpenLog(const QString &path);
+// The operator's text when other programs have the log file at path open (another logger, the
+// station program, sqlite3): it is then never replaced. Empty when none has.
+QString HeldOpenText(const QString &path);
 // Makes db (opened from path) the open log, closing the one before.
 void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 // What the operator is told goes to tell (on the main thread when there is an application): a
@@ -76,9 +80,23 @@ QString HeldInWalText(const QString &path);
 QString IdsNotKeptText(const QString &path, const QString &why);
 
 // What the window's one-second timer runs on the open log: a write-ahead log found beside it is
-// moved aside and told (one stat), and a log still in WAL mode is taken back to the rollback
-// journal once no other program has it open.
-void KeepOneFile();
+// moved aside and told (one stat), so is anything under the name of its rollback journal that is
+// no regular file, and a log still in WAL mode is taken back to the rollback journal once no other
+// program has it open (the operator is told once when another program switched it to WAL mode).
+// True when the log file was replaced under its name (ReopenReplaced says what then).
+bool KeepOneFile();
+
+// The log file replaced under its name while it was open (a restore, rsync, a sync tool): what
+// the open connection still reads of the file it had open is kept beside it as "X.rsd.replaced"
+// (numbered), and the file now under the name is opened as the log. db is that log (nullptr when
+// the file is no log, or when what the log held could not be kept: then the open log stays as it
+// is); kept names the copy (empty when none was made); text tells the operator.
+struct ReplacedLog {
+    std::unique_ptr<fw::Database> db;
+    QString kept;
+    QString text;
+};
+ReplacedLog ReopenReplaced();
 
 struct BoundQuery;
 

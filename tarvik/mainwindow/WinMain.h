@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace fw {
+class Database;
 class SerialPort;
 class SoundPlayer;
 class Speaker;
@@ -485,6 +486,9 @@ public:
     void StartLogWatch();
     void LogWatch_Action();
     void LogChangedElsewhere();
+    // The log file was replaced under its name while open: the file now there becomes the log
+    // (what the log held is kept beside it), and the operator is told.
+    void LogReplacedElsewhere();
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
     // rests; afterwards the log is rescored once and its followers hear one reload.
     void BulkImportStarts();
@@ -665,6 +669,8 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
+    // The connection whose log file was told replaced while it stays open (it is told once).
+    const fw::Database *replacedTold_ = nullptr;
     std::map<QString, bool> marks_;
     std::unique_ptr<KeyingSide> keying_;
     LogEvents events_;

@@ -5,8 +5,10 @@
 // the real-time windows), but not sent to the LAN partners. Any other change (a deletion, an
 // edit) reloads: the scoring reads the log again and the listeners hear that it was
 // reloaded. The next sent serial is then taken from the log as soon as the entry line holds
-// no call. The same timer moves aside a write-ahead log that appeared beside the log and takes a
-// log still in WAL mode back to the rollback journal once it can (DBModul::KeepOneFile).
+// no call. The same timer moves aside a write-ahead log (or anything under the name of the log's
+// journal that is no regular file) that appeared beside the log, takes a log still in WAL mode
+// back to the rollback journal once it can (DBModul::KeepOneFile), and opens the log again when
+// another file was put in its place.
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Scoring.h"
@@ -15,6 +17,9 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/mainwindow/WinMain_SaveUi.h"
 
+#include "framework/gui/Dialogs.h"
+
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace tarvik {
@@ -87,8 +92,8 @@ void WinMain::LogWatch_Action() {
     }
     LogWatchSide &side = *logWatch_;
     // A write-ahead log beside the log is noticed within a second, not at the next write.
-    if (OpenLog())
-        DBModul::KeepOneFile();
+    if (OpenLog() && DBModul::KeepOneFile())
+        LogReplacedElsewhere();
     if (side.watch.Use(OpenLog()))
         side.known = ExtentNow();
     if (side.watch.Changed())
@@ -126,6 +131,35 @@ void WinMain::LogChangedElsewhere() {
         MakeQTCPoints();
     TotalPoints();
     RestartStatistics();
+}
+
+void WinMain::LogReplacedElsewhere() {
+    DBModul::ReplacedLog r = DBModul::ReopenReplaced();
+    if (r.text.isEmpty())
+        return;
+    if (!r.kept.isEmpty()) {
+        const QString path = DBModul::DBfile.Path();
+        // What the operator is typing (a QSO the old file refused among it) stays in the entry line.
+        const QString call = entry_->EditCall->Text(), rx = entry_->EditNumRX->Text(),
+                      locator = entry_->EditRxLocator->Text();
+        const QScopeGuard keep([&] {
+            entry_->EditCall->SetText(call);
+            entry_->EditNumRX->SetText(rx);
+            entry_->EditRxLocator->SetText(locator);
+        });
+        ReplaceLog([&] {
+            if (r.db) {
+                DBModul::Adopt(std::move(r.db), path);
+            } else {
+                DBModul::Close();
+                SetTitle("No log database!");
+            }
+        });
+    } else if (replacedTold_ == DBModul::DBase.get()) {
+        return; // told once; the log stays open as it was
+    }
+    replacedTold_ = DBModul::DBase.get();
+    fw::Notice(r.text, this);
 }
 
 void WinMain::BulkImportStarts() {

@@ -24,6 +24,10 @@ QString AskNewLogFile() {
         fw::MsgBox("The log \"" + name + "\" is open and can't be replaced!");
         return {};
     }
+    if (const QString held = HeldOpenText(path); !held.isEmpty()) {
+        fw::MsgBox(held);
+        return {};
+    }
     if (fi.exists()) {
         if (fi.isDir()) {
             fw::MsgBox("\"" + name + "\" is a folder!");

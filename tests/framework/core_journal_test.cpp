@@ -99,21 +99,22 @@ TEST_F(ForeignJournal, IsNeverTakenInAndMovedAsideAtTheNextWrite) {
             Put(path + "-wal", wal);
         }
         Put(path + "-shm", QByteArray(32768, '\0'));
-        if (name == "there before the open")
+        if (name == "there before the open") {
             ASSERT_TRUE(main.Connect());
+        }
         ASSERT_TRUE(reader.ConnectReadOnly());
         EXPECT_EQ(Calls(reader), Own()) << "a reader";
         EXPECT_EQ(Calls(main), Own()) << "the writer, before it writes";
         EXPECT_TRUE(told.empty());
         ASSERT_TRUE(main.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')"));
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].wal, path + "-wal");
-        EXPECT_FALSE(told[0].walTo.isEmpty());
+        EXPECT_EQ(told[0].file, path + "-wal");
+        EXPECT_FALSE(told[0].fileTo.isEmpty());
         EXPECT_EQ(told[0].shm, path + "-shm");
         EXPECT_TRUE(told[0].error.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
         EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
-        QFile moved(told[0].walTo);
+        QFile moved(told[0].fileTo);
         ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
         EXPECT_EQ(moved.readAll(), wal) << "kept as it was";
         EXPECT_EQ(Calls(reader), Own() << "K1NEW");

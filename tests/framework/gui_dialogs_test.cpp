@@ -9,7 +9,10 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -242,6 +245,48 @@ TEST(GuiDialogs, WindowModalQuestionDoesNotHoldItsCaller) {
     EXPECT_EQ(answer, fw::AnswerOK);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.findChildren<QMessageBox *>().isEmpty());
+    w.Close();
+}
+
+// A notice (what the logger tells of a file found beside a log) goes on the operator's click of its
+// OK and on its window's close button, also while a window-modal question is up over its window (a
+// QSO refused, a question of the import): clicks and closes reach it as the desktop sends them.
+TEST(GuiDialogs, ANoticeClosesWhileAQuestionIsUpOverItsWindow) {
+    const Unscripted real;
+    fw::Window w;
+    w.Show();
+    for (const bool question : {false, true})
+        for (const bool byCloseButton : {true, false}) {
+            SCOPED_TRACE(std::string(byCloseButton ? "the window's close button" : "OK") +
+                         (question ? ", a question up" : ""));
+            int answer = 0;
+            if (question)
+                fw::MsgBoxAsync(
+                    "Do you want to replace it?", fw::MsgBoxOKCancel, [&](int a) { answer = a; }, {}, &w);
+            fw::Notice("A journal file that is not the log's own lay beside the log", &w);
+            QPointer<QMessageBox> box;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(top);
+                    b && b->isVisible() && b->text().startsWith("A journal"))
+                    box = b;
+            ASSERT_TRUE(box && box->windowHandle());
+            QAbstractButton *ok = box->buttons().first();
+            const QPoint at = ok->mapTo(box, ok->rect().center());
+            if (byCloseButton)
+                box->windowHandle()->close(); // as the desktop asks when its close button is pressed
+            else
+                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(!box || !box->isVisible());
+            if (question) {
+                EXPECT_EQ(answer, 0) << "the question is still up";
+                for (QMessageBox *q : w.findChildren<QMessageBox *>())
+                    if (q->isVisible() && q->text().startsWith("Do you"))
+                        q->buttons().first()->click();
+                EXPECT_EQ(answer, fw::AnswerOK);
+            }
+        }
     w.Close();
 }
 

@@ -4,15 +4,19 @@
 
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
+#include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
+
+#include "common/country/DXCC.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <thread>
 
 namespace log_sessions {
@@ -54,7 +58,28 @@ std::optional<Tables> ReadTables(fw::Database &db, QString *error) {
     return out;
 }
 
-QStringList Differences(const Tables &found, const Tables &expected) {
+namespace {
+
+// A table whose rows are told apart by their values, not their row ids (prefs: a program that
+// replaces an entry gives its row a new id): its rows in order of their values.
+Table ByValue(const Table &t) {
+    std::vector<Row> rows;
+    for (const auto &[id, row] : t)
+        rows.push_back(row);
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.join("|") < b.join("|"); });
+    Table out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        out[qint64(i)] = rows[i];
+    return out;
+}
+
+} // namespace
+
+QStringList Differences(const Tables &foundIn, const Tables &expectedIn) {
+    Tables found = foundIn, expected = expectedIn;
+    for (Tables *ts : {&found, &expected})
+        if (ts->count("prefs"))
+            (*ts)["prefs"] = ByValue(ts->at("prefs"));
     QStringList d;
     for (const auto &[name, rows] : expected) {
         auto f = found.find(name);
@@ -97,9 +122,9 @@ QString Session::Run(int steps) {
 
 void Session::Step() {
     static const std::vector<std::pair<Op, int>> weights = {
-        {Type, 24}, {Edit, 8},   {Delete, 5},  {Note, 5},     {Import, 5},        {Export, 3},
-        {New, 3},   {Switch, 4}, {Other, 12},  {Station, 9},  {ForeignBefore, 3}, {ForeignOpen, 7},
-        {Copy, 5},  {Quit, 3},   {Readers, 3}, {CheckOpen, 2}};
+        {Type, 24}, {Edit, 8},   {Delete, 5},  {Note, 5},      {Import, 6},         {Export, 3},
+        {New, 3},   {Switch, 4}, {Other, 12},  {Station, 9},   {ForeignBefore, 3},  {ForeignOpen, 7},
+        {Copy, 5},  {Quit, 3},   {Readers, 3}, {CheckOpen, 3}, {ForeignJournal, 6}, {CutWriter, 5}};
     int total = 0;
     for (const auto &w : weights)
         total += w.second;
@@ -161,8 +186,14 @@ void Session::Step() {
     case CheckOpen:
         CheckOpenLog();
         break;
+    case ForeignJournal:
+        ForeignJournalStep();
+        break;
+    case CutWriter:
+        CutWriterStep();
+        break;
     }
-    if (op != ForeignBefore && op != ForeignOpen)
+    if (op != ForeignBefore && op != ForeignOpen && op != ForeignJournal)
         CheckTold(0);
 }
 
@@ -224,58 +255,70 @@ void Session::Committed(const Change &c) {
             expected[t] = now->at(t);
         else
             expected.erase(t);
-    // A column added to a table (the import adds those it needs) is there in every row.
+    // prefs entries written: one row each, the entry's row before replaced.
+    for (const auto &[entry, value] : c.prefs) {
+        Table &prefs = expected["prefs"];
+        for (auto it = prefs.begin(); it != prefs.end();)
+            it = it->second.value(0) == entry ? prefs.erase(it) : std::next(it);
+        prefs[-1 - qint64(prefs.size())] = Row{entry, value};
+    }
+    // A column added to a table (the import adds those it needs) is empty in the rows before.
     for (auto &[name, table] : expected)
-        if (auto f = now->find(name); f != now->end())
+        if (auto f = now->find(name); f != now->end() && !f->second.empty()) {
+            const qsizetype columns = f->second.begin()->second.size();
             for (auto &[id, row] : table)
-                if (auto r = f->second.find(id); r != f->second.end() && r->second.size() > row.size())
-                    row += r->second.mid(row.size());
+                while (row.size() < columns)
+                    row << kNull;
+        }
     Table &book = expected["logbook"];
     const Table &found = now->count("logbook") ? now->at("logbook") : Table{};
-    for (qint64 id : c.deleted)
-        book.erase(id);
-    int unknown = 0;
-    for (const auto &[id, row] : found)
-        if (!book.count(id) && !c.written.count(id) && ++unknown <= c.unknownNew)
-            book[id] = row; // stored by a program killed before it said so
     const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
-    for (const auto &[id, values] : c.written) {
-        auto it = found.find(id);
-        if (it == found.end())
-            return Fail(QString("the QSO %1 written is not in the log").arg(id));
-        if (c.newRowsOnly && book.count(id))
-            return Fail(QString("a new QSO got the id %1 of a stored one").arg(id));
-        Row row = book.count(id) ? book[id] : it->second;
+    const auto rowOf = [&](qint64 id, const Row &before,
+                           const std::map<QString, QString> &values) -> std::optional<Row> {
+        Row row = before.isEmpty() ? Row(columns.size(), kNull) : before;
+        if (before.isEmpty() && columns.value(0) == "id")
+            row[0] = QString::number(id); // the row key
         for (const auto &[column, value] : values) {
             const int i = int(columns.indexOf(column));
             if (i < 0)
-                return Fail("no column " + column);
-            if (it->second.value(i) != value)
-                return Fail(QString("QSO %1 holds %2 = %3, written %4")
-                                .arg(id)
-                                .arg(column, it->second.value(i), value));
+                return std::nullopt;
             row[i] = value;
         }
-        // Columns the write derives (scoring marks of a station) are taken as they are.
-        if (c.anyRowsOf.count("logbook:marks"))
-            row = it->second;
-        book[id] = row;
+        return row;
+    };
+    for (qint64 id : c.deleted)
+        book.erase(id);
+    for (const auto &[id, values] : c.written) {
+        if (!found.count(id))
+            return Fail(QString("the QSO %1 written is not in the log").arg(id));
+        if (c.newRowsOnly && book.count(id))
+            return Fail(QString("a new QSO got the id %1 of a stored one").arg(id));
+        const std::optional<Row> row = rowOf(id, book.count(id) ? book[id] : Row(), values);
+        if (!row)
+            return Fail("a column written is not in the log");
+        book[id] = *row;
     }
-    if (c.anyRowsOf.count("logbook:marks"))
-        for (auto &[id, row] : book)
-            if (auto it = found.find(id); it != found.end()) {
-                for (const char *kept : {"datetime", "callsign", "band", "mode", "note"}) {
-                    const int i = int(columns.indexOf(kept));
-                    if (i >= 0 && it->second.value(i) != row.value(i))
-                        return Fail(
-                            QString("QSO %1 changed its %2 to %3").arg(id).arg(kept, it->second.value(i)));
-                }
-                row = it->second;
+    if (c.maybeNew) // stored by a program killed before it said so
+        for (const auto &[id, row] : found)
+            if (!book.count(id) && !c.written.count(id)) {
+                book[id] = rowOf(id, Row(), *c.maybeNew).value_or(Row());
+                break;
             }
+    // The marks a station's scoring wrote: checked against a full rescoring, then taken.
+    if (c.rescored) {
+        CheckMarks();
+        if (!failure_.isEmpty())
+            return;
+        for (const char *mark : {"points", "m1", "m2", "doub"})
+            if (const int i = int(columns.indexOf(mark)); i >= 0)
+                for (auto &[id, row] : book)
+                    if (auto it = found.find(id); it != found.end())
+                        row[i] = it->second.value(i);
+    }
     const QStringList d = Differences(*now, expected);
     if (!d.isEmpty())
         return Fail("the open log differs from what was stored: " + d.mid(0, 6).join("; "));
-    Current().tables = expected;
+    Current().tables = *now;
 }
 
 // ---- the logger's writes ---------------------------------------------------------------
@@ -345,12 +388,65 @@ void Session::NoteQso() {
     Committed(c);
 }
 
+std::map<QString, QString> Session::ImportedRow(const std::map<QString, QString> &r) {
+    QSO q;
+    q.DateTime = r.at("datetime");
+    q.Callsign = r.at("callsign");
+    q.Band = r.at("band");
+    q.Mode = r.at("mode");
+    const Country country = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
+    q.DXCC = country.DXCC;
+    q.cq = country.Zone;
+    q.Cnt = country.Cnt;
+    const tarvik::DerivedColumns d =
+        tarvik::DeriveColumns(tarvik::DerivationContext(Current().contest, false, QString()), nullptr, q);
+    const QString report = q.Mode == "CW" ? "599" : "59";
+    return {{"datetime", q.DateTime},
+            {"callsign", q.Callsign},
+            {"band", q.Band},
+            {"mode", q.Mode},
+            {"rsttx", report},
+            {"rstrx", report},
+            {"numtx", ""},
+            {"numrx", d.numrx},
+            {"points", "0"},
+            {"m1", d.m1},
+            {"m2", d.m2},
+            {"qtc", ""},
+            {"qrgtx", ""},
+            {"qrgrx", ""},
+            {"doub", ""},
+            {"dxcc", d.dxcc},
+            {"cq", QString::number(d.cq)},
+            {"cnt", q.Cnt},
+            {"trcvr", "Import"},
+            {"op", ""},
+            {"note", ""},
+            {"prefix", ""},
+            {"callarea", d.callarea},
+            {"submode", ""}};
+}
+
 void Session::ImportFile() {
     QString text = "made for a test\n" + logio::AdifField("adif_ver", "3.1.4") + "<eoh>\n";
     std::vector<std::map<QString, QString>> records;
+    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+    const auto cell = [&](const Row &row, const char *col) { return row.value(int(columns.indexOf(col))); };
     for (int i = Uniform(1, 5); i > 0; --i) {
         std::map<QString, QString> r{
             {"datetime", DateTime()}, {"callsign", Call()}, {"band", Band()}, {"mode", Mode()}};
+        // Now and then a QSO the log holds already, or one the file has twice.
+        const int twin = Uniform(0, 5);
+        if (twin == 0 && !records.empty()) {
+            r = records[size_t(Uniform(0, int(records.size()) - 1))];
+        } else if (twin == 1 && SomeId()) {
+            const Row &row = Logbook()[SomeId()];
+            if (cell(row, "datetime") != kNull && cell(row, "callsign") != kNull)
+                r = {{"datetime", cell(row, "datetime")},
+                     {"callsign", cell(row, "callsign")},
+                     {"band", cell(row, "band")},
+                     {"mode", cell(row, "mode")}};
+        }
         records.push_back(r);
         QString date = r["datetime"].left(10), time = r["datetime"].mid(11);
         date.remove('-');
@@ -359,6 +455,21 @@ void Session::ImportFile() {
                 logio::AdifField("time_on", time) + logio::AdifField("band", r["band"].toUpper()) +
                 logio::AdifField("mode", r["mode"]) + logio::AdifField("srx", "1") + "<eor>\n"; // a serial
     }
+    // Which records are QSOs the log (or the file before them) holds: the same call, date-time,
+    // band and mode.
+    std::set<QString> held;
+    const auto key = [](const QString &dt, const QString &call, const QString &band, const QString &mode) {
+        return dt + "|" + call.toUpper() + "|" + band + "|" + mode;
+    };
+    for (const auto &[id, row] : Logbook())
+        held.insert(key(cell(row, "datetime"), cell(row, "callsign"), cell(row, "band"), cell(row, "mode")));
+    std::vector<std::map<QString, QString>> stored;
+    int duplicates = 0;
+    for (const auto &r : records)
+        if (held.insert(key(r.at("datetime"), r.at("callsign"), r.at("band"), r.at("mode"))).second)
+            stored.push_back(ImportedRow(r));
+        else
+            ++duplicates;
     logio::ImportSettings settings;
     settings.contestIdx = Current().contest;
     logio::ImportOutcome out;
@@ -381,12 +492,21 @@ void Session::ImportFile() {
                   .arg(out.error);
     if (!out.error.isEmpty() || out.failed > 0 || out.refused > 0 || out.invalid > 0)
         return Fail("the import failed: " + out.error + out.problems.join("; "));
+    if (out.stored != int(stored.size()) || out.duplicates != duplicates || out.ids.size() != stored.size())
+        return Fail(QString("the import stored %1 QSOs and found %2 in the log, %3 and %4 expected")
+                        .arg(out.stored)
+                        .arg(out.duplicates)
+                        .arg(stored.size())
+                        .arg(duplicates));
     Change c;
     c.newRowsOnly = true;
-    for (qint64 id : out.ids)
-        c.written[id] = {};
-    // Which of the records were duplicates of one another is the import's business; the rows it
-    // says it stored must be new, and nothing else.
+    for (size_t i = 0; i < out.ids.size(); ++i) {
+        std::map<QString, QString> row;
+        for (const auto &[column, value] : stored[i])
+            if (columns.contains(column) || column == "submode")
+                row[column] = value;
+        c.written[out.ids[i]] = row;
+    }
     Committed(c);
 }
 
@@ -529,26 +649,25 @@ void Session::CheckOpenLog() {
         return Fail("sqlite3 can't read the open log: " + v.error);
     if (v.check != "ok")
         return Fail("sqlite3 finds the open log damaged: " + v.check);
-    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
-    std::map<qint64, QStringList> expected;
-    for (const auto &[id, row] : Logbook()) {
-        QStringList cells;
-        for (const char *c : {"datetime", "callsign", "band", "mode", "note"}) {
-            const QString value = row.value(int(columns.indexOf(c)));
-            cells << (value == kNull ? QString() : value);
-        }
-        expected[id] = cells;
-    }
-    if (v.rows != expected)
-        return Fail(QString("sqlite3 sees %1 QSOs in the open log, it holds %2")
+    std::map<qint64, QStringList> expected(Logbook().begin(), Logbook().end());
+    if (v.rows != expected) {
+        QStringList d;
+        for (const auto &[id, row] : expected)
+            if (!v.rows.count(id) || v.rows.at(id) != row)
+                d << QString("%1: %2 / %3")
+                         .arg(id)
+                         .arg(v.rows.count(id) ? v.rows.at(id).join("|") : "none", row.join("|"));
+        return Fail(QString("sqlite3 sees %1 QSOs in the open log, it holds %2: %3")
                         .arg(v.rows.size())
-                        .arg(expected.size()));
+                        .arg(expected.size())
+                        .arg(d.mid(0, 3).join("; ")));
+    }
     Committed({});
     if (readers_.IsOpen() && readers_.History(*DBModul::DBase, Call()) < 0)
         Fail("the entry line's look-up failed");
 }
 
-void Session::CheckTold(int expected) {
+void Session::CheckTold(int expected, bool journal) {
     QCoreApplication::processEvents(); // what a worker's connection found is told on the main thread
     const QStringList told = told_();
     for (const QString &t : told)
@@ -558,7 +677,9 @@ void Session::CheckTold(int expected) {
             QString("told %1 times, %2 expected: %3").arg(told.size()).arg(expected).arg(told.join(" / ")));
     for (const QString &t : told) {
         const QString log = QFileInfo(Current().path).fileName();
-        if (!t.contains("\"" + log + "\"") || !t.contains("moved aside as " + log + "-wal.foreign") ||
+        const QString file = log + (journal ? "-journal" : "-wal");
+        if (!t.contains("\"" + log + "\"") || !t.contains(file) ||
+            !t.contains("moved aside as " + file + ".foreign") ||
             !t.endsWith("the log's own QSOs are all kept."))
             Fail("what is told is not true of " + log + ": " + t);
     }

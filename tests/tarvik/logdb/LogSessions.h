@@ -1,15 +1,20 @@
 // Random operator sessions on logs kept in SQLite's rollback journal: typed QSOs, edits,
-// deletions, notes, ADIF imports on a worker's connection of their own, exports, new logs,
-// switching logs and back, quitting and starting again; beside the logger a second program
-// writing, updating and deleting (the sqlite3 program, and tarvik-lanstation, which is sometimes
-// killed with SIGKILL in the middle of its writes and leaves a hot journal), a write-ahead log of
-// another file put beside the log (before start, renamed over or copied in place while it is open,
-// random bytes, an empty file), a copy of the log file alone taken between steps, and the main
-// window's read connections on the log. A small model holds every column of every row of every
-// table (logbook, qtc, the LAN tables, prefs); each step says which rows it may change, and the
-// log must hold the model's rows exactly: while it is open (as the logger and the sqlite3 program
-// see it), in every copy, and after every close (sound, integrity_check). Every foreign journal
-// is moved aside and told exactly once, and what is told is true.
+// deletions, notes, ADIF imports on a worker's connection of their own (duplicates among them),
+// exports, new logs, switching logs and back, quitting and starting again; beside the logger a
+// second program writing, updating and deleting (the sqlite3 program, killed at times at one of
+// the syncs of its commit, and tarvik-lanstation, killed at times in the middle of its writes or
+// at one of its syncs, which leaves a hot journal), a write-ahead log of another file put beside
+// the log (before start, renamed over or copied in place while it is open, random bytes, an empty
+// file), a rollback journal that is not the log's own (another log's, the log's own beside a
+// backup put back over it after a crash) or anything under that name that is no regular file, a
+// copy of the log file alone taken between steps, and the main window's read connections on the
+// log. A small model holds every column of every row of every table (logbook, qtc, the LAN
+// tables, prefs); each step says what it wrote (a new row's other columns are empty), and the log
+// must hold the model's rows exactly after every step: while it is open (as the logger and the
+// sqlite3 program see it), in every copy, and after every close (sound, integrity_check). An
+// imported row holds what its record and the contest's one derivation give; the marks the station
+// program's scoring writes are those a full rescoring of the log gives. Every file beside a log
+// that is not its own is moved aside and told exactly once, and what is told is true.
 #pragma once
 
 #include "tests/tarvik/logdb/LogSessionsSupport.h"
@@ -57,14 +62,18 @@ std::optional<Tables> ReadTables(fw::Database &db, QString *error = nullptr);
 // The differences between two sets of tables, for the operator of the test ("logbook 3: ...").
 QStringList Differences(const Tables &found, const Tables &expected);
 
-// What a step may have changed: the logbook rows it wrote (their values as written), those it
-// deleted, and tables it may change as it likes (the LAN tables of a station, prefs).
+// What a step changed: the logbook rows it wrote (their values as written; the other columns of a
+// new row are empty, of a row written before as they were), those it deleted, and tables it may
+// change as it likes (the LAN tables and prefs of a station).
 struct Change {
     std::map<qint64, std::map<QString, QString>> written; // id -> column -> value
     std::set<qint64> deleted;
     std::set<QString> anyRowsOf;
     bool newRowsOnly = false; // written: new rows; any other new row is a fault
-    int unknownNew = 0;       // new logbook rows the step may have stored without saying so
+    // A row a program killed before it said so may have stored: when there, with these values.
+    std::optional<std::map<QString, QString>> maybeNew;
+    bool rescored = false;            // a station's scoring marked the rows (points, m1, m2, doub)
+    std::map<QString, QString> prefs; // prefs entries written (entry -> value)
 };
 
 // One seed's session. Run() gives an empty text when every check held, else what failed.
@@ -96,7 +105,9 @@ private:
         Copy,
         Quit,
         Readers,
-        CheckOpen
+        CheckOpen,
+        ForeignJournal,
+        CutWriter
     };
     void Step();
 
@@ -125,6 +136,8 @@ private:
     void DeleteQso();
     void NoteQso();
     void ImportFile();
+    // What the import of a record stores in the log's contest, every column.
+    std::map<QString, QString> ImportedRow(const std::map<QString, QString> &record);
     void ExportFile();
 
     // ---- logs ------------------------------------------------------------------------------
@@ -145,10 +158,21 @@ private:
     void ForeignBeforeStart();
     void ForeignWhileOpen();
     void CopyAlone();
+    // Rollback journals: one that is not the log's own (another log's, the log's own beside a
+    // backup put back over it), anything under that name that is no regular file, and a writer
+    // (sqlite3) killed at one of the syncs of its commit.
+    void ForeignJournalStep();
+    void CutWriterStep();
+    // A hot journal of another log of the same name: a whole-table update on it cut off.
+    QString OtherLogsJournal();
+    // The marks of every row as a full rescoring of the open log gives them (the station's
+    // scoring context), compared with the log's.
+    void CheckMarks();
     void OpenReaders();
     void Reopened();
-    // Exactly `expected` notices of foreign journals since the last check, each true.
-    void CheckTold(int expected);
+    // Exactly `expected` notices of foreign journals since the last check, each true of the file
+    // (the write-ahead log, or the rollback journal: `journal`).
+    void CheckTold(int expected, bool journal = false);
 
     std::mt19937 rng_;
     quint32 seed_;
@@ -162,6 +186,7 @@ private:
     ReadConnections readers_;
     bool readersWanted_ = false;
     int copies_ = 0;
+    int others_ = 0;
     QStringList steps_;
     QString failure_;
 };

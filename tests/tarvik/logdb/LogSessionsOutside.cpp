@@ -5,11 +5,15 @@
 
 #include "tarvik/logdb/LogSchema.h"
 
+#include "common/country/ContestTypes.h"
+#include "tests/common/CutWriter.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -44,10 +48,10 @@ void Session::OtherProcess() {
         sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
         c.deleted.insert(some);
     } else {
-        sql = QString("INSERT OR REPLACE INTO prefs (entry, value) VALUES ('Other%1', '%2');")
-                  .arg(Uniform(1, 9))
-                  .arg(v["callsign"]);
-        c.anyRowsOf.insert("prefs");
+        const QString entry = QString("Other%1").arg(Uniform(1, 9));
+        sql = QString("INSERT OR REPLACE INTO prefs (entry, value) VALUES ('%1', '%2');")
+                  .arg(entry, v["callsign"]);
+        c.prefs[entry] = v["callsign"];
     }
     QProcess p;
     p.start(sqlite3_, {"-batch", "-bail", "-cmd", ".timeout 10000", Current().path, sql});
@@ -77,18 +81,36 @@ void Session::StationWrites() {
         steps_ << "(no station program)";
         return;
     }
-    const bool kill = Uniform(0, 1) == 1;
+    // Killed at a moment in the middle of its writes, at one of its syncs to the disk, or not.
+    const int kill = Uniform(0, 3) == 0 ? 2 : Uniform(0, 1);
+    const bool killAtSync = kill == 2 && !testsupport::KillAtSyncLibrary().isEmpty();
     QStringList commands;
     std::vector<std::map<QString, QString>> logged;
     Change c;
-    c.anyRowsOf = {"lan*", "prefs", "logbook:marks"};
+    c.anyRowsOf = {"lan*", "prefs"};
+    c.rescored = true;
+    const bool exchange = tarvik::ContestCaps(Current().contest).exchange;
     for (int i = Uniform(1, kill ? 12 : 4); i > 0; --i) {
         std::map<QString, QString> v{
             {"datetime", DateTime()}, {"callsign", Call()}, {"band", Band()}, {"mode", Mode()}};
-        logged.push_back(v);
         QString at = v["datetime"];
         at.replace(' ', 'T');
         commands << QString("log %1 %2 %3 %4 599").arg(at, v["callsign"], v["band"], v["mode"]);
+        // What the station program stores of it.
+        const bool k = v["callsign"].startsWith('K');
+        v["rsttx"] = v["rstrx"] = v["mode"] == "SSB" ? "59" : "599";
+        v["dxcc"] = k ? "K" : "DL";
+        v["cnt"] = k ? "NA" : "EU";
+        v["cq"] = k ? "5" : "14";
+        v["trcvr"] = "S2";
+        v["op"] = "OP";
+        if (exchange) {
+            v["numtx"] = "001";
+            v["numrx"] = "599";
+        } else {
+            v["note"] = "599";
+        }
+        logged.push_back(v);
     }
     // An edit or a deletion of a QSO that its date-time, call, band and mode name alone.
     const qint64 some = kill ? 0 : SomeId();
@@ -111,10 +133,18 @@ void Session::StationWrites() {
         commands << changeCommand;
     }
     const int port = 30000 + int(seed_ % 20000) + Uniform(0, 9999);
+    const QStringList args{"--name",    "S2",        "--log",     Current().path,
+                           "--bind",    "127.0.0.1", "--port",    QString::number(port),
+                           "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)};
     QProcess p;
-    p.start(station_,
-            {"--name", "S2", "--log", Current().path, "--bind", "127.0.0.1", "--port", QString::number(port),
-             "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)});
+    const int syncAt = Uniform(1, 40);
+    if (killAtSync) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_PRELOAD", testsupport::KillAtSyncLibrary());
+        env.insert("TARVIK_KILL_AT_SYNC", QString::number(syncAt));
+        p.setProcessEnvironment(env);
+    }
+    p.start(station_, args);
     if (!p.waitForStarted(10000))
         return Fail("the station program did not start");
     p.write((commands.join("\n") + "\n").toUtf8());
@@ -123,40 +153,44 @@ void Session::StationWrites() {
     QElapsedTimer t;
     t.start();
     const int killAfterMs = Uniform(0, 60);
-    bool killed = false;
+    bool killed = false, sentKill = false;
     while (t.elapsed() < 30000) {
         p.waitForReadyRead(kill ? 2 : 50);
         out += p.readAllStandardOutput();
         replies = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         if (!out.endsWith('\n') && !replies.isEmpty())
             replies.removeLast(); // a reply not whole yet
-        if (kill && (t.elapsed() >= killAfterMs || replies.size() >= commands.size())) {
+        if (kill == 1 && !sentKill && (t.elapsed() >= killAfterMs || replies.size() >= commands.size())) {
             p.kill(); // SIGKILL: whatever it was writing is cut off
+            sentKill = true;
             p.waitForFinished(10000);
-            // What it said before the kill and this process had not read yet.
+        }
+        if (p.state() != QProcess::Running) {
+            // What it said before its end and this process had not read yet.
             out += p.readAllStandardOutput();
             replies = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
             if (!out.endsWith('\n') && !replies.isEmpty())
                 replies.removeLast();
-            killed = true;
+            killed = p.exitStatus() == QProcess::CrashExit;
             break;
         }
         if (replies.size() >= commands.size())
             break;
-        if (p.state() != QProcess::Running)
-            break;
     }
-    if (!killed) {
+    if (!killed && p.state() == QProcess::Running) {
         p.write("quit\n");
         p.closeWriteChannel();
         if (!p.waitForFinished(30000))
             return Fail("the station program did not end");
+        killed = p.exitStatus() == QProcess::CrashExit; // at a sync of its last writes
     }
     const QString errors = QString::fromUtf8(p.readAllStandardError()).trimmed();
     const bool hot = QFileInfo::exists(Current().path + "-journal");
     steps_ << QString("station: %1%2 -> %3%4%5")
                   .arg(commands.join("; "))
-                  .arg(killed ? QString(" (killed after %1 ms)").arg(killAfterMs) : QString())
+                  .arg(killed ? (killAtSync ? QString(" (killed at its sync %1)").arg(syncAt)
+                                            : QString(" (killed after %1 ms)").arg(killAfterMs))
+                              : QString())
                   .arg(replies.join(", "))
                   .arg(hot ? " (a hot journal left)" : "")
                   .arg(errors.isEmpty() ? QString() : " / " + errors.left(300));
@@ -168,9 +202,19 @@ void Session::StationWrites() {
         c.written[replies[i].mid(3).toLongLong()] = logged[size_t(i)];
     }
     c.newRowsOnly = true;
-    if (killed)
-        c.unknownNew = replies.size() < int(logged.size()) ? 1 : 0; // stored just before the kill
-    else if (!changeCommand.isEmpty()) {
+    if (killed) {
+        if (replies.size() < int(logged.size())) // stored just before the kill, perhaps
+            c.maybeNew = logged[size_t(replies.size())];
+        // Started again after its end, as its operator does: it marks what its scoring had not yet.
+        QProcess again;
+        again.start(station_, args);
+        again.write("quit\n");
+        again.closeWriteChannel();
+        if (!again.waitForFinished(30000) || again.exitCode() != 0)
+            return Fail("the station program did not start again: " +
+                        QString::fromUtf8(again.readAllStandardError()));
+        steps_ << "    the station started again";
+    } else if (!changeCommand.isEmpty()) {
         if (replies.value(int(logged.size())) != "ok")
             return Fail("the station program's change failed: " + replies.value(int(logged.size())));
         if (changeCommand.startsWith("delete"))

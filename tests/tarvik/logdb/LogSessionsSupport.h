@@ -72,8 +72,8 @@ private:
     bool open_ = false;
 };
 
-// The open log as the sqlite3 program sees it: its check and its rows by id (datetime, callsign,
-// band, mode, note), or what went wrong.
+// The open log as the sqlite3 program sees it: its check and every column of its rows by id (NULL
+// as "<null>"), or what went wrong.
 struct OtherView {
     QString check, error;
     std::map<qint64, QStringList> rows;
@@ -81,9 +81,8 @@ struct OtherView {
 inline OtherView SeenBySqlite3(const QString &sqlite3, const QString &path) {
     OtherView v;
     QProcess p;
-    p.start(sqlite3, {"-batch", "-bail", "-separator", "|", "-cmd", ".timeout 10000", path,
-                      "PRAGMA integrity_check; SELECT id, datetime, callsign, band, mode, coalesce(note, '') "
-                      "FROM logbook;"});
+    p.start(sqlite3, {"-batch", "-bail", "-separator", QString(QChar(0x1f)), "-nullvalue", "<null>", "-cmd",
+                      ".timeout 10000", path, "PRAGMA integrity_check; SELECT rowid, * FROM logbook;"});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         v.error = QString::fromUtf8(p.readAllStandardError()).trimmed();
         return v;
@@ -92,11 +91,8 @@ inline OtherView SeenBySqlite3(const QString &sqlite3, const QString &path) {
     if (!lines.isEmpty())
         v.check = lines.takeFirst();
     for (const QString &line : lines) {
-        QStringList cells = line.split('|');
-        if (cells.size() == 6)
-            v.rows[cells.takeFirst().toLongLong()] = cells;
-        else
-            v.error = "a row sqlite3 printed is not whole: " + line;
+        QStringList cells = line.split(QChar(0x1f));
+        v.rows[cells.takeFirst().toLongLong()] = cells;
     }
     return v;
 }

@@ -1,0 +1,498 @@
+// A "-journal" beside a database: SQLite rolls any hot one back into the file it opens. Here the
+// file's own (a writer killed inside a commit) is rolled back; one of another file (the log's own
+// journal beside a backup put back over the log, another computer's log of the same name, random
+// bytes) is moved aside and told, never rolled in; anything under that name that is no regular
+// file (a fifo, a folder, a link) is moved aside and told without any connection waiting on it;
+// what cannot be moved is told once and keeps the file from being written while it lies there.
+#include "framework/core/Database.h"
+#include "framework/core/DatabaseJournal.h"
+#include "framework/core/RollbackJournal.h"
+
+#include "tests/common/CutWriter.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QStringList Calls(fw::Database &db) {
+    QStringList calls;
+    fw::RecordSet rs = db.SQLSelect("SELECT call FROM logbook ORDER BY id");
+    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext())
+        calls << rs.Field(0).StringValue();
+    return calls;
+}
+
+QByteArray Bytes(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Put(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
+// written into it: whoever waits on it (a reader's open, a writer's write) goes on.
+void Unblock(const QString &path, const std::atomic<bool> &done) {
+    for (int i = 0; i < 300 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QByteArray name = QFile::encodeName(path);
+    while (!done) {
+        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(name.constData(), how);
+            char buf[65536];
+            if (fd >= 0 && !(how & O_WRONLY))
+                while (::read(fd, buf, sizeof buf) > 0) {
+                }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+class RollbackJournal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty() || testsupport::KillAtSyncLibrary().isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("sqlite3 or the kill-at-sync library is missing");
+        path = dir.filePath("X.rsd");
+        own = Make(path, "DL");
+        fw::SetForeignJournalHandler([this](const fw::ForeignJournal &f) { told.push_back(f); });
+    }
+    void TearDown() override { fw::SetForeignJournalHandler(nullptr); }
+
+    // A closed file with a logbook of 100 calls "<prefix>n".
+    static QStringList Make(const QString &file, const QString &prefix, int from = 0, int n = 100) {
+        fw::Database db(file);
+        EXPECT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE IF NOT EXISTS logbook (id INTEGER PRIMARY KEY, call TEXT, note TEXT)");
+        fw::Transaction tx(db);
+        for (int i = from; i < from + n; ++i)
+            db.SQLExecute("INSERT INTO logbook (call, note) VALUES (?, ?)",
+                          {prefix + QString::number(i), QString(200, QChar('a' + i % 26))});
+        EXPECT_TRUE(tx.Commit());
+        return Calls(db);
+    }
+    // sqlite3 writing sql on file, killed when the database's pages are written: a hot journal.
+    static void CutOff(const QString &file, const QString &sql) {
+        const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(file, sql, 4);
+        ASSERT_TRUE(r.killed) << r.err.toStdString();
+        ASSERT_TRUE(testsupport::HotJournalBeside(file));
+    }
+    QStringList Opened(bool readOnly = false) {
+        fw::Database db(path);
+        EXPECT_TRUE(readOnly ? db.ConnectReadOnly() : db.Connect()) << db.ErrorMessage().toStdString();
+        return Calls(db);
+    }
+    std::string Check() {
+        fw::Database db(path);
+        EXPECT_TRUE(db.Connect());
+        return db.SQLScalar("PRAGMA integrity_check").StringValue().toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QStringList own;
+    std::vector<fw::ForeignJournal> told;
+};
+
+// The file's own journal, left by a writer killed as it wrote the file (or just before): rolled
+// back, whoever opens the file first; nothing is told.
+TEST_F(RollbackJournal, TheFilesOwnHotJournalIsRolledBack) {
+    for (const int at : {3, 4})
+        for (const bool readerFirst : {false, true}) {
+            SCOPED_TRACE(QString("killed at sync %1%2")
+                             .arg(at)
+                             .arg(readerFirst ? ", a reader first" : "")
+                             .toStdString());
+            const testsupport::CutRun r =
+                testsupport::Sqlite3CutAtSync(path, "UPDATE logbook SET call = 'XX' || id", at);
+            ASSERT_TRUE(r.killed);
+            ASSERT_TRUE(testsupport::HotJournalBeside(path));
+            if (readerFirst) {
+                fw::Database reader(path);
+                reader.ConnectReadOnly(); // can't roll it back: leaves it to the writer
+            }
+            EXPECT_EQ(Opened(), own);
+            EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(Check(), "ok");
+        }
+}
+
+// Journals that are not the file's own, found before the file is opened or while a connection has
+// it open: moved aside as they are (numbered names), told once each, never rolled back into it.
+TEST_F(RollbackJournal, AJournalOfAnotherFileIsMovedAsideAndTold) {
+    struct Case {
+        const char *name;
+        std::function<void()> put; // puts the journal beside the file
+    };
+    const std::vector<Case> cases = {
+        {"the log's own journal beside a backup put back over it",
+         [this] {
+             // As the operator does it: cp X.rsd X.bak, more QSOs, a crash, cp X.bak X.rsd.
+             const QString bak = dir.filePath("X.bak");
+             EXPECT_EQ(QProcess::execute("cp", {path, bak}), 0);
+             Make(path, "K", 100, 30);
+             CutOff(path, "INSERT INTO logbook (call) VALUES ('CUT')");
+             EXPECT_EQ(QProcess::execute("cp", {bak, path}), 0);
+         }},
+        {"another computer's journal of a log of the same name, from a whole-table update",
+         [this] {
+             QDir(dir.path()).mkdir("other");
+             const QString other = dir.filePath("other/X.rsd");
+             QFile::remove(other);
+             for (int i = 0; i < 5; ++i)
+                 Make(other, "W", i * 20, 20);
+             CutOff(other, "UPDATE logbook SET note = 'other'");
+             EXPECT_TRUE(QFile::copy(other + "-journal", path + "-journal"));
+             QFile::remove(other + "-journal");
+         }},
+        {"another computer's journal of a deletion in its log",
+         [this] {
+             QDir(dir.path()).mkdir("second");
+             const QString other = dir.filePath("second/X.rsd");
+             QFile::remove(other);
+             Make(other, "VE", 0, 150);
+             CutOff(other, "DELETE FROM logbook WHERE id > 10");
+             EXPECT_TRUE(QFile::copy(other + "-journal", path + "-journal"));
+             QFile::remove(other + "-journal");
+         }},
+        {"random bytes",
+         [this] {
+             QByteArray bytes(9000, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919 + 13) % 251 + 1);
+             Put(path + "-journal", bytes);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases)
+        for (const bool whileOpen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (whileOpen ? ", while the file is open" : ", before it is opened"));
+            told.clear();
+            QFile::remove(path);
+            own = Make(path, "DL");
+            std::unique_ptr<fw::Database> open;
+            if (whileOpen) {
+                open = std::make_unique<fw::Database>(path);
+                ASSERT_TRUE(open->Connect());
+            }
+            c.put();
+            const QStringList expected = [&] {
+                fw::Database plain(path); // the rows as the file holds them, without any journal
+                QFile::rename(path + "-journal", path + "-journal.hidden");
+                EXPECT_TRUE(plain.ConnectReadOnly());
+                QStringList calls = Calls(plain);
+                plain.Close();
+                QFile::rename(path + "-journal.hidden", path + "-journal");
+                return calls;
+            }();
+            const QByteArray journal = Bytes(path + "-journal");
+            ASSERT_FALSE(journal.isEmpty());
+            EXPECT_EQ(whileOpen ? Calls(*open) : Opened(n % 2 == 1), expected);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].rollback);
+            EXPECT_EQ(told[0].file, QFileInfo(path).canonicalFilePath() + "-journal");
+            EXPECT_TRUE(told[0].error.isEmpty());
+            EXPECT_EQ(Bytes(told[0].fileTo), journal) << "kept as it was";
+            EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+            if (open) {
+                EXPECT_TRUE(open->SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')"));
+                open.reset();
+            }
+            EXPECT_EQ(Check(), "ok");
+            EXPECT_EQ(told.size(), 1u);
+            ++n;
+        }
+    EXPECT_TRUE(QFileInfo::exists(path + "-journal.foreign"));
+    EXPECT_TRUE(QFileInfo::exists(path + "-journal.foreign.2")) << "a name taken gets a number";
+}
+
+// A journal whose writer never synced it (cut off before its header was written) is no hot journal:
+// SQLite leaves it, and so does this program; nothing is told and the next write goes on.
+TEST_F(RollbackJournal, AJournalNeverSyncedIsLeftAlone) {
+    const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(path, "UPDATE logbook SET call = 'XX'", 2);
+    ASSERT_TRUE(r.killed);
+    ASSERT_TRUE(QFileInfo::exists(path + "-journal"));
+    ASSERT_FALSE(testsupport::HotJournalBeside(path));
+    fw::Database db(path);
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(Calls(db), own);
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')"));
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+// Anything under the journal's name that is no regular file, put there before the file is opened
+// or while it is open: no connection waits on it (a fifo never opened for reading would hold it
+// forever; here a helper opens its other end after 3 s, so a wait shows as one of 3 s), it is moved
+// aside and told for what it is, and the reads and writes go on.
+TEST_F(RollbackJournal, AJournalThatIsNoFileIsMovedAsideAndNothingWaitsOnIt) {
+    struct Case {
+        const char *name, *what;
+        std::function<void(const QString &)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a fifo", "a named pipe (fifo)",
+         [](const QString &j) { ASSERT_EQ(::mkfifo(QFile::encodeName(j), 0644), 0); }},
+        {"a folder", "a folder", [](const QString &j) { ASSERT_TRUE(QDir().mkdir(j)); }},
+        {"a link to a file", "a symbolic link to ",
+         [this](const QString &j) { ASSERT_TRUE(QFile::link(dir.filePath("X.bak"), j)); }},
+        {"a dangling link", ", which does not exist",
+         [this](const QString &j) { ASSERT_TRUE(QFile::link(dir.filePath("nowhere/X.rsd-journal"), j)); }},
+    };
+    ASSERT_TRUE(QFile::copy(path, dir.filePath("X.bak")));
+    int stored = 0;
+    for (const Case &c : cases)
+        for (const bool whileOpen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (whileOpen ? ", while the file is open" : ", before it is opened"));
+            told.clear();
+            const QString journal = path + "-journal";
+            fw::Database db(path);
+            if (whileOpen) {
+                ASSERT_TRUE(db.Connect());
+            }
+            c.put(journal);
+            std::atomic<bool> done{false};
+            std::thread unblock([&] { Unblock(journal, done); });
+            QElapsedTimer t;
+            t.start();
+            if (!whileOpen) {
+                EXPECT_TRUE(db.Connect());
+            }
+            const QStringList calls = Calls(db);
+            EXPECT_TRUE(
+                db.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {"K" + QString::number(stored)}))
+                << db.ErrorMessage().toStdString();
+            const qint64 ms = t.elapsed();
+            done = true;
+            unblock.join();
+            EXPECT_LT(ms, 2000) << "waited on the journal";
+            EXPECT_EQ(calls, own);
+            own << "K" + QString::number(stored++);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].what.contains(c.what)) << told[0].what.toStdString();
+            EXPECT_EQ(told[0].file, QFileInfo(path).canonicalFilePath() + "-journal");
+            EXPECT_FALSE(told[0].fileTo.isEmpty());
+            const QFileInfo aside(told[0].fileTo);
+            EXPECT_TRUE(aside.exists() || aside.isSymLink());
+            EXPECT_FALSE(QFileInfo::exists(journal) || QFileInfo(journal).isSymLink());
+            EXPECT_EQ(Calls(db), own);
+        }
+    EXPECT_EQ(Check(), "ok");
+}
+
+// A file whose name is near the longest a folder takes: "X-journal" and "X-wal" fit, their names
+// aside do not. What lies there is told once however often the file is read and written, reads go
+// on, and a rollback journal that is not the file's own keeps the file from being written until it
+// is gone; another one put there later is told again.
+TEST_F(RollbackJournal, WhatCannotBeMovedAsideIsToldOnceAndARollbackJournalKeepsWritesOff) {
+    const QString longPath = dir.filePath(QString(245, 'L'));
+    const QStringList longOwn = Make(longPath, "DL");
+    ASSERT_EQ(QFileInfo(longPath).fileName().toUtf8().size(), 245);
+    struct Case {
+        const char *name;
+        bool blocks;
+        std::function<void()> put;
+    };
+    QDir(dir.path()).mkdir("other");
+    const QString other = dir.filePath("other/" + QString(245, 'L'));
+    Make(other, "W", 0, 130);
+    CutOff(other, "UPDATE logbook SET note = 'other'");
+    const std::vector<Case> cases = {
+        {"a fifo as the journal", true,
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(longPath + "-journal"), 0644), 0); }},
+        {"another file's journal", true,
+         [&] { ASSERT_TRUE(QFile::copy(other + "-journal", longPath + "-journal")); }},
+        {"another file's write-ahead log", false, [&] { Put(longPath + "-wal", QByteArray(8192, 'w')); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        fw::Database db(longPath);
+        ASSERT_TRUE(db.Connect());
+        c.put();
+        std::atomic<bool> done{false};
+        std::thread unblock([&] { Unblock(longPath + "-journal", done); });
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Calls(db), longOwn);
+            const bool written = db.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')");
+            EXPECT_EQ(written, !c.blocks);
+            if (c.blocks) {
+                EXPECT_TRUE(db.ErrorMessage().contains("could not be moved aside") &&
+                            db.ErrorMessage().contains("while it lies there"))
+                    << db.ErrorMessage().toStdString();
+            }
+            if (written)
+                db.SQLExecute("DELETE FROM logbook WHERE call = 'K1NEW'");
+            db.CheckForeignJournal();
+            fw::JournalBlocksWrites(db.SqlitePath());
+        }
+        EXPECT_LT(t.elapsed(), 2000) << "waited on the journal";
+        done = true;
+        unblock.join();
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_TRUE(told[0].fileTo.isEmpty());
+        EXPECT_TRUE(told[0].error.contains("File name too long")) << told[0].error.toStdString();
+        // Gone, and another put there: told again; gone again, the file is written.
+        const QString left = c.blocks ? longPath + "-journal" : longPath + "-wal";
+        ASSERT_TRUE(QFile::remove(left));
+        c.put();
+        EXPECT_EQ(Calls(db), longOwn);
+        db.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')");
+        db.CheckForeignJournal();
+        EXPECT_EQ(told.size(), 2u) << "another file there";
+        ASSERT_TRUE(QFile::remove(left));
+        EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('K2NEW')"))
+            << db.ErrorMessage().toStdString();
+        EXPECT_TRUE(db.SQLExecute("DELETE FROM logbook WHERE call IN ('K1NEW', 'K2NEW')"));
+        EXPECT_EQ(Calls(db), longOwn);
+    }
+}
+
+// A database opened through a symbolic link (a synced folder linked into the home): the look for a
+// write-ahead log of another file is beside the file SQLite opens, so that no program takes one in.
+TEST_F(RollbackJournal, TheLookForAForeignWalIsBesideTheFileALinkNames) {
+    QDir(dir.path()).mkdir("home");
+    const QString link = dir.filePath("home/X.rsd");
+    ASSERT_TRUE(QFile::link(path, link));
+    // Another file's write-ahead log with rows none of which are in its file.
+    const QString other = dir.filePath("other.db");
+    {
+        fw::Database o(other);
+        ASSERT_TRUE(o.CreateDatabaseFile());
+        o.SQLExecute("PRAGMA journal_mode=WAL");
+        o.SQLExecute("PRAGMA wal_autocheckpoint=0");
+        o.SQLExecute("CREATE TABLE logbook (id INTEGER PRIMARY KEY, call TEXT, note TEXT)");
+        for (int i = 0; i < 300; ++i)
+            o.SQLExecute("INSERT INTO logbook (call) VALUES (?)", {"W" + QString::number(i)});
+        Put(path + "-wal", Bytes(other + "-wal"));
+    }
+    fw::Database db(link);
+    ASSERT_TRUE(fw::SetAsideForeignJournal(link).Found());
+    ASSERT_TRUE(db.Connect());
+    EXPECT_EQ(Calls(db), own);
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_TRUE(QFileInfo::exists(path + "-wal.foreign"));
+    Put(path + "-wal", Bytes(other + "-wal"));
+    EXPECT_TRUE(db.SQLExecute("INSERT INTO logbook (call) VALUES ('K1NEW')"));
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << "found before a write";
+    db.Close();
+    QString out;
+    testsupport::Sqlite3(path, "PRAGMA integrity_check; SELECT count(*) FROM logbook;", &out);
+    EXPECT_EQ(out, "ok\n101");
+}
+
+// The judgement on its own: SQLite's rollback journal format, walked as SQLite walks it.
+TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhenItsPageOneFits) {
+    // A file of 3 pages of 512 bytes at change 7, and journals of it.
+    const int ps = 512;
+    auto page1 = [](quint32 counter, quint32 pages) {
+        QByteArray p(512, '\x11');
+        p.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+        p[16] = 2;
+        p[17] = 0;
+        auto put = [&p](int at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                p[at + i] = char(v >> (24 - 8 * i));
+        };
+        put(24, counter);
+        put(28, pages);
+        put(92, counter);
+        return p;
+    };
+    auto journal = [&](quint32 records, quint32 pages,
+                       const std::vector<std::pair<quint32, QByteArray>> &recs) {
+        QByteArray j(512, '\0');
+        const char magic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+        j.replace(0, 8, QByteArray(magic, 8));
+        auto put = [](QByteArray &b, int at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                b[at + i] = char(v >> (24 - 8 * i));
+        };
+        put(j, 8, records);
+        put(j, 12, 1234); // nonce
+        put(j, 16, pages);
+        put(j, 20, 512);
+        put(j, 24, ps);
+        for (const auto &[pgno, data] : recs) {
+            QByteArray r(8 + ps, '\0');
+            put(r, 0, pgno);
+            r.replace(4, ps, data);
+            quint32 sum = 1234;
+            for (int i = ps - 200; i > 0; i -= 200)
+                sum += static_cast<unsigned char>(data[i]);
+            put(r, 4 + ps, sum);
+            j += r;
+        }
+        return j;
+    };
+    const QByteArray now = page1(7, 3), before = page1(6, 3), other = page1(41, 3);
+    const QByteArray data(ps, '\x22');
+    struct Case {
+        const char *name;
+        QByteArray journal;
+        fw::JournalOwner owner;
+    };
+    const std::vector<Case> cases = {
+        {"cut off before it wrote the file", journal(2, 3, {{2, data}, {1, now}}), fw::JournalOwner::Own},
+        {"cut off after it wrote page 1", journal(2, 3, {{2, data}, {1, before}}), fw::JournalOwner::Own},
+        {"the number of records to the end (-1)", journal(0xffffffff, 3, {{1, before}}),
+         fw::JournalOwner::Own},
+        {"page 1 not journaled, the size as it was", journal(1, 3, {{2, data}}), fw::JournalOwner::Own},
+        {"page 1 of another file", journal(2, 3, {{2, data}, {1, other}}), fw::JournalOwner::Foreign},
+        {"page 1 of change 5 (two before)", journal(1, 3, {{1, page1(5, 3)}}), fw::JournalOwner::Foreign},
+        {"no page 1, but it cuts the file", journal(1, 2, {{2, data}}), fw::JournalOwner::Foreign},
+        {"no records, but it cuts the file", journal(0, 1, {}), fw::JournalOwner::Foreign},
+        {"fewer records than its header counts", journal(3, 3, {{2, data}, {1, now}}),
+         fw::JournalOwner::Foreign},
+        {"a bad checksum where SQLite's rollback stops, before page 1 of another file",
+         [&] {
+             QByteArray j = journal(2, 3, {{2, data}, {1, other}});
+             j[512 + 4 + ps + 3] = char(j[512 + 4 + ps + 3] ^ 1);
+             return j;
+         }(),
+         fw::JournalOwner::Own},
+        {"never synced (its header is zeroes)", QByteArray(512 + 8 + ps, '\0'), fw::JournalOwner::NotHot},
+        {"no journal (garbage)", QByteArray(2048, 'g'), fw::JournalOwner::Foreign},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::ReadAt read = [&c](std::int64_t off, char *buf, int n) {
+            if (off < 0 || off + n > c.journal.size())
+                return false;
+            std::memcpy(buf, c.journal.constData() + off, size_t(n));
+            return true;
+        };
+        const fw::JournalJudgement j = fw::JudgeJournal(read, c.journal.size(), now, 3 * ps);
+        EXPECT_EQ(int(j.owner), int(c.owner)) << j.why.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The steps of the random log sessions (LogSessions.h) about rollback journals: one that is not the
+// log's own put beside it (another log's, the log's own beside a backup put back over the log after
+// a crash), anything under that name that is no regular file, and a writer killed at one of the
+// syncs of its commit; and the check of the marks a station's scoring wrote.
+#include "tests/tarvik/logdb/LogSessions.h"
+
+#include "tests/common/CutWriter.h"
+
+#include "tarvik/contest/Scoring.h"
+#include "tarvik/logdb/LogSchema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace log_sessions {
+
+namespace {
+
+// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
+// written into it: whoever waits on it goes on (and the session ends) when the logger would hang.
+void Unblock(const QString &path, const std::atomic<bool> &done) {
+    for (int i = 0; i < 300 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QByteArray name = QFile::encodeName(path);
+    while (!done) {
+        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(name.constData(), how);
+            char buf[65536];
+            if (fd >= 0 && !(how & O_WRONLY))
+                while (::read(fd, buf, sizeof buf) > 0) {
+                }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace
+
+QString Session::OtherLogsJournal() {
+    const QString folder = folder_ + QString("/other-pc%1").arg(++others_);
+    QDir().mkpath(folder);
+    const QString other = folder + "/" + QFileInfo(Current().path).fileName();
+    {
+        fw::Database o(other);
+        if (!o.CreateDatabaseFile())
+            return {};
+        for (const QString &sql : DBModul::SchemaStatements(Current().contest))
+            o.SQLExecute(sql);
+        for (int i = Uniform(3, 40); i > 0; --i)
+            o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES (?, ?, ?, ?)",
+                         {DateTime(), "OTHER" + QString::number(i), Band(), Mode()});
+    }
+    // A history of its own, a contest long: its change counter far from the log's (a journal is
+    // told apart from the log's own by its copy of page 1; one of a log with the same count of
+    // changes, or one fewer, would be taken for the log's own).
+    {
+        QFile f(other);
+        if (!f.open(QIODevice::ReadWrite))
+            return {};
+        const quint32 changes = quint32(100000 + Uniform(0, 100000));
+        QByteArray be(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            be[i] = char(changes >> (24 - 8 * i));
+        for (const qint64 at : {24, 92})
+            if (!f.seek(at) || f.write(be) != 4)
+                return {};
+    }
+    const testsupport::CutRun r =
+        testsupport::Sqlite3CutAtSync(other, "UPDATE logbook SET note = 'the other computer'", 4);
+    if (!r.killed || !testsupport::HotJournalBeside(other)) {
+        Fail("no hot journal of another log could be made");
+        return {};
+    }
+    return other + "-journal";
+}
+
+void Session::ForeignJournalStep() {
+    const QString journal = Current().path + "-journal";
+    const QString name = QFileInfo(Current().path).fileName();
+    const int kind = Uniform(0, 3);
+    if (kind <= 1) { // another log's journal, while the log is open or before it starts
+        const QString other = OtherLogsJournal();
+        if (other.isEmpty())
+            return;
+        const bool open = kind == 0;
+        steps_ << "another log's journal beside " + name + (open ? " while it is open" : " before start");
+        const auto put = [&] { // over what lies there (a journal the log's writer never synced)
+            if (QProcess::execute("cp", {other, journal}) != 0)
+                Fail("can't copy the other log's journal");
+        };
+        if (open) {
+            put();
+            Committed({}); // the logger's next read
+        } else {
+            QuitAndStart(put);
+        }
+    } else if (kind == 2) { // the log's own journal beside a backup put back over it
+        const QString backup = folder_ + QString("/backup%1.rsd").arg(++copies_);
+        steps_ << "cp " + name + " " + QFileInfo(backup).fileName() +
+                      ", QSOs, a writer killed, the backup put back";
+        if (QProcess::execute("cp", {Current().path, backup}) != 0)
+            return Fail("cp failed");
+        const Tables kept = Current().tables;
+        for (int i = Uniform(1, 3); i > 0 && failure_.isEmpty(); --i)
+            TypeQso();
+        if (!failure_.isEmpty())
+            return;
+        readers_.Close();
+        DBModul::Close();
+        const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(
+            Current().path,
+            "UPDATE logbook SET note = 'cut off' WHERE id IN (SELECT id FROM logbook LIMIT 3)", 4);
+        const bool hot = testsupport::HotJournalBeside(Current().path);
+        steps_ << QString("    sqlite3 killed inside its commit: %1")
+                      .arg(hot ? "a hot journal left" : "no hot journal");
+        if (QProcess::execute("cp", {backup, Current().path}) != 0)
+            return Fail("cp failed");
+        (void)r;
+        DBModul::DBInit(Current().path);
+        if (!DBModul::DBisConnected)
+            return Fail("the backup put back did not open");
+        Current().tables = kept;
+        Reopened();
+        Committed({});
+        CheckTold(hot ? 1 : 0, true);
+        if (QFileInfo::exists(journal))
+            Fail("the journal is still beside the log");
+        return;
+    } else { // no regular file under the journal's name
+        static const char *const what[] = {"a fifo", "a folder", "a dangling link"};
+        const int w = Uniform(0, 2);
+        const bool open = Uniform(0, 1);
+        steps_
+            << QString("%1 as %2-journal %3").arg(what[w], name, open ? "while it is open" : "before start");
+        const auto put = [&] {
+            QFile::remove(journal); // in place of a journal the log's writer never synced
+            const bool made = w == 0   ? ::mkfifo(QFile::encodeName(journal).constData(), 0644) == 0
+                              : w == 1 ? QDir().mkdir(journal)
+                                       : QFile::link(journal + ".nowhere/x", journal);
+            if (!made)
+                Fail("can't make " + QString(what[w]));
+        };
+        std::atomic<bool> done{false};
+        std::thread unblock([&] { Unblock(journal, done); });
+        QElapsedTimer t;
+        t.start();
+        if (open) {
+            put();
+            Uniform(0, 1) ? TypeQso() : Committed({});
+        } else {
+            QuitAndStart(put);
+        }
+        const qint64 ms = t.elapsed();
+        done = true;
+        unblock.join();
+        if (ms > 2000 && w == 0)
+            return Fail(QString("the logger waited %1 ms on the fifo").arg(ms));
+    }
+    if (!failure_.isEmpty())
+        return;
+    CheckTold(1, true);
+    if (QFileInfo::exists(journal) || QFileInfo(journal).isSymLink())
+        Fail("what lay under the journal's name is still there");
+}
+
+void Session::CutWriterStep() {
+    if (testsupport::KillAtSyncLibrary().isEmpty()) {
+        steps_ << "(no kill-at-sync library)";
+        return;
+    }
+    // sqlite3 commits one write with four syncs: killed at one of them, its write is not in the log
+    // once the logger has read it (its own hot journal rolled back); past them it is.
+    const int at = Uniform(1, 5);
+    const qint64 some = SomeId();
+    const int kind = some ? Uniform(0, 3) : 0;
+    const QString call = Call(), note = QString("cut %1").arg(Uniform(1, 999));
+    const std::map<QString, QString> v{
+        {"datetime", DateTime()}, {"callsign", call}, {"band", Band()}, {"mode", Mode()}, {"note", note}};
+    QString sql;
+    if (kind == 0)
+        sql =
+            QString(
+                "INSERT INTO logbook (datetime, callsign, band, mode, note) VALUES ('%1', '%2', '%3', '%4', "
+                "'%5'); SELECT last_insert_rowid();")
+                .arg(v.at("datetime"), call, v.at("band"), v.at("mode"), note);
+    else if (kind == 1)
+        sql = QString("UPDATE logbook SET callsign = '%1' WHERE id = %2;").arg(call).arg(some);
+    else if (kind == 2)
+        sql = QString("DELETE FROM logbook WHERE id = %1;").arg(some);
+    else
+        sql = QString("UPDATE logbook SET note = '%1';").arg(note);
+    const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(Current().path, sql, at);
+    const bool hot = testsupport::HotJournalBeside(Current().path);
+    steps_ << QString("sqlite3 \"%1\" killed at its sync %2 -> %3%4%5")
+                  .arg(sql)
+                  .arg(at)
+                  .arg(r.killed ? "killed" : "ended", hot ? ", a hot journal left" : "",
+                       r.killed ? QString() : " " + QString::fromUtf8(r.out).trimmed());
+    if (!r.started)
+        return Fail("sqlite3 did not start");
+    if (r.killed != (at <= 4))
+        return Fail(QString("sqlite3 was %1 at its sync %2").arg(r.killed ? "killed" : "not killed").arg(at));
+    Change c;
+    if (!r.killed) {
+        if (r.exitCode != 0)
+            return Fail("sqlite3 failed: " + QString::fromUtf8(r.err));
+        if (kind == 0) {
+            c.written[QString::fromUtf8(r.out).trimmed().toLongLong()] = v;
+            c.newRowsOnly = true;
+        } else if (kind == 1) {
+            c.written[some] = {{"callsign", call}};
+        } else if (kind == 2) {
+            c.deleted.insert(some);
+        } else {
+            for (const auto &[id, row] : Logbook())
+                c.written[id] = {{"note", note}};
+        }
+    }
+    Committed(c); // the logger's next read rolls a cut-off write back (and tells nothing)
+}
+
+void Session::CheckMarks() {
+    const QString copy = folder_ + "/rescored.rsd";
+    QFile::remove(copy);
+    if (!DBModul::DBase->SaveCopy(copy))
+        return Fail("the log can't be copied: " + DBModul::DBase->ErrorMessage());
+    QString error;
+    std::optional<Tables> rescored;
+    {
+        fw::Database db(copy);
+        if (!db.Connect())
+            return Fail("the copy can't be opened");
+        tarvik::ContestContext ctx; // the station program's
+        ctx.ContestIdx = Current().contest;
+        ctx.MyDXCC = QStringLiteral("DL");
+        ctx.MyCnt = QStringLiteral("EU");
+        ctx.MyITU = 28;
+        tarvik::Scoring scoring;
+        if (!scoring.Open(db, ctx) || scoring.Rebuild() < 0)
+            return Fail("the copy can't be rescored");
+        scoring.Close();
+        rescored = ReadTables(db, &error);
+    }
+    QFile::remove(copy);
+    const std::optional<Tables> now = ReadTables(*DBModul::DBase, &error);
+    if (!rescored || !now)
+        return Fail("the log can't be read: " + error);
+    const QStringList columns = DBModul::DBase->ColumnNamesOf("logbook");
+    const Table &full = rescored->at("logbook"), &found = now->at("logbook");
+    QStringList d;
+    for (const auto &[id, row] : found)
+        for (const char *mark : {"points", "m1", "m2", "doub"})
+            if (const int i = int(columns.indexOf(mark));
+                i >= 0 && full.count(id) && full.at(id).value(i) != row.value(i))
+                d << QString("QSO %1 holds %2 = %3, a full rescoring gives %4")
+                         .arg(id)
+                         .arg(mark, row.value(i), full.at(id).value(i));
+    if (!d.isEmpty())
+        Fail("the station's marks are not those of its rules: " + d.mid(0, 4).join("; "));
+}
+
+} // namespace log_sessions

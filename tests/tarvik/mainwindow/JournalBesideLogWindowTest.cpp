@@ -1,0 +1,359 @@
+// The files beside the open log, as other programs and the operator's tools leave them, with the
+// window's event loop (and so its one-second timer) running: a rollback journal that is not the
+// log's own (the log's journal beside a backup put back over it after a crash, another computer's
+// journal of a log of the same name) is moved aside and told, never rolled into the log; anything
+// under the journal's name that is no regular file never holds Return; what cannot be moved aside
+// is told once; the look is beside the file a link names.
+#include "SaveWindowSupport.h"
+
+#include "tests/common/CutWriter.h"
+
+#include "framework/core/DatabaseJournal.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using wintest::SaveWindow;
+
+// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
+// written into it, so that whoever waits on it goes on (and the test ends).
+void Unblock(const QString &path, const std::atomic<bool> &done) {
+    for (int i = 0; i < 300 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QByteArray name = QFile::encodeName(path);
+    while (!done) {
+        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(name.constData(), how);
+            char buf[65536];
+            if (fd >= 0 && !(how & O_WRONLY))
+                while (::read(fd, buf, sizeof buf) > 0) {
+                }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+class JournalBesideLog : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty() || testsupport::KillAtSyncLibrary().isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("sqlite3 or the kill-at-sync library is missing");
+        w->State().own.MyCall = "DL1ABC";
+        w->StartLogWatch(); // as the log's set-up does
+        OpenLog(6);
+        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
+        log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
+        WriteLogSetup();
+        w->Entry().EditNumTX->SetText("001");
+        Activate();
+        fw::DialogScript::ClearShown();
+    }
+    void TearDown() override {
+        DBModul::SetTeller(nullptr);
+        fw::DialogScript::Clear();
+        SaveWindow::TearDown();
+    }
+    // Types a QSO and presses Return; true when it was stored (the entry line emptied).
+    bool Type(const QString &call) {
+        w->State().times.ServerTimeOffset += 60;
+        w->Entry().EditCall->TypeText(call);
+        Key(w->Entry().EditCall, Qt::Key_Space, " ");
+        w->Entry().EditNumRX->TypeText("5");
+        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+        const bool stored = w->Entry().EditCall->Text().isEmpty();
+        if (stored)
+            shown << call;
+        return stored;
+    }
+    static void Wait(int ms) {
+        testsupport::PumpUntil([] { return false; }, ms);
+    }
+    // What the operator was told since the last call.
+    static std::vector<fw::DialogRecord> Told() {
+        std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
+        fw::DialogScript::ClearShown();
+        return told;
+    }
+    static QStringList Calls(const QString &file) {
+        QString out;
+        testsupport::Sqlite3(file, "SELECT callsign FROM logbook ORDER BY id;", &out);
+        return out.split('\n', Qt::SkipEmptyParts);
+    }
+    // The log closed, as at Quit, and started again (the logger's start opens it).
+    void Close() {
+        w->LogScoring().Close();
+        DBModul::Close();
+    }
+    void Start() {
+        DBModul::DBInit(log);
+        ASSERT_TRUE(DBModul::DBisConnected);
+        w->LogChangedElsewhere(); // the window reads the log again
+        Wait(100);
+    }
+    // Another computer's log of the same name, in a folder of its own, with QSOs of its own, and
+    // the journal of a whole-table update on it that was cut off as it wrote the file.
+    QString OtherComputersJournal() {
+        const QString folder = QFileInfo(log).absolutePath() + "/other-pc";
+        QDir().mkpath(folder);
+        const QString other = folder + "/" + QFileInfo(log).fileName();
+        {
+            fw::Database o(other);
+            EXPECT_TRUE(o.CreateDatabaseFile());
+            for (const QString &sql : DBModul::SchemaStatements(6))
+                o.SQLExecute(sql);
+            for (int i = 0; i < 40; ++i)
+                o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
+                             "('2024-03-16 10:00:00', ?, '20m', 'CW')",
+                             {"OTHER" + QString::number(i)});
+        }
+        const testsupport::CutRun r =
+            testsupport::Sqlite3CutAtSync(other, "UPDATE logbook SET note = 'whole table'", 4);
+        EXPECT_TRUE(r.killed && testsupport::HotJournalBeside(other));
+        return other + "-journal";
+    }
+    void CloseAndCheck() {
+        Close();
+        EXPECT_EQ(testsupport::ClosedLogCheck(log).first, "ok");
+        EXPECT_EQ(Calls(log), shown);
+    }
+    QString Name() const { return QFileInfo(log).fileName(); }
+
+    QString log;
+    QStringList shown;
+};
+
+// A log of 10 QSOs copied aside (cp X.rsd X.bak), 5 more, a writer killed inside a commit (its
+// journal stays, as the README tells), the backup put back (cp X.bak X.rsd), the logger started:
+// the log is the backup, sound, the journal is moved aside and told, the next QSO goes in.
+TEST_F(JournalBesideLog, ABackupPutBackOverTheLogAfterACrashOpensAsTheBackup) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
+    const QStringList backup = shown;
+    Close();
+    const QString bak = QFileInfo(log).absolutePath() + "/X.bak";
+    ASSERT_EQ(QProcess::execute("cp", {log, bak}), 0);
+    Start();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(Type(QString("K%1NEW").arg(i)));
+    Close();
+    const testsupport::CutRun r =
+        testsupport::Sqlite3CutAtSync(log,
+                                      "INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
+                                      "('2024-03-16 12:00:00', 'CUT', '20m', 'CW')",
+                                      4);
+    ASSERT_TRUE(r.killed);
+    ASSERT_TRUE(testsupport::HotJournalBeside(log));
+    ASSERT_EQ(QProcess::execute("cp", {bak, log}), 0);
+    Told();
+    Start();
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u) << "one box, and none of a damaged log";
+    EXPECT_EQ(told[0].kind, "Notice");
+    EXPECT_EQ(told[0].text,
+              "A journal file that is not the log's own lay beside the log \"" + Name() + "\": " + Name() +
+                  "-journal (a journal of another file or of another copy of the log, left by a "
+                  "copy, a restore or another computer). It was moved aside as " +
+                  Name() +
+                  "-journal.foreign in the log's folder. Nothing of it was taken into the log: the "
+                  "log's own QSOs are all kept.");
+    EXPECT_TRUE(QFileInfo::exists(log + "-journal.foreign"));
+    shown = backup;
+    EXPECT_EQ(Column("callsign"), shown);
+    EXPECT_TRUE(Type("DL9END"));
+    EXPECT_TRUE(Told().empty());
+    CloseAndCheck();
+}
+
+// Another computer's journal of a log of the same name (a whole-table update cut off), copied
+// beside the open log by a sync or restore tool: the next Return moves it aside and tells it; the
+// log keeps its own QSOs, none of the other's.
+TEST_F(JournalBesideLog, AnotherComputersJournalCopiedBesideTheOpenLogIsMovedAside) {
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Type(QString("DL%1AA").arg(i)));
+    const QString journal = OtherComputersJournal();
+    ASSERT_TRUE(QFile::copy(journal, log + "-journal"));
+    Wait(200);
+    EXPECT_TRUE(Type("DL7END"));
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-journal.foreign"))
+        << told[0].text.toStdString();
+    EXPECT_EQ(Column("callsign"), shown);
+    Wait(1500);
+    EXPECT_TRUE(Told().empty());
+    CloseAndCheck();
+}
+
+// A fifo, a folder or a dangling link under the name of the log's journal: Return stores the QSO at
+// once (a fifo opened for reading would hold it until something writes into it), and what lay
+// there is moved aside and named for what it is.
+TEST_F(JournalBesideLog, NoFileUnderTheJournalsNameHoldsReturn) {
+    struct Case {
+        const char *name;
+        std::string what;
+        std::function<void(const QString &)> put;
+    };
+    const std::vector<Case> cases = {
+        {"a fifo", "is a named pipe (fifo).",
+         [](const QString &j) { ASSERT_EQ(::mkfifo(QFile::encodeName(j).constData(), 0644), 0); }},
+        {"a folder", "is a folder.", [](const QString &j) { ASSERT_TRUE(QDir().mkdir(j)); }},
+        {"a dangling link", "is a symbolic link to " + QFileInfo(log).absolutePath().toStdString(),
+         [](const QString &j) { ASSERT_TRUE(QFile::link(j + ".nowhere/x", j)); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Type(QString("DL%1AA").arg(n)));
+        c.put(log + "-journal");
+        std::atomic<bool> done{false};
+        std::thread unblock([&] { Unblock(log + "-journal", done); });
+        QElapsedTimer t;
+        t.start();
+        const bool stored = Type(QString("DL%1BB").arg(n));
+        const qint64 ms = t.elapsed();
+        done = true;
+        unblock.join();
+        EXPECT_TRUE(stored);
+        EXPECT_LT(ms, 2000) << "Return waited on the journal";
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, "Notice");
+        EXPECT_TRUE(told[0].text.contains(Name() + "-journal " + QString::fromStdString(c.what)))
+            << told[0].text.toStdString();
+        if (c.what.find("link") != std::string::npos) {
+            EXPECT_TRUE(told[0].text.contains("-journal.nowhere/x, which does not exist."));
+        }
+        EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-journal.foreign"));
+        EXPECT_FALSE(QFileInfo::exists(log + "-journal") || QFileInfo(log + "-journal").isSymLink());
+        EXPECT_EQ(Column("callsign"), shown);
+        ++n;
+    }
+    CloseAndCheck();
+}
+
+// What cannot be moved aside (a name near the longest a folder takes, so that ".foreign" is too
+// long): another log's write-ahead log is told once in 3 s of the timer and three QSOs, which are
+// stored; a fifo as the journal is told once, every Return meanwhile is refused at once and says
+// why, the QSO stays in the entry line and is stored once the fifo is gone.
+TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
+    Close();
+    const QString longLog = QFileInfo(log).absolutePath() + "/" + QString(240, 'L') + ".rsd";
+    ASSERT_EQ(QProcess::execute("mv", {log, longLog}), 0);
+    log = longLog;
+    Start();
+    // Another log's write-ahead log, with 30 QSOs of its own.
+    const QString other = QFileInfo(log).absolutePath() + "/other-source.rsd";
+    {
+        fw::Database o(other);
+        ASSERT_TRUE(o.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(6))
+            o.SQLExecute(sql);
+        o.SQLExecute("PRAGMA journal_mode=WAL");
+        o.SQLExecute("PRAGMA wal_autocheckpoint=0");
+        for (int i = 0; i < 30; ++i)
+            o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
+                         "('2024-03-16 10:00:00', ?, '20m', 'CW')",
+                         {"OTHER" + QString::number(i)});
+        ASSERT_TRUE(QFile::copy(other + "-wal", log + "-wal"));
+    }
+    Told();
+    Wait(3500);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Type(QString("DL%1AA").arg(i)));
+    std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_TRUE(told[0].text.contains("It could not be moved aside (can't move " + Name() +
+                                      "-wal: File name too long); remove it from the log's folder"))
+        << told[0].text.toStdString();
+    EXPECT_EQ(Column("callsign"), shown);
+    ASSERT_TRUE(QFile::remove(log + "-wal"));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log + "-journal").constData(), 0644), 0);
+    std::atomic<bool> done{false};
+    std::thread unblock([&] { Unblock(log + "-journal", done); });
+    Wait(2500);
+    fw::DialogScript::Push("OK");
+    fw::DialogScript::Push("OK");
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(Type("DL8REF"));
+    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r"); // again
+    const qint64 ms = t.elapsed();
+    done = true;
+    unblock.join();
+    EXPECT_LT(ms, 2000) << "Return waited on the journal";
+    told = Told();
+    ASSERT_EQ(told.size(), 3u) << "the timer's notice once, and each refused Return";
+    EXPECT_EQ(told[0].kind, "Notice");
+    EXPECT_TRUE(
+        told[0].text.contains(Name() + "-journal is a named pipe (fifo). It could not be moved aside"))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("no QSO can be stored in the log while it lies there"));
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(told[i].text.startsWith("The QSO was not stored in the log:\n\"" + Name() +
+                                            "-journal\" beside \"" + Name() + "\" is a named pipe (fifo)"))
+            << told[i].text.toStdString();
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL8REF");
+    ASSERT_TRUE(QFile::remove(log + "-journal"));
+    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    shown << "DL8REF";
+    EXPECT_EQ(Column("callsign"), shown);
+    EXPECT_TRUE(Told().empty());
+    CloseAndCheck();
+}
+
+// A log opened through a symbolic link (a synced folder linked into the home): another log's
+// write-ahead log beside the real file is moved aside within a second, so that sqlite3 opening the
+// real file next finds the log's own QSOs only.
+TEST_F(JournalBesideLog, ALogOpenedThroughALinkHasAForeignWalBesideTheRealFileMovedAside) {
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Type(QString("DL%1AA").arg(i)));
+    Close();
+    const QString home = QFileInfo(log).absolutePath() + "/home";
+    QDir().mkpath(home);
+    const QString link = home + "/" + Name();
+    ASSERT_TRUE(QFile::link(log, link));
+    DBModul::DBInit(link);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    w->LogChangedElsewhere();
+    const QString other = QFileInfo(log).absolutePath() + "/other-source.rsd";
+    {
+        fw::Database o(other);
+        ASSERT_TRUE(o.CreateDatabaseFile());
+        for (const QString &sql : DBModul::SchemaStatements(6))
+            o.SQLExecute(sql);
+        o.SQLExecute("PRAGMA journal_mode=WAL");
+        o.SQLExecute("PRAGMA wal_autocheckpoint=0");
+        for (int i = 0; i < 30; ++i)
+            o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
+                         "('2024-03-16 10:00:00', ?, '20m', 'CW')",
+                         {"OTHER" + QString::number(i)});
+        ASSERT_TRUE(QFile::copy(other + "-wal", log + "-wal"));
+    }
+    Told();
+    Wait(1500);
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-wal.foreign"));
+    EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
+    EXPECT_EQ(Calls(log), shown) << "as another program sees the real file";
+    EXPECT_TRUE(Type("DL9END"));
+    CloseAndCheck();
+}
+
+} // namespace

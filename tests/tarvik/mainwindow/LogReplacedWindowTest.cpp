@@ -1,0 +1,152 @@
+// The open log and other programs, with the window's event loop (its one-second timer) running:
+// an earlier release that switches the open log to WAL mode is told once, and the log becomes one
+// file again once that program lets go of it; a log put back under its name while open (rsync
+// writes a new file and renames it over the log) is noticed within a second: what the log held is
+// kept beside it, the file now there is opened as the log, and the operator is told.
+#include "SaveWindowSupport.h"
+
+#include "framework/core/DatabaseJournal.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using wintest::SaveWindow;
+
+class LogReplaced : public SaveWindow {
+protected:
+    void SetUp() override {
+        SaveWindow::SetUp();
+        if (QStandardPaths::findExecutable("sqlite3").isEmpty() ||
+            QStandardPaths::findExecutable("rsync").isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER("sqlite3 or rsync is not installed");
+        w->State().own.MyCall = "DL1ABC";
+        w->StartLogWatch(); // as the log's set-up does
+        OpenLog(6);
+        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
+        log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
+        WriteLogSetup();
+        ASSERT_TRUE(
+            DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
+        w->Entry().EditNumTX->SetText("001");
+        Activate();
+        fw::DialogScript::ClearShown();
+    }
+    void TearDown() override {
+        DBModul::SetTeller(nullptr);
+        fw::DialogScript::Clear();
+        SaveWindow::TearDown();
+    }
+    bool Type(const QString &call) {
+        w->State().times.ServerTimeOffset += 60;
+        w->Entry().EditCall->TypeText(call);
+        Key(w->Entry().EditCall, Qt::Key_Space, " ");
+        w->Entry().EditNumRX->TypeText("5");
+        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+        return w->Entry().EditCall->Text().isEmpty();
+    }
+    static void Wait(int ms) {
+        testsupport::PumpUntil([] { return false; }, ms);
+    }
+    static std::vector<fw::DialogRecord> Told() {
+        std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
+        fw::DialogScript::ClearShown();
+        return told;
+    }
+    static QString Sql(const QString &file, const QString &sql) {
+        QString out;
+        testsupport::Sqlite3(file, sql, &out);
+        return out;
+    }
+    QString Name() const { return QFileInfo(log).fileName(); }
+
+    QString log;
+};
+
+// An earlier release opening the log while this one has it switches it to WAL mode (as sqlite3 does
+// here, keeping it open): told once in 3 s, the QSOs typed meanwhile are stored, and once that
+// program has quit the log is back in the rollback journal within a second, one file.
+TEST_F(LogReplaced, AnEarlierReleaseSwitchingTheOpenLogToWalIsTold) {
+    ASSERT_TRUE(Type("DL1AA"));
+    QProcess earlier;
+    earlier.start(QStandardPaths::findExecutable("sqlite3"), {log});
+    ASSERT_TRUE(earlier.waitForStarted());
+    earlier.write("PRAGMA journal_mode=WAL; SELECT count(*) FROM logbook;\n");
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (out.count('\n') < 2 && t.elapsed() < 10000 && earlier.waitForReadyRead(1000))
+        out += earlier.readAllStandardOutput();
+    ASSERT_EQ(out, "wal\n1\n");
+    Wait(3000);
+    ASSERT_TRUE(Type("DL2BB"));
+    Wait(1200);
+    std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_EQ(told[0].kind, "Notice");
+    EXPECT_EQ(told[0].text,
+              "The log \"" + Name() +
+                  "\" is open in another program that keeps it in WAL mode (an earlier release of the "
+                  "logger?). It is used as it is and becomes one file again as soon as no other "
+                  "program has it open. Run the same version on every station of a log.");
+    earlier.write(".quit\n");
+    earlier.closeWriteChannel();
+    ASSERT_TRUE(earlier.waitForFinished(10000));
+    Wait(1500);
+    EXPECT_EQ(fw::JournalOfFile(log), fw::FileJournal::Rollback);
+    EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
+    ASSERT_TRUE(Type("DL3CC"));
+    EXPECT_TRUE(Told().empty());
+    w->LogScoring().Close();
+    DBModul::Close();
+    EXPECT_EQ(Sql(log, "PRAGMA journal_mode; SELECT group_concat(callsign) FROM logbook;"),
+              "delete\nDL1AA,DL2BB,DL3CC");
+}
+
+// A log put back by rsync while open (a new file renamed over its name), and Return pressed at once:
+// the QSO is refused and stays in the entry line; within a second the window says what happened,
+// keeps what the log held as "X.rsd.replaced" and opens the file now under the name, with the QSO
+// still in the entry line, and Return stores it there.
+TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QString backup = QFileInfo(log).absolutePath() + "/backup.rsd";
+    Sql(log, ".backup '" + backup + "'");
+    for (const char *call : {"DL4DD", "DL5EE"})
+        ASSERT_TRUE(Type(call));
+    Told();
+    ASSERT_EQ(QProcess::execute("rsync", {"--ignore-times", backup, log}), 0);
+    fw::DialogScript::Push("OK");
+    EXPECT_FALSE(Type("DL6FF"));
+    Wait(1500);
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].text,
+              "The QSO was not stored in the log:\n\"" + Name() +
+                  "\" was replaced by another file while it was open here: nothing is written to it "
+                  "until it is opened again.\nIt is still in the entry line.");
+    EXPECT_EQ(told[1].kind, "Notice");
+    EXPECT_EQ(told[1].text,
+              "The log \"" + Name() +
+                  "\" was replaced by another file while it was open here (a restore or a sync tool?). "
+                  "The logger opened the file now under that name. What the log held before is kept "
+                  "as " +
+                  Name() + ".replaced in the log's folder.");
+    EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC"}));
+    EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
+              "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
+    Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
+    EXPECT_EQ(w->Entry().EditCall->Text(), "");
+    Wait(1200);
+    EXPECT_TRUE(Told().empty());
+    w->LogScoring().Close();
+    DBModul::Close();
+    EXPECT_EQ(Sql(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
+              "ok\nDL1AA,DL2BB,DL3CC,DL6FF");
+}
+
+} // namespace
