@@ -394,6 +394,8 @@ std::map<QString, QString> Session::ImportedRow(const std::map<QString, QString>
     q.Callsign = r.at("callsign");
     q.Band = r.at("band");
     q.Mode = r.at("mode");
+    if (tarvik::ContestCaps(Current().contest).exchange)
+        q.NumRX = "1"; // the record's serial
     const Country country = DXCC::GetDXCC(q.Callsign, q.DateTime.left(10));
     q.DXCC = country.DXCC;
     q.cq = country.Zone;

@@ -29,13 +29,16 @@ struct RealBoxes {
     ~RealBoxes() { fw::DialogScript::SetScripted(true); }
 };
 
-// The box up over the window once it shows, or null.
+// The box up over the window (or, as a notice, a window of its own) once it shows, or null.
 QMessageBox *BoxOver(QWidget *window, int ms = 5000) {
     QMessageBox *up = nullptr;
     testsupport::PumpUntil(
         [&] {
             for (QMessageBox *b : window->findChildren<QMessageBox *>())
                 if (b->isVisible())
+                    up = b;
+            for (QWidget *top : QApplication::topLevelWidgets()) // a notice is a window of its own
+                if (auto *b = qobject_cast<QMessageBox *>(top); b && b->isVisible())
                     up = b;
             return up != nullptr;
         },
