@@ -7,6 +7,7 @@
 #include "SaveWindowSupport.h"
 
 #include "tests/common/CutWriter.h"
+#include "tests/common/Fifo.h"
 
 #include "framework/core/DatabaseJournal.h"
 
@@ -17,34 +18,12 @@
 #include <QStandardPaths>
 
 #include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using wintest::SaveWindow;
-
-// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
-// written into it, so that whoever waits on it goes on (and the test ends).
-void Unblock(const QString &path, const std::atomic<bool> &done) {
-    for (int i = 0; i < 300 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const QByteArray name = QFile::encodeName(path);
-    while (!done) {
-        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-            const int fd = ::open(name.constData(), how);
-            char buf[65536];
-            if (fd >= 0 && !(how & O_WRONLY))
-                while (::read(fd, buf, sizeof buf) > 0) {
-                }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 class JournalBesideLog : public SaveWindow {
 protected:
@@ -220,7 +199,7 @@ TEST_F(JournalBesideLog, NoFileUnderTheJournalsNameHoldsReturn) {
         ASSERT_TRUE(Type(QString("DL%1AA").arg(n)));
         c.put(log + "-journal");
         std::atomic<bool> done{false};
-        std::thread unblock([&] { Unblock(log + "-journal", done); });
+        std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
         QElapsedTimer t;
         t.start();
         const bool stored = Type(QString("DL%1BB").arg(n));
@@ -284,7 +263,7 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(log + "-journal").constData(), 0644), 0);
     std::atomic<bool> done{false};
-    std::thread unblock([&] { Unblock(log + "-journal", done); });
+    std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
     Wait(2500);
     fw::DialogScript::Push("OK");
     fw::DialogScript::Push("OK");
