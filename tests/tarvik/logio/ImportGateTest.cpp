@@ -78,14 +78,10 @@ class ImportGate : public logiotest::LogTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(countryDir.isValid());
-        countrytest::MakeCountryFile(countryDir.filePath("DXCC.rsd"),
-                                     countrytest::TestData("dxcc_fixture.sql"), false);
-        env = countrytest::UseEnvironment(countryDir.path());
-        ASSERT_TRUE(DXCC::LoadTables(countryDir.filePath("DXCC.rsd")).ok());
+        countrytest::LoadTestCountryFile(countryDir.path(), env);
     }
     void TearDown() override {
-        DXCC::ClearTables();
-        CountryEnv::SetEnvironment(nullptr);
+        countrytest::DropTestCountryFile();
         LogTest::TearDown();
     }
     QTemporaryDir countryDir;
