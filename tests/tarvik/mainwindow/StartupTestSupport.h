@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/common/TestSupport.h"
+#include "tests/tarvik/LoggerFiles.h"
 #include "tests/tarvik/mainwindow/WinMainTestSupport.h"
 
 #include "tarvik/contest/Plugin.h"
@@ -79,15 +80,7 @@ protected:
 
     // Preferences with all band edges and the log to open (empty: none).
     static void WritePrefs(const QString &logFile, const std::function<void(plistDict &)> &more = {}) {
-        plist doc(PrefsPath());
-        for (int n = 1; n <= 40; ++n)
-            doc.root->SetDouble("QRG" + QString::number(n),
-                                DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
-        if (!logFile.isEmpty())
-            doc.root->SetString("LogFileName", logFile);
-        if (more)
-            more(*doc.root);
-        doc.Save();
+        loggerfiles::WritePrefs(PrefsPath(), logFile, more);
     }
 
     static QString StoredLogFileName() {
