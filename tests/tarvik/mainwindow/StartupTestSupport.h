@@ -14,6 +14,7 @@
 
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
+#include "framework/core/EventLoop.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
@@ -105,6 +106,27 @@ protected:
         return tarvik::WinMain::Instance();
     }
 
+    // Starts the logger on a new log of the contest (the data folder seeded before the first;
+    // notes: the messages its start-up shows, each answered OK), the window in front, the
+    // keyboard in the call field.
+    tarvik::WinMain &StartOnNewLog(int contest, const Rows &info, int notes = 0) {
+        if (newLogs_ == 0)
+            Seed();
+        const QString log = MakeLog(QString("log%1.rsd").arg(++newLogs_), contest, info);
+        for (int i = 0; i < notes; ++i)
+            fw::DialogScript::Push("OK");
+        tarvik::WinMain &w = StartWith(log);
+        Messages();
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.Entry().EditCall->SetFocus();
+        fw::DoEvents(0);
+        return w;
+    }
+    // The QSOs in the open log.
+    static int StoredQsos() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
+
     // Messages shown since the last call, in order.
     static QStringList Messages() {
         QStringList out;
@@ -125,6 +147,7 @@ protected:
 private:
     testsupport::ScratchDir scratch_;
     testsupport::ScopedEnv home_;
+    int newLogs_ = 0;
 };
 
 } // namespace wintest
