@@ -74,19 +74,7 @@ bool Holds(int contest, const QString &typedCall, const QString &exchange) {
     return false;
 }
 
-class ImportGate : public logiotest::LogTest {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(countryDir.isValid());
-        countrytest::LoadTestCountryFile(countryDir.path(), env);
-    }
-    void TearDown() override {
-        countrytest::DropTestCountryFile();
-        LogTest::TearDown();
-    }
-    QTemporaryDir countryDir;
-    std::shared_ptr<CountryEnv::FixedEnvironment> env;
-};
+class ImportGate : public logiotest::CountryLogTest {};
 
 QByteArray Field(const char *name, const QString &value) {
     const QByteArray v = value.toUtf8();
