@@ -117,12 +117,16 @@ protected:
             fw::DialogScript::Push("OK");
         tarvik::WinMain &w = StartWith(log);
         Messages();
+        ToFront(w);
+        return w;
+    }
+    // The window shown in front, the keyboard in the call field.
+    static void ToFront(tarvik::WinMain &w) {
         w.Show();
         w.activateWindow();
         QApplication::setActiveWindow(&w);
         w.Entry().EditCall->SetFocus();
         fw::DoEvents(0);
-        return w;
     }
     // The QSOs in the open log.
     static int StoredQsos() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
