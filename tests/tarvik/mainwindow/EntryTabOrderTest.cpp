@@ -65,15 +65,7 @@ const ContestCase kContests[] = {
     {"ARRL W/VE side", 8, {{"MyInfo_1", "MA"}}, 0, "100", "KW"},
     {"unsupported", 9, {{"MyInfo_1", "1"}}, 0, "12", "13"},
     {"VHF", 10, {}, 0, "011", "012"},
-    {"Helvetia",
-     99,
-     {{"MyInfo_1", "HB"},
-      {"MyInfo_2", "Eu"},
-      {"ContestName", "Helvetia Contest"},
-      {"PluginFilename", "Helvetia Contest.plist"}},
-     1,
-     "12 ZH",
-     "13 BE"},
+    {"Helvetia", 99, HelvetiaInfo(), 1, "12 ZH", "13 BE"},
 };
 
 } // namespace

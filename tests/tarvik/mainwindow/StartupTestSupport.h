@@ -26,6 +26,22 @@ namespace wintest {
 
 using Rows = QList<DBModul::PrefsRow>;
 
+// What the new-log dialog writes for a log of a shipped definition-file contest (its note shows
+// at the start).
+inline Rows HelvetiaInfo() {
+    return {{"MyInfo_1", "HB"},
+            {"MyInfo_2", "Eu"},
+            {"ContestName", "Helvetia Contest"},
+            {"PluginFilename", "Helvetia Contest.plist"}};
+}
+inline Rows Darc10mInfo() {
+    return {{"MyInfo_1", "DL"},
+            {"MyInfo_2", "Eu"},
+            {"ContestName", "DARC 10m Contest"},
+            {"PluginFilename", "DARC 10m Contest.plist"},
+            {"Fixed_Number", "B01"}};
+}
+
 class StartupTest : public testing::Test {
 protected:
     StartupTest() : home_("TARVIK_HOME", scratch_.Path().toLocal8Bit()) {}
