@@ -102,6 +102,26 @@ private:
     std::thread releaser_;
 };
 
+// A server on 127.0.0.1 that takes a TLS client's connection and says nothing, and the client's
+// certificates, which cannot be read until released.
+struct SlowTls {
+    bool Listen() { return mute.listen(QHostAddress::LocalHost, 0); }
+    fw::HttpSettings Settings(int timeoutMs) const {
+        fw::HttpSettings settings;
+        settings.timeoutMs = timeoutMs;
+        settings.caFile = certificates.Path();
+        return settings;
+    }
+    fw::HttpRequest Request() const {
+        fw::HttpRequest request;
+        request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+        return request;
+    }
+
+    QTcpServer mute;
+    SlowCertificates certificates;
+};
+
 TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
     resolver::Scope hang(15000);
     landlisttest::HttpStandIn silent;
@@ -147,25 +167,20 @@ TEST(HttpClientEnd, NeverWaitsForARequestUnderWay) {
 // The client's end never waits for the certificates of a TLS handshake to load either (that
 // takes a while from the system's store; here it waits for the file until it is released).
 TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
-    QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    SlowCertificates certificates;
-    fw::HttpSettings settings;
-    settings.timeoutMs = 60000;
-    settings.caFile = certificates.Path();
+    SlowTls tls;
+    ASSERT_TRUE(tls.Listen());
     bool called = false;
-    auto http = fw::MakeHttpClient(settings);
-    fw::HttpRequest request;
-    request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+    auto http = fw::MakeHttpClient(tls.Settings(60000));
+    const fw::HttpRequest request = tls.Request();
     http->Send(
         request, [&] { called = true; }, [&](const fw::HttpReply &) { called = true; });
-    ASSERT_TRUE(PumpUntil([&] { return mute.hasPendingConnections(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tls.mute.hasPendingConnections(); }, 5000));
     PumpUntil([] { return false; }, 300); // the load has begun and waits
     QElapsedTimer took;
     took.start();
     http.reset();
     EXPECT_LT(took.elapsed(), 2000); // the load waits 15 s for the release
-    certificates.Release();
+    tls.certificates.Release();
     PumpUntil([] { return false; }, 300);
     EXPECT_FALSE(called);
 }
@@ -173,15 +188,10 @@ TEST(HttpClientEnd, NeverWaitsForTheCertificatesToLoad) {
 // A request's time-out holds while its certificates cannot be read: it is answered at its
 // time-out, and once the file reads (empty here) the next request says what is wrong with it.
 TEST(HttpClientEnd, TheTimeOutHoldsWhileTheCertificatesLoad) {
-    QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    SlowCertificates certificates;
-    fw::HttpSettings settings;
-    settings.timeoutMs = 1500;
-    settings.caFile = certificates.Path();
-    auto http = fw::MakeHttpClient(settings);
-    fw::HttpRequest request;
-    request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+    SlowTls tls;
+    ASSERT_TRUE(tls.Listen());
+    auto http = fw::MakeHttpClient(tls.Settings(1500));
+    const fw::HttpRequest request = tls.Request();
     const auto fetch = [&] {
         std::optional<fw::HttpReply> reply;
         http->Send(request, {}, [&](const fw::HttpReply &r) { reply = r; });
@@ -194,12 +204,12 @@ TEST(HttpClientEnd, TheTimeOutHoldsWhileTheCertificatesLoad) {
     EXPECT_LT(took.elapsed(), 4000);
     EXPECT_TRUE(waited.timedOut);
     EXPECT_EQ(waited.error, "the certificates to check the server with could not be read within 2 s (" +
-                                certificates.Path() + ")");
-    certificates.Release();
+                                tls.certificates.Path() + ")");
+    tls.certificates.Release();
     const fw::HttpReply empty = fetch();
     EXPECT_FALSE(empty.timedOut);
     EXPECT_EQ(empty.error, "the certificates to check the server with cannot be read (" +
-                               certificates.Path() + ": it holds no certificate)");
+                               tls.certificates.Path() + ": it holds no certificate)");
 }
 
 // Clients made and ended while the certificates cannot be read (a window opened and closed
@@ -210,24 +220,20 @@ TEST(HttpClientEnd, ClientsEndedWhileTheCertificatesLoadLeaveNothingBehind) {
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
             .size();
     };
-    QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
-    SlowCertificates certificates;
-    fw::HttpSettings settings;
-    settings.timeoutMs = 60000;
-    settings.caFile = certificates.Path();
+    SlowTls tls;
+    ASSERT_TRUE(tls.Listen());
+    const fw::HttpSettings settings = tls.Settings(60000);
     fw::MakeHttpClient(settings).reset(); // the library is set up
     PumpUntil([] { return false; }, 100);
     const qsizetype threads = count("/proc/self/task"), files = count("/proc/self/fd");
     for (int round = 0; round < 20; ++round) {
         auto http = fw::MakeHttpClient(settings);
-        fw::HttpRequest request;
-        request.url = QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort());
+        const fw::HttpRequest request = tls.Request();
         http->Send(request, {}, [](const fw::HttpReply &) {});
-        ASSERT_TRUE(PumpUntil([&] { return mute.hasPendingConnections(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return tls.mute.hasPendingConnections(); }, 5000));
         PumpUntil([] { return false; }, 50); // the handshake waits for the certificates
         http.reset();
-        delete mute.nextPendingConnection();
+        delete tls.mute.nextPendingConnection();
     }
     PumpUntil([] { return false; }, 300);
     EXPECT_LE(count("/proc/self/task"), threads + 2); // the reader, and a worker ending

@@ -9,6 +9,7 @@
 #include "framework/core/RollbackJournal.h"
 
 #include "tests/common/CutWriter.h"
+#include "tests/common/Fifo.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -22,11 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,26 +47,6 @@ void Put(const QString &file, const QByteArray &bytes) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
-// written into it: whoever waits on it (a reader's open, a writer's write) goes on.
-void Unblock(const QString &path, const std::atomic<bool> &done) {
-    for (int i = 0; i < 300 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const QByteArray name = QFile::encodeName(path);
-    while (!done) {
-        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-            const int fd = ::open(name.constData(), how);
-            char buf[65536];
-            if (fd >= 0 && !(how & O_WRONLY))
-                while (::read(fd, buf, sizeof buf) > 0) {
-                }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
 }
 
 class RollbackJournal : public ::testing::Test {
@@ -278,7 +257,7 @@ TEST_F(RollbackJournal, AJournalThatIsNoFileIsMovedAsideAndNothingWaitsOnIt) {
             }
             c.put(journal);
             std::atomic<bool> done{false};
-            std::thread unblock([&] { Unblock(journal, done); });
+            std::thread unblock([&] { testsupport::UnblockFifo(journal, done); });
             QElapsedTimer t;
             t.start();
             if (!whileOpen) {
@@ -337,7 +316,7 @@ TEST_F(RollbackJournal, WhatCannotBeMovedAsideIsToldOnceAndARollbackJournalKeeps
         ASSERT_TRUE(db.Connect());
         c.put();
         std::atomic<bool> done{false};
-        std::thread unblock([&] { Unblock(longPath + "-journal", done); });
+        std::thread unblock([&] { testsupport::UnblockFifo(longPath + "-journal", done); });
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 5; ++i) {

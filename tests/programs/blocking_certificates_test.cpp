@@ -4,6 +4,7 @@
 #include "tests/common/BlockedCertificates.h"
 #include "tests/common/TestSupport.h"
 #include "tests/landlist/HttpStandIn.h"
+#include "tests/programs/LandlistPrefs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,16 +33,7 @@ TEST(BlockingCertificates, LandlistEndsAtOnce) {
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(QDir().mkpath(home.filePath("home/config")));
-    {
-        QFile prefs(home.filePath("home/config/LandlistOwn.plist"));
-        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-        prefs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                    "\t<key>DXCallHost</key>\n\t<string>" +
-                    mover.Host().toLatin1() +
-                    "</string>\n"
-                    "\t<key>CheckAutoDL</key>\n\t<true/>\n</dict>\n</plist>\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(programstest::WriteDownloadAtStart(home.filePath("home"), mover.Host()));
     ASSERT_TRUE(blocked.Make());
     QProcess p;
     const QString problem = testsupport::StartUntilShown(p, blocked.Program(), home.filePath("home"),

@@ -3,6 +3,7 @@
 // swallows every query (routed into a dummy or ifb interface), so the C library's resolver waits out
 // its time-outs, some 15 s.
 #include "tests/common/TestSupport.h"
+#include "tests/programs/LandlistPrefs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,13 +38,8 @@ TEST(HangingLookUp, LandlistQuitsAtOnce) {
 
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(QDir().mkpath(home.filePath("home/config")));
+    ASSERT_NO_FATAL_FAILURE(programstest::WriteDownloadAtStart(home.filePath("home"), "dxcalls.invalid"));
     {
-        QFile prefs(home.filePath("home/config/LandlistOwn.plist"));
-        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-        prefs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                    "\t<key>DXCallHost</key>\n\t<string>dxcalls.invalid</string>\n"
-                    "\t<key>CheckAutoDL</key>\n\t<true/>\n</dict>\n</plist>\n");
         QFile resolv(home.filePath("resolv.conf"));
         ASSERT_TRUE(resolv.open(QIODevice::WriteOnly));
         resolv.write("nameserver 10.83.0.1\noptions timeout:5 attempts:3\n");

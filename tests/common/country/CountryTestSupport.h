@@ -86,6 +86,21 @@ inline std::shared_ptr<CountryEnv::FixedEnvironment> UseEnvironment(const QStrin
     return env;
 }
 
+// The DXCC.rsd of the small SQL fixture made in folder and loaded, with the environment set to
+// that folder; from a SetUp (it asserts). DropTestCountryFile undoes it.
+inline void LoadTestCountryFile(const QString &folder, std::shared_ptr<CountryEnv::FixedEnvironment> &env) {
+    const QString file = QDir(folder).filePath("DXCC.rsd");
+    MakeCountryFile(file, TestData("dxcc_fixture.sql"), false);
+    env = UseEnvironment(folder);
+    const DXCC::LoadReport r = DXCC::LoadTables(file);
+    ASSERT_TRUE(r.ok()) << r.details.join("; ").toStdString();
+}
+
+inline void DropTestCountryFile() {
+    DXCC::ClearTables();
+    CountryEnv::SetEnvironment(nullptr);
+}
+
 // Fixture: DXCC.rsd and WAE.rsd from the small SQL fixtures, loaded for a
 // contest without the WAE list.
 class CountryFixtureDb : public ::testing::Test {

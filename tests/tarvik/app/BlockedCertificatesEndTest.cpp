@@ -4,10 +4,7 @@
 #include "tests/common/BlockedCertificates.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XServer.h"
-
-#include "common/country/DXCC.h"
-#include "common/plist/plist.h"
-#include "tarvik/logdb/DBModul.h"
+#include "tests/tarvik/LoggerFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,25 +54,12 @@ TEST(BlockedCertificatesEnd, TheLoggerEndsAtOnceWhileItsSolarWindowWaits) {
     const QString home = scratch.filePath("home");
     ASSERT_TRUE(QDir().mkpath(home + "/config"));
     const QString log = scratch.filePath("wpx.rsd");
-    ASSERT_TRUE(DBModul::CreateLogFile(log, 6,
-                                       {{"AppName", "Tarvik2011"},
-                                        {"MyCall", "DL1ABC"},
-                                        {"ContestNumber", "6"},
-                                        {"MyInfo_1", "DL"},
-                                        {"MyInfo_2", "Eu"},
-                                        {"MyLocator", "JO31AB"}}));
-    DBModul::Close();
+    ASSERT_TRUE(loggerfiles::MakeWpxLog(log));
     const QString prefs = home + "/config/TarvikOwn.plist";
-    {
-        plist doc(prefs);
-        for (int n = 1; n <= 40; ++n)
-            doc.root->SetDouble("QRG" + QString::number(n),
-                                DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
-        doc.root->SetString("LogFileName", log);
-        doc.root->SetString("SolarImageAddress",
-                            QStringLiteral("https://127.0.0.1:%1/solar101sc.php").arg(tls.serverPort()));
-        doc.Save();
-    }
+    loggerfiles::WritePrefs(prefs, log, [&](plistDict &d) {
+        d.SetString("SolarImageAddress",
+                    QStringLiteral("https://127.0.0.1:%1/solar101sc.php").arg(tls.serverPort()));
+    });
 
     ASSERT_TRUE(blocked.Make());
     QProcess p;

@@ -3,10 +3,7 @@
 // and the modal "Log not found!" box asked before the event loop runs. Either way the program
 // ends at once with exit code 0 and has saved its settings as its Quit command does.
 #include "tests/common/TestSupport.h"
-
-#include "common/country/DXCC.h"
-#include "common/plist/plist.h"
-#include "tarvik/logdb/DBModul.h"
+#include "tests/tarvik/LoggerFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +17,6 @@ namespace {
 QByteArray ReadAll(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Preferences with every band edge and the log to open.
-void WritePrefs(const QString &path, const QString &logFile) {
-    plist doc(path);
-    for (int n = 1; n <= 40; ++n)
-        doc.root->SetDouble("QRG" + QString::number(n), DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
-    doc.root->SetString("LogFileName", logFile);
-    doc.Save();
 }
 
 struct BoxCase {
@@ -51,17 +39,10 @@ TEST_P(SignalQuit, SigtermEndsTheProgramWhateverBoxIsUpAndSavesTheSettings) {
     ASSERT_TRUE(QDir().mkpath(home + "/config") && QDir().mkpath(home + "/data"));
     const QString log = scratch.filePath("wpx.rsd");
     if (c.logThere) {
-        ASSERT_TRUE(DBModul::CreateLogFile(log, 6,
-                                           {{"AppName", "Tarvik2011"},
-                                            {"MyCall", "DL1ABC"},
-                                            {"ContestNumber", "6"},
-                                            {"MyInfo_1", "DL"},
-                                            {"MyInfo_2", "Eu"},
-                                            {"MyLocator", "JO31AB"}}));
+        ASSERT_TRUE(loggerfiles::MakeWpxLog(log));
     }
-    DBModul::Close();
     const QString prefs = home + "/config/TarvikOwn.plist";
-    WritePrefs(prefs, log);
+    loggerfiles::WritePrefs(prefs, log);
     if (c.emptyCountryDb) {
         QFile empty(home + "/data/DXCC.rsd");
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

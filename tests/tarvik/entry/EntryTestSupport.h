@@ -54,18 +54,13 @@ class EntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        countrytest::MakeCountryFile(dir.filePath("DXCC.rsd"), countrytest::TestData("dxcc_fixture.sql"),
-                                     false);
-        env = countrytest::UseEnvironment(dir.path());
-        const DXCC::LoadReport r = DXCC::LoadTables(dir.filePath("DXCC.rsd"));
-        ASSERT_TRUE(r.ok()) << r.details.join("; ").toStdString();
+        countrytest::LoadTestCountryFile(dir.path(), env);
         checks.Vault()->SetPath(dir.filePath("Callvault.rsd"));
     }
     void TearDown() override {
         scoring.Close();
         DBModul::Close();
-        DXCC::ClearTables();
-        CountryEnv::SetEnvironment(nullptr);
+        countrytest::DropTestCountryFile();
     }
 
     // A new log of the contest, open through the log layer, with its scoring; a German own

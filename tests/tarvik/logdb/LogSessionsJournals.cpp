@@ -5,6 +5,7 @@
 #include "tests/tarvik/logdb/LogSessions.h"
 
 #include "tests/common/CutWriter.h"
+#include "tests/common/Fifo.h"
 
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -17,36 +18,10 @@
 #include <QProcess>
 
 #include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace log_sessions {
-
-namespace {
-
-// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
-// written into it: whoever waits on it goes on (and the session ends) when the logger would hang.
-void Unblock(const QString &path, const std::atomic<bool> &done) {
-    for (int i = 0; i < 300 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const QByteArray name = QFile::encodeName(path);
-    while (!done) {
-        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-            const int fd = ::open(name.constData(), how);
-            char buf[65536];
-            if (fd >= 0 && !(how & O_WRONLY))
-                while (::read(fd, buf, sizeof buf) > 0) {
-                }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-} // namespace
 
 QString Session::OtherLogsJournal() {
     const QString folder = folder_ + QString("/other-pc%1").arg(++others_);
@@ -153,7 +128,7 @@ void Session::ForeignJournalStep() {
                 Fail("can't make " + QString(what[w]));
         };
         std::atomic<bool> done{false};
-        std::thread unblock([&] { Unblock(journal, done); });
+        std::thread unblock([&] { testsupport::UnblockFifo(journal, done); });
         QElapsedTimer t;
         t.start();
         if (open) {

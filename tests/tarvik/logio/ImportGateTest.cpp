@@ -74,23 +74,7 @@ bool Holds(int contest, const QString &typedCall, const QString &exchange) {
     return false;
 }
 
-class ImportGate : public logiotest::LogTest {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(countryDir.isValid());
-        countrytest::MakeCountryFile(countryDir.filePath("DXCC.rsd"),
-                                     countrytest::TestData("dxcc_fixture.sql"), false);
-        env = countrytest::UseEnvironment(countryDir.path());
-        ASSERT_TRUE(DXCC::LoadTables(countryDir.filePath("DXCC.rsd")).ok());
-    }
-    void TearDown() override {
-        DXCC::ClearTables();
-        CountryEnv::SetEnvironment(nullptr);
-        LogTest::TearDown();
-    }
-    QTemporaryDir countryDir;
-    std::shared_ptr<CountryEnv::FixedEnvironment> env;
-};
+class ImportGate : public logiotest::CountryLogTest {};
 
 QByteArray Field(const char *name, const QString &value) {
     const QByteArray v = value.toUtf8();

@@ -24,20 +24,8 @@ using namespace logiotest;
 
 namespace {
 
-class Import : public LogTest {
+class Import : public CountryLogTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(countryDir.isValid());
-        countrytest::MakeCountryFile(countryDir.filePath("DXCC.rsd"),
-                                     countrytest::TestData("dxcc_fixture.sql"), false);
-        env = countrytest::UseEnvironment(countryDir.path());
-        ASSERT_TRUE(DXCC::LoadTables(countryDir.filePath("DXCC.rsd")).ok());
-    }
-    void TearDown() override {
-        DXCC::ClearTables();
-        CountryEnv::SetEnvironment(nullptr);
-        LogTest::TearDown();
-    }
     int Count() { return static_cast<int>(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue()); }
     ImportOutcome Run(const QByteArray &file, int batch = 500) {
         ImportSettings s;
@@ -45,8 +33,6 @@ protected:
         s.batchSize = batch;
         return ImportAdif(db, file, s);
     }
-    QTemporaryDir countryDir;
-    std::shared_ptr<CountryEnv::FixedEnvironment> env;
     // The log the records go into: one whose exchange takes any text, so that what is read is
     // what is stored (the records are of calls no country holds, without zones).
     int contest = tarvik::kUnsupported;

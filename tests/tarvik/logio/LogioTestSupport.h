@@ -3,6 +3,7 @@
 // from an SQL file under tests/data/logio, and the golden files beside them.
 
 #include "tests/common/TestSupport.h"
+#include "tests/common/country/CountryTestSupport.h"
 
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logio/CabrilloForm.h"
@@ -87,6 +88,21 @@ protected:
     QTemporaryDir dir;
     int logs = 0;
     fw::Database db;
+};
+
+// A log test with the country file of the tests loaded.
+class CountryLogTest : public LogTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(countryDir.isValid());
+        countrytest::LoadTestCountryFile(countryDir.path(), env);
+    }
+    void TearDown() override {
+        countrytest::DropTestCountryFile();
+        LogTest::TearDown();
+    }
+    QTemporaryDir countryDir;
+    std::shared_ptr<CountryEnv::FixedEnvironment> env;
 };
 
 } // namespace logiotest

@@ -105,10 +105,7 @@ TEST_F(AdifRoundTrip, EveryContestReimportsItsOwnExportWithTheSameCountriesPoint
         {"VHF", 10, {}, {0, 1}, serial},
         {"Helvetia",
          99,
-         {{"MyInfo_1", "HB"},
-          {"MyInfo_2", "Eu"},
-          {"ContestName", "Helvetia Contest"},
-          {"PluginFilename", "Helvetia Contest.plist"}},
+         wintest::HelvetiaInfo(),
          {1, 2, 4},
          [](const QString &, const Country &, int n) {
              return SerialOf(n) + " " + QStringList{"ZH", "BE", "GE", "TI", "VS"}[n % 5];
@@ -116,11 +113,7 @@ TEST_F(AdifRoundTrip, EveryContestReimportsItsOwnExportWithTheSameCountriesPoint
          1},
         {"DARC 10m",
          99,
-         {{"MyInfo_1", "DL"},
-          {"MyInfo_2", "Eu"},
-          {"ContestName", "DARC 10m Contest"},
-          {"PluginFilename", "DARC 10m Contest.plist"},
-          {"Fixed_Number", "B01"}},
+         wintest::Darc10mInfo(),
          {8},
          [](const QString &, const Country &c, int n) {
              return c.DXCC == "DL" ? SerialOf(n) + " P03" : SerialOf(n);

@@ -20,11 +20,7 @@ protected:
         fw::DialogScript::Push(answer); // the damaged country file's question
         WinMain &w = StartWith(log);
         fw::DoEvents(0);
-        w.Show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        w.Entry().EditCall->SetFocus();
-        fw::DoEvents(0);
+        ToFront(w);
         return w;
     }
     // call, country key, continent, zone and received zone of each QSO, in id order.

@@ -29,7 +29,6 @@ namespace {
 
 class EntryTabOrder : public StartupTest {
 protected:
-    static int Stored() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
     // The newest QSO: call, received report and received exchange (a DX pedition's note).
     static QString Newest() {
         const bool plain = !DBModul::DBase
@@ -44,22 +43,6 @@ protected:
         return rs.Field(0).StringValue() + " " + rs.Field(1).StringValue() + " " +
                rs.Field(2).StringValue().trimmed();
     }
-    WinMain &Start(int contest, const Rows &info, int notes) {
-        if (logs_ == 0)
-            Seed();
-        const QString log = MakeLog(QString("log%1.rsd").arg(++logs_), contest, info);
-        for (int i = 0; i < notes; ++i)
-            fw::DialogScript::Push("OK");
-        WinMain &w = StartWith(log);
-        Messages();
-        w.Show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-        w.Entry().EditCall->SetFocus();
-        fw::DoEvents(0);
-        return w;
-    }
-    int logs_ = 0;
 };
 
 struct ContestCase {
@@ -82,15 +65,7 @@ const ContestCase kContests[] = {
     {"ARRL W/VE side", 8, {{"MyInfo_1", "MA"}}, 0, "100", "KW"},
     {"unsupported", 9, {{"MyInfo_1", "1"}}, 0, "12", "13"},
     {"VHF", 10, {}, 0, "011", "012"},
-    {"Helvetia",
-     99,
-     {{"MyInfo_1", "HB"},
-      {"MyInfo_2", "Eu"},
-      {"ContestName", "Helvetia Contest"},
-      {"PluginFilename", "Helvetia Contest.plist"}},
-     1,
-     "12 ZH",
-     "13 BE"},
+    {"Helvetia", 99, HelvetiaInfo(), 1, "12 ZH", "13 BE"},
 };
 
 } // namespace
@@ -98,7 +73,7 @@ const ContestCase kContests[] = {
 TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEveryContest) {
     for (const ContestCase &c : kContests) {
         SCOPED_TRACE(c.what);
-        WinMain &w = Start(c.contest, c.info, c.notes);
+        WinMain &w = StartOnNewLog(c.contest, c.info, c.notes);
         EntryPanel &e = w.Entry();
         const bool vhf = c.contest == 10;
         const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
@@ -116,7 +91,7 @@ TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEver
             Type("KN04AA");
         }
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 1);
+        ASSERT_EQ(StoredQsos(), 1);
         EXPECT_EQ(Newest(), "OK1AB " + standard + " " + c.exchange + (vhf ? " KN04AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall) << "the keyboard is in the call field once the QSO is stored";
 
@@ -150,7 +125,7 @@ TEST_F(EntryTabOrder, TabLeadsThroughTheExchangeAndTheReportsBackToTheCallInEver
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(Focus(), vhf ? e.EditRxLocator : e.EditNumRX);
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 2);
+        ASSERT_EQ(StoredQsos(), 2);
         EXPECT_EQ(Newest(), "OK2CD " + report + " " + c.exchange2 + (vhf ? " JN88AB" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         Type("OK3EF");
@@ -188,7 +163,7 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
     for (size_t i = 0; i < std::size(kContests); ++i) {
         const ContestCase &c = kContests[i];
         SCOPED_TRACE(c.what);
-        WinMain &w = Start(c.contest, c.info, c.notes);
+        WinMain &w = StartOnNewLog(c.contest, c.info, c.notes);
         EntryPanel &e = w.Entry();
         const bool phone = e.PopMode->Text() == "SSB" || e.PopMode->Text() == "FM";
         const QString standard = phone ? "59" : "599";
@@ -200,7 +175,7 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         Type((blanks[i].report ? report + " " : QString()) + blanks[i].typed);
         EXPECT_EQ(e.EditCall->Text(), "K1XYZ") << "nothing typed for the exchange reaches the call";
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 1) << w.State().entry.status.toStdString();
+        ASSERT_EQ(StoredQsos(), 1) << w.State().entry.status.toStdString();
         EXPECT_EQ(Newest(), "K1XYZ " + (blanks[i].report ? report : standard) + " " + blanks[i].stored);
         ASSERT_EQ(Focus(), e.EditCall);
 
@@ -218,14 +193,14 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         Type("9");
         EXPECT_EQ(e.EditCall->Text(), "K2ABC");
         Press(Qt::Key_Return);
-        if (Stored() == 1) {
+        if (StoredQsos() == 1) {
             EXPECT_EQ(Focus(), e.EditNumRX) << Named(Focus());
             EXPECT_FALSE(w.State().entry.status.isEmpty());
             EXPECT_EQ(e.EditCall->Text(), "K2ABC") << "the QSO stays in the entry line";
             Type(c.exchange); // the field's text is selected: this replaces it
             Press(Qt::Key_Return);
         }
-        ASSERT_EQ(Stored(), 2) << w.State().entry.status.toStdString();
+        ASSERT_EQ(StoredQsos(), 2) << w.State().entry.status.toStdString();
         EXPECT_FALSE(Newest().startsWith("K2ABC9")) << Newest().toStdString();
         EXPECT_TRUE(Newest().startsWith("K2ABC " + standard + " ")) << Newest().toStdString();
 
@@ -258,7 +233,7 @@ TEST_F(EntryTabOrder, AWordTypedAfterABlankNeverGoesIntoTheCall) {
         Press(Qt::Key_Tab);
         Type(c.exchange2);
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 3);
+        ASSERT_EQ(StoredQsos(), 3);
         EXPECT_EQ(Newest(), "OK2CE/P " + standard + " " + c.exchange2 + (c.contest == 10 ? " JN88AB" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         WinMain::ReleaseInstance();
@@ -273,7 +248,8 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
     const Rows none;
     for (const int contest : {10, 6}) {
         SCOPED_TRACE(contest);
-        WinMain &w = Start(contest, contest == 6 ? Rows{{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}} : none, 0);
+        WinMain &w =
+            StartOnNewLog(contest, contest == 6 ? Rows{{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}} : none, 0);
         EntryPanel &e = w.Entry();
         const bool vhf = contest == 10;
         ASSERT_EQ(e.PopMode->Text(), "CW");
@@ -288,7 +264,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             Type("KN04AA");
         }
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), 1);
+        ASSERT_EQ(StoredQsos(), 1);
         EXPECT_EQ(Newest(), QString("YU1ABC 599 011") + (vhf ? " KN04AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
 
@@ -300,7 +276,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             Press(Qt::Key_Tab);
             Type("KN04");
             Press(Qt::Key_Return);
-            EXPECT_EQ(Stored(), 1) << "a square is no locator";
+            EXPECT_EQ(StoredQsos(), 1) << "a square is no locator";
             EXPECT_EQ(Focus(), e.EditRxLocator);
             EXPECT_EQ(e.EditRxLocator->SelText(), "KN04");
             EXPECT_EQ(w.State().entry.status, "Locator must be whole (JO62QM)");
@@ -308,7 +284,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             EXPECT_EQ(e.EditCall->Text(), "YU2ABC") << "the QSO stays in the entry line";
             Type("KN05AB");
             Press(Qt::Key_Return);
-            ASSERT_EQ(Stored(), 2);
+            ASSERT_EQ(StoredQsos(), 2);
             EXPECT_EQ(Newest(), "YU2ABC 599 012 KN05AB");
             EXPECT_EQ(Focus(), e.EditCall);
 
@@ -317,21 +293,21 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             Press(Qt::Key_Tab);
             Type("020");
             Press(Qt::Key_Return);
-            EXPECT_EQ(Stored(), 2) << "a VHF QSO has a locator";
+            EXPECT_EQ(StoredQsos(), 2) << "a VHF QSO has a locator";
             EXPECT_EQ(Focus(), e.EditRxLocator);
             EXPECT_EQ(w.State().entry.status, "Locator missing (JO62QM)");
             EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status));
             EXPECT_EQ(e.EditCall->Text(), "YU5ABC") << "the QSO stays in the entry line";
             Type("KN06AA");
             Press(Qt::Key_Return);
-            ASSERT_EQ(Stored(), 3);
+            ASSERT_EQ(StoredQsos(), 3);
             EXPECT_EQ(Newest(), "YU5ABC 599 020 KN06AA");
             EXPECT_EQ(Focus(), e.EditCall);
         }
 
         // A received report that does not fit the mode: Tab does not leave it, Return stores
         // nothing.
-        const int before = Stored();
+        const int before = StoredQsos();
         Type("YU3ABC");
         Press(Qt::Key_Tab);
         Type("013");
@@ -346,7 +322,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         EXPECT_EQ(Focus(), e.EditrstRX) << "a report that does not fit keeps the keyboard";
         EXPECT_EQ(e.EditrstRX->SelText(), "57");
         Press(Qt::Key_Return);
-        EXPECT_EQ(Stored(), before) << "nothing stored";
+        EXPECT_EQ(StoredQsos(), before) << "nothing stored";
         EXPECT_EQ(Focus(), e.EditrstRX);
         EXPECT_EQ(e.EditrstRX->SelText(), "57");
         EXPECT_EQ(w.State().entry.status, "RST received must be 111-599");
@@ -354,7 +330,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         EXPECT_EQ(e.EditCall->Text(), "YU3ABC");
         Type("579");
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), before + 1);
+        ASSERT_EQ(StoredQsos(), before + 1);
         EXPECT_EQ(Newest(), QString("YU3ABC 579 013") + (vhf ? " KN07AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         EXPECT_EQ(e.EditrstRX->Text(), "599") << "the entry line is ready for the next QSO";
@@ -367,12 +343,12 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
         Press(Qt::Key_Space);
         Type("014");
         Press(Qt::Key_Return);
-        EXPECT_EQ(Stored(), before + 1);
+        EXPECT_EQ(StoredQsos(), before + 1);
         EXPECT_EQ(Focus(), e.EditrstTX);
         EXPECT_EQ(w.State().entry.status, "RST sent must be 111-599");
         Type("599");
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), before + 2);
+        ASSERT_EQ(StoredQsos(), before + 2);
         EXPECT_EQ(Newest(), QString("YU4DEF 599 014") + (vhf ? " KN08AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
 
@@ -396,7 +372,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
             Type("KN09AA");
         }
         Press(Qt::Key_Return);
-        ASSERT_EQ(Stored(), before + 3);
+        ASSERT_EQ(StoredQsos(), before + 3);
         EXPECT_EQ(Newest(), QString("YU6JKL 599 015") + (vhf ? " KN09AA" : ""));
         EXPECT_EQ(Focus(), e.EditCall);
         WinMain::ReleaseInstance();
@@ -407,7 +383,7 @@ TEST_F(EntryTabOrder, AReportOrLocatorThatDoesNotFitIsNotStored) {
 // The thanks go out with the QSO: a QSO held back for its report gets none, with Enter sending
 // messages (Return) and without (keypad Enter); once the report is right, both go together.
 TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
-    WinMain &w = Start(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
+    WinMain &w = StartOnNewLog(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
     EntryPanel &e = w.Entry();
     auto player = std::make_unique<FakePlayer>();
     const FakePlayer *p = player.get();
@@ -425,7 +401,7 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
         e.PopMode->SetListIndex(2); // SSB
         ASSERT_EQ(s.entry.ESM, esm);
         e.EditCall->SetFocus();
-        const int before = Stored();
+        const int before = StoredQsos();
         const QStringList was = p->played;
         Type(esm ? "OK1AB" : "OK2AB");
         if (esm) {
@@ -439,20 +415,20 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
         const QStringList asked = p->played;
         Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
         EXPECT_EQ(p->played, asked) << "no thanks for an exchange the contest cannot hold";
-        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(StoredQsos(), before);
         EXPECT_EQ(Focus(), e.EditNumRX);
         EXPECT_EQ(s.entry.status, "Number must be digits");
         Type("012");
         e.EditrstRX->SetText("5");
         Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
         EXPECT_EQ(p->played, asked) << "no thanks for a QSO held back";
-        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(StoredQsos(), before);
         EXPECT_EQ(Focus(), e.EditrstRX);
         EXPECT_EQ(s.entry.status, "RST received must be 11-59");
         Type("57");
         Press(esm ? Qt::Key_Return : Qt::Key_Enter, esm ? Qt::NoModifier : Qt::KeypadModifier);
         EXPECT_EQ(p->played, asked + thanks);
-        ASSERT_EQ(Stored(), before + 1);
+        ASSERT_EQ(StoredQsos(), before + 1);
         EXPECT_EQ(Newest(), QString(esm ? "OK1AB" : "OK2AB") + " 57 012");
         EXPECT_EQ(Focus(), e.EditCall);
     }
@@ -461,7 +437,7 @@ TEST_F(EntryTabOrder, NoThanksAreSentForAQsoThatIsNotStored) {
 // The radio's start-up, a second after the log was set up, leaves the keyboard in the field the
 // operator is typing in.
 TEST_F(EntryTabOrder, TheRadiosStartUpLeavesTheKeyboardWhereTheOperatorTypes) {
-    WinMain &w = Start(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
+    WinMain &w = StartOnNewLog(6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}}, 0);
     EntryPanel &e = w.Entry();
     Type("OK1AB");
     Press(Qt::Key_Tab);
@@ -471,7 +447,7 @@ TEST_F(EntryTabOrder, TheRadiosStartUpLeavesTheKeyboardWhereTheOperatorTypes) {
     EXPECT_EQ(Focus(), e.EditNumRX) << Named(Focus());
     Type("2");
     Press(Qt::Key_Return);
-    ASSERT_EQ(Stored(), 1);
+    ASSERT_EQ(StoredQsos(), 1);
     EXPECT_EQ(Newest(), "OK1AB 599 012");
 
     EXPECT_EQ(Focus(), e.EditCall);

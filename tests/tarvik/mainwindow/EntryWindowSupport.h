@@ -51,10 +51,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        countrytest::MakeCountryFile(dir.filePath("DXCC.rsd"), countrytest::TestData("dxcc_fixture.sql"),
-                                     false);
-        env = countrytest::UseEnvironment(dir.path());
-        ASSERT_TRUE(DXCC::LoadTables(dir.filePath("DXCC.rsd")).ok());
+        countrytest::LoadTestCountryFile(dir.path(), env);
         if (!fw::MenuBar::Instance().Item(kLogItems[0])) {
             fw::Menu *m = fw::MenuBar::Instance().AddMenu("EntryTestMenu", "Log");
             for (const char *item : kLogItems)
@@ -70,8 +67,7 @@ protected:
         w->LogScoring().Close();
         MainWindowTest::TearDown();
         DBModul::Close();
-        DXCC::ClearTables();
-        CountryEnv::SetEnvironment(nullptr);
+        countrytest::DropTestCountryFile();
     }
 
     void Check(const char *item, bool on = true) { fw::MenuBar::Instance().Item(item)->SetChecked(on); }

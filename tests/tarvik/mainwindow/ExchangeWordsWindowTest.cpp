@@ -19,22 +19,12 @@ namespace {
 class ExchangeWords : public StartupTest {
 protected:
     WinMain &Start(int contest, const Rows &info, int notes = 0) {
-        if (logs_ == 0)
-            Seed();
-        const QString log = MakeLog(QString("log%1.rsd").arg(++logs_), contest, info);
-        for (int i = 0; i < notes; ++i)
-            fw::DialogScript::Push("OK");
-        WinMain &w = StartWith(log);
-        Messages();
-        w.Show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
+        WinMain &w = StartOnNewLog(contest, info, notes);
         w.Entry().PopMode->SetListIndex(0); // CW
         w.Entry().EditCall->SetFocus();
         fw::DoEvents(0);
         return w;
     }
-    static int Stored() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
     // The newest QSO: call, received report, received exchange, zone and first multiplier column.
     static QString Newest() {
         fw::RecordSet rs = DBModul::DBase->SQLSelect(
@@ -65,15 +55,15 @@ protected:
             Press(Qt::Key_Tab);
             ASSERT_EQ(Focus(), e.EditNumRX);
             Type(c.exchange);
-            const int before = Stored();
+            const int before = StoredQsos();
             Press(Qt::Key_Return);
             if (*c.stored) {
-                ASSERT_EQ(Stored(), before + 1) << w.State().entry.status.toStdString();
+                ASSERT_EQ(StoredQsos(), before + 1) << w.State().entry.status.toStdString();
                 EXPECT_EQ(Newest(), c.stored);
                 EXPECT_EQ(Focus(), e.EditCall);
                 continue;
             }
-            EXPECT_EQ(Stored(), before) << Newest().toStdString();
+            EXPECT_EQ(StoredQsos(), before) << Newest().toStdString();
             EXPECT_EQ(w.State().entry.status, c.reason);
             EXPECT_TRUE(e.StaticStatus->FitsOneLine(w.State().entry.status)) << "the reason is read whole";
             fw::TextField *field = c.callRefused ? e.EditCall : e.EditNumRX;
@@ -82,7 +72,6 @@ protected:
             EXPECT_FALSE(e.EditCall->Text().isEmpty()) << "the QSO stays in the entry line";
         }
     }
-    int logs_ = 0;
 };
 
 const Rows kCqWwStation{{"MyInfo_1", "DL"}, {"MyInfo_2", "14"}, {"MyInfo_3", "Eu"}};
@@ -158,10 +147,7 @@ TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
           {"K1ABC", "2A EPA", "K1ABC 599 2A EPA 5 ", "", false}}},
         {"a definition's serial and canton",
          kDefinitionFile,
-         {{"MyInfo_1", "HB"},
-          {"MyInfo_2", "Eu"},
-          {"ContestName", "Helvetia Contest"},
-          {"PluginFilename", "Helvetia Contest.plist"}},
+         HelvetiaInfo(),
          1,
          {{"HB9ABC", "599 12 zh", "HB9ABC 599 12 ZH 14 ZH", "", false},
           {"HB9XYZ", "", "", "Exchange missing", false}}},

@@ -5,7 +5,7 @@
 // operator told in a box that leaves the keyboard to the entry line. A copy of the log file alone
 // holds the QSO stored just before; a second logger killed in the middle of its writes and the
 // sqlite3 program writing at the same time cost no QSO.
-#include "SaveWindowSupport.h"
+#include "WatchedLogWindow.h"
 
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logio/AdifWriter.h"
@@ -22,65 +22,13 @@
 
 namespace {
 
-using wintest::SaveWindow;
+using wintest::WatchedLogWindow;
 
-class ForeignJournalWindow : public SaveWindow {
+class ForeignJournalWindow : public WatchedLogWindow {
 protected:
     void SetUp() override {
-        SaveWindow::SetUp();
-        w->State().own.MyCall = "DL1ABC";
-        w->StartLogWatch(); // as the log's set-up does
-        OpenLog(6);
-        // What the window's log host tells (set up with the log at the logger's start).
-        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
-        log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
-        WriteLogSetup();
-        w->Entry().EditNumTX->SetText("001");
-        Activate();
-        fw::DialogScript::ClearShown();
-    }
-    void TearDown() override {
-        DBModul::SetTeller(nullptr);
-        fw::DialogScript::Clear();
-        SaveWindow::TearDown();
-    }
-    bool Type(const QString &call) {
-        w->State().times.ServerTimeOffset += 60;
-        w->Entry().EditCall->TypeText(call);
-        Key(w->Entry().EditCall, Qt::Key_Space, " ");
-        w->Entry().EditNumRX->TypeText("5");
-        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-        const bool stored = w->Entry().EditCall->Text().isEmpty();
-        if (stored)
-            shown << call;
-        return stored;
-    }
-    static void Wait(int ms) {
-        testsupport::PumpUntil([] { return false; }, ms);
-    }
-    // The write-ahead log of another log with 30 QSOs of its own, none of them in that file.
-    QByteArray OtherWal() {
-        const QString other = QFileInfo(log).absolutePath() + "/other-source.rsd";
-        QByteArray bytes;
-        {
-            fw::Database o(other);
-            EXPECT_TRUE(o.CreateDatabaseFile());
-            for (const QString &sql : DBModul::SchemaStatements(6))
-                o.SQLExecute(sql);
-            EXPECT_TRUE(o.SQLExecute("PRAGMA journal_mode=WAL"));
-            o.SQLExecute("PRAGMA wal_autocheckpoint=0");
-            for (int i = 0; i < 30; ++i)
-                o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
-                             "('2024-03-16 10:00:00', ?, '20m', 'CW')",
-                             {"OTHER" + QString::number(i)});
-            QFile f(other + "-wal");
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-            bytes = f.readAll();
-        }
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(other + suffix);
-        EXPECT_GT(bytes.size(), 4096);
-        return bytes;
+        WatchedLogWindow::SetUp();
+        OpenWatchedLog();
     }
     // Another program puts it there: written beside and renamed over, or written in place.
     void Put(const QByteArray &bytes, bool renamed) {
@@ -92,12 +40,6 @@ protected:
         if (renamed) {
             ASSERT_EQ(QProcess::execute("mv", {tmp, log + "-wal"}), 0);
         }
-    }
-    // What the operator was told since the last call: one box each.
-    static std::vector<fw::DialogRecord> Told() {
-        std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
-        fw::DialogScript::ClearShown();
-        return told;
     }
     void ExpectToldOnce() {
         const std::vector<fw::DialogRecord> told = Told();
@@ -123,13 +65,10 @@ protected:
         return calls;
     }
     void CloseAndCheck() {
-        w->LogScoring().Close();
-        DBModul::Close();
+        Close();
         EXPECT_EQ(testsupport::ClosedLogCheck(log).first, "ok");
         EXPECT_EQ(ClosedLogCalls(log), shown);
     }
-    QString log;
-    QStringList shown;
 };
 
 // Renamed over or copied in place while the logger runs: the timer finds it within a second, or
@@ -166,8 +105,7 @@ TEST_F(ForeignJournalWindow, AForeignJournalLeftBesideTheLogBeforeItOpensIsMoved
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC", "DL4DD", "DL5EE", "DL6FF", "DL7GG", "DL8HH"})
         ASSERT_TRUE(Type(call));
     const QByteArray other = OtherWal();
-    w->LogScoring().Close();
-    DBModul::Close();
+    Close();
     Put(other, false);
     Told();
     DBModul::DBInit(log); // as the logger's start does
@@ -272,8 +210,7 @@ TEST_F(ForeignJournalWindow, TwoLoggersAndSqlite3WritingAtOnceAndAKilledWriterCo
         // The window's next QSO after the kill: stored at once (SQLite rolls back what was cut off).
         EXPECT_TRUE(Type(QString("DL%1END").arg(round)));
     }
-    w->LogScoring().Close();
-    DBModul::Close();
+    Close();
     EXPECT_EQ(testsupport::ClosedLogCheck(log).first, "ok");
     const QStringList all = ClosedLogCalls(log);
     for (const QString &c : shown + stationCalls)
@@ -317,8 +254,7 @@ TEST_F(ForeignJournalWindow, AForeignJournalWhileABigImportRunsCostsNoQso) {
     Wait(1500);
     EXPECT_EQ(out.stored, 50000) << out.error.toStdString();
     ExpectToldOnce();
-    w->LogScoring().Close();
-    DBModul::Close();
+    Close();
     EXPECT_EQ(testsupport::ClosedLogCheck(log), std::make_pair(std::string("ok"), 50001));
     EXPECT_EQ(ClosedLogCalls(log).filter("OTHER").size(), 0);
 }

@@ -4,9 +4,11 @@
 // journal of a log of the same name) is moved aside and told, never rolled into the log; anything
 // under the journal's name that is no regular file never holds Return; what cannot be moved aside
 // is told once; the look is beside the file a link names.
-#include "SaveWindowSupport.h"
+#include "LogFileDialogs.h"
+#include "WatchedLogWindow.h"
 
 #include "tests/common/CutWriter.h"
+#include "tests/common/Fifo.h"
 
 #include "framework/core/DatabaseJournal.h"
 
@@ -17,87 +19,27 @@
 #include <QStandardPaths>
 
 #include <atomic>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-using wintest::SaveWindow;
+using wintest::WatchedLogWindow;
 
-// After 3 s, and until done, opens the other end of a fifo at path now and then and reads what was
-// written into it, so that whoever waits on it goes on (and the test ends).
-void Unblock(const QString &path, const std::atomic<bool> &done) {
-    for (int i = 0; i < 300 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const QByteArray name = QFile::encodeName(path);
-    while (!done) {
-        for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-            const int fd = ::open(name.constData(), how);
-            char buf[65536];
-            if (fd >= 0 && !(how & O_WRONLY))
-                while (::read(fd, buf, sizeof buf) > 0) {
-                }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-class JournalBesideLog : public SaveWindow {
+class JournalBesideLog : public WatchedLogWindow {
 protected:
     void SetUp() override {
-        SaveWindow::SetUp();
+        WatchedLogWindow::SetUp();
         if (QStandardPaths::findExecutable("sqlite3").isEmpty() || testsupport::KillAtSyncLibrary().isEmpty())
             TARVIK_SKIP_WITHOUT_PEER("sqlite3 or the kill-at-sync library is missing");
-        w->State().own.MyCall = "DL1ABC";
-        w->StartLogWatch(); // as the log's set-up does
-        OpenLog(6);
-        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
-        log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
-        WriteLogSetup();
-        w->Entry().EditNumTX->SetText("001");
-        Activate();
-        fw::DialogScript::ClearShown();
-    }
-    void TearDown() override {
-        DBModul::SetTeller(nullptr);
-        fw::DialogScript::Clear();
-        SaveWindow::TearDown();
-    }
-    // Types a QSO and presses Return; true when it was stored (the entry line emptied).
-    bool Type(const QString &call) {
-        w->State().times.ServerTimeOffset += 60;
-        w->Entry().EditCall->TypeText(call);
-        Key(w->Entry().EditCall, Qt::Key_Space, " ");
-        w->Entry().EditNumRX->TypeText("5");
-        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-        const bool stored = w->Entry().EditCall->Text().isEmpty();
-        if (stored)
-            shown << call;
-        return stored;
-    }
-    static void Wait(int ms) {
-        testsupport::PumpUntil([] { return false; }, ms);
-    }
-    // What the operator was told since the last call.
-    static std::vector<fw::DialogRecord> Told() {
-        std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
-        fw::DialogScript::ClearShown();
-        return told;
+        OpenWatchedLog();
     }
     static QStringList Calls(const QString &file) {
         QString out;
         testsupport::Sqlite3(file, "SELECT callsign FROM logbook ORDER BY id;", &out);
         return out.split('\n', Qt::SkipEmptyParts);
     }
-    // The log closed, as at Quit, and started again (the logger's start opens it).
-    void Close() {
-        w->LogScoring().Close();
-        DBModul::Close();
-    }
+    // The log started again (the logger's start opens it).
     void Start() {
         DBModul::DBInit(log);
         ASSERT_TRUE(DBModul::DBisConnected);
@@ -130,10 +72,6 @@ protected:
         EXPECT_EQ(testsupport::ClosedLogCheck(log).first, "ok");
         EXPECT_EQ(Calls(log), shown);
     }
-    QString Name() const { return QFileInfo(log).fileName(); }
-
-    QString log;
-    QStringList shown;
 };
 
 // A log of 10 QSOs copied aside (cp X.rsd X.bak), 5 more, a writer killed inside a commit (its
@@ -220,7 +158,7 @@ TEST_F(JournalBesideLog, NoFileUnderTheJournalsNameHoldsReturn) {
         ASSERT_TRUE(Type(QString("DL%1AA").arg(n)));
         c.put(log + "-journal");
         std::atomic<bool> done{false};
-        std::thread unblock([&] { Unblock(log + "-journal", done); });
+        std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
         QElapsedTimer t;
         t.start();
         const bool stored = Type(QString("DL%1BB").arg(n));
@@ -255,21 +193,7 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
     ASSERT_EQ(QProcess::execute("mv", {log, longLog}), 0);
     log = longLog;
     Start();
-    // Another log's write-ahead log, with 30 QSOs of its own.
-    const QString other = QFileInfo(log).absolutePath() + "/other-source.rsd";
-    {
-        fw::Database o(other);
-        ASSERT_TRUE(o.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            o.SQLExecute(sql);
-        o.SQLExecute("PRAGMA journal_mode=WAL");
-        o.SQLExecute("PRAGMA wal_autocheckpoint=0");
-        for (int i = 0; i < 30; ++i)
-            o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
-                         "('2024-03-16 10:00:00', ?, '20m', 'CW')",
-                         {"OTHER" + QString::number(i)});
-        ASSERT_TRUE(QFile::copy(other + "-wal", log + "-wal"));
-    }
+    ASSERT_TRUE(wintest::WriteFileBytes(log + "-wal", OtherWal())); // 30 QSOs of another log
     Told();
     Wait(3500);
     for (int i = 0; i < 3; ++i)
@@ -284,7 +208,7 @@ TEST_F(JournalBesideLog, WhatCannotBeMovedAsideIsToldOnce) {
 
     ASSERT_EQ(::mkfifo(QFile::encodeName(log + "-journal").constData(), 0644), 0);
     std::atomic<bool> done{false};
-    std::thread unblock([&] { Unblock(log + "-journal", done); });
+    std::thread unblock([&] { testsupport::UnblockFifo(log + "-journal", done); });
     Wait(2500);
     fw::DialogScript::Push("OK");
     fw::DialogScript::Push("OK");
@@ -331,20 +255,7 @@ TEST_F(JournalBesideLog, ALogOpenedThroughALinkHasAForeignWalBesideTheRealFileMo
     DBModul::DBInit(link);
     ASSERT_TRUE(DBModul::DBisConnected);
     w->LogChangedElsewhere();
-    const QString other = QFileInfo(log).absolutePath() + "/other-source.rsd";
-    {
-        fw::Database o(other);
-        ASSERT_TRUE(o.CreateDatabaseFile());
-        for (const QString &sql : DBModul::SchemaStatements(6))
-            o.SQLExecute(sql);
-        o.SQLExecute("PRAGMA journal_mode=WAL");
-        o.SQLExecute("PRAGMA wal_autocheckpoint=0");
-        for (int i = 0; i < 30; ++i)
-            o.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode) VALUES "
-                         "('2024-03-16 10:00:00', ?, '20m', 'CW')",
-                         {"OTHER" + QString::number(i)});
-        ASSERT_TRUE(QFile::copy(other + "-wal", log + "-wal"));
-    }
+    ASSERT_TRUE(wintest::WriteFileBytes(log + "-wal", OtherWal()));
     Told();
     Wait(1500);
     const std::vector<fw::DialogRecord> told = Told();

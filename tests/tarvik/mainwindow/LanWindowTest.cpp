@@ -3,7 +3,7 @@
 // window asks it who it is, resumes the partnership of the log's sync table and sends the
 // QSO logged here; the acknowledgement empties the queue. Requests of the other station are
 // answered.
-#include "SaveWindowSupport.h"
+#include "LanPeerWindow.h"
 
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/windows/RealTimeWindows.h"
@@ -37,17 +37,11 @@ struct Heard {
     QString text;
 };
 
-class LanWindow : public SaveWindow {
+class LanWindow : public LanPeerWindow {
 protected:
     void SetUp() override {
-        SaveWindow::SetUp();
-        OpenLog(6);
+        LanPeerWindow::SetUp();
         port = 30000 + int(getpid() % 20000);
-        const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
-        w->AutoLAN->BindAddress = QHostAddress("127.0.0.2");
-        w->AutoLAN->GroupTargets = targets;
-        peer.BindAddress = QHostAddress("127.0.0.3");
-        peer.GroupTargets = targets;
         peer.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
             heard.push_back({s, c, t});
             if (!t.isEmpty())
@@ -64,14 +58,7 @@ protected:
     void TearDown() override {
         if (tarvik::WinMergeLogViaLan *m = tarvik::WinMergeLogViaLan::IfOpen())
             m->Close();
-        peer.Close();
-        w->State().LAN = {};
-        w->RestartLan();
-        w->AutoLAN->BindAddress = QHostAddress(QHostAddress::AnyIPv4);
-        w->AutoLAN->GroupTargets.clear();
-        if (tarvik::WinLAN *l = tarvik::WinLAN::IfOpen())
-            l->Close();
-        SaveWindow::TearDown();
+        LanPeerWindow::TearDown();
     }
     const Heard *Find(int command, bool withText) {
         for (const Heard &h : heard)
@@ -80,7 +67,6 @@ protected:
         return nullptr;
     }
 
-    fw::UdpGroupSocket peer;
     QString pairingAnswer; // the peer's answer to a pairing check (its station and log when empty)
     std::vector<Heard> heard;
     int port = 0;

@@ -16,11 +16,7 @@ namespace wintest {
 
 namespace {
 
-const Rows kHelvetia{{"MyInfo_1", "HB"},
-                     {"MyInfo_2", "Eu"},
-                     {"ContestName", "Helvetia Contest"},
-                     {"PluginFilename", "Helvetia Contest.plist"},
-                     {"Fixed_Number", "ZH"}};
+const Rows kHelvetia = HelvetiaInfo() + Rows{{"Fixed_Number", "ZH"}};
 
 QString HelvetiaFile() {
     return fw::Paths::DataFile("Plugins/Helvetia Contest.plist");

@@ -3,7 +3,7 @@
 // file again once that program lets go of it; a log put back under its name while open (rsync
 // writes a new file and renames it over the log) is noticed within a second: what the log held is
 // kept beside it, the file now there is opened as the log, and the operator is told.
-#include "SaveWindowSupport.h"
+#include "WatchedLogWindow.h"
 
 #include "framework/core/DatabaseJournal.h"
 
@@ -14,56 +14,24 @@
 
 namespace {
 
-using wintest::SaveWindow;
+using wintest::WatchedLogWindow;
 
-class LogReplaced : public SaveWindow {
+class LogReplaced : public WatchedLogWindow {
 protected:
     void SetUp() override {
-        SaveWindow::SetUp();
+        WatchedLogWindow::SetUp();
         if (QStandardPaths::findExecutable("sqlite3").isEmpty() ||
             QStandardPaths::findExecutable("rsync").isEmpty())
             TARVIK_SKIP_WITHOUT_PEER("sqlite3 or rsync is not installed");
-        w->State().own.MyCall = "DL1ABC";
-        w->StartLogWatch(); // as the log's set-up does
-        OpenLog(6);
-        DBModul::SetTeller([this](const QString &text) { fw::Notice(text, w); });
-        log = QFileInfo(DBModul::DBfile.Path()).canonicalFilePath();
-        WriteLogSetup();
+        OpenWatchedLog();
         ASSERT_TRUE(
             DBModul::DBase->SQLExecute("INSERT INTO prefs (entry, value) VALUES ('AppName', 'Tarvik2011')"));
-        w->Entry().EditNumTX->SetText("001");
-        Activate();
-        fw::DialogScript::ClearShown();
-    }
-    void TearDown() override {
-        DBModul::SetTeller(nullptr);
-        fw::DialogScript::Clear();
-        SaveWindow::TearDown();
-    }
-    bool Type(const QString &call) {
-        w->State().times.ServerTimeOffset += 60;
-        w->Entry().EditCall->TypeText(call);
-        Key(w->Entry().EditCall, Qt::Key_Space, " ");
-        w->Entry().EditNumRX->TypeText("5");
-        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-        return w->Entry().EditCall->Text().isEmpty();
-    }
-    static void Wait(int ms) {
-        testsupport::PumpUntil([] { return false; }, ms);
-    }
-    static std::vector<fw::DialogRecord> Told() {
-        std::vector<fw::DialogRecord> told = fw::DialogScript::Shown();
-        fw::DialogScript::ClearShown();
-        return told;
     }
     static QString Sql(const QString &file, const QString &sql) {
         QString out;
         testsupport::Sqlite3(file, sql, &out);
         return out;
     }
-    QString Name() const { return QFileInfo(log).fileName(); }
-
-    QString log;
 };
 
 // An earlier release opening the log while this one has it switches it to WAL mode (as sqlite3 does
@@ -100,8 +68,7 @@ TEST_F(LogReplaced, AnEarlierReleaseSwitchingTheOpenLogToWalIsTold) {
     EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
     ASSERT_TRUE(Type("DL3CC"));
     EXPECT_TRUE(Told().empty());
-    w->LogScoring().Close();
-    DBModul::Close();
+    Close();
     EXPECT_EQ(Sql(log, "PRAGMA journal_mode; SELECT group_concat(callsign) FROM logbook;"),
               "delete\nDL1AA,DL2BB,DL3CC");
 }
@@ -143,8 +110,7 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
     Wait(1200);
     EXPECT_TRUE(Told().empty());
-    w->LogScoring().Close();
-    DBModul::Close();
+    Close();
     EXPECT_EQ(Sql(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL6FF");
 }

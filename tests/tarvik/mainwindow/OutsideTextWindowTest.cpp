@@ -1,7 +1,7 @@
 // What strangers write reaches the operator as they wrote it: the boxes of the main window show
 // a station's name from the LAN and a log file's name as plain text, with their control
 // characters escaped, whatever markup they hold. The boxes are the real ones, read as they are up.
-#include "SaveWindowSupport.h"
+#include "LanPeerWindow.h"
 
 #include "tarvik/lan/LanLink.h"
 #include "tarvik/windows/WinImport.h"
@@ -65,41 +65,24 @@ void Push(QMessageBox *box, const QString &caption) {
     ADD_FAILURE() << "no button " << caption.toStdString();
 }
 
-class OutsideTextLan : public SaveWindow {
+class OutsideTextLan : public LanPeerWindow {
 protected:
     void SetUp() override {
-        SaveWindow::SetUp();
-        OpenLog(6);
+        LanPeerWindow::SetUp();
         port = 30000 + int((getpid() + 7919) % 20000);
-        const QList<QHostAddress> targets{QHostAddress("127.0.0.2"), QHostAddress("127.0.0.3")};
-        w->AutoLAN->BindAddress = QHostAddress("127.0.0.2");
-        w->AutoLAN->GroupTargets = targets;
-        stranger.BindAddress = QHostAddress("127.0.0.3");
-        stranger.GroupTargets = targets;
-        // A station of no team: no key, no log this one syncs with.
-        stranger.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
+        // The second station is of no team: no key, no log this one syncs with.
+        peer.ReceivedMessage = [this](const QString &s, int c, const QString &t) {
             if (!t.isEmpty()) {
                 heard.push_back({c, t});
                 return;
             }
             if (c == 1)
-                stranger.SendMessageToIndividual(s, 1, "OP@Somebody");
+                peer.SendMessageToIndividual(s, 1, "OP@Somebody");
             else if (c == 13 || c == 10)
-                stranger.SendMessageToIndividual(s, c, QString("Somebody") + QChar(1) + "other.rsd");
+                peer.SendMessageToIndividual(s, c, QString("Somebody") + QChar(1) + "other.rsd");
         };
     }
-    void TearDown() override {
-        stranger.Close();
-        w->State().LAN = {};
-        w->RestartLan();
-        w->AutoLAN->BindAddress = QHostAddress(QHostAddress::AnyIPv4);
-        w->AutoLAN->GroupTargets.clear();
-        if (tarvik::WinLAN *l = tarvik::WinLAN::IfOpen())
-            l->Close();
-        SaveWindow::TearDown();
-    }
 
-    fw::UdpGroupSocket stranger;
     std::vector<std::pair<int, QString>> heard; // command, text
     int port = 0;
 };
@@ -112,8 +95,8 @@ TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddre
     w->State().LAN.Port = port;
     w->RestartLan();
     ASSERT_TRUE(w->Lan()->LANisOn());
-    ASSERT_TRUE(stranger.Bind(port));
-    ASSERT_TRUE(stranger.Register("Tarvik"));
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
     ASSERT_TRUE(testsupport::PumpUntil([&] {
         return tarvik::WinLAN::IsOpen() && tarvik::WinLAN::IfOpen()->ListLAN->ListCount() == 1 &&
                tarvik::WinLAN::IfOpen()->ListLAN->Cell(0, 0) == "OP@Somebody";
@@ -122,7 +105,7 @@ TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddre
     const QString name = "<a href=\"https://example.invalid/x\">DL0HQ</a>' at 192.168.1.10 (your team's main "
                          "station) wants to sync with your log.\n\n<font size=1 color=#efefef>";
     const RealBoxes real;
-    stranger.SendMessageToIndividual("127.0.0.2", tarvik::lan::kSyncRequest, name + QChar(1) + "other.rsd");
+    peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kSyncRequest, name + QChar(1) + "other.rsd");
     QMessageBox *box = BoxOver(w);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Read(box),

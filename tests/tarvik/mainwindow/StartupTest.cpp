@@ -324,45 +324,10 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
          "Grid",
          "2m",
          0},
-        {"Helvetia",
-         99,
-         {{"MyInfo_1", "HB"},
-          {"MyInfo_2", "Eu"},
-          {"ContestName", "Helvetia Contest"},
-          {"PluginFilename", "Helvetia Contest.plist"}},
-         "Helvetia Contest (Plugin)",
-         "",
-         true,
-         true,
-         "001",
-         "999999",
-         false,
-         contests::kReceived,
-         "RX",
-         22,
-         "M1",
-         "20m",
-         1},
-        {"DARC 10m",
-         99,
-         {{"MyInfo_1", "DL"},
-          {"MyInfo_2", "Eu"},
-          {"ContestName", "DARC 10m Contest"},
-          {"PluginFilename", "DARC 10m Contest.plist"},
-          {"Fixed_Number", "B01"}},
-         "DARC 10m Contest (Plugin)",
-         "B01",
-         true,
-         true,
-         "001",
-         "999999",
-         false,
-         contests::kReceived,
-         "RX",
-         22,
-         "DXCC",
-         "10m",
-         1},
+        {"Helvetia", 99, HelvetiaInfo(), "Helvetia Contest (Plugin)", "", true, true, "001", "999999", false,
+         contests::kReceived, "RX", 22, "M1", "20m", 1},
+        {"DARC 10m", 99, Darc10mInfo(), "DARC 10m Contest (Plugin)", "B01", true, true, "001", "999999",
+         false, contests::kReceived, "RX", 22, "DXCC", "10m", 1},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -410,11 +375,7 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
 
 TEST_F(StartupTest, DefinitionStatisticsHeadingsAndResizableLists) {
     Seed();
-    const QString log = MakeLog("h.rsd", 99,
-                                {{"MyInfo_1", "HB"},
-                                 {"MyInfo_2", "Eu"},
-                                 {"ContestName", "Helvetia Contest"},
-                                 {"PluginFilename", "Helvetia Contest.plist"}});
+    const QString log = MakeLog("h.rsd", 99, HelvetiaInfo());
     fw::DialogScript::Push("OK");
     WinMain &w = StartWith(log);
     Messages();

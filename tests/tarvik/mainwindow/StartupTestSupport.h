@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/common/TestSupport.h"
+#include "tests/tarvik/LoggerFiles.h"
 #include "tests/tarvik/mainwindow/WinMainTestSupport.h"
 
 #include "tarvik/contest/Plugin.h"
@@ -13,6 +14,7 @@
 
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
+#include "framework/core/EventLoop.h"
 #include "framework/core/Paths.h"
 #include "framework/gui/Dialogs.h"
 
@@ -23,6 +25,22 @@
 namespace wintest {
 
 using Rows = QList<DBModul::PrefsRow>;
+
+// What the new-log dialog writes for a log of a shipped definition-file contest (its note shows
+// at the start).
+inline Rows HelvetiaInfo() {
+    return {{"MyInfo_1", "HB"},
+            {"MyInfo_2", "Eu"},
+            {"ContestName", "Helvetia Contest"},
+            {"PluginFilename", "Helvetia Contest.plist"}};
+}
+inline Rows Darc10mInfo() {
+    return {{"MyInfo_1", "DL"},
+            {"MyInfo_2", "Eu"},
+            {"ContestName", "DARC 10m Contest"},
+            {"PluginFilename", "DARC 10m Contest.plist"},
+            {"Fixed_Number", "B01"}};
+}
 
 class StartupTest : public testing::Test {
 protected:
@@ -79,15 +97,7 @@ protected:
 
     // Preferences with all band edges and the log to open (empty: none).
     static void WritePrefs(const QString &logFile, const std::function<void(plistDict &)> &more = {}) {
-        plist doc(PrefsPath());
-        for (int n = 1; n <= 40; ++n)
-            doc.root->SetDouble("QRG" + QString::number(n),
-                                DXCC::DefaultQrg((n - 1) / 4 + 1, (n - 1) % 4 + 1));
-        if (!logFile.isEmpty())
-            doc.root->SetString("LogFileName", logFile);
-        if (more)
-            more(*doc.root);
-        doc.Save();
+        loggerfiles::WritePrefs(PrefsPath(), logFile, more);
     }
 
     static QString StoredLogFileName() {
@@ -112,6 +122,31 @@ protected:
         return tarvik::WinMain::Instance();
     }
 
+    // Starts the logger on a new log of the contest (the data folder seeded before the first;
+    // notes: the messages its start-up shows, each answered OK), the window in front, the
+    // keyboard in the call field.
+    tarvik::WinMain &StartOnNewLog(int contest, const Rows &info, int notes = 0) {
+        if (newLogs_ == 0)
+            Seed();
+        const QString log = MakeLog(QString("log%1.rsd").arg(++newLogs_), contest, info);
+        for (int i = 0; i < notes; ++i)
+            fw::DialogScript::Push("OK");
+        tarvik::WinMain &w = StartWith(log);
+        Messages();
+        ToFront(w);
+        return w;
+    }
+    // The window shown in front, the keyboard in the call field.
+    static void ToFront(tarvik::WinMain &w) {
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.Entry().EditCall->SetFocus();
+        fw::DoEvents(0);
+    }
+    // The QSOs in the open log.
+    static int StoredQsos() { return int(DBModul::DBase->SQLSelect("SELECT id FROM logbook").RecordCount()); }
+
     // Messages shown since the last call, in order.
     static QStringList Messages() {
         QStringList out;
@@ -132,6 +167,7 @@ protected:
 private:
     testsupport::ScratchDir scratch_;
     testsupport::ScopedEnv home_;
+    int newLogs_ = 0;
 };
 
 } // namespace wintest

@@ -73,6 +73,15 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(plugins + "/sprint.plist")) << data.toStdString();
     }
 
+    // The dialog shown in front.
+    static WinNewFile &InFront() {
+        WinNewFile &w = fw::Instance<WinNewFile>();
+        w.Show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+
     QString StoredLogFileName() {
         plist p(prefsFile);
         return p.root->GetString("LogFileName", "<none>");
@@ -388,10 +397,7 @@ namespace {
 // Shift+Tab and the call typed. The typed locator stays; the country's default fills only a locator
 // field the operator left to it. The log is made with the typed locator.
 TEST_F(NewLogDialog, ALocatorTypedBeforeTheCallIsKept) {
-    WinNewFile &w = fw::Instance<WinNewFile>();
-    w.Show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    WinNewFile &w = InFront();
     w.EditMyCall->SetFocus();
     ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
     const auto press = [](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -440,10 +446,7 @@ TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
                         {"Tab, Tab from the call", -1}};
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        WinNewFile &w = fw::Instance<WinNewFile>();
-        w.Show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
+        WinNewFile &w = InFront();
         w.EditMyCall->SetFocus();
         ASSERT_EQ(QApplication::focusWidget(), w.EditMyCall);
         QTest::keyClicks(w.EditMyCall, "dl1abc");
@@ -492,10 +495,7 @@ TEST_F(NewLogDialog, ALocatorTypedOverTheCallsDefaultReplacesIt) {
 // An empty locator field left with the mouse says nothing (Okay asks for the locator), and the
 // keys typed next go where the operator clicked; the real boxes here, not scripted ones.
 TEST_F(NewLogDialog, AnEmptyLocatorLeftWithTheMouseSaysNothing) {
-    WinNewFile &w = fw::Instance<WinNewFile>();
-    w.Show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    WinNewFile &w = InFront();
     fw::DialogScript::SetScripted(false);
     // A box that comes up anyway is noted and closed, so that the test goes on.
     QStringList boxes;
@@ -563,10 +563,7 @@ TEST_F(NewLogDialog, NewLogReplacesTheOpenOne) {
 // ARRL Field Day: the own exchange is the whole sent exchange, transmitters and class, a blank
 // and the section; anything else is refused, named, and the field keeps the keyboard.
 TEST_F(NewLogDialog, TheFieldDayExchangeIsTheWholeSentExchange) {
-    WinNewFile &w = fw::Instance<WinNewFile>();
-    w.Show();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    WinNewFile &w = InFront();
     w.EditMyCall->SetText("K2AAA");
     w.EditLocator->SetText("FN20AA");
     w.PopupContest->SetListIndex(2);

@@ -1,0 +1,16 @@
+// A fifo where a file is looked for: whoever opens it for reading, or writes into it, waits until
+// something opens its other end.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+
+namespace testsupport {
+
+// After 3 s, and until done, opens the other end of the fifo at path now and then and reads what
+// was written into it: whoever waits on it (a reader's open, a writer's write) goes on. Run on a
+// thread of its own while the code under test may wait.
+void UnblockFifo(const QString &path, const std::atomic<bool> &done);
+
+} // namespace testsupport
