@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/ExportTarget.h"
 #include "tarvik/logio/TextExports.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinSTF.h"
@@ -112,6 +113,12 @@ bool WinExport::Write(const QString &title, const QString &suggested, const QStr
     const QString path = fw::GetSaveFile(title, suggested, filter);
     if (path.isEmpty())
         return true;
+    if (const QString refusal = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
+        !refusal.isEmpty()) {
+        fw::Beep();
+        fw::MsgBox(refusal);
+        return false;
+    }
     ProgressBar1->SetVisible(true);
     ProgressBar1->repaint();
     const logio::BytesResult file = build();
