@@ -113,17 +113,14 @@ bool WinExport::Write(const QString &title, const QString &suggested, const QStr
     const QString path = fw::GetSaveFile(title, suggested, filter);
     if (path.isEmpty())
         return true;
-    if (const QString refusal = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
-        !refusal.isEmpty()) {
-        fw::Beep();
-        fw::MsgBox(refusal);
-        return false;
+    QString problem = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
+    if (problem.isEmpty()) {
+        ProgressBar1->SetVisible(true);
+        ProgressBar1->repaint();
+        const logio::BytesResult file = build();
+        problem = file.ok() ? logio::WriteBytesFile(path, file.bytes) : file.error;
+        ProgressBar1->SetVisible(false);
     }
-    ProgressBar1->SetVisible(true);
-    ProgressBar1->repaint();
-    const logio::BytesResult file = build();
-    const QString problem = file.ok() ? logio::WriteBytesFile(path, file.bytes) : file.error;
-    ProgressBar1->SetVisible(false);
     if (problem.isEmpty())
         return true;
     fw::Beep();
