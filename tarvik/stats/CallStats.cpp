@@ -4,6 +4,8 @@
 
 #include "framework/core/Format.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -108,16 +110,20 @@ struct CallList::Texts {
 
 CallList::CallList(const CallStats &s) {
     rows_.reserve(s.rows.size());
-    std::array<QByteArray, 11> utf8;
+    QStringEncoder utf8(QStringConverter::Utf8);
+    QByteArray texts; // a row's texts, one after the other
     for (const CallRow &r : s.rows) {
         rows_.push_back(quint32(bytes_.size()));
         PutNumber(bytes_, quint64(std::max(0, r.qsos)));
-        for (size_t c = 0; c < utf8.size(); ++c) {
-            utf8[c] = QStringView(c == 0 ? r.call : r.bands[c - 1]).left(kCellMost).toUtf8();
-            PutNumber(bytes_, quint64(utf8[c].size()));
+        texts.clear();
+        for (size_t c = 0; c < 11; ++c) {
+            const QStringView cell = QStringView(c == 0 ? r.call : r.bands[c - 1]).left(kCellMost);
+            const qsizetype at = texts.size();
+            texts.resize(at + utf8.requiredSpace(cell.size()));
+            texts.resize(utf8.appendToBuffer(texts.data() + at, cell) - texts.constData());
+            PutNumber(bytes_, quint64(texts.size() - at));
         }
-        for (const QByteArray &text : utf8)
-            bytes_.append(text);
+        bytes_.append(texts);
     }
     bytes_.squeeze();
 }
