@@ -2,10 +2,13 @@
 
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logdb/LogRows.h"
+#include "tarvik/logdb/LogSchema.h"
 
 #include <QHash>
 
 #include <sqlite3.h>
+
+#include <limits>
 
 namespace DBModul {
 
@@ -65,6 +68,7 @@ bool ImportWriter::Open(fw::Database &db, bool points) {
         return false;
     }
     QStringList names, marks;
+    idParam_ = 0;
     for (const QString &name : have) {
         const int member = LogColumnIndex(name);
         if (member <= 0 || (!points && name.compare(QLatin1String("points"), Qt::CaseInsensitive) == 0))
@@ -74,6 +78,12 @@ bool ImportWriter::Open(fw::Database &db, bool points) {
         names << fw::SafeIdentifier(name);
         marks << QStringLiteral("?%1").arg(members_.size());
     }
+    for (const QString &name : have)
+        if (name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+            idParam_ = static_cast<int>(members_.size()) + 1; // NULL: the next id SQLite gives
+            names << fw::SafeIdentifier(name);
+            marks << QStringLiteral("?%1").arg(idParam_);
+        }
     auto prepare = [&](const QString &sql, size_t texts) -> std::unique_ptr<Prepared> {
         auto st = std::make_unique<Prepared>();
         st->texts.resize(texts);
@@ -98,7 +108,11 @@ bool ImportWriter::Open(fw::Database &db, bool points) {
 }
 
 bool ImportWriter::Begin() {
-    return db_->BeginTransaction() || Fail(*db_);
+    if (!db_->BeginTransaction())
+        return Fail(*db_);
+    // Another program may have stored a row at the greatest id since the last batch.
+    atTop_ = idParam_ > 0 && IdPastTheTop(*db_).has_value();
+    return true;
 }
 
 bool ImportWriter::Commit() {
@@ -171,6 +185,17 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
             return std::nullopt;
         }
     }
+    if (idParam_ > 0) {
+        const std::optional<std::int64_t> free = atTop_ ? IdPastTheTop(*db_) : std::nullopt;
+        if (atTop_ && !free) {
+            error_ = QStringLiteral("no free id left in the log");
+            return std::nullopt;
+        }
+        if ((free ? sqlite3_bind_int64(st, idParam_, *free) : sqlite3_bind_null(st, idParam_)) != SQLITE_OK) {
+            error_ = ErrorOf(st);
+            return std::nullopt;
+        }
+    }
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
         error_ = ErrorOf(st);
@@ -178,7 +203,10 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
         return std::nullopt;
     }
     sqlite3_reset(st);
-    return db_->LastRowID();
+    const std::int64_t id = db_->LastRowID();
+    if (id == std::numeric_limits<std::int64_t>::max())
+        atTop_ = IdPastTheTop(*db_).has_value(); // nothing above it, where SQLite keeps the highest given
+    return id;
 }
 
 bool ImportWriter::Remove(const std::vector<std::int64_t> &ids) {

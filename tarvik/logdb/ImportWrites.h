@@ -39,7 +39,9 @@ public:
     // (without regard to case) in the mode: sameMode decides, without it the modes compare
     // without regard to case. Nothing on a read error.
     std::optional<bool> Holds(const LogRow &row, const SameMode &sameMode = {});
-    // Inserts the row's columns that the layout has (not `id`); the new id, nothing on failure.
+    // Inserts the row's columns that the layout has; the id is SQLite's next one, or past the
+    // greatest id there is a free one as every writer of the log takes it (IdPastTheTop). The new
+    // id, nothing on failure.
     std::optional<std::int64_t> Insert(const LogRow &row);
     // Deletes the rows of these ids in one transaction.
     bool Remove(const std::vector<std::int64_t> &ids);
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<Prepared> insert_, holds_;
     std::vector<int> members_;  // LogColumnIndex of each bound column
     std::vector<bool> integer_; // the column holds integers
+    int idParam_ = 0;           // the insert's parameter of `id` (0: the table has none)
+    bool atTop_ = false;        // SQLite has given the greatest id there is: each row takes a free one
     QString error_;
 };
 

@@ -156,7 +156,8 @@ StatsQueries::StatsQueries(fw::Database &db, std::function<bool()> cancelled)
     : db_(db), cancelled_(std::move(cancelled)) {}
 
 bool StatsQueries::Read(const char *columns, const char *condition, fw::SqlParams params,
-                        const std::function<void(const fw::Statement &)> &row) {
+                        const std::function<void(const fw::Statement &)> &row,
+                        const std::function<void()> &pieceDone) {
     if (!db_.IsConnected()) {
         error_ = QStringLiteral("No log database!");
         return false;
@@ -164,7 +165,7 @@ bool StatsQueries::Read(const char *columns, const char *condition, fw::SqlParam
     PieceQuery q(QStringLiteral("logbook"), QString::fromLatin1(columns),
                  condition ? QString::fromLatin1(condition) : QString(), std::move(params));
     q.stop = cancelled_;
-    return ReadInPieces(db_, q, row, {}, &error_);
+    return ReadInPieces(db_, q, row, pieceDone, &error_);
 }
 
 bool StatsQueries::ListsAndRates(const RateConditions &c, const std::optional<QString> &secondMode,
@@ -260,11 +261,11 @@ std::optional<int> StatsQueries::QsoTotal(const std::optional<QString> &dxcc) {
 bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QStringList &bandWords,
                                const std::function<void(const CallQso &)> &each) {
     // An entity's calls first (each one that has a QSO stored with the key), then their QSOs.
-    std::unordered_set<std::string> calls;
+    std::unordered_set<std::string> entityCalls;
     if (dxcc && !Read("callsign", kEntityRows, {*dxcc}, [&](const fw::Statement &st) {
             if (st.ColumnType(0) != fw::SqlValue::Type::Null) {
                 const QByteArrayView call = st.ColumnView(0);
-                calls.emplace(call.data(), size_t(call.size()));
+                entityCalls.emplace(call.data(), size_t(call.size()));
             }
         }))
         return false;
@@ -272,12 +273,34 @@ bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QString
     std::unordered_map<std::string, int> bandOf;
     std::string lastBand, call;
     int band = 0;
-    CallQso q;
-    return Read(kCallQsos, nullptr, {}, [&](const fw::Statement &st) {
-        q.call = st.ColumnView(0);
+    // A piece's QSOs are kept here as they are read and handed to each once its lock is given
+    // back: what each does with them (a table growing, memory taken from the system) never
+    // keeps a writer waiting.
+    struct Kept {
+        size_t at = 0;
+        int length = 0, band = 0;
+        QChar modeInitial;
+        bool dupe = false;
+    };
+    std::vector<Kept> piece;
+    std::string calls;
+    const auto handOn = [&] {
+        CallQso q;
+        for (const Kept &k : piece) {
+            q.call = QByteArrayView(calls.data() + k.at, k.length);
+            q.band = k.band;
+            q.modeInitial = k.modeInitial;
+            q.dupe = k.dupe;
+            each(q);
+        }
+        piece.clear();
+        calls.clear();
+    };
+    const auto keep = [&](const fw::Statement &st) {
+        const QByteArrayView callText = st.ColumnView(0);
         if (dxcc) {
-            call.assign(q.call.data(), size_t(q.call.size()));
-            if (st.ColumnType(0) == fw::SqlValue::Type::Null || !calls.count(call))
+            call.assign(callText.data(), size_t(callText.size()));
+            if (st.ColumnType(0) == fw::SqlValue::Type::Null || !entityCalls.count(call))
                 return;
         }
         const QByteArrayView bandText = st.ColumnView(1);
@@ -295,14 +318,19 @@ bool StatsQueries::EachCallQso(const std::optional<QString> &dxcc, const QString
             }
             band = it->second;
         }
-        q.band = band;
+        Kept k;
+        k.at = calls.size();
+        k.length = int(callText.size());
+        k.band = band;
         const QByteArrayView mode = st.ColumnView(2);
-        q.modeInitial = mode.isEmpty()                                  ? QChar()
+        k.modeInitial = mode.isEmpty()                                  ? QChar()
                         : static_cast<unsigned char>(mode.at(0)) < 0x80 ? QChar(QLatin1Char(mode.at(0)))
                                                                         : QString::fromUtf8(mode).at(0);
-        q.dupe = IsDupeMark(st.ColumnView(3));
-        each(q);
-    });
+        k.dupe = IsDupeMark(st.ColumnView(3));
+        calls.append(callText.data(), size_t(callText.size()));
+        piece.push_back(k);
+    };
+    return Read(kCallQsos, nullptr, {}, keep, handOn);
 }
 
 bool StatsQueries::ContinentCounts(const std::optional<QString> &mode, const QStringList &bandWords,

@@ -100,9 +100,11 @@ public:
 
 private:
     // The rows of logbook that condition (nullptr: every row) chooses, with the select list
-    // columns, in pieces; params are ?1 on.
+    // columns, in pieces; params are ?1 on. pieceDone (may be empty) runs after each piece,
+    // its lock given back.
     bool Read(const char *columns, const char *condition, fw::SqlParams params,
-              const std::function<void(const fw::Statement &)> &row);
+              const std::function<void(const fw::Statement &)> &row,
+              const std::function<void()> &pieceDone = {});
 
     fw::Database &db_;
     std::function<bool()> cancelled_;

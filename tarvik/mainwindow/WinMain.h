@@ -563,6 +563,8 @@ private:
     void StopAutomaticSending();
     void ApplyModeLayout(qint32 mode);
     void ShowStatisticView(qint32 view);
+    // In a contest whose statistics list follows the mode: the view of the entry line's mode.
+    void ShowModeStatisticView();
     void RestartStatistics();
     // The band timer and the scoring let go of the open log, `replace` puts the next one (or the
     // same one anew) in place, and the window is set up for it.

@@ -107,11 +107,7 @@ void WinMain::PopMode_Change() {
                                    SendModeToRadio();
                                })});
 
-    TRCVR::ModeInputs in;
-    in.contestIdx = state_.contest.ContestIdx;
-    in.statistic = state_.contest.statistic;
-    if (const auto view = TRCVR::PlanModeLayout(mode, in).statisticView)
-        ShowStatisticView(*view);
+    ShowModeStatisticView();
     entry_->ChangeESM();
     RealTimeHub::Instance().BandModeChanged();
 }
@@ -202,6 +198,14 @@ void WinMain::ApplyModeLayout(qint32 mode) {
     entry_->EditrstTX->SetText(p.rst);
     if (p.busyIdleColour)
         RoundBusy->SetFillColor(kBusyIdle);
+}
+
+void WinMain::ShowModeStatisticView() {
+    TRCVR::ModeInputs in;
+    in.contestIdx = state_.contest.ContestIdx;
+    in.statistic = state_.contest.statistic;
+    if (const auto view = TRCVR::PlanModeLayout(EntryMode(), in).statisticView)
+        ShowStatisticView(*view);
 }
 
 // A DX pedition's statistics list follows the mode.

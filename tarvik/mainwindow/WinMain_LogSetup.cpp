@@ -152,8 +152,11 @@ void WinMain::WinInit() {
     TimerTXInit->SetMode(fw::Timer::ModeSingle);
     TimerTXInit->Reset();
     LayoutInit(state_.contest.ContestIdx);
-    if (hasLog)
+    if (hasLog) {
         StartBandAndMode();
+        // A view of the new log's list, whether the mode changed or not.
+        ShowModeStatisticView();
+    }
     if (state_.contest.PluginContest) {
         RestartStatistics();
     }

@@ -4,6 +4,8 @@
 
 #include "framework/core/Format.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -74,71 +76,100 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
 
 namespace {
 
-qsizetype Kept(const QString &cell) {
-    return std::min<qsizetype>(cell.size(), std::numeric_limits<quint16>::max());
+constexpr qsizetype kCellMost = 65535; // characters of a cell kept
+
+// Whole numbers as the list keeps them: seven bits a byte, the high bit set on all but the last.
+void PutNumber(QByteArray &out, quint64 n) {
+    while (n >= 0x80) {
+        out.append(char((n & 0x7f) | 0x80));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+quint64 TakeNumber(const char *&p) {
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        n |= quint64(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return n;
+    }
 }
 
 } // namespace
 
+struct CallList::Texts {
+    quint64 qsos = 0;
+    std::array<QUtf8StringView, 11> cells; // the call, then the ten band cells
+    int Bands() const {
+        return int(
+            std::count_if(cells.begin() + 1, cells.end(), [](QUtf8StringView c) { return !c.isEmpty(); }));
+    }
+};
+
 CallList::CallList(const CallStats &s) {
-    qsizetype total = 0;
-    for (const CallRow &r : s.rows) {
-        total += Kept(r.call);
-        for (const QString &b : r.bands)
-            total += Kept(b);
-    }
-    texts_.reserve(total);
     rows_.reserve(s.rows.size());
+    QStringEncoder utf8(QStringConverter::Utf8);
+    QByteArray texts; // a row's texts, one after the other
     for (const CallRow &r : s.rows) {
-        Row row;
-        row.at = quint32(texts_.size());
-        for (size_t c = 0; c < row.length.size(); ++c) {
-            const QString &cell = c == 0 ? r.call : r.bands[c - 1];
-            row.length[c] = quint16(Kept(cell));
-            texts_.append(QStringView(cell).first(row.length[c]));
+        rows_.push_back(quint32(bytes_.size()));
+        PutNumber(bytes_, quint64(std::max(0, r.qsos)));
+        texts.clear();
+        for (size_t c = 0; c < 11; ++c) {
+            const QStringView cell = QStringView(c == 0 ? r.call : r.bands[c - 1]).left(kCellMost);
+            const qsizetype at = texts.size();
+            texts.resize(at + utf8.requiredSpace(cell.size()));
+            texts.resize(utf8.appendToBuffer(texts.data() + at, cell) - texts.constData());
+            PutNumber(bytes_, quint64(texts.size() - at));
         }
-        row.qsos = r.qsos;
-        row.bands = r.bandCount;
-        row.key = int(rows_.size());
-        rows_.push_back(row);
+        bytes_.append(texts);
     }
+    bytes_.squeeze();
 }
 
-QStringView CallList::View(const Row &r, int column) const {
-    qsizetype at = r.at;
-    for (int c = 0; c < column; ++c)
-        at += r.length[size_t(c)];
-    return QStringView(texts_).mid(at, r.length[size_t(column)]);
+CallList::Texts CallList::Read(quint32 at) const {
+    Texts t;
+    const char *p = bytes_.constData() + at;
+    t.qsos = TakeNumber(p);
+    std::array<quint64, 11> length{};
+    for (quint64 &n : length)
+        n = TakeNumber(p);
+    for (size_t c = 0; c < length.size(); ++c) {
+        t.cells[c] = QUtf8StringView(p, qsizetype(length[c]));
+        p += length[c];
+    }
+    return t;
 }
 
 QString CallList::Cell(int row, int column) const {
-    if (row < 0 || row >= Count())
+    if (row < 0 || row >= Count() || column < 0 || column > 12)
         return {};
-    const Row &r = rows_[size_t(row)];
+    const Texts t = Read(rows_[size_t(row)]);
     if (column == 11)
-        return QString::number(r.qsos);
+        return QString::number(t.qsos);
     if (column == 12)
-        return QString::number(r.bands);
-    if (column < 0 || column > 10)
-        return {};
-    return View(r, column).toString();
+        return QString::number(t.Bands());
+    return t.cells[size_t(column)].toString();
 }
 
-int CallList::Key(int row) const {
-    return row >= 0 && row < Count() ? rows_[size_t(row)].key : -1;
+quint32 CallList::Key(int row) const {
+    return row >= 0 && row < Count() ? rows_[size_t(row)] : 0;
 }
 
 void CallList::Sort(int column, bool descending) {
-    auto compare = [&](const Row &a, const Row &b) {
-        if (column == 11)
-            return CompareQsoCells(QString::number(a.qsos), QString::number(b.qsos));
-        if (column == 12)
-            return QString::compare(QString::number(a.bands), QString::number(b.bands), Qt::CaseInsensitive);
-        if (column < 0 || column > 10)
+    auto compare = [&](quint32 x, quint32 y) {
+        if (column < 0 || column > 12)
             return 0;
-        return View(a, column).compare(View(b, column), Qt::CaseInsensitive);
+        const Texts a = Read(x), b = Read(y);
+        if (column == 11)
+            return a.qsos > b.qsos ? 1 : (a.qsos < b.qsos ? -1 : 0);
+        if (column == 12)
+            return QString::compare(QString::number(a.Bands()), QString::number(b.Bands()),
+                                    Qt::CaseInsensitive);
+        return QAnyStringView::compare(a.cells[size_t(column)], b.cells[size_t(column)], Qt::CaseInsensitive);
     };
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row &a, const Row &b) {
+    std::stable_sort(rows_.begin(), rows_.end(), [&](quint32 a, quint32 b) {
         const int c = compare(a, b);
         return descending ? c > 0 : c < 0;
     });

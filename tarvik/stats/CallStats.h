@@ -40,9 +40,10 @@ CallStats CountCalls(fw::Database &db, const QStringList &bandWords, const std::
                      const Cancelled &cancelled = {});
 
 // The rows of the call list as the window shows them: call, the ten band cells, QSOs and bands.
-// The texts of all rows are kept in one string, so that the list of every call of a big log
-// stays small (a few dozen bytes a call) and in two pieces of memory. A cell keeps its first
-// 65,535 characters.
+// All rows are kept in one piece of bytes and a row is its place there (its QSO count and the
+// lengths of its eleven texts as short numbers, then the texts in UTF-8), so that the list of
+// every call of a big log stays small (a few bytes more than its texts a call) and in two
+// pieces of memory. A cell keeps its first 65,535 characters.
 class CallList {
 public:
     CallList() = default;
@@ -50,21 +51,17 @@ public:
     int Count() const { return static_cast<int>(rows_.size()); }
     // Column 0 the call, 1..10 the band cells, 11 the QSOs, 12 the bands; empty out of range.
     QString Cell(int row, int column) const;
-    // The row's number in the order the statistics gave the rows (it stays with the row).
-    int Key(int row) const;
-    // Sorted by a column as a list sorts its rows: the QSOs as numbers (CompareQsoCells), any
+    // A number that stays with the row whatever the order (each row's own).
+    quint32 Key(int row) const;
+    // Sorted by a column as a list sorts its rows: the QSOs as numbers, any
     // other column as text without regard to letter case; rows equal there keep their order.
     void Sort(int column, bool descending);
 
 private:
-    struct Row {
-        quint32 at = 0;                   // where its texts begin in texts_
-        std::array<quint16, 11> length{}; // of the call and the ten band cells, one after the other
-        int qsos = 0, bands = 0, key = 0;
-    };
-    QStringView View(const Row &r, int column) const; // columns 0 to 10
-    QString texts_;
-    std::vector<Row> rows_;
+    struct Texts; // a row's values as read from bytes_
+    Texts Read(quint32 at) const;
+    QByteArray bytes_;
+    std::vector<quint32> rows_; // where each row begins in bytes_, in the order shown
 };
 
 // The texts the window shows.

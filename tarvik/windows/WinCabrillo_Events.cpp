@@ -4,6 +4,7 @@
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logio/CabrilloWriter.h"
+#include "tarvik/logio/ExportTarget.h"
 #include "tarvik/logio/ScoreSummary.h"
 #include "tarvik/stats/OperatingTime.h"
 
@@ -205,6 +206,11 @@ void WinCabrillo::PushSave_Action() {
         Close(); // Cancel ends the export
         return;
     }
+    if (const QString refusal = logio::ExportTargetRefusal(cabrillo, DBModul::DBfile.Path());
+        !refusal.isEmpty()) {
+        Refuse(refusal);
+        return;
+    }
     logio::CabrilloJob job;
     job.form = form;
     job.contestIdx = source_.contestIdx;
@@ -223,6 +229,11 @@ void WinCabrillo::PushSave_Action() {
     const QString summary =
         fw::GetSaveFile(QStringLiteral("Save Score Summary Sheet as:"), base + "_Summary.txt", kTextFiles);
     if (!summary.isEmpty()) {
+        if (const QString refusal = logio::ExportTargetRefusal(summary, DBModul::DBfile.Path());
+            !refusal.isEmpty()) {
+            Refuse(refusal);
+            return;
+        }
         const QString problem = logio::WriteTextFile(summary, logio::SummarySheetText(form, SummaryFacts()));
         if (!problem.isEmpty()) {
             Refuse(problem);

@@ -66,7 +66,7 @@ private:
         stats::CallList list;
         int RowCount() const override { return list.Count(); }
         QString CellText(int row, int col) const override { return list.Cell(row, col); }
-        quint64 RowKey(int row) const override { return quint64(list.Key(row) + 1); }
+        quint64 RowKey(int row) const override { return quint64(list.Key(row)) + 1; }
     };
     std::unique_ptr<Rows> rows_ = std::make_unique<Rows>();
     QString dx_;

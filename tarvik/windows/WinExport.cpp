@@ -2,6 +2,7 @@
 
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logio/AdifWriter.h"
+#include "tarvik/logio/ExportTarget.h"
 #include "tarvik/logio/TextExports.h"
 #include "tarvik/windows/WinCabrillo.h"
 #include "tarvik/windows/WinSTF.h"
@@ -112,11 +113,14 @@ bool WinExport::Write(const QString &title, const QString &suggested, const QStr
     const QString path = fw::GetSaveFile(title, suggested, filter);
     if (path.isEmpty())
         return true;
-    ProgressBar1->SetVisible(true);
-    ProgressBar1->repaint();
-    const logio::BytesResult file = build();
-    const QString problem = file.ok() ? logio::WriteBytesFile(path, file.bytes) : file.error;
-    ProgressBar1->SetVisible(false);
+    QString problem = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
+    if (problem.isEmpty()) {
+        ProgressBar1->SetVisible(true);
+        ProgressBar1->repaint();
+        const logio::BytesResult file = build();
+        problem = file.ok() ? logio::WriteBytesFile(path, file.bytes) : file.error;
+        ProgressBar1->SetVisible(false);
+    }
     if (problem.isEmpty())
         return true;
     fw::Beep();

@@ -1,6 +1,7 @@
 #include "tarvik/windows/WinSTF.h"
 
 #include "tarvik/logdb/DBModul.h"
+#include "tarvik/logio/ExportTarget.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/plist/plist.h"
@@ -218,6 +219,11 @@ void WinSTF::PushSave_Action() {
     }
     const QString path = fw::GetSaveFile(QStringLiteral("Save STF log as:"),
                                          logio::SafeFileName(source_.myCall) + ".stf", kTextFiles);
+    if (const QString refusal = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
+        !refusal.isEmpty()) {
+        Refuse(refusal);
+        return;
+    }
     if (!path.isEmpty()) {
         ProgressBar1->SetVisible(true);
         ProgressBar1->repaint();
@@ -249,6 +255,11 @@ void WinSTF::SaveVHF() {
     QStringList existing;
     for (const logio::StfBandFile &f : files) {
         const QString path = logio::StfBandFileName(chosen, f.label);
+        if (const QString refusal = logio::ExportTargetRefusal(path, DBModul::DBfile.Path());
+            !refusal.isEmpty()) {
+            Refuse(refusal);
+            return;
+        }
         if (QFileInfo::exists(path))
             existing << QFileInfo(path).fileName();
     }

@@ -19,6 +19,9 @@
 
 #include "common/country/DXCC.h"
 
+#include <limits>
+#include <set>
+
 using namespace tarvik::logio;
 using namespace logiotest;
 
@@ -829,6 +832,56 @@ TEST_F(Import, AnotherLogsQsosTakeTheirCountryFromTheCall) {
         rs.MoveNext();
     }
     other.Close();
+}
+
+} // namespace
+
+namespace {
+
+// A log with a QSO stored by another program at (or just below) the greatest id there is: every
+// imported record is stored, each under an id no row held, in batches that reach the top or
+// start there; the QSO at the top stays as it was.
+TEST_F(Import, AtTheTopOfTheIdRangeEveryRecordIsStoredUnderAFreeId) {
+    constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t highest : {kTop, kTop - 2})
+        for (const int batch : {2, 500}) {
+            SCOPED_TRACE(std::to_string(kTop - highest) + " below the top, batches of " +
+                         std::to_string(batch));
+            Open(contest, QString());
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES "
+                                      "(?1, '2024-03-16 10:00:00', 'K1AA', '20m', 'CW')",
+                                      {static_cast<long long>(highest)}));
+            QByteArray file = "<eoh>";
+            for (int i = 0; i < 7; ++i)
+                file += QStringLiteral(
+                            "<call:7>QA%1<qso_date:8>20150114<time_on:4>07%2<band:3>40m<mode:2>CW<eor>")
+                            .arg(10000 + i)
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .toLatin1();
+            const ImportOutcome o = Run(file, batch);
+            EXPECT_EQ(o.stored, 7);
+            EXPECT_EQ(o.failed, 0);
+            EXPECT_TRUE(o.problems.isEmpty()) << o.problems.join("\n").toStdString();
+            EXPECT_EQ(o.Summary(), "7 QSOs imported");
+            std::set<std::int64_t> ids(o.ids.begin(), o.ids.end());
+            EXPECT_EQ(ids.size(), 7u);
+            EXPECT_FALSE(ids.count(highest));
+            EXPECT_EQ(Count(), 8);
+            EXPECT_EQ(
+                db.SQLScalar("SELECT count(*) FROM logbook WHERE callsign LIKE 'QA1000_' AND band = '40m'")
+                    .IntegerValue(),
+                7);
+            EXPECT_EQ(
+                db.SQLScalar("SELECT callsign FROM logbook WHERE id = ?1", {static_cast<long long>(highest)})
+                    .StringValue(),
+                "K1AA");
+            std::set<std::int64_t> stored;
+            fw::Statement st(db, "SELECT id FROM logbook WHERE callsign <> 'K1AA'");
+            while (st.Step())
+                stored.insert(st.ColumnInt(0));
+            EXPECT_EQ(stored, ids);
+            db.Close();
+        }
 }
 
 } // namespace

@@ -248,6 +248,32 @@ TEST_F(DialogTest, AnImportRunsOffTheMainThreadAndReports) {
     EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 1);
 }
 
+// A log with a QSO another program stored at the greatest id there is: the import through the
+// dialog stores every record, each under an id of its own, and reports them stored.
+TEST_F(DialogTest, AnImportIntoALogWithARowAtTheGreatestIdStoresEveryRecord) {
+    OpenLog(1, "wwdx.sql");
+    ASSERT_TRUE(
+        DBModul::DBase->SQLExecute("INSERT INTO logbook (id, datetime, callsign, band, mode) VALUES "
+                                   "(9223372036854775807, '2024-03-16 10:00:00', 'K1AA', '20m', 'CW')"));
+    const int before =
+        static_cast<int>(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue());
+    FakeHost host;
+    ImportThroughTheDialog(
+        File("top.adi"),
+        "<eoh><call:5>QA1AA<qso_date:8>20150114<time_on:4>0705<band:3>20m<mode:2>CW<cqz:1>5<eor>"
+        "<call:5>QA2AA<qso_date:8>20150114<time_on:4>0706<band:3>20m<mode:2>CW<cqz:1>5<eor>"
+        "<call:5>QA3AA<qso_date:8>20150114<time_on:4>0707<band:3>40m<mode:2>CW<cqz:1>5<eor>",
+        host);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(host.ended, std::vector<bool>{true});
+    EXPECT_EQ(fw::DialogScript::Last().text, "3 QSOs imported");
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), before + 3);
+    EXPECT_EQ(DBModul::DBase->SQLScalar("SELECT count(DISTINCT id) FROM logbook WHERE callsign LIKE 'QA_AA'")
+                  .IntegerValue(),
+              3);
+}
+
 // The Import dialog's report names a record whose mode is no mode.
 TEST_F(DialogTest, AnImportReportNamesARecordWithAModeThatIsNoMode) {
     OpenLog(1, "wwdx.sql");
