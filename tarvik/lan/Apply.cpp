@@ -332,12 +332,18 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
                                            ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
     if (!mine)
         return;
-    // As what is sent again: without the number of the change (it counts no change of this run).
     ChangeStamp c = *r.stamp;
-    c.number = 0;
-    c.run.clear();
-    c.first = 0;
-    passFailed_ = !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+}
+
+bool Applier::Number(ChangeStamp &c) {
+    const auto next = LanMarks::NextChange(db_);
+    if (!next)
+        return false;
+    c.number = *next;
+    c.run = ctx_.run;
+    c.first = ctx_.runFirst;
+    return true;
 }
 
 void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, bool note,
@@ -347,6 +353,8 @@ void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, 
     c.stamp = note ? s.noteStamp : s.stamp;
     c.base = note ? s.noteBase : s.base;
     c.maker = MakerOf(source);
+    if (!Number(c))
+        passFailed_ = true;
     stampedHere_.push_back({kind, WithStamp(value, c)});
 }
 
@@ -941,28 +949,20 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
     if (!*st || (*st)->row < 0)
         return true; // deleted meanwhile: the deletion goes to everybody
     State s = **st;
-    qint64 number = 0;
     if (restamp) {
         const auto stamp = LocalStamp();
-        const auto next = stamp ? LanMarks::NextChange(db_) : std::nullopt;
-        if (!next)
+        if (!stamp)
             return false;
         const Stamp held = note ? s.noteStamp : s.stamp;
         (note ? s.noteBase : s.base) = held;
         (note ? s.noteStamp : s.stamp) = LanMarks::Past(held, *stamp);
         if (!LanMarks::Put(db_, s))
             return false;
-        number = *next;
     }
     const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-    if (row.Empty())
-        return false;
     ChangeStamp c = StampsOf(s);
-    if (restamp) {
-        c.number = number;
-        c.run = ctx_.run;
-        c.first = ctx_.runFirst;
-    }
+    if (row.Empty() || !Number(c))
+        return false;
     const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
     return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
 }

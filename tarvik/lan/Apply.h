@@ -195,6 +195,9 @@ private:
     void Got(const Received &r, const ApplyOutcome &o);
     // What the other partners get of the entry (ApplyContext::passOn).
     void PassOn(const Received &r, const ApplyOutcome &o);
+    // What goes to the other partners gets a number of this log's own changes, of its run: a
+    // partner whose log loses it (put back from a copy) lacks a number it acknowledged.
+    bool Number(ChangeStamp &c);
     // A change without a stamp from source was given one here: what the other partners get of it.
     void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
     // A change this station made with an older build, back with a stamp, at a row without one (held).

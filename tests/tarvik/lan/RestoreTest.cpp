@@ -143,6 +143,32 @@ TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLo
     }
 }
 
+// A copy of S2's log is taken. Cut off from S2, S1 logs DL1YYY, which reaches S3 only, and S1's
+// log is put back from a copy taken before (its entry for S2 goes with the old file). S3 sends S1
+// the QSO back and S1 passes it on to S2, the only way DL1YYY reaches S2. Then S2's log is put back
+// from its copy: S1 hears that S2's log is older, and S2 gets DL1YYY back.
+TEST_F(Restore, AQsoPassedOnToALogPutBackLaterComesBackToIt) {
+    Team(0);
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    const QString s1Copy = Copy(0), s2Copy = Copy(1);
+    net.CutLink(Ip(0), Ip(1), true);
+    ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return CallAt(2, 2) == "DL1YYY"; }, 30000)) << Dump().toStdString();
+    PutBack(0, s1Copy);
+    net.CutLink(Ip(0), Ip(1), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ASSERT_EQ(CallAt(1, 2), "DL1YYY") << "S1 passed it on";
+    EXPECT_EQ(Told(0, "holds 1 QSO logged at this station that this log lacked"), 1)
+        << At(0).told.join("\n").toStdString();
+
+    PutBack(1, s2Copy);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
+    EXPECT_EQ(Told(0, "The log of the station 'S2' is older"), 1) << At(0).told.join("\n").toStdString();
+}
+
 // The lost change was a new QSO, and the operator logs the next one at once: S1 gets the lost
 // one back, and hears how many of its own QSOs came back.
 TEST_F(Restore, ALostQsoComesBackThoughTheOperatorLoggedTheNextAtOnce) {
