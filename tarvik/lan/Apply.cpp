@@ -382,22 +382,35 @@ ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool 
     return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
-// A change this station made before it stamped its changes, back with a stamp past the one the
-// row holds from a change made here since (a partner stamped it late, or with a clock ahead): the
-// row holds what this station did after it.
-bool Applier::OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const {
-    return s.row >= 0 && !s.stamp.IsNull() && s.stamp < came && !ctx_.station.isEmpty() &&
-           maker.compare(ctx_.station, Qt::CaseInsensitive) == 0 &&
-           s.stamp.station.compare(ctx_.station, Qt::CaseInsensitive) == 0 && s.Maker().isEmpty();
+// The stamp held (of a change made here, heldMaker empty) is past by one that came, of a change
+// this station made before the one held: one it made before it stamped its changes (maker: a
+// partner stamped it late, or with a clock ahead), or one of an earlier run of this log that the
+// log lacked when the change held was made in this run (it was put back from a copy; every run but
+// this one has ended). The row holds what this station did after it.
+bool Applier::OwnOvertaken(const Stamp &held, const QString &heldMaker, const Stamp &came,
+                           const QString &maker) const {
+    const auto own = [this](const QString &station) {
+        return station.compare(ctx_.station, Qt::CaseInsensitive) == 0;
+    };
+    if (ctx_.station.isEmpty() || held.IsNull() || !(held < came) || !own(held.station) ||
+        !heldMaker.isEmpty())
+        return false;
+    return own(maker) || (!ctx_.run.isEmpty() && held.run == ctx_.run && came.station == ctx_.station &&
+                          came.run != ctx_.run);
 }
 
-// The row keeps its values: they go to every partner under a new stamp past the change's.
-ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s) {
-    s.stamp = c.stamp;
-    s.base = c.base;
+// The row keeps its values (or note): they go to every partner under a new stamp past the change's.
+ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s, bool note) {
+    if (note) {
+        s.noteStamp = c.stamp;
+        s.noteBase = c.base;
+    } else {
+        s.stamp = c.stamp;
+        s.base = c.base;
+    }
     if (!LanMarks::Put(db_, s))
         return Failed();
-    clashes_.push_back({s.uid, false, true});
+    clashes_.push_back({s.uid, note, true});
     return Outcome(Applied::AlreadyDone);
 }
 
@@ -579,10 +592,11 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             ApplyOutcome o = Outcome(Applied::AlreadyDone);
             const QString what = DescribeEntry(EntryKind::AddQSO, r.value).section(QLatin1Char(' '), 1);
             const EditEntry e = EditOfRecord(q, ctx_.contestIdx);
-            const bool overtaken = r.stamp && OwnOvertaken(r.stamp->maker, s, sv) &&
+            const bool overtaken = r.stamp && s.row >= 0 &&
+                                   OwnOvertaken(s.stamp, s.Maker(), sv, r.stamp->maker) &&
                                    GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(e);
             if (overtaken) {
-                o = KeepOwn(*r.stamp, s);
+                o = KeepOwn(*r.stamp, s, false);
             } else if (s.stamp < sv) {
                 const bool back = OwnBack(r.stamp->maker, s, s.stamp);
                 if (!back)
@@ -598,7 +612,14 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                               CallBand(e.Value(2), e.Value(3))))
                     o = EditRow(s.row, e);
             }
-            if (o.result != Applied::Failed && s.noteStamp < sn) {
+            if (o.result != Applied::Failed && s.noteStamp < sn && OwnOvertaken(s.noteStamp, {}, sn, {}) &&
+                DBModul::QsoNote(db_, s.row) != q.note) {
+                ChangeStamp c = *r.stamp;
+                c.stamp = sn;
+                c.base = r.stamp->noteBase;
+                if (KeepOwn(c, s, true).result == Applied::Failed)
+                    o = Failed();
+            } else if (o.result != Applied::Failed && s.noteStamp < sn) {
                 if (DBModul::QsoNote(db_, s.row) != q.note)
                     o = SetNote(s.row, q.note);
                 s.noteStamp = sn;
@@ -881,9 +902,9 @@ ApplyOutcome Applier::Edit(const Received &r) {
     if (OwnBack(r.stamp->maker, s, s.stamp))
         return StampBack(*r.stamp, s, false,
                          GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) == GivenValues(*e));
-    if (OwnOvertaken(r.stamp->maker, s, came) &&
+    if (s.row >= 0 && OwnOvertaken(s.stamp, s.Maker(), came, r.stamp->maker) &&
         GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(*e))
-        return KeepOwn(*r.stamp, s);
+        return KeepOwn(*r.stamp, s, false);
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
         if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
@@ -997,6 +1018,9 @@ ApplyOutcome Applier::Note(const Received &r) {
         return Outcome(Applied::AlreadyDone);
     if (there && OwnBack(r.stamp->maker, s, s.noteStamp))
         return StampBack(*r.stamp, s, true, DBModul::QsoNote(db_, s.row) == n->note);
+    if (there && s.row >= 0 && OwnOvertaken(s.noteStamp, {}, r.stamp->stamp, {}) &&
+        DBModul::QsoNote(db_, s.row) != n->note)
+        return KeepOwn(*r.stamp, s, true);
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
         return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),

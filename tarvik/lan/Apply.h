@@ -20,7 +20,9 @@
 // that holds no stamp yet, it is taken where the row holds the change's values, and an earlier
 // change of the maker's changes nothing (the row holds what was done since); at a row whose stamp
 // is of a change made there since, a stamp past it (given late, or by a clock ahead) makes the
-// maker send its row again under a stamp past that one.
+// maker send its row again under a stamp past that one. So does a change of the station's own from
+// an earlier run of its log, which the log lacks (it was put back from a copy), that comes back past
+// a change made in this run: the operator's last change stays.
 // A row an older build of the logger stored keeps no LAN id: it gets one from what an edit of its
 // call leaves (OlderRowUid), the same at every station whenever it first sees the row, and a
 // change finds it by that whatever its call is now; a change named by the id the first builds
@@ -204,10 +206,12 @@ private:
     bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
     // Such a change's stamp, taken where the row holds what it gave (same), else nothing changes.
     ApplyOutcome StampBack(const ChangeStamp &c, State &s, bool note, bool same);
-    // Such a change, back with a stamp past the one of a change made here since (OwnOvertaken):
-    // the row's values go again under a stamp past it (KeepOwn).
-    bool OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const;
-    ApplyOutcome KeepOwn(const ChangeStamp &c, State &s);
+    // A change this station made before the one of the stamp held (with an older build, or in an
+    // earlier run of the log that the log lacks), back with a stamp past it (OwnOvertaken): the
+    // row's values (or note) go again under a stamp past it (KeepOwn).
+    bool OwnOvertaken(const Stamp &held, const QString &heldMaker, const Stamp &came,
+                      const QString &maker) const;
+    ApplyOutcome KeepOwn(const ChangeStamp &c, State &s, bool note);
     // The station of the partner's sync table.
     QString MakerOf(const QString &source);
 

@@ -84,8 +84,9 @@ protected:
 
 // The copy of S1's log is taken, S1 edits DL1XXX three times (the edits reach S2 and S3), and S1
 // is put back from the copy; its operator edits the QSO he sees at once, or after a few seconds.
-// Either way S1's stamp is none it gave before, S2 and S3 hear that S1's log is older, and every
-// log ends with the same call; after a few seconds S1's edit wins and its number is a new one.
+// Either way S1's stamp is none it gave before, its number is a new one, S2 and S3 hear that S1's
+// log is older, and every log ends with the operator's last edit: at once, S1's clock still lies
+// below the stamps of the lost edits, and its edit goes again past them when they come back.
 TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLogEndsAlike) {
     for (const bool heard : {false, true}) {
         SCOPED_TRACE(heard ? "edited after its partners answered" : "edited at once");
@@ -124,13 +125,8 @@ TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLo
             EXPECT_LT(lost, mine);
         }
         ASSERT_TRUE(Settled()) << Dump().toStdString();
-        const QString kept = CallAt(0, 1);
-        EXPECT_TRUE(kept == "DL1XX2" || kept == "DL1XXB") << kept.toStdString();
-        if (heard) {
-            EXPECT_EQ(kept, "DL1XX2");
-        }
         for (int s = 0; s < 3; ++s)
-            EXPECT_EQ(CallAt(s, 1), kept) << "S" << s + 1;
+            EXPECT_EQ(CallAt(s, 1).toStdString(), "DL1XX2") << "S" << s + 1;
         for (int s = 1; s < 3; ++s)
             EXPECT_EQ(Told(s, "The log of the station 'S1' is older"), 1)
                 << At(s).told.join("\n").toStdString();

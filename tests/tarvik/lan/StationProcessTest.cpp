@@ -493,9 +493,10 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
 }
 
 // S2's clock runs two hours ahead (S0's clock is pushed along by S2's stamps). A copy of S0's
-// log is taken while it runs; S0 edits a QSO, which reaches S1 and S2; S0 is killed, its log is
-// replaced by the copy and it starts again, and its operator edits the QSO he sees at once. Every
-// log ends with the same rows, S1 and S2 hear that S0's log is older, and nothing stays queued.
+// log is taken while it runs; S0 edits a QSO twice, which reaches S1 and S2; S0 is killed, its log
+// is replaced by the copy and it starts again, and its operator edits the QSO he sees at once (S0's
+// clock, from the copy, lies below the stamps of the lost edits). Every log ends with that last
+// edit, S1 and S2 hear that S0's log is older, and nothing stays queued.
 TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     MakeInNamespaces(3, [](int i) {
         return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
@@ -507,6 +508,7 @@ TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     const QString copy = dir.filePath("copy.rsd");
     ASSERT_EQ(P(0).One("copy " + copy), "ok");
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/A"), "ok");
+    ASSERT_EQ(P(0).One(QString("edit %1 K0Q1/A %2 CW K0Q1/Z").arg(Stamp(1), Band(1))), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
 
     P(0).Kill();
@@ -517,9 +519,10 @@ TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     ASSERT_TRUE(P(0).Start());
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/B"), "ok");
     ASSERT_TRUE(Converged(120000)) << Diag();
-    const QStringList rows = P(0).Ask("rows");
-    EXPECT_EQ(rows.filter("K0Q1/A").size() + rows.filter("K0Q1/B").size(), 1)
-        << rows.join("\n").toStdString();
+    for (int s = 0; s < 3; ++s) {
+        const QStringList rows = P(s).Ask("rows");
+        EXPECT_EQ(rows.filter("K0Q1/B").size(), 1) << s << ": " << rows.join("\n").toStdString();
+    }
     for (int s = 1; s < 3; ++s) // what a station was told goes out after its next answer
         EXPECT_TRUE(WaitFor(
             [&] {
