@@ -224,8 +224,10 @@ void LanLink::Rearm() {
             earlier(m.retryAt);
         }
         if (host_.Log())
-            for (const Partner &p : partners_)
+            for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());
+                earlier(p.digestAt);
+            }
     }
     earlier(sweepAt_);
     if (refusedDirty_)
@@ -266,6 +268,7 @@ void LanLink::Tick() {
             if (p.queue->Flush(c))
                 NotePeer(p.info.table, now);
         }
+        SendDigests(now);
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
         memory_.Sweep(now, settings_.rememberMs);
@@ -464,6 +467,7 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     Partner n;
     n.info = {ip, station, log, table};
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
+    n.digestAt = Now() + settings_.digestMs;
     partners_.push_back(std::move(n));
     TellPartners();
     return partners_.back();

@@ -3,6 +3,8 @@
 // partner after a pairing check, and the removal of a sync table.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/lan/Digest.h"
+
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -288,7 +290,7 @@ void LanLink::PartnersView(const StationAndLog &answer) {
         LanMarks::Observe(*db, *answer.clock, WallNow());
 }
 
-std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
+std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, const QSet<int> *parts) {
     const int idx = host_.ContestIdx();
     const QString &station = host_.Station();
     const auto rows = SyncQueries::AllQsos(db);
@@ -313,9 +315,11 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
                 return std::nullopt;
             s.uid = *uid;
             s.row = q.id;
-            if (!LanMarks::Put(db, s))
-                return std::nullopt;
         }
+        if (parts && !parts->contains(DigestPart(DigestIdentity(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr))))
+            continue;
+        if (!*found && !LanMarks::Put(db, s))
+            return std::nullopt;
         records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }
     if (!tx.Commit())
@@ -338,12 +342,12 @@ void LanLink::SendAllAgain(const QString &table) {
         Kick(*p);
 }
 
-int LanLink::QueueAllAgain(const QString &table, bool own) {
+int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts) {
     fw::Database *db = host_.Log();
     Partner *p = PartnerOfTable(table);
     if (!db)
         return -1;
-    const auto records = StampedRecords(*db, own);
+    const auto records = StampedRecords(*db, own, parts);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
         Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
@@ -353,6 +357,11 @@ int LanLink::QueueAllAgain(const QString &table, bool own) {
     const QString &station = host_.Station();
     for (const LanMarks::State &s : *states) {
         if (s.row >= 0 || (own && s.stamp.station != station && s.noteStamp.station != station))
+            continue;
+        // A deletion or waiting change of a row an older build stored falls in the part of the id
+        // its values give (kept with a deletion); one that does not say goes with every part.
+        const QString identity = IsDerivedUid(s.uid) && !s.uid.startsWith(QLatin1Char('o')) ? s.alias : s.uid;
+        if (parts && !identity.isEmpty() && !parts->contains(DigestPart(identity)))
             continue;
         ChangeStamp c;
         c.uid = s.uid;
@@ -370,7 +379,7 @@ int LanLink::QueueAllAgain(const QString &table, bool own) {
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
-    if (const auto marker = own ? std::nullopt : ResentMarker(*db, *states))
+    if (const auto marker = own || parts ? std::nullopt : ResentMarker(*db, *states))
         notes << *marker;
     QString error;
     int queued = 0;

@@ -12,6 +12,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
+#include "tarvik/logging/LanTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -696,6 +697,7 @@ protected:
     void Three() {
         MakeInNamespaces(3, [](int) { return QStringList{}; });
     }
+    void AChangeThatReachesOneStationOnlyEndsAtEveryStation(const QString &key, bool edit);
 
     int raw = -1, sniff = -1;
 };
@@ -1090,6 +1092,72 @@ QByteArray FarDeletion(int id, const QString &as, qint64 clock) {
 
 qint64 WallMs() {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// S2 logs DL3OID (S0, S1 and S2 of this build, paired). One change of it in S1's name reaches S0
+// only: without a key any host can send it from S1's address and port, with the key S1 itself (its
+// own log shows nothing of it). A deletion stamped a second ahead, or an edit stamped 23 hours
+// ahead: S0 takes it, and so does every log in the end, S1's too; what S0 was told of it ("every
+// log keeps ...") is what every log keeps, and nothing stays queued.
+void Strangers::AChangeThatReachesOneStationOnlyEndsAtEveryStation(const QString &key, bool edit) {
+    MakeInNamespaces(3, [&](int) { return key.isEmpty() ? QStringList{} : QStringList{"--key", key}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2", s2 = "10.77.0.3";
+    const QString at = QString(Stamp(1)).replace('T', ' '), oid = Stamp(1) + " DL3OID 20m CW";
+    Heard(s2);
+    ASSERT_TRUE(P(2).One("log " + oid + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    tarvik::lan::KeyedDatagrams sealed;
+    sealed.SetKey(tarvik::lan::KeyBytes(key));
+    QList<QByteArray> heard;
+    for (const QByteArray &d : Heard(s2)) {
+        const auto opened = sealed.Open(d, s2, quint16(port), WallMs());
+        if (opened.verdict == tarvik::lan::KeyedDatagrams::Verdict::Taken)
+            heard << opened.body;
+    }
+    tarvik::lan::ChangeStamp c;
+    c.uid = UidIn(heard, "DL3OID");
+    ASSERT_FALSE(c.uid.isEmpty());
+    c.stamp = {WallMs() + (edit ? 23 * 3600000LL : 1000), "S1"};
+    const QString oldKey = tarvik::logging::QsoKey(at, "DL3OID", "20m", "CW");
+    const QString value = edit
+                              ? tarvik::logging::EditValue(oldKey, {at, "DL3XXX", "20m", "CW", "599", "599",
+                                                                    "14", "DL", "EU", "S2", "OP", "001", "1"})
+                              : oldKey;
+    tarvik::lan::KeyedDatagrams rogue;
+    rogue.SetKey(tarvik::lan::KeyBytes(key));
+    ASSERT_TRUE(
+        Forge(s1, quint16(port), s0,
+              rogue.Seal(Msg(edit ? tarvik::lan::kEditQso : tarvik::lan::kDeleteQso,
+                             tarvik::lan::BuildQueueMessage(900001, tarvik::lan::WithStamp(value, c), 1)),
+                         quint16(port), WallMs())));
+    ASSERT_TRUE(WaitFor([&] { return P(0).One("has " + oid) == "no"; }, 20000)) << "S0 took it" << Diag();
+    const QString keeps = edit ? "DL3XXX" : "it deleted";
+    EXPECT_TRUE(Told(0, "every log keeps " + keeps)) << Diag();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int s = 0; s < 3; ++s)
+                if (P(s).One("has " + oid) != "no")
+                    return false;
+            return true;
+        },
+        90000))
+        << Diag();
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    Compare(edit ? 1 : 0, "DL3XXX", edit ? 1 : 0);
+    for (int s = 0; s < 3; ++s) {
+        static const QRegularExpression kept("every log keeps (.*)\\.");
+        for (auto m = kept.globalMatch(P(s).Errors()); m.hasNext();)
+            EXPECT_EQ(m.next().captured(1).toStdString(), (edit ? "DL3XXX 20m" : "it deleted")) << s;
+    }
+}
+
+TEST_F(Strangers, ADeletionInAPartnersNameThatReachesOneStationOnlyEndsAtEveryStation) {
+    AChangeThatReachesOneStationOnlyEndsAtEveryStation({}, false);
+}
+
+TEST_F(Strangers, WithTheKeyAnEditFarAheadThatReachesOneStationOnlyEndsAtEveryStation) {
+    AChangeThatReachesOneStationOnlyEndsAtEveryStation("Team 7", true);
 }
 
 // S2's clock 3 hours behind S1's, no key. One datagram reaches S1: a deletion of a QSO nobody
