@@ -83,10 +83,10 @@ bool IsDerivedUid(const QString &uid) {
     return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
 }
 
-QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
-                const QString &trcvr) {
+QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
+                const QString &mode, const QString &trcvr) {
     const QString given = RowUid(datetime, band, mode, trcvr);
-    return given == uid ? QString() : given;
+    return given == uid ? KeyUid(datetime, call, band, mode, trcvr) : given;
 }
 
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
@@ -443,9 +443,21 @@ void Applier::Met(const QString &what, const State &held, const Stamp &came, con
         held.Maker().compare(came.station, Qt::CaseInsensitive) == 0)
         return;
     const bool apart = came < kept ? kBase < came : cBase < kept;
-    if (apart)
-        notices_ << QStringLiteral("The QSO %1 was changed at two stations at once; every log keeps %2.")
-                        .arg(what, keeps);
+    if (!apart)
+        return;
+    // A row an older build stored: a change made over it before any change of it had a stamp may be
+    // the stamp a build that names no maker gave to a change that build made (a copy of it), which
+    // nothing tells apart from a change of the stamping station's own. Nothing is told where both
+    // were made so, or one so and the other by the row's own station (or a copy of one it made).
+    if (IsDerivedUid(held.uid) && (kBase.IsNull() || cBase.IsNull()) && held.row >= 0) {
+        const QString station = DBModul::LogWriter(db_, events_).Row(held.row).Value(QStringLiteral("trcvr"));
+        const auto of = [&station](const QString &s) { return s.compare(station, Qt::CaseInsensitive) == 0; };
+        if ((kBase.IsNull() && cBase.IsNull()) || (kBase.IsNull() && of(came.station)) ||
+            (cBase.IsNull() && (of(kept.station) || of(held.Maker()))))
+            return;
+    }
+    notices_ << QStringLiteral("The QSO %1 was changed at two stations at once; every log keeps %2.")
+                    .arg(what, keeps);
 }
 
 std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &key) {
@@ -467,6 +479,8 @@ std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &
     State s;
     s.uid = *uid;
     s.row = id;
+    SeenAs(s, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+           row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")));
     return std::optional<State>(s);
 }
 
@@ -489,8 +503,9 @@ QString RowCallBand(const RowTexts &row) {
 }
 
 QString AliasOfRow(const QString &uid, const RowTexts &row) {
-    return AliasOf(uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("band")),
-                   row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+    return AliasOf(uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
+                   row.Value(QStringLiteral("trcvr")));
 }
 
 QString NoteText(const QString &note) {
@@ -524,6 +539,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
     std::vector<New> fresh;
     std::vector<fw::DatabaseRecord> rows;
     QSet<QString> batch, gone;
+    QHash<QString, QString> calls; // the call of each id of the burst
     for (size_t i = 0; i < records.size(); ++i) {
         const Received &r = records[i];
         const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
@@ -542,13 +558,18 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 continue;
             }
         }
-        const auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
-                                     : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
+                               : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         if (!derived) {
             out[i] = Failed();
             continue;
         }
+        // Another QSO of the burst holds those values already: this one is told by its call.
+        if (!r.stamp && calls.contains(*derived) &&
+            calls.value(*derived).compare(q.Callsign, Qt::CaseInsensitive))
+            derived = KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         const QString &uid = *derived;
+        calls.insert(uid, q.Callsign);
         if (batch.contains(uid)) {
             out[i] = Outcome(Applied::AlreadyDone);
             continue;
@@ -562,6 +583,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         if (!*st) {
             State s;
             s.uid = uid;
+            SeenAs(s, q.DateTime, q.Callsign, q.Band, q.Mode);
             s.stamp = sv;
             s.base = r.stamp ? r.stamp->base : Stamp{};
             s.noteStamp = sn;
@@ -890,6 +912,8 @@ ApplyOutcome Applier::Edit(const Received &r) {
     const QString what = DescribeEntry(EntryKind::EditQSO, r.value).section(QLatin1Char(' '), 1);
     if (!there) {
         s.values = values;
+        s.key =
+            logging::JoinFields({e->old.datetime, e->old.call, e->old.band, e->old.mode.value_or(QString())});
         s.stamp = came;
         s.base = r.stamp->base;
         s.SetMaker(r.stamp->maker);

@@ -110,15 +110,21 @@ QString RowUid(const QString &datetime, const QString &band, const QString &mode
 // An id made from a row's values (KeyUid, RowUid), not given where the QSO was logged.
 bool IsDerivedUid(const QString &uid);
 // What a deletion of the QSO held under uid keeps as its alias (LanMarks::State::alias): the id
-// its values give (RowUid), unless that is uid.
-QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
-                const QString &trcvr);
+// its values give (RowUid), or, when that is uid, the one of its call (KeyUid, which builds before
+// gave such a row).
+QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
+                const QString &mode, const QString &trcvr);
 // The id this log gives a row the LAN has no id for (the row `row` of the log, or -1 for one
 // not stored yet): RowUid where its date-time, band, mode and station single it out among the
 // log's rows, KeyUid otherwise. Nothing when the log cannot be read.
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
                                    const QString &call, const QString &band, const QString &mode,
                                    const QString &trcvr);
+
+// A state of a row an older build stored (an id made from its values) keeps the key the row had
+// when this log first gave it that id (LanMarks::State::key), unless it keeps one.
+void SeenAs(LanMarks::State &s, const QString &datetime, const QString &call, const QString &band,
+            const QString &mode);
 
 class Applier {
 public:
@@ -166,6 +172,18 @@ private:
                                                         const std::optional<State> &st);
     std::optional<std::optional<State>> DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                          const QString &trcvr);
+    std::optional<std::optional<State>> HeldAlike(const QString &uid, const QsoKey &key,
+                                                  const QString &trcvr);
+    // The calls a row held under a derived id is known by, and whether it came with its call and
+    // kept it; whether a KeyUid may name its QSO.
+    struct Known {
+        QStringList calls;
+        bool kept = false;
+    };
+    std::optional<Known> KnownAs(const std::optional<State> &st, const RowTexts &row);
+    static bool KeyNames(const QString &uid, const Known &known, const RowTexts &row);
+    // A state without a row under a derived id, and the row this log holds of its QSO under another.
+    std::optional<std::optional<State>> Unite(const State &kept, const QsoKey &key, const QString &trcvr);
     // The row when the LAN has no id for it (derivedToo: or one derived from its values).
     std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id, bool derivedToo);
     // The other ids the QSO of a state with a row may be known by: the one a change named, and for

@@ -76,6 +76,7 @@ void LanLink::StartLink() {
         return;
     transport_.SetKey(KeyBytes(options_.Key));
     TellOlderLog(); // before the LAN's tables are made below
+    UniteKept();
     if (fw::Database *db = host_.Log()) {
         if (LanMarks::ClockSetBack(*db, WallNow()))
             TellClockSetBack();
@@ -102,6 +103,38 @@ void LanLink::TellOlderLog() {
                               "theirs."));
     if (!LanMarks::Ensure(*db))
         Report(QStringLiteral("The LAN's tables cannot be made in the log: ") + db->ErrorMessage());
+}
+
+// What a build before this one kept without a row under an id made from a row's values (a change
+// waiting for its QSO, a deletion) may name a row this log holds under another such id: it is
+// applied again, and so reaches that row (Applier::Unite).
+void LanLink::UniteKept() {
+    fw::Database *db = host_.Log();
+    if (!db || !LanMarks::Exists(*db))
+        return;
+    const auto states = LanMarks::All(*db);
+    if (!states)
+        return;
+    std::vector<Applier::Received> again;
+    for (const LanMarks::State &s : *states) {
+        if (s.row >= 0 || !IsDerivedUid(s.uid))
+            continue;
+        ChangeStamp c;
+        c.uid = s.uid;
+        c.stamp = s.stamp;
+        c.base = s.base;
+        if (s.deleted && !s.key.isEmpty())
+            again.push_back({EntryKind::DeleteQSO, s.key, s.source, c});
+        if (s.deleted || s.values.isEmpty())
+            continue;
+        const QStringList v = logging::SplitFields(s.values);
+        again.push_back(
+            {EntryKind::EditQSO,
+             logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), s.source,
+             c});
+    }
+    if (!again.empty())
+        Applier(*db, host_.Events(), ApplyCtx()).Burst(again);
 }
 
 void LanLink::StopLink() {
@@ -629,6 +662,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         if (!uid)
             return std::nullopt;
         s.uid = *uid;
+        SeenAs(s, was.DateTime, was.Callsign, was.Band, was.Mode);
     }
     s.row = q.id;
     const auto run = RunOf(db);
@@ -664,7 +698,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.deleted = true;
         s.row = -1;
         s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
-        s.alias = AliasOf(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr);
+        s.alias = AliasOf(s.uid, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;

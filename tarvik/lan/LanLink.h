@@ -271,6 +271,7 @@ private:
     void RefusesStamps(Partner &p);
     // A log an older build of the logger synced (its tables, none of this build's).
     void TellOlderLog();
+    void UniteKept();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);

@@ -315,6 +315,7 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, c
                 return std::nullopt;
             s.uid = *uid;
             s.row = q.id;
+            SeenAs(s, q.DateTime, q.Callsign, q.Band, q.Mode);
         }
         if (parts && !parts->contains(DigestPart(DigestIdentity(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr))))
             continue;

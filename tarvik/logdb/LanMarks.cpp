@@ -295,6 +295,35 @@ std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetim
     return false;
 }
 
+std::optional<QStringList> CallsBefore(fw::Database &db, const QString &datetime, const QString &call,
+                                       const QString &band, const QString &mode) {
+    QStringList out;
+    if (!OlderMarksThere(db))
+        return out;
+    QString at = datetime, called = call, on = band, in = mode;
+    for (int step = 0; step < 16; ++step) {
+        fw::Statement st =
+            Prepared(db,
+                     QStringLiteral("SELECT datetime, callsign, band, mode FROM lanmarks WHERE kind = "
+                                    "'moved' AND todatetime = ?1 AND tocallsign = ?2 AND toband = ?3 "
+                                    "AND (tomode IS NULL OR tomode = ?4) ORDER BY id DESC LIMIT 1"),
+                     {at, called, on, in});
+        if (!st.IsValid())
+            return std::nullopt;
+        if (!st.Step())
+            return st.Error() ? std::nullopt : std::optional<QStringList>(out);
+        at = st.ColumnText(0);
+        called = st.ColumnText(1);
+        on = st.ColumnText(2);
+        if (!st.ColumnIsNull(3))
+            in = st.ColumnText(3);
+        if (out.contains(called, Qt::CaseInsensitive) || called.compare(call, Qt::CaseInsensitive) == 0)
+            break; // marks that lead round in a circle
+        out << called;
+    }
+    return out;
+}
+
 namespace {
 
 // A state's row of lanqso, with the values of its columns (kColumns).
@@ -391,6 +420,10 @@ int WaitingCount(fw::Database &db) {
 
 bool ClearRowless(fw::Database &db) {
     return !TablesThere(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanqso WHERE row IS NULL"));
+}
+
+bool Drop(fw::Database &db, const QString &uid) {
+    return !TablesThere(db) || Run(db, QStringLiteral("DELETE FROM lanqso WHERE uid = ?1"), {uid});
 }
 
 namespace {
