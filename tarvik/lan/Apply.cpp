@@ -49,8 +49,8 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
     return Outcome(Applied::Failed, u.error);
 }
 
-// The deletion of a QSO stands under another id it may be known by too, unless a row or a
-// deletion holds that id already.
+} // namespace
+
 bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
     const auto held = LanMarks::Find(db, uid);
     if (!held)
@@ -64,7 +64,34 @@ bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &
     return LanMarks::Put(db, d);
 }
 
-} // namespace
+bool EndWaiting(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
+    if (uid.isEmpty())
+        return true;
+    const auto held = LanMarks::Find(db, uid);
+    if (!held)
+        return false;
+    return !*held || (*held)->row >= 0 || (*held)->deleted || DeletedAs(db, deleted, uid);
+}
+
+std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, const QString &datetime,
+                                    const QString &call, const QString &band, const QString &mode,
+                                    const QString &trcvr) {
+    QStringList out;
+    if (!IsDerivedUid(s.uid))
+        return out;
+    QStringList calls{call};
+    if (const QStringList came = logging::SplitFields(s.key); came.size() >= 4 && came[0] == datetime)
+        calls << came[1];
+    const auto before = LanMarks::CallsBefore(db, datetime, call, band, mode);
+    if (!before)
+        return std::nullopt;
+    calls << *before;
+    for (const QString &c : std::as_const(calls))
+        if (const QString uid = KeyUid(datetime, c, band, mode, trcvr);
+            uid != s.uid && uid != s.alias && !out.contains(uid))
+            out << uid;
+    return out;
+}
 
 QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
                const QString &trcvr) {
@@ -818,7 +845,16 @@ ApplyOutcome Applier::Delete(const Received &r) {
         if (!ids)
             return Failed();
         others = *ids;
-        s.alias = AliasOfRow(s.uid, DBModul::LogWriter(db_, events_).Row(s.row));
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+        s.alias = AliasOfRow(s.uid, row);
+        const auto called = CallUids(db_, s, row.Value(QStringLiteral("datetime")),
+                                     row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")),
+                                     row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+        if (!called)
+            return Failed();
+        for (const QString &id : *called)
+            if (!others.contains(id))
+                others << id;
         o = DeleteRow(s.row);
         if (o.result != Applied::Done)
             return o;
@@ -832,7 +868,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
     s.hasNote = false;
     s.note.clear();
     const bool marked =
-        LanMarks::Put(db_, s) &&
+        LanMarks::Put(db_, s) && EndWaiting(db_, s, s.alias) &&
         std::all_of(others.begin(), others.end(), [&](const QString &id) { return DeletedAs(db_, s, id); });
     return marked ? o : Failed();
 }

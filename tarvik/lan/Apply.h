@@ -114,6 +114,19 @@ bool IsDerivedUid(const QString &uid);
 // gave such a row).
 QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
                 const QString &mode, const QString &trcvr);
+// The deletion of a QSO stands under another id it may be known by too, unless a row or a
+// deletion holds that id already.
+bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid);
+// A change that waits under another id the deleted QSO may be known by (its alias) ends: the
+// deletion stands there instead.
+bool EndWaiting(fw::Database &db, const LanMarks::State &deleted, const QString &uid);
+// The ids of the calls a row an older build stored is known by (its call, the one it had when this
+// log gave it its id, those the older build's edits moved it from), which builds that first saw it
+// so gave it, but its own id and alias: its deletion stands under them too. Nothing when the log
+// cannot be read.
+std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, const QString &datetime,
+                                    const QString &call, const QString &band, const QString &mode,
+                                    const QString &trcvr);
 // The id this log gives a row the LAN has no id for (the row `row` of the log, or -1 for one
 // not stored yet): RowUid where its date-time, band, mode and station single it out among the
 // log's rows, KeyUid otherwise. Nothing when the log cannot be read.

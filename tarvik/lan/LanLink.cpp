@@ -684,6 +684,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     c.stamp = now;
     // A change of a QSO whose stamp lies ahead of the log's clock (the clock took less of it)
     // goes past that stamp, on that QSO alone.
+    QStringList called;
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
         s.stamp = s.noteStamp = c.note = now;
@@ -697,8 +698,12 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.stamp = c.stamp = LanMarks::Past(s.base, now);
         s.deleted = true;
         s.row = -1;
-        s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
         s.alias = AliasOf(s.uid, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        if (const auto ids = CallUids(db, s, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr))
+            called = *ids;
+        else
+            return std::nullopt;
+        s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;
@@ -708,6 +713,10 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         break;
     }
     if (!LanMarks::Put(db, s))
+        return std::nullopt;
+    // A deletion stands under the ids the QSO's calls give (builds before gave them) too.
+    if (!EndWaiting(db, s, s.alias) ||
+        !std::all_of(called.begin(), called.end(), [&](const QString &id) { return DeletedAs(db, s, id); }))
         return std::nullopt;
     return c;
 }

@@ -222,6 +222,9 @@ bool Ensure(fw::Database &db) {
             "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER, claims VarChar, "
             "seen VarChar)"));
     bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
+    // The builds before the runs seen kept acknowledgements of a partner of the release before
+    // stamps (which holds no numbers) as its: what they kept says nothing of a partner's log now.
+    bool olderAcks = false;
     for (const Added &a : kAdded) {
         if (!ok)
             break;
@@ -229,6 +232,7 @@ bool Ensure(fw::Database &db) {
             Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
                   {QString::fromLatin1(a.table), QString::fromLatin1(a.column)});
         highestOnly = highestOnly || (there == 0 && qstrcmp(a.column, "got") == 0);
+        olderAcks = olderAcks || (there == 0 && qstrcmp(a.column, "seen") == 0);
         ok = there && (*there > 0 || db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                                        .arg(QLatin1String(a.table), QLatin1String(a.column),
                                                             QLatin1String(a.type))));
@@ -237,6 +241,7 @@ bool Ensure(fw::Database &db) {
                 db.SQLExecute(QStringLiteral(
                     "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
                     "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
+    ok = ok && (!olderAcks || db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''")));
     ok = ok && db.SQLExecute(QStringLiteral(
                    "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL"));
     if (!ok || !tx.Commit())

@@ -132,7 +132,7 @@ protected:
             ++partners[a];
             ++partners[b];
             bool paired = false;
-            for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
+            for (int attempt = 0; attempt < 30 && !paired; ++attempt) { // a loss of 30 % may take some
                 ASSERT_EQ(P(a).One("pair " + ips[b]), "ok");
                 paired = WaitFor(
                     [&] {
@@ -246,6 +246,7 @@ protected:
     QString loss = "0.1";          // the share of what a station sends that is lost
     void NotTakenForALogPutBack(const char *commit);
     void OneQsoUnderTheIdsOfEveryBuild(const char *commit);
+    void TeamUpgradedOneAtATime(const char *middle, unsigned seed);
 };
 
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
@@ -514,16 +515,18 @@ TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnceWith
     EditsMetWhileCutOff(600000);
 }
 
-// All three stations run the release before stamps; each logs, edits and deletes its own QSOs
-// in a random order through a loss of 30 % of what it sends, and they are upgraded one at a
-// time at random steps. Every log ends with each QSO once, as its station left it last.
-TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
-    const BuiltStation earlier = EarlierStation(kBeforeStamps);
-    if (earlier.exe.isEmpty())
-        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
-    const unsigned seed = qEnvironmentVariableIsSet("LAN_UPGRADE_SEED")
-                              ? unsigned(qEnvironmentVariableIntValue("LAN_UPGRADE_SEED"))
-                              : 4711u;
+// All three stations run the release before stamps (or the middle one a release that gave its rows
+// ids made from their call); each logs, edits and deletes its own QSOs in a random order through a
+// loss of 30 % of what it sends, and they are upgraded one at a time at random steps. Every log
+// ends with each QSO once, as its station left it last. LAN_UPGRADE_SEED picks other steps.
+void UpgradeNet::TeamUpgradedOneAtATime(const char *middle, unsigned seed) {
+    const BuiltStation earlier = EarlierStation(kBeforeStamps), second = EarlierStation(middle);
+    for (const BuiltStation *b : {&earlier, &second})
+        if (b->exe.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(b->problem.toStdString());
+    exes[1] = second.exe;
+    if (qEnvironmentVariableIsSet("LAN_UPGRADE_SEED"))
+        seed = unsigned(qEnvironmentVariableIntValue("LAN_UPGRADE_SEED"));
     SCOPED_TRACE(seed);
     std::mt19937 rnd(seed);
     loss = "0.3";
@@ -581,6 +584,15 @@ TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoO
                 << q.call.toStdString() << " at " << q.at.toStdString()
                 << ", held: " << CallAt(0, q.at).toStdString() << " " << CallAt(1, q.at).toStdString() << " "
                 << CallAt(2, q.at).toStdString();
+}
+
+TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
+    TeamUpgradedOneAtATime(kBeforeStamps, 4711);
+}
+
+TEST_F(UpgradeNet, ATeamWithAReleaseOfIdsFromTheCallUpgradedOneAtATimeEndsWithEachQsoOnce) {
+    // Steps that once left a change waiting at one station for good.
+    TeamUpgradedOneAtATime(kCallIds, 3);
 }
 
 // S2 runs an earlier commit of the release before stamps. Each station logs five QSOs, edits
