@@ -291,8 +291,9 @@ private:
     // The records of every QSO with their stamps, or of those this station logged or changed last
     // (own: the send-all of a pairing).
     std::optional<QStringList> StampedRecords(fw::Database &db, bool own, const QSet<int> *parts = nullptr);
-    // The partner's log is older than what it sent: everything this log holds goes to it again.
-    void SendAllAgain(const QString &table);
+    // The partner's log (in its run `run`) is older than what it sent: everything this log holds
+    // goes to it again.
+    void SendAllAgain(const QString &table, const QString &run);
     std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
     // Every QSO, deletion and waiting change this log holds (own: those this station logged or
     // made last, as a new pairing sends them; parts: those of the digest's parts, without the note
@@ -381,7 +382,13 @@ private:
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
-    QHash<QString, qint64> resentAt_;  // when the whole log went to a partner (its table) again
+    // When the whole log went to a partner (its table) again within resendWhileMs, and to which run
+    // of its log, oldest first.
+    struct Resent {
+        qint64 at = 0;
+        QString run;
+    };
+    QHash<QString, std::vector<Resent>> resentAt_;
     QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or acknowledgement came last
     // What this log held of each partner's log (its table) lately, oldest first: each change with
     // its time (-1: since before), the last one before quietMs ago and every one since.

@@ -14,6 +14,12 @@
 
 namespace tarvik::lan {
 
+namespace {
+// The most times the whole log goes to one partner within resendWhileMs (each to a run of its log
+// of its own): what answers forged in its name can cost.
+constexpr size_t kResendsWhile = 4;
+} // namespace
+
 void LanLink::AskForLogs() {
     transport_.SendToGroup(kLogQuery, QString());
 }
@@ -247,11 +253,15 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         return;
     }
     olderSince_.remove(table);
-    // The whole log goes to one partner at most once a while, whatever arrives: within the while
-    // its log is judged again when the while ends.
-    if (const auto last = resentAt_.constFind(table);
-        last != resentAt_.constEnd() && Now() - *last < settings_.resendWhileMs) {
-        AskPairingAgain(*m, *last + settings_.resendWhileMs);
+    // The whole log goes to one partner once a while for each run of its log (a log put back again
+    // soon after the last time gets it at once), a few times a while at most, whatever arrives:
+    // within the while its log is judged again when the oldest of those times ends.
+    std::vector<Resent> &resent = resentAt_[table];
+    std::erase_if(resent, [&](const Resent &r) { return Now() - r.at >= settings_.resendWhileMs; });
+    if (!resent.empty() &&
+        (resent.size() >= kResendsWhile || answer.run.isEmpty() ||
+         std::any_of(resent.begin(), resent.end(), [&](const Resent &r) { return r.run == answer.run; }))) {
+        AskPairingAgain(*m, resent.front().at + settings_.resendWhileMs);
         return;
     }
     // Its numbers from here on are new ones: its count is what its answer vouches for, and the
@@ -276,7 +286,7 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     }
     if (LanMarks::SetPeer(*d, table, now))
         NotePeer(table, -1); // what it held before is no longer what it holds
-    SendAllAgain(table);
+    SendAllAgain(table, answer.run);
 }
 
 // The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
@@ -328,12 +338,12 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, c
     return records;
 }
 
-void LanLink::SendAllAgain(const QString &table) {
+void LanLink::SendAllAgain(const QString &table, const QString &run) {
     fw::Database *db = host_.Log();
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
-    resentAt_.insert(table, Now());
+    resentAt_[table].push_back({Now(), run});
     host_.Tell(
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")

@@ -572,6 +572,51 @@ TEST_F(Namespaces, ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothi
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
 }
 
+// S0's log is put back from a copy that lacks three of its QSOs its partners hold, and once they
+// are back it is put back from the same copy again: each time the three are back within seconds,
+// and the partners' operators hear each time that its log is older (the whole log goes to a log
+// put back anew however soon after the last time).
+TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTime) {
+    MakeInNamespaces(3, [](int) { return QStringList{}; });
+    PairAll();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_EQ(P(0).One("copy " + copy), "ok");
+    for (int n = 2; n <= 4; ++n)
+        ASSERT_TRUE(P(0).One("log " + Key(0, n) + " " + QString::number(n)).startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    const QString log = dir.filePath("s0.rsd");
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        P(0).Kill();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(log + suffix);
+        ASSERT_TRUE(QFile::copy(copy, log));
+        ASSERT_TRUE(P(0).Start());
+        QElapsedTimer back;
+        back.start();
+        // 30 s: a second time waited two minutes for the partners' next whole log.
+        ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 4; }, 30000)) << Diag();
+        std::printf("lan_put_back_%d_s: %.1f\n", time, back.elapsed() / 1000.0);
+        std::fflush(stdout);
+        // Each partner heard each time that S0's log is older.
+        for (int s = 1; s < 3; ++s)
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    P(s).One("state");
+                    return P(s).Errors().count("The log of the station 'S0' is older") == time;
+                },
+                30000))
+                << s << Diag();
+        ASSERT_TRUE(Converged(60000)) << Diag();
+    }
+    Compare(4, "K0Q", 4);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
+}
+
 // A host on the stations' bridge (10.77.0.9) that sends datagrams with any source address
 // and port through a raw socket, and hears every datagram of the stations (the bridge floods
 // everything to it). Its sockets are made in its own namespace.
