@@ -63,6 +63,7 @@ struct ScoredQSO {
     std::int64_t id = 0;
     TimeKey time;
     QString station; // the logging station: orders QSOs of one second alike in every log
+    QString call;    // and the call, those of one station (each log stores them in its own order)
     TextRef band, mode, dxcc, cnt;
     // Its RowRules.
     QString dupeKey, workedKey;
@@ -80,14 +81,16 @@ struct ScoredQSO {
     std::array<TextRef, 2> dbM;
 };
 
-// Earliest first; ties in time by the logging station, then by id.
+// Earliest first; ties in time by the logging station, then by the call, then by id.
 struct ByTime {
     bool operator()(const ScoredQSO *a, const ScoredQSO *b) const {
         const int c = a->time.Compare(b->time);
         if (c != 0)
             return c < 0;
-        const int s = a->station.compare(b->station);
-        return s != 0 ? s < 0 : a->id < b->id;
+        if (const int s = a->station.compare(b->station); s != 0)
+            return s < 0;
+        const int k = a->call.compare(b->call);
+        return k != 0 ? k < 0 : a->id < b->id;
     }
 };
 

@@ -72,8 +72,8 @@ ApplyOutcome FromWrite(const DBModul::UpdateResult &u) {
     return Outcome(Applied::Failed, u.error);
 }
 
-// The deletion of a QSO stands under another id it may be known by too, unless a row or a
-// deletion holds that id already.
+} // namespace
+
 bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
     const auto held = LanMarks::Find(db, uid);
     if (!held)
@@ -87,7 +87,34 @@ bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &
     return LanMarks::Put(db, d);
 }
 
-} // namespace
+bool EndWaiting(fw::Database &db, const LanMarks::State &deleted, const QString &uid) {
+    if (uid.isEmpty())
+        return true;
+    const auto held = LanMarks::Find(db, uid);
+    if (!held)
+        return false;
+    return !*held || (*held)->row >= 0 || (*held)->deleted || DeletedAs(db, deleted, uid);
+}
+
+std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, const QString &datetime,
+                                    const QString &call, const QString &band, const QString &mode,
+                                    const QString &trcvr) {
+    QStringList out;
+    if (!IsDerivedUid(s.uid))
+        return out;
+    QStringList calls{call};
+    if (const QStringList came = logging::SplitFields(s.key); came.size() >= 4 && came[0] == datetime)
+        calls << came[1];
+    const auto before = LanMarks::CallsBefore(db, datetime, call, band, mode);
+    if (!before)
+        return std::nullopt;
+    calls << *before;
+    for (const QString &c : std::as_const(calls))
+        if (const QString uid = KeyUid(datetime, c, band, mode, trcvr);
+            uid != s.uid && uid != s.alias && !out.contains(uid))
+            out << uid;
+    return out;
+}
 
 QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
                const QString &trcvr) {
@@ -106,10 +133,10 @@ bool IsDerivedUid(const QString &uid) {
     return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
 }
 
-QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
-                const QString &trcvr) {
+QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
+                const QString &mode, const QString &trcvr) {
     const QString given = RowUid(datetime, band, mode, trcvr);
-    return given == uid ? QString() : given;
+    return given == uid ? KeyUid(datetime, call, band, mode, trcvr) : given;
 }
 
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
@@ -355,12 +382,18 @@ void Applier::PassOn(const Received &r, const ApplyOutcome &o) {
                                            ParseQsoRecord(r.value, ctx_.contestIdx).trcvr == own));
     if (!mine)
         return;
-    // As what is sent again: without the number of the change (it counts no change of this run).
     ChangeStamp c = *r.stamp;
-    c.number = 0;
-    c.run.clear();
-    c.first = 0;
-    passFailed_ = !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+    passFailed_ = !Number(c) || !ctx_.passOn(r.kind, WithStamp(r.value, c), r.source);
+}
+
+bool Applier::Number(ChangeStamp &c) {
+    const auto next = LanMarks::NextChange(db_);
+    if (!next)
+        return false;
+    c.number = *next;
+    c.run = ctx_.run;
+    c.first = ctx_.runFirst;
+    return true;
 }
 
 void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, bool note,
@@ -370,6 +403,8 @@ void Applier::StampedHere(EntryKind kind, const QString &value, const State &s, 
     c.stamp = note ? s.noteStamp : s.stamp;
     c.base = note ? s.noteBase : s.base;
     c.maker = MakerOf(source);
+    if (!Number(c))
+        passFailed_ = true;
     stampedHere_.push_back({kind, WithStamp(value, c)});
 }
 
@@ -397,22 +432,35 @@ ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool 
     return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
-// A change this station made before it stamped its changes, back with a stamp past the one the
-// row holds from a change made here since (a partner stamped it late, or with a clock ahead): the
-// row holds what this station did after it.
-bool Applier::OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const {
-    return s.row >= 0 && !s.stamp.IsNull() && s.stamp < came && !ctx_.station.isEmpty() &&
-           maker.compare(ctx_.station, Qt::CaseInsensitive) == 0 &&
-           s.stamp.station.compare(ctx_.station, Qt::CaseInsensitive) == 0 && s.Maker().isEmpty();
+// The stamp held (of a change made here, heldMaker empty) is past by one that came, of a change
+// this station made before the one held: one it made before it stamped its changes (maker: a
+// partner stamped it late, or with a clock ahead), or one of an earlier run of this log that the
+// log lacked when the change held was made in this run (it was put back from a copy; every run but
+// this one has ended). The row holds what this station did after it.
+bool Applier::OwnOvertaken(const Stamp &held, const QString &heldMaker, const Stamp &came,
+                           const QString &maker) const {
+    const auto own = [this](const QString &station) {
+        return station.compare(ctx_.station, Qt::CaseInsensitive) == 0;
+    };
+    if (ctx_.station.isEmpty() || held.IsNull() || !(held < came) || !own(held.station) ||
+        !heldMaker.isEmpty())
+        return false;
+    return own(maker) || (!ctx_.run.isEmpty() && held.run == ctx_.run && came.station == ctx_.station &&
+                          came.run != ctx_.run);
 }
 
-// The row keeps its values: they go to every partner under a new stamp past the change's.
-ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s) {
-    s.stamp = c.stamp;
-    s.base = c.base;
+// The row keeps its values (or note): they go to every partner under a new stamp past the change's.
+ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s, bool note) {
+    if (note) {
+        s.noteStamp = c.stamp;
+        s.noteBase = c.base;
+    } else {
+        s.stamp = c.stamp;
+        s.base = c.base;
+    }
     if (!LanMarks::Put(db_, s))
         return Failed();
-    clashes_.push_back({s.uid, false, true});
+    clashes_.push_back({s.uid, note, true});
     return Outcome(Applied::AlreadyDone);
 }
 
@@ -445,9 +493,21 @@ void Applier::Met(const QString &what, const State &held, const Stamp &came, con
         held.Maker().compare(came.station, Qt::CaseInsensitive) == 0)
         return;
     const bool apart = came < kept ? kBase < came : cBase < kept;
-    if (apart)
-        notices_ << QStringLiteral("The QSO %1 was changed at two stations at once; every log keeps %2.")
-                        .arg(what, keeps);
+    if (!apart)
+        return;
+    // A row an older build stored: a change made over it before any change of it had a stamp may be
+    // the stamp a build that names no maker gave to a change that build made (a copy of it), which
+    // nothing tells apart from a change of the stamping station's own. Nothing is told where both
+    // were made so, or one so and the other by the row's own station (or a copy of one it made).
+    if (IsDerivedUid(held.uid) && (kBase.IsNull() || cBase.IsNull()) && held.row >= 0) {
+        const QString station = DBModul::LogWriter(db_, events_).Row(held.row).Value(QStringLiteral("trcvr"));
+        const auto of = [&station](const QString &s) { return s.compare(station, Qt::CaseInsensitive) == 0; };
+        if ((kBase.IsNull() && cBase.IsNull()) || (kBase.IsNull() && of(came.station)) ||
+            (cBase.IsNull() && (of(kept.station) || of(held.Maker()))))
+            return;
+    }
+    notices_ << QStringLiteral("The QSO %1 was changed at two stations at once; every log keeps %2.")
+                    .arg(what, keeps);
 }
 
 std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &key) {
@@ -469,6 +529,8 @@ std::optional<std::optional<LanMarks::State>> Applier::StateAtKey(const QsoKey &
     State s;
     s.uid = *uid;
     s.row = id;
+    SeenAs(s, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+           row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")));
     return std::optional<State>(s);
 }
 
@@ -491,8 +553,9 @@ QString RowCallBand(const RowTexts &row) {
 }
 
 QString AliasOfRow(const QString &uid, const RowTexts &row) {
-    return AliasOf(uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("band")),
-                   row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+    return AliasOf(uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                   row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
+                   row.Value(QStringLiteral("trcvr")));
 }
 
 QString NoteText(const QString &note) {
@@ -526,6 +589,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
     std::vector<New> fresh;
     std::vector<fw::DatabaseRecord> rows;
     QSet<QString> batch, gone;
+    QHash<QString, QString> calls; // the call of each id of the burst
     for (size_t i = 0; i < records.size(); ++i) {
         const Received &r = records[i];
         const QSO q = ParseQsoRecord(r.value, ctx_.contestIdx);
@@ -548,13 +612,18 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                 continue;
             }
         }
-        const auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
-                                     : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        auto derived = r.stamp ? std::optional<QString>(r.stamp->uid)
+                               : OlderRowUid(db_, -1, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         if (!derived) {
             out[i] = Failed();
             continue;
         }
+        // Another QSO of the burst holds those values already: this one is told by its call.
+        if (!r.stamp && calls.contains(*derived) &&
+            calls.value(*derived).compare(q.Callsign, Qt::CaseInsensitive))
+            derived = KeyUid(q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
         const QString &uid = *derived;
+        calls.insert(uid, q.Callsign);
         if (batch.contains(uid)) {
             out[i] = Outcome(Applied::AlreadyDone);
             continue;
@@ -568,6 +637,7 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
         if (!*st) {
             State s;
             s.uid = uid;
+            SeenAs(s, q.DateTime, q.Callsign, q.Band, q.Mode);
             s.stamp = sv;
             s.base = r.stamp ? r.stamp->base : Stamp{};
             s.noteStamp = sn;
@@ -598,10 +668,11 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
             ApplyOutcome o = Outcome(Applied::AlreadyDone);
             const QString what = DescribeEntry(EntryKind::AddQSO, r.value).section(QLatin1Char(' '), 1);
             const EditEntry e = EditOfRecord(q, ctx_.contestIdx);
-            const bool overtaken = r.stamp && OwnOvertaken(r.stamp->maker, s, sv) &&
+            const bool overtaken = r.stamp && s.row >= 0 &&
+                                   OwnOvertaken(s.stamp, s.Maker(), sv, r.stamp->maker) &&
                                    GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(e);
             if (overtaken) {
-                o = KeepOwn(*r.stamp, s);
+                o = KeepOwn(*r.stamp, s, false);
             } else if (s.stamp < sv) {
                 const bool back = OwnBack(r.stamp->maker, s, s.stamp);
                 if (!back)
@@ -617,7 +688,14 @@ std::vector<ApplyOutcome> Applier::AddQsos(const std::vector<Received> &records)
                               CallBand(e.Value(2), e.Value(3))))
                     o = EditRow(s.row, e);
             }
-            if (o.result != Applied::Failed && s.noteStamp < sn) {
+            if (o.result != Applied::Failed && s.noteStamp < sn && OwnOvertaken(s.noteStamp, {}, sn, {}) &&
+                DBModul::QsoNote(db_, s.row) != q.note) {
+                ChangeStamp c = *r.stamp;
+                c.stamp = sn;
+                c.base = r.stamp->noteBase;
+                if (KeepOwn(c, s, true).result == Applied::Failed)
+                    o = Failed();
+            } else if (o.result != Applied::Failed && s.noteStamp < sn) {
                 if (DBModul::QsoNote(db_, s.row) != q.note)
                     o = SetNote(s.row, q.note);
                 s.noteStamp = sn;
@@ -794,7 +872,16 @@ ApplyOutcome Applier::Delete(const Received &r) {
         if (!ids)
             return Failed();
         others = *ids;
-        s.alias = AliasOfRow(s.uid, DBModul::LogWriter(db_, events_).Row(s.row));
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+        s.alias = AliasOfRow(s.uid, row);
+        const auto called = CallUids(db_, s, row.Value(QStringLiteral("datetime")),
+                                     row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")),
+                                     row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+        if (!called)
+            return Failed();
+        for (const QString &id : *called)
+            if (!others.contains(id))
+                others << id;
         o = DeleteRow(s.row);
         if (o.result != Applied::Done)
             return o;
@@ -808,7 +895,7 @@ ApplyOutcome Applier::Delete(const Received &r) {
     s.hasNote = false;
     s.note.clear();
     const bool marked =
-        LanMarks::Put(db_, s) &&
+        LanMarks::Put(db_, s) && EndWaiting(db_, s, s.alias) &&
         std::all_of(others.begin(), others.end(), [&](const QString &id) { return DeletedAs(db_, s, id); });
     return marked ? o : Failed();
 }
@@ -890,6 +977,8 @@ ApplyOutcome Applier::Edit(const Received &r) {
     const QString what = DescribeEntry(EntryKind::EditQSO, r.value).section(QLatin1Char(' '), 1);
     if (!there) {
         s.values = values;
+        s.key =
+            logging::JoinFields({e->old.datetime, e->old.call, e->old.band, e->old.mode.value_or(QString())});
         s.stamp = came;
         s.base = r.stamp->base;
         s.SetMaker(r.stamp->maker);
@@ -902,9 +991,9 @@ ApplyOutcome Applier::Edit(const Received &r) {
     if (OwnBack(r.stamp->maker, s, s.stamp))
         return StampBack(*r.stamp, s, false,
                          GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) == GivenValues(*e));
-    if (OwnOvertaken(r.stamp->maker, s, came) &&
+    if (s.row >= 0 && OwnOvertaken(s.stamp, s.Maker(), came, r.stamp->maker) &&
         GivenValues(DBModul::LogWriter(db_, events_).Row(s.row)) != GivenValues(*e))
-        return KeepOwn(*r.stamp, s);
+        return KeepOwn(*r.stamp, s, false);
     if (s.row >= 0 && s.stamp == came) {
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
         if (!SameStamp(r, false, what, GivenValues(row), GivenValues(*e), RowCallBand(row),
@@ -970,28 +1059,20 @@ bool Applier::PassKept(const QString &uid, bool note, bool restamp) {
     if (!*st || (*st)->row < 0)
         return true; // deleted meanwhile: the deletion goes to everybody
     State s = **st;
-    qint64 number = 0;
     if (restamp) {
         const auto stamp = LocalStamp();
-        const auto next = stamp ? LanMarks::NextChange(db_) : std::nullopt;
-        if (!next)
+        if (!stamp)
             return false;
         const Stamp held = note ? s.noteStamp : s.stamp;
         (note ? s.noteBase : s.base) = held;
         (note ? s.noteStamp : s.stamp) = LanMarks::Past(held, *stamp);
         if (!LanMarks::Put(db_, s))
             return false;
-        number = *next;
     }
     const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
-    if (row.Empty())
-        return false;
     ChangeStamp c = StampsOf(s);
-    if (restamp) {
-        c.number = number;
-        c.run = ctx_.run;
-        c.first = ctx_.runFirst;
-    }
+    if (row.Empty() || !Number(c))
+        return false;
     const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(row.names, row.values), ctx_.contestIdx);
     return ctx_.passOn(EntryKind::AddQSO, WithStamp(AddQsoRecord(q, ctx_.contestIdx), c), QString());
 }
@@ -1026,6 +1107,9 @@ ApplyOutcome Applier::Note(const Received &r) {
         return Outcome(Applied::AlreadyDone);
     if (there && OwnBack(r.stamp->maker, s, s.noteStamp))
         return StampBack(*r.stamp, s, true, DBModul::QsoNote(db_, s.row) == n->note);
+    if (there && s.row >= 0 && OwnOvertaken(s.noteStamp, {}, r.stamp->stamp, {}) &&
+        DBModul::QsoNote(db_, s.row) != n->note)
+        return KeepOwn(*r.stamp, s, true);
     if (there && s.row >= 0 && s.noteStamp == r.stamp->stamp) {
         const QString held = DBModul::QsoNote(db_, s.row).value_or(n->note);
         return SameStamp(r, true, DescribeEntry(EntryKind::AddNote, r.value).section(QLatin1Char(' '), 1),

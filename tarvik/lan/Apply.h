@@ -20,7 +20,9 @@
 // that holds no stamp yet, it is taken where the row holds the change's values, and an earlier
 // change of the maker's changes nothing (the row holds what was done since); at a row whose stamp
 // is of a change made there since, a stamp past it (given late, or by a clock ahead) makes the
-// maker send its row again under a stamp past that one.
+// maker send its row again under a stamp past that one. So does a change of the station's own from
+// an earlier run of its log, which the log lacks (it was put back from a copy), that comes back past
+// a change made in this run: the operator's last change stays.
 // A row an older build of the logger stored keeps no LAN id: it gets one from what an edit of its
 // call leaves (OlderRowUid), the same at every station whenever it first sees the row, and a
 // change finds it by that whatever its call is now; a change named by the id the first builds
@@ -108,15 +110,34 @@ QString RowUid(const QString &datetime, const QString &band, const QString &mode
 // An id made from a row's values (KeyUid, RowUid), not given where the QSO was logged.
 bool IsDerivedUid(const QString &uid);
 // What a deletion of the QSO held under uid keeps as its alias (LanMarks::State::alias): the id
-// its values give (RowUid), unless that is uid.
-QString AliasOf(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
-                const QString &trcvr);
+// its values give (RowUid), or, when that is uid, the one of its call (KeyUid, which builds before
+// gave such a row).
+QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
+                const QString &mode, const QString &trcvr);
+// The deletion of a QSO stands under another id it may be known by too, unless a row or a
+// deletion holds that id already.
+bool DeletedAs(fw::Database &db, const LanMarks::State &deleted, const QString &uid);
+// A change that waits under another id the deleted QSO may be known by (its alias) ends: the
+// deletion stands there instead.
+bool EndWaiting(fw::Database &db, const LanMarks::State &deleted, const QString &uid);
+// The ids of the calls a row an older build stored is known by (its call, the one it had when this
+// log gave it its id, those the older build's edits moved it from), which builds that first saw it
+// so gave it, but its own id and alias: its deletion stands under them too. Nothing when the log
+// cannot be read.
+std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, const QString &datetime,
+                                    const QString &call, const QString &band, const QString &mode,
+                                    const QString &trcvr);
 // The id this log gives a row the LAN has no id for (the row `row` of the log, or -1 for one
 // not stored yet): RowUid where its date-time, band, mode and station single it out among the
 // log's rows, KeyUid otherwise. Nothing when the log cannot be read.
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,
                                    const QString &call, const QString &band, const QString &mode,
                                    const QString &trcvr);
+
+// A state of a row an older build stored (an id made from its values) keeps the key the row had
+// when this log first gave it that id (LanMarks::State::key), unless it keeps one.
+void SeenAs(LanMarks::State &s, const QString &datetime, const QString &call, const QString &band,
+            const QString &mode);
 
 class Applier {
 public:
@@ -164,6 +185,18 @@ private:
                                                         const std::optional<State> &st);
     std::optional<std::optional<State>> DerivedElsewhere(const QString &uid, const QsoKey &key,
                                                          const QString &trcvr);
+    std::optional<std::optional<State>> HeldAlike(const QString &uid, const QsoKey &key,
+                                                  const QString &trcvr);
+    // The calls a row held under a derived id is known by, and whether it came with its call and
+    // kept it; whether a KeyUid may name its QSO.
+    struct Known {
+        QStringList calls;
+        bool kept = false;
+    };
+    std::optional<Known> KnownAs(const std::optional<State> &st, const RowTexts &row);
+    static bool KeyNames(const QString &uid, const Known &known, const RowTexts &row);
+    // A state without a row under a derived id, and the row this log holds of its QSO under another.
+    std::optional<std::optional<State>> Unite(const State &kept, const QsoKey &key, const QString &trcvr);
     // The row when the LAN has no id for it (derivedToo: or one derived from its values).
     std::optional<std::optional<RowTexts>> RowWithoutId(std::int64_t id, bool derivedToo);
     // The other ids the QSO of a state with a row may be known by: the one a change named, and for
@@ -195,16 +228,21 @@ private:
     void Got(const Received &r, const ApplyOutcome &o);
     // What the other partners get of the entry (ApplyContext::passOn).
     void PassOn(const Received &r, const ApplyOutcome &o);
+    // What goes to the other partners gets a number of this log's own changes, of its run: a
+    // partner whose log loses it (put back from a copy) lacks a number it acknowledged.
+    bool Number(ChangeStamp &c);
     // A change without a stamp from source was given one here: what the other partners get of it.
     void StampedHere(EntryKind kind, const QString &value, const State &s, bool note, const QString &source);
     // A change this station made with an older build, back with a stamp, at a row without one (held).
     bool OwnBack(const QString &maker, const State &s, const Stamp &held) const;
     // Such a change's stamp, taken where the row holds what it gave (same), else nothing changes.
     ApplyOutcome StampBack(const ChangeStamp &c, State &s, bool note, bool same);
-    // Such a change, back with a stamp past the one of a change made here since (OwnOvertaken):
-    // the row's values go again under a stamp past it (KeepOwn).
-    bool OwnOvertaken(const QString &maker, const State &s, const Stamp &came) const;
-    ApplyOutcome KeepOwn(const ChangeStamp &c, State &s);
+    // A change this station made before the one of the stamp held (with an older build, or in an
+    // earlier run of the log that the log lacks), back with a stamp past it (OwnOvertaken): the
+    // row's values (or note) go again under a stamp past it (KeepOwn).
+    bool OwnOvertaken(const Stamp &held, const QString &heldMaker, const Stamp &came,
+                      const QString &maker) const;
+    ApplyOutcome KeepOwn(const ChangeStamp &c, State &s, bool note);
     // The station of the partner's sync table.
     QString MakerOf(const QString &source);
 

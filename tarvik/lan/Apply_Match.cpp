@@ -41,6 +41,47 @@ bool SameCall(const RowTexts &row, const QsoKey &key) {
 
 } // namespace
 
+void SeenAs(LanMarks::State &s, const QString &datetime, const QString &call, const QString &band,
+            const QString &mode) {
+    if (s.key.isEmpty() && IsDerivedUid(s.uid))
+        s.key = logging::JoinFields({datetime, call, band, mode});
+}
+
+// The calls a row held under an id made from its values is known by: its call, the call it had when
+// this log gave it the id, the calls the edits of an older build of this log moved it from. Whether
+// it kept the call it had then (no other call names it).
+std::optional<Applier::Known> Applier::KnownAs(const std::optional<State> &st, const RowTexts &row) {
+    Known k;
+    const QString dt = row.Value(QStringLiteral("datetime")), call = row.Value(QStringLiteral("callsign"));
+    k.calls << call;
+    const QStringList came = st ? logging::SplitFields(st->key) : QStringList();
+    if (came.size() >= 4 && came[0] == dt && !k.calls.contains(came[1], Qt::CaseInsensitive))
+        k.calls << came[1];
+    const auto before = LanMarks::CallsBefore(db_, dt, call, row.Value(QStringLiteral("band")),
+                                              row.Value(QStringLiteral("mode")));
+    if (!before)
+        return std::nullopt;
+    for (const QString &c : *before)
+        if (!k.calls.contains(c, Qt::CaseInsensitive))
+            k.calls << c;
+    k.kept = came.size() >= 4 && k.calls.size() == 1;
+    return k;
+}
+
+// An id made from a call (KeyUid) may name the QSO of a row held here under another id made from its
+// values: a call the row is known by gives it, or the row's call changed since this log gave it its
+// id (it may have had that call where the other was given), or that is not known. A row that kept
+// another call all along is another QSO of its station in that second, band and mode.
+bool Applier::KeyNames(const QString &uid, const Known &known, const RowTexts &row) {
+    if (!uid.startsWith(QLatin1Char('k')))
+        return true;
+    for (const QString &call : known.calls)
+        if (KeyUid(row.Value(QStringLiteral("datetime")), call, row.Value(QStringLiteral("band")),
+                   row.Value(QStringLiteral("mode")), StationOf(row)) == uid)
+            return true;
+    return !known.kept;
+}
+
 std::optional<std::optional<RowTexts>> Applier::RowWithoutId(std::int64_t id, bool derivedToo) {
     const auto has = LanMarks::FindRow(db_, id);
     if (!has)
@@ -71,14 +112,18 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
     if (st && st->row >= 0 && trcvr.isEmpty())
         trcvr = StationOf(DBModul::LogWriter(db_, events_).Row(st->row));
     std::vector<std::pair<std::int64_t, RowTexts>> alike, given;
+    bool shared = false; // a row held under an id gives uid too: the values of uid are those of more QSOs
     for (const std::int64_t id : *at) {
         if (st && st->row == id)
             continue;
         const auto row = RowWithoutId(id, !st && !IsDerivedUid(uid));
         if (!row)
             return std::nullopt;
-        if (!*row)
+        if (!*row) {
+            shared = shared || (keyed && GivesUid(DBModul::LogWriter(db_, events_).Row(id), uid, trcvr) ==
+                                             Gives::WithoutCall);
             continue;
+        }
         const Gives gives = keyed ? GivesUid(**row, uid, trcvr) : Gives::No;
         if (gives == Gives::WithCall)
             return std::optional<std::int64_t>(id);
@@ -94,7 +139,7 @@ std::optional<std::optional<std::int64_t>> Applier::OlderRow(const QString &uid,
     }
     if (!given.empty())
         alike = std::move(given);
-    if (alike.size() == 1)
+    if (alike.size() == 1 && (!shared || SameCall(alike.front().second, key)))
         return std::optional<std::optional<std::int64_t>>(alike.front().first);
     std::vector<std::int64_t> called;
     for (const auto &[id, row] : alike)
@@ -122,14 +167,37 @@ std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QS
     if (!trcvr.isEmpty() && key.mode) {
         if (const QString own = RowUid(key.datetime, key.band, *key.mode, trcvr); own != uid) {
             const auto held = LanMarks::Find(db_, own);
-            if (!held || *held)
+            if (!held)
                 return held;
+            if (*held && (*held)->row < 0)
+                return held;
+            if (*held) {
+                const RowTexts row = DBModul::LogWriter(db_, events_).Row((*held)->row);
+                const auto known = KnownAs(*held, row);
+                if (!known)
+                    return std::nullopt;
+                if (KeyNames(uid, *known, row))
+                    return held;
+            }
         }
     }
+    return HeldAlike(uid, key, trcvr);
+}
+
+// The state of the row that holds what an edit of the call leaves of the key's QSO, when that
+// singles it out among the rows without an id given where they were logged (the call decides
+// between more) and its id is derived too and another than uid, or the row held under the id given
+// where it was logged whose values give uid. Nothing inside when there is none.
+std::optional<std::optional<LanMarks::State>> Applier::HeldAlike(const QString &uid, const QsoKey &key,
+                                                                 const QString &trcvr) {
     const auto at = SyncQueries::QsoIdsAt(db_, key.datetime);
     if (!at)
         return std::nullopt;
-    std::vector<std::pair<std::optional<State>, RowTexts>> alike;
+    struct Row {
+        std::optional<State> st;
+        Known known;
+    };
+    std::vector<Row> alike;
     for (const std::int64_t id : *at) {
         const auto st = LanMarks::FindRow(db_, id);
         if (!st)
@@ -137,14 +205,75 @@ std::optional<std::optional<LanMarks::State>> Applier::DerivedElsewhere(const QS
         const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
         if (*st && !IsDerivedUid((*st)->uid) && GivesUid(row, uid, trcvr) == Gives::No)
             continue;
-        if (Alike(row, key, trcvr))
-            alike.push_back({*st, row});
+        if (!Alike(row, key, trcvr))
+            continue;
+        const auto known = KnownAs(*st, row);
+        if (!known)
+            return std::nullopt;
+        if (!*st || KeyNames(uid, *known, row))
+            alike.push_back({*st, *known});
     }
+    // The call decides between more: one a row is known by (a copy sent before an edit of it came
+    // here may name the one it came with, or one an older build's edit moved it from).
     if (alike.size() > 1)
-        std::erase_if(alike, [&key](const auto &a) { return !SameCall(a.second, key); });
-    if (alike.size() != 1 || !alike.front().first || alike.front().first->uid == uid)
+        std::erase_if(
+            alike, [&key](const Row &a) { return !a.known.calls.contains(key.call, Qt::CaseInsensitive); });
+    if (alike.size() != 1 || !alike.front().st || alike.front().st->uid == uid)
         return std::optional<State>();
-    return std::optional<State>(alike.front().first);
+    return std::optional<State>(alike.front().st);
+}
+
+// A QSO kept here without a row under an id made from its values (deleted, or its changes waiting
+// for it) is the QSO of a row held under another such id (an older build gave it that one): the
+// deletion takes the row and stands under both ids; what waited goes to the row where it is newer,
+// and the row's id holds it from then on. The state of the QSO; nothing inside when no row is it.
+std::optional<std::optional<LanMarks::State>> Applier::Unite(const State &kept, const QsoKey &key,
+                                                             const QString &trcvr) {
+    QsoKey named = key;
+    if (const QStringList k = logging::SplitFields(kept.key); k.size() >= 4 && k[0] == key.datetime)
+        named.call = k[1]; // the call it was known by here
+    auto other = HeldAlike(kept.uid, named, trcvr);
+    if (other && !*other && named.call != key.call)
+        other = HeldAlike(kept.uid, key, trcvr);
+    if (!other || !*other)
+        return other;
+    State s = **other;
+    const RowTexts row = DBModul::LogWriter(db_, events_).Row(s.row);
+    if (kept.deleted) {
+        if (DeleteRow(s.row).result != Applied::Done)
+            return std::nullopt;
+        s.row = -1;
+        s.deleted = true;
+        s.stamp = kept.stamp;
+        s.base = kept.base;
+        s.key = kept.key;
+        s.alias = AliasOf(s.uid, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                          row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")),
+                          row.Value(QStringLiteral("trcvr")));
+        if (!LanMarks::Put(db_, s))
+            return std::nullopt;
+        return std::optional<State>(kept);
+    }
+    if (!kept.values.isEmpty() && s.stamp < kept.stamp) {
+        const auto e = ParseEditEntry(
+            logging::JoinFields({row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+                                 row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode"))}) +
+            logging::kPartSep + kept.values);
+        if (e && EditRow(s.row, *e).result == Applied::Failed)
+            return std::nullopt;
+        s.stamp = kept.stamp;
+        s.base = kept.base;
+        s.SetMaker(kept.Maker());
+    }
+    if (kept.hasNote && s.noteStamp < kept.noteStamp) {
+        if (SetNote(s.row, kept.note).result == Applied::Failed)
+            return std::nullopt;
+        s.noteStamp = kept.noteStamp;
+        s.noteBase = kept.noteBase;
+    }
+    if (!LanMarks::Put(db_, s) || !LanMarks::Drop(db_, kept.uid))
+        return std::nullopt;
+    return std::optional<State>(s);
 }
 
 // The state of the id; a row of its QSO that the LAN has no id for (OlderRow) is taken for it,
@@ -160,6 +289,11 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
         const auto other = DerivedElsewhere(uid, key, trcvr);
         if (!other || *other)
             return other;
+    }
+    if (*st && (*st)->row < 0 && IsDerivedUid(uid)) {
+        const auto united = Unite(**st, key, trcvr);
+        if (!united || *united)
+            return united;
     }
     const auto older = OlderRow(uid, key, trcvr, *st);
     if (!older)
@@ -187,6 +321,20 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
         State s;
         s.uid = uid;
         s.row = id;
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+        // A row that shares its values with another keeps the id of its call, as the builds before
+        // gave it: what this station changes of it reaches them.
+        if (uid.startsWith(QLatin1Char('o'))) {
+            const auto own =
+                OlderRowUid(db_, id, row.Value(QStringLiteral("datetime")),
+                            row.Value(QStringLiteral("callsign")), row.Value(QStringLiteral("band")),
+                            row.Value(QStringLiteral("mode")), row.Value(QStringLiteral("trcvr")));
+            if (!own)
+                return std::nullopt;
+            s.uid = *own;
+        }
+        SeenAs(s, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+               row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")));
         return std::optional<State>(s);
     }
     State s = **st;
@@ -204,6 +352,11 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
     }
     // The QSO is here: what waited for it goes to it.
     s.row = id;
+    if (s.key.isEmpty()) {
+        const RowTexts row = DBModul::LogWriter(db_, events_).Row(id);
+        SeenAs(s, row.Value(QStringLiteral("datetime")), row.Value(QStringLiteral("callsign")),
+               row.Value(QStringLiteral("band")), row.Value(QStringLiteral("mode")));
+    }
     if (!s.values.isEmpty()) {
         const auto e = ParseEditEntry(
             logging::JoinFields({key.datetime, key.call, key.band, key.mode.value_or(QString())}) +

@@ -76,6 +76,7 @@ void LanLink::StartLink() {
         return;
     transport_.SetKey(KeyBytes(options_.Key));
     TellOlderLog(); // before the LAN's tables are made below
+    UniteKept();
     if (fw::Database *db = host_.Log()) {
         if (LanMarks::ClockSetBack(*db, WallNow()))
             TellClockSetBack();
@@ -102,6 +103,38 @@ void LanLink::TellOlderLog() {
                               "theirs."));
     if (!LanMarks::Ensure(*db))
         Report(QStringLiteral("The LAN's tables cannot be made in the log: ") + db->ErrorMessage());
+}
+
+// What a build before this one kept without a row under an id made from a row's values (a change
+// waiting for its QSO, a deletion) may name a row this log holds under another such id: it is
+// applied again, and so reaches that row (Applier::Unite).
+void LanLink::UniteKept() {
+    fw::Database *db = host_.Log();
+    if (!db || !LanMarks::Exists(*db))
+        return;
+    const auto states = LanMarks::All(*db);
+    if (!states)
+        return;
+    std::vector<Applier::Received> again;
+    for (const LanMarks::State &s : *states) {
+        if (s.row >= 0 || !IsDerivedUid(s.uid))
+            continue;
+        ChangeStamp c;
+        c.uid = s.uid;
+        c.stamp = s.stamp;
+        c.base = s.base;
+        if (s.deleted && !s.key.isEmpty())
+            again.push_back({EntryKind::DeleteQSO, s.key, s.source, c});
+        if (s.deleted || s.values.isEmpty())
+            continue;
+        const QStringList v = logging::SplitFields(s.values);
+        again.push_back(
+            {EntryKind::EditQSO,
+             logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), s.source,
+             c});
+    }
+    if (!again.empty())
+        Applier(*db, host_.Events(), ApplyCtx()).Burst(again);
 }
 
 void LanLink::StopLink() {
@@ -224,8 +257,10 @@ void LanLink::Rearm() {
             earlier(m.retryAt);
         }
         if (host_.Log())
-            for (const Partner &p : partners_)
+            for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());
+                earlier(p.digestAt);
+            }
     }
     earlier(sweepAt_);
     if (refusedDirty_)
@@ -266,6 +301,7 @@ void LanLink::Tick() {
             if (p.queue->Flush(c))
                 NotePeer(p.info.table, now);
         }
+        SendDigests(now);
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
         memory_.Sweep(now, settings_.rememberMs);
@@ -464,6 +500,7 @@ LanLink::Partner &LanLink::Register(const QString &ip, const QString &station, c
     Partner n;
     n.info = {ip, station, log, table};
     n.queue = std::make_unique<SendQueue>(ip, table, settings_.send);
+    n.digestAt = Now() + settings_.digestMs;
     partners_.push_back(std::move(n));
     TellPartners();
     return partners_.back();
@@ -625,6 +662,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         if (!uid)
             return std::nullopt;
         s.uid = *uid;
+        SeenAs(s, was.DateTime, was.Callsign, was.Band, was.Mode);
     }
     s.row = q.id;
     const auto run = RunOf(db);
@@ -646,6 +684,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     c.stamp = now;
     // A change of a QSO whose stamp lies ahead of the log's clock (the clock took less of it)
     // goes past that stamp, on that QSO alone.
+    QStringList called;
     switch (e.kind) {
     case LogEvent::Kind::QsoLogged:
         s.stamp = s.noteStamp = c.note = now;
@@ -659,8 +698,12 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         s.stamp = c.stamp = LanMarks::Past(s.base, now);
         s.deleted = true;
         s.row = -1;
+        s.alias = AliasOf(s.uid, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr);
+        if (const auto ids = CallUids(db, s, q.DateTime, q.Callsign, q.Band, q.Mode, q.trcvr))
+            called = *ids;
+        else
+            return std::nullopt;
         s.key = logging::QsoKey(q.DateTime, q.Callsign, q.Band, q.Mode);
-        s.alias = AliasOf(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr);
         break;
     case LogEvent::Kind::NoteAdded:
         c.base = s.noteBase = s.noteStamp;
@@ -670,6 +713,10 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
         break;
     }
     if (!LanMarks::Put(db, s))
+        return std::nullopt;
+    // A deletion stands under the ids the QSO's calls give (builds before gave them) too.
+    if (!EndWaiting(db, s, s.alias) ||
+        !std::all_of(called.begin(), called.end(), [&](const QString &id) { return DeletedAs(db, s, id); }))
         return std::nullopt;
     return c;
 }

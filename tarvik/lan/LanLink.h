@@ -104,6 +104,9 @@ public:
         int resendWhileMs = 120000;
         // A partner silent this long while changes wait for it is told once (renamed, gone?).
         qint64 silentMs = 30 * 60 * 1000;
+        // While nothing is on its way to a partner, the digest of the log (Digest.h) goes to it this
+        // often; a part that differs twice in a row goes to it, at most once in resendWhileMs.
+        int digestMs = 5000;
         // The wall clock (ms since the epoch) the stamps of this station's changes start from.
         std::function<qint64()> wallClock;
         // The random numbers of new QSOs' LAN ids; the system's generator when not set.
@@ -201,6 +204,15 @@ private:
         PartnerInfo info;
         std::unique_ptr<SendQueue> queue;
         std::optional<PeerFormat> format; // of its build, once its pairing check answered
+        qint64 digestAt = -1;             // when the log's digest goes to it next
+        // The parts of its digest that differed from this log's at the last comparison: this log's
+        // and its numbers, and when this log sent what it holds of the part.
+        struct Differed {
+            std::pair<quint64, quint64> parts;
+            qint64 sentAt = -1;
+            std::pair<quint64, quint64> sent;
+        };
+        std::map<int, Differed> differed;
     };
     // A received entry waiting for the rest of its burst.
     struct PendingEntry {
@@ -259,6 +271,7 @@ private:
     void RefusesStamps(Partner &p);
     // A log an older build of the logger synced (its tables, none of this build's).
     void TellOlderLog();
+    void UniteKept();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
@@ -277,14 +290,22 @@ private:
     qint64 WallNow() const;
     // The records of every QSO with their stamps, or of those this station logged or changed last
     // (own: the send-all of a pairing).
-    std::optional<QStringList> StampedRecords(fw::Database &db, bool own);
-    // The partner's log is older than what it sent: everything this log holds goes to it again.
-    void SendAllAgain(const QString &table);
+    std::optional<QStringList> StampedRecords(fw::Database &db, bool own, const QSet<int> *parts = nullptr);
+    // The partner's log (in its run `run`) is older than what it sent: everything this log holds
+    // goes to it again.
+    void SendAllAgain(const QString &table, const QString &run);
     std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
     // Every QSO, deletion and waiting change this log holds (own: those this station logged or
-    // made last, as a new pairing sends them), queued for the table's partner; the count, or -1
-    // when the log cannot be read.
-    int QueueAllAgain(const QString &table, bool own);
+    // made last, as a new pairing sends them; parts: those of the digest's parts, without the note
+    // that marks the log sent again), queued for the table's partner; the count, or -1 when the log
+    // cannot be read.
+    int QueueAllAgain(const QString &table, bool own, const QSet<int> *parts = nullptr);
+    // Digests: this log's goes to each partner while nothing is on its way to it; a partner's is
+    // compared with this log's, and what this log holds of a part that differed twice alike goes
+    // to that partner.
+    bool QuietWith(const Partner &p) const;
+    void SendDigests(qint64 now);
+    void CompareDigest(Member &m, const QString &text);
     void AfterLocal(const LogEvent &e);
     void QueueImported(const std::vector<std::int64_t> &ids);
     // received entries
@@ -361,7 +382,13 @@ private:
     // Partners (their tables) whose answer said their log is older, since when: each is asked
     // again until an answer shows it or not.
     QHash<QString, qint64> olderSince_;
-    QHash<QString, qint64> resentAt_;  // when the whole log went to a partner (its table) again
+    // When the whole log went to a partner (its table) again within resendWhileMs, and to which run
+    // of its log, oldest first.
+    struct Resent {
+        qint64 at = 0;
+        QString run;
+    };
+    QHash<QString, std::vector<Resent>> resentAt_;
     QHash<QString, qint64> lastHeard_; // when a partner's (its table's) entry or acknowledgement came last
     // What this log held of each partner's log (its table) lately, oldest first: each change with
     // its time (-1: since before), the last one before quietMs ago and every one since.

@@ -3,6 +3,8 @@
 // partner after a pairing check, and the removal of a sync table.
 #include "tarvik/lan/LanLink.h"
 
+#include "tarvik/lan/Digest.h"
+
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -11,6 +13,12 @@
 #include "tarvik/logging/LanTexts.h"
 
 namespace tarvik::lan {
+
+namespace {
+// The most times the whole log goes to one partner within resendWhileMs (each to a run of its log
+// of its own): what answers forged in its name can cost.
+constexpr size_t kResendsWhile = 4;
+} // namespace
 
 void LanLink::AskForLogs() {
     transport_.SendToGroup(kLogQuery, QString());
@@ -245,11 +253,15 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         return;
     }
     olderSince_.remove(table);
-    // The whole log goes to one partner at most once a while, whatever arrives: within the while
-    // its log is judged again when the while ends.
-    if (const auto last = resentAt_.constFind(table);
-        last != resentAt_.constEnd() && Now() - *last < settings_.resendWhileMs) {
-        AskPairingAgain(*m, *last + settings_.resendWhileMs);
+    // The whole log goes to one partner once a while for each run of its log (a log put back again
+    // soon after the last time gets it at once), a few times a while at most, whatever arrives:
+    // within the while its log is judged again when the oldest of those times ends.
+    std::vector<Resent> &resent = resentAt_[table];
+    std::erase_if(resent, [&](const Resent &r) { return Now() - r.at >= settings_.resendWhileMs; });
+    if (!resent.empty() &&
+        (resent.size() >= kResendsWhile || answer.run.isEmpty() ||
+         std::any_of(resent.begin(), resent.end(), [&](const Resent &r) { return r.run == answer.run; }))) {
+        AskPairingAgain(*m, resent.front().at + settings_.resendWhileMs);
         return;
     }
     // Its numbers from here on are new ones: its count is what its answer vouches for, and the
@@ -274,7 +286,7 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
     }
     if (LanMarks::SetPeer(*d, table, now))
         NotePeer(table, -1); // what it held before is no longer what it holds
-    SendAllAgain(table);
+    SendAllAgain(table, answer.run);
 }
 
 // The log's clock goes past the partner's, past every stamp the partner holds (the stamps this log
@@ -288,7 +300,7 @@ void LanLink::PartnersView(const StationAndLog &answer) {
         LanMarks::Observe(*db, *answer.clock, WallNow());
 }
 
-std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
+std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, const QSet<int> *parts) {
     const int idx = host_.ContestIdx();
     const QString &station = host_.Station();
     const auto rows = SyncQueries::AllQsos(db);
@@ -313,9 +325,12 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
                 return std::nullopt;
             s.uid = *uid;
             s.row = q.id;
-            if (!LanMarks::Put(db, s))
-                return std::nullopt;
+            SeenAs(s, q.DateTime, q.Callsign, q.Band, q.Mode);
         }
+        if (parts && !parts->contains(DigestPart(DigestIdentity(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr))))
+            continue;
+        if (!*found && !LanMarks::Put(db, s))
+            return std::nullopt;
         records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }
     if (!tx.Commit())
@@ -323,12 +338,12 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own) {
     return records;
 }
 
-void LanLink::SendAllAgain(const QString &table) {
+void LanLink::SendAllAgain(const QString &table, const QString &run) {
     fw::Database *db = host_.Log();
     const auto partner = db ? SyncQueries::PartnerOf(*db, table) : std::nullopt;
     if (!db || !partner)
         return;
-    resentAt_.insert(table, Now());
+    resentAt_[table].push_back({Now(), run});
     host_.Tell(
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
@@ -338,12 +353,12 @@ void LanLink::SendAllAgain(const QString &table) {
         Kick(*p);
 }
 
-int LanLink::QueueAllAgain(const QString &table, bool own) {
+int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts) {
     fw::Database *db = host_.Log();
     Partner *p = PartnerOfTable(table);
     if (!db)
         return -1;
-    const auto records = StampedRecords(*db, own);
+    const auto records = StampedRecords(*db, own, parts);
     const auto states = LanMarks::All(*db);
     if (!records || !states) {
         Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
@@ -353,6 +368,11 @@ int LanLink::QueueAllAgain(const QString &table, bool own) {
     const QString &station = host_.Station();
     for (const LanMarks::State &s : *states) {
         if (s.row >= 0 || (own && s.stamp.station != station && s.noteStamp.station != station))
+            continue;
+        // A deletion or waiting change of a row an older build stored falls in the part of the id
+        // its values give (kept with a deletion); one that does not say goes with every part.
+        const QString identity = IsDerivedUid(s.uid) && !s.uid.startsWith(QLatin1Char('o')) ? s.alias : s.uid;
+        if (parts && !identity.isEmpty() && !parts->contains(DigestPart(identity)))
             continue;
         ChangeStamp c;
         c.uid = s.uid;
@@ -370,7 +390,7 @@ int LanLink::QueueAllAgain(const QString &table, bool own) {
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
-    if (const auto marker = own ? std::nullopt : ResentMarker(*db, *states))
+    if (const auto marker = own || parts ? std::nullopt : ResentMarker(*db, *states))
         notes << *marker;
     QString error;
     int queued = 0;

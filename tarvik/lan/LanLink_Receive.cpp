@@ -239,6 +239,9 @@ void LanLink::Notice(Member &m, int command, const QString &text) {
         if (options_.UseDX && ClusterText)
             ClusterText(text);
         return;
+    case kDigest:
+        CompareDigest(m, text);
+        return;
     default:
         return; // 6, 7 and numbers not in use
     }

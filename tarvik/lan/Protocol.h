@@ -36,6 +36,7 @@ enum Command : int {
     kDeleteQso = 16,
     kEditQso = 17,
     kAddNote = 18,
+    kDigest = 19, // what the log holds (Digest.h); a build before it reads no such command
     kReject = 99,
 };
 

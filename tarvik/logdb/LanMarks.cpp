@@ -232,6 +232,9 @@ bool Ensure(fw::Database &db) {
             "acked INTEGER, got VarChar, ackset VarChar, run VarChar, runfirst INTEGER, claims VarChar, "
             "seen VarChar)"));
     bool highestOnly = false; // the build that kept only the highest numbers held every number up to them
+    // The builds before the runs seen kept acknowledgements of a partner of the release before
+    // stamps (which holds no numbers) as its: what they kept says nothing of a partner's log now.
+    bool olderAcks = false;
     for (const Added &a : kAdded) {
         if (!ok)
             break;
@@ -239,6 +242,7 @@ bool Ensure(fw::Database &db) {
             Count(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2"),
                   {QString::fromLatin1(a.table), QString::fromLatin1(a.column)});
         highestOnly = highestOnly || (there == 0 && qstrcmp(a.column, "got") == 0);
+        olderAcks = olderAcks || (there == 0 && qstrcmp(a.column, "seen") == 0);
         ok = there && (*there > 0 || db.SQLExecute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                                                        .arg(QLatin1String(a.table), QLatin1String(a.column),
                                                             QLatin1String(a.type))));
@@ -247,6 +251,7 @@ bool Ensure(fw::Database &db) {
                 db.SQLExecute(QStringLiteral(
                     "UPDATE lanpeer SET got = CASE WHEN changes > 0 THEN '1-' || changes ELSE '' END, "
                     "ackset = CASE WHEN acked > 0 THEN '1-' || acked ELSE '' END")));
+    ok = ok && (!olderAcks || db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''")));
     ok = ok && db.SQLExecute(QStringLiteral(
                    "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL"));
     if (!ok || !tx.Commit())
@@ -303,6 +308,35 @@ std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetim
         in = st.ColumnIsNull(4) ? std::nullopt : std::optional<QString>(st.ColumnText(4));
     }
     return false;
+}
+
+std::optional<QStringList> CallsBefore(fw::Database &db, const QString &datetime, const QString &call,
+                                       const QString &band, const QString &mode) {
+    QStringList out;
+    if (!OlderMarksThere(db))
+        return out;
+    QString at = datetime, called = call, on = band, in = mode;
+    for (int step = 0; step < 16; ++step) {
+        fw::Statement st =
+            Prepared(db,
+                     QStringLiteral("SELECT datetime, callsign, band, mode FROM lanmarks WHERE kind = "
+                                    "'moved' AND todatetime = ?1 AND tocallsign = ?2 AND toband = ?3 "
+                                    "AND (tomode IS NULL OR tomode = ?4) ORDER BY id DESC LIMIT 1"),
+                     {at, called, on, in});
+        if (!st.IsValid())
+            return std::nullopt;
+        if (!st.Step())
+            return st.Error() ? std::nullopt : std::optional<QStringList>(out);
+        at = st.ColumnText(0);
+        called = st.ColumnText(1);
+        on = st.ColumnText(2);
+        if (!st.ColumnIsNull(3))
+            in = st.ColumnText(3);
+        if (out.contains(called, Qt::CaseInsensitive) || called.compare(call, Qt::CaseInsensitive) == 0)
+            break; // marks that lead round in a circle
+        out << called;
+    }
+    return out;
 }
 
 namespace {
@@ -401,6 +435,10 @@ int WaitingCount(fw::Database &db) {
 
 bool ClearRowless(fw::Database &db) {
     return !TablesThere(db) || db.SQLExecute(QStringLiteral("DELETE FROM lanqso WHERE row IS NULL"));
+}
+
+bool Drop(fw::Database &db, const QString &uid) {
+    return !TablesThere(db) || Run(db, QStringLiteral("DELETE FROM lanqso WHERE uid = ?1"), {uid});
 }
 
 namespace {

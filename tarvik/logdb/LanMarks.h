@@ -84,14 +84,16 @@ struct State {
     QString values;            // not here yet: the edit values that wait for it (empty: none)
     bool hasNote = false;      // not here yet: a note waits for it
     QString note;
-    QString key;    // not here: the key it was last known by (date-time, call, band, mode joined)
+    // Not here: the key it was last known by (date-time, call, band, mode joined); a row an older
+    // build stored (an id made from its values): its key when this log gave it the id.
+    QString key;
     QString source; // the partner whose change left it here without a row; empty for own
     // The station that made the change of the values' stamp where it came without a stamp and
     // another station gave it this one; it holds only while the stamp is that one (Maker).
     QString maker;
     Stamp makerOf;
     // Deleted: the id the QSO's values give (a station that stored it with an older build may
-    // send it under that id), when it is not its own.
+    // send it under that id), or, when that is its own, the id of its call (builds before gave it).
     QString alias;
     QString Maker() const { return makerOf == stamp ? maker : QString(); }
     void SetMaker(const QString &station) {
@@ -116,6 +118,11 @@ std::optional<std::optional<State>> FindDeletedAlias(fw::Database &db, const QSt
 // that table; nothing when the log cannot be read.
 std::optional<bool> DeletedByOlderBuild(fw::Database &db, const QString &datetime, const QString &call,
                                         const QString &band, const std::optional<QString> &mode);
+// The calls the QSO of the key had before (the latest first), as the log of a build before LAN ids
+// marked the edits that moved it (its table `lanmarks`, a few steps back). None without that table;
+// nothing when the log cannot be read.
+std::optional<QStringList> CallsBefore(fw::Database &db, const QString &datetime, const QString &call,
+                                       const QString &band, const QString &mode);
 // Writes the state (made or replaced). Makes the tables when needed.
 bool Put(fw::Database &db, const State &s);
 // The row is gone from the log without the LAN deciding it (no QSO any more under it).
@@ -132,6 +139,8 @@ int RowlessCount(fw::Database &db);
 int WaitingCount(fw::Database &db); // edits and notes that wait for their QSO
 // Forgets the rows without a QSO here (no partner is left to name them).
 bool ClearRowless(fw::Database &db);
+// Forgets the state of the id (what it kept is held under another id now).
+bool Drop(fw::Database &db, const QString &uid);
 
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
 // kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached

@@ -127,6 +127,37 @@ TEST_F(FarStamps, AForgedPairingAnswerMovesNoClockFarAhead) {
     NothingDropped();
 }
 
+// Answers to S1's pairing checks forged in S2's name, each naming a run of its own and holding none
+// of S1's changes (a log put back anew each time): S1 sends S2 its whole log four times in two
+// minutes at most, and the team ends alike.
+TEST_F(FarStamps, ForgedAnswersOfLogsPutBackAnewCostAFewWholeLogsAWhile) {
+    Team({0, 0});
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(10), "20m", "CW", "1"), 0);
+    ASSERT_GT(At(1).LogQso("DL2AAA", Time(11), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << AllTold().toStdString();
+    // S2's own answers are lost; what else it sends (its acknowledgements) comes.
+    net.Drop = [&](const QString &from, const QString &to, const QByteArray &d) {
+        return from == Ip(1) && to == Ip(0) && d.size() >= 8 &&
+               qFromBigEndian<qint32>(d.constData() + 4) == kPairingCheck;
+    };
+    for (int i = 0; i < 10; ++i) {
+        const RunState state{Wall(1), QString::number(0xf00d0 + i, 16), 1, {}};
+        const QByteArray forged = fw::UdpGroupSocket::Encode(
+            kPairingCheck, PairingAnswer("S2", At(1).LogName(), 1, LanMarks::Numbers{}, state));
+        net.Inject(Ip(1), Ip(0), fw::UdpGroupSocket::Encode(kOpStation, {})); // S1 checks S2
+        time.Advance(100);
+        net.Inject(Ip(1), Ip(0), forged);
+        time.Advance(5000);
+    }
+    EXPECT_GE(Told(0, "is older than what it sent"), 2) << AllTold().toStdString();
+    EXPECT_LE(Told(0, "is older than what it sent"), 4) << AllTold().toStdString();
+    net.Drop = nullptr;
+    ASSERT_GT(At(0).LogQso("DL1BBB", Time(12), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 300000)) << AllTold().toStdString();
+    EXPECT_EQ(LogRows(At(1).Db()).size(), 3);
+    NothingDropped();
+}
+
 // No forgery: S1's clock 20 hours ahead, S2's right, S3's 5 hours behind. S1 logs a QSO: S2 takes
 // it, its clock only 11 hours ahead; S3 does not take it now (25 hours ahead of its clock) and it
 // waits at S1, both operators told. S2's 5 QSOs reach S3. S2's edit of S1's QSO carries a stamp

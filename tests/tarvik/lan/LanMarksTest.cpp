@@ -546,7 +546,8 @@ TEST(MarksNumbers, WhatThisProgramDidNotWriteIsLeftOut) {
 }
 
 // A log whose LAN tables an earlier version made gets the columns of the partners' change
-// numbers; what it kept stays.
+// numbers; what it kept of the partners' changes stays. The acknowledgements it kept go (it kept
+// those of a partner of the release before stamps, which holds no numbers, too).
 TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     ASSERT_NO_FATAL_FAILURE(EarlierTables());
     ASSERT_TRUE(db.SQLExecute(
@@ -558,21 +559,21 @@ TEST_F(Marks, AnEarlierVersionsPartnerTableGetsTheNewColumns) {
     EXPECT_EQ(p->clock, 1234);
     // That version kept the highest numbers: it held every number up to them.
     EXPECT_EQ(p->got.Text(), "1-7");
-    EXPECT_EQ(p->acked.Text(), "1-5");
+    EXPECT_TRUE(p->acked.IsEmpty());
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(LanMarks::NextChange(db));
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("1-2")));
     ASSERT_TRUE(LanMarks::Acked(db, "xB", LanMarks::Numbers::Parse("8-12"))); // 9 to 12 were never made
     LanMarks::Peer q = *LanMarks::PeerOf(db, "xB");
-    EXPECT_EQ(q.acked.Text(), "1-5,8");
+    EXPECT_EQ(q.acked.Text(), "1-2,8");
     q.got.Add(9);
     ASSERT_TRUE(LanMarks::SetPeer(db, "xB", q));
     EXPECT_EQ(LanMarks::PeerOf(db, "xB")->got.Text(), "1-7,9");
-    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-5,8");
+    EXPECT_EQ(LanMarks::PeerOf(db, "xB")->acked.Text(), "1-2,8");
 }
 
 // The first version with ranges kept them as text, a single number n bare for {n}: it reads so,
-// and gets the columns of the runs.
+// and gets the columns of the runs (its acknowledgements go, as above).
 TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
     ASSERT_NO_FATAL_FAILURE(EarlierTables());
     ASSERT_TRUE(db.SQLExecute("CREATE TABLE lanpeer (source VarChar PRIMARY KEY, changes INTEGER, clock "
@@ -582,7 +583,7 @@ TEST_F(Marks, TheFirstVersionWithRangesKeepsItsSingleNumbers) {
     const auto b = LanMarks::PeerOf(db, "xB");
     ASSERT_TRUE(b) << db.ErrorMessage().toStdString();
     EXPECT_EQ(b->got.Text(), "7");
-    EXPECT_EQ(b->acked.Text(), "5");
+    EXPECT_TRUE(b->acked.IsEmpty());
     EXPECT_EQ(LanMarks::PeerOf(db, "xC")->got.Text(), "2-4,9");
     EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->acked.IsEmpty());
     EXPECT_TRUE(LanMarks::PeerOf(db, "xC")->run.isEmpty());

@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace randomlan {
@@ -61,6 +62,19 @@ QString Time(int second) {
         .arg(second % 60, 2, 10, QChar('0'));
 }
 
+// What may stay of one value (the call, or the note) once a station changed it in a run of its
+// log put back from a copy that lacked a greater change of its own: that change goes again past the
+// lost one when it comes back, under a stamp given then, which the model does not know. From then
+// on what stays is the greatest of the changes known, or such a one under a stamp past them.
+struct Open {
+    struct Candidate {
+        QString value;
+        Stamp stamp;
+        bool past = false; // it may stay under a stamp of its station past this one
+    };
+    std::vector<Candidate> candidates;
+};
+
 // The ordering rule on one QSO: every change made anywhere, with the stamp it was given.
 struct ModelQso {
     QString datetime, trcvr; // never edited: they name the QSO in the model
@@ -69,7 +83,9 @@ struct ModelQso {
     bool deleted = false;
     std::optional<Stamp> callStamp, noteStamp;
     QString stampedCall, stampedNote;
-    QString uid; // its LAN id: the same row at every station
+    QString uid;                           // its LAN id: the same row at every station
+    std::vector<Stamp> callMade, noteMade; // the stamps of every change made
+    std::optional<Open> callOpen, noteOpen;
 };
 
 struct Node {
@@ -316,6 +332,8 @@ public:
         q.stampedCall = call;
         q.noteStamp = StampOf(st, id, true);
         q.uid = UidOf(st, id);
+        if (q.callStamp)
+            q.callMade = q.noteMade = {*q.callStamp};
         qsos.push_back(q);
         byUid[q.uid] = int(qsos.size()) - 1;
         return id;
@@ -326,14 +344,14 @@ public:
         r.Column("callsign", call);
         if (!st.EditQso(id, r))
             return false;
-        Stamped(q->callStamp, q->stampedCall, StampOf(st, id, false), call);
+        Stamped(q->callStamp, q->stampedCall, q->callMade, q->callOpen, StampOf(st, id, false), call);
         return true;
     }
     bool Note(int s, std::int64_t id, ModelQso *q, const QString &note) {
         LanStation &st = At(s);
         if (!st.NoteQso(id, note))
             return false;
-        Stamped(q->noteStamp, q->stampedNote, StampOf(st, id, true), note);
+        Stamped(q->noteStamp, q->stampedNote, q->noteMade, q->noteOpen, StampOf(st, id, true), note);
         return true;
     }
     bool Delete(int s, std::int64_t id, ModelQso *q) {
@@ -342,13 +360,33 @@ public:
         q->deleted = true;
         return true;
     }
-    // The rule: of the changes of one value, the one with the greatest stamp stays.
-    void Stamped(std::optional<Stamp> &held, QString &value, const std::optional<Stamp> &s,
-                 const QString &v) {
+    // The rule: of the changes of one value, the one with the greatest stamp stays; a station's
+    // change under a stamp below one it gave in another run of its log (which its log put back
+    // lacks) stays over that one, under a stamp past it (Open).
+    void Stamped(std::optional<Stamp> &held, QString &value, std::vector<Stamp> &made,
+                 std::optional<Open> &open, const std::optional<Stamp> &s, const QString &v) {
         if (!s) {
             value = v; // no stamps kept: the last one made
             return;
         }
+#ifndef BEFORE
+        std::optional<Stamp> lost;
+        for (const Stamp &h : made)
+            if (h.station == s->station && h.run != s->run && *s < h && (!lost || *lost < h))
+                lost = h;
+        made.push_back(*s);
+        if (lost && !open) {
+            open.emplace();
+            if (held)
+                open->candidates.push_back({value, *held, false});
+        }
+        if (open) {
+            open->candidates.push_back({v, lost.value_or(*s), lost.has_value()});
+            return;
+        }
+#else
+        (void)made, (void)open;
+#endif
         if (!held || *held < *s) {
             held = s;
             value = v;
@@ -431,6 +469,61 @@ QHash<QString, QString> ModelColumns(const ModelQso &q) {
     c.insert("m2", d.m2);
     c.insert("callarea", d.callarea);
     return c;
+}
+
+// A value of station 0 under its stamp is one the rule allows for an open one: the greatest of
+// those known, or one under a stamp of its station past the one it was given and those known.
+bool Allowed(const Open &o, const QString &value, const Stamp &stamp) {
+#ifndef BEFORE
+    std::optional<Stamp> top;
+    for (const Open::Candidate &c : o.candidates)
+        if (!c.past && (!top || *top < c.stamp))
+            top = c.stamp;
+    for (const Open::Candidate &c : o.candidates) {
+        if (c.value != value)
+            continue;
+        if (!c.past && c.stamp == stamp && top && !(stamp < *top))
+            return true;
+        if (c.past && stamp.station == c.stamp.station && c.stamp < stamp && (!top || *top < stamp))
+            return true;
+    }
+#else
+    (void)o, (void)value, (void)stamp;
+#endif
+    return false;
+}
+
+// The open values of the model as station 0 holds them, where the rule allows it; what it does not.
+QString ResolveOpen(World &w) {
+    QString out;
+    for (ModelQso &q : w.qsos) {
+        if (q.deleted || (!q.callOpen && !q.noteOpen))
+            continue;
+        const auto st = LanMarks::Find(w.At(0).Db(), q.uid);
+        if (!st || !*st || (*st)->row < 0)
+            continue; // told by the checks that follow
+        const LanMarks::State &m = **st;
+        fw::RecordSet rs = w.At(0).Db().SQLSelect("SELECT callsign, note FROM logbook WHERE id = ?1",
+                                                  {static_cast<long long>(m.row)});
+        const QString call = rs.AtEOF() ? QString() : rs.Field(0).StringValue();
+        const QString note = rs.AtEOF() ? QString() : rs.Field(1).StringValue();
+        for (const auto &[open, held, value, stamp, what] :
+             {std::tuple{&q.callOpen, &q.stampedCall, call, m.stamp, "call"},
+              std::tuple{&q.noteOpen, &q.stampedNote, note, m.noteStamp, "note"}}) {
+            if (!*open)
+                continue;
+            if (!Allowed(**open, value, stamp)) {
+                out += QString("\n  %1 of %2 (%3): the %4 %5 under %6 %7 is none the rule allows")
+                           .arg(q.datetime, q.trcvr, q.call, what, value)
+                           .arg(stamp.clock)
+                           .arg(stamp.station);
+                continue;
+            }
+            *held = value;
+            (what == QLatin1String("call") ? q.callStamp : q.noteStamp) = stamp;
+        }
+    }
+    return out;
 }
 
 // Every station holds the same rows, every column of them (the run ends only so); each QSO of the
@@ -800,7 +893,7 @@ QString RunSeed(unsigned seed, int steps) {
             .arg(w.Drained())
             .arg(w.SameLogs())
             .arg(w.SameMarks())
-            .arg(w.Differences(), columns.join("\n  "), MarksAsTheModelSays(w));
+            .arg(w.Differences(), columns.join("\n  "), ResolveOpen(w) + MarksAsTheModelSays(w));
     }
     // Every column of every row alike (matched by key), and the rule, QSO by QSO.
     QString out;
@@ -808,6 +901,7 @@ QString RunSeed(unsigned seed, int steps) {
         for (const QString &d :
              lantest::ColumnDifferences(w.At(0).Db(), w.nodes[0].name, w.At(i).Db(), w.nodes[size_t(i)].name))
             out += "\n  " + d;
+    out += ResolveOpen(w);
     out += RowsAsTheModelSays(w);
     out += MarksAsTheModelSays(w);
     // The score each station shows is the one its log gives, alike everywhere.

@@ -84,8 +84,9 @@ protected:
 
 // The copy of S1's log is taken, S1 edits DL1XXX three times (the edits reach S2 and S3), and S1
 // is put back from the copy; its operator edits the QSO he sees at once, or after a few seconds.
-// Either way S1's stamp is none it gave before, S2 and S3 hear that S1's log is older, and every
-// log ends with the same call; after a few seconds S1's edit wins and its number is a new one.
+// Either way S1's stamp is none it gave before, its number is a new one, S2 and S3 hear that S1's
+// log is older, and every log ends with the operator's last edit: at once, S1's clock still lies
+// below the stamps of the lost edits, and its edit goes again past them when they come back.
 TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLogEndsAlike) {
     for (const bool heard : {false, true}) {
         SCOPED_TRACE(heard ? "edited after its partners answered" : "edited at once");
@@ -124,13 +125,8 @@ TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLo
             EXPECT_LT(lost, mine);
         }
         ASSERT_TRUE(Settled()) << Dump().toStdString();
-        const QString kept = CallAt(0, 1);
-        EXPECT_TRUE(kept == "DL1XX2" || kept == "DL1XXB") << kept.toStdString();
-        if (heard) {
-            EXPECT_EQ(kept, "DL1XX2");
-        }
         for (int s = 0; s < 3; ++s)
-            EXPECT_EQ(CallAt(s, 1), kept) << "S" << s + 1;
+            EXPECT_EQ(CallAt(s, 1).toStdString(), "DL1XX2") << "S" << s + 1;
         for (int s = 1; s < 3; ++s)
             EXPECT_EQ(Told(s, "The log of the station 'S1' is older"), 1)
                 << At(s).told.join("\n").toStdString();
@@ -141,6 +137,32 @@ TEST_F(Restore, ALogPutBackWhileAPartnersClockIsAheadGivesNoStampTwiceAndEveryLo
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(At(s).told, before[s]) << "S" << s + 1;
     }
+}
+
+// A copy of S2's log is taken. Cut off from S2, S1 logs DL1YYY, which reaches S3 only, and S1's
+// log is put back from a copy taken before (its entry for S2 goes with the old file). S3 sends S1
+// the QSO back and S1 passes it on to S2, the only way DL1YYY reaches S2. Then S2's log is put back
+// from its copy: S1 hears that S2's log is older, and S2 gets DL1YYY back.
+TEST_F(Restore, AQsoPassedOnToALogPutBackLaterComesBackToIt) {
+    Team(0);
+    ASSERT_GT(At(0).LogQso("DL1AAA", Time(1), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(Settled());
+    const QString s1Copy = Copy(0), s2Copy = Copy(1);
+    net.CutLink(Ip(0), Ip(1), true);
+    ASSERT_GT(At(0).LogQso("DL1YYY", Time(2), "20m", "CW", "2"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return CallAt(2, 2) == "DL1YYY"; }, 30000)) << Dump().toStdString();
+    PutBack(0, s1Copy);
+    net.CutLink(Ip(0), Ip(1), false);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    ASSERT_EQ(CallAt(1, 2), "DL1YYY") << "S1 passed it on";
+    EXPECT_EQ(Told(0, "holds 1 QSO logged at this station that this log lacked"), 1)
+        << At(0).told.join("\n").toStdString();
+
+    PutBack(1, s2Copy);
+    ASSERT_TRUE(Settled()) << Dump().toStdString();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(CallAt(s, 2), "DL1YYY") << "S" << s + 1;
+    EXPECT_EQ(Told(0, "The log of the station 'S2' is older"), 1) << At(0).told.join("\n").toStdString();
 }
 
 // The lost change was a new QSO, and the operator logs the next one at once: S1 gets the lost

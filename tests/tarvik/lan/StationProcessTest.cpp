@@ -12,6 +12,7 @@
 #include "framework/core/UdpGroupSocket.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
+#include "tarvik/logging/LanTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -493,9 +494,10 @@ TEST_F(Namespaces, TheOwnersLaterChangesWinOverItsDeletions) {
 }
 
 // S2's clock runs two hours ahead (S0's clock is pushed along by S2's stamps). A copy of S0's
-// log is taken while it runs; S0 edits a QSO, which reaches S1 and S2; S0 is killed, its log is
-// replaced by the copy and it starts again, and its operator edits the QSO he sees at once. Every
-// log ends with the same rows, S1 and S2 hear that S0's log is older, and nothing stays queued.
+// log is taken while it runs; S0 edits a QSO twice, which reaches S1 and S2; S0 is killed, its log
+// is replaced by the copy and it starts again, and its operator edits the QSO he sees at once (S0's
+// clock, from the copy, lies below the stamps of the lost edits). Every log ends with that last
+// edit, S1 and S2 hear that S0's log is older, and nothing stays queued.
 TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     MakeInNamespaces(3, [](int i) {
         return i == 2 ? QStringList{"--clock-offset", "7200000"} : QStringList{};
@@ -507,6 +509,7 @@ TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     const QString copy = dir.filePath("copy.rsd");
     ASSERT_EQ(P(0).One("copy " + copy), "ok");
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/A"), "ok");
+    ASSERT_EQ(P(0).One(QString("edit %1 K0Q1/A %2 CW K0Q1/Z").arg(Stamp(1), Band(1))), "ok");
     ASSERT_TRUE(Converged(60000)) << Diag();
 
     P(0).Kill();
@@ -517,9 +520,10 @@ TEST_F(Namespaces, ALogPutBackWhileAClockIsAheadEndsAlikeEverywhere) {
     ASSERT_TRUE(P(0).Start());
     ASSERT_EQ(P(0).One("edit " + Key(0, 1) + " K0Q1/B"), "ok");
     ASSERT_TRUE(Converged(120000)) << Diag();
-    const QStringList rows = P(0).Ask("rows");
-    EXPECT_EQ(rows.filter("K0Q1/A").size() + rows.filter("K0Q1/B").size(), 1)
-        << rows.join("\n").toStdString();
+    for (int s = 0; s < 3; ++s) {
+        const QStringList rows = P(s).Ask("rows");
+        EXPECT_EQ(rows.filter("K0Q1/B").size(), 1) << s << ": " << rows.join("\n").toStdString();
+    }
     for (int s = 1; s < 3; ++s) // what a station was told goes out after its next answer
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -564,6 +568,51 @@ TEST_F(Namespaces, ALogPutBackWithEntriesQueuedForAPartnerOutOfReachCostsItNothi
     ASSERT_TRUE(cut(false));
     ASSERT_TRUE(Converged(120000)) << Diag();
     Compare(6, "K1Q1/E", 1);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
+}
+
+// S0's log is put back from a copy that lacks three of its QSOs its partners hold, and once they
+// are back it is put back from the same copy again: each time the three are back within seconds,
+// and the partners' operators hear each time that its log is older (the whole log goes to a log
+// put back anew however soon after the last time).
+TEST_F(Namespaces, ALogPutBackTwiceInARowGetsItsLostQsosBackWithinSecondsEachTime) {
+    MakeInNamespaces(3, [](int) { return QStringList{}; });
+    PairAll();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QString copy = dir.filePath("copy.rsd");
+    ASSERT_EQ(P(0).One("copy " + copy), "ok");
+    for (int n = 2; n <= 4; ++n)
+        ASSERT_TRUE(P(0).One("log " + Key(0, n) + " " + QString::number(n)).startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    const QString log = dir.filePath("s0.rsd");
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        P(0).Kill();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(log + suffix);
+        ASSERT_TRUE(QFile::copy(copy, log));
+        ASSERT_TRUE(P(0).Start());
+        QElapsedTimer back;
+        back.start();
+        // 30 s: a second time waited two minutes for the partners' next whole log.
+        ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("qsos") == 4; }, 30000)) << Diag();
+        std::printf("lan_put_back_%d_s: %.1f\n", time, back.elapsed() / 1000.0);
+        std::fflush(stdout);
+        // Each partner heard each time that S0's log is older.
+        for (int s = 1; s < 3; ++s)
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    P(s).One("state");
+                    return P(s).Errors().count("The log of the station 'S0' is older") == time;
+                },
+                30000))
+                << s << Diag();
+        ASSERT_TRUE(Converged(60000)) << Diag();
+    }
+    Compare(4, "K0Q", 4);
     for (int s = 0; s < 3; ++s)
         EXPECT_FALSE(P(s).Errors().contains("dropped")) << s << ": " << P(s).Errors().toStdString();
 }
@@ -693,6 +742,7 @@ protected:
     void Three() {
         MakeInNamespaces(3, [](int) { return QStringList{}; });
     }
+    void AChangeThatReachesOneStationOnlyEndsAtEveryStation(const QString &key, bool edit);
 
     int raw = -1, sniff = -1;
 };
@@ -1087,6 +1137,72 @@ QByteArray FarDeletion(int id, const QString &as, qint64 clock) {
 
 qint64 WallMs() {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// S2 logs DL3OID (S0, S1 and S2 of this build, paired). One change of it in S1's name reaches S0
+// only: without a key any host can send it from S1's address and port, with the key S1 itself (its
+// own log shows nothing of it). A deletion stamped a second ahead, or an edit stamped 23 hours
+// ahead: S0 takes it, and so does every log in the end, S1's too; what S0 was told of it ("every
+// log keeps ...") is what every log keeps, and nothing stays queued.
+void Strangers::AChangeThatReachesOneStationOnlyEndsAtEveryStation(const QString &key, bool edit) {
+    MakeInNamespaces(3, [&](int) { return key.isEmpty() ? QStringList{} : QStringList{"--key", key}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2", s2 = "10.77.0.3";
+    const QString at = QString(Stamp(1)).replace('T', ' '), oid = Stamp(1) + " DL3OID 20m CW";
+    Heard(s2);
+    ASSERT_TRUE(P(2).One("log " + oid + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    tarvik::lan::KeyedDatagrams sealed;
+    sealed.SetKey(tarvik::lan::KeyBytes(key));
+    QList<QByteArray> heard;
+    for (const QByteArray &d : Heard(s2)) {
+        const auto opened = sealed.Open(d, s2, quint16(port), WallMs());
+        if (opened.verdict == tarvik::lan::KeyedDatagrams::Verdict::Taken)
+            heard << opened.body;
+    }
+    tarvik::lan::ChangeStamp c;
+    c.uid = UidIn(heard, "DL3OID");
+    ASSERT_FALSE(c.uid.isEmpty());
+    c.stamp = {WallMs() + (edit ? 23 * 3600000LL : 1000), "S1"};
+    const QString oldKey = tarvik::logging::QsoKey(at, "DL3OID", "20m", "CW");
+    const QString value = edit
+                              ? tarvik::logging::EditValue(oldKey, {at, "DL3XXX", "20m", "CW", "599", "599",
+                                                                    "14", "DL", "EU", "S2", "OP", "001", "1"})
+                              : oldKey;
+    tarvik::lan::KeyedDatagrams rogue;
+    rogue.SetKey(tarvik::lan::KeyBytes(key));
+    ASSERT_TRUE(
+        Forge(s1, quint16(port), s0,
+              rogue.Seal(Msg(edit ? tarvik::lan::kEditQso : tarvik::lan::kDeleteQso,
+                             tarvik::lan::BuildQueueMessage(900001, tarvik::lan::WithStamp(value, c), 1)),
+                         quint16(port), WallMs())));
+    ASSERT_TRUE(WaitFor([&] { return P(0).One("has " + oid) == "no"; }, 20000)) << "S0 took it" << Diag();
+    const QString keeps = edit ? "DL3XXX" : "it deleted";
+    EXPECT_TRUE(Told(0, "every log keeps " + keeps)) << Diag();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int s = 0; s < 3; ++s)
+                if (P(s).One("has " + oid) != "no")
+                    return false;
+            return true;
+        },
+        90000))
+        << Diag();
+    ASSERT_TRUE(Converged(30000)) << Diag();
+    Compare(edit ? 1 : 0, "DL3XXX", edit ? 1 : 0);
+    for (int s = 0; s < 3; ++s) {
+        static const QRegularExpression kept("every log keeps (.*)\\.");
+        for (auto m = kept.globalMatch(P(s).Errors()); m.hasNext();)
+            EXPECT_EQ(m.next().captured(1).toStdString(), (edit ? "DL3XXX 20m" : "it deleted")) << s;
+    }
+}
+
+TEST_F(Strangers, ADeletionInAPartnersNameThatReachesOneStationOnlyEndsAtEveryStation) {
+    AChangeThatReachesOneStationOnlyEndsAtEveryStation({}, false);
+}
+
+TEST_F(Strangers, WithTheKeyAnEditFarAheadThatReachesOneStationOnlyEndsAtEveryStation) {
+    AChangeThatReachesOneStationOnlyEndsAtEveryStation("Team 7", true);
 }
 
 // S2's clock 3 hours behind S1's, no key. One datagram reaches S1: a deletion of a QSO nobody

@@ -29,6 +29,8 @@ const char *const kBeforeRanges = "ddb6dc37ea0b460615577f50f5daf92743157d8b";
 const char *const kFirstRanges = "a022cedad7ef330c2f544ffb4f5ad598b2c6539c";
 // An earlier commit of the release before stamps (its LAN code is the same).
 const char *const kBeforeStampsEarlier = "fadf640230d423794fa457cf7c4c5cd390ea5788";
+// The last release that gave the rows of the release before stamps LAN ids made from their call.
+const char *const kCallIds = "44651a95117e1f8cd3e61493d10098c93004a9f5";
 
 // Runs a program to its end; the output of a failure, or an empty text.
 QString Run(const QString &program, const QStringList &args, const QString &workDir = {}) {
@@ -114,7 +116,8 @@ protected:
             if (!key.isEmpty())
                 args << "--key" << key;
             args << extra.value(i);
-            procs.push_back(std::make_unique<Proc>(prefix, args, older.contains(i) ? earlier : StationExe()));
+            const QString exe = exes.value(i, older.contains(i) ? earlier : StationExe());
+            procs.push_back(std::make_unique<Proc>(prefix, args, exe));
             ASSERT_TRUE(procs.back()->Start());
         }
     }
@@ -129,7 +132,7 @@ protected:
             ++partners[a];
             ++partners[b];
             bool paired = false;
-            for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
+            for (int attempt = 0; attempt < 30 && !paired; ++attempt) { // a loss of 30 % may take some
                 ASSERT_EQ(P(a).One("pair " + ips[b]), "ok");
                 paired = WaitFor(
                     [&] {
@@ -238,9 +241,12 @@ protected:
     int port = 20000 + int((getpid() + 7919) % 20000);
     QString earlierErrors;         // what S2 was told while it ran the earlier build
     QHash<int, QStringList> extra; // more arguments of a station
+    QHash<int, QString> exes;      // the station program of a station, where it is none of Make's
     QStringList prefix;            // what each station program is started through
     QString loss = "0.1";          // the share of what a station sends that is lost
     void NotTakenForALogPutBack(const char *commit);
+    void OneQsoUnderTheIdsOfEveryBuild(const char *commit);
+    void TeamUpgradedOneAtATime(const char *middle, unsigned seed);
 };
 
 // S2 of the release before stamps stores every QSO; the other changes wait at S1 and S3 from
@@ -320,6 +326,59 @@ TEST_F(UpgradeNet, TheReleaseBeforeRangesIsNotTakenForALogPutBack) {
 
 TEST_F(UpgradeNet, TheFirstReleaseWithRangesIsNotTakenForALogPutBack) {
     NotTakenForALogPutBack(kFirstRanges);
+}
+
+// S1 runs the release before stamps, S2 a release that gave the rows of that release LAN ids made
+// from their call, S3 this build. S1 logs four QSOs, the last two in the same second on one band
+// and mode: every log holds the four. S1 edits the first (S2 and S3 each stamp the edit), then runs
+// this build; its operator edits the first QSO again, deletes the second and edits the third twice;
+// then S2 runs this build too, and S1's operator edits the fourth. Every log ends with each QSO
+// once, as S1 left it, and nobody hears of a clash: only S1 changed its QSOs.
+void UpgradeNet::OneQsoUnderTheIdsOfEveryBuild(const char *commit) {
+    const BuiltStation beforeStamps = EarlierStation(kBeforeStamps), callIds = EarlierStation(commit);
+    for (const BuiltStation *b : {&beforeStamps, &callIds})
+        if (b->exe.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(b->problem.toStdString());
+    exes[1] = callIds.exe;
+    Make(beforeStamps.exe, {}, {0});
+    PairAll();
+    const auto key = [](int n, const QString &call) {
+        return QString("%1 %2 20m CW").arg(Stamp(std::min(n, 3)), call);
+    };
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_TRUE(
+            P(0).One(QString("log %1 %2").arg(key(n, QString("K0Q%1").arg(n))).arg(n)).startsWith("id "));
+    ASSERT_TRUE(WaitFor([&] { return Qsos(0) == 4 && Qsos(1) == 4 && Qsos(2) == 4; }, 60000)) << Diag();
+    EXPECT_EQ(P(0).One("edit " + key(1, "K0Q1") + " K0Q1/P"), "ok");
+    ASSERT_TRUE(
+        WaitFor([&] { return CallAt(1, Stamp(1)) == "K0Q1/P" && CallAt(2, Stamp(1)) == "K0Q1/P"; }, 60000))
+        << Diag();
+
+    Upgrade(0);
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("partners") == 2; }, 30000)) << Diag();
+    EXPECT_EQ(P(0).One("edit " + key(1, "K0Q1/P") + " K0Q1/E"), "ok");
+    EXPECT_EQ(P(0).One("delete " + key(2, "K0Q2")), "ok");
+    EXPECT_EQ(P(0).One("edit " + key(3, "K0Q3") + " K0Q3/A"), "ok");
+    EXPECT_EQ(P(0).One("edit " + key(3, "K0Q3/A") + " K0Q3/B"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return Rows(2) == Rows(0); }, 60000)) << Diag();
+    Upgrade(1);
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 2; }, 30000)) << Diag();
+    EXPECT_EQ(P(0).One("edit " + key(4, "K0Q4") + " K0Q4/E"), "ok");
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    ExpectAlike(3);
+    for (const char *call : {"K0Q1/E", "K0Q3/B", "K0Q4/E"})
+        EXPECT_EQ(Rows(0).filter(QString("callsign=%1|").arg(call)).size(), 1) << call << Diag();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_FALSE(P(s).Errors().contains("at two stations at once"))
+            << s << ": " << P(s).Errors().toStdString();
+}
+
+TEST_F(UpgradeNet, OneQsoUnderTheIdsOfTheFirstReleaseWithRangesAndOfThisBuildIsOneQso) {
+    OneQsoUnderTheIdsOfEveryBuild(kFirstRanges);
+}
+
+TEST_F(UpgradeNet, OneQsoUnderTheIdsOfTheLastReleaseWithIdsFromTheCallAndOfThisBuildIsOneQso) {
+    OneQsoUnderTheIdsOfEveryBuild(kCallIds);
 }
 
 // S1 and S3 of this build, S3's clock 10 minutes ahead, S2 of the first release with ranges.
@@ -456,16 +515,18 @@ TEST_F(UpgradeCut, EditsOfAQsoOfTheReleaseBeforeStampsMadeWhileCutOffEndOnceWith
     EditsMetWhileCutOff(600000);
 }
 
-// All three stations run the release before stamps; each logs, edits and deletes its own QSOs
-// in a random order through a loss of 30 % of what it sends, and they are upgraded one at a
-// time at random steps. Every log ends with each QSO once, as its station left it last.
-TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
-    const BuiltStation earlier = EarlierStation(kBeforeStamps);
-    if (earlier.exe.isEmpty())
-        TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
-    const unsigned seed = qEnvironmentVariableIsSet("LAN_UPGRADE_SEED")
-                              ? unsigned(qEnvironmentVariableIntValue("LAN_UPGRADE_SEED"))
-                              : 4711u;
+// All three stations run the release before stamps (or the middle one a release that gave its rows
+// ids made from their call); each logs, edits and deletes its own QSOs in a random order through a
+// loss of 30 % of what it sends, and they are upgraded one at a time at random steps. Every log
+// ends with each QSO once, as its station left it last. LAN_UPGRADE_SEED picks other steps.
+void UpgradeNet::TeamUpgradedOneAtATime(const char *middle, unsigned seed) {
+    const BuiltStation earlier = EarlierStation(kBeforeStamps), second = EarlierStation(middle);
+    for (const BuiltStation *b : {&earlier, &second})
+        if (b->exe.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(b->problem.toStdString());
+    exes[1] = second.exe;
+    if (qEnvironmentVariableIsSet("LAN_UPGRADE_SEED"))
+        seed = unsigned(qEnvironmentVariableIntValue("LAN_UPGRADE_SEED"));
     SCOPED_TRACE(seed);
     std::mt19937 rnd(seed);
     loss = "0.3";
@@ -523,6 +584,15 @@ TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoO
                 << q.call.toStdString() << " at " << q.at.toStdString()
                 << ", held: " << CallAt(0, q.at).toStdString() << " " << CallAt(1, q.at).toStdString() << " "
                 << CallAt(2, q.at).toStdString();
+}
+
+TEST_F(UpgradeNet, ATeamUpgradedOneAtATimeWhileEditingItsOwnQsosEndsWithEachQsoOnce) {
+    TeamUpgradedOneAtATime(kBeforeStamps, 4711);
+}
+
+TEST_F(UpgradeNet, ATeamWithAReleaseOfIdsFromTheCallUpgradedOneAtATimeEndsWithEachQsoOnce) {
+    // Steps that once left a change waiting at one station for good.
+    TeamUpgradedOneAtATime(kCallIds, 3);
 }
 
 // S2 runs an earlier commit of the release before stamps. Each station logs five QSOs, edits

@@ -412,6 +412,32 @@ TEST_F(Upgrade, AQsoTheEarlierBuildStoredAndAPartnerSentEditedEndsOnce) {
     ExpectNoLogPutBack();
 }
 
+// S2 of the build before stamps logs two QSOs in the same second on one band and mode; they come to
+// S1 and S3 together, or one after the other. Every log holds both, and once S2 runs this build and
+// sends its log again, still each once.
+TEST_F(Upgrade, TwoQsosTheBuildBeforeStampsLogsInOneSecondAreBothStored) {
+    for (const bool together : {true, false}) {
+        SCOPED_TRACE(together ? "together" : "one after the other");
+        nodes.clear();
+        QTemporaryDir fresh;
+        dir.swap(fresh);
+        Team(Earlier::BeforeStamps);
+        ASSERT_GT(At(1).LogQso("DL2AAA", Time(7), "20m", "CW", "1"), 0);
+        if (!together) {
+            ASSERT_TRUE(time.RunUntil([&] { return Rows(0) == 1 && Rows(2) == 1; }, 20000));
+        }
+        ASSERT_GT(At(1).LogQso("DL2BBB", Time(7), "20m", "CW", "2"), 0);
+        ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << Dump().toStdString();
+        Upgraded(1, Earlier::BeforeStamps);
+        ASSERT_TRUE(Settled()) << Dump().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Rows(i), 2) << i << ": " << LogRows(At(i).Db()).join("\n").toStdString();
+            EXPECT_EQ(Rows(i, "callsign IN ('DL2AAA', 'DL2BBB')"), 2) << i;
+        }
+        ExpectNoLogPutBack();
+    }
+}
+
 // S2 of the build before stamps deletes a QSO of its own, which its partners do not hear of, and
 // is upgraded: S3 sends S2 its log once more, with the QSO, before S2's deletion, still queued,
 // reaches anybody. The QSO stays deleted at S2 (that build marked its key), every log ends

@@ -1,0 +1,87 @@
+#include "tarvik/lan/Digest.h"
+
+#include "tarvik/lan/Apply.h"
+#include "tarvik/logdb/LanMarks.h"
+
+#include <QStringList>
+
+namespace tarvik::lan {
+
+namespace {
+
+// FNV-1a over the texts, each ended by a code no text holds: the same on every station and build.
+quint64 Hash(std::initializer_list<QString> texts) {
+    quint64 h = 14695981039346656037ull;
+    const auto add = [&h](char16_t c) {
+        h ^= quint64(c);
+        h *= 1099511628211ull;
+    };
+    for (const QString &t : texts) {
+        for (const QChar c : t)
+            add(c.unicode());
+        add(0x1f);
+    }
+    return h;
+}
+
+QString StampOfColumns(fw::Statement &st, int clock) {
+    return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
+           QLatin1Char(' ') + st.ColumnText(clock + 2);
+}
+
+} // namespace
+
+QString DigestIdentity(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
+                       const QString &trcvr) {
+    return IsDerivedUid(uid) ? RowUid(datetime, band, mode, trcvr) : uid;
+}
+
+int DigestPart(const QString &identity) {
+    return int(Hash({identity}) % quint64(kDigestParts));
+}
+
+std::optional<Digest> LogDigest(fw::Database &db) {
+    Digest d(kDigestParts, 0);
+    if (!LanMarks::Ensure(db))
+        return std::nullopt;
+    fw::Statement st(db,
+                     QStringLiteral("SELECT q.uid, q.clock, q.station, q.run, q.noteclock, q.notestation, "
+                                    "q.noterun, l.datetime, l.band, l.mode, l.trcvr FROM lanqso q JOIN "
+                                    "logbook l ON l.id = q.row"));
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step()) {
+        const QString identity = DigestIdentity(st.ColumnText(0), st.ColumnText(7), st.ColumnText(8),
+                                                st.ColumnText(9), st.ColumnText(10));
+        d[size_t(DigestPart(identity))] += Hash({identity, StampOfColumns(st, 1), StampOfColumns(st, 4)});
+    }
+    if (st.Error())
+        return std::nullopt;
+    return d;
+}
+
+QString DigestText(const Digest &d) {
+    QStringList parts;
+    for (const quint64 v : d)
+        parts << QString::number(v, 16);
+    return parts.join(QLatin1Char(','));
+}
+
+std::optional<Digest> ParseDigest(const QString &text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != kDigestParts)
+        return std::nullopt;
+    Digest d;
+    d.reserve(kDigestParts);
+    for (const QString &p : parts) {
+        bool ok = false;
+        const quint64 v = p.toULongLong(&ok, 16);
+        if (!ok || p.isEmpty() || p.size() > 16 || p.startsWith(QLatin1Char('+')) ||
+            p.startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        d.push_back(v);
+    }
+    return d;
+}
+
+} // namespace tarvik::lan

@@ -1,0 +1,72 @@
+// Partners compare what they hold: while nothing is on its way between this log and a partner, the
+// log's digest (Digest.h) goes to it now and then, and the partner's is compared with this log's.
+// A part that differs alike twice in a row (nothing changed at either end meanwhile: no change of
+// a third station on its way) is what one of them took that the other lacks: this log sends the
+// partner what it holds of that part, and the partner, comparing in turn, sends what it holds.
+// Each keeps the greater stamps, so both end alike. A part goes to a partner at most once in
+// resendWhileMs, and not again while the digests stay as they were when it went (what this log holds
+// there does not change the partner's log): a digest forged in a partner's name costs no more.
+#include "tarvik/lan/LanLink.h"
+
+#include "tarvik/lan/Digest.h"
+
+namespace tarvik::lan {
+
+bool LanLink::QuietWith(const Partner &p) const {
+    return p.format && *p.format != PeerFormat::NoStamps && p.queue->Pending() == 0 &&
+           p.queue->InFlight() == 0 && pending_.empty() && !applying_;
+}
+
+void LanLink::SendDigests(qint64 now) {
+    fw::Database *db = host_.Log();
+    std::optional<Digest> digest;
+    for (Partner &p : partners_) {
+        if (p.digestAt < 0 || now < p.digestAt)
+            continue;
+        p.digestAt = now + settings_.digestMs;
+        if (!db || !QuietWith(p))
+            continue;
+        if (!digest && !(digest = LogDigest(*db)))
+            return;
+        transport_.SendTo(p.info.ip, kDigest, DigestText(*digest));
+    }
+}
+
+void LanLink::CompareDigest(Member &m, const QString &text) {
+    Partner *p = FindPartner(m.ip);
+    fw::Database *db = host_.Log();
+    const auto theirs = ParseDigest(text);
+    if (!p || !db || !theirs || !QuietWith(*p))
+        return;
+    const auto mine = LogDigest(*db);
+    if (!mine)
+        return;
+    const qint64 now = Now();
+    QSet<int> send;
+    for (int i = 0; i < kDigestParts; ++i) {
+        const std::pair<quint64, quint64> parts{(*mine)[size_t(i)], (*theirs)[size_t(i)]};
+        if (parts.first == parts.second) {
+            p->differed.erase(i);
+            continue;
+        }
+        const auto was = p->differed.find(i);
+        if (was == p->differed.end()) {
+            p->differed[i].parts = parts;
+            continue;
+        }
+        Partner::Differed &d = was->second;
+        const bool again = d.parts == parts;
+        d.parts = parts;
+        if (again && parts != d.sent && (d.sentAt < 0 || now - d.sentAt >= settings_.resendWhileMs)) {
+            d.sentAt = now;
+            d.sent = parts;
+            send.insert(i);
+        }
+    }
+    if (send.isEmpty())
+        return;
+    if (QueueAllAgain(p->info.table, false, &send) > 0)
+        Kick(*p);
+}
+
+} // namespace tarvik::lan
