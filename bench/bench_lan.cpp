@@ -4,8 +4,16 @@
 // other, the time runs from the pairing request until B holds all of them and A's queue is
 // empty (asked every 5 ms); then the two logs are compared whole. Each run goes once without
 // and once with a LAN key.
+// A live team: A and B, paired, each log 300 QSOs in turns, as fast as their logs take them.
 // Then a stranger floods A while A logs on. Prints:
-//   lan_sync_qso_per_s             QSOs replicated per second without loss (no key)
+//   lan_sync_qso_per_s             QSOs replicated per second without loss (no key): a burst's rate
+//   lan_sync_commits_per_qso       B's commits that wrote (each a durable commit on the disk) per
+//                                  QSO of that burst
+//   lan_team_sync_qso_per_s        QSOs per second a live team syncs on the disk: from the first QSO
+//                                  logged until both logs hold all 600 and both queues are empty
+//   lan_team_commits_per_qso       the two logs' commits that wrote, per QSO logged (its own commit
+//                                  and its scoring's where it is logged, the partner's that stores
+//                                  it, the one that takes it off the queue)
 //   lan_converge_20pct_loss_s      seconds until 1,000 QSOs converge when each station loses a
 //                                  fifth of the messages it sends (no key)
 //   lan_sync_qso_per_s_key         the same with a LAN key set at both stations
@@ -55,6 +63,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -132,8 +141,34 @@ bool Pair(Side &a, Side &b) {
     return !a.station->Link().Partners().empty();
 }
 
+// The commits of a log that wrote something, counted by SQLite's commit hook.
+struct CommitCount {
+    explicit CommitCount(fw::Database &db) : db_(db), changes_(sqlite3_total_changes64(db.Handle())) {
+        sqlite3_commit_hook(
+            db.Handle(),
+            [](void *self) {
+                auto *c = static_cast<CommitCount *>(self);
+                const sqlite3_int64 now = sqlite3_total_changes64(c->db_.Handle());
+                if (now != c->changes_)
+                    ++c->n;
+                c->changes_ = now;
+                return 0;
+            },
+            this);
+    }
+    ~CommitCount() { sqlite3_commit_hook(db_.Handle(), nullptr, nullptr); }
+    CommitCount(const CommitCount &) = delete;
+    CommitCount &operator=(const CommitCount &) = delete;
+    long long n = 0;
+
+private:
+    fw::Database &db_;
+    sqlite3_int64 changes_;
+};
+
 // Seconds until kQsos logged at A are at B and A's queue is empty; -1 when they never were.
-double Run(double loss, int port, const QString &key) {
+// commits: B's commits that wrote, per QSO.
+double Run(double loss, int port, const QString &key, double *commits = nullptr) {
     QTemporaryDir dir;
     Side a("127.0.0.2", "A", dir.path(), port, loss, key);
     Side b("127.0.0.3", "B", dir.path(), port, loss, key);
@@ -152,6 +187,7 @@ double Run(double loss, int port, const QString &key) {
         return -1;
     QElapsedTimer t;
     t.start();
+    CommitCount written(b.station->Db());
     if (!Pair(a, b))
         return -1;
     if (!Pump(
@@ -159,11 +195,58 @@ double Run(double loss, int port, const QString &key) {
             120000))
         return -1;
     const double seconds = t.elapsed() / 1000.0;
+    if (commits)
+        *commits = double(written.n) / kQsos;
     if (LogRows(a.station->Db()) != LogRows(b.station->Db())) {
         std::fprintf(stderr, "the two logs differ\n");
         return -1;
     }
     return seconds;
+}
+
+struct Team {
+    double perSecond = 0;     // QSOs synced per second (0 when they never were)
+    double commitsPerQso = 0; // commits of both logs per QSO logged
+};
+
+// A and B, paired, log kTeamQsos QSOs each, in turns as fast as their logs take them, each
+// station's event loop running between two of its QSOs (what arrived meanwhile is applied); the
+// time runs from the first QSO until each log holds all of them and both queues are empty.
+constexpr int kTeamQsos = 300;
+Team RunTeam(int port) {
+    Team out;
+    QTemporaryDir dir;
+    Side a("127.0.0.2", "A", dir.path(), port, 0, {});
+    Side b("127.0.0.3", "B", dir.path(), port, 0, {});
+    if (!Pair(a, b) || !Pump([&] { return a.station->Queued() == 0 && b.station->Queued() == 0; }, 10000))
+        return out;
+    for (int i = 0; i < 20; ++i) // the pairing's own work is done
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    CommitCount ca(a.station->Db()), cb(b.station->Db());
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kTeamQsos; ++i) {
+        a.station->LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5");
+        QCoreApplication::processEvents();
+        b.station->LogQso(QString("K%1BB").arg(i), Time(i), "40m", "CW", "5");
+        QCoreApplication::processEvents();
+    }
+    const auto all = [&](LanStation &s) { return SetupQueries::QsoCount(s.Db(), {}) == 2 * kTeamQsos; };
+    if (!Pump(
+            [&] {
+                return all(*a.station) && all(*b.station) && a.station->Queued() == 0 &&
+                       b.station->Queued() == 0;
+            },
+            120000))
+        return out;
+    const double seconds = t.elapsed() / 1000.0;
+    if (LogRows(a.station->Db()) != LogRows(b.station->Db())) {
+        std::fprintf(stderr, "the two logs differ\n");
+        return out;
+    }
+    out.perSecond = 2 * kTeamQsos / seconds;
+    out.commitsPerQso = double(ca.n + cb.n) / (2 * kTeamQsos);
+    return out;
 }
 
 // Resident memory of the process in MB.
@@ -350,7 +433,9 @@ int main(int argc, char **argv) {
     if (argc == 2 && QByteArray(argv[1]) == "--instructions")
         return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
-    const double clean = Run(0, port, {});
+    const Team team = RunTeam(port + 6);
+    double burstCommits = 0;
+    const double clean = Run(0, port, {}, &burstCommits);
     const double lossy = Run(0.2, port + 1, {});
     const double cleanKey = Run(0, port + 2, "Team 7");
     const double lossyKey = Run(0.2, port + 3, "Team 7");
@@ -359,6 +444,9 @@ int main(int argc, char **argv) {
         qEnvironmentVariableIsSet("LAN_FLOOD_S") ? qEnvironmentVariableIntValue("LAN_FLOOD_S") : 60;
     const LongIdFlood longIds = RunLongIdFlood(port + 5, floodSeconds);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
+    std::printf("lan_sync_commits_per_qso: %.3f\n", burstCommits);
+    std::printf("lan_team_sync_qso_per_s: %.0f\n", team.perSecond);
+    std::printf("lan_team_commits_per_qso: %.2f\n", team.commitsPerQso);
     std::printf("lan_converge_20pct_loss_s: %.2f\n", lossy);
     std::printf("lan_sync_qso_per_s_key: %.0f\n", cleanKey > 0 ? kQsos / cleanKey : 0.0);
     std::printf("lan_converge_20pct_loss_s_key: %.2f\n", lossyKey);
@@ -374,8 +462,8 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     if (const double instructions = InstructionsPerQso(); instructions > 0)
         std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
-    return clean > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 && flood.logged == 50 &&
-                   longIds.logged > 0 && longIds.reached == longIds.logged
+    return clean > 0 && team.perSecond > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
+                   flood.logged == 50 && longIds.logged > 0 && longIds.reached == longIds.logged
                ? 0
                : 1;
 }

@@ -3,6 +3,7 @@
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/Scoring.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -19,6 +20,16 @@
 namespace tarvik::lan {
 
 namespace {
+
+// The rows a burst's events name, as the scoring follows them.
+std::vector<std::int64_t> ChangedRows(const std::vector<LogEvent> &events) {
+    std::vector<std::int64_t> out;
+    for (const LogEvent &e : events)
+        if (e.kind == LogEvent::Kind::QsoLogged || e.kind == LogEvent::Kind::QsoEdited ||
+            e.kind == LogEvent::Kind::QsoDeleted)
+            out.push_back(e.qso.id);
+    return out;
+}
 
 bool Has(const QStringList &columns, const char *name) {
     return columns.contains(QLatin1String(name), Qt::CaseInsensitive);
@@ -261,10 +272,16 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     bool ok = !passFailed_ && (seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0));
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
+    const std::vector<std::int64_t> rows = ok ? ChangedRows(heard) : std::vector<std::int64_t>();
+    const bool scored = ctx_.scoring && !rows.empty();
+    if (scored)
+        Rescore(held, rows);
     if (!ok || !tx.Commit()) {
         const QString error = db_.ErrorMessage().isEmpty() ? QStringLiteral("the log could not be written")
                                                            : db_.ErrorMessage();
         tx.Rollback();
+        if (scored) // the scoring follows the file again
+            ctx_.scoring->Refresh(rows);
         for (ApplyOutcome &o : out) // nothing is answered: each comes again and finds the log as it was
             o = Outcome(Applied::Failed, error);
         suspects_.clear();
@@ -273,7 +290,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         return out;
     }
     committed_ = true;
-    // Stored: now the followers hear of it; the scoring's rewrites go in one commit.
+    // Stored: now the followers hear of it; what they write goes in one commit.
     recording.Cancel();
     within.Cancel();
     hub_ = &events_;
@@ -289,6 +306,16 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         DBModul::LogWriter(db_, events_).Rescored(ids); // the rows as they are stored
     }
     return out;
+}
+
+void Applier::Rescore(LogEvents &held, const std::vector<std::int64_t> &rows) {
+    Scoring *scoring = ctx_.scoring;
+    // What it rewrites is told with the burst, once committed (a scoring that tells nobody stays so).
+    LogEvents *told = scoring->Events();
+    if (told)
+        scoring->SetEvents(&held);
+    const auto back = qScopeGuard([scoring, told] { scoring->SetEvents(told); });
+    scoring->Refresh(rows); // a failure is told, and the followers rescore once the burst is stored
 }
 
 // A partner's own change carries the count of its own changes. A number counts only within a run

@@ -36,9 +36,10 @@
 // build deleted here (it marked the key, and kept no id) stays deleted: a partner may send it
 // before that build's deletion, still queued here, reaches it.
 //
-// A burst of entries (what arrived together) is applied in one transaction; the log's
-// followers hear of it once it is committed (and nothing when it is not), and the scoring's
-// rewrites that follow go in one more transaction.
+// A burst of entries (what arrived together) is applied in one transaction, and the log's
+// scoring rewrites what the burst changes in that transaction too: one durable commit stores
+// the whole burst. The log's followers hear of it once it is committed (and nothing when it is
+// not); what they write then goes in one more transaction.
 
 #include "tarvik/core/LogEvents.h"
 #include "tarvik/lan/Protocol.h"
@@ -57,7 +58,8 @@
 
 namespace tarvik {
 class DefinitionRules;
-}
+class Scoring;
+} // namespace tarvik
 
 namespace tarvik::lan {
 
@@ -83,6 +85,8 @@ struct ApplyContext {
     std::function<bool(const QString &source)> stampsChanges;
     // The partner (its sync table) named the run of its log in an answer to this log's question.
     std::function<bool(const QString &source, const QString &run)> knownRun;
+    // The open log's scoring (nullptr: none): it takes a burst's rows in the burst's transaction.
+    Scoring *scoring = nullptr;
 };
 
 enum class Applied {
@@ -225,6 +229,8 @@ private:
     void Met(const QString &what, const State &held, const Stamp &came, const Stamp &cBase,
              const QString &keeps);
     void Numbered(const Received &r);
+    // The scoring takes the burst's rows, its rewrites held with the burst's events.
+    void Rescore(LogEvents &held, const std::vector<std::int64_t> &rows);
     void Got(const Received &r, const ApplyOutcome &o);
     // What the other partners get of the entry (ApplyContext::passOn).
     void PassOn(const Received &r, const ApplyOutcome &o);

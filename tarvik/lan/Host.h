@@ -17,7 +17,8 @@ class Database;
 
 namespace tarvik {
 class DefinitionRules;
-}
+class Scoring;
+} // namespace tarvik
 
 namespace tarvik::lan {
 
@@ -41,6 +42,9 @@ public:
     virtual const DefinitionRules *Definition() const { return nullptr; }
     // The hub the log's writes publish on.
     virtual LogEvents &Events() = 0;
+    // The open log's scoring, which follows the log's writes (nullptr: none): a partner's
+    // changes are scored in the transaction that stores them.
+    virtual Scoring *LogScoring() { return nullptr; }
     // The radio's frequency text of a QSO just logged (kHz, or the band without a radio).
     virtual QString QrgOf(const QSO &q) const { return q.Band; }
     // The QSO clock as "HH:MM" (the "Last QSO" cell).

@@ -520,6 +520,7 @@ ApplyContext LanLink::ApplyCtx() {
     c.knownRun = [this](const QString &source, const QString &run) {
         return knownRuns_.value(source).contains(run);
     };
+    c.scoring = host_.LogScoring();
     c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;

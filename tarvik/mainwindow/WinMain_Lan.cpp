@@ -50,6 +50,7 @@ public:
     QString OwnContinent() const override { return w_.State().own.MyCnt; }
     const DefinitionRules *Definition() const override { return w_.LogScoring().Definition(); }
     LogEvents &Events() override { return w_.Events(); }
+    Scoring *LogScoring() override { return &w_.LogScoring(); }
     QString QrgOf(const QSO &q) const override {
         const TRCVR::RigState &rig = w_.Rig().state;
         return logging::LanFrequency(logging::RadioValues{rig.AVFOQRG, rig.BVFOQRG, rig.spliton, rig.TRXType},

@@ -70,6 +70,7 @@ public:
     QString OwnContinent() const override { return scoring_.Context().MyCnt; }
     const DefinitionRules *Definition() const override { return scoring_.Definition(); }
     LogEvents &Events() override { return events_; }
+    Scoring *LogScoring() override { return &scoring_; }
     QString ClockHHMM() const override;
     void Ask(const QString &text, std::function<void(bool ok)> answer) override;
     void Tell(const QString &text) override;

@@ -224,6 +224,63 @@ TEST_F(FakeLan, ABurstTheLogCannotCommitIsNotAcknowledged) {
     EXPECT_TRUE(stored);
 }
 
+// QSOs that arrive together are stored and scored in one commit: B's followers hear each once
+// that commit is done, its row holding its points and marks already, and no commit follows that
+// only rewrites what the burst left.
+TEST_F(FakeLan, ABurstIsStoredAndScoredInOneCommit) {
+    LanStation &a = Add("A");
+    LanStation &b = Add("B");
+    for (int i = 0; i < 24; ++i) // every sixth a dupe of the QSO before it
+        ASSERT_GT(a.LogQso(QString("K%1AA").arg(i % 6 == 5 ? i - 1 : i), Time(i), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(Pair(0, 1)); // A sends its whole log
+
+    struct Seen {
+        sqlite3 *db = nullptr;
+        sqlite3_int64 changes = 0;
+        QString order; // C a commit that wrote, L a QSO heard
+    } seen{b.Db().Handle(), sqlite3_total_changes64(b.Db().Handle()), {}};
+    sqlite3_commit_hook(
+        b.Db().Handle(),
+        [](void *p) {
+            auto *s = static_cast<Seen *>(p);
+            if (const sqlite3_int64 n = sqlite3_total_changes64(s->db); n != s->changes) {
+                s->changes = n;
+                s->order += 'C';
+            }
+            return 0;
+        },
+        &seen);
+    QHash<std::int64_t, QString> heardAs; // a QSO's points and marks in the log when it was heard
+    const auto marks = [&](std::int64_t id) {
+        return b.Db()
+            .SQLScalar("SELECT coalesce(doub, '') || '|' || points || '|' || coalesce(m1, '') FROM logbook "
+                       "WHERE id = ?1",
+                       {static_cast<long long>(id)})
+            .StringValue();
+    };
+    const tarvik::LogEvents::Subscription following = b.Events().Subscribe([&](const tarvik::LogEvent &e) {
+        if (e.kind != tarvik::LogEvent::Kind::QsoLogged)
+            return;
+        seen.order += 'L';
+        heardAs.insert(e.qso.id, marks(e.qso.id));
+    });
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << Dump().toStdString();
+    sqlite3_commit_hook(b.Db().Handle(), nullptr, nullptr);
+
+    // From the commit that stored the first QSO heard (the pairing's own went before).
+    const QString order = seen.order.mid(seen.order.lastIndexOf('C', seen.order.indexOf('L')));
+    EXPECT_EQ(order.count('L'), 24);
+    EXPECT_LT(order.count('C'), 12) << order.toStdString(); // bursts, not a commit per QSO
+    // Each commit stored QSOs that were heard before the next one.
+    EXPECT_FALSE(order.contains("CC") || order.endsWith('C')) << order.toStdString();
+    ASSERT_EQ(heardAs.size(), 24);
+    for (auto it = heardAs.constBegin(); it != heardAs.constEnd(); ++it)
+        EXPECT_EQ(it.value(), marks(it.key())) << it.key();
+    EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE doub = 'double'"), 4);
+    EXPECT_EQ(b.Score().TotalPoints().score, a.Score().TotalPoints().score);
+    EXPECT_EQ(b.Score().Rebuild(), 0);
+}
+
 } // namespace
 
 namespace {

@@ -33,6 +33,8 @@
 #include <netinet/ip.h>
 #include <netinet/udp.h>
 #include <sched.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -199,6 +201,136 @@ TEST_F(StationNet, TwoProcessesOnLoopbackConvergeThroughLossAndARestart) {
         [&](int i) { return QStringList{"--bind", ips[i], "--targets", ips.join(','), "--loss", "0.2"}; });
     PairAll();
     RunAndCompare(90, 1);
+}
+
+// The state letter of a process in /proc ('t' while a tracer holds it); 0 once it is gone.
+char ProcessState(qint64 pid) {
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    const char state = close > 0 && close + 2 < stat.size() ? stat.at(close + 2) : char(0);
+    return state == 'Z' || state == 'X' ? char(0) : state;
+}
+
+// The QSOs of a log file the burst's calls match, and of those the ones with their points written,
+// read from a copy (with the journal beside it: what a write cut off left is rolled back).
+std::pair<int, int> BurstRows(const QString &log, const QString &at) {
+    for (const char *suffix : {"", "-journal"}) {
+        if (QFile::exists(log + suffix)) {
+            EXPECT_TRUE(QFile::copy(log + suffix, at + suffix));
+        }
+    }
+    sqlite3 *db = nullptr;
+    std::pair<int, int> out{-1, -1};
+    if (sqlite3_open_v2(at.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(
+                db,
+                "SELECT count(*), coalesce(sum(points > 0), 0) FROM logbook WHERE callsign LIKE "
+                "'K%BU'",
+                -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// A logs a dozen QSOs and pairs with B, which is stopped before they come: they wait in B's socket
+// and come as one burst once it goes on. B is killed (kill -9) in that burst's commit, or just past it,
+// before it does anything else: its log holds none of them, or all of them with their points, and A holds
+// every one still queued (nothing was acknowledged before it was stored). Started again, B gets each of them
+// once.
+TEST_F(StationNet, AKillAtABurstsCommitLeavesAllOfItOrNoneAndNothingAcknowledgedUnstored) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty()) {
+        TARVIK_SKIP_WITHOUT_PEER("strace is not installed");
+    }
+    const QStringList ips{"127.0.0.2", "127.0.0.3"};
+    struct Case {
+        const char *name;
+        QStringList inject; // what strace does to B
+        bool stored;        // the burst is in B's log after the kill
+    };
+    const std::vector<Case> cases = {
+        {"in the commit",
+         {"-e", "trace=fdatasync,fsync", "-e", "inject=fdatasync,fsync:signal=KILL:when=1"},
+         false},
+        {"past the commit", {"-e", "trace=unlink", "-e", "inject=unlink:delay_exit=30000000:when=1"}, true},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Case &k = cases[c];
+        SCOPED_TRACE(k.name);
+        procs.clear();
+        const QString sub = QString("c%1").arg(c);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+        Make( // each case on logs of its own
+            ips, [](int) { return QStringList{}; },
+            [&](int i) {
+                return QStringList{"--bind",    ips[i],
+                                   "--targets", ips.join(','),
+                                   "--log",     dir.filePath(QString("%1/s%2.rsd").arg(sub).arg(i))};
+            });
+        // A's QSOs go to B with the pairing, all at once when its paced start is over; B is
+        // stopped once its own part of the pairing is done, before they come.
+        for (int n = 0; n < 12; ++n)
+            ASSERT_TRUE(
+                P(0).One(QString("log %1 K%2BU 20m CW %2").arg(Stamp(100 + n)).arg(n)).startsWith("id "));
+        PairAll();
+        const qint64 b = P(1).Pid();
+        const QString log = dir.filePath(sub + "/s1.rsd");
+        QThread::msleep(400);
+        ASSERT_EQ(::kill(pid_t(b), SIGSTOP), 0);
+        ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("queued") == 12; }, 5000));
+        QThread::msleep(3000); // A's paced start is over: the twelve are in B's socket
+        QProcess tracer;
+        tracer.start(strace, QStringList{"-q", "-o", "/dev/null", "-p", QString::number(b)} + k.inject);
+        ASSERT_TRUE(tracer.waitForStarted(5000));
+        const bool attached = WaitFor(
+            [&] {
+                QFile f(QString("/proc/%1/status").arg(b));
+                return tracer.state() != QProcess::Running ||
+                       (f.open(QIODevice::ReadOnly) && !f.readAll().contains("TracerPid:\t0\n"));
+            },
+            10000);
+        if (tracer.state() != QProcess::Running) {
+            TARVIK_SKIP_WITHOUT_PEER(
+                "strace cannot trace the station: " << tracer.readAllStandardError().trimmed().toStdString());
+        }
+        ASSERT_TRUE(attached);
+        ASSERT_EQ(::kill(pid_t(b), SIGCONT), 0);
+        if (k.stored) {
+            // Held by the tracer just past the journal's removal: the commit is done.
+            int held = 0;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    held = ProcessState(b) == 't' && !QFile::exists(log + "-journal") ? held + 1 : 0;
+                    return held >= 3;
+                },
+                20000));
+            ::kill(pid_t(b), SIGKILL);
+            tracer.kill(); // the kill takes it once the tracer lets go
+        }
+        ASSERT_TRUE(WaitFor([&] { return ProcessState(b) == 0; }, 20000));
+        tracer.waitForFinished(5000);
+        P(1).Kill();
+
+        const auto [rows, scored] = BurstRows(log, dir.filePath(sub + "/copy.rsd"));
+        EXPECT_EQ(rows, k.stored ? 12 : 0);
+        EXPECT_EQ(scored, rows); // stored with its scoring, in one commit
+        EXPECT_EQ(P(0).StateValue("queued"), 12);
+
+        ASSERT_TRUE(P(1).Start());
+        ASSERT_TRUE(Converged(60000)) << Diag();
+        const QStringList got = P(1).Ask("rows");
+        EXPECT_EQ(got.filter("BU").size(), 12);
+        EXPECT_EQ(QSet<QString>(got.begin(), got.end()).size(), got.size());
+        EXPECT_EQ(P(1).StateValue("integrity"), 1);
+        EXPECT_EQ(P(1).StateValue("score"), P(0).StateValue("score"));
+    }
 }
 
 // Three namespaces on a bridge in a fourth; nftables drops 30 % of the UDP datagrams that

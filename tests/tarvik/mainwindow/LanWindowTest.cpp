@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QUdpSocket>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +111,81 @@ TEST_F(LanWindow, APeerIsListedPairedAndGetsTheLoggedQso) {
     // The peer leaves: its row goes.
     peer.Unregister();
     ASSERT_TRUE(Pump([&] { return list.ListCount() == 0; }));
+}
+
+// A burst of the partner's QSOs (one of them a dupe) is stored and scored in one commit: each is
+// acknowledged, the list shows every row as stored, marks included, and the score line the score
+// the log's rows give.
+TEST_F(LanWindow, APartnersBurstIsStoredInOneCommitAndTheWindowShowsItScored) {
+    w->State().LAN.LANOn = true;
+    w->State().LAN.LanMode = 1;
+    w->State().LAN.Port = port;
+    w->RestartLan();
+    ASSERT_TRUE(peer.Bind(port));
+    ASSERT_TRUE(peer.Register("Tarvik"));
+    ASSERT_TRUE(Pump([&] { return w->Lan()->Partners().size() == 1; }));
+    w->SetMenuMark("LogShowallop", true);
+    w->ReloadListLog();
+    Pump([] { return false; }, 300); // the partnership's own writes are done
+
+    struct Commits {
+        sqlite3 *db = nullptr;
+        sqlite3_int64 changes = 0;
+        int n = 0; // commits that wrote
+    } commits{DBModul::DBase->Handle(), sqlite3_total_changes64(DBModul::DBase->Handle()), 0};
+    sqlite3_commit_hook(
+        commits.db,
+        [](void *p) {
+            auto *c = static_cast<Commits *>(p);
+            if (const sqlite3_int64 n = sqlite3_total_changes64(c->db); n != c->changes) {
+                c->changes = n;
+                ++c->n;
+            }
+            return 0;
+        },
+        &commits);
+    const QStringList calls{"W1AW", "K2BB", "W1AW", "VE3CC", "JA1DD", "K2BB"};
+    for (int i = 0; i < calls.size(); ++i) {
+        QSO q;
+        q.DateTime = QString("2024-03-16 09:0%1:00").arg(i);
+        q.Callsign = calls[i];
+        q.Band = i < 4 ? "20m" : "40m";
+        q.Mode = "CW";
+        q.trcvr = "Partner";
+        q.NumRX = "5";
+        peer.SendMessageToIndividual(
+            "127.0.0.2", tarvik::lan::kAddQso,
+            tarvik::lan::BuildQueueMessage(20 + i, tarvik::lan::AddQsoRecord(q, 6), 0));
+    }
+    const auto acked = [&] {
+        QSet<QString> ids;
+        for (const Heard &h : heard)
+            if (h.command == tarvik::lan::kAck)
+                ids.insert(h.text);
+        return ids;
+    };
+    ASSERT_TRUE(Pump([&] { return acked().size() == calls.size(); }));
+    Pump([] { return false; }, 200);
+    sqlite3_commit_hook(commits.db, nullptr, nullptr);
+    EXPECT_EQ(commits.n, 1);
+
+    EXPECT_EQ(Column("doub").count("double"), 1); // the second W1AW on 20m
+    EXPECT_EQ(w->LogScoring().Rebuild(), 0);      // the marks in the log are what its rows give
+    EXPECT_EQ(w->StaticTotal->Text(), w->LogScoring().TotalPoints().text);
+    // The list shows each row as the log holds it.
+    fw::RecordSet rs = DBModul::DBase->SQLSelect("SELECT * FROM logbook ORDER BY id");
+    ASSERT_EQ(w->ListLog->ListCount(), rs.RecordCount());
+    for (int r = 0; r < rs.RecordCount(); ++r, rs.MoveNext()) {
+        const int row = [&] {
+            for (int l = 0; l < w->ListLog->ListCount(); ++l)
+                if (w->ListLog->Cell(l, 0) == rs.Field(0).StringValue())
+                    return l;
+            return -1;
+        }();
+        ASSERT_GE(row, 0) << rs.Field(0).StringValue().toStdString();
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            EXPECT_EQ(w->ListLog->Cell(row, c), rs.Field(c).StringValue()) << rs.ColumnName(c).toStdString();
+    }
 }
 
 // The log-merge dialog lists the peer's log as synced; the unsync dialog drops its table.
