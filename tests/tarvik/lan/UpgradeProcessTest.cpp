@@ -153,14 +153,14 @@ protected:
             ++partners[a];
             ++partners[b];
             bool paired = false;
-            for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
+            for (int attempt = 0; attempt < 30 && !paired; ++attempt) {
                 ASSERT_EQ(P(a).One("pair " + ips[b]), "ok");
                 paired = WaitFor(
                     [&] {
                         return P(a).StateValue("partners") == partners[a] &&
                                P(b).StateValue("partners") == partners[b];
                     },
-                    3000);
+                    1000);
             }
             ASSERT_TRUE(paired) << a << " with " << b << Diag();
         }
