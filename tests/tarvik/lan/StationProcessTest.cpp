@@ -86,14 +86,14 @@ protected:
                 ++partners[size_t(i)];
                 ++partners[size_t(j)];
                 bool paired = false;
-                for (int attempt = 0; attempt < 10 && !paired; ++attempt) {
+                for (int attempt = 0; attempt < 30 && !paired; ++attempt) {
                     ASSERT_EQ(P(i).One("pair " + ips[j]), "ok");
                     paired = WaitFor(
                         [&] {
                             return P(i).StateValue("partners") == partners[size_t(i)] &&
                                    P(j).StateValue("partners") == partners[size_t(j)];
                         },
-                        3000);
+                        1000);
                 }
                 ASSERT_TRUE(paired) << i << " with " << j << Diag();
             }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSet>
@@ -56,7 +57,15 @@ QString Run(const QString &program, const QStringList &args, const QString &work
 struct BuiltStation {
     QString exe, problem;
 };
+BuiltStation BuildEarlierStation(const QString &commit);
+// A build that failed is not tried again by every case of the run.
 BuiltStation EarlierStation(const QString &commit) {
+    static QHash<QString, BuiltStation> built;
+    if (const auto it = built.constFind(commit); it != built.constEnd())
+        return *it;
+    return *built.insert(commit, BuildEarlierStation(commit));
+}
+BuiltStation BuildEarlierStation(const QString &commit) {
     const QString source = QDir(qEnvironmentVariable("TARVIK_TEST_DATA") + "/../..").canonicalPath();
     const QString root = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("earlier-stations/" + commit);
     const QString exe = root + "/tarvik-lanstation";
@@ -94,6 +103,18 @@ BuiltStation EarlierStation(const QString &commit) {
         return {{}, "cannot keep the station program of " + commit + " in " + root};
     QDir(root + "/src").removeRecursively();
     return {exe, {}};
+}
+
+// Every earlier release the cases run, built before them (ctest runs this case first, with a
+// time-out of its own, and the upgrade cases only once it passed).
+TEST(EarlierStations, EveryReleaseATeamMayStillRunIsBuilt) {
+    for (const char *commit : {kBeforeStamps, kBeforeRanges, kFirstRanges, kBeforeStampsEarlier, kCallIds}) {
+        SCOPED_TRACE(commit);
+        const BuiltStation earlier = EarlierStation(commit);
+        if (earlier.exe.isEmpty())
+            TARVIK_SKIP_WITHOUT_PEER(earlier.problem.toStdString());
+        EXPECT_TRUE(QFileInfo(earlier.exe).isExecutable()) << earlier.exe.toStdString();
+    }
 }
 
 class UpgradeNet : public ::testing::Test {
@@ -139,7 +160,7 @@ protected:
                         return P(a).StateValue("partners") == partners[a] &&
                                P(b).StateValue("partners") == partners[b];
                     },
-                    3000);
+                    1000);
             }
             ASSERT_TRUE(paired) << a << " with " << b << Diag();
         }
