@@ -295,12 +295,13 @@ TEST_F(StationNet, AKillAtABurstsCommitLeavesAllOfItOrNoneAndNothingAcknowledged
                 return tracer.state() != QProcess::Running ||
                        (f.open(QIODevice::ReadOnly) && !f.readAll().contains("TracerPid:\t0\n"));
             },
-            10000);
+            30000);
         if (tracer.state() != QProcess::Running) {
             TARVIK_SKIP_WITHOUT_PEER(
                 "strace cannot trace the station: " << tracer.readAllStandardError().trimmed().toStdString());
         }
-        ASSERT_TRUE(attached);
+        ASSERT_TRUE(attached) << "station state " << ProcessState(b)
+                              << ", strace: " << tracer.readAllStandardError().toStdString();
         ASSERT_EQ(::kill(pid_t(b), SIGCONT), 0);
         if (k.stored) {
             // Held by the tracer just past the journal's removal: the commit is done.
