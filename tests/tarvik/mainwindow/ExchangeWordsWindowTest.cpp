@@ -89,9 +89,10 @@ TEST_F(ExchangeWords, CqWwZonesAfterAReportAndACallsPart) {
                     {"K1ABC", "699 5", "", "CQ zone must be one word", false},
                     {"K1ABC", "5nn", "", "CQ zone must be 1-40", false},
                 });
-    // In phone the report has two figures.
+    // In phone the report has two figures. (A call after W1AW's: QSOs of one second are scored
+    // in the order of their calls.)
     w.Entry().PopMode->SetListIndex(2);
-    TypeEach(w, {{"K2ABC", "59 15", "K2ABC 59 15 15 ", "", false}}, "59");
+    TypeEach(w, {{"W2ABC", "59 15", "W2ABC 59 15 15 ", "", false}}, "59");
     EXPECT_EQ(w.Entry().EditrstRX->Text(), "59");
 }
 
