@@ -1165,14 +1165,7 @@ ApplyOutcome Applier::Note(const Received &r) {
 // them.
 ApplyOutcome Applier::EditRow(std::int64_t id, const EditEntry &e) {
     const ContestType &contest = ContestCaps(ctx_.contestIdx);
-    QSO q;
-    q.Callsign = e.Value(2);
-    q.Band = e.Value(3);
-    q.Mode = e.Value(4);
-    q.cq = static_cast<qint32>(fw::ValInt(e.Value(7)));
-    q.DXCC = e.Value(8);
-    q.Cnt = e.Value(9);
-    q.NumRX = e.Value(13);
+    const QSO q = EditedQso(e);
     const DerivedColumns d = Derived(ctx_, q);
     fw::DatabaseRecord c;
     c.Column("datetime", e.Value(1));
