@@ -55,6 +55,22 @@ private:
     QString text_; // when digits_ < 0
 };
 
+// A call's first 8 characters (their Latin-1 bytes, the first highest), kept in the QSO rather than
+// as a text of its own (a QSO of the scoring stays in the allocation size it had): enough to order
+// QSOs of one station and second by their call. Calls alike that far are ordered by their ids.
+class CallOrder {
+public:
+    CallOrder() = default;
+    explicit CallOrder(const QString &call) {
+        for (int i = 0; i < 8; ++i)
+            key_ = key_ << 8 | (i < call.size() ? std::uint8_t(call.at(i).toLatin1()) : 0u);
+    }
+    int Compare(const CallOrder &o) const { return key_ < o.key_ ? -1 : key_ > o.key_ ? 1 : 0; }
+
+private:
+    std::uint64_t key_ = 0;
+};
+
 // One logged QSO as the scoring keeps it: what places it (id, time), what the counts read of
 // it (band, mode, entity, continent), what it contributes (its groups and values, and the
 // points its row scores as a valid QSO and as a dupe, worked out when it is read), the marks
@@ -63,7 +79,7 @@ struct ScoredQSO {
     std::int64_t id = 0;
     TimeKey time;
     QString station; // the logging station: orders QSOs of one second alike in every log
-    QString call;    // and the call, those of one station (each log stores them in its own order)
+    CallOrder call;  // and the call, those of one station (each log stores them in its own order)
     TextRef band, mode, dxcc, cnt;
     // Its RowRules.
     QString dupeKey, workedKey;
@@ -89,7 +105,7 @@ struct ByTime {
             return c < 0;
         if (const int s = a->station.compare(b->station); s != 0)
             return s < 0;
-        const int k = a->call.compare(b->call);
+        const int k = a->call.Compare(b->call);
         return k != 0 ? k < 0 : a->id < b->id;
     }
 };

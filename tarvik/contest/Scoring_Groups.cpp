@@ -101,7 +101,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
     q->id = row.id;
     q->time = TimeKey(row.datetime);
     q->station = row.trcvr;
-    q->call = row.callsign;
+    q->call = CallOrder(row.callsign);
     q->band = Keep(row.band);
     q->mode = Keep(row.mode);
     q->dxcc = Keep(row.dxcc);
