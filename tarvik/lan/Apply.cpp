@@ -444,18 +444,28 @@ bool Applier::OwnBack(const QString &maker, const State &s, const Stamp &held) c
            maker.compare(ctx_.station, Qt::CaseInsensitive) == 0;
 }
 
-// The row takes the stamp of its values (or note) where it holds those the change gave.
-ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool same) {
-    if (!same)
-        return Outcome(Applied::AlreadyDone);
+namespace {
+
+// The stamp and base of the change become those of the row's values (or note).
+void TakeStamp(const ChangeStamp &c, LanMarks::State &s, bool note) {
     if (note) {
         s.noteStamp = c.stamp;
         s.noteBase = c.base;
     } else {
         s.stamp = c.stamp;
         s.base = c.base;
-        s.SetMaker(c.maker);
     }
+}
+
+} // namespace
+
+// The row takes the stamp of its values (or note) where it holds those the change gave.
+ApplyOutcome Applier::StampBack(const ChangeStamp &c, State &s, bool note, bool same) {
+    if (!same)
+        return Outcome(Applied::AlreadyDone);
+    TakeStamp(c, s, note);
+    if (!note)
+        s.SetMaker(c.maker);
     return LanMarks::Put(db_, s) ? Outcome(Applied::AlreadyDone) : Failed();
 }
 
@@ -478,13 +488,7 @@ bool Applier::OwnOvertaken(const Stamp &held, const QString &heldMaker, const St
 
 // The row keeps its values (or note): they go to every partner under a new stamp past the change's.
 ApplyOutcome Applier::KeepOwn(const ChangeStamp &c, State &s, bool note) {
-    if (note) {
-        s.noteStamp = c.stamp;
-        s.noteBase = c.base;
-    } else {
-        s.stamp = c.stamp;
-        s.base = c.base;
-    }
+    TakeStamp(c, s, note);
     if (!LanMarks::Put(db_, s))
         return Failed();
     clashes_.push_back({s.uid, note, true});
