@@ -19,6 +19,7 @@
 #include "tarvik/core/MainState.h"
 #include "tarvik/lan/AnswerMemory.h"
 #include "tarvik/lan/Apply.h"
+#include "tarvik/lan/Digest.h"
 #include "tarvik/lan/Host.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/lan/SendQueue.h"
@@ -304,6 +305,9 @@ private:
     // compared with this log's, and what this log holds of a part that differed twice alike goes
     // to that partner.
     bool QuietWith(const Partner &p) const;
+    // This log's digest, read again only once the log changed (by this connection or another):
+    // a partner's digests, forged ones among them, cost no reading of a log that stays as it was.
+    std::optional<Digest> OwnDigest(fw::Database &db);
     void SendDigests(qint64 now);
     void CompareDigest(Member &m, const QString &text);
     void AfterLocal(const LogEvent &e);
@@ -347,6 +351,14 @@ private:
     bool on_ = false;
     std::vector<Member> members_;
     std::vector<Partner> partners_;
+    // The digest last read, with the connection and its file it was read from, what that
+    // connection had changed (sqlite3_total_changes64) and the log's data_version then.
+    struct ReadDigest {
+        const void *connection = nullptr;
+        QString file;
+        long long changes = -1, version = -1;
+        Digest parts;
+    } digest_;
     std::vector<PendingEntry> pending_;
     QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
     bool applying_ = false;                                   // a burst is being applied

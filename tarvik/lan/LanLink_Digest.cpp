@@ -10,11 +10,35 @@
 
 #include "tarvik/lan/Digest.h"
 
+#include <sqlite3.h>
+
 namespace tarvik::lan {
 
 bool LanLink::QuietWith(const Partner &p) const {
     return p.format && *p.format != PeerFormat::NoStamps && p.queue->Pending() == 0 &&
            p.queue->InFlight() == 0 && pending_.empty() && !applying_;
+}
+
+std::optional<Digest> LanLink::OwnDigest(fw::Database &db) {
+    sqlite3 *h = db.Handle();
+    if (!h)
+        return std::nullopt;
+    long long version = -1;
+    {
+        fw::Statement st(db, QStringLiteral("PRAGMA data_version"));
+        if (st.IsValid() && st.Step())
+            version = st.ColumnInt(0);
+    }
+    const long long changes = sqlite3_total_changes64(h);
+    const char *name = sqlite3_db_filename(h, "main");
+    const QString file = QString::fromUtf8(name ? name : "");
+    if (version >= 0 && digest_.connection == h && digest_.file == file && digest_.changes == changes &&
+        digest_.version == version)
+        return digest_.parts;
+    std::optional<Digest> d = LogDigest(db);
+    if (d && version >= 0)
+        digest_ = {h, file, sqlite3_total_changes64(h), version, *d};
+    return d;
 }
 
 void LanLink::SendDigests(qint64 now) {
@@ -26,7 +50,7 @@ void LanLink::SendDigests(qint64 now) {
         p.digestAt = now + settings_.digestMs;
         if (!db || !QuietWith(p))
             continue;
-        if (!digest && !(digest = LogDigest(*db)))
+        if (!digest && !(digest = OwnDigest(*db)))
             return;
         transport_.SendTo(p.info.ip, kDigest, DigestText(*digest));
     }
@@ -38,7 +62,7 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
     const auto theirs = ParseDigest(text);
     if (!p || !db || !theirs || !QuietWith(*p))
         return;
-    const auto mine = LogDigest(*db);
+    const auto mine = OwnDigest(*db);
     if (!mine)
         return;
     const qint64 now = Now();

@@ -6,11 +6,16 @@
 // which QSO waits and why.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
+#include "tarvik/lan/Digest.h"
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logging/LanTexts.h"
 
 #include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace farstamptest {
 
@@ -155,6 +160,35 @@ TEST_F(FarStamps, ForgedAnswersOfLogsPutBackAnewCostAFewWholeLogsAWhile) {
     ASSERT_GT(At(0).LogQso("DL1BBB", Time(12), "20m", "CW", "1"), 0);
     ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 300000)) << AllTold().toStdString();
     EXPECT_EQ(LogRows(At(1).Db()).size(), 3);
+    NothingDropped();
+}
+
+// Digests sent in S2's name, one every 100 ms, each unlike S1's log: S1 reads its own log's digest
+// again only when its log changed, not for each digest that comes.
+TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
+    Team({0, 0});
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GT(At(0).LogQso(QString("DL1A%1").arg(QChar('A' + i)), Time(10 + i), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << AllTold().toStdString();
+    int reads = 0;
+    sqlite3_trace_v2(
+        At(0).Db().Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *stmt, void *) {
+            if (const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
+                sql && std::strstr(sql, "FROM lanqso q JOIN logbook"))
+                ++*static_cast<int *>(count);
+            return 0;
+        },
+        &reads);
+    for (int i = 0; i < 100; ++i) {
+        tarvik::lan::Digest forged(size_t(tarvik::lan::kDigestParts), quint64(i + 1));
+        net.Inject(Ip(1), Ip(0), fw::UdpGroupSocket::Encode(kDigest, tarvik::lan::DigestText(forged)));
+        time.Advance(100);
+    }
+    sqlite3_trace_v2(At(0).Db().Handle(), 0, nullptr, nullptr);
+    EXPECT_LE(reads, 2);
+    ASSERT_GT(At(0).LogQso("DL1BBB", Time(40), "20m", "CW", "1"), 0);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 30000)) << AllTold().toStdString();
     NothingDropped();
 }
 
