@@ -49,7 +49,7 @@ QString RefusalText(AdifRefusal r, const QString &detail = {});
 
 struct AdifQso {
     QSO qso;
-    QString submode; // the ADIF submode kept beside qso.Mode (StoredAdifMode)
+    QString submode;    // the ADIF submode kept beside qso.Mode (StoredAdifMode)
     int adifNumber = 0; // the record's DXCC entity number (0: none)
     AdifRefusal refusal = AdifRefusal::None;
     QString detail; // the value refused (UnknownMode: MODE, "/" and SUBMODE when there is one)

@@ -127,7 +127,8 @@ TEST_F(ExportLines, EveryExportWritesEachValueWithinItsLine) {
     OpenLog(5);
     wintest::ImportThroughDialog(*w, adif);
     const QString report = fw::DialogScript::Last().text;
-    EXPECT_TRUE(report.startsWith("1 QSO imported, 1 unreadable record skipped, 1 QSO the contest cannot hold"))
+    EXPECT_TRUE(
+        report.startsWith("1 QSO imported, 1 unreadable record skipped, 1 QSO the contest cannot hold"))
         << report.toStdString();
     EXPECT_TRUE(report.contains("Record 2: Number must be one word")) << report.toStdString();
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
