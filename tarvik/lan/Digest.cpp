@@ -24,11 +24,6 @@ quint64 Hash(std::initializer_list<QString> texts) {
     return h;
 }
 
-QString StampOfColumns(fw::Statement &st, int clock) {
-    return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
-           QLatin1Char(' ') + st.ColumnText(clock + 2);
-}
-
 } // namespace
 
 QString DigestIdentity(const QString &uid, const QString &datetime, const QString &band, const QString &mode,
@@ -42,20 +37,11 @@ int DigestPart(const QString &identity) {
 
 std::optional<Digest> LogDigest(fw::Database &db) {
     Digest d(kDigestParts, 0);
-    if (!LanMarks::Ensure(db))
-        return std::nullopt;
-    fw::Statement st(db,
-                     QStringLiteral("SELECT q.uid, q.clock, q.station, q.run, q.noteclock, q.notestation, "
-                                    "q.noterun, l.datetime, l.band, l.mode, l.trcvr FROM lanqso q JOIN "
-                                    "logbook l ON l.id = q.row"));
-    if (!st.IsValid())
-        return std::nullopt;
-    while (st.Step()) {
-        const QString identity = DigestIdentity(st.ColumnText(0), st.ColumnText(7), st.ColumnText(8),
-                                                st.ColumnText(9), st.ColumnText(10));
-        d[size_t(DigestPart(identity))] += Hash({identity, StampOfColumns(st, 1), StampOfColumns(st, 4)});
-    }
-    if (st.Error())
+    const bool read = LanMarks::EachKnownRow(db, [&d](const LanMarks::KnownRow &r) {
+        const QString identity = DigestIdentity(r.uid, r.datetime, r.band, r.mode, r.trcvr);
+        d[size_t(DigestPart(identity))] += Hash({identity, r.stamp, r.noteStamp});
+    });
+    if (!read)
         return std::nullopt;
     return d;
 }

@@ -351,12 +351,9 @@ private:
     bool on_ = false;
     std::vector<Member> members_;
     std::vector<Partner> partners_;
-    // The digest last read, with the connection and its file it was read from, what that
-    // connection had changed (sqlite3_total_changes64) and the log's data_version then.
+    // The digest last read, and the log's version then (LanMarks::VersionOf).
     struct ReadDigest {
-        const void *connection = nullptr;
-        QString file;
-        long long changes = -1, version = -1;
+        LanMarks::Version version;
         Digest parts;
     } digest_;
     std::vector<PendingEntry> pending_;

@@ -10,8 +10,6 @@
 
 #include "tarvik/lan/Digest.h"
 
-#include <sqlite3.h>
-
 namespace tarvik::lan {
 
 bool LanLink::QuietWith(const Partner &p) const {
@@ -20,24 +18,12 @@ bool LanLink::QuietWith(const Partner &p) const {
 }
 
 std::optional<Digest> LanLink::OwnDigest(fw::Database &db) {
-    sqlite3 *h = db.Handle();
-    if (!h)
-        return std::nullopt;
-    long long version = -1;
-    {
-        fw::Statement st(db, QStringLiteral("PRAGMA data_version"));
-        if (st.IsValid() && st.Step())
-            version = st.ColumnInt(0);
-    }
-    const long long changes = sqlite3_total_changes64(h);
-    const char *name = sqlite3_db_filename(h, "main");
-    const QString file = QString::fromUtf8(name ? name : "");
-    if (version >= 0 && digest_.connection == h && digest_.file == file && digest_.changes == changes &&
-        digest_.version == version)
+    if (const auto v = LanMarks::VersionOf(db); v && digest_.version == *v)
         return digest_.parts;
     std::optional<Digest> d = LogDigest(db);
-    if (d && version >= 0)
-        digest_ = {h, file, sqlite3_total_changes64(h), version, *d};
+    if (d)
+        if (const auto v = LanMarks::VersionOf(db))
+            digest_ = {*v, *d};
     return d;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -889,6 +891,44 @@ std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {
         return std::nullopt;
     const auto first = Numbered(db, n);
     return first && *first > 0 ? first : std::nullopt;
+}
+
+bool EachKnownRow(fw::Database &db, const std::function<void(const KnownRow &)> &each) {
+    if (!Ensure(db))
+        return false;
+    fw::Statement st(db,
+                     QStringLiteral("SELECT q.uid, q.clock, q.station, q.run, q.noteclock, q.notestation, "
+                                    "q.noterun, l.datetime, l.band, l.mode, l.trcvr FROM lanqso q JOIN "
+                                    "logbook l ON l.id = q.row"));
+    if (!st.IsValid())
+        return false;
+    const auto stamp = [&st](int clock) {
+        return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
+               QLatin1Char(' ') + st.ColumnText(clock + 2);
+    };
+    KnownRow r;
+    while (st.Step()) {
+        r.uid = st.ColumnText(0);
+        r.stamp = stamp(1);
+        r.noteStamp = stamp(4);
+        r.datetime = st.ColumnText(7);
+        r.band = st.ColumnText(8);
+        r.mode = st.ColumnText(9);
+        r.trcvr = st.ColumnText(10);
+        each(r);
+    }
+    return !st.Error();
+}
+
+std::optional<Version> VersionOf(fw::Database &db) {
+    sqlite3 *h = db.Handle();
+    if (!h)
+        return std::nullopt;
+    fw::Statement st(db, QStringLiteral("PRAGMA data_version"));
+    if (!st.IsValid() || !st.Step())
+        return std::nullopt;
+    const char *file = sqlite3_db_filename(h, "main");
+    return Version{h, QString::fromUtf8(file ? file : ""), sqlite3_total_changes64(h), st.ColumnInt(0)};
 }
 
 } // namespace LanMarks

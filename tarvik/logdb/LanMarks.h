@@ -253,4 +253,22 @@ bool PutNew(fw::Database &db, const std::vector<State> &states);
 std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n);
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n);
 
+// Each row of the log the LAN knows, as the LAN's digest reads it: its id, the stamps of its
+// values and of its note ("clock station run"), and the row's date-time, band, mode and station.
+// False when the log cannot be read.
+struct KnownRow {
+    QString uid, stamp, noteStamp, datetime, band, mode, trcvr;
+};
+bool EachKnownRow(fw::Database &db, const std::function<void(const KnownRow &)> &each);
+// What tells whether a log's rows changed since: the connection and its file, what the connection
+// itself changed (its total changes) and the log's data_version (which moves when another
+// connection commits). Alike only while the log stayed as it was; nothing when it cannot be read.
+struct Version {
+    const void *connection = nullptr;
+    QString file;
+    long long changes = -1, data = -1;
+    bool operator==(const Version &) const = default;
+};
+std::optional<Version> VersionOf(fw::Database &db);
+
 } // namespace LanMarks
