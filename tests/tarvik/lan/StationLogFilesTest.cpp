@@ -4,6 +4,7 @@
 // inside the switch of an earlier release's log from WAL mode is mended when the program opens the
 // log next, so that what it stores is in the file itself.
 #include "tests/common/CutWriter.h"
+#include "tests/common/Fifo.h"
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/StationProc.h"
 
@@ -110,22 +111,7 @@ TEST_F(StationLogFiles, AFifoAsTheJournalNeverHoldsTheStation) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
     // Lets a program held by the fifo go on after 3 s, so that the test ends either way.
     std::atomic<bool> done{false};
-    std::thread unblock([&] {
-        for (int i = 0; i < 300 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        while (!done) {
-            for (const int how : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-                const int fd = ::open(QFile::encodeName(journal).constData(), how);
-                char buf[65536];
-                if (fd >= 0 && !(how & O_WRONLY))
-                    while (::read(fd, buf, sizeof buf) > 0) {
-                    }
-                if (fd >= 0)
-                    ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
+    std::thread unblock([&] { testsupport::UnblockFifo(journal, done); });
     QElapsedTimer t;
     t.start();
     const QString answer = p.One(QString("log %1 DL9BB 20m CW 599").arg(Stamp(51)));
