@@ -396,6 +396,8 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
         f.rollback = true;
         f.file = QFile::decodeName(journal);
         f.database = f.file.chopped(8);
+        f.why = j.why;
+        f.unproven = j.unproven;
         SetAside(f, LyingOf(st));
     }
     TellForeignJournal(f);

@@ -50,6 +50,8 @@ struct ForeignJournal {
     QString shm, shmTo;      // "X.rsd-shm" -> "X.rsd-shm.foreign"
     QString what;            // what the file is when it is no regular file ("a folder"); else empty
     QString error;           // what kept it from being moved
+    QString why;             // for a rollback journal, why it is not taken for the file's own
+    bool unproven = false;   // a rollback journal that does not show whose it is (JournalJudgement)
     bool rollback = false;   // a rollback journal; else a write-ahead log
     bool toldBefore = false; // one that could not be moved and was told already (it is told once)
     bool Found() const { return !file.isEmpty(); }

@@ -205,6 +205,11 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
         j.why = why;
         return j;
     };
+    const auto unshown = [&j](const QString &why) {
+        j.why = why;
+        j.unproven = true;
+        return j;
+    };
     if (!r.bad.isEmpty())
         return foreign(r.bad);
     if (!filePageSize || page1.size() < qsizetype(filePageSize))
@@ -232,8 +237,9 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
             return own();
         if (unchanged())
             return own();
-        return foreign(r.pages == 0 ? QStringLiteral("it would cut the file to nothing")
-                                    : QStringLiteral("it holds no copy of the file's first page"));
+        if (r.pages == 0)
+            return foreign(QStringLiteral("it would cut the file to nothing"));
+        return unshown(QStringLiteral("it holds no copy of the file's first page"));
     }
     const QByteArray &was = r.page1s.front();
     if (PageSizeOf(was) != r.pageSize)
@@ -251,8 +257,7 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
         // Cut off before it wrote page 1: a stamped page 1 is of one history alone.
         if (wasStamp || unchanged())
             return own();
-        return foreign(QStringLiteral("its copy of the file's first page has no commit stamp (a log of an "
-                                      "earlier release), so it does not show whose it is"));
+        return unshown(QStringLiteral("its copy of the file's first page has no commit stamp"));
     }
     // Cut off after it wrote page 1: this program's write stamped it with the journal's nonce;
     // another program's kept the stamp of the page 1 it changed.
@@ -263,8 +268,8 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
     if (unchanged())
         return own();
     if (!wasStamp || !stamp)
-        return foreign(QStringLiteral("its copy of the file's first page (change %1) and the file's (change "
-                                      "%2) do not show that it is the file's own")
+        return unshown(QStringLiteral("its copy of the file's first page (change %1) and the file's (change "
+                                      "%2) have no commit stamps to show it")
                            .arg(Counter(was))
                            .arg(Counter(page1)));
     return foreign(QStringLiteral("its copy of the file's first page is of change %1 of another history "

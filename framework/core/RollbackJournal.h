@@ -53,7 +53,8 @@ enum class JournalOwner {
 
 struct JournalJudgement {
     JournalOwner owner = JournalOwner::NotHot;
-    QString why; // for a foreign journal, what does not fit
+    QString why;           // for a foreign journal, what does not fit
+    bool unproven = false; // foreign only as it does not show whose it is (no stamp, no page 1)
 };
 
 // journal: the journal's bytes (journalSize of them); file: the database file's bytes (fileSize of
