@@ -1,6 +1,7 @@
 #include "framework/core/Database.h"
 
 #include "framework/core/DatabaseJournal.h"
+#include "framework/core/FolderItem.h"
 #include "framework/core/RollbackJournal.h"
 #include "framework/core/SafeSave.h"
 
@@ -883,6 +884,12 @@ bool Database::Open(int flags, bool readOnly) {
     if (OpenedHere(DatabaseFile) == OpenHere::Journal) {
         SetError(SQLITE_CANTOPEN, "\"" + QFileInfo(DatabaseFile).fileName() +
                                       "\" is a journal of a database that is open in this program");
+        return false;
+    }
+    // A named pipe would hold the open until something writes into it.
+    if (const QString what = NoRegularFile(DatabaseFile); !what.isEmpty()) {
+        SetError(SQLITE_CANTOPEN,
+                 "\"" + QFileInfo(DatabaseFile).fileName() + "\" is " + what + ", not a database");
         return false;
     }
     const QByteArray path = QFile::encodeName(DatabaseFile);
