@@ -1356,6 +1356,15 @@ bool Database::BeginTransaction() {
     return true;
 }
 
+bool Database::StampTransaction() {
+    ClearError();
+    if (!db_ || readOnly_ || sqlite3_get_autocommit(db_)) {
+        SetError(SQLITE_MISUSE, "No write transaction");
+        return false;
+    }
+    return Stamp();
+}
+
 bool Database::Commit() {
     ClearError();
     if (!db_) {

@@ -337,6 +337,10 @@ public:
     bool InsertRecord(const QString &table, const DatabaseRecord &record);
 
     bool BeginTransaction();
+    // For a writer that steps SQLite statements of its own (Handle()) in a transaction begun
+    // here: the commit stamp goes in before its first write (this class's statements put it in by
+    // themselves). false (the error set) when it could not be written.
+    bool StampTransaction();
     bool Commit();
     bool Rollback();
     bool InTransaction() const;

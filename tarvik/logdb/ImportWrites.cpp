@@ -110,12 +110,19 @@ bool ImportWriter::Open(fw::Database &db, bool points) {
 bool ImportWriter::Begin() {
     if (!db_->BeginTransaction())
         return Fail(*db_);
+    lost_.clear();
+    stampDue_ = true;
     // Another program may have stored a row at the greatest id since the last batch.
     atTop_ = idParam_ > 0 && IdPastTheTop(*db_).has_value();
     return true;
 }
 
 bool ImportWriter::Commit() {
+    // A batch the log rolled back by itself (a full disk) stored none of its rows.
+    if (!lost_.isEmpty()) {
+        error_ = lost_;
+        return false;
+    }
     return db_->Commit() || Fail(*db_);
 }
 
@@ -165,6 +172,20 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
         error_ = QStringLiteral("No database");
         return std::nullopt;
     }
+    if (!lost_.isEmpty()) {
+        error_ = lost_;
+        return std::nullopt;
+    }
+    // The batch's first write: the commit stamp.
+    if (stampDue_ && db_->InTransaction()) {
+        if (!db_->StampTransaction()) {
+            error_ = db_->ErrorMessage();
+            if (!db_->InTransaction())
+                lost_ = error_;
+            return std::nullopt;
+        }
+        stampDue_ = false;
+    }
     sqlite3_stmt *st = insert_->Handle(&error_);
     if (!st)
         return std::nullopt;
@@ -200,6 +221,10 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
     if (rc != SQLITE_DONE) {
         error_ = ErrorOf(st);
         sqlite3_reset(st);
+        // SQLite rolls the whole transaction back on some errors (a full disk): the batch is lost,
+        // and no row after it goes in outside a transaction.
+        if (!db_->InTransaction())
+            lost_ = error_;
         return std::nullopt;
     }
     sqlite3_reset(st);

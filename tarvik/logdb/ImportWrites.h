@@ -29,7 +29,8 @@ public:
     // Prepares the statements for the log's `logbook` layout; without points the rows leave
     // `points` empty (a contest that counts none). false with LastError().
     bool Open(fw::Database &db, bool points = true);
-    // A transaction for the next batch.
+    // A transaction for the next batch. Once the log rolled it back by itself (a full disk), its
+    // further inserts and its commit fail with why.
     bool Begin();
     bool Commit();
     void Rollback();
@@ -57,6 +58,8 @@ private:
     std::vector<bool> integer_; // the column holds integers
     int idParam_ = 0;           // the insert's parameter of `id` (0: the table has none)
     bool atTop_ = false;        // SQLite has given the greatest id there is: each row takes a free one
+    QString lost_;              // why the batch was rolled back by the log itself (empty: it was not)
+    bool stampDue_ = false;     // the batch has no commit stamp yet
     QString error_;
 };
 

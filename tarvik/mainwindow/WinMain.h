@@ -492,7 +492,10 @@ public:
     // A log import (WinMain_Import.cpp): while it writes from its own connection the watch
     // rests; afterwards the log is rescored once and its followers hear one reload.
     void BulkImportStarts();
-    void BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored);
+    // What the import's report adds: that the marks of the stored QSOs wait for room on the disk
+    // (they are written by the log's timer once there is); empty when they are in the log.
+    QString BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored);
+    void WriteDueMarks();
     void DeleteQSO(int row);
     void TotalPoints();
     int GetNextTxNumber();

@@ -19,7 +19,9 @@
 
 #include "framework/gui/Dialogs.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTimer>
 
 namespace tarvik {
@@ -36,6 +38,10 @@ struct WinMain::LogWatchSide {
     // have been sent already.
     bool serialDue = false;
     bool pausedForImport = false; // the timer rests while an import writes
+    // The marks of an import's QSOs that the log took no more (a full disk): written once the
+    // file system has more room than when they failed.
+    bool marksDue = false;
+    qint64 roomAtFailure = 0;
 };
 
 namespace {
@@ -71,6 +77,9 @@ void WinMain::StartLogWatch() {
                 --k.count;
                 break;
             case LogEvent::Kind::LogOpened:
+                side->marksDue = false; // another log: scored as it opens
+                k = ExtentNow();
+                break;
             case LogEvent::Kind::LogReloaded:
                 k = ExtentNow();
                 break;
@@ -94,6 +103,8 @@ void WinMain::LogWatch_Action() {
     // A write-ahead log beside the log is noticed within a second, not at the next write.
     if (OpenLog() && DBModul::KeepOneFile())
         LogReplacedElsewhere();
+    if (side.marksDue && OpenLog())
+        WriteDueMarks();
     if (side.watch.Use(OpenLog()))
         side.known = ExtentNow();
     if (side.watch.Changed())
@@ -169,13 +180,51 @@ void WinMain::BulkImportStarts() {
     }
 }
 
-void WinMain::BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) {
+namespace {
+
+// The bytes free to this program on the file system that holds the log.
+qint64 RoomForLog() {
+    QStorageInfo disk(QFileInfo(DBModul::DBfile.Path()).absolutePath());
+    disk.refresh();
+    return disk.isValid() ? disk.bytesAvailable() : 0;
+}
+
+} // namespace
+
+void WinMain::WriteDueMarks() {
+    LogWatchSide &side = *logWatch_;
+    constexpr qint64 kMoreRoom = 64 * 1024; // a retry only once the disk has room again
+    if (RoomForLog() < side.roomAtFailure + kMoreRoom)
+        return;
+    Scoring &scoring = LogScoring();
+    scoring.SetEvents(nullptr);
+    const bool written = scoring.WriteDiffering() >= 0;
+    scoring.SetEvents(&events_);
+    if (!written) {
+        side.roomAtFailure = RoomForLog();
+        return;
+    }
+    side.marksDue = false;
+    RecountLog();
+}
+
+QString WinMain::BulkImportEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) {
     fw::Database *db = OpenLog();
+    QString note;
     if (changed && db) {
         // Reads the imported rows and writes their marks at once, told with the import below.
         Scoring &scoring = LogScoring();
         scoring.SetEvents(nullptr);
-        scoring.Rebuild();
+        if (scoring.Rebuild() < 0) {
+            if (!logWatch_)
+                StartLogWatch();
+            logWatch_->marksDue = true;
+            logWatch_->roomAtFailure = RoomForLog();
+            note =
+                QStringLiteral("The points and multipliers of the QSOs stored could not be written into the "
+                               "log yet: they are written, and counted in the score, as soon as the disk has "
+                               "room again.");
+        }
         scoring.SetEvents(&events_);
         if (logWatch_) {
             logWatch_->watch.Use(db);
@@ -189,6 +238,7 @@ void WinMain::BulkImportEnded(bool changed, bool qtcs, const std::vector<std::in
         logWatch_->pausedForImport = false;
         logWatch_->timer.start();
     }
+    return note;
 }
 
 } // namespace tarvik

@@ -298,15 +298,21 @@ public:
     void BulkChangeStarts() override { w_.BulkImportStarts(); }
     void BulkChangeEnded(bool changed, bool qtcs, const std::vector<std::int64_t> &stored) override {
         stored_ = changed && !stored.empty();
-        w_.BulkImportEnded(changed, qtcs, stored);
+        marks_ = w_.BulkImportEnded(changed, qtcs, stored);
     }
     QString StoredQsosNote() const override {
-        return stored_ && w_.Lan() ? lan::ImportQueuedText(w_.Lan()->LastImport()) : QString();
+        QStringList notes;
+        if (stored_ && w_.Lan())
+            notes << lan::ImportQueuedText(w_.Lan()->LastImport());
+        notes << marks_;
+        notes.removeAll(QString());
+        return notes.join(QLatin1Char('\n'));
     }
 
 private:
     WinMain &w_;
     bool stored_ = false; // the run stored QSOs, which the LAN queued
+    QString marks_;       // their marks wait for room on the disk
 };
 
 } // namespace
