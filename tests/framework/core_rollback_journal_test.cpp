@@ -20,8 +20,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -387,6 +390,93 @@ TEST_F(RollbackJournal, TheLookForAForeignWalIsBesideTheFileALinkNames) {
     QString out;
     testsupport::Sqlite3(path, "PRAGMA integrity_check; SELECT count(*) FROM logbook;", &out);
     EXPECT_EQ(out, "ok\n101");
+}
+
+// Every write transaction of this program's connections carries the commit stamp: page 1 holds the
+// nonce of the journal its commit wrote, that journal the mark, page 1 its first record, whichever
+// way the write goes (a statement on its own, a transaction, AutoCommit off, a statement stepped by
+// its writer after StampTransaction); a read writes nothing.
+TEST(CommitStamp, EveryWriteStampsPageOneWithItsJournalsNonce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fw::Database db(dir.filePath("S.rsd"));
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(db.SQLExecute("CREATE TABLE t (a TEXT)"));
+    // The journal of the write in progress: its nonce and mark, and its first record's page.
+    const auto journal = [&db]() -> std::optional<std::array<quint32, 3>> {
+        sqlite3_file *j = nullptr;
+        if (sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &j) != SQLITE_OK || !j ||
+            !j->pMethods)
+            return std::nullopt;
+        unsigned char h[32] = {}, record[4] = {};
+        if (j->pMethods->xRead(j, h, sizeof h, 0) != SQLITE_OK ||
+            j->pMethods->xRead(j, record, sizeof record, 512) != SQLITE_OK)
+            return std::nullopt;
+        const auto be = [](const unsigned char *p) {
+            return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+        };
+        return std::array<quint32, 3>{be(h + 12), be(h + fw::kJournalMarkOffset), be(record)};
+    };
+    const auto stamp = [&db] {
+        return std::pair(quint32(db.SQLScalar("PRAGMA user_version").IntegerValue()),
+                         quint32(db.SQLScalar("PRAGMA application_id").IntegerValue()));
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const std::function<void()> &inside)> write; // inside: while it is open
+    };
+    const std::vector<Case> cases = {
+        {"a transaction",
+         [&](const auto &inside) {
+             fw::Transaction tx(db);
+             db.SQLExecute("INSERT INTO t VALUES ('tx')");
+             inside();
+             EXPECT_TRUE(tx.Commit());
+         }},
+        {"AutoCommit off",
+         [&](const auto &inside) {
+             db.AutoCommit = false;
+             db.SQLExecute("UPDATE t SET a = 'off'");
+             inside();
+             EXPECT_TRUE(db.Commit());
+             db.AutoCommit = true;
+         }},
+        {"a statement stepped by its writer",
+         [&](const auto &inside) {
+             ASSERT_TRUE(db.BeginTransaction());
+             ASSERT_TRUE(db.StampTransaction());
+             sqlite3_stmt *st = nullptr;
+             ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "INSERT INTO t VALUES ('raw')", -1, &st, nullptr),
+                       SQLITE_OK);
+             EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+             sqlite3_finalize(st);
+             inside();
+             EXPECT_TRUE(db.Commit());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::array<quint32, 3>> seen;
+        c.write([&] { seen = journal(); });
+        ASSERT_TRUE(seen);
+        EXPECT_EQ((*seen)[1], fw::kCommitStampMark);
+        EXPECT_EQ((*seen)[2], 1u) << "page 1 first";
+        EXPECT_EQ(stamp(), std::pair((*seen)[0], fw::kCommitStampMark));
+    }
+    // A statement on its own: one commit, stamped anew.
+    const auto before = stamp();
+    ASSERT_TRUE(db.SQLExecute("INSERT INTO t VALUES ('alone')"));
+    EXPECT_NE(stamp().first, before.first);
+    EXPECT_EQ(stamp().second, fw::kCommitStampMark);
+    // Reads write nothing.
+    const quint32 changes = testsupport::ChangeCounter(dir.filePath("S.rsd"));
+    {
+        fw::Transaction tx(db);
+        db.SQLScalar("SELECT count(*) FROM t");
+        EXPECT_TRUE(tx.Commit());
+    }
+    db.SQLScalar("SELECT count(*) FROM t");
+    EXPECT_EQ(testsupport::ChangeCounter(dir.filePath("S.rsd")), changes);
 }
 
 // The judgement on its own: SQLite's rollback journal format, walked as SQLite walks it, beside a
