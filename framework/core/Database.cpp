@@ -836,11 +836,29 @@ bool Database::FileReplaced() const {
     return db_ && mark_ && mark_->Replaced();
 }
 
+bool Database::FileGone() const {
+    const QFileInfo now(SqlitePath());
+    return FileReplaced() && !now.exists() && !now.isSymLink();
+}
+
 QString Database::ReplacedText() const {
+    if (FileGone())
+        return QLatin1Char('"') + QFileInfo(DatabaseFile).fileName() +
+               QStringLiteral(
+                   "\" is no longer in its folder (removed, moved, or its disk unmounted) while it "
+                   "was open here: nothing is written to it.");
     return QLatin1Char('"') + QFileInfo(DatabaseFile).fileName() +
            QStringLiteral(
                "\" was replaced by another file while it was open here: nothing is written to it until "
                "it is opened again.");
+}
+
+unsigned Database::FileMode() const {
+    return mark_ ? mark_->Mode() : 0;
+}
+
+std::uint64_t Database::FileDevice() const {
+    return mark_ ? mark_->Device() : 0;
 }
 
 bool Database::CheckBeside() {
@@ -998,7 +1016,7 @@ bool Database::SaveCopy(const QString &path) {
         SetError(rc, message);
         return false;
     }
-    ::chmod(QFile::encodeName(path).constData(), mode_t(DefaultFileMode()));
+    ::chmod(QFile::encodeName(path).constData(), mode_t(FileMode() ? FileMode() : DefaultFileMode()));
     tmp.setAutoRemove(false);
     return true;
 }

@@ -377,11 +377,18 @@ public:
     // under its name, as rsync or a restore puts a file in place, or removed). A connection to a
     // file replaced writes nothing (each write is refused with ReplacedText()).
     bool FileReplaced() const;
+    // No file at all under the connection's path any more (removed, moved, its disk unmounted).
+    bool FileGone() const;
     QString ReplacedText() const;
+    // The permission bits of the file as it was opened (0 when not known) and the file system it
+    // is on.
+    unsigned FileMode() const;
+    std::uint64_t FileDevice() const;
     // The file's full path as SQLite names it (links resolved); DatabaseFile while not connected.
     QString SqlitePath() const;
     // Copies what the connection reads of its file into a new file at path (made beside it under
-    // a temporary name and renamed into place). false and the error when it can't.
+    // a temporary name and renamed into place), with the permissions of the file. false and the
+    // error when it can't.
     bool SaveCopy(const QString &path);
 
     bool TableExists(const QString &table);          // case ignored

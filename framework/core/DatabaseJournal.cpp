@@ -544,9 +544,11 @@ void TellForeignJournal(const ForeignJournal &found) {
 
 OpenFileMark::OpenFileMark(const QString &path, const QByteArray &sqlitePath) : sqlitePath_(sqlitePath) {
     const QByteArray encoded = QFile::encodeName(path);
-    const std::optional<FileId> id = IdOf(encoded);
-    if (!id)
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0)
         return;
+    const std::optional<FileId> id = IdOf(st);
+    mode_ = unsigned(st.st_mode & 07777);
     std::lock_guard<std::mutex> guard(Lock());
     OpenFile &f = OpenFiles()[*id];
     if (f.connections++ == 0)
@@ -580,8 +582,11 @@ void OpenFileMark::SetRollback(bool rollback) {
 bool OpenFileMark::Replaced() const {
     if (!marked_ || sqlitePath_.isEmpty())
         return false;
-    const std::optional<FileId> now = IdOf(sqlitePath_);
-    return !now || !(*now == FileId{dev_, ino_});
+    struct stat st {};
+    if (::stat(sqlitePath_.constData(), &st) != 0 || !(IdOf(st) == FileId{dev_, ino_}))
+        return true;
+    mode_ = unsigned(st.st_mode & 07777);
+    return false;
 }
 
 int ConnectionsTo(const QString &path) {

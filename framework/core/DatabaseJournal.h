@@ -105,9 +105,14 @@ public:
     // Whether the file now under SQLite's path is another one than the file opened (replaced
     // under its name, as rsync puts a file in place, or removed).
     bool Replaced() const;
+    // The opened file's permission bits as last seen under its name (Replaced() looks), and the
+    // file system it is on.
+    unsigned Mode() const { return mode_; }
+    std::uint64_t Device() const { return dev_; }
 
 private:
     std::uint64_t dev_ = 0, ino_ = 0;
+    mutable unsigned mode_ = 0;
     QByteArray sqlitePath_;
     bool marked_ = false, rollback_ = false;
 };

@@ -7,6 +7,7 @@
 #include "tarvik/logdb/SyncQueries.h"
 
 #include "framework/core/DatabaseJournal.h"
+#include "framework/core/Paths.h"
 #include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
 #include "framework/core/ShownText.h"
@@ -258,22 +259,42 @@ ReplacedLog ReopenReplaced() {
     if (!DBisConnected || !DBase || !DBase->FileReplaced())
         return r;
     const QString path = DBfile.Path();
+    const bool gone = DBase->FileGone();
+    const QString folder = QFileInfo(path).absolutePath();
     const QString said =
-        QStringLiteral("The log \"") + FileName(path) +
-        QStringLiteral("\" was replaced by another file while it was open here (a restore or a "
-                       "sync tool?). ");
-    const QString keep = fw::SetAsideName(path, QStringLiteral(".replaced"));
+        gone ? QStringLiteral("The log \"") + FileName(path) +
+                   QStringLiteral("\" is no longer in its folder ") + ShownPath(folder) +
+                   QStringLiteral(" (removed, moved, or its disk unmounted) while it was open here. ")
+             : QStringLiteral("The log \"") + FileName(path) +
+                   QStringLiteral("\" was replaced by another file while it was open here (a restore or a "
+                                  "sync tool?). ");
+    // The copy goes beside the log where its folder is still on the disk the log was on and takes
+    // files; else (a disk unmounted under the log: its next mount would hide what lies in the
+    // mount point) into the data folder.
+    struct stat st {};
+    const bool beside = ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
+                        std::uint64_t(st.st_dev) == DBase->FileDevice() &&
+                        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    const QString keep = fw::SetAsideName((beside ? folder : fw::Paths::DataFolder()) + QLatin1Char('/') +
+                                              QFileInfo(path).fileName(),
+                                          QStringLiteral(".replaced"));
     if (!DBase->SaveCopy(keep)) {
         r.text =
-            said + QStringLiteral("What the log held could not be kept beside it (") + DBase->ErrorMessage() +
+            said + QStringLiteral("What the log held could not be kept (") + DBase->ErrorMessage() +
             QStringLiteral("): it stays open as it was, but no QSO can be stored in it. Export what you need "
                            "(Log > Export), then open the log again (Log > Open).");
         DBase->ClearError();
         return r;
     }
     r.kept = keep;
-    const QString kept = QStringLiteral("What the log held before is kept as ") + FileName(keep) +
-                         QStringLiteral(" in the log's folder.");
+    const QString kept = QStringLiteral("What the log held is kept as ") + ShownPath(keep) +
+                         (beside ? QStringLiteral(".")
+                                 : QStringLiteral(" (not in the log's folder, which is no "
+                                                  "longer on the log's disk)."));
+    if (gone) {
+        r.text = said + kept + QStringLiteral(" Open a log with Log > Open.");
+        return r;
+    }
     QString problem;
     if (SetupQueries::CheckLogFile(path) == SetupQueries::LogKind::TarvikLog)
         r.db = OpenLog(path, &problem);

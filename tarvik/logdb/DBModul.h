@@ -92,11 +92,13 @@ QString IdsNotKeptText(const QString &path, const QString &why);
 // True when the log file was replaced under its name (ReopenReplaced says what then).
 bool KeepOneFile();
 
-// The log file replaced under its name while it was open (a restore, rsync, a sync tool): what
-// the open connection still reads of the file it had open is kept beside it as "X.rsd.replaced"
-// (numbered), and the file now under the name is opened as the log. db is that log (nullptr when
-// the file is no log, or when what the log held could not be kept: then the open log stays as it
-// is); kept names the copy (empty when none was made); text tells the operator.
+// The log file replaced under its name while it was open (a restore, rsync, a sync tool), or gone
+// from it (removed, moved, its disk unmounted with umount -l): what the open connection still reads
+// of the file it had open is kept as "X.rsd.replaced" (numbered, with the log's permissions) beside
+// it, or in the data folder where the log's folder is no longer on the log's disk, and the file now
+// under the name is opened as the log. db is that log (nullptr when the file is gone or no log, or
+// when what the log held could not be kept: then the open log stays as it is); kept names the copy
+// (empty when none was made); text tells the operator, naming the copy in full.
 struct ReplacedLog {
     std::unique_ptr<fw::Database> db;
     QString kept;

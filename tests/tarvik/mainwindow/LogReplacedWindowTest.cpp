@@ -6,11 +6,15 @@
 #include "WatchedLogWindow.h"
 
 #include "framework/core/DatabaseJournal.h"
+#include "framework/core/Paths.h"
+#include "tests/common/FullDisk.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -80,6 +84,7 @@ TEST_F(LogReplaced, AnEarlierReleaseSwitchingTheOpenLogToWalIsTold) {
 TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
         ASSERT_TRUE(Type(call));
+    ASSERT_TRUE(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner)); // 0600, kept by the copy
     const QString backup = QFileInfo(log).absolutePath() + "/backup.rsd";
     Sql(log, ".backup '" + backup + "'");
     for (const char *call : {"DL4DD", "DL5EE"})
@@ -99,12 +104,17 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     EXPECT_EQ(told[1].text,
               "The log \"" + Name() +
                   "\" was replaced by another file while it was open here (a restore or a sync tool?). "
-                  "The logger opened the file now under that name. What the log held before is kept "
-                  "as " +
-                  Name() + ".replaced in the log's folder.");
+                  "The logger opened the file now under that name. What the log held is kept as " +
+                  log + ".replaced.");
     EXPECT_EQ(Column("callsign"), (QStringList{"DL1AA", "DL2BB", "DL3CC"}));
     EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE");
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                   QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::WriteGroup |
+                                   QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(log + ".replaced") & all,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+        << "the log's mode";
     EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
     Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
     EXPECT_EQ(w->Entry().EditCall->Text(), "");
@@ -113,6 +123,96 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
     Close();
     EXPECT_EQ(Sql(log, "PRAGMA integrity_check; SELECT group_concat(callsign) FROM logbook;"),
               "ok\nDL1AA,DL2BB,DL3CC,DL6FF");
+}
+
+// The open log removed or moved away (rm, mv) and Return pressed at once: the QSO is refused and
+// stays in the entry line; within a second the window says that the log is gone from its folder
+// and keeps what it held whole as "X.rsd.replaced" beside it, named in full; no log is open then.
+TEST_F(LogReplaced, ALogGoneFromItsFolderIsToldAsGoneAndKept) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "removed");
+        if (moved) {
+            DBModul::DBInit(log);
+            ASSERT_TRUE(DBModul::DBisConnected);
+            w->LogChangedElsewhere();
+            shown.clear();
+        }
+        for (const char *call : {"DL1AA", "DL2BB"})
+            ASSERT_TRUE(Type(call));
+        const QStringList kept = Column("callsign");
+        Told();
+        const QString elsewhere = QFileInfo(log).absolutePath() + "/moved-away.rsd";
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(moved ? QFile::rename(log, elsewhere) : QFile::remove(log));
+        fw::DialogScript::Push("OK");
+        EXPECT_FALSE(Type("DL6FF"));
+        Wait(1500);
+        const std::vector<fw::DialogRecord> told = Told();
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0].text,
+                  "The QSO was not stored in the log:\n\"" + Name() +
+                      "\" is no longer in its folder (removed, moved, or its disk unmounted) while "
+                      "it was open here: nothing is written to it.\nIt is still in the entry line.");
+        const QString copy = log + (moved ? ".replaced2" : ".replaced");
+        EXPECT_EQ(told[1].kind, "Notice");
+        EXPECT_EQ(told[1].text,
+                  "The log \"" + Name() + "\" is no longer in its folder " + QFileInfo(log).absolutePath() +
+                      " (removed, moved, or its disk unmounted) while it was open here. What the "
+                      "log held is kept as " +
+                      copy + ". Open a log with Log > Open.");
+        QStringList sorted = kept;
+        sorted.sort();
+        EXPECT_EQ(Sql(copy,
+                      "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT callsign FROM "
+                      "logbook ORDER BY callsign);"),
+                  "ok\n" + sorted.join(","));
+        EXPECT_FALSE(DBModul::DBisConnected);
+        EXPECT_EQ(w->Entry().EditCall->Text(), "DL6FF") << "the refused QSO is still in the entry line";
+        w->Entry().EditCall->SetText("");
+        ASSERT_TRUE(QFile::copy(copy, log)); // the operator puts it back
+    }
+}
+
+// The open log on a stick unmounted under it (umount -l): the copy of what it held does not go into
+// the empty mount point, which the stick's next mount hides, but into the data folder, named in
+// full.
+TEST_F(LogReplaced, ALogWhoseDiskIsUnmountedUnderItIsKeptInTheDataFolder) {
+    testsupport::FullDisk stick(8192);
+    TARVIK_REQUIRE_FULL_DISK(stick);
+    Close();
+    const QString onStick = stick.File("stick.rsd");
+    ASSERT_TRUE(QFile::copy(log, onStick));
+    log = onStick;
+    DBModul::DBInit(log);
+    ASSERT_TRUE(DBModul::DBisConnected);
+    w->LogChangedElsewhere();
+    shown.clear();
+    for (const char *call : {"DL1AA", "DL2BB", "DL3CC"})
+        ASSERT_TRUE(Type(call));
+    const QStringList kept = Column("callsign");
+    Told();
+    ASSERT_EQ(::umount2(QFile::encodeName(stick.Path()).constData(), MNT_DETACH), 0);
+    Wait(1500);
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    const QString copy = fw::Paths::DataFile("stick.rsd.replaced");
+    EXPECT_EQ(told[0].text,
+              "The log \"stick.rsd\" is no longer in its folder " + stick.Path() +
+                  " (removed, moved, or its disk unmounted) while it was open here. What the log held "
+                  "is kept as " +
+                  copy +
+                  " (not in the log's folder, which is no longer on the log's disk). Open a log "
+                  "with Log > Open.");
+    QStringList sorted = kept;
+    sorted.sort();
+    EXPECT_EQ(Sql(copy,
+                  "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT callsign FROM logbook "
+                  "ORDER BY callsign);"),
+              "ok\n" + sorted.join(","));
+    EXPECT_TRUE(
+        QDir(stick.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "nothing in the mount point";
+    QFile::remove(copy);
 }
 
 } // namespace
