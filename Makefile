@@ -11,7 +11,7 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config \
             libplist-utils hamradio-files socat libhamlib-utils libmariadb-dev \
             mariadb-server mariadb-client fonts-liberation2 \
             xplanet-images dbus-daemon at-spi2-core nftables iproute2 \
-            fldigi xvfb xdotool libfftw3-dev \
+            fldigi xvfb xdotool x11-utils openbox libfftw3-dev \
             libcurl4-openssl-dev libssl-dev ca-certificates nginx tinyproxy openssl valgrind strace
 
 .PHONY: deps build run test bench format clean sanitize lan-seeds

@@ -583,17 +583,14 @@ void MsgBoxAsync(const QString &text, Window *over) {
     MsgBoxAsync(text, MsgBoxOK, {}, {}, over);
 }
 
-void Notice(const QString &text, Window *over) {
+namespace {
+
+// A notice over its window: a window of its own (a question up over that window would keep the
+// operator's clicks and its close button from it), kept above that window by the window manager
+// as a transient window of it. Gone once closed, or with its window.
+void ShowNotice(const QString &text, QWidget *over) {
     const BoxButtons b(MsgBoxOK);
-    if (DialogScript::Scripted()) {
-        DialogRecord rec = BoxRecord(text, {}, b, true);
-        rec.kind = "Notice";
-        DialogScript::Record(rec);
-        return;
-    }
     std::vector<std::pair<QAbstractButton *, int>> map;
-    // A window of its own, not one of its window's: a question up over that window would keep the
-    // operator's clicks and its close button from it. Gone once closed, or with its window.
     auto *box = new QMessageBox();
     SetUpBox(box, text, MsgBoxOK | MsgBoxNote, {}, b, map);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -603,9 +600,51 @@ void Notice(const QString &text, Window *over) {
         QObject::connect(over, &QObject::destroyed, box, &QObject::deleteLater);
         box->adjustSize();
         box->move(over->geometry().center() - box->rect().center());
+        box->winId();
+        if (box->windowHandle() && over->windowHandle())
+            box->windowHandle()->setTransientParent(over->windowHandle());
     }
     box->show();
     box->raise();
+}
+
+// A notice told before its window shows (one of the start) waits for it: shown before, the window
+// manager would stack the window over it.
+class NoticeWhenShown : public QObject {
+public:
+    NoticeWhenShown(const QString &text, QWidget *window) : QObject(window), text_(text) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            // After the window's own showing.
+            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(static_cast<QWidget *>(watched))] {
+                if (window)
+                    ShowNotice(text_, window);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString text_;
+};
+
+} // namespace
+
+void Notice(const QString &text, Window *over) {
+    if (DialogScript::Scripted()) {
+        DialogRecord rec = BoxRecord(text, {}, BoxButtons(MsgBoxOK), true);
+        rec.kind = "Notice";
+        DialogScript::Record(rec);
+        return;
+    }
+    if (over && !over->isVisible())
+        new NoticeWhenShown(text, over); // owned by the window
+    else
+        ShowNotice(text, over);
 }
 
 MessageDialog::Result MessageDialog::ShowModal() {
