@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;         // a system bundle holds some 200 kB
 constexpr size_t kMaxFolderFiles = 4096;                   // a system folder some 150
+constexpr size_t kMaxFolderBytes = 64 * 1024 * 1024;       // read from its files at one look
 constexpr auto kLookEvery = std::chrono::milliseconds(50); // whether the client has gone
 constexpr int kAddsBetweenLooks = 256;                     // certificates put into a store
 constexpr time_t kSettledSeconds = 2;
@@ -173,10 +174,14 @@ void LookAt(const std::string &file, const std::string &folder, const std::map<s
         }
         std::sort(names.begin(), names.end());
         const std::string prefix = folder.back() == '/' ? folder : folder + '/';
+        size_t bytes = 0;
         for (const std::string &name : names) {
+            if (bytes >= kMaxFolderBytes)
+                break;
             Seen seen;
             seen.path = prefix + name;
             take(seen);
+            bytes += seen.bytes.size();
             if (seen.error.empty()) // a link that leads nowhere, a file that cannot be read: passed over
                 files.push_back(std::move(seen));
         }
@@ -423,6 +428,7 @@ private:
         round.store = store;
         round.error = error;
         round.step = Round::Step::Done;
+        round.look.reset(); // what it read goes
         parsed_.notify_all();
     }
 
