@@ -345,8 +345,9 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         } else if (line.isEmpty() && (t->proxyCode < 100 || t->proxyCode >= 200)) {
             t->phase = Phase::Handshake;
             t->samples.clear();
-            // A refusal is the whole answer: its body is not waited for.
-            if (t->proxyCode < 200 || t->proxyCode >= 300) {
+            // A refusal is the whole answer: its body is not waited for (one libcurl cannot read
+            // as an answer it tells itself).
+            if (t->proxyCode >= 300) {
                 t->proxyRefused = t->proxyCode;
                 return 0;
             }
