@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -15,8 +16,13 @@ namespace fw {
 void LabelFor(QLabel *label, QWidget *control, const QString &name = {});
 
 // A popup menu is heard by its name (its accessible name, else the label that names it) and
-// its choice as its value, as a text field is; the framework's popups take this on their own.
+// its choice as its value and its text, as a text field is, the choice being the selected item
+// of its list; the framework's popups take this on their own.
 void NamePopupsByLabel();
+
+// After the popup's choice changed from `before`: its list selects the choice, and a screen
+// reader hears the new text (the framework's popups call this on every change).
+void ShowChoice(QComboBox *popup, const QString &before);
 
 // Tells a screen reader the text at once, as an assertive announcement of the control (a
 // refusal the operator must hear, wherever the keyboard is). Nothing when no reader listens.
