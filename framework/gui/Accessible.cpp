@@ -46,6 +46,13 @@ void SelectChoice(QComboBox *popup, QAbstractItemView *list) {
         selection->setCurrentIndex(choice, QItemSelectionModel::ClearAndSelect);
 }
 
+// The field of an editable popup is heard by the popup's name (Qt leaves it unnamed).
+void NameField(QComboBox *popup, const QString &name) {
+    if (QLineEdit *field = popup->isEditable() ? popup->lineEdit() : nullptr;
+        field && field->accessibleName() != name)
+        field->setAccessibleName(name);
+}
+
 // Qt's own interface of a combo box gives its choice as its name here; this one keeps the name
 // (the accessible name or the label's text) and gives the choice as the value and as its read-
 // only text, with the list (its choice selected) and the field of an editable popup as its
@@ -70,8 +77,10 @@ public:
             SelectChoice(Popup(), Popup()->view());
             return QAccessible::queryAccessibleInterface(Popup()->view());
         }
-        if (index == 1 && Field())
+        if (index == 1 && Field()) {
+            NameField(Popup(), text(QAccessible::Name));
             return QAccessible::queryAccessibleInterface(Field());
+        }
         return nullptr;
     }
     int indexOfChild(const QAccessibleInterface *c) const override {
@@ -175,6 +184,9 @@ void LabelFor(QLabel *label, QWidget *control, const QString &name) {
     label->setBuddy(control);
     if (!name.isEmpty())
         control->setAccessibleName(name);
+    if (auto *popup = qobject_cast<QComboBox *>(control))
+        if (QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(popup))
+            NameField(popup, heard->text(QAccessible::Name));
 }
 
 void Announce(QWidget *control, const QString &text) {

@@ -12,7 +12,8 @@ namespace fw {
 
 // The label names the control: it becomes the control's buddy, so that a screen reader relates
 // the two (a popup is read with its label), and the control is called `name` (by the label's
-// text when no name is given; it follows the label's text then).
+// text when no name is given; it follows the label's text then). An editable popup's field is
+// called as the popup is.
 void LabelFor(QLabel *label, QWidget *control, const QString &name = {});
 
 // A popup menu is heard by its name (its accessible name, else the label that names it) and

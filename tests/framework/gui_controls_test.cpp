@@ -207,6 +207,11 @@ TEST(GuiPopupMenu, IsHeardByItsLabelWithItsChoiceAsValue) {
     label.SetText("Band");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&p)->text(QAccessible::Name), "Band")
         << "follows the label";
+    // An editable popup's field is heard by the popup's name.
+    fw::Label portLabel(&w, 0, 60, 50, 20, "Port:");
+    fw::LabelFor(&portLabel, &typed);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(typed.lineEdit())->text(QAccessible::Name), "Port:");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&typed)->child(1)->text(QAccessible::Name), "Port:");
     w.Show();
     QAccessible::queryAccessibleInterface(&p)->actionInterface()->doAction(
         QAccessibleActionInterface::showMenuAction());

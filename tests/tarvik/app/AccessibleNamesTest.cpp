@@ -37,6 +37,8 @@ Heard Hear(QWidget *w) {
     const auto *c = dynamic_cast<fw::Control *>(w);
     h.control = QString::fromLatin1(w->metaObject()->className()) + " " +
                 (c ? c->Name() + (c->Index() >= 0 ? QString("(%1)").arg(c->Index()) : QString()) : QString());
+    if (const auto *popup = qobject_cast<const QComboBox *>(w->parentWidget()); popup && !c)
+        h.control += "in " + Hear(w->parentWidget()).control; // an editable popup's field
     h.list = qobject_cast<QAbstractItemView *>(w) != nullptr;
     if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
         h.name = a->text(QAccessible::Name);
@@ -45,9 +47,9 @@ Heard Hear(QWidget *w) {
     return h;
 }
 
-// The controls of the window that take or show a value: fields, text areas, popups, check
-// boxes, radio buttons, sliders and lists, on every page of the window (a control hidden on
-// its own account is left out).
+// The controls of the window that take or show a value: fields, text areas, popups (and the
+// field of an editable one), check boxes, radio buttons, sliders and lists, on every page of
+// the window (a control hidden on its own account is left out).
 std::vector<QWidget *> Inputs(QWidget &win) {
     std::vector<QWidget *> out;
     for (QWidget *w : win.findChildren<QWidget *>()) {
@@ -58,6 +60,8 @@ std::vector<QWidget *> Inputs(QWidget &win) {
             qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) || qobject_cast<QSlider *>(w) ||
             qobject_cast<QAbstractItemView *>(w))
             out.push_back(w);
+        if (const auto *popup = qobject_cast<QComboBox *>(w); popup && popup->isEditable())
+            out.push_back(popup->lineEdit());
     }
     return out;
 }
@@ -69,10 +73,12 @@ void ExpectUsable(const Heard &h, const char *what) {
     }
 }
 
-// Whether the reader can come upon both controls in one view: not on two pages of one panel
-// (the entry line and the edit page, two tabs of the settings), where a tab or the page tells
-// them apart.
+// Whether the reader can come upon both controls in one view as two: not on two pages of one
+// panel (the entry line and the edit page, two tabs of the settings), where a tab or the page
+// tells them apart, nor an editable popup and its field, which are one control.
 bool SeenTogether(QWidget *a, QWidget *b) {
+    if (a->parentWidget() == b || b->parentWidget() == a)
+        return false;
     std::set<QWidget *> above;
     for (QWidget *p = a; p; p = p->parentWidget())
         above.insert(p);
