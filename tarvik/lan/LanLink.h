@@ -308,6 +308,12 @@ private:
     // This log's digest, read again only once the log changed (by this connection or another):
     // a partner's digests, forged ones among them, cost no reading of a log that stays as it was.
     std::optional<Digest> OwnDigest(fw::Database &db);
+    // Rows of the log wait to be counted into the digest: they are, kCatchUpRows at a time, every
+    // kCatchUpEveryMs, until none waits.
+    static constexpr int kCatchUpRows = 1000;
+    static constexpr int kCatchUpEveryMs = 20;
+    void CatchUp();
+    void CountWaiting(qint64 now);
     void SendDigests(qint64 now);
     void CompareDigest(Member &m, const QString &text);
     void AfterLocal(const LogEvent &e);
@@ -356,6 +362,7 @@ private:
         LanMarks::Version version;
         Digest parts;
     } digest_;
+    qint64 digestCatchUpAt_ = -1; // when the next piece of the rows waiting is counted; -1: none waits
     std::vector<PendingEntry> pending_;
     QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
     bool applying_ = false;                                   // a burst is being applied

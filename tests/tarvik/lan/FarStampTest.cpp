@@ -175,7 +175,7 @@ TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
         At(0).Db().Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void *count, void *stmt, void *) {
             if (const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
-                sql && std::strstr(sql, "FROM lanqso q JOIN logbook"))
+                sql && (std::strstr(sql, "FROM lanqso") || std::strstr(sql, "FROM lanclock")))
                 ++*static_cast<int *>(count);
             return 0;
         },
