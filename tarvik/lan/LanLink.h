@@ -289,13 +289,15 @@ private:
     std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
     std::optional<LanMarks::RunOfLog> RunOf(fw::Database &db);
     qint64 WallNow() const;
-    // The records of every QSO with their stamps, or of those this station logged or changed last
-    // (own: the send-all of a pairing).
-    std::optional<QStringList> StampedRecords(fw::Database &db, bool own, const QSet<int> *parts = nullptr);
+    // The records of the rows with their stamps, or of those this station logged or changed last
+    // (own: the send-all of a pairing), or of those of the digest's parts.
+    std::optional<QStringList> StampedRecords(fw::Database &db, const std::vector<RowTexts> &rows, bool own,
+                                              const QSet<int> *parts);
+    static constexpr int kQueuedPiece = 256; // rows read and queued at a time when the log goes again
     // The partner's log (in its run `run`) is older than what it sent: everything this log holds
     // goes to it again.
     void SendAllAgain(const QString &table, const QString &run);
-    std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
+    std::optional<QString> ResentMarker(fw::Database &db);
     // Every QSO, deletion and waiting change this log holds (own: those this station logged or
     // made last, as a new pairing sends them; parts: those of the digest's parts, without the note
     // that marks the log sent again), queued for the table's partner; the count, or -1 when the log

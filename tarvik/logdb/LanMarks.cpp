@@ -486,6 +486,45 @@ std::optional<std::vector<State>> All(fw::Database &db) {
     return out;
 }
 
+bool EachRowless(fw::Database &db, int pieceRows,
+                 const std::function<bool(std::vector<State> &&piece)> &piece) {
+    const auto readable = Readable(db);
+    if (!readable)
+        return false;
+    if (!*readable)
+        return true;
+    for (std::int64_t after = -1;;) {
+        std::vector<State> states;
+        {
+            fw::Statement st =
+                Prepared(db,
+                         QStringLiteral("SELECT ") + kColumns +
+                             QStringLiteral(", rowid FROM lanqso WHERE row IS NULL AND rowid > ?1 "
+                                            "ORDER BY rowid LIMIT ?2"),
+                         {static_cast<long long>(after), pieceRows});
+            if (!st.IsValid())
+                return false;
+            while (st.Step()) {
+                states.push_back(StateOf(st));
+                after = st.ColumnInt(22);
+            }
+            if (st.Error())
+                return false;
+        }
+        if (states.empty())
+            return true;
+        const bool last = std::ssize(states) < pieceRows;
+        if (!piece(std::move(states)))
+            return false;
+        if (last)
+            return true;
+    }
+}
+
+std::optional<std::optional<State>> AnyRow(fw::Database &db) {
+    return One(db, QStringLiteral("row IS NOT NULL ORDER BY rowid LIMIT 1"), {});
+}
+
 bool Full(fw::Database &db, const QString &source) {
     if (source.isEmpty() || !TablesThere(db))
         return false;

@@ -131,6 +131,13 @@ bool RowGone(fw::Database &db, std::int64_t row);
 std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note);
 // Every state, for sending the whole log again.
 std::optional<std::vector<State>> All(fw::Database &db);
+// The states without a row here (deleted, or changes waiting for their QSO), handed over
+// pieceRows at a time (each piece read by a statement of its own); false from piece ends the
+// reading. False when the log cannot be read or piece ended it.
+bool EachRowless(fw::Database &db, int pieceRows,
+                 const std::function<bool(std::vector<State> &&piece)> &piece);
+// A state of a row here (the first kept); an empty optional inside when there is none.
+std::optional<std::optional<State>> AnyRow(fw::Database &db);
 
 // The partner left kMaxRows rows without a QSO here: its change that would add one is refused.
 bool Full(fw::Database &db, const QString &source);
