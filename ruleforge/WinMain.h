@@ -10,6 +10,7 @@
 //   WinMain_Rules.cpp     the cascades of the rule tabs, points and exceptions
 //   WinMain_Lists.cpp     the multiplier-list database and its editor
 //   WinMain_Cabrillo.cpp  the Cabrillo lists
+//   WinMain_Names.cpp     what a screen reader calls the controls
 #pragma once
 
 #include "common/contestdef/ContestDefinition.h"
@@ -260,6 +261,10 @@ public:
 private:
     void CreateControls();
     void BindEvents();
+    // What a screen reader calls the controls; the points popups' names follow their columns.
+    void NameControls();
+    void NamePointPopups();
+    void NameExceptionPointPopups();
     void SetRowPoints(int row, bool allowed);
     void FillListFromText(bool replace);
     void AddToList(fw::ListBox *list, fw::TextField *field);
