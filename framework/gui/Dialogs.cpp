@@ -585,9 +585,10 @@ void MsgBoxAsync(const QString &text, Window *over) {
 
 namespace {
 
-// A notice over its window: a window of its own (a question up over that window would keep the
-// operator's clicks and its close button from it), kept above that window by the window manager
-// as a transient window of it. Gone once closed, or with its window.
+// A notice over its window: a window of its own, not one of its window's (a question up over
+// that window would keep the operator's clicks and its close button from it). It leaves the
+// keyboard where it is, and a window manager puts a window that takes no keyboard under the one
+// that has it: it asks to be kept above (until closed). Gone once closed, or with its window.
 void ShowNotice(const QString &text, QWidget *over) {
     const BoxButtons b(MsgBoxOK);
     std::vector<std::pair<QAbstractButton *, int>> map;
@@ -600,16 +601,14 @@ void ShowNotice(const QString &text, QWidget *over) {
         QObject::connect(over, &QObject::destroyed, box, &QObject::deleteLater);
         box->adjustSize();
         box->move(over->geometry().center() - box->rect().center());
-        box->winId();
-        if (box->windowHandle() && over->windowHandle())
-            box->windowHandle()->setTransientParent(over->windowHandle());
     }
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->show();
     box->raise();
 }
 
-// A notice told before its window shows (one of the start) waits for it: shown before, the window
-// manager would stack the window over it.
+// A notice told before its window shows (one of the start) waits for it, so that it is shown over
+// it.
 class NoticeWhenShown : public QObject {
 public:
     NoticeWhenShown(const QString &text, QWidget *window) : QObject(window), text_(text) {
