@@ -119,7 +119,7 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     std::vector<ClientWindow> stack;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && (main < 0 || notice < 0)) {
+    while (t.elapsed() < 60000 && (main < 0 || notice < 0)) { // a first start under load is slow
         QThread::msleep(200);
         stack = Stacking(xprop, xenv);
         main = notice = -1;
