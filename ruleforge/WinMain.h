@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -271,7 +272,9 @@ private:
     void SelectMultiPopup(fw::PopupMenu *pop, const QString &name);
     bool CreateListFromFile(const QString &name, const QVector<contestdef::MultiEntry> &entries);
 
-    contestdef::ContestDefinition saved_; // as last saved or opened
+    // As last saved or opened; none before the window's opening ends (a box of its controls'
+    // opening answered by a quit has nothing to save).
+    std::optional<contestdef::ContestDefinition> saved_;
     bool suppressListChange_ = false;
 };
 
