@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,7 +54,7 @@ public:
         }
         // A free port can be taken by another test between the look and the bind: then the
         // server stops at once and another port is tried.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
             port_ = FreePort();
             QStringList args = {"--no-defaults",
                                 "--datadir=" + data,
@@ -119,7 +120,15 @@ public:
     }
 
 private:
+    // A free port below the kernel's ephemeral range, which every outgoing connection and
+    // every listener on port 0 of the tests running beside this one draws from.
     static int FreePort() {
+        for (int i = 0; i < 200; ++i) {
+            const int port = 20000 + int(QRandomGenerator::global()->bounded(12000));
+            QTcpServer s;
+            if (s.listen(QHostAddress::LocalHost, quint16(port)))
+                return port;
+        }
         QTcpServer s;
         s.listen(QHostAddress::LocalHost, 0);
         return s.serverPort();

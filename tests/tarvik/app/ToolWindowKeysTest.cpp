@@ -49,7 +49,7 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         ASSERT_EQ(Focus(), w->Entry().EditCall);
         Press(c.key, c.mods);
         Settle();
-        fw::Window *tool = FocusWindow();
+        QPointer<fw::Window> tool = FocusWindow(); // gone once Window > Close closed it
         ASSERT_NE(tool, nullptr);
         ASSERT_NE(tool, w) << "the window opened takes the keyboard";
         ASSERT_TRUE(tool->isVisible());
@@ -61,7 +61,8 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         Type("DL");
         typed += "DL";
         EXPECT_EQ(w->Entry().EditCall->Text(), typed);
-        tool->Close();
+        if (tool)
+            tool->Close();
         Settle();
         Activate();
     }
