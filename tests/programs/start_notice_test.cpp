@@ -107,7 +107,12 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     wm.setProcessEnvironment(xenv);
     wm.start(openbox, {});
     ASSERT_TRUE(wm.waitForStarted());
-    QThread::msleep(500);
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            return RunProgram(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, xenv).contains("window id");
+        },
+        30000))
+        << "openbox does not manage the display";
     QProcess logger;
     logger.setProcessEnvironment(xenv);
     logger.setProcessChannelMode(QProcess::MergedChannels);
@@ -133,7 +138,7 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     QStringList seen;
     for (const ClientWindow &w : stack)
         seen << w.id + " \"" + w.name + "\" over " + w.transientFor;
-    ASSERT_GE(main, 0) << seen.join(", ").toStdString();
+    ASSERT_GE(main, 0) << seen.join(", ").toStdString() << "\n" << logger.readAll().toStdString();
     ASSERT_GE(notice, 0) << "no notice: " << seen.join(", ").toStdString();
     EXPECT_GT(notice, main) << "the notice lies under the main window: " << seen.join(", ").toStdString();
     EXPECT_TRUE(QFile::exists(log + "-journal.foreign"));
