@@ -103,6 +103,8 @@ TEST(StartNotice, IsStackedAboveTheMainWindow) {
     QProcessEnvironment xenv = env;
     xenv.insert("DISPLAY", x.Display());
     xenv.insert("QT_QPA_PLATFORM", "xcb");
+    if (xenv.contains("ASAN_OPTIONS")) // xkbcommon's keymap reader and the sanitizer's strndup
+        xenv.insert("ASAN_OPTIONS", xenv.value("ASAN_OPTIONS") + ":intercept_strndup=0");
     QProcess wm;
     wm.setProcessEnvironment(xenv);
     wm.start(openbox, {});
