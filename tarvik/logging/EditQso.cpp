@@ -66,7 +66,11 @@ QSO EditedQso(const EditFields &f, const QString &call, const QString &dxcc, con
     q.DXCC = dxcc;
     q.Cnt = looked.Cnt;
     q.cq = looked.Zone;
+    if (contest.zoneFromCqField && IntOf(f.cq) != 0)
+        q.cq = IntOf(f.cq); // the zone the row keeps
     q.ITU = looked.ITU;
+    q.rstTX = IntOf(f.rstTX);
+    q.rstRX = IntOf(f.rstRX);
     q.NumTX = f.numTX;
     q.NumRX = f.numRX;
     q.trcvr = f.station;

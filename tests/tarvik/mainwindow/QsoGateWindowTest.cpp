@@ -119,7 +119,7 @@ TEST_F(QsoGateWindow, AnImportNamesTheRecordsTheContestCannotHold) {
          {"CQ zone must be 1-40 (2 records: Record 2, Record 6)", "Record 3: Call has an empty part at a /",
           "Record 4: Call needs a letter and a digit",
           "control characters replaced by blanks (2 records: Record 5, Record 7)",
-          "Record 5: CQ zone must be one word"})
+          "Record 5: Exchange is longer than 40 characters"})
         EXPECT_TRUE(report.contains(line)) << line << "\n" << report.toStdString();
     EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "K5ABC", "K6ABC"}));
     EXPECT_EQ(Column("cq"), (QStringList{"5", "4", "3"})) << "the zones of their call areas";
@@ -129,14 +129,14 @@ TEST_F(QsoGateWindow, AnImportNamesTheRecordsTheContestCannotHold) {
     OpenLog(6);
     report = Import(Record("K1ABC", 1, Field("srx", "12")) + Record("K2ABC", 2, Field("srx_string", forged)) +
                     Record("K3ABC", 3, Field("srx_string", "599 12")) + Record("K4ABC", 4));
-    EXPECT_TRUE(report.startsWith("1 QSO imported, 3 QSOs the contest cannot hold skipped\n"))
+    // "599 12" reads as the entry line reads it: the report and the serial.
+    EXPECT_TRUE(report.startsWith("2 QSOs imported, 2 QSOs the contest cannot hold skipped\n"))
         << report.toStdString();
-    for (const char *line :
-         {"Record 2: control characters replaced by blanks",
-          "Number must be one word (2 records: Record 2, Record 3)", "Record 4: Number missing"})
+    for (const char *line : {"Record 2: control characters replaced by blanks",
+                             "Record 2: Exchange is longer than 40 characters", "Record 4: Number missing"})
         EXPECT_TRUE(report.contains(line)) << line << "\n" << report.toStdString();
-    EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
-    EXPECT_EQ(Column("numrx"), QStringList{"12"});
+    EXPECT_EQ(Column("callsign"), (QStringList{"K1ABC", "K3ABC"}));
+    EXPECT_EQ(Column("numrx"), (QStringList{"12", "12"}));
 }
 
 } // namespace
