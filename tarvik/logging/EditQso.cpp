@@ -104,7 +104,7 @@ bool IsSqlDateTime(const QString &text) {
 }
 
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,
-                  const Plugin::Rules &rules, const AskFn &ask) {
+                  const Plugin::Rules &rules, const AskFn &ask, bool judged) {
     EditPlan plan;
     const ContestType &contest = ContestCaps(owner.contestIdx);
     const bool definition = !contest.builtin;
@@ -113,8 +113,9 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
     const std::optional<Plugin::Engine> engine = EngineOf(owner, rules);
     const DefinitionRules *rulesOfLog = engine ? &*engine : nullptr;
-    plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
-                            EditedQso(f, call, dxcc, looked, contest));
+    if (judged)
+        plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
+                                EditedQso(f, call, dxcc, looked, contest));
     if (plan.refused)
         return plan;
     fw::DatabaseRecord &c = plan.columns;
