@@ -1,5 +1,7 @@
 #include "tarvik/lan/Apply.h"
 
+#include "tarvik/lan/Digest.h"
+
 #include "tarvik/contest/ContestContext.h"
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/QsoGate.h"
@@ -274,6 +276,11 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     bool ok = !passFailed_ && (seen_ == 0 || LanMarks::Observe(db_, seen_, ctx_.wallMs ? ctx_.wallMs() : 0));
     for (auto it = peers_.constBegin(); ok && it != peers_.constEnd(); ++it)
         ok = LanMarks::SetPeer(db_, it.key(), it.value());
+    // The digest counts what the burst changed with it (an edited row's values may give its identity).
+    for (const LogEvent &e : heard)
+        if (ok && e.kind == LogEvent::Kind::QsoEdited)
+            ok = LanMarks::Uncount(db_, e.qso.id);
+    ok = ok && CountDigest(db_, kCountedWithChange).has_value();
     const std::vector<std::int64_t> rows = ok ? ChangedRows(heard) : std::vector<std::int64_t>();
     const bool scored = ctx_.scoring && !rows.empty();
     if (scored)

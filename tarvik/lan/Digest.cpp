@@ -35,15 +35,20 @@ int DigestPart(const QString &identity) {
     return int(Hash({identity}) % quint64(kDigestParts));
 }
 
+LanMarks::DigestTerm DigestTermOf(const LanMarks::KnownRow &r) {
+    const QString identity = DigestIdentity(r.uid, r.datetime, r.band, r.mode, r.trcvr);
+    return {DigestPart(identity), Hash({identity, r.stamp, r.noteStamp})};
+}
+
+std::optional<int> CountDigest(fw::Database &db, int limit) {
+    return LanMarks::CountTerms(db, limit, DigestTermOf);
+}
+
 std::optional<Digest> LogDigest(fw::Database &db) {
-    Digest d(kDigestParts, 0);
-    const bool read = LanMarks::EachKnownRow(db, [&d](const LanMarks::KnownRow &r) {
-        const QString identity = DigestIdentity(r.uid, r.datetime, r.band, r.mode, r.trcvr);
-        d[size_t(DigestPart(identity))] += Hash({identity, r.stamp, r.noteStamp});
-    });
-    if (!read)
+    const auto waiting = CountDigest(db, 0);
+    if (!waiting || *waiting > 0)
         return std::nullopt;
-    return d;
+    return LanMarks::DigestSums(db);
 }
 
 QString DigestText(const Digest &d) {

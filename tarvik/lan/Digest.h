@@ -10,8 +10,12 @@
 // hold the same QSOs under the same stamps have the same digest, whatever ids the builds gave them.
 // A deletion, or a change waiting for its QSO, is no row: a QSO deleted at one station only shows as
 // a row the other holds.
+//
+// The log keeps the sums as its rows change (LanMarks::CountTerms): a change costs the same whatever
+// the size of the log, and reading the digest reads kDigestParts numbers.
 
 #include "framework/core/Database.h"
+#include "tarvik/logdb/LanMarks.h"
 
 #include <QString>
 
@@ -20,11 +24,19 @@
 
 namespace tarvik::lan {
 
-inline constexpr int kDigestParts = 64;
+inline constexpr int kDigestParts = LanMarks::kDigestParts;
 using Digest = std::vector<quint64>; // kDigestParts numbers
 
-// The log's digest; nothing when the log cannot be read.
+// The rows of a change counted in the same transaction: a burst's, or one QSO's.
+inline constexpr int kCountedWithChange = 256;
+
+// Counts the terms of at most limit rows that wait (LanMarks::CountTerms): the rows that still
+// wait (0: none); nothing when the log cannot be written.
+std::optional<int> CountDigest(fw::Database &db, int limit);
+// The log's digest; nothing when the log cannot be read or rows wait to be counted.
 std::optional<Digest> LogDigest(fw::Database &db);
+// What a row adds to the digest.
+LanMarks::DigestTerm DigestTermOf(const LanMarks::KnownRow &row);
 // The part of the QSO of the identity.
 int DigestPart(const QString &identity);
 // The identity of a QSO held under uid, at the row with these values.

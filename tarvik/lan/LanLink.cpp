@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -81,6 +82,8 @@ void LanLink::StartLink() {
         if (LanMarks::ClockSetBack(*db, WallNow()))
             TellClockSetBack();
         LanMarks::OwnStation(*db, host_.Station());
+        if (const auto waiting = CountDigest(*db, 0); waiting && *waiting > 0)
+            CatchUp();
     }
     TellPartners();
     if (!transport_.Start(options_.Port))
@@ -149,6 +152,7 @@ void LanLink::StopLink() {
     members_.clear();
     on_ = false;
     announceAt_ = -1;
+    digestCatchUpAt_ = -1;
     Changed();
 }
 
@@ -256,11 +260,13 @@ void LanLink::Rearm() {
                 earlier(at);
             earlier(m.retryAt);
         }
-        if (host_.Log())
+        if (host_.Log()) {
             for (const Partner &p : partners_) {
                 earlier(p.queue->NextDue());
                 earlier(p.digestAt);
             }
+            earlier(digestCatchUpAt_);
+        }
     }
     earlier(sweepAt_);
     if (refusedDirty_)
@@ -301,6 +307,7 @@ void LanLink::Tick() {
             if (p.queue->Flush(c))
                 NotePeer(p.info.table, now);
         }
+        CountWaiting(now);
         SendDigests(now);
     }
     if (sweepAt_ >= 0 && now >= sweepAt_) {
@@ -612,6 +619,13 @@ void LanLink::QueueLocal(const LogEvent &e) {
     default:
         return;
     }
+    // The digest counts the row anew (its values may give its identity), with the change.
+    const auto counted = qScopeGuard([this, db, &e] {
+        if (e.kind == LogEvent::Kind::QsoEdited)
+            LanMarks::Uncount(*db, e.qso.id);
+        if (const auto waiting = CountDigest(*db, kCountedWithChange); waiting && *waiting > 0)
+            CatchUp();
+    });
     const auto tables = SyncQueries::SyncTables(*db);
     if (!tables) {
         Report(QStringLiteral("The LAN queues cannot be read: ") + db->ErrorMessage());

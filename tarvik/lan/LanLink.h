@@ -289,13 +289,15 @@ private:
     std::optional<ChangeStamp> StampLocal(fw::Database &db, const LogEvent &e);
     std::optional<LanMarks::RunOfLog> RunOf(fw::Database &db);
     qint64 WallNow() const;
-    // The records of every QSO with their stamps, or of those this station logged or changed last
-    // (own: the send-all of a pairing).
-    std::optional<QStringList> StampedRecords(fw::Database &db, bool own, const QSet<int> *parts = nullptr);
+    // The records of the rows with their stamps, or of those this station logged or changed last
+    // (own: the send-all of a pairing), or of those of the digest's parts.
+    std::optional<QStringList> StampedRecords(fw::Database &db, const std::vector<RowTexts> &rows, bool own,
+                                              const QSet<int> *parts);
+    static constexpr int kQueuedPiece = 256; // rows read and queued at a time when the log goes again
     // The partner's log (in its run `run`) is older than what it sent: everything this log holds
     // goes to it again.
     void SendAllAgain(const QString &table, const QString &run);
-    std::optional<QString> ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states);
+    std::optional<QString> ResentMarker(fw::Database &db);
     // Every QSO, deletion and waiting change this log holds (own: those this station logged or
     // made last, as a new pairing sends them; parts: those of the digest's parts, without the note
     // that marks the log sent again), queued for the table's partner; the count, or -1 when the log
@@ -308,6 +310,12 @@ private:
     // This log's digest, read again only once the log changed (by this connection or another):
     // a partner's digests, forged ones among them, cost no reading of a log that stays as it was.
     std::optional<Digest> OwnDigest(fw::Database &db);
+    // Rows of the log wait to be counted into the digest: they are, kCatchUpRows at a time, every
+    // kCatchUpEveryMs, until none waits.
+    static constexpr int kCatchUpRows = 1000;
+    static constexpr int kCatchUpEveryMs = 20;
+    void CatchUp();
+    void CountWaiting(qint64 now);
     void SendDigests(qint64 now);
     void CompareDigest(Member &m, const QString &text);
     void AfterLocal(const LogEvent &e);
@@ -356,6 +364,7 @@ private:
         LanMarks::Version version;
         Digest parts;
     } digest_;
+    qint64 digestCatchUpAt_ = -1; // when the next piece of the rows waiting is counted; -1: none waits
     std::vector<PendingEntry> pending_;
     QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
     bool applying_ = false;                                   // a burst is being applied

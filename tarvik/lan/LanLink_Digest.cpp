@@ -6,6 +6,9 @@
 // Each keeps the greater stamps, so both end alike. A part goes to a partner at most once in
 // resendWhileMs, and not again while the digests stay as they were when it went (what this log holds
 // there does not change the partner's log): a digest forged in a partner's name costs no more.
+// The log keeps the digest's sums as its rows change; rows that wait to be counted (a log an older
+// build kept, an import) are counted a piece at a time between other work, and meanwhile no digest
+// goes or is compared.
 #include "tarvik/lan/LanLink.h"
 
 #include "tarvik/lan/Digest.h"
@@ -20,11 +23,28 @@ bool LanLink::QuietWith(const Partner &p) const {
 std::optional<Digest> LanLink::OwnDigest(fw::Database &db) {
     if (const auto v = LanMarks::VersionOf(db); v && digest_.version == *v)
         return digest_.parts;
-    std::optional<Digest> d = LogDigest(db);
+    const auto waiting = CountDigest(db, kCountedWithChange);
+    if (waiting && *waiting > 0)
+        CatchUp();
+    std::optional<Digest> d = waiting && *waiting == 0 ? LogDigest(db) : std::nullopt;
     if (d)
         if (const auto v = LanMarks::VersionOf(db))
             digest_ = {*v, *d};
     return d;
+}
+
+void LanLink::CatchUp() {
+    if (digestCatchUpAt_ < 0)
+        digestCatchUpAt_ = Now();
+}
+
+void LanLink::CountWaiting(qint64 now) {
+    if (digestCatchUpAt_ < 0 || now < digestCatchUpAt_)
+        return;
+    fw::Database *db = host_.Log();
+    const auto waiting = db ? CountDigest(*db, kCatchUpRows) : std::nullopt;
+    // A log that cannot be written now is tried again a while later.
+    digestCatchUpAt_ = !waiting ? now + settings_.digestMs : *waiting > 0 ? now + kCatchUpEveryMs : -1;
 }
 
 void LanLink::SendDigests(qint64 now) {

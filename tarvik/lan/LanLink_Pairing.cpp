@@ -300,15 +300,12 @@ void LanLink::PartnersView(const StationAndLog &answer) {
         LanMarks::Observe(*db, *answer.clock, WallNow());
 }
 
-std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, const QSet<int> *parts) {
+std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, const std::vector<RowTexts> &rows,
+                                                   bool own, const QSet<int> *parts) {
     const int idx = host_.ContestIdx();
     const QString &station = host_.Station();
-    const auto rows = SyncQueries::AllQsos(db);
-    if (!rows)
-        return std::nullopt;
-    fw::Transaction tx(db);
     QStringList records;
-    for (const RowTexts &r : *rows) {
+    for (const RowTexts &r : rows) {
         const QSO q = DBModul::QsoFromRow(DBModul::RowFromColumns(r.names, r.values), idx);
         const auto found = LanMarks::FindRow(db, q.id);
         if (!found)
@@ -333,8 +330,6 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, bool own, c
             return std::nullopt;
         records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }
-    if (!tx.Commit())
-        return std::nullopt;
     return records;
 }
 
@@ -353,21 +348,17 @@ void LanLink::SendAllAgain(const QString &table, const QString &run) {
         Kick(*p);
 }
 
-int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts) {
-    fw::Database *db = host_.Log();
-    Partner *p = PartnerOfTable(table);
-    if (!db)
-        return -1;
-    const auto records = StampedRecords(*db, own, parts);
-    const auto states = LanMarks::All(*db);
-    if (!records || !states) {
-        Report(QStringLiteral("The log cannot be read: ") + db->ErrorMessage());
-        return -1;
-    }
+namespace {
+
+// The entries of the states without a row here (own, parts: as QueueAllAgain takes them).
+struct Rowless {
     QStringList deleted, edits, notes;
-    const QString &station = host_.Station();
-    for (const LanMarks::State &s : *states) {
-        if (s.row >= 0 || (own && s.stamp.station != station && s.noteStamp.station != station))
+};
+Rowless RowlessEntries(const std::vector<LanMarks::State> &states, const QString &station, bool own,
+                       const QSet<int> *parts) {
+    Rowless out;
+    for (const LanMarks::State &s : states) {
+        if (own && s.stamp.station != station && s.noteStamp.station != station)
             continue;
         // A deletion or waiting change of a row an older build stored falls in the part of the id
         // its values give (kept with a deletion); one that does not say goes with every part.
@@ -379,31 +370,62 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
         c.stamp = s.deleted ? s.stamp : s.noteStamp;
         c.base = s.deleted ? s.base : s.noteBase;
         if (s.deleted && !s.key.isEmpty())
-            deleted << WithStamp(s.key, c);
+            out.deleted << WithStamp(s.key, c);
         if (!s.deleted && s.hasNote && !s.key.isEmpty())
-            notes << WithStamp(logging::NoteValue(s.key, s.note), c);
+            out.notes << WithStamp(logging::NoteValue(s.key, s.note), c);
         if (!s.deleted && !s.values.isEmpty()) {
             const QStringList v = logging::SplitFields(s.values);
             c.stamp = s.stamp;
             c.base = s.base;
-            edits << WithStamp(
+            out.edits << WithStamp(
                 logging::EditValue(logging::QsoKey(v.value(0), v.value(1), v.value(2), v.value(3)), v), c);
         }
     }
-    if (const auto marker = own || parts ? std::nullopt : ResentMarker(*db, *states))
-        notes << *marker;
-    QString error;
+    return out;
+}
+
+} // namespace
+
+int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *parts) {
+    fw::Database *db = host_.Log();
+    Partner *p = PartnerOfTable(table);
+    if (!db)
+        return -1;
+    // Read, queued and let go a piece at a time (the rows of a whole log held at once would cost
+    // memory the program does not get back), all in one transaction: queued whole, or not at all.
+    fw::Transaction tx(*db);
+    QString queueError; // why the queue did not take them (empty: the log could not be read)
     int queued = 0;
-    for (const auto &[kind, values] :
-         {std::pair{EntryKind::AddQSO, *records}, std::pair{EntryKind::DeleteQSO, deleted},
-          std::pair{EntryKind::EditQSO, edits}, std::pair{EntryKind::AddNote, notes}}) {
+    const auto enqueue = [&](EntryKind kind, const QStringList &values) {
         if (values.isEmpty())
-            continue;
-        if (!SyncQueries::EnqueueMany(*db, table, KindText(kind), values, &error)) {
-            Report(QStringLiteral("The log could not be queued again: ") + error);
-            break;
+            return true;
+        if (!SyncQueries::EnqueueMany(*db, table, KindText(kind), values, &queueError)) {
+            if (queueError.isEmpty())
+                queueError = db->ErrorMessage();
+            return false;
         }
         queued += int(values.size());
+        return true;
+    };
+    bool ok =
+        tx.IsActive() && SyncQueries::EachQsoPiece(*db, kQueuedPiece, [&](std::vector<RowTexts> &&rows) {
+            const auto records = StampedRecords(*db, rows, own, parts);
+            return records && enqueue(EntryKind::AddQSO, *records);
+        });
+    ok = ok && LanMarks::EachRowless(*db, kQueuedPiece, [&](std::vector<LanMarks::State> &&states) {
+             const Rowless r = RowlessEntries(states, host_.Station(), own, parts);
+             return enqueue(EntryKind::DeleteQSO, r.deleted) && enqueue(EntryKind::EditQSO, r.edits) &&
+                    enqueue(EntryKind::AddNote, r.notes);
+         });
+    if (ok && !own && !parts)
+        if (const auto marker = ResentMarker(*db))
+            ok = enqueue(EntryKind::AddNote, {*marker});
+    if (!ok || !tx.Commit()) {
+        const QString why = db->ErrorMessage();
+        tx.Rollback();
+        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + why
+                                    : QStringLiteral("The log could not be queued again: ") + queueError);
+        return -1;
     }
     if (p)
         p->queue->Enqueued(queued);
@@ -510,10 +532,10 @@ void LanLink::RefusesStamps(Partner &p) {
 // comes the note of one QSO as it stands, with a number of this log's own changes: it goes once
 // everything before it was answered, so a partner that holds it holds all that was sent again,
 // and a copy of its log taken before lacks it (it counts as older when put back).
-std::optional<QString> LanLink::ResentMarker(fw::Database &db, const std::vector<LanMarks::State> &states) {
-    const auto s =
-        std::find_if(states.begin(), states.end(), [](const LanMarks::State &st) { return st.row >= 0; });
-    const auto run = s == states.end() ? std::nullopt : RunOf(db);
+std::optional<QString> LanLink::ResentMarker(fw::Database &db) {
+    const auto found = LanMarks::AnyRow(db);
+    const std::optional<LanMarks::State> s = found ? *found : std::nullopt;
+    const auto run = s ? RunOf(db) : std::nullopt;
     if (!run)
         return std::nullopt;
     const RowTexts row = DBModul::LogWriter(db, host_.Events()).Row(s->row);

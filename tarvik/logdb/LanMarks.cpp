@@ -32,6 +32,40 @@ constexpr Added kAdded[] = {
     {"lanqso", "noterun", "VarChar"}, {"lanqso", "notebaserun", "VarChar"},
     {"lanpeer", "claims", "VarChar"}, {"lanpeer", "seen", "VarChar"},
     {"lanqso", "maker", "VarChar"},   {"lanqso", "alias", "VarChar"},
+    {"lanqso", "dpart", "INTEGER"},   {"lanqso", "dlo", "INTEGER"},
+    {"lanqso", "dhi", "INTEGER"},
+};
+
+// The digest's sums follow every write of lanqso, whichever program or build makes it: a row's term
+// (its part and its number as two 32-bit halves, which SQLite adds without overflow) is added to its
+// part's sums (the rows "dlo<part>" and "dhi<part>" of lanclock, which no build reads otherwise, so
+// that no build takes a table of their own for a partner's) when it is set and taken off when it is set again
+// or the row goes (a row replaced under its uid included: SQLite fires no delete trigger then). A write that
+// changes what a term is worked out from without setting it (an older build knows no terms) takes the term
+// off, and the row waits to be counted again (CountTerms). A row whose term is being set never holds NULL
+// halves. No statement may insert into lanqso with OR IGNORE or an upsert: the term of the row it keeps would
+// be taken off.
+const char *const kDigestTriggers[] = {
+    "CREATE TRIGGER lanqso_digest_replaced BEFORE INSERT ON lanqso BEGIN "
+    "UPDATE lanclock SET value = value - (SELECT coalesce(dlo, 0) FROM lanqso WHERE uid = NEW.uid) "
+    "WHERE name = 'dlo' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); "
+    "UPDATE lanclock SET value = value - (SELECT coalesce(dhi, 0) FROM lanqso WHERE uid = NEW.uid) "
+    "WHERE name = 'dhi' || (SELECT dpart FROM lanqso WHERE uid = NEW.uid); END",
+    "CREATE TRIGGER lanqso_digest_added AFTER INSERT ON lanqso WHEN NEW.dpart >= 0 BEGIN "
+    "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
+    "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END",
+    "CREATE TRIGGER lanqso_digest_removed AFTER DELETE ON lanqso WHEN OLD.dpart >= 0 BEGIN "
+    "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
+    "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; END",
+    "CREATE TRIGGER lanqso_digest_counted AFTER UPDATE OF dpart, dlo, dhi ON lanqso BEGIN "
+    "UPDATE lanclock SET value = value - coalesce(OLD.dlo, 0) WHERE name = 'dlo' || OLD.dpart; "
+    "UPDATE lanclock SET value = value - coalesce(OLD.dhi, 0) WHERE name = 'dhi' || OLD.dpart; "
+    "UPDATE lanclock SET value = value + coalesce(NEW.dlo, 0) WHERE name = 'dlo' || NEW.dpart; "
+    "UPDATE lanclock SET value = value + coalesce(NEW.dhi, 0) WHERE name = 'dhi' || NEW.dpart; END",
+    "CREATE TRIGGER lanqso_digest_moved AFTER UPDATE OF uid, row, clock, station, run, noteclock, "
+    "notestation, noterun ON lanqso WHEN NEW.dpart IS NOT NULL AND NEW.dpart IS OLD.dpart AND "
+    "NEW.dlo IS OLD.dlo AND NEW.dhi IS OLD.dhi BEGIN "
+    "UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE rowid = NEW.rowid; END",
 };
 
 // A statement the connection prepares once and keeps, bound.
@@ -120,7 +154,10 @@ bool Ready(fw::Database &db) {
                       "OR name = 'seen') + "
                       "(SELECT count(*) FROM pragma_table_info('lanqso') WHERE name = 'run' "
                       "OR name = 'baserun' OR name = 'noterun' OR name = 'notebaserun' OR name = 'maker' "
-                      "OR name = 'alias')")) == 3 + std::ssize(kAdded);
+                      "OR name = 'alias' OR name = 'dpart' OR name = 'dlo' OR name = 'dhi') + "
+                      "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'lanqso' "
+                      "AND name LIKE 'lanqso_digest_%')")) ==
+        3 + std::ssize(kAdded) + std::ssize(kDigestTriggers);
     db.ClearError();
     if (ready)
         NoteReady(db);
@@ -213,6 +250,39 @@ bool Exists(fw::Database &db) {
     return TablesThere(db);
 }
 
+namespace {
+
+// The digest's sums and triggers. Sums kept without all of the triggers (made by no build, or left
+// after lanqso was dropped and made again) say nothing: they start from nothing, with every row to
+// be counted.
+bool EnsureDigest(fw::Database &db) {
+    const auto triggers =
+        Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
+                                 "'lanqso' AND name LIKE 'lanqso_digest_%'"));
+    if (!triggers)
+        return false;
+    if (*triggers == std::ssize(kDigestTriggers))
+        return true;
+    bool ok =
+        db.SQLExecute(QStringLiteral("DELETE FROM lanclock WHERE name LIKE 'dlo%' OR name LIKE 'dhi%'"));
+    for (int part = 0; ok && part < kDigestParts; ++part)
+        ok = Run(
+            db,
+            QStringLiteral("INSERT INTO lanclock (name, value) VALUES ('dlo' || ?1, 0), ('dhi' || ?1, 0)"),
+            {part});
+    for (const char *name : {"replaced", "added", "removed", "counted", "moved"})
+        ok = ok &&
+             db.SQLExecute(QStringLiteral("DROP TRIGGER IF EXISTS lanqso_digest_") + QLatin1String(name));
+    ok = ok && db.SQLExecute(QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE "
+                                            "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
+    for (const char *sql : kDigestTriggers)
+        ok = ok && db.SQLExecute(QString::fromLatin1(sql));
+    return ok && db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_uncounted ON lanqso (row) "
+                                              "WHERE row IS NOT NULL AND dpart IS NULL"));
+}
+
+} // namespace
+
 bool Ensure(fw::Database &db) {
     if (Ready(db))
         return true;
@@ -224,7 +294,8 @@ bool Ensure(fw::Database &db) {
             "clock INTEGER, station VarChar, baseclock INTEGER, basestation VarChar, noteclock INTEGER, "
             "notestation VarChar, notebaseclock INTEGER, notebasestation VarChar, vals VarChar, "
             "hasnote INTEGER, note VarChar, source VarChar, qsokey VarChar, run VarChar, baserun VarChar, "
-            "noterun VarChar, notebaserun VarChar, maker VarChar, alias VarChar)")) &&
+            "noterun VarChar, notebaserun VarChar, maker VarChar, alias VarChar, dpart INTEGER, dlo INTEGER, "
+            "dhi INTEGER)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_row ON lanqso (row)")) &&
         db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_source ON lanqso (source, row)")) &&
         db.SQLExecute(QStringLiteral(
@@ -256,6 +327,7 @@ bool Ensure(fw::Database &db) {
     ok = ok && (!olderAcks || db.SQLExecute(QStringLiteral("UPDATE lanpeer SET ackset = ''")));
     ok = ok && db.SQLExecute(QStringLiteral(
                    "CREATE INDEX IF NOT EXISTS lanqso_alias ON lanqso (alias) WHERE alias IS NOT NULL"));
+    ok = ok && EnsureDigest(db);
     if (!ok || !tx.Commit())
         return false;
     if (!db.InTransaction())
@@ -412,6 +484,45 @@ std::optional<std::vector<State>> All(fw::Database &db) {
     if (st.Error())
         return std::nullopt;
     return out;
+}
+
+bool EachRowless(fw::Database &db, int pieceRows,
+                 const std::function<bool(std::vector<State> &&piece)> &piece) {
+    const auto readable = Readable(db);
+    if (!readable)
+        return false;
+    if (!*readable)
+        return true;
+    for (std::int64_t after = -1;;) {
+        std::vector<State> states;
+        {
+            fw::Statement st =
+                Prepared(db,
+                         QStringLiteral("SELECT ") + kColumns +
+                             QStringLiteral(", rowid FROM lanqso WHERE row IS NULL AND rowid > ?1 "
+                                            "ORDER BY rowid LIMIT ?2"),
+                         {static_cast<long long>(after), pieceRows});
+            if (!st.IsValid())
+                return false;
+            while (st.Step()) {
+                states.push_back(StateOf(st));
+                after = st.ColumnInt(22);
+            }
+            if (st.Error())
+                return false;
+        }
+        if (states.empty())
+            return true;
+        const bool last = std::ssize(states) < pieceRows;
+        if (!piece(std::move(states)))
+            return false;
+        if (last)
+            return true;
+    }
+}
+
+std::optional<std::optional<State>> AnyRow(fw::Database &db) {
+    return One(db, QStringLiteral("row IS NOT NULL ORDER BY rowid LIMIT 1"), {});
 }
 
 bool Full(fw::Database &db, const QString &source) {
@@ -893,31 +1004,108 @@ std::optional<qint64> NextChanges(fw::Database &db, qint64 n) {
     return first && *first > 0 ? first : std::nullopt;
 }
 
-bool EachKnownRow(fw::Database &db, const std::function<void(const KnownRow &)> &each) {
+std::optional<int> CountTerms(fw::Database &db, int limit,
+                              const std::function<DigestTerm(const KnownRow &)> &term) {
+    if (!TablesThere(db))
+        return 0; // a log the LAN never knew
     if (!Ensure(db))
-        return false;
-    fw::Statement st(db,
-                     QStringLiteral("SELECT q.uid, q.clock, q.station, q.run, q.noteclock, q.notestation, "
-                                    "q.noterun, l.datetime, l.band, l.mode, l.trcvr FROM lanqso q JOIN "
-                                    "logbook l ON l.id = q.row"));
-    if (!st.IsValid())
-        return false;
-    const auto stamp = [&st](int clock) {
-        return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
-               QLatin1Char(' ') + st.ColumnText(clock + 2);
+        return std::nullopt;
+    const auto waiting = [&db]() -> std::optional<int> {
+        const auto n = Count(db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM lanqso WHERE row IS NOT "
+                                                "NULL AND dpart IS NULL LIMIT 2)"));
+        return n ? std::optional<int>(int(*n)) : std::nullopt;
     };
-    KnownRow r;
-    while (st.Step()) {
-        r.uid = st.ColumnText(0);
-        r.stamp = stamp(1);
-        r.noteStamp = stamp(4);
-        r.datetime = st.ColumnText(7);
-        r.band = st.ColumnText(8);
-        r.mode = st.ColumnText(9);
-        r.trcvr = st.ColumnText(10);
-        each(r);
+    if (limit <= 0)
+        return waiting();
+    struct Counted {
+        std::int64_t rowid;
+        std::optional<DigestTerm> term;
+    };
+    std::vector<Counted> terms;
+    {
+        fw::Statement st = Prepared(
+            db,
+            QStringLiteral(
+                "SELECT q.rowid, q.uid, q.clock, q.station, q.run, q.noteclock, q.notestation, "
+                "q.noterun, l.id, l.datetime, l.band, l.mode, l.trcvr FROM lanqso q LEFT JOIN logbook "
+                "l ON l.id = q.row WHERE q.row IS NOT NULL AND q.dpart IS NULL LIMIT ?1"),
+            {limit});
+        if (!st.IsValid())
+            return std::nullopt;
+        const auto stamp = [&st](int clock) {
+            return QString::number(st.ColumnInt(clock)) + QLatin1Char(' ') + st.ColumnText(clock + 1) +
+                   QLatin1Char(' ') + st.ColumnText(clock + 2);
+        };
+        KnownRow r;
+        while (st.Step()) {
+            Counted c{st.ColumnInt(0), std::nullopt};
+            if (!st.ColumnIsNull(8)) {
+                r.uid = st.ColumnText(1);
+                r.stamp = stamp(2);
+                r.noteStamp = stamp(5);
+                r.datetime = st.ColumnText(9);
+                r.band = st.ColumnText(10);
+                r.mode = st.ColumnText(11);
+                r.trcvr = st.ColumnText(12);
+                c.term = term(r);
+            }
+            terms.push_back(std::move(c));
+        }
+        if (st.Error())
+            return std::nullopt;
     }
-    return !st.Error();
+    if (terms.empty())
+        return 0;
+    fw::Transaction tx(db);
+    fw::Statement put =
+        Prepared(db, QStringLiteral("UPDATE lanqso SET dpart = ?2, dlo = ?3, dhi = ?4 WHERE rowid = ?1"));
+    bool ok = tx.IsActive() && put.IsValid();
+    for (const Counted &c : terms) {
+        if (!ok)
+            break;
+        // A row whose QSO is not here counts in no part (-1) until its values are written again.
+        const bool in = c.term && c.term->part >= 0 && c.term->part < kDigestParts;
+        const quint64 v = in ? c.term->value : 0;
+        ok = put.BindAll({static_cast<long long>(c.rowid), in ? c.term->part : -1,
+                          static_cast<long long>(v & 0xffffffffu), static_cast<long long>(v >> 32)}) &&
+             put.Execute();
+        put.Reset();
+    }
+    if (!ok || !tx.Commit())
+        return std::nullopt;
+    return std::ssize(terms) < limit ? std::optional<int>(0) : waiting();
+}
+
+std::optional<std::vector<quint64>> DigestSums(fw::Database &db) {
+    if (!Ensure(db))
+        return std::nullopt;
+    std::vector<quint64> out(size_t(kDigestParts), 0);
+    fw::Statement st = Prepared(db, QStringLiteral("SELECT name, value FROM lanclock WHERE name >= 'dhi' AND "
+                                                   "name < 'dlp'"));
+    if (!st.IsValid())
+        return std::nullopt;
+    while (st.Step()) {
+        const QString name = st.ColumnText(0);
+        bool number = false;
+        const int part = name.mid(3).toInt(&number);
+        if (!number || part < 0 || part >= kDigestParts ||
+            !(name.startsWith(QLatin1String("dlo")) || name.startsWith(QLatin1String("dhi"))))
+            continue;
+        out[size_t(part)] += quint64(st.ColumnInt(1)) << (name.startsWith(QLatin1String("dhi")) ? 32 : 0);
+    }
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
+bool Uncount(fw::Database &db, std::int64_t row) {
+    if (!TablesThere(db))
+        return true;
+    return Ensure(db) &&
+           Run(db,
+               QStringLiteral("UPDATE lanqso SET dpart = NULL, dlo = NULL, dhi = NULL WHERE row = ?1 AND "
+                              "dpart IS NOT NULL"),
+               {static_cast<long long>(row)});
 }
 
 std::optional<Version> VersionOf(fw::Database &db) {

@@ -131,6 +131,13 @@ bool RowGone(fw::Database &db, std::int64_t row);
 std::optional<Stamp> StampOfRow(fw::Database &db, std::int64_t row, bool note);
 // Every state, for sending the whole log again.
 std::optional<std::vector<State>> All(fw::Database &db);
+// The states without a row here (deleted, or changes waiting for their QSO), handed over
+// pieceRows at a time (each piece read by a statement of its own); false from piece ends the
+// reading. False when the log cannot be read or piece ended it.
+bool EachRowless(fw::Database &db, int pieceRows,
+                 const std::function<bool(std::vector<State> &&piece)> &piece);
+// A state of a row here (the first kept); an empty optional inside when there is none.
+std::optional<std::optional<State>> AnyRow(fw::Database &db);
 
 // The partner left kMaxRows rows without a QSO here: its change that would add one is refused.
 bool Full(fw::Database &db, const QString &source);
@@ -253,13 +260,30 @@ bool PutNew(fw::Database &db, const std::vector<State> &states);
 std::optional<qint64> TickMany(fw::Database &db, qint64 nowMs, qint64 n);
 std::optional<qint64> NextChanges(fw::Database &db, qint64 n);
 
-// Each row of the log the LAN knows, as the LAN's digest reads it: its id, the stamps of its
-// values and of its note ("clock station run"), and the row's date-time, band, mode and station.
-// False when the log cannot be read.
+// The sums of the LAN's digest (tarvik/lan/Digest.h), kept in the log as its rows change (in
+// `lanclock`, by triggers on `lanqso`): each row of the log the LAN knows (a row of lanqso whose QSO is in
+// the logbook) adds its term to one of kDigestParts sums. Its term comes from its id, the stamps of its
+// values and of its note ("clock station run") and the row's date-time, band, mode and station (KnownRow). A
+// row whose term is not counted yet (new, changed, or written by a build that keeps no sums) waits
+// for CountTerms; the sums are the log's once none waits. Each change costs the same at any size of
+// the log.
+inline constexpr int kDigestParts = 64;
 struct KnownRow {
     QString uid, stamp, noteStamp, datetime, band, mode, trcvr;
 };
-bool EachKnownRow(fw::Database &db, const std::function<void(const KnownRow &)> &each);
+struct DigestTerm {
+    int part = 0; // 0 .. kDigestParts - 1
+    quint64 value = 0;
+};
+// Counts the terms of at most limit rows that wait, as term gives them (a row whose QSO is not in
+// the logbook adds nothing): the rows that still wait then (more than 0: some); nothing when the log
+// cannot be written. None waits in a log without the LAN's tables.
+std::optional<int> CountTerms(fw::Database &db, int limit,
+                              const std::function<DigestTerm(const KnownRow &)> &term);
+// The kDigestParts sums; nothing when the log cannot be read.
+std::optional<std::vector<quint64>> DigestSums(fw::Database &db);
+// The logbook row's values changed: its term waits to be counted again.
+bool Uncount(fw::Database &db, std::int64_t row);
 // What tells whether a log's rows changed since: the connection and its file, what the connection
 // itself changed (its total changes) and the log's data_version (which moves when another
 // connection commits). Alike only while the log stayed as it was; nothing when it cannot be read.

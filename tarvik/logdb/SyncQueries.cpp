@@ -1,5 +1,7 @@
 #include "tarvik/logdb/SyncQueries.h"
 
+#include <limits>
+
 #include "tarvik/logdb/LanMarks.h"
 #include "tarvik/logdb/LogSchema.h"
 
@@ -284,6 +286,30 @@ std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db) {
     if (!st.IsValid())
         return std::nullopt;
     return RowsOf(st);
+}
+
+bool EachQsoPiece(fw::Database &db, int pieceRows,
+                  const std::function<bool(std::vector<tarvik::RowTexts> &&piece)> &piece) {
+    for (qint64 after = std::numeric_limits<qint64>::min();;) {
+        std::optional<std::vector<tarvik::RowTexts>> rows;
+        {
+            fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id > ?1 ORDER BY id LIMIT ?2"));
+            if (!st.IsValid() || !st.Bind(1, static_cast<long long>(after)) || !st.Bind(2, pieceRows))
+                return false;
+            rows = RowsOf(st);
+        }
+        if (!rows)
+            return false;
+        if (rows->empty())
+            return true;
+        bool number = false;
+        after = rows->back().Value(QStringLiteral("id")).toLongLong(&number);
+        const bool last = std::ssize(*rows) < pieceRows;
+        if (!number || !piece(std::move(*rows)))
+            return false;
+        if (last)
+            return true;
+    }
 }
 
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,11 @@ bool SetPartnerFormat(fw::Database &db, const QString &table, const QString &for
 
 // Every logbook row, oldest first.
 std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db);
+// Every logbook row in id order, handed over pieceRows at a time (each piece read by a statement of
+// its own, which has ended when the piece is handed over); false from piece ends the reading. False
+// when the log cannot be read or piece ended it.
+bool EachQsoPiece(fw::Database &db, int pieceRows,
+                  const std::function<bool(std::vector<tarvik::RowTexts> &&piece)> &piece);
 // The logbook rows logged by the station, oldest first (the send-all fill).
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station);
 // The ids of the logbook rows with this date-time, call and band, and mode when given, in id

@@ -9,12 +9,6 @@ namespace tarvik::stats {
 
 namespace {
 
-constexpr double kOnGapHours = 0.16; // a longer gap between two QSOs is off-time
-
-double HoursOf(const QDateTime &t) {
-    return double(t.toSecsSinceEpoch()) / 3600.0;
-}
-
 // The rate of `qsos` QSOs from the first to the last of a window (constant = qsos * 3600).
 QString RateOf(const QStringList &times, int first, int last, double constant) {
     if (last >= times.size())
@@ -84,26 +78,84 @@ Rates RatesOf(const QStringList &times, int startRow) {
     return {RateOf(times, start, start + 9, 36000.0), RateOf(times, start, start + 99, 360000.0)};
 }
 
+namespace {
+
+constexpr qint64 kOnGapSeconds = 576; // 0.16 hour: a longer gap between two QSOs is off-time
+
+void AddGap(OnOffSums &sums, qint64 seconds, int sign) {
+    (seconds > kOnGapSeconds ? sums.offSeconds : sums.onSeconds) += sign * seconds;
+    sums.on = double(sums.onSeconds) / 3600.0;
+    sums.off = double(sums.offSeconds) / 3600.0;
+}
+
+std::optional<qint64> SecondsOf(const QString &datetime) {
+    const QDateTime t = ParseSqlDateTime(datetime);
+    return t.isValid() ? std::optional<qint64>(t.toSecsSinceEpoch()) : std::nullopt;
+}
+
+} // namespace
+
 void AddQsos(OnOffSums &sums, const std::vector<DBModul::TimedQso> &qsos) {
-    double last = sums.lastTime.isEmpty() ? 0 : HoursOf(ParseSqlDateTime(sums.lastTime));
+    const auto had = sums.lastTime.isEmpty() ? std::nullopt : SecondsOf(sums.lastTime);
+    bool counted = had.has_value();
+    qint64 last = had.value_or(0);
     for (const DBModul::TimedQso &q : qsos) {
-        const QDateTime t = ParseSqlDateTime(q.datetime);
-        if (!t.isValid())
+        const auto t = SecondsOf(q.datetime);
+        if (!t)
             continue; // a time that cannot be read adds no gap
-        const double hours = HoursOf(t);
-        if (!sums.lastTime.isEmpty()) {
-            const double gap = hours - last;
-            (gap > kOnGapHours ? sums.off : sums.on) += gap;
-        }
-        last = hours;
+        if (counted)
+            AddGap(sums, *t - last, 1);
+        counted = true;
+        last = *t;
         sums.lastTime = q.datetime;
         sums.lastId = q.id;
     }
 }
 
+void OnOffTimes::Reset(const std::vector<DBModul::TimedQso> &qsos) {
+    sums_ = {};
+    times_.clear();
+    std::vector<std::pair<qint64, size_t>>
+        timed; // a text the query sorts apart from its time goes by its time
+    timed.reserve(qsos.size());
+    for (size_t i = 0; i < qsos.size(); ++i)
+        if (const auto t = SecondsOf(qsos[i].datetime))
+            timed.push_back({*t, i});
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    times_.reserve(timed.size());
+    for (const auto &[t, i] : timed) {
+        if (!times_.empty())
+            AddGap(sums_, t - times_.back(), 1);
+        times_.push_back(t);
+        sums_.lastId = qsos[i].id;
+        sums_.lastTime = qsos[i].datetime;
+    }
+}
+
+void OnOffTimes::Add(std::int64_t id, const QString &datetime) {
+    const auto t = SecondsOf(datetime);
+    if (!t)
+        return;
+    // After the QSOs of the same time, as the whole count takes them (by time, then by id).
+    const auto at = std::upper_bound(times_.begin(), times_.end(), *t);
+    const bool before = at != times_.begin(), after = at != times_.end();
+    if (before && after)
+        AddGap(sums_, *at - *(at - 1), -1); // the gap it splits
+    if (before)
+        AddGap(sums_, *t - *(at - 1), 1);
+    if (after)
+        AddGap(sums_, *at - *t, 1);
+    else {
+        sums_.lastId = id;
+        sums_.lastTime = datetime;
+    }
+    times_.insert(at, *t);
+}
+
 struct OperatingTimes::Outcome {
     bool station = false, op = false; // counted
-    OnOffSums stationSums, opSums;
+    OnOffTimes stationTimes, opTimes;
 };
 
 OperatingTimes::OperatingTimes() = default;
@@ -130,15 +182,14 @@ void OperatingTimes::QsoLogged(std::int64_t id, const QString &datetime, const Q
         Changed();
 }
 
-void OperatingTimes::Add(OnOffSums &sums, bool beingCounted, std::int64_t id, const QString &datetime) {
-    const bool station = &sums == &station_;
-    // A whole count under way may have missed the QSO, and a QSO before the last one counted
-    // splits a gap: the whole log is counted (again).
-    if (beingCounted || (!sums.lastTime.isEmpty() && datetime < sums.lastTime)) {
+void OperatingTimes::Add(OnOffTimes &times, bool beingCounted, std::int64_t id, const QString &datetime) {
+    const bool station = &times == &station_;
+    // A whole count under way may have missed the QSO: the whole log is counted again.
+    if (beingCounted) {
         Recount(station, !station);
         return;
     }
-    AddQsos(sums, {{id, datetime}});
+    times.Add(id, datetime);
 }
 
 void OperatingTimes::Cancel() {
@@ -179,12 +230,12 @@ void OperatingTimes::Start() {
             Outcome o;
             if (want.station)
                 if (const auto qsos = DBModul::QsosInTimeOrder(db, std::nullopt, cancelled, nullptr)) {
-                    AddQsos(o.stationSums, *qsos);
+                    o.stationTimes.Reset(*qsos);
                     o.station = true;
                 }
             if (want.op)
                 if (const auto qsos = DBModul::QsosInTimeOrder(db, op, cancelled, nullptr)) {
-                    AddQsos(o.opSums, *qsos);
+                    o.opTimes.Reset(*qsos);
                     o.op = true;
                 }
             return o;
@@ -195,9 +246,9 @@ void OperatingTimes::Start() {
 void OperatingTimes::Deliver(Outcome o) {
     running_ = {};
     if (o.station)
-        station_ = o.stationSums;
+        station_ = std::move(o.stationTimes);
     if (o.op)
-        op_ = o.opSums;
+        op_ = std::move(o.opTimes);
     if (Changed)
         Changed();
 }

@@ -4,9 +4,10 @@
 // times.
 //
 // On/off times: the QSOs in time order, every gap between two consecutive QSOs added to the
-// on-time (0.16 hour or less) or to the off-time (more). A whole count runs on a worker over
-// the log; a logged QSO that comes after the last one counted adds its gap at once, one that
-// comes before it (a late QSO from a partner) has the whole log counted again.
+// on-time (0.16 hour or less) or to the off-time (more), in whole seconds. A whole count runs on
+// a worker over the log and keeps the QSOs' times in order; a logged QSO takes its place among
+// them whatever its time (a late QSO from a partner splits the gap it falls in), at a cost that
+// does not grow with the log.
 
 #include "tarvik/logdb/ContestStatsQueries.h"
 #include "tarvik/stats/StatsJob.h"
@@ -54,11 +55,26 @@ Rates RatesOf(const QStringList &newestFirstTimes, int startRow);
 // The on/off sums of the station or of one operator.
 struct OnOffSums {
     double on = 0, off = 0;  // hours
-    std::int64_t lastId = 0; // the QSO counted last (0: none)
+    std::int64_t lastId = 0; // the newest QSO counted (0: none)
     QString lastTime;        // its time; empty while no QSO is counted
+    std::int64_t onSeconds = 0, offSeconds = 0;
 };
 // Counts the QSOs (oldest first) on after those the sums hold.
 void AddQsos(OnOffSums &sums, const std::vector<DBModul::TimedQso> &qsos);
+
+// The sums with the times of the QSOs counted, in order: a QSO of any time takes its place.
+class OnOffTimes {
+public:
+    // The QSOs of a whole count, oldest first.
+    void Reset(const std::vector<DBModul::TimedQso> &qsos);
+    // A QSO more (a time that cannot be read adds no gap).
+    void Add(std::int64_t id, const QString &datetime);
+    const OnOffSums &Sums() const { return sums_; }
+
+private:
+    OnOffSums sums_;
+    std::vector<qint64> times_; // seconds since 1970, in order
+};
 
 class OperatingTimes {
 public:
@@ -82,8 +98,8 @@ public:
     void Cancel();
     bool Counting() const;
 
-    const OnOffSums &Station() const { return station_; }
-    const OnOffSums &Op() const { return op_; }
+    const OnOffSums &Station() const { return station_.Sums(); }
+    const OnOffSums &Op() const { return op_.Sums(); }
 
     struct Outcome;
 
@@ -94,9 +110,9 @@ private:
     void Schedule();
     void Start();
     void Deliver(Outcome o);
-    void Add(OnOffSums &sums, bool beingCounted, std::int64_t id, const QString &datetime);
+    void Add(OnOffTimes &times, bool beingCounted, std::int64_t id, const QString &datetime);
 
-    OnOffSums station_, op_;
+    OnOffTimes station_, op_;
     Want pending_, running_;
     bool scheduled_ = false;
     StatsJob job_;

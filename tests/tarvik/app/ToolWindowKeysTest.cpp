@@ -1,6 +1,6 @@
 // Every window the logger opens is left with a key back to the call field: Ctrl+Alt+M
-// everywhere (also in the real-time windows, which have no menu bar), and Escape where the
-// window has nothing to cancel. The keys go to whatever has the keyboard, as typed.
+// everywhere (also in the real-time windows, which have no menu bar), Escape where the window
+// has nothing to cancel, and Window > Close (Ctrl+Alt+H). The keys go to whatever has the keyboard, as typed.
 #include "OperatorSupport.h"
 
 #include <QPointer>
@@ -38,6 +38,10 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         {"Notes, Ctrl+Alt+M", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_M,
          Qt::ControlModifier | Qt::AltModifier},
         {"Notes, Escape", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Escape, Qt::NoModifier},
+        {"Notes, Window > Close", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_H,
+         Qt::ControlModifier | Qt::AltModifier},
+        {"Full Log, Window > Close", Qt::Key_L, Qt::ControlModifier, Qt::Key_H,
+         Qt::ControlModifier | Qt::AltModifier},
     };
     QString typed;
     for (const Case &c : cases) {

@@ -164,7 +164,7 @@ TEST_F(FarStamps, ForgedAnswersOfLogsPutBackAnewCostAFewWholeLogsAWhile) {
 }
 
 // Digests sent in S2's name, one every 100 ms, each unlike S1's log: S1 reads its own log's digest
-// again only when its log changed, not for each digest that comes.
+// (its sums) again only when its log changed, not for each digest that comes.
 TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
     Team({0, 0});
     for (int i = 0; i < 20; ++i)
@@ -175,7 +175,7 @@ TEST_F(FarStamps, DigestsThatComeCostNoReadingOfALogThatStaysAsItWas) {
         At(0).Db().Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void *count, void *stmt, void *) {
             if (const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
-                sql && std::strstr(sql, "FROM lanqso q JOIN logbook"))
+                sql && std::strstr(sql, "FROM lanclock WHERE name >= 'dhi'"))
                 ++*static_cast<int *>(count);
             return 0;
         },

@@ -4,6 +4,7 @@
 
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
+#include "tests/tarvik/lan/WholeDigest.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lantest {

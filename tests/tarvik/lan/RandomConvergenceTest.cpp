@@ -904,6 +904,14 @@ QString RunSeed(unsigned seed, int steps) {
     out += ResolveOpen(w);
     out += RowsAsTheModelSays(w);
     out += MarksAsTheModelSays(w);
+    // The digest each log keeps is the one its rows give, alike everywhere.
+    const auto firstDigest = lantest::KeptDigest(w.At(0).Db());
+    for (int i = 0; i < w.Count(); ++i) {
+        const auto kept = lantest::KeptDigest(w.At(i).Db()), whole = lantest::WholeDigest(w.At(i).Db());
+        if (!kept || !whole || *kept != *whole || kept != firstDigest)
+            out += QString("\n  the digest %1 keeps is not the one its rows give, or not %2's")
+                       .arg(w.nodes[size_t(i)].name, w.nodes[0].name);
+    }
     // The score each station shows is the one its log gives, alike everywhere.
     for (int i = 0; i < w.Count(); ++i) {
         tarvik::Scoring fresh;

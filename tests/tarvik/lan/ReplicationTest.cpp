@@ -68,6 +68,39 @@ TEST_F(FakeLan, TwoStationsPairAndKeepTheirLogsInStep) {
     EXPECT_TRUE(b.told.isEmpty()) << b.told.join('\n').toStdString();
 }
 
+// A log of more QSOs than go in one piece: the pairing queues each of them once; 300 deletions kept as
+// marks go again, each once, when the partner's log is put back from a copy taken before them, and
+// the partner ends with the log as it stands.
+TEST_F(FakeLan, ALogOfManyPiecesIsSentWholeAndAgainAfterAPutBack) {
+    LanStation &a = Add("Run");
+    Add("Mult");
+    for (int i = 0; i < 600; ++i)
+        ASSERT_GT(a.LogQso(QString("K%1MP").arg(i), Time(i), "20m", "CW", "5"), 0);
+    ASSERT_TRUE(Pair(0, 1));
+    const QString table = DBModul::SyncTableName("Mult", "Mult.rsd");
+    const auto queued = SyncQueries::EntriesAfter(a.Db(), table, 0, 100000);
+    ASSERT_TRUE(queued);
+    QSet<QString> values;
+    for (const SyncQueries::Entry &e : *queued)
+        if (e.kind == "AddQSO")
+            values.insert(e.value);
+    EXPECT_EQ(queued->size(), 600u);
+    EXPECT_EQ(values.size(), 600);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 120000)) << Dump().toStdString();
+
+    const QString copy = dir.filePath("mult-copy.rsd");
+    ASSERT_TRUE(At(1).Db().SQLExecute("VACUUM INTO ?1", {copy}));
+    for (int i = 0; i < 600; i += 2)
+        ASSERT_TRUE(At(1).DeleteQso(IdOf(At(1), QString("K%1MP").arg(i))));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 120000)) << Dump().toStdString();
+    PutBack(1, copy);
+    ASSERT_EQ(Count(At(1), "SELECT count(*) FROM logbook"), 600);
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 300000)) << Dump().toStdString();
+    EXPECT_EQ(Count(At(1), "SELECT count(*) FROM logbook"), 300);
+    EXPECT_EQ(a.told.filter("The log of the station 'Mult' is older").size(), 1)
+        << a.told.join('\n').toStdString();
+}
+
 // The status list follows what the other station reports.
 TEST_F(FakeLan, MembersShowEachOthersStatus) {
     LanStation &a = Add("Run");

@@ -8,6 +8,9 @@
 #include "tarvik/stats/BandWatch.h"
 #include "tarvik/stats/OperatingTime.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace tarvik;
 using namespace tarvik::stats;
 using statstest::Row;
@@ -135,13 +138,61 @@ TEST(OperatingTimes, CountTheLogThenFollowLoggedQsos) {
     EXPECT_FALSE(times.Counting());
     EXPECT_NEAR(times.Station().off, 12.0, 1e-9);
     EXPECT_NEAR(times.Op().off, 12.0 + 12.0 / 60, 1e-9);
-    // One before it (a partner's late QSO) has the log counted again.
+    // One before it (a partner's late QSO) takes its place, with no count of the log: it splits the
+    // gap from 12:05 to 12:12, which stays on-time.
     log.Add({"2024-03-16 12:08:00", "DL5A", "20m", "CW", "Eu", "DL", 14, "B"});
     times.QsoLogged(5, "2024-03-16 12:08:00", "B");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !times.Counting(); }));
+    EXPECT_FALSE(times.Counting());
     EXPECT_NEAR(times.Station().on, 12.0 / 60, 1e-9);
     EXPECT_EQ(times.Station().lastId, 4);
+    // One before the first splits nothing: 11:50 to 12:00 is off-time (more than 9:36).
+    times.QsoLogged(6, "2024-03-16 11:50:00", "A");
+    EXPECT_FALSE(times.Counting());
+    EXPECT_NEAR(times.Station().off, 12.0 + 10.0 / 60, 1e-9);
+    EXPECT_NEAR(times.Op().off, 12.0 + 22.0 / 60, 1e-9);
     EXPECT_GT(changed, 0);
+}
+
+// QSOs that come in any order (ties, gaps of exactly 9:36 and one second more, times that cannot be
+// read, midnight) end with the sums a whole count of them in time order gives, every field.
+TEST(OnOffTimes, QsosInAnyOrderEndAsAWholeCountOfThem) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        std::vector<DBModul::TimedQso> qsos;
+        const QDateTime start(QDate(2024, 3, 16), QTime(23, 0), Qt::UTC);
+        qint64 at = 0;
+        const int n = 1 + pick(40);
+        for (int i = 0; i < n; ++i) {
+            const int gaps[] = {0, 1, 60, 575, 576, 577, 3600};
+            at += gaps[pick(7)];
+            qsos.push_back({i + 1, pick(15) == 0 ? QString("garbage") : SqlDateTime(start.addSecs(at))});
+        }
+        std::vector<DBModul::TimedQso> shuffled = qsos;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        OnOffTimes times;
+        const size_t counted = size_t(pick(int(shuffled.size()) + 1)); // a whole count took these
+        std::vector<DBModul::TimedQso> first(shuffled.begin(), shuffled.begin() + std::ptrdiff_t(counted));
+        std::stable_sort(first.begin(), first.end(), [](const auto &a, const auto &b) {
+            return std::pair(a.datetime, a.id) < std::pair(b.datetime, b.id);
+        });
+        times.Reset(first);
+        for (size_t i = counted; i < shuffled.size(); ++i)
+            times.Add(shuffled[i].id, shuffled[i].datetime);
+        std::vector<DBModul::TimedQso> ordered = shuffled;
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) {
+            return std::pair(a.datetime, a.id) < std::pair(b.datetime, b.id);
+        });
+        OnOffSums model;
+        AddQsos(model, ordered);
+        const OnOffSums &got = times.Sums();
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(got.onSeconds, model.onSeconds);
+        EXPECT_EQ(got.offSeconds, model.offSeconds);
+        EXPECT_EQ(got.on, model.on);
+        EXPECT_EQ(got.off, model.off);
+        EXPECT_EQ(got.lastTime, model.lastTime);
+    }
 }
 
 TEST(ServerClock, TheLogsOwnClockHasNoOffset) {
