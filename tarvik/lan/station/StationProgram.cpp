@@ -93,6 +93,12 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         cols.Column(QStringLiteral("callsign"), w[5]);
         return {id > 0 && s.EditQso(id, cols) ? QStringLiteral("ok") : QStringLiteral("fail")};
     }
+    if (cmd == QLatin1String("note") && w.size() >= 5) {
+        // The note is the rest of the line after the mode, as typed into the note window.
+        const std::int64_t id = FindQso(s, w);
+        const QString note = line.section(QLatin1Char(' '), 5, -1, QString::SectionSkipEmpty);
+        return {id > 0 && s.NoteQso(id, note) ? QStringLiteral("ok") : QStringLiteral("fail")};
+    }
     if (cmd == QLatin1String("has") && w.size() == 5)
         return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
     if (cmd == QLatin1String("pair") && w.size() == 2)

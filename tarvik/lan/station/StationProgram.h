@@ -5,6 +5,7 @@
 //   log <datetime> <call> <band> <mode> <exchange>  -> "id <n>" or "fail"
 //   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
 //   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
+//   note <datetime> <call> <band> <mode> <note ...>  -> "ok" or "fail" (the note is the rest of the line)
 //   has <datetime> <call> <band> <mode>             -> "yes" or "no"
 //   pair <address>                                  -> "ok" or "fail"
 //   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>

@@ -203,6 +203,34 @@ TEST_F(StationNet, TwoProcessesOnLoopbackConvergeThroughLossAndARestart) {
     RunAndCompare(90, 1);
 }
 
+// Notes typed or pasted with invisible characters (a soft hyphen, a zero-width space, a direction
+// mark, a byte-order mark) at one station are held alike by its partner: every QSO with its note,
+// nothing left queued, nothing refused.
+TEST_F(StationNet, NotesWithInvisibleCharactersAreStoredAlikeAtEveryStation) {
+    const QStringList ips{"127.0.0.4", "127.0.0.5"};
+    Make(
+        ips, [](int) { return QStringList{}; },
+        [&](int i) {
+            return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+        });
+    PairAll();
+    const QString marks[] = {QString(QChar(0xad)), QString(QChar(0x200b)), QString(QChar(0x200f)),
+                             QString(QChar(0xfeff))};
+    for (int n = 0; n < 4; ++n) {
+        const QString call = QString("K%1NN").arg(n);
+        ASSERT_TRUE(
+            P(0).One(QString("log %1 %2 20m CW %3").arg(Stamp(n), call).arg(n + 1)).startsWith("id "));
+        EXPECT_EQ(P(0).One(QString("note %1 %2 20m CW Op%3erator Ali").arg(Stamp(n), call, marks[n])), "ok");
+    }
+    // A note longer than a stored one is refused where it is typed, and never sent.
+    EXPECT_EQ(P(0).One(QString("note %1 K0NN 20m CW %2").arg(Stamp(0), QString(5000, 'x'))), "fail");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QStringList rows = P(1).Ask("rows");
+    EXPECT_EQ(rows.filter("|note=Operator Ali|").size(), 4) << rows.join('\n').toStdString();
+    EXPECT_EQ(P(1).StateValue("invalid"), 0);
+    EXPECT_EQ(P(0).StateValue("queued"), 0);
+}
+
 // The state letter of a process in /proc ('t' while a tracer holds it); 0 once it is gone.
 char ProcessState(qint64 pid) {
     QFile f(QString("/proc/%1/stat").arg(pid));
