@@ -327,6 +327,17 @@ bool RequestBudget::Take(qint64 now, int rate, int burst) {
     return true;
 }
 
+bool ResendBudget::Take(qint64 now, int rate, int burst, int entries) {
+    left = left < -1e299
+               ? burst
+               : std::min<double>(burst, left + double(std::max<qint64>(0, now - at)) * rate / 1000.0);
+    at = now;
+    if (left <= 0)
+        return false;
+    left -= entries;
+    return true;
+}
+
 Member *LanLink::FindMember(const QString &ip) {
     for (Member &m : members_)
         if (m.ip.compare(ip, Qt::CaseInsensitive) == 0)

@@ -264,6 +264,11 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         AskPairingAgain(*m, resent.front().at + settings_.resendWhileMs);
         return;
     }
+    // What goes to it again comes out of one budget with the parts its digests ask for.
+    if (Partner *p = PartnerOfTable(table); p && !MayResend(*p, Now())) {
+        AskPairingAgain(*m, std::max(ResendAgainAt(*p), Now() + settings_.quietMs));
+        return;
+    }
     // Its numbers from here on are new ones: its count is what its answer vouches for, and the
     // run it names counts. This log's own changes it holds are what it says. The numbers of its
     // changes held here stay: a forged answer takes nothing from what this log holds.
@@ -343,9 +348,11 @@ void LanLink::SendAllAgain(const QString &table, const QString &run) {
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
             .arg(partner->station));
-    QueueAllAgain(table, false);
-    if (Partner *p = PartnerOfTable(table))
+    const int queued = QueueAllAgain(table, false);
+    if (Partner *p = PartnerOfTable(table)) {
+        SpendResend(*p, std::max(0, queued), Now());
         Kick(*p);
+    }
 }
 
 namespace {
@@ -407,11 +414,25 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
         queued += int(values.size());
         return true;
     };
-    bool ok =
-        tx.IsActive() && SyncQueries::EachQsoPiece(*db, kQueuedPiece, [&](std::vector<RowTexts> &&rows) {
-            const auto records = StampedRecords(*db, rows, own, parts);
-            return records && enqueue(EntryKind::AddQSO, *records);
-        });
+    const auto queueRows = [&](std::vector<RowTexts> &&rows) {
+        const auto records = StampedRecords(*db, rows, own, parts);
+        return records && enqueue(EntryKind::AddQSO, *records);
+    };
+    bool ok = tx.IsActive();
+    if (parts) {
+        // The rows of the parts, as the digest counted them.
+        const auto ids = LanMarks::RowsInParts(*db, std::vector<int>(parts->begin(), parts->end()));
+        ok = ok && ids;
+        for (size_t i = 0; ok && i < ids->size(); i += kQueuedPiece) {
+            const std::vector<std::int64_t> piece(
+                ids->begin() + std::ptrdiff_t(i),
+                ids->begin() + std::ptrdiff_t(std::min(ids->size(), i + kQueuedPiece)));
+            auto rows = SyncQueries::QsosWithIds(*db, piece);
+            ok = rows && queueRows(std::move(*rows));
+        }
+    } else {
+        ok = ok && SyncQueries::EachQsoPiece(*db, kQueuedPiece, queueRows);
+    }
     ok = ok && LanMarks::EachRowless(*db, kQueuedPiece, [&](std::vector<LanMarks::State> &&states) {
              const Rowless r = RowlessEntries(states, host_.Station(), own, parts);
              return enqueue(EntryKind::DeleteQSO, r.deleted) && enqueue(EntryKind::EditQSO, r.edits) &&
@@ -510,7 +531,7 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
         QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
                        "the QSOs the older version stored to them.")
             .arg(p.info.station, what));
-    QueueAllAgain(table, false);
+    SpendResend(p, std::max(0, QueueAllAgain(table, false)), Now());
     Kick(p);
     return true;
 }

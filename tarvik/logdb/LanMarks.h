@@ -282,6 +282,8 @@ std::optional<int> CountTerms(fw::Database &db, int limit,
                               const std::function<DigestTerm(const KnownRow &)> &term);
 // The kDigestParts sums; nothing when the log cannot be read.
 std::optional<std::vector<quint64>> DigestSums(fw::Database &db);
+// The logbook rows counted in these parts, in id order (rows that wait to be counted are none).
+std::optional<std::vector<std::int64_t>> RowsInParts(fw::Database &db, const std::vector<int> &parts);
 // The logbook row's values changed: its term waits to be counted again.
 bool Uncount(fw::Database &db, std::int64_t row);
 // What tells whether a log's rows changed since: the connection and its file, what the connection

@@ -82,6 +82,9 @@ std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db);
 // when the log cannot be read or piece ended it.
 bool EachQsoPiece(fw::Database &db, int pieceRows,
                   const std::function<bool(std::vector<tarvik::RowTexts> &&piece)> &piece);
+// The logbook rows of these ids, in id order (an id without a row gives none).
+std::optional<std::vector<tarvik::RowTexts>> QsosWithIds(fw::Database &db,
+                                                         const std::vector<std::int64_t> &ids);
 // The logbook rows logged by the station, oldest first (the send-all fill).
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station);
 // The ids of the logbook rows with this date-time, call and band, and mode when given, in id

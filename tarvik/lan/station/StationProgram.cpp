@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -65,6 +66,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.key = v;
         else if (a == QLatin1String("--clock-offset"))
             out.clockOffsetMs = v.toLongLong(&ok);
+        else if (a == QLatin1String("--resend-rate"))
+            out.resendPerSecond = std::max(0, v.toInt(&ok));
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -153,6 +156,8 @@ int RunStation(const StationOptions &options) {
     socket.WallClock = wallClock;
     LanLink::Settings settings;
     settings.wallClock = wallClock;
+    if (options.resendPerSecond >= 0)
+        settings.resendPerSecond = options.resendPerSecond;
     EventLoopClock clock;
     // A journal of another file found beside the log is moved aside, and said here.
     DBModul::SetTeller([](const QString &text) { WriteLine(stderr, QStringLiteral("told: ") + text); });

@@ -1028,6 +1028,46 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
     EXPECT_EQ(P(2).StateValue("partners"), 0);
 }
 
+// Digests forged in S1's name from its address and port, unlike S0's log of 640 QSOs in every part,
+// each twice in a row, two a second for 20 seconds, while nothing is on its way between the two:
+// S0 answers them a part at a time, and all it sends S1 again stays within its resend budget
+// (here 4 entries a second), far from the whole log; the team stays whole and alike.
+TEST_F(Strangers, ForgedDigestsAreAnsweredAPartAtATimeWithinTheResendBudget) {
+    MakeInNamespaces(2, [](int) { return QStringList{"--resend-rate", "4"}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    for (int i = 0; i < 640; ++i)
+        ASSERT_TRUE(P(0).One(QString("log %1 K%2FD 20m CW 5").arg(Stamp(i)).arg(i)).startsWith("id "));
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    QThread::msleep(6000); // the digests of the two agree
+    Heard(s0, s1);
+    std::mt19937_64 rng(5);
+    int resent = 0, most = 0;
+    for (int second = 0; second < 20; ++second) {
+        QStringList parts;
+        for (int k = 0; k < 64; ++k)
+            parts << QString::number(rng(), 16);
+        const QByteArray forged = Msg(tarvik::lan::kDigest, parts.join(','));
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_TRUE(Forge(s1, quint16(port), s0, forged));
+            QThread::msleep(500);
+            int now = 0;
+            for (const QByteArray &d : Heard(s0, s1))
+                if (d.size() >= 8 && qFromBigEndian<qint32>(d.constData() + 4) == tarvik::lan::kAddQso)
+                    ++now;
+            resent += now;
+            most = std::max(most, now);
+        }
+    }
+    // The budget's first 30 seconds' worth, 20 seconds of it more, and the part that took it below
+    // nothing (a part holds some 10 of the 640 QSOs; a datagram lost goes again).
+    EXPECT_LE(resent, 4 * 30 + 4 * 20 + 60) << resent << " QSOs sent again";
+    EXPECT_LE(most, 60) << "more than a part went at once";
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("partners"), 1) << Diag();
+    EXPECT_EQ(P(1).StateValue("partners"), 1) << Diag();
+}
+
 // S1 starts again with its clock two minutes ahead: both operators are told, and nothing
 // crosses. Once its clock is set right while it runs, the pairing works again within seconds.
 TEST_F(Strangers, AClockSetRightWhileTheStationRunsPairsAgainWithinSeconds) {
