@@ -272,6 +272,11 @@ private:
     void AnswerRequest(const QString &ip, int command);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);
+    // A pairing with the station and log at ip: a sync table and the partner, and this station's own
+    // QSOs queued for it when sendAll says so (nothing: when the operator says so).
+    void PairWith(const QString &ip, const QString &station, const QString &log, std::optional<bool> sendAll,
+                  std::function<void()> done = {});
+    void AskLostPairing(Member &m);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
@@ -413,6 +418,7 @@ private:
     QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    QSet<QString> lostAsked_;        // members (ip + table) whose lost pairing the operator was asked of
     qint64 startedAt_ = -1;          // the link's start
     qint64 silentCheckAt_ = -1;      // the next look for partners silent with changes waiting
     QSet<QString> silentTold_;       // and the partners (tables) the operator heard of

@@ -71,6 +71,8 @@ void LanLink::CompareDigest(Member &m, const QString &text) {
     Partner *p = FindPartner(m.ip);
     fw::Database *db = host_.Log();
     const auto theirs = ParseDigest(text);
+    if (!p && theirs)
+        AskLostPairing(m); // it holds this log as its partner
     if (!p || !db || !theirs || !QuietWith(*p))
         return;
     const auto mine = OwnDigest(*db);

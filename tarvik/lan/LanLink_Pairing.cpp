@@ -34,37 +34,42 @@ bool LanLink::RequestSync(const QString &ip) {
 
 void LanLink::InitSync(const QString &payload, const QString &ip, std::function<void()> done) {
     Turn t(*this);
+    const StationAndLog sl = ParseStationLog(payload);
+    PairWith(ip, sl.station, sl.log, std::nullopt, std::move(done));
+}
+
+void LanLink::PairWith(const QString &ip, const QString &station, const QString &log,
+                       std::optional<bool> sendAll, std::function<void()> done) {
     const auto finish = [&done] {
         if (done)
             done();
     };
-    const StationAndLog sl = ParseStationLog(payload);
-    const QString table = DBModul::SyncTableName(sl.station, sl.log);
+    const QString table = DBModul::SyncTableName(station, log);
     fw::Database *db = host_.Log();
     if (!db) {
         finish();
         return;
     }
-    if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
+    if (const QString held = HeldElsewhere(ip, station, log); !held.isEmpty()) {
         host_.Tell(QStringLiteral("The station '%1' with the log '%2' syncs with this log at %3, not at %4.")
-                       .arg(sl.station, sl.log, held, ip));
+                       .arg(station, log, held, ip));
         finish();
         return;
     }
     QString error;
-    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error)) {
+    if (!SyncQueries::CreateSyncTable(*db, table, log, station, &error)) {
         host_.Tell(error);
         finish();
         return;
     }
-    Register(ip, sl.station, sl.log, table);
+    Register(ip, station, log, table);
     SyncQueries::SetPartnerAddress(*db, table, ip);
     if (Member *m = FindMember(ip)) {
         m->dl = QStringLiteral("X");
         Changed();
     }
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("Send all logged QSOs?"), [this, alive, ip, table, done](bool ok) {
+    const auto answered = [this, alive, ip, table, done](bool ok) {
         if (alive.expired())
             return;
         Turn t(*this);
@@ -79,7 +84,11 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         // Paired: whether its log is older than what it acknowledged is asked at once.
         if (Member *m = FindMember(ip))
             AskPairingAgain(*m);
-    });
+    };
+    if (sendAll)
+        answered(*sendAll);
+    else
+        host_.Ask(QStringLiteral("Send all logged QSOs?"), answered);
 }
 
 void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked,
@@ -597,8 +606,10 @@ bool LanLink::DropSyncTable(const QString &table) {
     fw::Database *db = host_.Log();
     if (!db)
         return false;
-    if (Partner *p = PartnerOfTable(table))
+    if (Partner *p = PartnerOfTable(table)) {
+        lostAsked_.insert(p->info.ip + QLatin1Char('|') + table); // dropped: its changes no longer ask
         Unregister(p->info.ip);
+    }
     QString error;
     // What this log holds of the partner's log stays, and so does when it came (peerHistory_):
     // a new pairing judges the partner's answers by what this log held a while before it asked.

@@ -167,10 +167,12 @@ int RunStation(const StationOptions &options) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
         return 2;
     }
-    int told = 0;
+    int told = 0, asked = 0;
     const auto flushTold = [&] {
         for (; told < station.told.size(); ++told)
             WriteLine(stderr, QStringLiteral("told: ") + station.told[told]);
+        for (; asked < station.asked.size(); ++asked)
+            WriteLine(stderr, QStringLiteral("asked: ") + station.asked[asked]);
     };
     station.Link().Init();
 

@@ -239,6 +239,90 @@ std::pair<int, int> BurstRows(const QString &log, const QString &at) {
     return out;
 }
 
+// S0 and S1 paired; a copy of S1's log; S2 joins and pairs with both; S1's log is put back from the
+// copy. S1's operator hears which station syncs with it that it does not hold, once, and his one
+// answer pairs them again; S0 quits, and S2's next 20 QSOs reach S1; a deletion at each of the
+// two of the other's QSO ends at both.
+TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswer) {
+    const QStringList ips{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    Make(
+        ips, [](int) { return QStringList{}; },
+        [&](int i) {
+            return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+        });
+    P(2).Kill();
+    const auto Key = [](int owner, int n) {
+        return QString("%1 K%2Q%3 20m CW").arg(Stamp(owner * 1000 + n)).arg(owner).arg(n);
+    };
+    const auto pair = [&](int a, int b, int partnersA, int partnersB) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB)
+                return true;
+            P(a).One("pair " + ips[b]);
+            WaitFor(
+                [&] {
+                    return P(a).StateValue("partners") == partnersA &&
+                           P(b).StateValue("partners") == partnersB;
+                },
+                1000);
+        }
+        return false;
+    };
+    // The two logs alike (what they queued for a station that quit waits for it).
+    const auto alike = [&](int a, int b, int ms) {
+        return WaitFor([&] { return P(a).Ask("rows") == P(b).Ask("rows"); }, ms);
+    };
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(pair(0, 1, 1, 1)) << Diag();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(alike(0, 1, 60000)) << Diag();
+    const QString copy = dir.filePath("s1-copy.rsd");
+    ASSERT_EQ(P(1).One("copy " + copy), "ok");
+
+    ASSERT_TRUE(P(2).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(pair(2, 0, 1, 2)) << Diag();
+    ASSERT_TRUE(pair(2, 1, 2, 2)) << Diag();
+    ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(2).One("log " + Key(2, 2) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    P(1).Kill();
+    const QString log = dir.filePath("s1.rsd");
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    ASSERT_TRUE(P(1).Start());
+    const QString asked =
+        "asked: The station 'S2' with the log 's2.rsd' at 127.0.0.4 syncs with this log, but "
+        "this log does not hold it as its partner";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            P(1).One("state");
+            return P(1).Errors().contains(asked);
+        },
+        60000))
+        << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 2; }, 30000)) << Diag();
+    ASSERT_TRUE(Converged(120000)) << Diag();
+
+    P(0).Kill();
+    for (int n = 10; n < 30; ++n)
+        ASSERT_TRUE(P(2).One("log " + Key(2, n) + " 1").startsWith("id "));
+    ASSERT_EQ(P(1).One("delete " + Key(2, 1)), "ok");
+    ASSERT_EQ(P(2).One("delete " + Key(1, 1)), "ok");
+    ASSERT_TRUE(alike(1, 2, 60000)) << Diag();
+    for (int n = 10; n < 30; ++n)
+        EXPECT_EQ(P(1).One("has " + Key(2, n)), "yes") << n;
+    for (int s = 1; s < 3; ++s) {
+        EXPECT_EQ(P(s).One("has " + Key(2, 1)), "no") << s;
+        EXPECT_EQ(P(s).One("has " + Key(1, 1)), "no") << s;
+        EXPECT_EQ(P(s).StateValue("marks"), 2) << s << Diag();
+    }
+    EXPECT_EQ(P(1).Errors().count(asked), 1) << Diag();
+}
+
 // A logs a dozen QSOs and pairs with B, which is stopped before they come: they wait in B's socket
 // and come as one burst once it goes on. B is killed (kill -9) in that burst's commit, or just past it,
 // before it does anything else: its log holds none of them, or all of them with their points, and A holds
