@@ -291,6 +291,7 @@ private:
     // A log an older build of the logger synced (its tables, none of this build's).
     void TellOlderLog();
     void UniteKept();
+    void UniteTwins();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);

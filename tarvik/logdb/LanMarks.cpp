@@ -632,6 +632,15 @@ Stamp Past(const Stamp &held, Stamp next) {
     return next;
 }
 
+std::optional<bool> IsDone(fw::Database &db, const QString &what) {
+    const auto v = ClockValue(db, QStringLiteral("done ") + what);
+    return v ? std::optional<bool>(*v != 0) : std::nullopt;
+}
+
+bool Done(fw::Database &db, const QString &what) {
+    return SetClockValue(db, QStringLiteral("done ") + what, 1);
+}
+
 std::optional<qint64> Clock(fw::Database &db) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held ? std::optional<qint64>(Bounded(*held)) : std::nullopt;

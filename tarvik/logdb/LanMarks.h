@@ -149,6 +149,10 @@ bool ClearRowless(fw::Database &db);
 // Forgets the state of the id (what it kept is held under another id now).
 bool Drop(fw::Database &db, const QString &uid);
 
+// A piece of the LAN's work on the log that needs doing once (named): done already; Done notes it.
+std::optional<bool> IsDone(fw::Database &db, const QString &what);
+bool Done(fw::Database &db, const QString &what);
+
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
 // kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached
 // (kKeepAheadMs ahead of now or more, or out of bounds) goes on from the greatest stamp the log

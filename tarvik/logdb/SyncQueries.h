@@ -99,6 +99,9 @@ std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QStrin
 std::optional<std::vector<std::int64_t>> QsoIdsAlike(fw::Database &db, const QString &datetime,
                                                      const QString &band, const QString &mode,
                                                      const QString &station);
+// The pairs of logbook rows that share their date-time, band, mode and logging station, each pair
+// the only rows with them (lower id first); nothing when the log cannot be read.
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> RowPairsAlike(fw::Database &db);
 // A logbook row with this date-time, call, band, mode and logging station exists.
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station);

@@ -9,7 +9,9 @@
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/StationProc.h"
 
+#include "framework/core/Database.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/Apply.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logging/LanTexts.h"
@@ -321,6 +323,84 @@ TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswe
         EXPECT_EQ(P(s).StateValue("marks"), 2) << s << Diag();
     }
     EXPECT_EQ(P(1).Errors().count(asked), 1) << Diag();
+}
+
+// S1's log holds one QSO twice, as a release between kept it: EA2RPS under the id of that call and,
+// logged later with an edit's values, EA2RPL under the id its values give; S0 holds it once as
+// EA2RPL under that id. Started on this build, S1 makes them one row (the later, EA2RPL), says so
+// once, and the two logs end alike and quiet; an edit at either reaches the other's one row.
+TEST_F(StationNet, AQsoAnOlderBuildKeptUnderBothIdsIsOneRow) {
+    const QStringList ips{"127.0.0.2", "127.0.0.3"};
+    const auto start = [&] {
+        Make(
+            ips, [](int) { return QStringList{}; },
+            [&](int i) {
+                return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+            });
+    };
+    start();
+    PairAll();
+    const QString at = Stamp(1);
+    ASSERT_TRUE(P(0).One("log " + at + " EA2RPL 20m CW 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    for (int s = 0; s < 2; ++s)
+        ASSERT_EQ(P(s).One("quit"), "timeout");
+    procs.clear();
+
+    const QString dt = QString(at).replace('T', ' ');
+    const QString given = tarvik::lan::RowUid(dt, "20m", "CW", "S0");
+    const QString called = tarvik::lan::KeyUid(dt, "EA2RPS", "20m", "CW", "S0");
+    for (int s = 0; s < 2; ++s) {
+        fw::Database db(dir.filePath(QString("s%1.rsd").arg(s)));
+        ASSERT_TRUE(db.Connect());
+        const std::int64_t row =
+            db.SQLScalar("SELECT id FROM logbook WHERE callsign = 'EA2RPL'").IntegerValue();
+        ASSERT_GT(row, 0);
+        const qint64 clock =
+            db.SQLScalar("SELECT clock FROM lanqso WHERE row = ?1", {static_cast<long long>(row)})
+                .IntegerValue();
+        ASSERT_TRUE(db.SQLExecute("UPDATE lanqso SET uid = ?1, clock = ?2 WHERE row = ?3",
+                                  {given, clock + 1000, static_cast<long long>(row)}));
+        if (s == 1) {
+            ASSERT_TRUE(db.SQLExecute("CREATE TEMP TABLE twin AS SELECT * FROM logbook WHERE id = ?1",
+                                      {static_cast<long long>(row)}));
+            ASSERT_TRUE(db.SQLExecute("UPDATE twin SET id = NULL, callsign = 'EA2RPS'"));
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook SELECT * FROM twin"));
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, "
+                                      "notestation, run, noterun) "
+                                      "SELECT ?1, last_insert_rowid(), 0, ?2, station, noteclock, "
+                                      "notestation, run, noterun FROM lanqso "
+                                      "WHERE uid = ?3",
+                                      {called, clock, given}));
+            // As a release between kept the log: nothing of it was looked over yet.
+            ASSERT_TRUE(db.SQLExecute("DELETE FROM lanclock WHERE name LIKE 'done %'"));
+            ASSERT_EQ(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 2);
+        }
+    }
+    start();
+    ASSERT_TRUE(
+        WaitFor([&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 30000))
+        << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(1).StateValue("qsos"), 1) << Diag();
+    QThread::msleep(12000); // digests go both ways; nothing differs
+    EXPECT_EQ(P(0).StateValue("queued"), 0) << Diag();
+    EXPECT_EQ(P(1).StateValue("queued"), 0) << Diag();
+    EXPECT_EQ(P(0).Ask("rows"), P(1).Ask("rows"));
+    P(1).One("state");
+    EXPECT_EQ(
+        P(1).Errors().count("was in the log twice, under both ids older versions of the logger gave it; "
+                            "the copy with EA2RPS is gone, EA2RPL stays"),
+        1)
+        << Diag();
+
+    ASSERT_EQ(P(0).One("edit " + at + " EA2RPL 20m CW EA2RPA"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return P(1).One("has " + at + " EA2RPA 20m CW") == "yes"; }, 30000)) << Diag();
+    ASSERT_EQ(P(1).One("edit " + at + " EA2RPA 20m CW EA2RPB"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return P(0).One("has " + at + " EA2RPB 20m CW") == "yes"; }, 30000)) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("qsos"), 1);
+    EXPECT_EQ(P(1).StateValue("qsos"), 1);
 }
 
 // A logs a dozen QSOs and pairs with B, which is stopped before they come: they wait in B's socket
