@@ -1,7 +1,10 @@
 // Opening a 50,000-QSO WPX log of made-up traffic (calls from MASTER.SCP), as the logger does at
-// start: the open with its schema check, and SQLite's quick check of the file's pages. Prints:
+// start: the open with its schema check, and SQLite's quick check of the file's pages; and the
+// whole check (indexes against their tables) that follows a journal rolled back or set aside.
+// Prints:
 //   log_open_ms         median time of the open without the quick check
 //   log_quick_check_ms  median time of the quick check on the open log
+//   log_full_check_ms   median time of the whole check on the open log
 // Details go to the error output.
 
 #include "bench/BenchLog.h"
@@ -41,7 +44,7 @@ int main(int argc, char **argv) {
     if (!bench::MakeLog(logPath, kWPX, calls))
         return 1;
 
-    std::vector<double> open, check;
+    std::vector<double> open, check, full;
     for (int run = 0; run < 15; ++run) {
         QElapsedTimer t;
         t.start();
@@ -59,6 +62,14 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "the quick check found: %s\n", qPrintable(found));
             return 1;
         }
+        if (run < 5) {
+            t.restart();
+            if (const QString whole = DBModul::DamageFound(*db, true); !whole.isEmpty()) {
+                std::fprintf(stderr, "the whole check found: %s\n", qPrintable(whole));
+                return 1;
+            }
+            full.push_back(Ms(t));
+        }
         db->Close();
     }
     std::fprintf(stderr,
@@ -68,5 +79,6 @@ int main(int argc, char **argv) {
                  bench::Median(check), check.front(), *std::max_element(check.begin(), check.end()));
     std::printf("log_open_ms: %.1f\n", bench::Median(open));
     std::printf("log_quick_check_ms: %.1f\n", bench::Median(check));
+    std::printf("log_full_check_ms: %.1f\n", bench::Median(full));
     return 0;
 }

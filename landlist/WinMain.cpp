@@ -3,6 +3,7 @@
 
 #include "framework/core/HttpClient.h"
 #include "framework/core/ShownText.h"
+#include "framework/gui/Accessible.h"
 #include "landlist/core/ReloadLink.h"
 
 namespace landlist {
@@ -176,6 +177,20 @@ void WinMain::CreateControls() {
     IPCTarvik = new ReloadLink("LandlisttoTvk", this);
     StaticStatus = label(this, "StaticStatus", 311, 438, 209, 20, "", fw::AlignLeft);
     Anchor(StaticStatus, L, n, R, B);
+
+    // What a screen reader calls the lists and the call field (the tabs name their pages).
+    const std::pair<QWidget *, const char *> heard[] = {
+        {ListDXCC, "Countries"},
+        {ListPrefix, "Prefixes"},
+        {ListCalls, "Calls"},
+        {ListArea, "Call areas"},
+        {ListCallsDL, "Downloaded calls"},
+        {ListCallsDLOrg, "Downloaded calls as received"},
+        {ListCallsUL, "Calls to upload"},
+    };
+    for (const auto &[control, name] : heard)
+        control->setAccessibleName(QString::fromLatin1(name));
+    fw::LabelFor(StaticText3, TextCall);
 
     for (fw::PushButton *b :
          {PushDeletePre, PushAddPre, PushDeleteDXCC, PushAddDXCC, PushDeleteCall, PushAddCall, PushDeleteArea,

@@ -81,8 +81,8 @@ bool WinMain::CheckDatabaseFile() {
     const QString path = DatabasePath();
     if (quitRequested_)
         return false;
-    if (!QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
-        return true; // the lists report a missing file (a link to nothing cannot serve)
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true; // the lists report a missing file (a link to nothing, a named pipe cannot serve)
     const QString problem = CountryDb::UsableProblem(path);
     if (problem.isEmpty())
         return true;

@@ -10,6 +10,7 @@
 //   WinMain_Rules.cpp     the cascades of the rule tabs, points and exceptions
 //   WinMain_Lists.cpp     the multiplier-list database and its editor
 //   WinMain_Cabrillo.cpp  the Cabrillo lists
+//   WinMain_Names.cpp     what a screen reader calls the controls
 #pragma once
 
 #include "common/contestdef/ContestDefinition.h"
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -259,6 +261,10 @@ public:
 private:
     void CreateControls();
     void BindEvents();
+    // What a screen reader calls the controls; the points popups' names follow their columns.
+    void NameControls();
+    void NamePointPopups();
+    void NameExceptionPointPopups();
     void SetRowPoints(int row, bool allowed);
     void FillListFromText(bool replace);
     void AddToList(fw::ListBox *list, fw::TextField *field);
@@ -266,7 +272,9 @@ private:
     void SelectMultiPopup(fw::PopupMenu *pop, const QString &name);
     bool CreateListFromFile(const QString &name, const QVector<contestdef::MultiEntry> &entries);
 
-    contestdef::ContestDefinition saved_; // as last saved or opened
+    // As last saved or opened; none before the window's opening ends (a box of its controls'
+    // opening answered by a quit has nothing to save).
+    std::optional<contestdef::ContestDefinition> saved_;
     bool suppressListChange_ = false;
 };
 

@@ -2,6 +2,8 @@
 #include "ruleforge/WinDXList.h"
 #include "ruleforge/WinMain.h"
 
+#include "common/country/CountryDbRead.h"
+
 #include <QFileInfo>
 
 namespace ruleforge {
@@ -12,9 +14,14 @@ QString WinMain::DXCCDatabasePath() {
 
 void WinMain::FillDXCCList(fw::ListBox &list) {
     const QString path = DXCCDatabasePath();
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         fw::Beep();
         fw::MsgBox(QStringLiteral("DXCC.rsd not found!"));
+        return;
+    }
+    // A file that cannot serve (a named pipe, never opened; a damaged file) is named with why.
+    if (const QString problem = CountryDb::OpenProblem(path); !problem.isEmpty()) {
+        fw::MsgBox(CountryDb::UnusableText(QFileInfo(path).fileName(), problem));
         return;
     }
     fw::Database dxcc(path);

@@ -238,7 +238,7 @@ std::vector<std::pair<QString, QString>> WinMain::DefinitionSnapshot() const {
 }
 
 bool WinMain::HasUnsavedChanges() const {
-    return MultiEntryChanged || !(DefinitionFromControls() == saved_);
+    return MultiEntryChanged || (saved_ && !(DefinitionFromControls() == *saved_));
 }
 
 void WinMain::MarkSaved() {

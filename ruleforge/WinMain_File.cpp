@@ -225,7 +225,8 @@ void WinMain::OpenContest(const QString &path) {
         fw::Beep();
         if (read.status == contestdef::ReadStatus::TooDeep)
             fw::MsgBox(QStringLiteral("This file is nested too deeply to be read!"));
-        else if (read.status == contestdef::ReadStatus::BadValue)
+        else if (read.status == contestdef::ReadStatus::BadValue ||
+                 read.status == contestdef::ReadStatus::NoRegularFile)
             fw::MsgBox(QStringLiteral("Not a valid Ruleforge file: ") + read.detail);
         else
             fw::MsgBox(QStringLiteral("Not a Ruleforge file!"));

@@ -450,6 +450,7 @@ void WinMain::CreateControls() {
     TextNote->setAcceptRichText(true);
 
     StaticFileName = MakeLabel(this, "StaticFileName", 20, 529, 735, 20, "Not saved yet");
+    NameControls();
 }
 
 void WinMain::BindEvents() {

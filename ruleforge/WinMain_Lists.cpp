@@ -5,6 +5,9 @@
 #include "ruleforge/core/RuleText.h"
 
 #include "ruleforge/WinNewMulti.h"
+
+#include "common/country/CountryDbRead.h"
+
 #include <QFileInfo>
 
 namespace ruleforge {
@@ -29,6 +32,27 @@ void WinMain::OpenMultiDatabase() {
     if (path.isEmpty())
         return;
     db->DatabaseFile = path;
+    // A file there that cannot serve (a named pipe, a file of another program): named, and moved
+    // aside for a new one when the operator wants; it is never opened.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        if (const QString problem = CountryDb::UsableProblem(path, {QStringLiteral("prefs")});
+            !problem.isEmpty()) {
+            const QString aside = fw::SetAsideName(path, QStringLiteral(".damaged"));
+            const int answer =
+                fw::MsgBox(CountryDb::UnusableText(QFileInfo(path).fileName(), problem,
+                                                   QStringLiteral("multiplier-list database")) +
+                               QStringLiteral("\n\nMove it aside as '") + QFileInfo(aside).fileName() +
+                               QStringLiteral("' and start a new one?"),
+                           fw::MsgBoxYesNo | fw::MsgBoxCaution, QString());
+            fw::FolderItem file(path);
+            if (answer != fw::AnswerYes)
+                return;
+            if (!file.MoveTo(fw::FolderItem(aside))) {
+                fw::MsgBox(QStringLiteral("Can't move it aside: ") + file.LastError());
+                return;
+            }
+        }
+    }
     if (QFileInfo::exists(path)) {
         if (!db->Connect()) {
             fw::MsgBox(QStringLiteral("Can't connect to Multi database!"));

@@ -215,6 +215,7 @@ void WinMain::PopPointRules_Change() {
                 pop->SetVisible(shown);
             }
         }
+    NamePointPopups();
 }
 
 void WinMain::CheckAddMultiForSum_Action() {
@@ -250,6 +251,7 @@ void WinMain::PopDiffPointRules_Change() {
         PopDiffPoint(n)->SetVisible(modes);
     for (int m = 42; m <= 44; ++m)
         StaticTxt(m)->SetVisible(modes);
+    NameExceptionPointPopups();
 }
 
 // ---- multiplier exceptions ----

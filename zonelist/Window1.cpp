@@ -80,6 +80,10 @@ Window1::Window1() : fw::Window(fw::Window::Frame::Document) {
     StaticCalls = CountLabel(pageCalls);
     PushSave = Button(this, 481, 427, "Save");
 
+    // What a screen reader calls the lists (the tabs name their pages).
+    ListDXCC->setAccessibleName("Countries");
+    ListPrefix->setAccessibleName("Prefixes");
+    ListCalls->setAccessibleName("Calls");
     for (fw::ListBox *list : {ListDXCC, ListPrefix, ListCalls}) {
         list->SetTextSize(12);
         list->SetColumnsResizable(true);

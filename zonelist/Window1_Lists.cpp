@@ -60,8 +60,9 @@ bool Window1::CheckFile() {
 Window1::LoadOutcome Window1::LoadList(fw::ListBox *list, const QString &table, int columns, fw::Label *label,
                                        bool reports) {
     const QString path = FilePath();
-    // A link to a file that is not there is a file that cannot serve, not a missing one.
-    if (!QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+    // A link to a file that is not there, or a named pipe, is a file that cannot serve, not a
+    // missing one.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         fileMissing_ = true;
         if (reports) {
             fw::Beep();

@@ -204,6 +204,7 @@ template <class Def, class Visitor> void VisitKeys(Def &d, Visitor &&v) {
 enum class ReadStatus {
     Ok,
     Missing,         // no file at the path
+    NoRegularFile,   // something that is no regular file (a named pipe: never opened); detail says what
     NotPropertyList, // the storage could not read it as a property list
     NotDefinition,   // a property list without the `Application` marker
     TooDeep,         // refused by the storage for nesting deeper than it reads

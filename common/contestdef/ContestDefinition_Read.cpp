@@ -1,6 +1,8 @@
 // Reading a contest-definition file into the model.
 #include "common/contestdef/ContestDefinition.h"
+
 #include "common/plist/plist.h"
+#include "framework/core/FolderItem.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -151,6 +153,8 @@ ReadResult ReadDefinition(plistDict &root) {
 }
 
 ReadResult ReadDefinition(const QString &path) {
+    if (const QString what = fw::NoRegularFile(path); !what.isEmpty())
+        return {ReadStatus::NoRegularFile, QFileInfo(path).fileName() + QLatin1String(" is ") + what, {}};
     if (!QFileInfo(path).isFile())
         return {
             ReadStatus::Missing, QFileInfo(path).absoluteFilePath() + QLatin1String(" does not exist"), {}};

@@ -85,6 +85,8 @@ QString OpenProblem(const QString &path) {
     const QFileInfo file(path);
     if (file.isSymLink() && !file.exists())
         return "it is a link to '" + file.symLinkTarget() + "', which is not there";
+    if (const QString what = fw::NoRegularFile(path); !what.isEmpty())
+        return "it is " + what + ", not a database";
     if (!file.isFile())
         return QStringLiteral("not found");
     fw::Database db(path);

@@ -36,7 +36,8 @@ TableRows ReadSubAreas(fw::Database &db);
 
 // Why the file at path cannot be opened as an SQLite database ("file is not a database",
 // ...); empty when it opens. A missing file gives "not found", a link to a file that is not
-// there says so.
+// there says so, and so does anything that is no regular file ("it is a named pipe, not a
+// database"), which is never opened.
 QString OpenProblem(const QString &path);
 
 // The tables a country database cannot serve without: every call would be unknown.

@@ -1,7 +1,9 @@
 // The property-list document: load, save, binary conversion, search and dump.
 #include "common/plist/plist.h"
+
 #include "common/plist/plistBytes.h"
 #include "common/plist/plistLineReader.h"
+#include "framework/core/FolderItem.h"
 #include "framework/core/Paths.h"
 #include "framework/core/SafeSave.h"
 
@@ -88,10 +90,12 @@ void plist::Load(const QString &targetPath, const QString &templatePath) {
 
     const QString file = QFileInfo::exists(targetPath) ? targetPath : templatePath;
     QFile in(file);
-    const bool isFile = QFileInfo(file).isFile();
+    const QString noFile = fw::NoRegularFile(file); // a named pipe is never opened
+    const bool isFile = QFileInfo(file).isFile() && noFile.isEmpty();
     if (!isFile || !in.open(QIODevice::ReadOnly)) {
         error = true;
-        errorMessage = QFileInfo(file).absoluteFilePath() + QLatin1String(" does not exist");
+        errorMessage = QFileInfo(file).absoluteFilePath() +
+                       (noFile.isEmpty() ? QLatin1String(" does not exist") : QLatin1String(" is ") + noFile);
         headers += DefaultHeader();
         root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
         // Something is there that could not be read: never write over it.

@@ -1,7 +1,8 @@
 #include "framework/core/Database.h"
 
 #include "framework/core/DatabaseJournal.h"
-
+#include "framework/core/FolderItem.h"
+#include "framework/core/RollbackJournal.h"
 #include "framework/core/SafeSave.h"
 
 #include <QDir>
@@ -564,6 +565,9 @@ void Statement::Release() {
     if (!stmt_)
         return;
     if (const std::shared_ptr<StatementCache> cache = cache_.lock()) {
+        sqlite3_reset(stmt_);
+        if (db_)
+            db_->StatementDone(stmt_, true);
         cache->live.erase(this);
         cache->Give(std::move(sql_), stmt_);
     } else {
@@ -615,6 +619,9 @@ bool Statement::Prepare(Database &db, const QString &sql) {
 }
 
 void Statement::Orphan() {
+    sqlite3_reset(stmt_);
+    if (db_)
+        db_->StatementDone(stmt_, true);
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
     cache_.reset();
@@ -671,6 +678,10 @@ bool Statement::Step() {
         return true;
     if (rc != SQLITE_DONE)
         SetError();
+    if (db_ && !db_->StatementDone(stmt_, rc == SQLITE_DONE) && !error_) {
+        error_ = true;
+        errorMessage_ = db_->ErrorMessage();
+    }
     return false;
 }
 
@@ -682,8 +693,11 @@ bool Statement::Execute() {
 }
 
 void Statement::Reset() {
-    if (stmt_)
+    if (stmt_) {
         sqlite3_reset(stmt_);
+        if (db_)
+            db_->StatementDone(stmt_, true);
+    }
     error_ = false;
     errorMessage_.clear();
 }
@@ -872,6 +886,12 @@ bool Database::Open(int flags, bool readOnly) {
                                       "\" is a journal of a database that is open in this program");
         return false;
     }
+    // A named pipe would hold the open until something writes into it.
+    if (const QString what = NoRegularFile(DatabaseFile); !what.isEmpty()) {
+        SetError(SQLITE_CANTOPEN,
+                 "\"" + QFileInfo(DatabaseFile).fileName() + "\" is " + what + ", not a database");
+        return false;
+    }
     const QByteArray path = QFile::encodeName(DatabaseFile);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, RollbackOnlyVfs());
@@ -889,8 +909,9 @@ bool Database::Open(int flags, bool readOnly) {
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_handler(db_, &Database::Busy, this);
     // A commit is on the disk when it returns: what was stored outlives a crash or a power cut.
+    // Nothing of a write reaches the file before its commit (whose journal then holds page 1).
     if (!readOnly)
-        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL; PRAGMA cache_spill=OFF", nullptr, nullptr, nullptr);
     // Opening is lazy: read the schema now so that a file that is not a
     // database is reported here.
     sqlite3_stmt *st = nullptr;
@@ -996,6 +1017,10 @@ void Database::Close() {
     statements_.reset();
     if (!db_)
         return;
+    if (markStmt_)
+        sqlite3_finalize(std::exchange(markStmt_, nullptr));
+    ownTx_ = nullptr;
+    stamped_.reset();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1008,22 +1033,108 @@ void Database::Close() {
     readOnly_ = false;
 }
 
-bool Database::AutoBegin(sqlite3_stmt *st) {
-    if (db_ && !BeforeWrite(st))
-        return false;
-    if (AutoCommit || !db_ || readOnly_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(st))
-        return true;
-    // A transaction statement of its own needs no implicit BEGIN.
+namespace {
+
+// A statement that runs as it is, outside any transaction of this layer: transaction statements,
+// pragmas (a change of the journal mode can't run inside a transaction), VACUUM.
+bool RunsAsItIs(sqlite3_stmt *st) {
     const char *sql = sqlite3_sql(st);
-    QByteArray head = QByteArray(sql ? sql : "").trimmed().left(10).toUpper();
-    if (head.startsWith("BEGIN") || head.startsWith("COMMIT") || head.startsWith("END") ||
-        head.startsWith("ROLLBACK") || head.startsWith("SAVEPOINT") || head.startsWith("RELEASE") ||
-        head.startsWith("PRAGMA") || head.startsWith("VACUUM"))
+    const QByteArray head = QByteArray(sql ? sql : "").trimmed().left(10).toUpper();
+    for (const char *word :
+         {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA", "VACUUM"})
+        if (head.startsWith(word))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Database::AutoBegin(sqlite3_stmt *st) {
+    if (!db_ || readOnly_ || sqlite3_stmt_busy(st))
         return true;
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
+    const bool outside = sqlite3_get_autocommit(db_);
+    if (outside && !BeforeWrite(st))
+        return false;
+    if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
+        return true;
+    if (outside) {
+        if (AutoCommit && !rollback_)
+            return true; // a file in WAL mode: SQLite's own transaction for the statement
+        // A write outside a transaction gets one of its own, to be stamped.
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            SetErrorFromDb(rc);
+            return false;
+        }
+        if (AutoCommit)
+            ownTx_ = st;
+    }
+    if (Stamp())
+        return true;
+    StatementDone(st, false);
+    return false;
+}
+
+bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
+    if (!st || st != ownTx_)
+        return true;
+    ownTx_ = nullptr;
+    if (!db_ || sqlite3_get_autocommit(db_))
+        return ok; // SQLite ended it (an error that rolls the transaction back)
+    if (ok) {
+        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return true;
         SetErrorFromDb(rc);
-    return rc == SQLITE_OK;
+    }
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::optional<std::uint32_t> Database::JournalNonceNow() const {
+    sqlite3_file *journal = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
+        !journal->pMethods)
+        return std::nullopt;
+    return JournalNonce([journal](std::int64_t offset, char *buf, int n) {
+        return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
+    });
+}
+
+bool Database::Stamp() {
+    if (!rollback_ || (stamped_ && JournalNonceNow() == stamped_))
+        return true;
+    // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
+    if (!markStmt_) {
+        const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(qint64(kCommitStampMark));
+        const int rc = sqlite3_prepare_v2(db_, mark.constData(), -1, &markStmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            SetErrorFromDb(rc);
+            return false;
+        }
+    }
+    int rc = sqlite3_step(markStmt_);
+    sqlite3_reset(markStmt_);
+    if (rc != SQLITE_DONE) {
+        SetErrorFromDb(rc);
+        return false;
+    }
+    sqlite3_file *journal = nullptr;
+    const std::optional<std::uint32_t> nonce = JournalNonceNow();
+    if (!nonce || sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK)
+        return true; // no journal file (journal_mode MEMORY or OFF): nothing to show
+    const char mark[4] = {char(kCommitStampMark >> 24), char(kCommitStampMark >> 16),
+                          char(kCommitStampMark >> 8), char(kCommitStampMark)};
+    rc = journal->pMethods->xWrite(journal, mark, sizeof mark, kJournalMarkOffset);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, ("PRAGMA user_version = " + QByteArray::number(qint32(*nonce))).constData(),
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        SetError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        return false;
+    }
+    stamped_ = nonce;
+    return true;
 }
 
 bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
@@ -1072,8 +1183,11 @@ bool Database::SQLExecute(const QString &sql, const SqlParams &params) {
         }
         if (rc != SQLITE_DONE) {
             SetErrorFromDb(rc);
+            StatementDone(g.st, false);
             return false;
         }
+        if (!StatementDone(g.st, true))
+            return false;
     }
     if (next < params.size()) {
         SetError(SQLITE_RANGE, "Too many parameters for the statement");
@@ -1180,6 +1294,12 @@ RecordSet Database::SQLSelect(const QString &sql, const SqlParams &params) {
     }
     if (rc != SQLITE_DONE) {
         SetErrorFromDb(rc);
+        StatementDone(g.st, false);
+        rs.rows_.clear();
+        rs.rowids_.clear();
+        return rs;
+    }
+    if (!StatementDone(g.st, true)) {
         rs.rows_.clear();
         rs.rowids_.clear();
         return rs;

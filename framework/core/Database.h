@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -298,6 +299,10 @@ private:
 // below) and succeed as no-ops otherwise.
 // With AutoCommit false the first writing statement opens a transaction that
 // stays open until Commit() or Rollback().
+// A file in rollback mode gets the commit stamp with every write transaction (its page 1 changed
+// first, so that the journal holds it, and stamped with the journal's nonce: RollbackJournal.h);
+// a write outside a transaction runs in one of its own for that. Nothing of a write reaches the
+// file before its commit (no cache spill).
 class Database {
 public:
     Database();
@@ -388,9 +393,18 @@ private:
     bool Open(int flags, bool readOnly);
     void SetError(int code, const QString &message);
     void SetErrorFromDb(int code);
-    // false (the error set) when the statement may not run: a write while the files beside the
-    // database forbid it (CheckBeside), or an implicit BEGIN that failed.
+    // Before the first step of st: false (the error set) when it may not run: a write while the
+    // files beside the database forbid it (CheckBeside), or a BEGIN or stamp that failed. A write
+    // outside a transaction gets one of its own (with AutoCommit; StatementDone ends it), and every
+    // write transaction on a file in rollback mode begins with the commit stamp (Stamp).
     bool AutoBegin(sqlite3_stmt *st);
+    // st ran to its end (ok: without an error) or was reset: the transaction begun for it alone is
+    // committed, or rolled back after an error. false (the error set) when it was not committed.
+    bool StatementDone(sqlite3_stmt *st, bool ok);
+    // Changes page 1 first in the write transaction and stamps it with the nonce of the write's
+    // journal (RollbackJournal.h), once per transaction.
+    bool Stamp();
+    std::optional<std::uint32_t> JournalNonceNow() const;
     bool BeforeWrite(sqlite3_stmt *st);
     // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
     // was replaced under its name or a rollback journal that is not its own stays beside it.
@@ -398,6 +412,9 @@ private:
     void NoteJournal();
     static int Busy(void *self, int tries);
     sqlite3 *db_ = nullptr;
+    sqlite3_stmt *markStmt_ = nullptr;           // PRAGMA application_id = the stamp's mark
+    sqlite3_stmt *ownTx_ = nullptr;              // the statement the open transaction was begun for
+    std::optional<std::uint32_t> stamped_;       // the nonce of the journal last stamped
     std::unique_ptr<OpenFileMark> mark_;         // counts the connection to its file
     bool rollback_ = false;                      // the file is in rollback mode
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection

@@ -61,6 +61,16 @@ std::map<QByteArray, int> &RollbackFiles() {
     static auto *files = new std::map<QByteArray, int>;
     return *files;
 }
+// Journals rolled back into or set aside beside a database, by SQLite's full path of the database.
+std::map<QByteArray, std::uint64_t> &Recoveries() {
+    static auto *counts = new std::map<QByteArray, std::uint64_t>;
+    return *counts;
+}
+void NoteRecovery(const QByteArray &database) {
+    std::lock_guard<std::mutex> guard(Lock());
+    ++Recoveries()[database];
+}
+
 ForeignJournalHandler &Handler() {
     static auto *h = new ForeignJournalHandler;
     return *h;
@@ -176,6 +186,8 @@ QString BlocksText(const ForeignJournal &f) {
 void SetAside(ForeignJournal &f, Lying id) {
     const QByteArray path = QFile::encodeName(f.file);
     const bool moved = MoveAside(f.file, &f.fileTo, &f.error);
+    if (moved && f.rollback)
+        NoteRecovery(QFile::encodeName(f.database));
     std::lock_guard<std::mutex> guard(Lock());
     if (moved || f.error.isEmpty()) {
         UnmovedFiles().erase(path);
@@ -267,46 +279,48 @@ int OpenEmpty(sqlite3_file *file, int flags, int *outFlags) {
     return SQLITE_OK;
 }
 
-// The database file's page 1 and size, read through a file of SQLite's own (a descriptor opened
-// and closed here would drop the locks of this process's connections to it).
-bool ReadFirstPage(const QByteArray &database, QByteArray *page1, sqlite3_int64 *size) {
-    std::unique_ptr<char[]> buffer(new char[size_t(base->szOsFile)]());
-    auto *file = reinterpret_cast<sqlite3_file *>(buffer.get());
-    int out = 0;
-    if (base->xOpen(base, database.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &out) !=
-        SQLITE_OK) {
-        if (file->pMethods)
-            file->pMethods->xClose(file);
-        return false;
+// The database file, opened read-only through a file of SQLite's own (a descriptor opened and
+// closed here would drop the locks of this process's connections to it).
+class DatabaseFileReader {
+public:
+    explicit DatabaseFileReader(const QByteArray &database) : buffer_(new char[size_t(base->szOsFile)]()) {
+        auto *file = File();
+        int out = 0;
+        open_ = base->xOpen(base, database.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB,
+                            &out) == SQLITE_OK &&
+                file->pMethods && file->pMethods->xFileSize(file, &size_) == SQLITE_OK;
     }
-    bool ok = file->pMethods->xFileSize(file, size) == SQLITE_OK;
-    char header[100] = {};
-    if (ok && *size >= 100 && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK) {
-        const unsigned bytes =
-            unsigned(static_cast<unsigned char>(header[16])) << 8 | static_cast<unsigned char>(header[17]);
-        const qsizetype pageSize = bytes == 1 ? 65536 : qsizetype(bytes);
-        page1->resize(std::min<qsizetype>(std::max<qsizetype>(pageSize, 100), qsizetype(*size)));
-        ok = file->pMethods->xRead(file, page1->data(), int(page1->size()), 0) == SQLITE_OK;
-    } else if (ok) {
-        page1->resize(int(*size));
-        ok = *size == 0 || file->pMethods->xRead(file, page1->data(), int(*size), 0) == SQLITE_OK;
+    ~DatabaseFileReader() {
+        if (File()->pMethods)
+            File()->pMethods->xClose(File());
     }
-    file->pMethods->xClose(file);
-    return ok;
-}
+    DatabaseFileReader(const DatabaseFileReader &) = delete;
+    DatabaseFileReader &operator=(const DatabaseFileReader &) = delete;
+    bool IsOpen() const { return open_; }
+    sqlite3_int64 Size() const { return size_; }
+    ReadAt Reader() {
+        return [this](std::int64_t offset, char *buf, int n) {
+            return open_ && File()->pMethods->xRead(File(), buf, n, offset) == SQLITE_OK;
+        };
+    }
+
+private:
+    sqlite3_file *File() const { return reinterpret_cast<sqlite3_file *>(buffer_.get()); }
+    std::unique_ptr<char[]> buffer_;
+    bool open_ = false;
+    sqlite3_int64 size_ = 0;
+};
 
 // Whose journal the file opened as a journal (of the database at its name less "-journal") is.
 JournalJudgement Judge(sqlite3_file *journal, const QByteArray &database) {
     sqlite3_int64 size = 0;
-    QByteArray page1;
-    sqlite3_int64 fileSize = 0;
-    if (journal->pMethods->xFileSize(journal, &size) != SQLITE_OK ||
-        !ReadFirstPage(database, &page1, &fileSize))
+    DatabaseFileReader file(database);
+    if (journal->pMethods->xFileSize(journal, &size) != SQLITE_OK || !file.IsOpen())
         return {}; // read as SQLite would: it finds no journal to roll back
     const ReadAt read = [journal](std::int64_t offset, char *buf, int n) {
         return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
     };
-    return JudgeJournal(read, size, page1, fileSize);
+    return JudgeJournal(read, size, file.Reader(), file.Size());
 }
 
 // SQLite asks whether "X-wal" exists at the start of every transaction on a file in rollback
@@ -373,7 +387,8 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     {
         std::lock_guard<std::mutex> look(LookLock());
         const JournalJudgement j = Judge(file, journal.chopped(8));
-
+        if (j.owner == JournalOwner::Own && (flags & SQLITE_OPEN_READWRITE))
+            NoteRecovery(journal.chopped(8)); // SQLite rolls it back now
         if (j.owner != JournalOwner::Foreign)
             return rc;
         file->pMethods->xClose(file);
@@ -381,6 +396,8 @@ int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
         f.rollback = true;
         f.file = QFile::decodeName(journal);
         f.database = f.file.chopped(8);
+        f.why = j.why;
+        f.unproven = j.unproven;
         SetAside(f, LyingOf(st));
     }
     TellForeignJournal(f);
@@ -502,6 +519,12 @@ QString JournalBlocksWrites(const QString &sqlitePath) {
     }
     TellForeignJournal(f);
     return f.Found() && f.fileTo.isEmpty() ? BlocksText(f) : QString();
+}
+
+std::uint64_t JournalsRecovered(const QString &sqlitePath) {
+    std::lock_guard<std::mutex> guard(Lock());
+    auto it = Recoveries().find(QFile::encodeName(sqlitePath));
+    return it == Recoveries().end() ? 0 : it->second;
 }
 
 void SetForeignJournalHandler(ForeignJournalHandler handler) {

@@ -11,9 +11,11 @@
 // - before a file is opened, and before each write on it, one stat looks for such a "-wal";
 //   one found is moved aside with its "-shm" (X-wal -> X.rsd-wal.foreign), so that no other
 //   program takes it in either, and the handler set here is told;
-// - a "-journal" is rolled back into the file only when it is the file's own (its copy of the
-//   file's page 1 fits the file); any other, and anything under that name that is no regular
-//   file, is moved aside (X-journal -> X.rsd-journal.foreign) and told before SQLite sees it.
+// - a "-journal" is rolled back into the file only when it is shown to be the file's own (the
+//   commit stamps of RollbackJournal.h); any other, and anything under that name that is no
+//   regular file, is moved aside (X-journal -> X.rsd-journal.foreign) and told before SQLite sees
+//   it;
+// - the connections of this program stamp every write (Database.h), so that their journals show it.
 //
 // On Linux, closing any descriptor of a file drops every POSIX lock the process holds on it,
 // SQLite's included: OpenedHere tells a file dialog which files it must not open and close.
@@ -37,8 +39,8 @@ enum class FileJournal {
 FileJournal JournalOfFile(const QString &path);
 
 // A file beside a database file that is not the database's own journal, and where it was moved:
-// a write-ahead log beside a file in rollback mode (with its index), a rollback journal whose copy
-// of page 1 does not fit the file (RollbackJournal.h), or anything under either name that is no
+// a write-ahead log beside a file in rollback mode (with its index), a rollback journal not shown to
+// be the file's own (RollbackJournal.h), or anything under either name that is no
 // regular file. fileTo / shmTo are empty when that file was not moved; error then says why (the
 // file stays where it was, hidden from this program's connections or, for a rollback journal,
 // keeping them from writing the database while it lies there).
@@ -48,6 +50,8 @@ struct ForeignJournal {
     QString shm, shmTo;      // "X.rsd-shm" -> "X.rsd-shm.foreign"
     QString what;            // what the file is when it is no regular file ("a folder"); else empty
     QString error;           // what kept it from being moved
+    QString why;             // for a rollback journal, why it is not taken for the file's own
+    bool unproven = false;   // a rollback journal that does not show whose it is (JournalJudgement)
     bool rollback = false;   // a rollback journal; else a write-ahead log
     bool toldBefore = false; // one that could not be moved and was told already (it is told once)
     bool Found() const { return !file.isEmpty(); }
@@ -64,6 +68,12 @@ ForeignJournal SetAsideForeignJournal(const QString &path, bool resolved = false
 // not be moved aside (told once). Anything under that name that is no regular file is moved aside
 // (and told) now. Empty when writes may go on.
 QString JournalBlocksWrites(const QString &sqlitePath);
+
+// How many hot journals beside the database whose full path (as SQLite names it) is sqlitePath the
+// connections of this program rolled back into it or moved aside since the program started. Once
+// either happened the file may not be what its last commit left (a journal that was its own but
+// could not show it leaves a write half done): its indexes are to be checked against its tables.
+std::uint64_t JournalsRecovered(const QString &sqlitePath);
 
 // Told of every foreign journal a connection of this program moved aside, on the thread that
 // found it. Programs that tell their operator set it once at start; nullptr: nobody is told.

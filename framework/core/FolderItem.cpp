@@ -6,7 +6,24 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace fw {
+
+QString NoRegularFile(const QString &path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device file");
+    return QStringLiteral("no regular file");
+}
 
 FolderItem::FolderItem(const QString &path) {
     if (!path.isEmpty())
@@ -133,7 +150,8 @@ bool FolderItem::MoveTo(const FolderItem &dest) {
         return false;
     }
     const bool ok =
-        link ? ::rename(QFile::encodeName(path_).constData(), QFile::encodeName(dest.path_).constData()) == 0
+        link || !NoRegularFile(path_).isEmpty()
+            ? ::rename(QFile::encodeName(path_).constData(), QFile::encodeName(dest.path_).constData()) == 0
         : QFileInfo(path_).isDir() ? QDir().rename(path_, dest.path_)
                                    : QFile::rename(path_, dest.path_);
     if (!ok) {
@@ -174,6 +192,10 @@ bool FolderItem::CopyTo(const FolderItem &dest) const {
 QByteArray FolderItem::ReadAll(bool *ok) const {
     if (ok)
         *ok = false;
+    if (const QString what = NoRegularFile(path_); !what.isEmpty()) {
+        lastError_ = path_ + " is " + what;
+        return QByteArray();
+    }
     QFile f(path_);
     if (!IsValid() || !f.open(QIODevice::ReadOnly)) {
         lastError_ = "Cannot read " + path_;

@@ -12,6 +12,12 @@
 
 namespace fw {
 
+// What the file at path is when something is there that is no regular file ("a named pipe",
+// "a folder", "a socket", "a device file"), links followed; empty for a regular file or nothing.
+// Such a file is never opened by a program that wants a file's bytes: a named pipe would keep it
+// waiting for a writer that never comes.
+QString NoRegularFile(const QString &path);
+
 class FolderItem {
 public:
     FolderItem() = default;
@@ -51,6 +57,7 @@ public:
     // Replaces an existing file at dest atomically.
     bool CopyTo(const FolderItem &dest) const;
 
+    // Refused (LastError) for what is no regular file (NoRegularFile).
     QByteArray ReadAll(bool *ok = nullptr) const;
     QString ReadAllText(bool *ok = nullptr) const; // UTF-8
     // Both writes go through AtomicWrite.

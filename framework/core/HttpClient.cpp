@@ -8,14 +8,22 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <malloc.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+
+#include <linux/tcp.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -28,6 +36,8 @@ QByteArray HttpReply::Header(const QByteArray &name) const {
 
 namespace {
 
+struct Transfer;
+
 // What the client and its worker share: the worker may outlive the client by the step it is
 // in (a certificate load, say), so it owns what it touches.
 struct Shared {
@@ -38,7 +48,10 @@ struct Shared {
     bool stop = false;              // the client is gone: nothing more is told
     QObject *context = nullptr;     // callbacks run on its thread, while not stopped
     std::atomic<bool> ended{false}; // the worker has let go of everything
-    std::vector<std::unique_ptr<struct Transfer>> incoming;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    // The worker's own: the transfer each open socket and each TLS connection is for.
+    std::map<curl_socket_t, Transfer *> sockets;
+    std::map<const SSL *, Transfer *> tls;
 
     // Runs `call` on the client's thread unless the client has gone.
     void Post(std::function<void()> call) {
@@ -47,6 +60,31 @@ struct Shared {
             QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
     }
 };
+
+// Where a request stands on its link.
+enum class Phase {
+    Connecting,     // to the server or the proxy; a proxy asked for a tunnel has not answered
+    ProxyAnswering, // the proxy's answer to the request for a tunnel is under way
+    Handshake,      // TLS with the server (through the proxy's tunnel, once it has answered)
+    Requested,      // the request has gone out; the server has not begun to answer
+    Answering,      // the server's reply (or a move's) is under way
+};
+
+// Bytes the TCP link of `fd` has received so far.
+qint64 TcpReceived(curl_socket_t fd) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
+        return 0;
+    return qint64(std::min<quint64>(info.tcpi_bytes_received, quint64(1) << 62));
+}
+
+// What a TLS record of `length` bytes carries, at least one byte: at TLS 1.3 all but its kind
+// and its tag, before that all but as much as a cipher's nonce, tag and padding may take.
+qint64 TlsPayload(qint64 length, bool tls13) {
+    return std::max<qint64>(1, length - (tls13 ? 17 : 64));
+}
 
 // One request and what has come of it so far; lives on the client's worker from its start.
 struct Transfer {
@@ -59,33 +97,49 @@ struct Transfer {
     curl_slist *headerList = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     qint64 maxBytes = 0;
-    qint64 headBytes = 0;       // of every reply line so far, interim replies and redirects too
-    bool requestOut = false;    // the request (or the one after a move) goes to the server
-    bool proxyAnswered = false; // the proxy answered the request for a tunnel
-    bool sawStatus = false;     // a status line came from the server now asked (or the move's)
-    bool headEnded = false;     // the head of a final reply is complete
-    bool interim = false;       // the current head is that of an interim (1xx) reply
-    int code = 0;               // the status of the current head
+    qint64 headBytes = 0; // of every reply line so far, interim replies and redirects too
+    Phase phase = Phase::Connecting;
+    bool moving = false;    // a move's head is in, its body under way; then it is followed
+    bool sawStatus = false; // a status line came from the server now asked (or the move's)
+    bool headEnded = false; // the head of a final reply is complete
+    bool interim = false;   // the current head is that of an interim (1xx) reply
+    int code = 0;           // the status of the current head
     bool headTooLong = false, lengthTwice = false, tooLarge = false;
-    bool downgrade = false; // moved from https back to http
-    QByteArray length;      // the Content-Length of the current head
-    // The proxy's answer to the request for a tunnel is under way.
-    bool proxyAnswering = false;
+    bool downgrade = false;   // moved from https back to http
+    bool endedAtHead = false; // a proxy's final 407: its head is the answer, its body is not read
+    int proxyCode = 0;        // the status of the proxy's answer to the request for a tunnel
+    int proxyRefused = 0;     // ... when it refused the tunnel (its body is not read)
+    QByteArray length;        // the Content-Length of the current head
     // The moves followed so far.
     long moves = 0;
     // The certificates to check the server with, the request's time-out, and why they could
     // not be had in time (or at all).
-    std::string caFile;
+    std::string caFile, caFolder;
     std::chrono::steady_clock::time_point deadline;
     QString caProblem;
     bool caTimedOut = false;
     HttpReply reply;
-    // The too-slow rule, once a reply (a move's, or a proxy's answer to the request for a
-    // tunnel) has begun: bytes received so far (the body as libcurl counts it, a move's too),
-    // and samples of that count (ms, bytes) about a second apart over the last stallMs.
-    qint64 stallMs = 0;
-    qint64 received = 0;
+    // What the link brings: the TCP bytes of the transfer's sockets (those closed and those open),
+    // and at TLS what the records with application data carry.
+    std::vector<curl_socket_t> openSockets;
+    qint64 closedBytes = 0;
+    const SSL *ssl = nullptr; // the TLS connection of the request now out, while it is open
+    bool overTls = false;     // the request now out went over TLS
+    qint64 tlsBytes = 0;
+    qint64 tlsRecord = 0;    // the length of the TLS 1.3 record whose kind is still to come
+    bool tlsStarted = false; // on the connection now made
+    // What libcurl hands over: the reply's lines and its body (a move's too, also one that
+    // libcurl reads past).
+    qint64 counted = 0;
     curl_off_t bodyCounted = 0; // of the body now under way
+    qint64 connectBase = 0;     // TCP bytes when the connection now made began
+    // Where the server's bytes stood when the request went out.
+    qint64 serverTcp = 0, serverTls = 0, serverCounted = 0;
+    // The too-slow rule, once a reply (a move's, or a proxy's answer to the request for a
+    // tunnel) has begun: its bytes so far from where they stood at its first byte, and samples
+    // of that count (ms, bytes) about a second apart over the last stallMs.
+    qint64 stallMs = 0;
+    qint64 tcpAtBegin = 0, tlsAtBegin = 0, countedAtBegin = 0;
     std::deque<std::pair<qint64, qint64>> samples;
     bool tooSlow = false;
 
@@ -93,22 +147,81 @@ struct Transfer {
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
+        for (curl_socket_t fd : openSockets)
+            shared->sockets.erase(fd);
+        if (ssl)
+            shared->tls.erase(ssl);
     }
 
-    // A reply (or the next one after a move) begins: the too-slow rule starts from here.
-    void Begin() { samples.assign(1, {NowMs(), received}); }
+    qint64 TcpBytes() const {
+        qint64 bytes = closedBytes;
+        for (curl_socket_t fd : openSockets)
+            bytes += TcpReceived(fd);
+        return bytes;
+    }
+    // The request goes out: the server's first byte is what comes after.
+    void RequestOut() {
+        phase = Phase::Requested;
+        overTls = ssl != nullptr;
+        samples.clear();
+        serverTcp = TcpBytes();
+        serverTls = tlsBytes;
+        serverCounted = counted;
+    }
+    bool ServerBegan() const {
+        return overTls ? tlsBytes > serverTls || counted > serverCounted : TcpBytes() > serverTcp;
+    }
+
+    // A reply (or the next one after a move, or the proxy's answer) begins at its first byte:
+    // the too-slow rule starts from here.
+    void Begin() {
+        tcpAtBegin = TcpBytes();
+        tlsAtBegin = tlsBytes;
+        countedAtBegin = counted;
+        samples.assign(1, {NowMs(), 0});
+    }
+    // The bytes of the reply under way since it began.
+    qint64 Measure() const {
+        if (phase == Phase::Answering && overTls)
+            return std::max(tlsBytes - tlsAtBegin, counted - countedAtBegin);
+        return TcpBytes() - tcpAtBegin;
+    }
+
+    // A first byte from the proxy or the server: the answer has begun.
+    void Observe() {
+        if (phase == Phase::Connecting && !tlsStarted && TcpBytes() > connectBase) {
+            phase = Phase::ProxyAnswering;
+            Begin();
+        } else if (phase == Phase::Requested && ServerBegan()) {
+            phase = Phase::Answering;
+            Connected(); // an answer comes: the request has gone out
+            Begin();
+        }
+    }
+
+    // The move is followed: what comes next is the next connection's.
+    void Followed() {
+        moving = false;
+        phase = Phase::Connecting;
+        samples.clear();
+        tlsStarted = false;
+        sawStatus = false;
+        proxyCode = 0;
+        connectBase = TcpBytes();
+    }
 
     // Whether fewer than kSlowBytesPerSecond a second have come over the last stallMs.
     bool Slow() {
         if (samples.empty())
             return false; // the server has not begun to answer: the time-out alone bounds it
         const qint64 now = NowMs();
+        const qint64 bytes = Measure();
         if (now - samples.back().first >= 1000)
-            samples.emplace_back(now, received);
+            samples.emplace_back(now, bytes);
         while (samples.size() > 1 && samples[1].first <= now - stallMs)
             samples.pop_front();
         return now - samples.front().first >= stallMs &&
-               received - samples.front().second < HttpSettings::kSlowBytesPerSecond * stallMs / 1000;
+               bytes - samples.front().second < HttpSettings::kSlowBytesPerSecond * stallMs / 1000;
     }
 
     static qint64 NowMs() {
@@ -140,8 +253,70 @@ bool MovesToHttp(CURL *easy, const QByteArray &location) {
 // through a proxy's tunnel and TLS too, is made; the server has not begun to answer.
 int OnRequest(void *user, char *, char *, int, int) {
     auto *t = static_cast<Transfer *>(user);
-    t->requestOut = true;
+    if (t->moving)
+        t->Followed();
+    // At TLS the server's bytes are told by the records of its connection.
+    if (t->ssl)
+        t->shared->tls.erase(t->ssl);
+    t->ssl = nullptr;
+    curl_tlssessioninfo *info = nullptr;
+    if (curl_easy_getinfo(t->easy, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info &&
+        info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
+        t->ssl = static_cast<const SSL *>(info->internals);
+        t->shared->tls[t->ssl] = t;
+    }
+    t->RequestOut();
     return CURL_PREREQFUNC_OK;
+}
+
+// A socket for the transfer (to the server or the proxy, one of several tried at once too).
+int OnSocket(void *user, curl_socket_t fd, curlsocktype) {
+    auto *t = static_cast<Transfer *>(user);
+    if (t->moving) // a new connection: with no link kept, a move followed makes one
+        t->Followed();
+    t->openSockets.push_back(fd);
+    t->shared->sockets[fd] = t;
+    return CURL_SOCKOPT_OK;
+}
+
+// Every socket closes here, so that what it received stays counted for its transfer.
+int OnSocketClose(void *user, curl_socket_t fd) {
+    auto *shared = static_cast<Shared *>(user);
+    if (const auto i = shared->sockets.find(fd); i != shared->sockets.end()) {
+        Transfer *t = i->second;
+        t->closedBytes += TcpReceived(fd);
+        t->openSockets.erase(std::remove(t->openSockets.begin(), t->openSockets.end(), fd),
+                             t->openSockets.end());
+        if (t->ssl) { // the TLS connection goes with its socket (the others closed before it was made)
+            shared->tls.erase(t->ssl);
+            t->ssl = nullptr;
+        }
+        shared->sockets.erase(i);
+    }
+    return ::close(fd);
+}
+
+// The records a TLS connection receives: those with application data are the server's bytes.
+void OnTlsRecord(int written, int, int kind, const void *data, size_t size, SSL *ssl, void *user) {
+    if (written)
+        return;
+    auto *shared = static_cast<Shared *>(user);
+    const auto i = shared->tls.find(ssl);
+    if (i == shared->tls.end())
+        return;
+    Transfer *t = i->second;
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    if (kind == SSL3_RT_HEADER && size >= 5) {
+        const qint64 length = (qint64(bytes[3]) << 8) | bytes[4];
+        if (SSL_version(ssl) >= TLS1_3_VERSION)
+            t->tlsRecord = length; // its kind comes once it is decrypted
+        else if (bytes[0] == SSL3_RT_APPLICATION_DATA)
+            t->tlsBytes += TlsPayload(length, false);
+    } else if (kind == SSL3_RT_INNER_CONTENT_TYPE && size >= 1) {
+        if (bytes[0] == SSL3_RT_APPLICATION_DATA)
+            t->tlsBytes += TlsPayload(t->tlsRecord, true);
+        t->tlsRecord = 0;
+    }
 }
 
 size_t OnHeader(char *data, size_t size, size_t count, void *user) {
@@ -153,27 +328,38 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         return 0;
     }
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
-    if (!t->requestOut) {
+    if (t->moving) // a move's body brings no lines: these are the next connection's
+        t->Followed();
+    t->Observe();
+    if (t->phase == Phase::Connecting || t->phase == Phase::ProxyAnswering) {
         // The proxy's answer to the request for a tunnel: the server has still to answer. The
         // too-slow rule judges the proxy from its first byte to the end of its answer; until
         // the server's first byte after it only the time-out counts.
-        if (line.startsWith("HTTP/"))
-            t->proxyAnswered = true;
-        if (line.isEmpty()) {
-            t->proxyAnswering = false;
+        if (t->phase == Phase::Connecting) {
+            t->phase = Phase::ProxyAnswering;
+            t->Begin();
+        }
+        t->counted += qint64(n);
+        if (line.startsWith("HTTP/")) {
+            t->proxyCode = line.split(' ').value(1).toInt();
+        } else if (line.isEmpty() && (t->proxyCode < 100 || t->proxyCode >= 200)) {
+            t->phase = Phase::Handshake;
             t->samples.clear();
-        } else {
-            if (!t->proxyAnswering)
-                t->Begin();
-            t->proxyAnswering = true;
-            t->received += qint64(n);
+            // A refusal is the whole answer: its body is not waited for (one libcurl cannot read
+            // as an answer it tells itself).
+            if (t->proxyCode >= 300) {
+                t->proxyRefused = t->proxyCode;
+                return 0;
+            }
         }
         return n;
     }
-    t->Connected(); // an answer comes: the request has gone out
-    if (t->samples.empty())
-        t->Begin(); // the server's first byte: the too-slow rule starts here
-    t->received += qint64(n);
+    if (t->phase != Phase::Answering) { // the server's first byte: the too-slow rule starts here
+        t->phase = Phase::Answering;
+        t->Connected();
+        t->Begin();
+    }
+    t->counted += qint64(n);
     if (line.startsWith("HTTP/")) {
         t->sawStatus = true;
         t->headEnded = false;
@@ -186,8 +372,12 @@ size_t OnHeader(char *data, size_t size, size_t count, void *user) {
         t->headEnded = t->sawStatus && !t->interim;
         if (t->headEnded && t->code >= 300 && t->code < 400 && !t->reply.Header("Location").isEmpty()) {
             // A move, followed once its own body is in (which the too-slow rule judges as any
-            // reply's): what comes on the link before the next request is the proxy's.
-            t->requestOut = false;
+            // reply's): what comes next is the next connection's.
+            t->moving = true;
+        } else if (t->headEnded && t->code == 407) {
+            // A proxy that wants a password has said all there is to say.
+            t->endedAtHead = true;
+            return 0;
         }
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         const QByteArray name = line.left(colon).trimmed();
@@ -238,16 +428,16 @@ int OnProgress(void *user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
         // A move's body is in and the move is followed: until the next server's first byte
         // only the time-out counts.
         t->moves = moves;
-        t->sawStatus = false;
-        t->proxyAnswered = false;
-        t->samples.clear();
+        if (t->moving)
+            t->Followed();
         t->bodyCounted = 0;
     }
     // The body as it comes, also one that libcurl reads past (a move's).
     if (downNow < t->bodyCounted)
         t->bodyCounted = 0;
-    t->received += qint64(downNow - t->bodyCounted);
+    t->counted += qint64(downNow - t->bodyCounted);
     t->bodyCounted = downNow;
+    t->Observe();
     if (t->Slow()) {
         t->tooSlow = true;
         return 1;
@@ -260,7 +450,15 @@ int OnProgress(void *user, curl_off_t, curl_off_t downNow, curl_off_t upTotal, c
 CURLcode OnTlsContext(CURL *, void *sslContext, void *user) {
     auto *t = static_cast<Transfer *>(user);
     Shared *shared = t->shared;
-    const httpca::Added added = httpca::AddTo(sslContext, t->caFile, t->deadline, [shared] {
+    if (t->moving)
+        t->Followed();
+    t->tlsStarted = true;
+    if (t->phase == Phase::Connecting)
+        t->phase = Phase::Handshake;
+    auto *ctx = static_cast<SSL_CTX *>(sslContext);
+    SSL_CTX_set_msg_callback(ctx, OnTlsRecord);
+    SSL_CTX_set_msg_callback_arg(ctx, shared);
+    const httpca::Added added = httpca::AddTo(sslContext, t->caFile, t->caFolder, t->deadline, [shared] {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         return shared->stop;
     });
@@ -310,16 +508,27 @@ void Setup(const HttpSettings &settings, Transfer &t) {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     if (t.request.http10)
         curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    // The certificates are read off this thread (OnTlsContext): libcurl is given no file to read
-    // them from, nor the system's folder of them where a bundle is known.
-    t.caFile =
-        settings.caFile.isEmpty() ? httpca::DefaultFile() : settings.caFile.toLocal8Bit().toStdString();
+    // The certificates are read off this thread (OnTlsContext), as the system holds them at each
+    // request: libcurl is given no file or folder to read them from, and keeps no store of its
+    // own, nor a TLS session that would skip the check of the server's certificate.
+    if (settings.caFile.isEmpty()) {
+        t.caFile = httpca::DefaultFile();
+        t.caFolder = httpca::DefaultFolder();
+    } else {
+        t.caFile = settings.caFile.toLocal8Bit().toStdString();
+    }
     curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(e, CURLOPT_PROXY_CAINFO, nullptr);
-    if (!t.caFile.empty()) {
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(e, CURLOPT_PROXY_CAPATH, nullptr);
-    }
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_PROXY_CAPATH, nullptr);
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    // Each request has links of its own, closed with it: the bytes of its sockets are its own.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, OnSocket);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &t);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, OnSocketClose);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, t.shared);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnTlsContext);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &t);
     for (const auto &[name, value] : t.request.headers)
@@ -358,25 +567,35 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
     }
     if (t.tooSlow) {
         t.reply.timedOut = true;
-        return t.proxyAnswering ? QStringLiteral("the proxy sends too slowly")
-                                : QStringLiteral("the server sends too slowly");
+        return t.phase == Phase::ProxyAnswering ? QStringLiteral("the proxy sends too slowly")
+                                                : QStringLiteral("the server sends too slowly");
     }
     const char *at = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
     const QUrl url(QString::fromUtf8(at ? at : ""));
     const bool viaProxy = !httpwords::EnvironmentProxy(url).isEmpty();
+    if (t.proxyRefused)
+        return httpwords::Failure(code,
+                                  QStringLiteral("CONNECT tunnel failed, response %1").arg(t.proxyRefused),
+                                  viaProxy, t.proxyRefused);
     if (code == CURLE_OPERATION_TIMEDOUT) {
         t.reply.timedOut = true;
         const int seconds = (settings.timeoutMs + 999) / 1000;
-        if (t.proxyAnswering)
+        switch (t.phase) {
+        case Phase::ProxyAnswering:
             return QStringLiteral("the proxy did not send all of its answer within %1 s").arg(seconds);
-        if (t.sawStatus) // the reply, or the move's, is under way
+        case Phase::Answering: // the reply, or the move's, is under way
             return QStringLiteral("the server did not send it all within %1 s").arg(seconds);
-        // Through a proxy, the request waits for the proxy until it has gone on: at https until
-        // the proxy has answered the request for a tunnel.
-        const bool tunnel = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-        if (viaProxy && !t.requestOut && !(tunnel && t.proxyAnswered))
-            return QStringLiteral("no answer from the proxy");
+        case Phase::Connecting:
+            // Through a proxy, the request waits for the proxy until it has gone on: at https
+            // until the proxy has answered the request for a tunnel.
+            if (viaProxy)
+                return QStringLiteral("no answer from the proxy");
+            break;
+        case Phase::Handshake:
+        case Phase::Requested:
+            break;
+        }
         // Through a proxy, either of them may be the one that keeps silent.
         return viaProxy ? QStringLiteral("no answer through the proxy")
                         : QStringLiteral("no answer from the server");
@@ -394,12 +613,16 @@ QString Why(const HttpSettings &settings, Transfer &t, CURLcode code) {
 void Finish(Shared &shared, Transfer &t, CURLcode code) {
     HttpReply &r = t.reply;
     r.url = t.request.url;
+    if (t.endedAtHead)
+        code = CURLE_OK; // the head is the whole answer
     if (code == CURLE_OK && !t.headEnded)
         code = CURLE_PARTIAL_FILE; // the link closed inside the head
     if (code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        r.status = int(status);
+        r.status = t.endedAtHead ? t.code : int(status);
+        if (t.endedAtHead)
+            r.content = QByteArray();
     } else {
         r.error = Why(shared.settings, t, code);
         r.status = 0;
@@ -454,7 +677,9 @@ void Run(Shared &shared) {
 }
 
 // Workers whose client has gone, joined once they have let go (the next time one is handed
-// over) and at the latest when the program ends, so that no client's end waits for one.
+// over) and at the latest when the program ends, before the TLS library goes: no worker is let
+// go of while it runs. A worker lets go within a moment of its client's end (nothing it does
+// waits longer: the certificates are waited for in short steps), so the end waits for none long.
 class Leftovers {
 public:
     static void Make() { Instance(); }
@@ -465,18 +690,9 @@ public:
         }
         Instance().Keep(std::move(worker), std::move(shared));
     }
-    // A worker lets go within a moment of its client's end (nothing it does waits longer): one
-    // that has not after a second is left to the program's end rather than held up for.
     ~Leftovers() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (auto &w : workers_) {
-            while (!w.second->ended && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (w.second->ended)
-                w.first.join();
-            else
-                w.first.detach();
-        }
+        for (auto &w : workers_)
+            w.first.join();
         gone_ = true;
     }
 
@@ -509,7 +725,7 @@ public:
         std::call_once(once, [] {
             curl_global_init(CURL_GLOBAL_DEFAULT);
             // Made after the TLS library, so that they go before it at the end: the
-            // certificates read after the workers that use them.
+            // certificates read (and their parser) after the workers that use them.
             httpca::Make();
             Leftovers::Make();
         });

@@ -4,8 +4,10 @@
 // reply callback on the thread that made the client, also when the server cannot be reached,
 // does not answer in time or sends more than the request allows. The client's end cancels what
 // runs without waiting for it (a name look-up under way finishes on a thread of its own), and no
-// callback comes after it. The certificates of https are read off the worker (HttpClientCa.h):
-// a file of them that cannot be read holds up neither the time-out nor the end.
+// callback comes after it. The certificates of https are those on the disk at each request, read
+// off the worker (HttpClientCa.h): a file of them that cannot be read holds up neither the
+// time-out nor the end. At the program's end every worker is waited for (each lets go within a
+// moment), so that none runs on while the TLS library goes.
 
 #include <QByteArray>
 #include <QString>
@@ -60,17 +62,22 @@ public:
 struct HttpSettings {
     int timeoutMs = 30000; // the whole request, however the server sends
     // A reply under way (a move's own body and a proxy's answer to the request for a tunnel
-    // too) that brings fewer than kSlowBytesPerSecond over this long fails as too slow; before
-    // the server's first byte (and the next server's first byte after a move, or after a
-    // proxy's answer to the request for a tunnel) only the time-out counts.
+    // too) that brings fewer than kSlowBytesPerSecond over this long fails as too slow, counted
+    // from its first byte on the link; before the server's first byte (and the next server's
+    // first byte after a move, or after a proxy's answer to the request for a tunnel) only the
+    // time-out counts. A proxy that refuses the tunnel, or answers 407, is not waited for past
+    // its head.
     int stallSeconds = 20;
     static constexpr int kSlowBytesPerSecond = 64;
-    QString caFile; // certificates to trust instead of the system's (empty: the system's)
+    // Certificates to trust instead of the system's (empty: the system's bundle and the hashed
+    // files of its folder); read again once they changed.
+    QString caFile;
 };
 
 // The client on libcurl: redirects (up to five, never from https to http; a POST is sent on as a
 // POST with its body, whatever the move), gzip and deflate,
-// the proxy of http_proxy / https_proxy / no_proxy, the system's certificates. The reply's
+// the proxy of http_proxy / https_proxy / no_proxy, the system's certificates; a link of its own
+// for each request, and no TLS session kept from one to the next. The reply's
 // header is bounded (kMaxHeaderBytes over every interim reply and redirect), a duplicate
 // Content-Length that disagrees fails the reply.
 inline constexpr qint64 kMaxHeaderBytes = 64 * 1024;

@@ -1,11 +1,15 @@
 #pragma once
-// The certificates an https request checks its server with, read off the HTTP client's worker.
-// A file of certificates that cannot be read (a named pipe without a writer, a network or FUSE
-// mount that hangs) then holds up neither a request's time-out nor the end of the client or of
-// the program: each file is read by a thread of its own that nothing ever waits for, and which
-// touches nothing but its own bytes. What it read serves every client of the program for a day;
-// a file that could not be read is read again for the next request that needs it, and one whose
-// reading has not ended is never read twice at once.
+// The certificates an https request checks its server with: a bundle file and the hashed files
+// (`<subject hash>.<n>`) of a folder, as they are on the disk at the request. Each request looks
+// at them again; a file whose identity (device, inode, size, times) is unchanged is not read
+// again, and the store built from them serves every handshake until one of them changes.
+//
+// A file that cannot be read (a named pipe without a writer, a network or FUSE mount that hangs)
+// holds up neither a request's time-out nor the end of the client or of the program: the files
+// are looked at and read by a thread of its own that touches nothing but its own bytes and that
+// nothing waits for; one look is under way at a time. Their certificates are taken in by one
+// parser thread, which stops between two certificates when the program ends; the request's
+// worker only waits, for what it asks within its time-out and never after its client has gone.
 
 #include <QString>
 
@@ -15,23 +19,27 @@
 
 namespace fw::httpca {
 
-// Made once, after libcurl (and so OpenSSL) is set up: the certificates read go before OpenSSL
-// at the program's end.
+// Made once, after libcurl (and so OpenSSL) is set up: the parser and the certificates read go
+// before OpenSSL at the program's end.
 void Make();
 
-// The file libcurl checks servers with when told none (empty when it was built without one).
+// The bundle and the folder libcurl checks servers with when told none (empty when it was
+// built without them).
 std::string DefaultFile();
+std::string DefaultFolder();
 
 struct Added {
     bool ok = false;
-    bool timedOut = false; // the deadline passed before the file was read
+    bool timedOut = false; // the deadline passed before the files were read
     QString why;           // what could not be read, for the operator
 };
 
-// Adds the certificates of `file` to the certificate store of `sslContext` (OpenSSL's SSL_CTX
-// of a TLS handshake), waiting until they are read, `deadline` passes, or `gone` says that the
-// client has gone. An empty `file` adds nothing.
-Added AddTo(void *sslContext, const std::string &file, std::chrono::steady_clock::time_point deadline,
-            const std::function<bool()> &gone);
+// Gives `sslContext` (OpenSSL's SSL_CTX of a TLS handshake) the certificates of `file` and of
+// the hashed files of `folder` as they are now, waiting until they are read, `deadline` passes,
+// or `gone` says that the client has gone. An empty `file` and `folder` add nothing; a folder
+// that is not there adds nothing; a bundle that cannot be read, or holds no certificate that can
+// be read, fails.
+Added AddTo(void *sslContext, const std::string &file, const std::string &folder,
+            std::chrono::steady_clock::time_point deadline, const std::function<bool()> &gone);
 
 } // namespace fw::httpca

@@ -1,6 +1,9 @@
 #include "framework/core/RollbackJournal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -28,14 +31,43 @@ std::uint32_t Checksum(std::uint32_t nonce, const QByteArray &page) {
     return sum;
 }
 
+// A database header's page size (0 when it is no database header).
+std::uint32_t PageSizeOf(const QByteArray &page1) {
+    if (page1.size() < 100 || std::memcmp(page1.constData(), "SQLite format 3", 16) != 0)
+        return 0;
+    const auto *h = reinterpret_cast<const unsigned char *>(page1.constData());
+    const std::uint32_t bytes = std::uint32_t(h[16]) << 8 | h[17];
+    return bytes == 1 ? 65536u : bytes;
+}
+
+std::uint32_t Counter(const QByteArray &page1) {
+    return Be32(page1.constData() + 24);
+}
+
+// The commit stamp page 1 carries, when it carries one.
+std::optional<std::uint32_t> Stamp(const QByteArray &page1) {
+    if (Be32(page1.constData() + kStampMarkOffset) != kCommitStampMark)
+        return std::nullopt;
+    return Be32(page1.constData() + kStampNonceOffset);
+}
+
+// The file's size in pages as page 1 gives it, when it gives it (SQLite keeps it valid since 3.7).
+std::optional<std::uint32_t> PagesOf(const QByteArray &page1) {
+    const std::uint32_t pages = Be32(page1.constData() + 28);
+    if (Be32(page1.constData() + 92) != Counter(page1) || pages == 0)
+        return std::nullopt;
+    return pages;
+}
+
 // What SQLite's rollback of the journal would do: the page size and size it cuts the file to,
 // the pages it writes back and among them page 1.
 struct Rollback {
     int headers = 0; // valid segment headers read
-    std::uint32_t pageSize = 0, pages = 0;
-    int played = 0;
+    std::uint32_t pageSize = 0, pages = 0, nonce = 0;
+    bool ours = false; // written by a writer of this program (kCommitStampMark in its first header)
+    std::vector<std::pair<std::uint32_t, std::int64_t>> played; // page number, offset of its bytes
+    std::vector<QByteArray> page1s;                             // the copies of page 1 written back
     bool cutShort = false; // a record that its header counts is not all there
-    QByteArray page1;      // empty when page 1 is not written back
     QString bad;           // why no rollback would start
 };
 
@@ -51,7 +83,7 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
                 r.bad = QStringLiteral("it is too short for a journal");
             return r;
         }
-        char h[28];
+        char h[32];
         if (!read(header, h, sizeof h))
             return r;
         if (std::memcmp(h, kMagic, sizeof kMagic) != 0) {
@@ -62,6 +94,8 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
         std::uint32_t records = Be32(h + 8);
         const std::uint32_t nonce = Be32(h + 12);
         if (first) {
+            r.nonce = nonce;
+            r.ours = Be32(h + kJournalMarkOffset) == kCommitStampMark;
             r.pages = Be32(h + 16);
             sector = Be32(h + 20);
             r.pageSize = Be32(h + 24) ? Be32(h + 24) : filePageSize;
@@ -91,76 +125,157 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
                 continue; // past the size the file is cut to: not written back
             if (Checksum(nonce, page) != Be32(sum))
                 return r; // where SQLite's rollback ends
-            ++r.played;
-            if (pgno == 1 && r.page1.isEmpty())
-                r.page1 = page;
+            r.played.emplace_back(pgno, off + 4);
+            if (pgno == 1)
+                r.page1s.push_back(page);
         }
     }
 }
 
+// Whether the journal's end names a super-journal (a write of several files at once), as SQLite
+// reads it before it rolls anything back.
+bool NamesSuperJournal(const ReadAt &read, std::int64_t size) {
+    char tail[16];
+    if (size < 16 || !read(size - 16, tail, sizeof tail) || std::memcmp(tail + 8, kMagic, 8) != 0)
+        return false;
+    const std::uint32_t length = Be32(tail);
+    if (length == 0 || length > size - 16)
+        return false;
+    QByteArray name(qsizetype(length), '\0');
+    if (!read(size - 16 - length, name.data(), int(length)))
+        return false;
+    std::uint32_t sum = Be32(tail + 4);
+    for (const char c : name)
+        sum -= std::uint32_t(std::int32_t(static_cast<signed char>(c)));
+    return sum == 0;
+}
+
+// Page 1 without what a commit changes in the header by itself: the journal mode (bytes 18 and
+// 19, which a switch from WAL mode sets), the change counter and what goes with it (92 to 99).
+QByteArray WithoutBookkeeping(QByteArray page1) {
+    for (const int at : {18, 19, 24, 25, 26, 27, 92, 93, 94, 95, 96, 97, 98, 99})
+        if (at < page1.size())
+            page1[at] = 0;
+    return page1;
+}
+
+// Whether rolling the journal back would leave what the file holds as it is (a write that had
+// written nothing into it yet, or one that changed page 1's bookkeeping alone).
+bool ChangesNothing(const Rollback &r, const ReadAt &journal, const ReadAt &file, std::int64_t fileSize) {
+    if (fileSize != std::int64_t(r.pages) * r.pageSize)
+        return false;
+    QByteArray was(r.pageSize, '\0'), is(r.pageSize, '\0');
+    for (const auto &[pgno, at] : r.played) {
+        if (!journal(at, was.data(), int(r.pageSize)) ||
+            !file(std::int64_t(pgno - 1) * r.pageSize, is.data(), int(r.pageSize)))
+            return false;
+        if (pgno == 1 ? WithoutBookkeeping(was) != WithoutBookkeeping(is) : was != is)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, const QByteArray &page1,
+std::optional<std::uint32_t> JournalNonce(const ReadAt &journal) {
+    char h[16];
+    if (!journal(0, h, sizeof h))
+        return std::nullopt;
+    return Be32(h + 12);
+}
+
+JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, const ReadAt &file,
                               std::int64_t fileSize) {
     JournalJudgement j;
     char firstByte = 0;
     if (journalSize <= 0 || !journal(0, &firstByte, 1) || firstByte == 0 || fileSize <= 0)
         return j; // SQLite rolls nothing back
     j.owner = JournalOwner::Foreign;
-    const bool isDatabase = page1.size() >= 100 && std::memcmp(page1.constData(), "SQLite format 3", 16) == 0;
-    std::uint32_t filePageSize = 0;
-    if (isDatabase) {
-        const auto *h = reinterpret_cast<const unsigned char *>(page1.constData());
-        filePageSize =
-            (std::uint32_t(h[16]) << 8 | h[17]) == 1 ? 65536u : (std::uint32_t(h[16]) << 8 | h[17]);
+    QByteArray page1(int(std::min<std::int64_t>(fileSize, 100)), '\0');
+    if (!file(0, page1.data(), int(page1.size())))
+        page1.clear();
+    const std::uint32_t filePageSize = PageSizeOf(page1);
+    if (filePageSize) {
+        page1.resize(int(std::min<std::int64_t>(fileSize, filePageSize)));
+        if (!file(0, page1.data(), int(page1.size())))
+            page1.clear();
     }
     const Rollback r = Walk(journal, journalSize, filePageSize);
-    if (!r.bad.isEmpty()) {
-        j.why = r.bad;
+    const auto foreign = [&j](const QString &why) {
+        j.why = why;
         return j;
-    }
-    if (!isDatabase) {
-        j.why = QStringLiteral("the file beside it is no SQLite database");
+    };
+    const auto unshown = [&j](const QString &why) {
+        j.why = why;
+        j.unproven = true;
         return j;
-    }
-    if (r.pageSize != filePageSize) {
-        j.why =
-            QStringLiteral("its pages are of %1 bytes, the file's of %2").arg(r.pageSize).arg(filePageSize);
-        return j;
-    }
-    if (r.cutShort) {
-        j.why = QStringLiteral("it is shorter than its header says");
-        return j;
-    }
-    const std::uint32_t counter = Be32(page1.constData() + 24);
-    const bool sizeValid = Be32(page1.constData() + 92) == counter && Be32(page1.constData() + 28) != 0;
-    const std::uint32_t filePages =
-        sizeValid ? Be32(page1.constData() + 28) : std::uint32_t(fileSize / filePageSize);
-    if (!r.page1.isEmpty()) {
-        // The write was cut off before it wrote page 1 (the file's page 1 is the journal's), or
-        // after it (its change counter is one up and the journal cuts the file to the size its
-        // page 1 gave).
-        if (r.page1 == page1.left(r.pageSize))
-            j.owner = JournalOwner::Own;
-        const std::uint32_t before = Be32(r.page1.constData() + 24);
-        const bool beforeSizeValid = Be32(r.page1.constData() + 92) == before;
-        if (before + 1 == counter && (!beforeSizeValid || Be32(r.page1.constData() + 28) == r.pages))
-            j.owner = JournalOwner::Own;
-        if (j.owner != JournalOwner::Own)
-            j.why = QStringLiteral("its copy of the file's first page is of change %1 of a file, the file is "
-                                   "at change %2")
-                        .arg(before)
-                        .arg(counter);
-        return j;
-    }
-    // Page 1 is not written back: the write never changed it, so the file is as long as it was
-    // when the write began (a new file: its first write).
-    if (r.pages == filePages || (r.pages == 0 && counter == 1)) {
+    };
+    if (!r.bad.isEmpty())
+        return foreign(r.bad);
+    if (!filePageSize || page1.size() < qsizetype(filePageSize))
+        return foreign(QStringLiteral("the file beside it is no SQLite database"));
+    if (r.pageSize != filePageSize)
+        return foreign(
+            QStringLiteral("its pages are of %1 bytes, the file's of %2").arg(r.pageSize).arg(filePageSize));
+    if (r.cutShort)
+        return foreign(QStringLiteral("it is shorter than its header says"));
+    if (NamesSuperJournal(journal, journalSize))
+        return foreign(QStringLiteral("it names a journal of a write of several files"));
+    if (r.page1s.size() > 1)
+        return foreign(QStringLiteral("it holds %1 copies of the file's first page").arg(r.page1s.size()));
+    const std::optional<std::uint32_t> stamp = Stamp(page1);
+    const auto own = [&j] {
         j.owner = JournalOwner::Own;
+        j.why.clear();
         return j;
+    };
+    const auto unchanged = [&] { return ChangesNothing(r, journal, file, fileSize); };
+    if (r.page1s.empty()) {
+        // A write of this program's begins with page 1; one without it changed nothing, or it is
+        // the first write of a new file (the journal cuts the file to nothing).
+        if (r.pages == 0 && (stamp ? *stamp == r.nonce : Counter(page1) == 1))
+            return own();
+        if (unchanged())
+            return own();
+        if (r.pages == 0)
+            return foreign(QStringLiteral("it would cut the file to nothing"));
+        return unshown(QStringLiteral("it holds no copy of the file's first page"));
     }
-    j.why = QStringLiteral("it would cut the file from %1 pages to %2").arg(filePages).arg(r.pages);
-    return j;
+    const QByteArray &was = r.page1s.front();
+    if (PageSizeOf(was) != r.pageSize)
+        return foreign(QStringLiteral("its copy of the file's first page is no database header"));
+    const std::optional<std::uint32_t> pages = PagesOf(was);
+    if (!pages)
+        return foreign(QStringLiteral("its copy of the file's first page does not give the file's size"));
+    if (*pages != r.pages)
+        return foreign(QStringLiteral("it would make the file %1 pages long, its copy of the file's first "
+                                      "page gives %2")
+                           .arg(r.pages)
+                           .arg(*pages));
+    const std::optional<std::uint32_t> wasStamp = Stamp(was);
+    if (was == page1) {
+        // Cut off before it wrote page 1: a stamped page 1 is of one history alone.
+        if (wasStamp || unchanged())
+            return own();
+        return unshown(QStringLiteral("its copy of the file's first page has no commit stamp"));
+    }
+    // Cut off after it wrote page 1: this program's write stamped it with the journal's nonce;
+    // another program's kept the stamp of the page 1 it changed.
+    if (stamp && *stamp == r.nonce)
+        return own();
+    if (!r.ours && stamp && wasStamp && *stamp == *wasStamp && Counter(was) + 1 == Counter(page1))
+        return own();
+    if (unchanged())
+        return own();
+    if (!wasStamp || !stamp)
+        return unshown(QStringLiteral("its copy of the file's first page (change %1) and the file's (change "
+                                      "%2) have no commit stamps to show it")
+                           .arg(Counter(was))
+                           .arg(Counter(page1)));
+    return foreign(QStringLiteral("its copy of the file's first page is of change %1 of another history "
+                                  "of the file, the file is at change %2")
+                       .arg(Counter(was))
+                       .arg(Counter(page1)));
 }
 
 } // namespace fw

@@ -717,8 +717,12 @@ PopupMenu::PopupMenu(QWidget *parent, int left, int top, int width, int height)
 }
 
 void PopupMenu::Sync() {
-    QSignalBlocker b(this);
-    setCurrentIndex(index_);
+    {
+        QSignalBlocker b(this);
+        setCurrentIndex(index_);
+    }
+    ShowChoice(this, shown_);
+    shown_ = currentText();
 }
 
 void PopupMenu::AddRow(const QString &text) {

@@ -266,6 +266,7 @@ public:
 private:
     void Sync();
     int index_ = -1;
+    QString shown_; // the choice a screen reader was told
 };
 
 class GroupBox : public ControlImpl<QGroupBox> {

@@ -207,8 +207,20 @@ Window *Window::Of(QWidget *w) {
     return nullptr;
 }
 
+namespace {
+int inactiveShows = 0; // InactiveShows alive
+} // namespace
+
+Window::InactiveShows::InactiveShows() {
+    ++inactiveShows;
+}
+
+Window::InactiveShows::~InactiveShows() {
+    --inactiveShows;
+}
+
 void Window::Show() {
-    ShowWindow(true);
+    ShowWindow(inactiveShows == 0);
 }
 
 void Window::ShowInactive() {

@@ -43,6 +43,15 @@ public:
     void Show();
     // Shows the window and leaves the keyboard where it is (a window opened by incoming data).
     void ShowInactive();
+    // While one lives, Show() leaves the keyboard where it is too (windows opened again by the
+    // program, not by the operator).
+    class InactiveShows {
+    public:
+        InactiveShows();
+        ~InactiveShows();
+        InactiveShows(const InactiveShows &) = delete;
+        InactiveShows &operator=(const InactiveShows &) = delete;
+    };
     void ShowModal(); // returns when the window has closed
     void Hide();
     bool Close(); // false when Event_CancelClose refused

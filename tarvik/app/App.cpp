@@ -283,6 +283,8 @@ void App::Close(const QString &name) {
 
 void App::Show(const QString &name) {
     auto is = [&name](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    // A window opened again for a log takes no keyboard: it stays with the main window.
+    const fw::Window::InactiveShows quiet;
     if (is("WinNote2"))
         _WindowNotes_Action();
     else if (is("WinRate"))

@@ -202,6 +202,10 @@ LoadReport Init(const QString &name, const QString &folder) {
         report.status = LoadStatus::NoFile;
         report.messages.push_back(Beeped(QStringLiteral("Can't find Plugin-file named: ") + name));
         return report;
+    case contestdef::ReadStatus::NoRegularFile:
+        report.status = LoadStatus::NotDefinition;
+        report.messages.push_back(Beeped(QStringLiteral("Not a Contest Plugin file: ") + read.detail));
+        return report;
     case contestdef::ReadStatus::NotPropertyList:
     case contestdef::ReadStatus::NotDefinition:
         report.status = LoadStatus::NotDefinition;

@@ -156,6 +156,22 @@ QString BoundLines(const QString &lastLine, const QString &text) {
     return out;
 }
 
+QString LineEnds::Take(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool cr = c == QLatin1Char('\r');
+        if (cr || c == QLatin1Char('\n')) {
+            if (!afterCr_) // a CR or LF right after a CR ends no further line
+                out += QLatin1Char('\n');
+        } else {
+            out += c;
+        }
+        afterCr_ = cr;
+    }
+    return out;
+}
+
 QStringList WithCall(QStringList rows, const QString &call) {
     const QString up = call.toUpper();
     if (rows.contains(up))

@@ -21,8 +21,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace DBModul {
 
@@ -64,6 +66,19 @@ QString damageTold;
 // The connection of which the operator was told that another program holds its log in WAL mode.
 const fw::Database *walToldFor = nullptr;
 
+// The journals recovered beside each log (fw::JournalsRecovered) at its last check.
+std::map<QString, std::uint64_t> &RecoveriesChecked() {
+    static std::map<QString, std::uint64_t> seen;
+    return seen;
+}
+
+// Whether a journal beside the log on db was rolled back or set aside since its last check.
+bool JournalRecovered(const fw::Database &db) {
+    const QString file = db.SqlitePath();
+    const std::uint64_t now = fw::JournalsRecovered(file);
+    return std::exchange(RecoveriesChecked()[file], now) != now;
+}
+
 void ReportDbError(const fw::Database &db) {
     fw::ReportError(db.ErrorMessage().isEmpty() ? QStringLiteral("Database error") : db.ErrorMessage());
 }
@@ -96,10 +111,23 @@ void SetTeller(std::function<void(const QString &)> tell) {
     fw::SetForeignJournalHandler([](const fw::ForeignJournal &found) { Tell(ForeignJournalText(found)); });
 }
 
+QString DamageAfterJournal(fw::Database &db) {
+    if (!JournalRecovered(db))
+        return {};
+    const QString found = DamageFound(db, true);
+    db.ClearError();
+    return found;
+}
+
 QString ForeignJournalText(const fw::ForeignJournal &found) {
     const QString log = FileName(found.database);
     QString text;
-    if (!found.what.isEmpty())
+    if (found.unproven)
+        text = QStringLiteral("A journal file that does not show it is the log's own lay beside the log \"") +
+               log + QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" (") + found.why +
+               QStringLiteral("; left by another copy of the log, another computer, or a write of an earlier "
+                              "release or another program that was cut off). ");
+    else if (!found.what.isEmpty())
         text = QStringLiteral("A file that is not the log's own journal lay beside the log \"") + log +
                QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" is ") + found.what +
                QStringLiteral(". ");
@@ -121,6 +149,8 @@ QString ForeignJournalText(const fw::ForeignJournal &found) {
                                              "it from the log's folder")
                             : QStringLiteral("); remove it from the log's folder"));
     }
+    if (found.unproven)
+        return text + QStringLiteral(". Nothing of it was taken into the log, which is checked whole now.");
     return text + QStringLiteral(". Nothing of it was taken into the log: the log's own QSOs are all kept.");
 }
 
@@ -209,6 +239,10 @@ bool KeepOneFile() {
     if (DBase->IsRollback())
         DBase->CheckForeignJournal(); // also notices another program's switch to WAL mode
     fw::JournalBlocksWrites(DBase->SqlitePath());
+    if (const QString found = DamageAfterJournal(*DBase); !found.isEmpty() && found != damageTold) {
+        damageTold = found;
+        fw::ReportError(DamagedLogText(DBfile.Path(), found));
+    }
     if (DBase->IsRollback() || DBase->UseRollbackJournal()) {
         walToldFor = nullptr;
     } else if (walToldFor != DBase.get()) {
@@ -256,7 +290,8 @@ namespace {
 // A log that opened but whose pages or indexes are damaged is used (what it holds can still be
 // read and exported), and the operator is told before the first QSO goes in.
 void ReportDamage(fw::Database &db, const QString &path) {
-    const QString found = DamageFound(db);
+    const bool full = JournalRecovered(db);
+    const QString found = DamageFound(db, full);
     db.ClearError();
     damageTold = found;
     if (!found.isEmpty())

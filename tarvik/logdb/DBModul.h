@@ -74,6 +74,10 @@ void Adopt(std::unique_ptr<fw::Database> db, const QString &path);
 // a log of an earlier release whose ids could not be made to be given once (GiveIdsOnce).
 // Set once by the program; until then nothing is told.
 void SetTeller(std::function<void(const QString &)> tell);
+// What the full check of the log on db finds wrong (LogCheck.h) when a hot journal beside it was
+// rolled back into it or set aside since the last look at that file (its first: since the program
+// started); empty when none was or the log is sound.
+QString DamageAfterJournal(fw::Database &db);
 // The texts.
 QString ForeignJournalText(const fw::ForeignJournal &found);
 QString HeldInWalText(const QString &path);
@@ -83,6 +87,8 @@ QString IdsNotKeptText(const QString &path, const QString &why);
 // moved aside and told (one stat), so is anything under the name of its rollback journal that is
 // no regular file, and a log still in WAL mode is taken back to the rollback journal once no other
 // program has it open (the operator is told once when another program switched it to WAL mode).
+// Once a connection rolled a journal back into the log or set one aside (another program's write
+// cut off), the log is checked whole and a damage found is told.
 // True when the log file was replaced under its name (ReopenReplaced says what then).
 bool KeepOneFile();
 

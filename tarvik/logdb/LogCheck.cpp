@@ -87,9 +87,11 @@ QString NotADatabaseReason(const QString &path) {
     return QStringLiteral("the file ") + ShownPath(path) + QStringLiteral(" is not an SQLite database");
 }
 
-QString DamageFound(fw::Database &db) {
+QString DamageFound(fw::Database &db, bool full) {
     constexpr int kFindings = 5; // enough to say what is wrong
-    fw::Statement check(db, QStringLiteral("PRAGMA quick_check(%1)").arg(kFindings));
+    fw::Statement check(db, QStringLiteral("PRAGMA %1(%2)")
+                                .arg(full ? QStringLiteral("integrity_check") : QStringLiteral("quick_check"))
+                                .arg(kFindings));
     QStringList found;
     while (check.IsValid() && check.Step())
         found << check.ColumnText(0);

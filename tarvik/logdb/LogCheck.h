@@ -28,8 +28,10 @@ QString SchemaProblem(fw::Database &db);
 
 // What SQLite's quick check of the open log finds wrong with its pages and indexes (the first
 // few findings, joined), or the error that stopped the check; empty when the log is sound.
-// It reads every page once: about a tenth of a second for a 50,000-QSO log.
-QString DamageFound(fw::Database &db);
+// It reads every page once: about a tenth of a second for a 50,000-QSO log. full: SQLite's
+// integrity check, which also compares every index with its table (after a journal was rolled
+// back or set aside beside the log: DamageAfterJournal).
+QString DamageFound(fw::Database &db, bool full = false);
 // The operator's text for a log that opened but is damaged (DamageFound gave `found`).
 QString DamagedLogText(const QString &path, const QString &found);
 

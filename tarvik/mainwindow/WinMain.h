@@ -251,6 +251,9 @@ public:
     void ReturnKeyboardToCall();
     // The call field of the page in view: the entry line's, or the edit page's.
     fw::TextField *CallFieldInView() const;
+    // The keyboard to the call field in view; the edit page's takes it with its text selected,
+    // so that what is typed next replaces the call and never extends it.
+    void KeyboardToCall();
     // A character typed while a list has the keyboard goes to the call field in view, and the
     // keyboard with it (true); other keys stay with the list.
     bool PassTypingToCall(const fw::Key &key);

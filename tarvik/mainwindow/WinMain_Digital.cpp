@@ -65,10 +65,11 @@ bool ModeIs(const WinMain &w, const char *mode) {
 }
 } // namespace
 
-// Received text, echo and line breaks: appended at the end in their colour; the area
-// stays bounded whoever writes, in all and line by line.
+// Received text, echo and line breaks: appended at the end in their colour, each line end
+// of the modem's or TNC's as one; the area stays bounded whoever writes, in all and line by line.
 static void AppendDigital(WinMain &w, const QString &text, std::optional<QColor> colour = {}) {
-    const QString kept = dg::BoundLines(w.EditRTTY->document()->lastBlock().text(), text);
+    const QString kept =
+        dg::BoundLines(w.EditRTTY->document()->lastBlock().text(), w.Digital().lineEnds.Take(text));
     if (kept.isEmpty())
         return;
     const QColor c = colour ? *colour : dg::tnc::ReceivedColour();
@@ -84,8 +85,10 @@ static void AppendDigital(WinMain &w, const QString &text, std::optional<QColor>
     w.EditRTTY->ScrollToEnd();
 }
 
-static void LineBreak(WinMain &w) {
-    AppendDigital(w, QStringLiteral("\n"));
+// A line end of the view's own: one, whatever the text before it ended with.
+static void LineBreak(WinMain &w, std::optional<QColor> colour = {}) {
+    w.Digital().lineEnds.Reset();
+    AppendDigital(w, QStringLiteral("\n"), colour);
 }
 
 static void RestartAutoCqPause(WinMain &w) {
@@ -99,6 +102,7 @@ static void RestartAutoCqPause(WinMain &w) {
 
 static void ClearReceiveView(WinMain &w) {
     w.EditRTTY->SetText(QString());
+    w.Digital().lineEnds.Reset();
     w.State().digital.RTTYWords = 0;
     w.ListRTTYCall->DeleteAllRows();
 }
@@ -348,7 +352,7 @@ void WinMain::SendHell(const QString &text) {
 // microHAM FSK: the keyer driver keeps the queue and paces it; the text is shown as handed over.
 void WinMain::SendMHRTTY(const QString &text) {
     if (!microHAM::FSKKeyed())
-        AppendDigital(*this, QStringLiteral("\n"), dg::tnc::SentColour());
+        LineBreak(*this, dg::tnc::SentColour());
     AppendDigital(*this, text.toUpper(), dg::tnc::SentColour());
     DigitalKeyed(*this);
     DigitalActivity(*this);

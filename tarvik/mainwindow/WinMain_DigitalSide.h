@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tarvik/digital/ModemBridge.h"
+#include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/Spectrum.h"
 #include "tarvik/digital/TextRouting.h"
 #include "tarvik/mainwindow/WinMain.h"
@@ -27,7 +28,8 @@ struct WinMain::DigitalSide {
     QElapsedTimer clock;
     std::function<qint64()> now; // the guard's clock in ms (tests set their own)
     qint64 Now() const { return now ? now() : clock.elapsed(); }
-    QImage pic, tones; // the tuning aid's pictures (186 x 54)
+    QImage pic, tones;          // the tuning aid's pictures (186 x 54)
+    digital::LineEnds lineEnds; // of the text the received text shows
 };
 
 // A route keyed the transmitter: the guard starts counting and its watchdog runs.

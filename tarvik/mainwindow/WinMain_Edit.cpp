@@ -170,7 +170,7 @@ void WinMain::PagePanel1_Change() {
         } else {
             FillEditPage(*this, fillingEdit_, source.rows, std::max(0, src->ListIndex()), true);
         }
-        EditEditCall->SetFocus();
+        KeyboardToCall();
         return;
     }
     src->SetListIndex(-1);
@@ -227,12 +227,18 @@ void WinMain::PushSave_Action() {
     const int index = src->ListIndex();
     if (index < 0)
         return; // no row to work on
+    // A refusal leaves the keyboard in the field refused, its text selected.
+    const auto refuse = [](fw::TextField *field) {
+        field->SetFocus();
+        field->SelectAll();
+    };
     if (!logging::IsSqlDateTime(EditEditDateTime->Text())) {
+        refuse(EditEditDateTime);
         fw::MsgBox("Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
         return;
     }
     if (EditEditCall->Text().isEmpty()) {
-        src->SetFocus();
+        refuse(EditEditCall);
         return;
     }
     const QString call = EditEditCall->Text().trimmed();
@@ -263,16 +269,14 @@ void WinMain::PushSave_Action() {
     f.op = EditEditOp->Text();
     const logging::EditPlan plan = logging::PlanEdit(f, OwnerOf(state_), country, Plugin::Model(), &Ask);
     if (plan.refused) {
-        fw::TextField *field = EditField(*this, plan.refused->part);
+        refuse(EditField(*this, plan.refused->part));
         fw::MsgBoxAsync(plan.refused->reason, this);
-        field->SetFocus();
-        field->SelectAll();
         return;
     }
     if (!plan.cqShown.isEmpty())
         EditEditCQ->SetText(plan.cqShown);
     if (plan.declined) {
-        EditEditNumRX->SetFocus();
+        refuse(EditEditNumRX);
         return;
     }
     if (!plan.numRXShown.isEmpty())

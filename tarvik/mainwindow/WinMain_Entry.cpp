@@ -18,6 +18,8 @@
 #include "tarvik/rig/RigLink.h"
 #include "tarvik/rig/protocol/TRCVR.h"
 
+#include <QLineEdit>
+
 namespace tarvik {
 
 struct WinMain::OwnEntryLinks final : entry::EntryLinks {
@@ -216,12 +218,18 @@ void WinMain::BindEntryLine() {
 }
 
 // The keyboard to the call field in view: the edit page's while it shows (a field hidden under
-// it cannot take the keyboard, and Qt would give it to the page's first field instead).
+// it cannot take the keyboard, and Qt would give it to the page's first field instead). A field
+// of the edit page other than the call keeps the keyboard it was given (the one a save refused).
 void WinMain::Event_Activate() {
-    if (PagePanel1->Value() == 1)
-        EditEditCall->SetFocus();
-    else
+    if (PagePanel1->Value() != 1) {
         entry_->Activate();
+        return;
+    }
+    const auto *field = qobject_cast<const QLineEdit *>(focusWidget());
+    if (field && field != EditEditCall && !field->isReadOnly() && field->isVisible() &&
+        PagePanel1->Page(1)->isAncestorOf(field))
+        return;
+    KeyboardToCall();
 }
 
 bool WinMain::Event_KeyDown(const fw::Key &key) {

@@ -43,6 +43,13 @@ fw::TextField *WinMain::CallFieldInView() const {
     return PagePanel1->Value() == 1 ? EditEditCall : entry_->EditCall;
 }
 
+void WinMain::KeyboardToCall() {
+    fw::TextField *call = CallFieldInView();
+    call->SetFocus();
+    if (call == EditEditCall)
+        call->SelectAll();
+}
+
 void WinMain::KeepKeyboardOnClicks() {
     setFocusPolicy(Qt::NoFocus); // a click on the background takes nothing
     for (QWidget *w : findChildren<QWidget *>())
@@ -56,9 +63,8 @@ bool WinMain::PassTypingToCall(const fw::Key &key) {
     const QChar c = key.Char();
     if (c.isNull() || !c.isPrint() || c == QLatin1Char(' ') || key.Ctrl() || key.Alt() || key.Meta())
         return false;
-    fw::TextField *call = CallFieldInView();
-    call->SetFocus();
-    call->SimulateKey(key);
+    KeyboardToCall();
+    CallFieldInView()->SimulateKey(key);
     return true;
 }
 

@@ -79,7 +79,7 @@ bool WinMain::_QSOEdit_Action() {
     if (ListLog->ListIndex() < 0 && ListLog->ListCount() > 0)
         ListLog->SetListIndex(0);
     PagePanel1->SetValue(1);
-    CallFieldInView()->SetFocus();
+    KeyboardToCall();
     return false;
 }
 
@@ -111,8 +111,8 @@ void WinMain::DeleteQSO(int row) {
         return;
     const QString id = recent_.Cell(row, 0);
     // Whatever the answer, the keyboard goes back to the call field in view (the entry line's
-    // once the edit page has closed for want of a QSO to show).
-    const auto backToCall = qScopeGuard([this] { CallFieldInView()->SetFocus(); });
+    // once the edit page has closed for want of a QSO to show), the edit page's call selected.
+    const auto backToCall = qScopeGuard([this] { KeyboardToCall(); });
     if (fw::MsgBox(QStringLiteral("Do you really want to delete the QSO?"),
                    fw::MsgBoxOKCancel | fw::MsgBoxCaution) != fw::AnswerOK)
         return;

@@ -18,6 +18,7 @@
 
 #include "common/country/DXCC.h"
 #include "framework/core/Memory.h"
+#include "framework/core/ShownText.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Events.h"
 
@@ -142,7 +143,8 @@ void WinMain::WinInit() {
         }
 
         SetupLogView();
-        SetTitle(DBModul::DBfile.Path() + " (" + state_.contest.Contest + ")");
+        // The file's name and a definition's contest name are outside text: shown as such.
+        SetTitle(fw::ShownText(DBModul::DBfile.Path()) + " (" + fw::ShownText(state_.contest.Contest) + ")");
         OpenLogScoring();
         // Rows stored without their marks by a run cut off before its rescoring (an import
         // ended by a crash) get them now: the score counts every QSO the log holds.

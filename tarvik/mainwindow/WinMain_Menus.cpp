@@ -151,7 +151,7 @@ void WinMain::ReturnKeyboardToCall() {
         return;
     // The partial-call list keeps the keyboard the operator gave it (its Copy, say).
     if (!TakesText(focusWidget()) && focusWidget() != entry_->EditMaster)
-        CallFieldInView()->SetFocus();
+        KeyboardToCall();
 }
 
 fw::MenuItem *WinMain::MenuEntry(const QString &name, int index) const {

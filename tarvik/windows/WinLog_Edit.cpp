@@ -115,6 +115,8 @@ void WinLog::PushSave_Action() {
     if (r < 0)
         return;
     if (!logging::IsSqlDateTime(EditDate->Text())) {
+        EditDate->SetFocus(); // the keyboard in the field refused
+        EditDate->SelectAll();
         fw::MsgBox(QStringLiteral("Date must be written as 'YYYY-MM-DD HH:MM:SS'!"));
         return;
     }
@@ -149,9 +151,9 @@ void WinLog::PushSave_Action() {
     const logging::EditPlan plan = logging::PlanEdit(f, host_.owner, country, Plugin::Model(), host_.ask);
     if (plan.refused) {
         fw::TextField *field = EditField(plan.refused->part);
-        fw::MsgBoxAsync(plan.refused->reason, this);
         field->SetFocus();
         field->SelectAll();
+        fw::MsgBoxAsync(plan.refused->reason, this);
         return;
     }
     if (!plan.cqShown.isEmpty())

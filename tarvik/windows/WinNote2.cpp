@@ -106,6 +106,7 @@ void WinNote2::Event_Close() {
 void WinNote2::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("QSONote"), [this] { return _QSONote_Action(); });
     AddMenuHandler(QStringLiteral("WindowResetPosition"), [this] { return _WindowResetPosition_Action(); });
+    AddMenuHandler(QStringLiteral("WindowClose"), [this] { return _WindowClose_Action(); });
 }
 
 void WinNote2::Event_EnableMenuItems() {
@@ -155,6 +156,11 @@ bool WinNote2::ListNote_CellBackgroundPaint(fw::Graphics &g, int row, int) {
 
 void WinNote2::PushClose_Action() {
     Close();
+}
+
+bool WinNote2::_WindowClose_Action() {
+    Close();
+    return true;
 }
 
 bool WinNote2::_WindowResetPosition_Action() {

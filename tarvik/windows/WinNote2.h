@@ -36,6 +36,7 @@ public:
     bool ListNote_CellBackgroundPaint(fw::Graphics &g, int row, int column);
     void PushClose_Action();
     bool _QSONote_Action();
+    bool _WindowClose_Action();
     bool _WindowResetPosition_Action();
 
 private:

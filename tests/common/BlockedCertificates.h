@@ -1,6 +1,7 @@
 // A program run with the system's certificate bundle unreadable without end: in a mount
 // namespace of its own a named pipe without a writer lies over the bundle (as a network or FUSE
-// mount that hangs would), so that whoever opens it waits.
+// mount that hangs would), so that whoever opens it waits. Or with a bundle of the test's own
+// lying over it (MakeFrom).
 #pragma once
 
 #include "framework/core/HttpClientCa.h"
@@ -28,6 +29,11 @@ public:
     }
     // Makes the pipe; false when it cannot.
     bool Make() { return dir_.isValid() && ::mkfifo(QFile::encodeName(Pipe()).constData(), 0644) == 0; }
+    // Makes a file holding `bytes` in the pipe's place; false when it cannot.
+    bool MakeFrom(const QByteArray &bytes) {
+        QFile f(Pipe());
+        return dir_.isValid() && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
     // What starts `exe` with `args` in the namespace: unshare, and its arguments.
     QString Program() const { return unshare_; }
     QStringList Arguments(const QString &exe, const QStringList &args = {}) const {

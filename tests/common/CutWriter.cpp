@@ -43,7 +43,9 @@ CutRun RunCutAtSync(const QString &program, const QStringList &args, int nth, co
 
 CutRun Sqlite3CutAtSync(const QString &file, const QString &sql, int nth) {
     return RunCutAtSync(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
-                        {QStringLiteral("-batch"), QStringLiteral("-bail"), file, sql}, nth);
+                        {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-cmd"),
+                         QStringLiteral(".timeout 10000"), file, sql},
+                        nth);
 }
 
 bool HotJournalBeside(const QString &file) {
@@ -63,6 +65,88 @@ quint32 ChangeCounter(const QString &file) {
         return 0;
     const auto *u = reinterpret_cast<const unsigned char *>(h.constData()) + 24;
     return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+
+namespace {
+
+quint32 Be32(const QByteArray &b, qsizetype at) {
+    const auto *u = reinterpret_cast<const unsigned char *>(b.constData()) + at;
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+
+void Put32(QByteArray &b, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (24 - 8 * i));
+}
+
+QByteArray Read(const QString &file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString &file, const QByteArray &bytes) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The first segment's record count, the offset of its first record and the page size.
+struct Segment {
+    quint32 records = 0, sector = 0, pageSize = 0;
+};
+Segment SegmentOf(const QByteArray &j) {
+    Segment s;
+    if (j.size() < 28)
+        return s;
+    s.sector = Be32(j, 20);
+    s.pageSize = Be32(j, 24);
+    s.records = Be32(j, 8);
+    if (s.records == 0xffffffffu && s.pageSize)
+        s.records = quint32((j.size() - s.sector) / (s.pageSize + 8));
+    return s;
+}
+
+} // namespace
+
+QList<quint32> JournalRecordPages(const QString &journal) {
+    const QByteArray j = Read(journal);
+    const Segment s = SegmentOf(j);
+    QList<quint32> pages;
+    for (quint32 i = 0; s.pageSize && i < s.records; ++i) {
+        const qsizetype at = s.sector + qsizetype(i) * (s.pageSize + 8);
+        if (at + s.pageSize + 8 > j.size())
+            break;
+        pages << Be32(j, at);
+    }
+    return pages;
+}
+
+bool SetJournalPageCount(const QString &journal, quint32 pages) {
+    QByteArray j = Read(journal);
+    if (j.size() < 28)
+        return false;
+    Put32(j, 16, pages);
+    return Write(journal, j);
+}
+
+bool AddPageOneOf(const QString &journal, const QString &file) {
+    QByteArray j = Read(journal);
+    const Segment s = SegmentOf(j);
+    const QByteArray page = Read(file).left(s.pageSize);
+    if (!s.pageSize || page.size() != qsizetype(s.pageSize))
+        return false;
+    const qsizetype end = s.sector + qsizetype(s.records) * (s.pageSize + 8);
+    QByteArray record(4, '\0');
+    Put32(record, 0, 1);
+    record += page;
+    quint32 sum = Be32(j, 12);
+    for (qsizetype i = page.size() - 200; i > 0; i -= 200)
+        sum += static_cast<unsigned char>(page[i]);
+    QByteArray tail(4, '\0');
+    Put32(tail, 0, sum);
+    record += tail;
+    j = j.left(end) + record;
+    Put32(j, 8, s.records + 1);
+    return Write(journal, j);
 }
 
 } // namespace testsupport

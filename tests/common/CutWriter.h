@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,8 @@ struct CutRun {
 CutRun RunCutAtSync(const QString &program, const QStringList &args, int nth, const QByteArray &input = {});
 
 // sqlite3 running sql on file, killed at its nth sync (4: the commit's database pages are written,
-// not yet synced; 5 and later: sql commits whole).
+// not yet synced; 5 and later: sql commits whole). It waits for another program's lock (a busy
+// timeout of 10 s), as the README tells an operator's tools to.
 CutRun Sqlite3CutAtSync(const QString &file, const QString &sql, int nth);
 
 // A journal beside file that SQLite would roll back (its first byte is not 0).
@@ -33,5 +35,13 @@ bool HotJournalBeside(const QString &file);
 
 // SQLite's change counter of the database file (its header's bytes 24 to 27).
 quint32 ChangeCounter(const QString &file);
+
+// The page numbers of the records of a journal's first segment, as its header counts them.
+QList<quint32> JournalRecordPages(const QString &journal);
+// A journal crafted from one: its header's size of the file in pages set to pages, or the first
+// page of another database (file) added as its last record of the first segment, with the
+// journal's own checksum. False when the journal can't be read or written.
+bool SetJournalPageCount(const QString &journal, quint32 pages);
+bool AddPageOneOf(const QString &journal, const QString &file);
 
 } // namespace testsupport

@@ -146,8 +146,13 @@ private:
 };
 
 // The ways a database file is found damaged: a text file in its place, cut short to a third, its
-// first page zeroed, or a link to a file that is not there in its place.
-enum class Damage { Text, Truncated, ZeroedFirstPage, DanglingLink };
+// first page zeroed, a link to a file that is not there in its place, or a named pipe (or a link
+// to one) in its place, which a program opening it would wait on.
+enum class Damage { Text, Truncated, ZeroedFirstPage, DanglingLink, Fifo, LinkToFifo };
+// A link in place of the file (moved aside as itself).
+inline bool IsLinkDamage(Damage d) {
+    return d == Damage::DanglingLink || d == Damage::LinkToFifo;
+}
 inline const char *DamageName(Damage d) {
     switch (d) {
     case Damage::Text:
@@ -158,6 +163,10 @@ inline const char *DamageName(Damage d) {
         return "zeroed first page";
     case Damage::DanglingLink:
         return "dangling link";
+    case Damage::Fifo:
+        return "named pipe";
+    case Damage::LinkToFifo:
+        return "link to a named pipe";
     }
     return "";
 }
@@ -171,8 +180,23 @@ inline const char *DamageProblemStart(Damage d) {
         return "database disk image is malformed";
     case Damage::DanglingLink:
         return "it is a link to '";
+    case Damage::Fifo:
+    case Damage::LinkToFifo:
+        return "it is a named pipe, not a database";
     }
     return "";
+}
+// The named pipe a damage puts at path or links path to (empty for the other damages).
+inline QString DamageFifo(const QString &path, Damage how) {
+    return how == Damage::Fifo ? path : how == Damage::LinkToFifo ? path + ".pipe" : QString();
+}
+// A file's bytes; for what is no regular file (a named pipe, never opened here), what it is.
+inline QByteArray FileBytes(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return S_ISFIFO(st.st_mode) ? QByteArray("<a named pipe>") : QByteArray("<no regular file>");
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 inline bool DamageFile(const QString &path, Damage how) {
     QFile f(path);
@@ -186,6 +210,11 @@ inline bool DamageFile(const QString &path, Damage how) {
         return f.open(QIODevice::ReadWrite) && f.write(QByteArray(4096, '\0')) == 4096;
     case Damage::DanglingLink:
         return f.remove() && QFile::link(path + ".gone/nothing", path);
+    case Damage::Fifo:
+        return f.remove() && ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    case Damage::LinkToFifo:
+        return f.remove() && ::mkfifo(QFile::encodeName(path + ".pipe").constData(), 0644) == 0 &&
+               QFile::link(path + ".pipe", path);
     }
     return false;
 }

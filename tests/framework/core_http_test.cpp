@@ -291,6 +291,62 @@ TEST(HttpClient, AMovesBodyAndAProxysAnswerAreJudgedAsReplies) {
     }
 }
 
+// An answer that drips is judged from its first byte, also when its first line is still to
+// come: a server's status line, a proxy's answer to the request for a tunnel. A proxy that
+// refuses the tunnel or wants a password has said all there is to say with its head: its body is
+// not waited for.
+TEST(HttpClient, ADrippingAnswerIsJudgedFromItsFirstByte) {
+    const QByteArray refusal = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                               "realm=\"x\"\r\nContent-Length: 1000\r\n\r\n";
+    const struct {
+        const char *name;
+        const char *url; // through the stand-in as a proxy, unless empty
+        QByteArray raw;
+        qsizetype atOnce; // then one byte every 500 ms
+        int stallSeconds;
+        int status;        // of the reply, when there is one
+        const char *error; // ... else how the failure begins
+        qint64 withinMs;
+    } cases[] = {
+        {"a server's status line", "", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 0, 2, 0,
+         "the server sends too slowly", 6000},
+        {"a proxy's status line for a tunnel", "https://localhost:1/x",
+         "HTTP/1.1 200 Connection established\r\n\r\n", 0, 2, 0, "the proxy sends too slowly", 6000},
+        {"a proxy's refusal of a tunnel", "https://localhost:1/x", refusal + QByteArray(1000, 'x'),
+         refusal.size(), 20, 0, "the proxy wants a password (", 2000},
+        {"a proxy's refusal of a plain request", "http://localhost:1/x", refusal + QByteArray(1000, 'x'),
+         refusal.size(), 20, 407, "", 2000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        landlisttest::HttpStandIn server;
+        server.raw = c.raw;
+        server.rawAtOnce = c.atOnce;
+        server.rawByteMs = 500;
+        server.keepOpen = true;
+        const bool viaProxy = *c.url != 0;
+        const QByteArray via = viaProxy ? "http://" + server.Host().toLatin1() : QByteArray();
+        testsupport::ScopedEnv https("https_proxy", via), http("http_proxy", via), none("no_proxy", {});
+        fw::HttpSettings settings;
+        settings.timeoutMs = 60000;
+        settings.stallSeconds = c.stallSeconds;
+        HttpRequest request;
+        request.url = viaProxy ? QString::fromLatin1(c.url) : "http://" + server.Host() + "/x";
+        QElapsedTimer took;
+        took.start();
+        const HttpReply r = Ask(request, settings);
+        EXPECT_LT(took.elapsed(), c.withinMs);
+        EXPECT_EQ(r.status, c.status) << r.error.toStdString();
+        if (c.status) {
+            EXPECT_TRUE(r.content.isEmpty());
+            EXPECT_EQ(fw::HttpStatusWords(r.status), "the proxy wants a password");
+        } else {
+            EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
+            EXPECT_EQ(r.timedOut, r.error.contains("slowly"));
+        }
+    }
+}
+
 TEST(HttpClient, OnlyWebAddressesAreFetched) {
     auto http = fw::MakeHttpClient(1000);
     for (const char *url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://", "no address"}) {

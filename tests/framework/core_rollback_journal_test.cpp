@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -388,43 +389,47 @@ TEST_F(RollbackJournal, TheLookForAForeignWalIsBesideTheFileALinkNames) {
     EXPECT_EQ(out, "ok\n101");
 }
 
-// The judgement on its own: SQLite's rollback journal format, walked as SQLite walks it.
-TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhenItsPageOneFits) {
-    // A file of 3 pages of 512 bytes at change 7, and journals of it.
+// The judgement on its own: SQLite's rollback journal format, walked as SQLite walks it, beside a
+// file of 3 pages of 512 bytes whose page 1 is at change 7 with the stamp 0x5157.
+TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
     const int ps = 512;
-    auto page1 = [](quint32 counter, quint32 pages) {
-        QByteArray p(512, '\x11');
+    auto put = [](QByteArray &b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (24 - 8 * i));
+    };
+    const std::optional<quint32> none;
+    auto page1 = [&](quint32 counter, quint32 pages, std::optional<quint32> stamp) {
+        QByteArray p(ps, '\x11');
         p.replace(0, 16, QByteArray("SQLite format 3\0", 16));
         p[16] = 2;
         p[17] = 0;
-        auto put = [&p](int at, quint32 v) {
-            for (int i = 0; i < 4; ++i)
-                p[at + i] = char(v >> (24 - 8 * i));
-        };
-        put(24, counter);
-        put(28, pages);
-        put(92, counter);
+        p[18] = p[19] = 1;
+        put(p, 24, counter);
+        put(p, 28, pages);
+        put(p, 92, counter);
+        put(p, 60, stamp.value_or(0));
+        put(p, 68, stamp ? fw::kCommitStampMark : 0);
         return p;
     };
+    const quint32 nonce = 0x4e4e;
+    // ours: marked as this program's writers mark their journals.
     auto journal = [&](quint32 records, quint32 pages,
-                       const std::vector<std::pair<quint32, QByteArray>> &recs) {
+                       const std::vector<std::pair<quint32, QByteArray>> &recs, bool ours = true) {
         QByteArray j(512, '\0');
         const char magic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
         j.replace(0, 8, QByteArray(magic, 8));
-        auto put = [](QByteArray &b, int at, quint32 v) {
-            for (int i = 0; i < 4; ++i)
-                b[at + i] = char(v >> (24 - 8 * i));
-        };
         put(j, 8, records);
-        put(j, 12, 1234); // nonce
+        put(j, 12, nonce);
         put(j, 16, pages);
         put(j, 20, 512);
         put(j, 24, ps);
+        if (ours)
+            put(j, fw::kJournalMarkOffset, fw::kCommitStampMark);
         for (const auto &[pgno, data] : recs) {
             QByteArray r(8 + ps, '\0');
             put(r, 0, pgno);
             r.replace(4, ps, data);
-            quint32 sum = 1234;
+            quint32 sum = nonce;
             for (int i = ps - 200; i > 0; i -= 200)
                 sum += static_cast<unsigned char>(data[i]);
             put(r, 4 + ps, sum);
@@ -432,45 +437,96 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhenItsPageOneFits) {
         }
         return j;
     };
-    const QByteArray now = page1(7, 3), before = page1(6, 3), other = page1(41, 3);
-    const QByteArray data(ps, '\x22');
+    const QByteArray now = page1(7, 3, 0x5157), other = page1(7, 3, 0x07e4);
+    const QByteArray kept(ps, '\x33'), changed(ps, '\x22');
+    const QByteArray unstamped = page1(7, 3, none);
+    QByteArray walMode = page1(6, 3, none); // before a switch from WAL mode
+    walMode[18] = walMode[19] = 2;
     struct Case {
         const char *name;
         QByteArray journal;
         fw::JournalOwner owner;
+        QByteArray filePage1 = {}; // the file's page 1 when not `now`
     };
     const std::vector<Case> cases = {
-        {"cut off before it wrote the file", journal(2, 3, {{2, data}, {1, now}}), fw::JournalOwner::Own},
-        {"cut off after it wrote page 1", journal(2, 3, {{2, data}, {1, before}}), fw::JournalOwner::Own},
-        {"the number of records to the end (-1)", journal(0xffffffff, 3, {{1, before}}),
+        {"this program's write cut off before it wrote page 1", journal(2, 3, {{1, now}, {2, changed}}),
          fw::JournalOwner::Own},
-        {"page 1 not journaled, the size as it was", journal(1, 3, {{2, data}}), fw::JournalOwner::Own},
-        {"page 1 of another file", journal(2, 3, {{2, data}, {1, other}}), fw::JournalOwner::Foreign},
-        {"page 1 of change 5 (two before)", journal(1, 3, {{1, page1(5, 3)}}), fw::JournalOwner::Foreign},
-        {"no page 1, but it cuts the file", journal(1, 2, {{2, data}}), fw::JournalOwner::Foreign},
-        {"no records, but it cuts the file", journal(0, 1, {}), fw::JournalOwner::Foreign},
-        {"fewer records than its header counts", journal(3, 3, {{2, data}, {1, now}}),
+        {"this program's write cut off after it wrote page 1 (stamped with the journal's nonce)",
+         journal(2, 3, {{1, now}, {2, changed}}), fw::JournalOwner::Own, page1(8, 3, nonce)},
+        {"another program's write after it wrote page 1 (the stamp kept, one change on)",
+         journal(2, 3, {{1, now}, {2, changed}}, false), fw::JournalOwner::Own, page1(8, 3, 0x5157)},
+        {"this program's write, the file a copy another program wrote once since",
+         journal(2, 3, {{1, now}, {2, changed}}), fw::JournalOwner::Foreign, page1(8, 3, 0x5157)},
+        {"another program's write, the stamp kept but two changes on",
+         journal(2, 3, {{1, now}, {2, changed}}, false), fw::JournalOwner::Foreign, page1(9, 3, 0x5157)},
+        {"the file a copy this program wrote since (another stamp)", journal(2, 3, {{1, now}, {2, changed}}),
+         fw::JournalOwner::Foreign, page1(8, 3, 0x7777)},
+        {"page 1 of another history at the same change", journal(1, 3, {{1, other}}),
          fw::JournalOwner::Foreign},
-        {"a bad checksum where SQLite's rollback stops, before page 1 of another file",
+        {"an earlier release's log (no stamp), cut off before page 1, pages written",
+         journal(2, 3, {{1, unstamped}, {2, changed}}, false), fw::JournalOwner::Foreign, unstamped},
+        {"an earlier release's log, nothing written yet", journal(2, 3, {{1, unstamped}, {2, kept}}, false),
+         fw::JournalOwner::Own, unstamped},
+        {"an earlier release's log one change on", journal(2, 3, {{1, unstamped}, {2, changed}}, false),
+         fw::JournalOwner::Foreign, page1(8, 3, none)},
+        {"a switch from WAL mode cut off (page 1's mode and counter alone)",
+         journal(1, 3, {{1, walMode}}, false), fw::JournalOwner::Own, unstamped},
+        {"the file's page 1 first, another file's behind it",
+         journal(3, 3, {{1, now}, {2, kept}, {1, other}}), fw::JournalOwner::Foreign},
+        {"the file's page 1 and a size of 262,144 pages", journal(1, 262144, {{1, now}}),
+         fw::JournalOwner::Foreign},
+        {"the file's page 1 and a size of 2 pages", journal(1, 2, {{1, now}}), fw::JournalOwner::Foreign},
+        {"no page 1, a page written", journal(1, 3, {{2, changed}}, false), fw::JournalOwner::Foreign},
+        {"no page 1, nothing written", journal(1, 3, {{2, kept}}, false), fw::JournalOwner::Own},
+        {"no records, but it cuts the file", journal(0, 1, {}), fw::JournalOwner::Foreign},
+        {"the first write of a new file, stamped with its nonce", journal(0, 0, {}), fw::JournalOwner::Own,
+         page1(1, 3, nonce)},
+        {"the first write of another file (it would cut the file to nothing)", journal(0, 0, {}),
+         fw::JournalOwner::Foreign},
+        {"the number of records to the end (-1)", journal(0xffffffff, 3, {{1, now}}), fw::JournalOwner::Own},
+        {"fewer records than its header counts", journal(3, 3, {{2, changed}, {1, now}}),
+         fw::JournalOwner::Foreign},
+        {"a bad checksum where SQLite's rollback stops, before another file's page 1",
          [&] {
-             QByteArray j = journal(2, 3, {{2, data}, {1, other}});
-             j[512 + 4 + ps + 3] = char(j[512 + 4 + ps + 3] ^ 1);
+             QByteArray j = journal(2, 3, {{1, now}, {1, other}});
+             j[512 + 2 * (8 + ps) - 1] = char(j[512 + 2 * (8 + ps) - 1] ^ 1);
              return j;
          }(),
          fw::JournalOwner::Own},
+        {"a super-journal named at its end",
+         [&] {
+             QByteArray j = journal(1, 3, {{1, now}});
+             const QByteArray name = "/tmp/x";
+             QByteArray tail(4, '\0');
+             put(tail, 0, 0x40000000 / ps + 1);
+             tail += name;
+             QByteArray t(8, '\0');
+             put(t, 0, quint32(name.size()));
+             quint32 sum = 0;
+             for (const char c : name)
+                 sum += quint32(c);
+             put(t, 4, sum);
+             return j + tail + t + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+         }(),
+         fw::JournalOwner::Foreign},
         {"never synced (its header is zeroes)", QByteArray(512 + 8 + ps, '\0'), fw::JournalOwner::NotHot},
         {"no journal (garbage)", QByteArray(2048, 'g'), fw::JournalOwner::Foreign},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fw::ReadAt read = [&c](std::int64_t off, char *buf, int n) {
-            if (off < 0 || off + n > c.journal.size())
-                return false;
-            std::memcpy(buf, c.journal.constData() + off, size_t(n));
-            return true;
+        const QByteArray file = (c.filePage1.isEmpty() ? now : c.filePage1) + kept + kept;
+        const auto reader = [](const QByteArray &bytes) {
+            return fw::ReadAt([&bytes](std::int64_t off, char *buf, int n) {
+                if (off < 0 || off + n > bytes.size())
+                    return false;
+                std::memcpy(buf, bytes.constData() + off, size_t(n));
+                return true;
+            });
         };
-        const fw::JournalJudgement j = fw::JudgeJournal(read, c.journal.size(), now, 3 * ps);
+        const fw::JournalJudgement j =
+            fw::JudgeJournal(reader(c.journal), c.journal.size(), reader(file), file.size());
         EXPECT_EQ(int(j.owner), int(c.owner)) << j.why.toStdString();
+        EXPECT_EQ(j.why.isEmpty(), c.owner != fw::JournalOwner::Foreign) << j.why.toStdString();
     }
 }
 

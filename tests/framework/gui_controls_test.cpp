@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QValidator>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -170,7 +171,8 @@ TEST(GuiPopupMenu, RemovingTheChosenRowClearsTheChoice) {
 }
 
 // A screen reader hears a popup by its label (or the name it is given) and its choice as its
-// value; an editable popup's value is what its field holds; the list opens on its action.
+// value and its text; an editable popup's value is what its field holds; the list opens on its
+// action.
 TEST(GuiPopupMenu, IsHeardByItsLabelWithItsChoiceAsValue) {
     fw::Window w;
     fw::Label label(&w, 0, 0, 50, 20, "Band:");
@@ -193,6 +195,11 @@ TEST(GuiPopupMenu, IsHeardByItsLabelWithItsChoiceAsValue) {
         EXPECT_EQ(a->role(), QAccessible::ComboBox);
         EXPECT_EQ(a->text(QAccessible::Name), c.name);
         EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        QAccessibleTextInterface *text = a->textInterface();
+        ASSERT_NE(text, nullptr) << "the choice is read as text";
+        EXPECT_EQ(text->text(0, -1), c.value);
+        EXPECT_EQ(text->characterCount(), int(strlen(c.value)));
+        EXPECT_EQ(text->text(1, 3), QString(c.value).mid(1, 2));
         EXPECT_EQ(a->childCount(), c.popup == &typed ? 2 : 1);
         EXPECT_EQ(a->child(0)->object(), c.popup->view());
         EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
@@ -200,11 +207,50 @@ TEST(GuiPopupMenu, IsHeardByItsLabelWithItsChoiceAsValue) {
     label.SetText("Band");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&p)->text(QAccessible::Name), "Band")
         << "follows the label";
+    // An editable popup's field is heard by the popup's name.
+    fw::Label portLabel(&w, 0, 60, 50, 20, "Port:");
+    fw::LabelFor(&portLabel, &typed);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(typed.lineEdit())->text(QAccessible::Name), "Port:");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&typed)->child(1)->text(QAccessible::Name), "Port:");
     w.Show();
     QAccessible::queryAccessibleInterface(&p)->actionInterface()->doAction(
         QAccessibleActionInterface::showMenuAction());
     EXPECT_TRUE(p.view()->isVisible());
     p.hidePopup();
+}
+
+// Whichever way the choice changes (from code, by the operator's keys, by Qt itself), the
+// popup's list has the choice as its one selected item and its text follows; no choice, nothing
+// selected. (What a reader hears of the change is checked over AT-SPI.)
+TEST(GuiPopupMenu, ItsListSelectsTheChoiceAndItsTextFollows) {
+    fw::Window w;
+    fw::PopupMenu p(&w, 0, 0, 100, 22);
+    p.AddRows({"CW", "RTTY", "SSB"});
+    p.SetListIndex(0);
+    w.Show();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&p);
+    ASSERT_NE(a, nullptr);
+    QAccessibleTableInterface *list = a->child(0)->tableInterface();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char *how;
+        std::function<void()> change;
+        int row;
+    } ways[] = {
+        {"from code", [&] { p.SetListIndex(2); }, 2},
+        {"by the operator's key", [&] { QTest::keyClick(&p, Qt::Key_Up); }, 1},
+        {"by Qt itself", [&] { p.setCurrentIndex(0); }, 0},
+        {"an item put before it", [&] { p.InsertRow(0, "FM"); }, 1},
+        {"no choice left", [&] { p.DeleteAllRows(); }, -1},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.change();
+        EXPECT_EQ(p.ListIndex(), way.row);
+        const QList<int> selected = list->selectedRows();
+        EXPECT_EQ(selected, way.row < 0 ? QList<int>() : QList<int>{way.row});
+        EXPECT_EQ(a->textInterface()->text(0, -1), p.Text());
+    }
 }
 
 TEST(GuiCheckBox, ActionOnChangeFromCode) {

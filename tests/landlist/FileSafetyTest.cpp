@@ -61,20 +61,23 @@ TEST_F(FileSafety, DamagedTableIsReportedShownAsReadAndNeverSavedOver) {
 }
 
 // A file that cannot serve as a country database (no database, empty, without its prefix
-// table): the editor names it with the reason and offers the shipped database in its place.
+// table, a named pipe, which is never opened): the editor names it with the reason and offers the
+// shipped database in its place.
 TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
     if (!QFileInfo::exists(shipped()))
         TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped().toStdString());
     const QByteArray junk = QByteArray("This is no database.\n").repeated(200);
     const struct {
         const char *name;
-        QByteArray bytes; // "-": the shipped file without its prefix table; "->": a link to nothing
+        QByteArray
+            bytes; // "-": the shipped file without its prefix table; "->": a link to nothing; "|": a fifo
         QString problem;
     } files[] = {
         {"no database", junk, "file is not a database"},
         {"empty file", QByteArray(), "the file is empty"},
         {"no prefix table", "-", "it has no table prefix"},
         {"link to nothing", "->", "it is a link to '" + dataFile() + ".gone/nothing', which is not there"},
+        {"named pipe", "|", "it is a named pipe, not a database"},
     };
     struct Case {
         const char *answer;
@@ -86,6 +89,8 @@ TEST_F(FileSafety, UnusableFileCanBeSetAsideForTheShippedOne) {
             clearDataFolder();
             if (file.bytes == "->") {
                 ASSERT_TRUE(QFile::link(dataFile() + ".gone/nothing", dataFile()));
+            } else if (file.bytes == "|") {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(dataFile()).constData(), 0644), 0);
             } else if (file.bytes == "-") {
                 ASSERT_TRUE(QFile::copy(shipped(), dataFile()));
                 QFile(dataFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

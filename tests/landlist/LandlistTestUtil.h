@@ -6,6 +6,7 @@
 #include "landlist/WinMain.h"
 
 #include "framework/core/HttpClient.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,7 @@ inline QString dataFile(const QString &name = "DXCC.rsd") {
 }
 
 inline QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::FileBytes(path); // a named pipe is never opened
 }
 
 // Removes DXCC.rsd and every backup of it from the data folder.

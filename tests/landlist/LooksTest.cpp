@@ -1,5 +1,7 @@
-// How Landlist's windows look: captions that fit their boxes.
+// How Landlist's windows look: captions that fit their boxes; and what a screen reader hears of
+// them: a name for each list and field.
 #include "tests/common/CaptionFit.h"
+#include "tests/common/HeardNames.h"
 #include "tests/landlist/LandlistTestUtil.h"
 
 #include "landlist/WinAbout.h"
@@ -33,6 +35,13 @@ TEST_F(LandlistLooks, EveryCaptionFitsItsBox) {
     change.Show();
     testsupport::ExpectCaptionsFit(change, "landlist-WinChangeDXCC");
     change.Close();
+}
+
+TEST_F(LandlistLooks, AScreenReaderHearsANameForEveryListAndField) {
+    App::BuildMenuBar1(fw::MenuBar::Instance());
+    WinMain &w = open();
+    w.Show();
+    heard::ExpectNamed(w, "Landlist");
 }
 
 TEST_F(LandlistLooks, ContentAreaHasItsFullSizeBelowTheMenuBar) {

@@ -10,7 +10,12 @@
 #include "landlist/core/DxCallList.h"
 #include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <optional>
 
@@ -170,6 +175,56 @@ TEST_F(RealServers, TheTimeOutBoundsTheServerBehindAMoveAndAProxy) {
     EXPECT_EQ(download(WebPeers::Local(peers.toLateTls)).size(), 3000u);
     EXPECT_EQ(late.requests.size(), 2u);
     EXPECT_TRUE(logged(QRegularExpression(R"(GET /dx/dxcalls.txt HTTP/1.1 301 via=".*\(tinyproxy/)")));
+}
+
+// A server whose answer drips over TLS (socat in front of a stand-in, each byte a record of its
+// own) is judged from its first byte too, not from its first whole line; one that thinks before
+// it answers is waited for (above).
+TEST_F(RealServers, ADrippingAnswerOverTlsIsJudgedFromItsFirstByte) {
+    ScopedEnv noProxy("https_proxy", {}), noList("no_proxy", {});
+    const QString socat = QStandardPaths::findExecutable("socat");
+    if (socat.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER("socat is not installed");
+    HttpStandIn drip;
+    drip.raw = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"; // its first line takes 8 s
+    drip.rawByteMs = 500;
+    drip.keepOpen = true;
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess relay;
+    relay.setStandardOutputFile(QProcess::nullDevice());
+    relay.setStandardErrorFile(QProcess::nullDevice()); // the probes' handshakes that never were
+    relay.start(socat,
+                {QStringLiteral("OPENSSL-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,cert=%2,key=%3,verify=0")
+                     .arg(port)
+                     .arg(peers.CaFile(), peers.KeyFile()),
+                 QStringLiteral("TCP:127.0.0.1:%1").arg(drip.Port())});
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(100);
+        },
+        10000));
+    fw::HttpSettings settings;
+    settings.timeoutMs = 60000;
+    settings.stallSeconds = 2;
+    settings.caFile = peers.CaFile();
+    auto http = fw::MakeHttpClient(settings);
+    fw::HttpRequest request;
+    request.url = QStringLiteral("https://localhost:%1/x").arg(port);
+    std::optional<fw::HttpReply> reply;
+    QElapsedTimer took;
+    took.start();
+    http->Send(request, {}, [&reply](const fw::HttpReply &r) { reply = r; });
+    ASSERT_TRUE(PumpUntil([&] { return reply.has_value(); }, 30000));
+    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_EQ(reply->error, "the server sends too slowly");
+    EXPECT_TRUE(reply->timedOut);
+    relay.terminate();
+    relay.waitForFinished(5000);
 }
 
 // https with the certificates the client trusts: the system's know nothing of the test's own,

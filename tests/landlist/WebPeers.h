@@ -75,6 +75,7 @@ public:
 
     QString Www() const { return Path("www"); }
     QString CaFile() const { return Path("cert.pem"); }
+    QString KeyFile() const { return Path("key.pem"); }
     QString AccessLog() const { return Text("access.log"); }
     // "127.0.0.1:port"
     static QString Local(int port) { return QStringLiteral("127.0.0.1:%1").arg(port); }

@@ -2,6 +2,12 @@
 #include "tests/ruleforge/RuleforgeFixture.h"
 
 #include "ruleforge/WinNewMulti.h"
+#include "tests/common/Fifo.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace ruleforge;
 
@@ -89,6 +95,58 @@ TEST_F(RuleforgeTest, ForeignMarkerMakesTheDatabaseUnusable) {
     w = &fw::Instance<WinMain>();
     EXPECT_EQ(fw::DialogScript::Last().text, "Multiplier database not readable");
     EXPECT_FALSE(w->MultiDBisOkay);
+}
+
+// multipliers.rsd that can't serve (a named pipe, or a link to one, which is never opened; a text
+// file): named with why and, on Yes, moved aside for a new database; on No left as it is with no
+// list to edit. Either way the window opens at once and a quit asks nothing of changes.
+TEST_F(RuleforgeTest, AMultiplierDatabaseThatCantServeIsNamedAndMovedAsideForANewOne) {
+    using testsupport::Damage;
+    const QString path = fw::Paths::DataFile("multipliers.rsd"), aside = path + ".damaged";
+    for (const Damage damage : {Damage::Fifo, Damage::LinkToFifo, Damage::Text})
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(testsupport::DamageName(damage)) + (yes ? ", Yes" : ", No"));
+            Discard(w);
+            fw::DoEvents(0);
+            for (const QString &f : {path, aside, path + ".pipe"})
+                QFile::remove(f);
+            {
+                fw::Database db(path);
+                ASSERT_TRUE(db.CreateDatabaseFile());
+            }
+            ASSERT_TRUE(testsupport::DamageFile(path, damage));
+            const QByteArray before = testsupport::FileBytes(path);
+            std::atomic<bool> done{false};
+            const QString fifo = testsupport::DamageFifo(path, damage);
+            std::thread unblock([&] {
+                if (!fifo.isEmpty())
+                    testsupport::UnblockFifo(fifo, done); // one that waited on it goes on after 3 s
+            });
+            fw::DialogScript::ClearShown();
+            fw::DialogScript::Push(yes ? "Yes" : "No");
+            QElapsedTimer t;
+            t.start();
+            w = &fw::Instance<WinMain>();
+            EXPECT_LT(t.elapsed(), 2000) << "the window waited on the file";
+            done = true;
+            unblock.join();
+            ASSERT_EQ(fw::DialogScript::Shown().size(), 1u);
+            EXPECT_EQ(fw::DialogScript::Shown()[0].text,
+                      QString("The file 'multipliers.rsd' can't be read as a multiplier-list database (") +
+                          (damage == Damage::Text ? "file is not a database"
+                                                  : "it is a named pipe, not a database") +
+                          ").\n\nMove it aside as 'multipliers.rsd.damaged' and start a new one?");
+            EXPECT_EQ(w->MultiDBisOkay, yes);
+            if (yes) {
+                EXPECT_EQ(testsupport::FileBytes(aside), before);
+                EXPECT_EQ(Tables(), QStringList{"prefs"});
+            } else {
+                EXPECT_EQ(testsupport::FileBytes(path), before);
+                EXPECT_FALSE(QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
+            }
+            EXPECT_FALSE(w->HasUnsavedChanges());
+            EXPECT_FALSE(w->Event_CancelClose(true)) << "a quit closes without a question";
+        }
 }
 
 TEST_F(RuleforgeTest, NewListDialog) {

@@ -1,5 +1,7 @@
-// How Zonelist's windows look: captions that fit their boxes.
+// How Zonelist's windows look: captions that fit their boxes; and what a screen reader hears of
+// them: a name for each list.
 #include "tests/common/CaptionFit.h"
+#include "tests/common/HeardNames.h"
 
 #include "framework/core/Paths.h"
 #include "framework/gui/Controls.h"
@@ -54,6 +56,10 @@ TEST_F(ZonelistLooks, EveryCaptionFitsItsBox) {
     about->Show();
     testsupport::ExpectCaptionsFit(*about, "zonelist-WinAbout");
     about->Close();
+}
+
+TEST_F(ZonelistLooks, AScreenReaderHearsANameForEveryList) {
+    heard::ExpectNamed(*window, "Zonelist");
 }
 
 TEST_F(ZonelistLooks, ContentAreaHasItsFullSizeAndAMinimum) {

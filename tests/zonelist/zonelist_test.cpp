@@ -94,8 +94,7 @@ QStringList Messages() {
 }
 
 QByteArray FileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::FileBytes(path); // a named pipe is never opened
 }
 
 class ZonelistTest : public ::testing::Test {
@@ -180,21 +179,22 @@ TEST_F(ZonelistTest, MissingFileSaysSoAndQuits) {
     EXPECT_EQ(w->ListCalls->ListCount(), 0);
 }
 
-// A file that cannot serve as the country list (no database, empty, without its tables): the
-// operator is told which file and why, and may take the shipped file in its place (the old one
-// kept as "WAE.rsd.damaged"); declined, the file stays as it is, the program ends, and the
+// A file that cannot serve as the country list (no database, empty, without its tables, a named
+// pipe, which is never opened): the operator is told which file and why, and may take the shipped file in its
+// place (the old one kept as "WAE.rsd.damaged"); declined, the file stays as it is, the program ends, and the
 // placeholders never replace it.
 TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
     const QString shipped = fw::Paths::ResourceFile("WAE.rsd");
     const struct {
         const char *name;
-        QByteArray bytes; // "-": a whole file without its prefix table; "->": a link to nothing
+        QByteArray bytes; // "-": a whole file without its prefix table; "->": a link to nothing; "|": a fifo
         QString problem;
     } cases[] = {
         {"no database", QByteArray(2048, 'z'), "file is not a database"},
         {"empty file", QByteArray(), "the file is empty"},
         {"no prefix table", "-", "it has no table prefix"},
         {"link to nothing", "->", "it is a link to '" + WaePath() + ".gone/nothing', which is not there"},
+        {"named pipe", "|", "it is a named pipe, not a database"},
     };
     for (const auto &c : cases) {
         for (const char *answer : {"No", "Yes"}) {
@@ -205,6 +205,9 @@ TEST_F(ZonelistTest, UnusableFileIsNamedAndTheShippedOneOffered) {
             if (c.bytes == "->") {
                 QFile::remove(WaePath());
                 ASSERT_TRUE(QFile::link(WaePath() + ".gone/nothing", WaePath()));
+            } else if (c.bytes == "|") {
+                QFile::remove(WaePath());
+                ASSERT_EQ(::mkfifo(QFile::encodeName(WaePath()).constData(), 0644), 0);
             } else if (c.bytes == "-") {
                 MakeWae(WaePath());
                 fw::Database db(WaePath());

@@ -4,6 +4,7 @@
 
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/LogCheck.h"
 #include "tarvik/logdb/SetupQueries.h"
 #include "tarvik/logdb/SyncQueries.h"
 
@@ -173,7 +174,12 @@ int RunStation(const StationOptions &options) {
             WriteLine(stderr, QStringLiteral("told: ") + station.told[told]);
         for (; asked < station.asked.size(); ++asked)
             WriteLine(stderr, QStringLiteral("asked: ") + station.asked[asked]);
+        // A journal rolled back into the log or set aside: the log checked whole.
+        if (const QString damage = DBModul::DamageAfterJournal(station.Db()); !damage.isEmpty())
+            WriteLine(stderr,
+                      QStringLiteral("told: ") + DBModul::DamagedLogText(options.config.logPath, damage));
     };
+    flushTold();
     station.Link().Init();
 
     QByteArray pending;

@@ -110,6 +110,7 @@ TEST_F(ContestDefFile, FilesThatAreNoDefinitionAreRefused) {
         ReadStatus status;
     } cases[] = {
         {"missing.plist", {}, ReadStatus::Missing},
+        {"pipe.plist", "|", ReadStatus::NoRegularFile}, // never opened: it would wait for a writer
         {"text.plist", "just some text\n", ReadStatus::NotPropertyList},
         {"empty.plist", " ", ReadStatus::NotPropertyList},
         {"other.plist",
@@ -127,12 +128,19 @@ TEST_F(ContestDefFile, FilesThatAreNoDefinitionAreRefused) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = c.text.isEmpty() ? scratch.File(c.name) : scratch.Write(c.name, c.text);
-        const QByteArray before = ReadBytes(path);
+        const bool pipe = c.text == "|";
+        const QString path = c.text.isEmpty() || pipe ? scratch.File(c.name) : scratch.Write(c.name, c.text);
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        const QByteArray before = testsupport::FileBytes(path);
         const ReadResult r = ReadDefinition(path);
         EXPECT_EQ(r.status, c.status);
+        if (pipe) {
+            EXPECT_EQ(r.detail, "pipe.plist is a named pipe");
+        }
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(ReadBytes(path), before); // reading never writes
+        EXPECT_EQ(testsupport::FileBytes(path), before); // reading never writes
     }
     // the marker in another letter case is a definition
     const QString upper = scratch.Write(

@@ -2,8 +2,14 @@
 // broken file does.
 
 #include "common/country/CountryDbRead.h"
+#include "tests/common/Fifo.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/country/CountryTestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace countrytest;
 
@@ -62,16 +68,17 @@ TEST_F(CountryLoader, FileWithoutFullcallsTableLoadsTheRest) {
     EXPECT_EQ(DXCC::GetDXCC("DL7ZZ", D).DXCC, "DL");
 }
 
-// A file that is there but no database, cut short, with its first page zeroed, or a link to a
-// file that is not there cannot serve: it is named with the reason (so that the caller can offer
-// the shipped file), never merely "not opened", and it is left as it is.
+// A file that is there but no database, cut short, with its first page zeroed, a link to a file
+// that is not there, or a named pipe (never opened: it would keep the load waiting) cannot serve: it is named
+// with the reason (so that the caller can offer the shipped file), never merely "not opened", and it is left
+// as it is.
 TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
     const QString shipped = Resource("DXCC.rsd");
     if (!QFileInfo::exists(shipped))
         TARVIK_SKIP_WITHOUT_PEER("no shipped DXCC.rsd in " << shipped.toStdString());
     using testsupport::Damage;
-    for (const Damage damage :
-         {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage, Damage::DanglingLink}) {
+    for (const Damage damage : {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage,
+                                Damage::DanglingLink, Damage::Fifo, Damage::LinkToFifo}) {
         for (const char *name : {"DXCC.rsd", "WAE.rsd"}) {
             SCOPED_TRACE(std::string(testsupport::DamageName(damage)) + " " + name);
             for (const char *file : {"DXCC.rsd", "WAE.rsd"}) {
@@ -80,13 +87,22 @@ TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
                 QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
             }
             const QString path = Path(name);
+            QFile::remove(path + ".pipe");
             ASSERT_TRUE(testsupport::DamageFile(path, damage));
-            const auto bytes = [&path] {
-                QFile f(path);
-                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            };
+            const auto bytes = [&path] { return testsupport::FileBytes(path); };
             const QByteArray before = bytes();
+            std::atomic<bool> done{false};
+            const QString fifo = testsupport::DamageFifo(path, damage);
+            std::thread unblock([&] {
+                if (!fifo.isEmpty())
+                    testsupport::UnblockFifo(fifo, done); // a load that waited on it goes on after 3 s
+            });
+            QElapsedTimer t;
+            t.start();
             const DXCC::LoadReport r = DXCC::LoadTables(Path("DXCC.rsd"), Path("WAE.rsd"));
+            EXPECT_LT(t.elapsed(), 2000) << "the load waited on the file";
+            done = true;
+            unblock.join();
             EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
             ASSERT_EQ(r.unusable.size(), 1u);
             EXPECT_EQ(r.unusable[0].path, path);
@@ -94,7 +110,7 @@ TEST_F(CountryLoader, ADamagedFileIsNamedWithItsReasonAndKept) {
                 << r.unusable[0].problem.toStdString();
             EXPECT_EQ(CountryDb::UsableProblem(path), r.unusable[0].problem);
             EXPECT_EQ(DXCC::DXCCBaseValid, QString(name) == "WAE.rsd") << "the other file is read as usual";
-            EXPECT_EQ(QFileInfo(path).isSymLink(), damage == Damage::DanglingLink);
+            EXPECT_EQ(QFileInfo(path).isSymLink(), testsupport::IsLinkDamage(damage));
             EXPECT_EQ(bytes(), before);
         }
     }

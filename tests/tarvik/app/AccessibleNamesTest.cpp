@@ -10,98 +10,11 @@
 #include "tarvik/windows/WinExport.h"
 
 #include "framework/gui/Dialogs.h"
-#include "framework/gui/ListBox.h"
-
-#include <QAbstractItemView>
-#include <QAccessible>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QSlider>
-#include <QTextEdit>
-
-#include <map>
-#include <set>
+#include "tests/common/HeardNames.h"
 
 namespace {
 
-// A control as the reader hears it.
-struct Heard {
-    QString control; // which control, for the messages
-    QString name, value;
-    bool list = false; // a list is heard by its name and its rows, not by a value
-};
-
-Heard Hear(QWidget *w) {
-    Heard h;
-    const auto *c = dynamic_cast<fw::Control *>(w);
-    h.control = QString::fromLatin1(w->metaObject()->className()) + " " +
-                (c ? c->Name() + (c->Index() >= 0 ? QString("(%1)").arg(c->Index()) : QString()) : QString());
-    h.list = qobject_cast<QAbstractItemView *>(w) != nullptr;
-    if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
-        h.name = a->text(QAccessible::Name);
-        h.value = a->text(QAccessible::Value);
-    }
-    return h;
-}
-
-// The controls of the window that take or show a value: fields, text areas, popups, check
-// boxes, radio buttons, sliders and lists, on every page of the window (a control hidden on
-// its own account is left out).
-std::vector<QWidget *> Inputs(QWidget &win) {
-    std::vector<QWidget *> out;
-    for (QWidget *w : win.findChildren<QWidget *>()) {
-        const auto *c = dynamic_cast<fw::Control *>(w);
-        if (!c || !c->Visible())
-            continue;
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-            qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) || qobject_cast<QSlider *>(w) ||
-            qobject_cast<QAbstractItemView *>(w))
-            out.push_back(w);
-    }
-    return out;
-}
-
-void ExpectUsable(const Heard &h, const char *what) {
-    EXPECT_FALSE(h.name.trimmed().isEmpty()) << what << " " << h.control.toStdString() << " has no name";
-    if (!h.list && !h.value.isEmpty()) {
-        EXPECT_NE(h.name, h.value) << what << " " << h.control.toStdString() << " is named by its value";
-    }
-}
-
-// Whether the reader can come upon both controls in one view: not on two pages of one panel
-// (the entry line and the edit page, two tabs of the settings), where a tab or the page tells
-// them apart.
-bool SeenTogether(QWidget *a, QWidget *b) {
-    std::set<QWidget *> above;
-    for (QWidget *p = a; p; p = p->parentWidget())
-        above.insert(p);
-    QWidget *common = b;
-    while (common && !above.count(common))
-        common = common->parentWidget();
-    return !dynamic_cast<fw::PagePanel *>(common);
-}
-
-// The window's control with the keyboard and all its inputs have usable names, told apart.
-void ExpectNamed(QWidget &win, const QString &what) {
-    SCOPED_TRACE(what.toStdString() + " '" + win.windowTitle().toStdString() + "'");
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == &win)
-        ExpectUsable(Hear(focus), "the control with the keyboard");
-    std::map<QString, std::vector<std::pair<QWidget *, QString>>> byName;
-    for (QWidget *w : Inputs(win)) {
-        const Heard h = Hear(w);
-        ExpectUsable(h, "the control");
-        byName[h.name].emplace_back(w, h.control);
-    }
-    for (const auto &[name, controls] : byName)
-        for (size_t i = 0; !name.trimmed().isEmpty() && i < controls.size(); ++i)
-            for (size_t k = i + 1; k < controls.size(); ++k)
-                EXPECT_FALSE(SeenTogether(controls[i].first, controls[k].first))
-                    << "one name '" << name.toStdString() << "' for " << controls[i].second.toStdString()
-                    << " and " << controls[k].second.toStdString();
-}
+using heard::ExpectNamed;
 
 class AccessibleNames : public apptest::OperatorTest {
 protected:

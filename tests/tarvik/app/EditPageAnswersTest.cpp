@@ -1,7 +1,9 @@
 // The questions of the edit page answered every way (OK, Cancel, Escape, the box closed), with
-// the real boxes: the keyboard comes back to the call field in view, the page's own while the
-// page shows, the entry line's once it has closed; never to the page's Id or Time field. The
-// next QSO typed is stored, and the QSO on the page is only changed as the answer says.
+// the real boxes: the keyboard comes back to the call field in view, the page's own (its call
+// selected, so that what is typed replaces it) while the page shows, the entry line's once it
+// has closed; never to the page's Id field. A save the page refuses leaves the keyboard in the
+// field refused. The next QSO typed is stored, and the QSO on the page is only changed as the
+// answer says.
 #include "OperatorSupport.h"
 
 #include <QMessageBox>
@@ -104,6 +106,7 @@ TEST_F(EditPageAnswers, TheDeleteQuestionGivesTheKeyboardBackToTheCallField) {
     for (const auto &way : kWays) {
         SCOPED_TRACE(way.what);
         EditOlder();
+        Press(Qt::Key_End); // the caret after the call, as typing leaves it
         AnswerNextBox(Way(way.way));
         Press(Qt::Key_D, Qt::ControlModifier | Qt::MetaModifier);
         Settle();
@@ -119,42 +122,60 @@ TEST_F(EditPageAnswers, TheDeleteQuestionGivesTheKeyboardBackToTheCallField) {
             EXPECT_EQ(w->PagePanel1->Value(), 1);
             EXPECT_EQ(Focus(), w->EditEditCall) << "not the page's Id field";
             EXPECT_EQ(w->EditEditDateTime->Text().size(), 19) << "the time untouched";
+            EXPECT_EQ(w->EditEditCall->selectedText(), "DL1XYZ") << "the call selected";
+            Type("W4ABC");
+            EXPECT_EQ(w->EditEditCall->Text(), "W4ABC") << "what is typed replaces the call";
         }
         NextQsoIsStored(QString("HB9Q%1").arg(QChar('A' + n++)));
     }
 }
 
-TEST_F(EditPageAnswers, ABadTimeOnSaveGivesTheKeyboardBackToTheCallField) {
+// Each refusal of Save (OK, Escape or the box closed): the keyboard in the field refused, its
+// text selected; the value typed over it saves the QSO, and nothing else was changed.
+TEST_F(EditPageAnswers, ARefusedSaveLeavesTheKeyboardInTheFieldRefused) {
+    const struct {
+        const char *what;
+        fw::TextField *tarvik::WinMain::*field;
+        const char *bad;  // set before Save
+        const char *good; // typed after the refusal
+        const char *told; // the box's text; none for the empty call
+    } refusals[] = {
+        {"time", &tarvik::WinMain::EditEditDateTime, "2024-13", "2024-01-05 10:11:12",
+         "Date must be written as 'YYYY-MM-DD HH:MM:SS'!"},
+        {"exchange", &tarvik::WinMain::EditEditNumRX, "", "7", "Number missing"},
+        {"operator", &tarvik::WinMain::EditEditOp, "OP\x01", "OP", "Operator holds a control character"},
+        {"call", &tarvik::WinMain::EditEditCall, "", "DL1XYZ", nullptr},
+    };
     int n = 0;
-    for (const auto &way : kWays) {
-        if (Way(way.way) == Way::CancelButton)
-            continue; // the box has OK only
-        SCOPED_TRACE(way.what);
-        EditOlder();
-        const QString time = w->EditEditDateTime->Text();
-        w->EditEditDateTime->SetText("2024-13");
-        AnswerNextBox(Way(way.way));
-        Press(Qt::Key_Return); // Save
-        Settle();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.takeFirst(), "Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
-        EXPECT_EQ(w->PagePanel1->Value(), 1);
-        EXPECT_EQ(Focus(), w->EditEditCall);
-        // What is typed goes into the call field, and the time put right saves the QSO.
-        Press(Qt::Key_End);
-        Type("/P");
-        EXPECT_EQ(w->EditEditCall->Text(), "DL1XYZ/P");
-        EXPECT_EQ(w->EditEditDateTime->Text(), "2024-13") << "nothing typed into the time";
-        w->EditEditDateTime->SetText(time);
-        Press(Qt::Key_Return);
-        EXPECT_EQ(Calls("DL1XYZ/P"), 1);
-        EXPECT_EQ(Focus(), w->ListLog) << "a saved edit selects its row again";
-        w->EditEditCall->SetFocus();
-        w->EditEditCall->SetText("DL1XYZ");
-        Press(Qt::Key_Return);
-        NextQsoIsStored(QString("HB9R%1").arg(QChar('A' + n++)));
-        EXPECT_EQ(Calls("DL1XYZ"), 1);
-    }
+    for (const auto &r : refusals)
+        for (const auto &way : kWays) {
+            if (Way(way.way) == Way::CancelButton || (!r.told && way.way > 0))
+                continue; // the boxes have OK only; the empty call asks nothing
+            SCOPED_TRACE(std::string(r.what) + ", " + way.what);
+            EditOlder();
+            fw::TextField *field = w->*r.field;
+            field->SetText(r.bad);
+            if (r.told)
+                AnswerNextBox(Way(way.way));
+            Press(Qt::Key_Return); // Save
+            if (r.told) {          // a box over the window waits for its answer
+                ASSERT_TRUE(testsupport::PumpUntil([&] { return !shown.isEmpty(); }, 5000));
+                Settle();
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_EQ(shown.takeFirst(), r.told);
+            }
+            EXPECT_EQ(Calls("DL1XYZ"), 1) << "nothing saved";
+            EXPECT_EQ(w->PagePanel1->Value(), 1);
+            EXPECT_EQ(Focus(), field) << Focus()->objectName().toStdString();
+            EXPECT_EQ(field->selectedText(), field->text()) << "its text selected";
+            Type(r.good);
+            ASSERT_EQ(field->Text(), r.good) << "typed over what was refused";
+            Press(Qt::Key_Return);
+            EXPECT_EQ(Calls("DL1XYZ"), 1);
+            EXPECT_EQ(Focus(), w->ListLog) << "a saved edit selects its row again";
+            NextQsoIsStored(QString("HB9R%1").arg(QChar('A' + n++)));
+            EXPECT_EQ(Calls("DL1XYZ"), 1);
+        }
 }
 
 } // namespace

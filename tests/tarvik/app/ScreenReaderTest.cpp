@@ -29,7 +29,7 @@ public:
         QString member, path, kind, value;
     };
     explicit EventLog(QDBusConnection &bus) : bus_(bus) {
-        for (const char *member : {"PropertyChange", "Announcement"})
+        for (const char *member : {"PropertyChange", "Announcement", "TextChanged"})
             bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                         QLatin1String(member), this, SLOT(Got(QDBusMessage)));
     }
@@ -56,7 +56,7 @@ namespace {
 using atspitest::Object;
 
 // The state bits of AT-SPI that tell what the operator reaches.
-constexpr int kFocusable = 11, kShowing = 25;
+constexpr int kFocusable = 11, kSelected = 23, kShowing = 25;
 // AT-SPI's relation of a control to the label that names it.
 constexpr uint kLabelledBy = 2;
 
@@ -174,6 +174,7 @@ void ScreenReader::WindowRun() {
     LogByKeys("OK1AB", "15");
     fw::DoEvents(2500); // the clock goes on meanwhile
     Show(1, "main", w->windowTitle());
+    w->Entry().PopBand->SelectText("40m"); // the reader hears the new choice
 
     // A report that does not fit the mode: Return stores nothing.
     Type("OK2AB");
@@ -239,8 +240,8 @@ TEST_F(ScreenReader, HearsANameForEveryControlTheRefusalAndNoClock) {
     atspitest::EventLog events(reader);
     // A reader that speaks name changes asks for them.
     const Object registry{"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/registry")};
-    atspitest::Call(reader, registry, "org.a11y.atspi.Registry", "RegisterEvent",
-                    {QString("object:property-change:accessible-name")});
+    for (const char *event : {"object:property-change:accessible-name", "object:text-changed"})
+        atspitest::Call(reader, registry, "org.a11y.atspi.Registry", "RegisterEvent", {QString(event)});
     session.RunWindow("ScreenReader.HearsANameForEveryControlTheRefusalAndNoClock");
     const auto step = [&](int n) {
         if (n > 1)
@@ -262,7 +263,28 @@ TEST_F(ScreenReader, HearsANameForEveryControlTheRefusalAndNoClock) {
     for (const char *cell : {"QSO", "Total", "20m:", "40m:", "Sum:"})
         EXPECT_TRUE(cells.contains(cell)) << cell << " in " << cells.join('|').toStdString();
 
+    // A popup is read by its label and its choice: the choice as its text, and as the selected
+    // item of its list.
+    const auto choice = [&](const QString &popup) {
+        const std::optional<Object> o = atspitest::Find(reader, popup);
+        EXPECT_TRUE(o) << popup.toStdString();
+        if (!o)
+            return QStringList();
+        QStringList selected;
+        for (const Object &list : atspitest::Children(reader, *o))
+            for (const Object &item : atspitest::Children(reader, list))
+                if (HasState(reader, item, kSelected))
+                    selected << atspitest::Name(reader, item);
+        return QStringList{atspitest::Role(reader, *o), atspitest::Text(reader, *o), selected.join('|')};
+    };
+    EXPECT_EQ(choice("Band"), (QStringList{"combo box", "20m", "20m"}));
+    EXPECT_EQ(choice("Mode"), (QStringList{"combo box", "CW", "CW"}));
+
     const QString refusal = step(2);
+    EXPECT_EQ(choice("Band"), (QStringList{"combo box", "40m", "40m"}));
+    EXPECT_TRUE(std::any_of(events.events.begin(), events.events.end(), [](const auto &e) {
+        return e.member == "TextChanged" && e.kind == "insert" && e.value == "40m";
+    })) << "the new choice is heard";
     EXPECT_EQ(refusal, "RST received must be 111-599");
     EXPECT_TRUE(testsupport::PumpUntil(
         [&] {

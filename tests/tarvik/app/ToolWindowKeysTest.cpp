@@ -1,6 +1,6 @@
 // Every window the logger opens is left with a key back to the call field: Ctrl+Alt+M
-// everywhere (also in the real-time windows, which have no menu bar), and Escape where the
-// window has nothing to cancel. The keys go to whatever has the keyboard, as typed.
+// everywhere (also in the real-time windows, which have no menu bar), Escape where the window
+// has nothing to cancel, and Window > Close (Ctrl+Alt+H). The keys go to whatever has the keyboard, as typed.
 #include "OperatorSupport.h"
 
 #include <QPointer>
@@ -38,6 +38,10 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         {"Notes, Ctrl+Alt+M", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_M,
          Qt::ControlModifier | Qt::AltModifier},
         {"Notes, Escape", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Escape, Qt::NoModifier},
+        {"Notes, Window > Close", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier, Qt::Key_H,
+         Qt::ControlModifier | Qt::AltModifier},
+        {"Full Log, Window > Close", Qt::Key_L, Qt::ControlModifier, Qt::Key_H,
+         Qt::ControlModifier | Qt::AltModifier},
     };
     QString typed;
     for (const Case &c : cases) {
@@ -45,7 +49,7 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         ASSERT_EQ(Focus(), w->Entry().EditCall);
         Press(c.key, c.mods);
         Settle();
-        fw::Window *tool = FocusWindow();
+        QPointer<fw::Window> tool = FocusWindow(); // gone once Window > Close closed it
         ASSERT_NE(tool, nullptr);
         ASSERT_NE(tool, w) << "the window opened takes the keyboard";
         ASSERT_TRUE(tool->isVisible());
@@ -57,7 +61,8 @@ TEST_F(ToolWindowKeys, CtrlAltMAndEscapeLeadBackToTheCallField) {
         Type("DL");
         typed += "DL";
         EXPECT_EQ(w->Entry().EditCall->Text(), typed);
-        tool->Close();
+        if (tool)
+            tool->Close();
         Settle();
         Activate();
     }

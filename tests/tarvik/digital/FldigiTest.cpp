@@ -3,6 +3,7 @@
 // ports on free ports of 127.0.0.1, so runs side by side never meet. Without fldigi
 // or Xvfb the tests skip, except under CI, where they fail.
 #include "tarvik/digital/FldigiBridge.h"
+#include "tarvik/digital/Pickup.h"
 #include "tarvik/digital/XmlRpc.h"
 #include "tests/common/TestSupport.h"
 
@@ -209,6 +210,32 @@ TEST_F(FldigiTest, TxLockIsFldigisLock) {
     ASSERT_TRUE(Drain(bridge));
     EXPECT_EQ(AskUntil(port, "main.get_lock", "0"), "0");
     EXPECT_EQ(AskUntil(port, "modem.get_carrier", "1360"), "1360");
+}
+
+// What fldigi sends for a line end, as its echo of a text shows: CR LF for a LF, CR CR LF for a
+// CR LF, a CR for a CR, and a poll while it sends (a character every 165 ms) often ends inside
+// them. Each shows as one line end.
+TEST_F(FldigiTest, EachLineEndOfItsTextShowsOnce) {
+    FldigiBridge bridge("127.0.0.1", port);
+    bridge.InitCocoaModem("RTTY");
+    ASSERT_TRUE(Drain(bridge));
+    EXPECT_EQ(AskUntil(port, "modem.get_name", "RTTY"), "RTTY");
+    bridge.SendTextCocoa("RTTY", "AB\nCD\r\nEF\rGH");
+    QString sent, shown;
+    LineEnds ends;
+    testsupport::PumpUntil(
+        [&] {
+            if (bridge.Pending() == 0)
+                bridge.ReadEcho("RTTY", [&](const QString &t) {
+                    sent += t;
+                    shown += ends.Take(t);
+                });
+            return shown.contains("GH\n");
+        },
+        30000);
+    const std::string what = "fldigi sent " + sent.toStdString();
+    EXPECT_TRUE(shown.contains("AB\nCD\nEF\nGH\n")) << what;
+    EXPECT_TRUE(sent.contains("AB\r\nCD\r\r\nEF\rGH")) << what;
 }
 
 // fldigi killed in the middle of an RTTY contest and started again comes back in its own

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace tarvik::digital;
 
@@ -164,4 +166,50 @@ TEST(Pickup, ClickedWord) {
     EXPECT_EQ(WordAt(t, 0), "");  // "CQ": two characters
     EXPECT_EQ(WordAt(t, 2), "");  // on a blank
     EXPECT_EQ(WordAt(t, 99), ""); // outside
+}
+
+// A modem's line ends show as one line end each, however its polls cut the text: the forms
+// fldigi sends (CR LF, CR CR LF for a typed CR LF, a lone CR) and a LF alone.
+TEST(Pickup, EachLineEndShowsOnceHoweverThePollsCutIt) {
+    const struct {
+        QStringList polls;
+        QString shown;
+    } cases[] = {
+        {{"CQ DE DL1ABC\r", "\nK"}, "CQ DE DL1ABC\nK"},
+        {{"AB\r\nCD\r", "\r\nEF\rGH\r\n"}, "AB\nCD\nEF\nGH\n"},
+        {{"A\r\n\r\nB"}, "A\n\nB"},
+        {{"A\n", "\nB\n\r"}, "A\n\nB\n\n"},
+        {{"A\r", "", "\nB"}, "A\nB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.polls.join("|").toStdString());
+        LineEnds ends;
+        QString shown;
+        for (const QString &poll : c.polls)
+            shown += ends.Take(poll);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// The same against a model, for random texts of letters and line-end characters cut at random
+// places: a run of CRs with the LF after it, or a LF alone, is one line end.
+TEST(Pickup, LineEndsFollowTheModelForAnyCut) {
+    static const QRegularExpression end(QStringLiteral("\r+\n?|\n"));
+    for (quint32 seed = 1; seed <= 2000; ++seed) {
+        QRandomGenerator random(seed);
+        QString text;
+        const int length = random.bounded(1, 40);
+        for (int i = 0; i < length; ++i)
+            text += QStringLiteral("A \r\n").at(random.bounded(4));
+        QString model = text;
+        model.replace(end, QStringLiteral("\n"));
+        LineEnds ends;
+        QString shown;
+        for (int at = 0; at < text.size();) {
+            const int piece = random.bounded(0, 5);
+            shown += ends.Take(text.mid(at, piece));
+            at += piece;
+        }
+        ASSERT_EQ(shown, model) << "seed " << seed;
+    }
 }

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -38,20 +39,42 @@ protected:
         ASSERT_TRUE(dir.isValid());
         log = dir.filePath("S.rsd");
     }
-    QStringList Args() const {
-        return {"--name",    "S1",        "--log",     log,
+    QStringList Args(const QString &file = {}) const {
+        return {"--name",    "S1",        "--log",     file.isEmpty() ? log : file,
                 "--bind",    "127.0.0.1", "--port",    QString::number(port),
                 "--targets", "127.0.0.1", "--contest", "6"};
     }
-    // The station started, n QSOs logged, and ended.
-    void LogQsos(int from, int n) {
-        Proc p({}, Args());
+    // The station started on file (the log when empty), n QSOs "<prefix><i>AB" logged, and ended.
+    void LogQsos(int from, int n, const QString &file = {}, const QString &prefix = "DL") {
+        Proc p({}, Args(file));
         ASSERT_TRUE(p.Start());
         for (int i = from; i < from + n; ++i)
-            ASSERT_TRUE(p.One(QString("log %1 DL%2AB 20m CW 599").arg(Stamp(i)).arg(i)).startsWith("id "));
+            ASSERT_TRUE(
+                p.One(QString("log %1 %2%3AB 20m CW 599").arg(Stamp(i), prefix).arg(i)).startsWith("id "));
         p.Ask("quit");
         p.Kill();
         EXPECT_FALSE(p.Errors().contains("told:")) << p.Errors().toStdString();
+    }
+    // The station on file logging one QSO "<call>", killed at its nth sync to the disk.
+    testsupport::CutRun CutStation(const QString &file, const QString &call, int nth) {
+        return testsupport::RunCutAtSync(
+            StationExe(), Args(file), nth,
+            QString("log %1 %2 40m CW 599\nquit\n").arg(Stamp(900), call).toUtf8());
+    }
+    QStringList Calls(const QString &file) {
+        return Scalar(file, "SELECT callsign FROM logbook ORDER BY id;").split('\n', Qt::SkipEmptyParts);
+    }
+    // The station started on the log and ended: what it told on its error output.
+    QString Opened(int *qsos = nullptr, int *integrity = nullptr) {
+        Proc p({}, Args());
+        EXPECT_TRUE(p.Start());
+        if (qsos)
+            *qsos = p.StateValue("qsos");
+        if (integrity)
+            *integrity = p.StateValue("integrity");
+        p.Ask("quit");
+        p.Kill();
+        return p.Errors();
     }
     QString Scalar(const QString &file, const QString &sql) {
         QString out;
@@ -175,6 +198,241 @@ TEST_F(StationLogFiles, AKillInsideTheSwitchOfAnEarlierReleasesLogLeavesNoWal) {
     EXPECT_EQ(HeaderMode(log), 1);
     EXPECT_FALSE(QFileInfo::exists(log + "-wal"));
     EXPECT_EQ(Scalar(log, "PRAGMA journal_mode; SELECT count(*) FROM logbook;"), "delete\n50");
+}
+
+// A log of 30 QSOs copied to a laptop; this PC logs some QSOs and then one whose commit is cut
+// off (its hot journal stays, as the README tells); the laptop logs QSOs of its own (with the
+// station, or sqlite3: another program) and its file is copied back over this PC's, the journal
+// beside it. The station opens the laptop's log as it is, sound, and says it set the journal
+// aside; every kill of the commit that leaves a hot journal.
+TEST_F(StationLogFiles, ACopyOfTheLogWrittenElsewhereNeverTakesTheJournalOfThisPc) {
+    LogQsos(0, 30);
+    const QString base = dir.filePath("base.rsd");
+    ASSERT_TRUE(QFile::copy(log, base));
+    QDir(dir.path()).mkdir("laptop");
+    const QString laptop = dir.filePath("laptop/S.rsd");
+    struct Case {
+        int here, there;
+        bool sqlite3; // the laptop's QSOs stored by sqlite3
+    };
+    int cut = 0;
+    for (const Case &c : {Case{0, 1, false}, Case{1, 1, false}, Case{2, 3, false}, Case{1, 1, true}})
+        for (int k = 1; k <= 8; ++k) {
+            SCOPED_TRACE(QString("%1 QSOs here, %2 on the laptop%3, killed at sync %4")
+                             .arg(c.here)
+                             .arg(c.there)
+                             .arg(c.sqlite3 ? " by sqlite3" : "")
+                             .arg(k)
+                             .toStdString());
+            for (const QString &f :
+                 {log, laptop, log + "-journal", log + "-journal.foreign", laptop + "-journal"})
+                QFile::remove(f);
+            ASSERT_TRUE(QFile::copy(base, log));
+            ASSERT_TRUE(QFile::copy(base, laptop));
+            LogQsos(100, c.here);
+            const testsupport::CutRun r = CutStation(log, "PC1CUT", k);
+            ASSERT_TRUE(r.started);
+            if (!r.killed || !testsupport::HotJournalBeside(log))
+                continue;
+            ++cut;
+            if (c.sqlite3) {
+                for (int i = 0; i < c.there; ++i)
+                    testsupport::Sqlite3(laptop,
+                                         QString("INSERT INTO logbook (datetime, callsign, band, mode) "
+                                                 "VALUES ('2024-03-16 11:00:0%1', 'LAP%1', '20m', 'CW');")
+                                             .arg(i));
+            } else {
+                LogQsos(200, c.there, laptop, "LAP");
+            }
+            const QStringList laptops = Calls(laptop);
+            ASSERT_EQ(laptops.size(), 30 + c.there);
+            ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+            int qsos = 0, integrity = 0;
+            const QString told = Opened(&qsos, &integrity);
+            EXPECT_EQ(qsos, 30 + c.there);
+            EXPECT_EQ(integrity, 1);
+            EXPECT_TRUE(
+                told.contains("told: A journal file that is not the log's own lay beside the log \"S.rsd\""))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains("It was moved aside as S.rsd-journal.foreign"));
+            EXPECT_FALSE(told.contains("damaged")) << told.toStdString();
+            EXPECT_EQ(Calls(log), laptops);
+            EXPECT_EQ(Scalar(log, "PRAGMA integrity_check;"), "ok");
+        }
+    EXPECT_GE(cut, 8) << "kills that left a hot journal";
+}
+
+// Another computer's log of the same name, with QSOs of its own, and its crash journal brought
+// beside this PC's log by a folder sync (its writer, the station or sqlite3, killed inside a
+// commit): this PC's log keeps its own 21 QSOs and nothing of the other's.
+TEST_F(StationLogFiles, AnotherComputersJournalOfALogOfTheSameNameIsSetAside) {
+    LogQsos(0, 21);
+    const QStringList own = Calls(log);
+    QDir(dir.path()).mkdir("pc2");
+    const QString other = dir.filePath("pc2/S.rsd");
+    for (const bool bySqlite3 : {false, true}) {
+        SCOPED_TRACE(bySqlite3 ? "sqlite3's journal" : "the station's journal");
+        QFile::remove(other);
+        QFile::remove(other + "-journal");
+        LogQsos(500, 30, other, "PC");
+        bool hot = false;
+        for (int k = 4; k <= 8 && !hot; ++k) {
+            const testsupport::CutRun r =
+                bySqlite3 ? testsupport::Sqlite3CutAtSync(other, "UPDATE logbook SET note = 'pc2'", k)
+                          : CutStation(other, "PC2CUT", k);
+            hot = r.killed && testsupport::HotJournalBeside(other) && testsupport::ChangeCounter(other) != 0;
+        }
+        ASSERT_TRUE(hot);
+        QFile::remove(log + "-journal.foreign");
+        ASSERT_TRUE(QFile::copy(other + "-journal", log + "-journal"));
+        int qsos = 0, integrity = 0;
+        const QString told = Opened(&qsos, &integrity);
+        EXPECT_EQ(qsos, 21);
+        EXPECT_EQ(integrity, 1);
+        EXPECT_TRUE(told.contains("It was moved aside as S.rsd-journal.foreign")) << told.toStdString();
+        EXPECT_EQ(Calls(log), own);
+    }
+}
+
+// Journals without a copy of page 1 (sqlite3 with a small cache writes the pages of a large
+// update into the file before it journals page 1): another log's of the same size beside the
+// log, and the log's own. Neither is rolled in (that it is the log's own can't be shown): each is
+// set aside and named, the log stays as it is and is checked whole. The station's own writes
+// journal page 1 whatever the size of the write: each of its kills inside the rescoring of a
+// 40,000-QSO log (more pages than its cache holds) leaves a journal with page 1 that is rolled
+// back.
+TEST_F(StationLogFiles, AJournalWithoutPageOneIsNeverRolledIn) {
+    LogQsos(0, 300);
+    const QStringList own = Calls(log);
+    const QString copy = dir.filePath("copy.rsd");
+    const QString cutUpdate =
+        "PRAGMA cache_size = 3; UPDATE logbook SET band = '40m';"; // rows keep their size
+    const auto bytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The first kill that leaves a hot journal without page 1, of a fresh copy of from at file,
+    // after pages of the update were written into the file.
+    const auto pageOneLess = [&](const QString &from, const QString &file) {
+        for (int k = 3; k <= 40; ++k) {
+            QFile::remove(file);
+            QFile::remove(file + "-journal");
+            if (!QFile::copy(from, file))
+                return false;
+            const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(file, cutUpdate, k);
+            if (r.killed && testsupport::HotJournalBeside(file) &&
+                !testsupport::JournalRecordPages(file + "-journal").contains(1) &&
+                !testsupport::JournalRecordPages(file + "-journal").isEmpty() && bytes(file) != bytes(from))
+                return true;
+        }
+        return false;
+    };
+    // Another log of the same size: the log copied and every call changed.
+    QDir(dir.path()).mkdir("other");
+    const QString other = dir.filePath("other/S.rsd"), otherBase = dir.filePath("other/base.rsd");
+    ASSERT_TRUE(QFile::copy(log, otherBase));
+    testsupport::Sqlite3(otherBase, "UPDATE logbook SET callsign = 'OTHER' || id;");
+    ASSERT_TRUE(pageOneLess(otherBase, other));
+    ASSERT_TRUE(QFile::copy(other + "-journal", log + "-journal"));
+    int qsos = 0, integrity = 0;
+    QString told = Opened(&qsos, &integrity);
+    EXPECT_EQ(qsos, 300);
+    EXPECT_EQ(integrity, 1);
+    EXPECT_TRUE(
+        told.contains("told: A journal file that does not show it is the log's own lay beside the log "
+                      "\"S.rsd\": S.rsd-journal (it holds no copy of the file's first page;"))
+        << told.toStdString();
+    EXPECT_TRUE(
+        told.contains("It was moved aside as S.rsd-journal.foreign in the log's folder. Nothing of it "
+                      "was taken into the log, which is checked whole now."));
+    EXPECT_FALSE(told.contains("damaged")) << told.toStdString();
+    EXPECT_EQ(Calls(log), own);
+
+    // The log's own: set aside too; the rows sqlite3 had written stay as it wrote them.
+    ASSERT_TRUE(QFile::copy(log, copy));
+    ASSERT_TRUE(pageOneLess(copy, log));
+    const QByteArray journal = bytes(log + "-journal");
+    told = Opened(&qsos, &integrity);
+    EXPECT_EQ(qsos, 300);
+    EXPECT_TRUE(told.contains("does not show it is the log's own")) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log + "-journal"));
+    EXPECT_EQ(bytes(log + "-journal.foreign.2"), journal) << "kept whole where the operator finds it";
+
+    // The station's own writes: a rescoring of 40,000 QSOs with none of their marks.
+    QFile::remove(log);
+    for (const QString &f : QDir(dir.path()).entryList({"S.rsd-journal*"}))
+        QFile::remove(dir.filePath(f));
+    LogQsos(0, 1);
+    testsupport::Sqlite3(
+        log, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+             "INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, dxcc, cnt, cq) "
+             "SELECT '2024-03-17 ' || printf('%02d:%02d:%02d', i / 3600 % 24, i / 60 % 60, i % 60), "
+             "'K' || i || 'Z', '20m', 'CW', 599, 599, 'K', 'NA', 5 FROM n;");
+    const QString unscored = dir.filePath("unscored.rsd");
+    ASSERT_TRUE(QFile::copy(log, unscored));
+    int hot = 0;
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        QFile::remove(log);
+        ASSERT_TRUE(QFile::copy(unscored, log));
+        const testsupport::CutRun r = testsupport::RunCutAtSync(StationExe(), Args(), k, "quit\n");
+        if (!r.killed || !testsupport::HotJournalBeside(log))
+            continue;
+        ++hot;
+        const QList<quint32> pages = testsupport::JournalRecordPages(log + "-journal");
+        EXPECT_GT(pages.size(), 600) << "more than the cache holds";
+        EXPECT_EQ(pages.value(0), 1u) << "page 1 first";
+        told = Opened(&qsos, &integrity);
+        EXPECT_EQ(qsos, 40001);
+        EXPECT_EQ(integrity, 1);
+        EXPECT_FALSE(told.contains("told:")) << told.toStdString();
+    }
+    EXPECT_GE(hot, 1);
+}
+
+// Journals crafted from the log's own (a station killed after it wrote page 1): with another
+// log's page 1 behind the log's own (SQLite would write both, the last one staying), or naming a
+// size of 262,144 pages (SQLite would make the file a gigabyte long). Each is set aside, the
+// file keeps its size, and the log is as the cut-off write found it.
+TEST_F(StationLogFiles, ACraftedJournalIsSetAside) {
+    LogQsos(0, 300);
+    const QStringList own = Calls(log);
+    const QString base = dir.filePath("base.rsd");
+    ASSERT_TRUE(QFile::copy(log, base));
+    const QString other = dir.filePath("other.rsd");
+    LogQsos(0, 300, other, "OT");
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &)> craft;
+    };
+    const std::vector<Case> cases = {
+        {"another log's page 1 behind the log's own",
+         [&](const QString &j) { return testsupport::AddPageOneOf(j, other); }},
+        {"a size of 262,144 pages",
+         [](const QString &j) { return testsupport::SetJournalPageCount(j, 262144); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool written = false;
+        for (int k = 3; k <= 8 && !written; ++k) {
+            QFile::remove(log);
+            QFile::remove(log + "-journal");
+            ASSERT_TRUE(QFile::copy(base, log));
+            const testsupport::CutRun r = CutStation(log, "CUT", k);
+            written = r.killed && testsupport::HotJournalBeside(log) &&
+                      testsupport::ChangeCounter(log) != testsupport::ChangeCounter(base);
+        }
+        ASSERT_TRUE(written) << "no kill after page 1 was written";
+        ASSERT_TRUE(c.craft(log + "-journal"));
+        const qint64 size = QFileInfo(log).size();
+        QFile::remove(log + "-journal.foreign");
+        int qsos = 0;
+        const QString told = Opened(&qsos);
+        EXPECT_TRUE(told.contains("It was moved aside as S.rsd-journal.foreign")) << told.toStdString();
+        EXPECT_EQ(QFileInfo(log).size(), size);
+        EXPECT_FALSE(Calls(log).contains("OT0AB"));
+        EXPECT_TRUE(Calls(log).mid(0, 300) == own);
+    }
 }
 
 } // namespace

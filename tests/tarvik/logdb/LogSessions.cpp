@@ -669,7 +669,7 @@ void Session::CheckOpenLog() {
         Fail("the entry line's look-up failed");
 }
 
-void Session::CheckTold(int expected, bool journal) {
+void Session::CheckTold(int expected, bool journal, bool unproven) {
     QCoreApplication::processEvents(); // what a worker's connection found is told on the main thread
     const QStringList told = told_();
     for (const QString &t : told)
@@ -682,7 +682,9 @@ void Session::CheckTold(int expected, bool journal) {
         const QString file = log + (journal ? "-journal" : "-wal");
         if (!t.contains("\"" + log + "\"") || !t.contains(file) ||
             !t.contains("moved aside as " + file + ".foreign") ||
-            !t.endsWith("the log's own QSOs are all kept."))
+            !(unproven ? t.contains("does not show it is the log's own") &&
+                             t.endsWith("Nothing of it was taken into the log, which is checked whole now.")
+                       : t.endsWith("the log's own QSOs are all kept.")))
             Fail("what is told is not true of " + log + ": " + t);
     }
 }

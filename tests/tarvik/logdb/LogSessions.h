@@ -6,7 +6,9 @@
 // at one of its syncs, which leaves a hot journal), a write-ahead log of another file put beside
 // the log (before start, renamed over or copied in place while it is open, random bytes, an empty
 // file), a rollback journal that is not the log's own (another log's, the log's own beside a
-// backup put back over it after a crash) or anything under that name that is no regular file, a
+// backup put back over it after a crash, the journal of this PC's writer beside a copy of the log
+// written on a laptop and copied back, another log's journal without a copy of page 1) or anything
+// under that name that is no regular file, a
 // copy of the log file alone taken between steps, and the main window's read connections on the
 // log. A small model holds every column of every row of every table (logbook, qtc, the LAN
 // tables, prefs); each step says what it wrote (a new row's other columns are empty), and the log
@@ -163,6 +165,14 @@ private:
     // (sqlite3) killed at one of the syncs of its commit.
     void ForeignJournalStep();
     void CutWriterStep();
+    // A copy of the log used on a laptop while this PC's writer (the station) is killed inside a
+    // commit on the log; the laptop's file copied back over the log, the journal beside it.
+    void CopyBackStep();
+    // The hot journal of another log that holds no copy of page 1 (sqlite3 with a small cache).
+    void PageOneLessStep();
+    // The station program on file with commands, to its end or killed at its nth sync; its
+    // replies.
+    std::optional<QStringList> StationRun(const QString &file, const QStringList &commands, int nth = 0);
     // A hot journal of another log of the same name: a whole-table update on it cut off.
     QString OtherLogsJournal();
     // The marks of every row as a full rescoring of the open log gives them (the station's
@@ -172,7 +182,7 @@ private:
     void Reopened();
     // Exactly `expected` notices of foreign journals since the last check, each true of the file
     // (the write-ahead log, or the rollback journal: `journal`).
-    void CheckTold(int expected, bool journal = false);
+    void CheckTold(int expected, bool journal = false, bool unproven = false);
 
     std::mt19937 rng_;
     quint32 seed_;

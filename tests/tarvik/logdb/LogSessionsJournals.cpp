@@ -64,7 +64,11 @@ QString Session::OtherLogsJournal() {
 void Session::ForeignJournalStep() {
     const QString journal = Current().path + "-journal";
     const QString name = QFileInfo(Current().path).fileName();
-    const int kind = Uniform(0, 3);
+    const int kind = Uniform(0, 5);
+    if (kind == 4)
+        return CopyBackStep();
+    if (kind == 5)
+        return PageOneLessStep();
     if (kind <= 1) { // another log's journal, while the log is open or before it starts
         const QString other = OtherLogsJournal();
         if (other.isEmpty())
@@ -148,6 +152,149 @@ void Session::ForeignJournalStep() {
     CheckTold(1, true);
     if (QFileInfo::exists(journal) || QFileInfo(journal).isSymLink())
         Fail("what lay under the journal's name is still there");
+}
+
+std::optional<QStringList> Session::StationRun(const QString &file, const QStringList &commands, int nth) {
+    const int port = 30000 + int(seed_ % 20000) + Uniform(0, 9999);
+    const QStringList args{"--name",    "S3",        "--log",     file,
+                           "--bind",    "127.0.0.1", "--port",    QString::number(port),
+                           "--targets", "127.0.0.1", "--contest", QString::number(Current().contest)};
+    const QByteArray input = (commands.join("\n") + "\nquit\n").toUtf8();
+    if (nth > 0) {
+        const testsupport::CutRun r = testsupport::RunCutAtSync(station_, args, nth, input);
+        if (!r.started)
+            return std::nullopt;
+        return QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+    }
+    QProcess p;
+    p.start(station_, args);
+    if (!p.waitForStarted(10000))
+        return std::nullopt;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+void Session::CopyBackStep() {
+    if (testsupport::KillAtSyncLibrary().isEmpty() || !QFileInfo(station_).isExecutable()) {
+        steps_ << "(no kill-at-sync library or station program)";
+        return;
+    }
+    const QString name = QFileInfo(Current().path).fileName();
+    const QString laptop = folder_ + QString("/laptop%1.rsd").arg(++copies_);
+    steps_ << "cp " + name + " " + QFileInfo(laptop).fileName() + " (used on a laptop)";
+    if (QProcess::execute("cp", {Current().path, laptop}) != 0)
+        return Fail("cp failed");
+    for (int i = Uniform(0, 2); i > 0 && failure_.isEmpty(); --i)
+        TypeQso();
+    if (!failure_.isEmpty())
+        return;
+    readers_.Close();
+    DBModul::Close();
+    const auto logCommand = [this](const QString &call) {
+        QString at = DateTime();
+        at.replace(' ', 'T');
+        return QString("log %1 %2 %3 %4 599").arg(at, call, Band(), Mode());
+    };
+    const int at = Uniform(1, 8);
+    if (!StationRun(Current().path, {logCommand(Call())}, at))
+        return Fail("the station program did not start");
+    const bool hot = testsupport::HotJournalBeside(Current().path);
+    steps_ << QString("    the station killed at its sync %1 on %2%3")
+                  .arg(at)
+                  .arg(name, hot ? ", a hot journal left" : "");
+    QStringList there;
+    for (int i = Uniform(1, 3); i > 0; --i)
+        there << logCommand(Call());
+    const bool bySqlite3 = Uniform(0, 3) == 0;
+    if (bySqlite3) {
+        QProcess p;
+        p.start(sqlite3_, {"-batch", "-bail", "-cmd", ".timeout 10000", laptop,
+                           "INSERT INTO logbook (datetime, callsign, band, mode) VALUES ('" + DateTime() +
+                               "', '" + Call() + "', '20m', 'CW');"});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return Fail("sqlite3 failed on the laptop's copy");
+    } else if (!StationRun(laptop, there)) {
+        return Fail("the station program failed on the laptop's copy");
+    }
+    steps_ << QString("    the laptop stores %1, its file copied back over %2")
+                  .arg(bySqlite3 ? QString("a QSO with sqlite3") : there.join("; "), name);
+    std::optional<Tables> copied;
+    {
+        fw::Database db(laptop);
+        QString error;
+        if (!db.ConnectReadOnly() || !(copied = ReadTables(db, &error)))
+            return Fail("the laptop's copy can't be read: " + error);
+    }
+    if (QProcess::execute("cp", {laptop, Current().path}) != 0)
+        return Fail("cp failed");
+    DBModul::DBInit(Current().path);
+    if (!DBModul::DBisConnected)
+        return Fail("the laptop's log did not open");
+    Current().tables = *copied;
+    Reopened();
+    Committed({});
+    CheckTold(hot ? 1 : 0, true);
+    if (hot && QFileInfo::exists(Current().path + "-journal"))
+        Fail("the journal is still beside the log");
+}
+
+void Session::PageOneLessStep() {
+    if (testsupport::KillAtSyncLibrary().isEmpty()) {
+        steps_ << "(no kill-at-sync library)";
+        return;
+    }
+    const QString name = QFileInfo(Current().path).fileName();
+    const QString folder = folder_ + QString("/other-pc%1").arg(++others_);
+    QDir().mkpath(folder);
+    const QString base = folder + "/base.rsd", other = folder + "/" + name;
+    if (QProcess::execute("cp", {Current().path, base}) != 0)
+        return Fail("cp failed");
+    // Another log of the same size (another copy, its calls changed), or larger where the log is
+    // too small for a cache of three pages.
+    QString journal;
+    for (int round = 0; round < 2 && journal.isEmpty(); ++round) {
+        const QString change = round == 0
+                                   ? "UPDATE logbook SET callsign = 'OTHER' || id;"
+                                   : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                     "WHERE i < 400) INSERT INTO logbook (datetime, callsign, band, mode) "
+                                     "SELECT '2024-03-16 10:00:00', 'OTHER' || i, '20m', 'CW' FROM n;";
+        if (QProcess::execute(sqlite3_, {"-batch", "-bail", base, change}) != 0)
+            return Fail("sqlite3 failed on the other log");
+        for (int k = 3; k <= 30 && journal.isEmpty(); ++k) {
+            QFile::remove(other);
+            QFile::remove(other + "-journal");
+            if (!QFile::copy(base, other))
+                return Fail("can't copy the other log");
+            const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(
+                other, "PRAGMA cache_size = 3; UPDATE logbook SET band = 'x' || substr(band, 2);", k);
+            const QList<quint32> pages = testsupport::JournalRecordPages(other + "-journal");
+            if (r.killed && testsupport::HotJournalBeside(other) && !pages.isEmpty() && !pages.contains(1))
+                journal = other + "-journal";
+        }
+    }
+    if (journal.isEmpty())
+        return Fail("no journal without page 1 could be made");
+    const bool open = Uniform(0, 1);
+    steps_ << "another log's journal without page 1 beside " + name +
+                  (open ? " while it is open" : " before start");
+    const auto put = [&] {
+        if (QProcess::execute("cp", {journal, Current().path + "-journal"}) != 0)
+            Fail("can't copy the other log's journal");
+    };
+    if (open) {
+        put();
+        Committed({});
+    } else {
+        QuitAndStart(put);
+    }
+    if (!failure_.isEmpty())
+        return;
+    CheckTold(1, true, true);
+    if (QFileInfo::exists(Current().path + "-journal"))
+        Fail("the journal is still beside the log");
 }
 
 void Session::CutWriterStep() {

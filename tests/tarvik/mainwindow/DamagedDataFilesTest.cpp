@@ -1,11 +1,12 @@
 // The logger started with a damaged file in its data folder: DXCC.rsd, WAE.rsd (in a WAE
-// contest) or Callvault.rsd as text, cut short, with its first page zeroed, or a link to a file
-// that is not there. The operator is told which file and why, and offered the shipped file in
-// its place with the damaged one kept as "<name>.damaged"; Yes puts the shipped one in use, No
-// leaves the file as it was.
+// contest) or Callvault.rsd as text, cut short, with its first page zeroed, a link to a file
+// that is not there, or a named pipe (or a link to one), which the start never waits on. The operator is told
+// which file and why, and offered the shipped file in its place with the damaged one kept as
+// "<name>.damaged"; Yes puts the shipped one in use, No leaves the file as it was.
 #include "tests/tarvik/mainwindow/StartupTestSupport.h"
 
 #include "tarvik/entry/CallVault.h"
+#include "tests/common/Fifo.h"
 
 #include "framework/gui/Events.h"
 
@@ -13,7 +14,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QtTest/QTest>
+#include <atomic>
 #include <map>
+#include <thread>
 
 using namespace tarvik;
 
@@ -22,8 +25,7 @@ namespace wintest {
 namespace {
 
 QByteArray Bytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testsupport::FileBytes(path);
 }
 
 // The shipped data files in the data folder, none set aside.
@@ -56,18 +58,31 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
     Seed();
     int n = 0;
     for (const auto &f : files) {
-        for (const Damage damage :
-             {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage, Damage::DanglingLink}) {
+        for (const Damage damage : {Damage::Text, Damage::Truncated, Damage::ZeroedFirstPage,
+                                    Damage::DanglingLink, Damage::Fifo, Damage::LinkToFifo}) {
             for (const bool yes : {true, false}) {
                 SCOPED_TRACE(std::string(f.name) + ", " + testsupport::DamageName(damage) +
                              (yes ? ", Yes" : ", No"));
                 ASSERT_NO_FATAL_FAILURE(WholeAgain());
                 const QString path = fw::Paths::DataFile(f.name), aside = path + ".damaged";
+                QFile::remove(path + ".pipe");
                 ASSERT_TRUE(testsupport::DamageFile(path, damage));
                 const QByteArray damaged = Bytes(path);
                 const QString log = MakeLog(QString("log%1.rsd").arg(++n), f.contest, f.info);
                 fw::DialogScript::Push(yes ? "Yes" : "No");
+                // A program that opened the named pipe would wait on it: let it go on after 3 s.
+                std::atomic<bool> done{false};
+                const QString fifo = testsupport::DamageFifo(path, damage);
+                std::thread unblock([&] {
+                    if (!fifo.isEmpty())
+                        testsupport::UnblockFifo(fifo, done);
+                });
+                QElapsedTimer t;
+                t.start();
                 WinMain &w = StartWith(log);
+                EXPECT_LT(t.elapsed(), 2000) << "the start waited on the file";
+                done = true;
+                unblock.join();
                 const QStringList shown = Messages();
                 ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
                 const QString start = QString("The file '") + f.name + "' can't be read as a " + f.what +
@@ -79,14 +94,14 @@ TEST_F(DamagedDataFiles, TheOperatorIsOfferedTheShippedFileAndTheDamagedOneIsKep
                 if (yes) {
                     EXPECT_EQ(Bytes(path), Bytes(fw::Paths::ResourceFile(f.name)))
                         << "the shipped file in use";
-                    EXPECT_EQ(QFileInfo(aside).isSymLink(), damage == Damage::DanglingLink);
+                    EXPECT_EQ(QFileInfo(aside).isSymLink(), testsupport::IsLinkDamage(damage));
                     EXPECT_EQ(Bytes(aside), damaged) << "the damaged file is kept";
                     EXPECT_EQ(entry::CallVault::Problem(fw::Paths::DataFile("Callvault.rsd")), "");
                     EXPECT_TRUE(DXCC::DXCCInit().ok());
                     EXPECT_EQ(DXCC::GetDXCC("DL1ABC", "2024-06-01").DXCC, "DL");
                 } else {
                     EXPECT_FALSE(QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
-                    EXPECT_EQ(QFileInfo(path).isSymLink(), damage == Damage::DanglingLink);
+                    EXPECT_EQ(QFileInfo(path).isSymLink(), testsupport::IsLinkDamage(damage));
                     EXPECT_EQ(Bytes(path), damaged) << "the file is left as it was";
                 }
                 EXPECT_TRUE(DBModul::DBisConnected) << "the log is open whatever the answer";

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +72,35 @@ protected:
         Close();
         EXPECT_EQ(testsupport::ClosedLogCheck(log).first, "ok");
         EXPECT_EQ(Calls(log), shown);
+    }
+    // The station program on file, storing one QSO of call (commands "log ..."), to its end or
+    // killed at its nth sync.
+    static testsupport::CutRun Station(const QString &file, const QString &call, int nth = 1000) {
+        const QString station = QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation");
+        return testsupport::RunCutAtSync(
+            station,
+            {"--name", "S9", "--log", file, "--bind", "127.0.0.1", "--port",
+             QString::number(38600 + ::getpid() % 90), "--targets", "127.0.0.1", "--contest", "6"},
+            nth, QString("log 2024-03-16T12:00:00 %1 20m CW 599\nquit\n").arg(call).toUtf8());
+    }
+    // The station killed inside the commit of a QSO on the closed log, after it wrote the log's
+    // page 1: its hot journal stays beside the log.
+    static bool CutAfterPageOne(const QString &file) {
+        const QString before = file + ".before";
+        QFile::remove(before);
+        if (!QFile::copy(file, before))
+            return false;
+        for (int k = 3; k <= 8; ++k) {
+            QFile::remove(file);
+            QFile::remove(file + "-journal");
+            if (!QFile::copy(before, file))
+                return false;
+            const testsupport::CutRun r = Station(file, "CUT1AB", k);
+            if (r.killed && testsupport::HotJournalBeside(file) &&
+                testsupport::ChangeCounter(file) != testsupport::ChangeCounter(before))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -265,6 +295,133 @@ TEST_F(JournalBesideLog, ALogOpenedThroughALinkHasAForeignWalBesideTheRealFileMo
     EXPECT_EQ(Calls(log), shown) << "as another program sees the real file";
     EXPECT_TRUE(Type("DL9END"));
     CloseAndCheck();
+}
+
+// A log of 30 QSOs copied to a laptop; here one more QSO, then a station killed inside its
+// commit (its journal stays beside the log); the laptop stores a QSO of its own and its file is
+// copied back over the log. The logger opens the laptop's log, its QSOs all there, tells once
+// that the journal was moved aside, and the next QSO goes in.
+TEST_F(JournalBesideLog, ACopyOfTheLogWrittenOnALaptopOpensAsItIs) {
+    if (!QFileInfo(QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation"))
+             .isExecutable())
+        TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
+    Close();
+    const QString laptop = QFileInfo(log).absolutePath() + "/laptop.rsd";
+    ASSERT_TRUE(QFile::copy(log, laptop));
+    Start();
+    ASSERT_TRUE(Type("PC1ONE"));
+    Close();
+    ASSERT_TRUE(CutAfterPageOne(log));
+    const testsupport::CutRun there = Station(laptop, "LAP1AB");
+    ASSERT_FALSE(there.killed);
+    ASSERT_EQ(QProcess::execute("cp", {laptop, log}), 0);
+    Told();
+    Start();
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u) << "one box, and none of a damaged log";
+    EXPECT_EQ(told[0].kind, "Notice");
+    EXPECT_TRUE(
+        told[0].text.startsWith("A journal file that is not the log's own lay beside the log \"" + Name()))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("It was moved aside as " + Name() + "-journal.foreign"));
+    shown = Calls(laptop);
+    ASSERT_EQ(shown.size(), 31);
+    EXPECT_EQ(shown.back(), "LAP1AB");
+    EXPECT_EQ(Column("callsign"), shown);
+    EXPECT_TRUE(Type("DL9END"));
+    EXPECT_TRUE(Told().empty());
+    CloseAndCheck();
+}
+
+// Beside the open log, the journal of another log of the same size that holds no copy of page 1
+// (sqlite3 with a small cache wrote pages of a large update into its file first): the next read
+// sets it aside and tells that it does not show it is the log's own; the log keeps its QSOs and
+// is checked whole (no damage box).
+TEST_F(JournalBesideLog, AJournalWithoutPageOneIsSetAsideAndTheLogKept) {
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
+    const QString other = QFileInfo(log).absolutePath() + "/other-pc/" + Name();
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    bool made = false;
+    for (int k = 3; k <= 40 && !made; ++k) {
+        QFile::remove(other);
+        QFile::remove(other + "-journal");
+        ASSERT_TRUE(QFile::copy(log, other));
+        testsupport::Sqlite3(other, "UPDATE logbook SET callsign = 'OTHER' || id;");
+        const testsupport::CutRun r = testsupport::Sqlite3CutAtSync(
+            other, "PRAGMA cache_size = 3; UPDATE logbook SET band = '40m';", k);
+        const QList<quint32> pages = testsupport::JournalRecordPages(other + "-journal");
+        made = r.killed && testsupport::HotJournalBeside(other) && !pages.isEmpty() && !pages.contains(1);
+    }
+    ASSERT_TRUE(made) << "no journal without page 1";
+    Told();
+    ASSERT_TRUE(QFile::copy(other + "-journal", log + "-journal"));
+    Wait(1500);
+    std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              "A journal file that does not show it is the log's own lay beside the log \"" + Name() +
+                  "\": " + Name() +
+                  "-journal (it holds no copy of the file's first page; left by another copy of the "
+                  "log, another computer, or a write of an earlier release or another program that "
+                  "was cut off). It was moved aside as " +
+                  Name() +
+                  "-journal.foreign in the log's folder. Nothing of it was taken into the log, which "
+                  "is checked whole now.");
+    EXPECT_EQ(Column("callsign"), shown);
+    EXPECT_TRUE(Type("DL9END"));
+    Wait(1200);
+    EXPECT_TRUE(Told().empty()) << "the log is sound";
+    CloseAndCheck();
+}
+
+// A log whose index on the calls lacks rows (SQLite's quick check at the open does not look
+// there), and a station killed inside the commit of a QSO on it: the logger's open rolls the
+// station's journal back, checks the log whole and tells that it is damaged; without a journal
+// rolled back, the open stays quick.
+TEST_F(JournalBesideLog, ALogIsCheckedWholeAfterItsJournalWasRolledBack) {
+    if (!QFileInfo(QDir(qEnvironmentVariable("TARVIK_BUILD")).filePath("bin/tarvik-lanstation"))
+             .isExecutable())
+        TARVIK_SKIP_WITHOUT_PEER("tarvik-lanstation is not built");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Type(QString("DL%1ABC").arg(i)));
+    Close();
+    // The index of the calls hidden from SQLite while 5 QSOs go in, then put back.
+    QString index;
+    testsupport::Sqlite3(log,
+                         "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'logbook' AND "
+                         "sql LIKE '%callsign%' LIMIT 1;",
+                         &index);
+    ASSERT_FALSE(index.isEmpty());
+    testsupport::Sqlite3(log, "CREATE TABLE kept AS SELECT * FROM sqlite_master WHERE name = '" + index +
+                                  "'; PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = '" +
+                                  index + "';");
+    testsupport::Sqlite3(log,
+                         "INSERT INTO logbook (datetime, callsign, band, mode) SELECT '2024-03-16 11:00:00', "
+                         "'HID' || id, '20m', 'CW' FROM logbook LIMIT 5;");
+    testsupport::Sqlite3(
+        log, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master SELECT * FROM kept; DROP TABLE "
+             "kept;");
+    QString check;
+    testsupport::Sqlite3(log, "PRAGMA quick_check;", &check);
+    ASSERT_EQ(check, "ok");
+    testsupport::Sqlite3(log, "PRAGMA integrity_check;", &check);
+    ASSERT_NE(check, "ok");
+    Told();
+    Start();
+    EXPECT_TRUE(Told().empty()) << "the quick check at an open finds nothing";
+    Close();
+    ASSERT_TRUE(CutAfterPageOne(log));
+    fw::DialogScript::Push("OK");
+    Start();
+    const std::vector<fw::DialogRecord> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.startsWith("The log \"" + Name() + "\" is damaged: SQLite's check of "))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[0].text.contains("missing from index " + index)) << told[0].text.toStdString();
+    Close();
 }
 
 } // namespace

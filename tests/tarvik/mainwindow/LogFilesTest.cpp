@@ -74,6 +74,36 @@ TEST_F(StartupTest, OpenAnotherLogLeavesNothingOfTheFirst) {
     EXPECT_EQ(def.definition.ListMainLogWidth.value_or("").count(','), 22);
 }
 
+// The title shows the log's file name as outside text is shown: a character that turns the
+// text's direction, a line break or an escape cannot reorder or break it; the file is the one
+// opened.
+TEST_F(StartupTest, TheTitleShowsTheLogsNameAsPlainText) {
+    Seed();
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QString("moc.") + QChar(0x202E) + "log.rsd", "moc.\\u202Elog.rsd"},
+        {"two\nlines\r.rsd", "two\\nlines\\r.rsd"},
+        {"tab\tand escape\x1B.rsd", "tab\\tand escape\\x1B.rsd"},
+    };
+    tarvik::WinMain *w = nullptr;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const QString log = MakeLog(c.name, 4, {{"MyInfo_1", "DL"}, {"MyInfo_2", "B01"}});
+        if (!w) {
+            w = &StartWith(log);
+            Messages();
+        } else {
+            fw::DialogScript::PushFile(log);
+            EXPECT_TRUE(w->_LogOpen_Action());
+            EXPECT_TRUE(Messages().isEmpty());
+        }
+        EXPECT_EQ(DBModul::DBfile.Path(), log);
+        EXPECT_EQ(w->Title(), Home(c.shown) + " (Work All Germany)");
+    }
+}
+
 TEST_F(StartupTest, OpenRefusesWhatIsNoLogOfThisProgram) {
     Seed();
     const QString log = MakeLog("log.rsd", 6, {{"MyInfo_1", "DL"}, {"MyInfo_2", "Eu"}});

@@ -102,4 +102,33 @@ TEST_F(ModemLongLine, ALineBreaksBetweenCharacters) {
     }
 }
 
+// A line end the modem sends shows as one line end, also when a poll ends between its CR and
+// what follows (as fldigi's echo of a typed line end, CR CR LF, often is); a received empty line
+// stays.
+TEST_F(ModemLongLine, ALineEndCutBetweenPollsEndsOneLine) {
+    const struct {
+        const char *name;
+        QList<QByteArray> polls;
+        QString shown;
+    } cases[] = {
+        {"CR | LF", {"CQ DE DL1ABC\r", "\nDL1ABC K"}, "CQ DE DL1ABC\nDL1ABC K"},
+        {"fldigi's CR CR LF", {"AB\r\nCD\r", "\r\nEF\rGH\r\n"}, "AB\nCD\nEF\nGH\n"},
+        {"an empty line", {"A\r\n", "\r\nB"}, "A\n\nB"},
+    };
+    for (const char *method : {"rx.get_data", "tx.get_data"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(method) + ": " + c.name);
+            w->RTTYInit(); // the view cleared, as choosing RTTY again does
+            w->TimerCocoaPoll->SetMode(fw::Timer::ModeOff);
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return w->Modem().Pending() == 0; }, 5000));
+            for (const QByteArray &text : c.polls) {
+                modem.answers[method] = "<base64>" + QString::fromLatin1(text.toBase64()) + "</base64>";
+                Poll();
+            }
+            modem.answers.remove(method);
+            EXPECT_EQ(w->EditRTTY->Text(), c.shown);
+        }
+    }
+}
+
 } // namespace
