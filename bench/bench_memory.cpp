@@ -147,6 +147,7 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
     w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
     w.AutoLAN->GroupTargets = {QHostAddress(QStringLiteral("127.0.0.2")),
                                QHostAddress(QStringLiteral("127.0.0.3"))};
+    w.State().own.station = QStringLiteral("Station 1"); // the QSOs' station (MakeContestLog)
     w.State().LAN.LANOn = true;
     w.State().LAN.LanMode = 1;
     w.State().LAN.Port = port;
@@ -171,6 +172,9 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
             bench::Logger::Idle(20);
         return QString::fromUtf8(partner.readLine()).trimmed();
     };
+    // What the partner refuses (a QSO of the made-up log its rules do not take) is told, and waits.
+    fw::DialogScript::SetFailureHook(
+        [](const QString &text) { std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200))); });
     fw::DialogScript::Push(QStringLiteral("OK")); // "... wants to sync with your log"
     fw::DialogScript::Push(QStringLiteral("OK")); // "Send all logged QSOs?"
     QElapsedTimer t;
@@ -179,9 +183,16 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
         ask(QStringLiteral("pair 127.0.0.2"));
         bench::Logger::Idle(1000);
     }
-    while (t.elapsed() < 10 * 60 * 1000 &&
-           !ask(QStringLiteral("state")).contains(QStringLiteral(" qsos=50000 ")))
+    // Sent: nothing left in the queue but what the partner refused.
+    const auto sent = [&w] {
+        const auto partners = w.Lan() ? w.Lan()->Partners() : std::vector<tarvik::lan::PartnerInfo>();
+        return partners.empty() ||
+               (partners.front().pending == partners.front().refused && partners.front().inFlight == 0);
+    };
+    bench::Logger::Idle(5000);
+    while (t.elapsed() < 10 * 60 * 1000 && !sent())
         bench::Logger::Idle(1000);
+    std::fprintf(stderr, "the partner holds %s\n", qPrintable(ask(QStringLiteral("state"))));
     Rest();
     std::printf("rss_sent_mb: %.1f\n", bench::ResidentMb());
     partner.write("quit\n");

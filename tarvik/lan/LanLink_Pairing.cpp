@@ -407,9 +407,10 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     Partner *p = PartnerOfTable(table);
     if (!db)
         return -1;
-    // Read, queued and let go a piece at a time (the rows of a whole log held at once would cost
-    // memory the program does not get back), all in one transaction: queued whole, or not at all.
-    fw::Transaction tx(*db);
+    // Read, queued and let go a piece at a time, each piece in a transaction of its own: the rows of
+    // a whole log, or its written pages (a transaction keeps them all until it commits), held at
+    // once would cost memory the program does not get back. What went into the queue before a
+    // failure stays there (each entry is what this log holds).
     QString queueError; // why the queue did not take them (empty: the log could not be read)
     int queued = 0;
     const auto enqueue = [&](EntryKind kind, const QStringList &values) {
@@ -424,10 +425,11 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
         return true;
     };
     const auto queueRows = [&](std::vector<RowTexts> &&rows) {
+        fw::Transaction tx(*db); // the ids given to rows that had none, with their entries
         const auto records = StampedRecords(*db, rows, own, parts);
-        return records && enqueue(EntryKind::AddQSO, *records);
+        return tx.IsActive() && records && enqueue(EntryKind::AddQSO, *records) && tx.Commit();
     };
-    bool ok = tx.IsActive();
+    bool ok = true;
     if (parts) {
         // The rows of the parts, as the digest counted them.
         const auto ids = LanMarks::RowsInParts(*db, std::vector<int>(parts->begin(), parts->end()));
@@ -450,15 +452,13 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     if (ok && !own && !parts)
         if (const auto marker = ResentMarker(*db))
             ok = enqueue(EntryKind::AddNote, {*marker});
-    if (!ok || !tx.Commit()) {
-        const QString why = db->ErrorMessage();
-        tx.Rollback();
-        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + why
+    if (p)
+        p->queue->Enqueued(queued);
+    if (!ok) {
+        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + db->ErrorMessage()
                                     : QStringLiteral("The log could not be queued again: ") + queueError);
         return -1;
     }
-    if (p)
-        p->queue->Enqueued(queued);
     return queued;
 }
 
