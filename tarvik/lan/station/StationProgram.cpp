@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -66,6 +67,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.key = v;
         else if (a == QLatin1String("--clock-offset"))
             out.clockOffsetMs = v.toLongLong(&ok);
+        else if (a == QLatin1String("--resend-rate"))
+            out.resendPerSecond = std::max(0, v.toInt(&ok));
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -160,6 +163,8 @@ int RunStation(const StationOptions &options) {
     socket.WallClock = wallClock;
     LanLink::Settings settings;
     settings.wallClock = wallClock;
+    if (options.resendPerSecond >= 0)
+        settings.resendPerSecond = options.resendPerSecond;
     EventLoopClock clock;
     // A journal of another file found beside the log is moved aside, and said here.
     DBModul::SetTeller([](const QString &text) { WriteLine(stderr, QStringLiteral("told: ") + text); });
@@ -169,10 +174,12 @@ int RunStation(const StationOptions &options) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
         return 2;
     }
-    int told = 0;
+    int told = 0, asked = 0;
     const auto flushTold = [&] {
         for (; told < station.told.size(); ++told)
             WriteLine(stderr, QStringLiteral("told: ") + station.told[told]);
+        for (; asked < station.asked.size(); ++asked)
+            WriteLine(stderr, QStringLiteral("asked: ") + station.asked[asked]);
         // A journal rolled back into the log or set aside: the log checked whole.
         if (const QString damage = DBModul::DamageAfterJournal(station.Db()); !damage.isEmpty())
             WriteLine(stderr,
