@@ -40,9 +40,19 @@
 //                                  callgrind (the release before stamps, fadf640, counted
 //                                  alike: 1,781,746); left out, with a word on the error output,
 //                                  where valgrind is not installed
-// "--instructions" is the counted run alone (under callgrind).
+//   lan_digest_change_us_1k        the CPU of one change of a QSO's marks with the digest brought up
+//   lan_digest_change_us_50k       to date and read, in a log of 1,000, 50,000 and 200,000 QSOs the
+//   lan_digest_change_us_200k      LAN knows (LanTeam.h)
+//   lan_partner_stall_ms_50k       the longest the logger's window thread waited while its partner
+//                                  (the station program) logged a QSO a second into a team's log of
+//                                  50,000 QSOs
+//   partner_qso_cpu_ms_50k_in_order      the logger's CPU (every thread) per partner QSO there,
+//   partner_qso_cpu_ms_50k_out_of_order  stamped after the newest of the log, and ten minutes before
+// "--instructions" is the counted run alone (under callgrind); "--team" the logger's window of the
+// team (LanTeam.h), which with BENCH_STALLS set names each stall over 30 ms and each partner QSO.
 
 #include "bench/LanSyncCost.h"
+#include "bench/LanTeam.h"
 
 #include "tarvik/lan/LanSocket.h"
 #include "tarvik/lan/station/LanStation.h"
@@ -429,11 +439,31 @@ double InstructionsPerQso() {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--team")
+        return bench::RunTeamLogger(argc, argv, QString::fromLocal8Bit(argv[2]),
+                                    QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     QCoreApplication app(argc, argv);
     if (argc == 2 && QByteArray(argv[1]) == "--instructions")
         return bench::SyncCounted(kCountedQsos) ? 0 : 1;
     const int port = 40000 + int(getpid() % 20000);
-    const Team team = RunTeam(port + 6);
+    QTemporaryDir teamDir;
+    const QString teamLog = teamDir.filePath("team50k.rsd"), partnerLog = teamDir.filePath("s2.rsd");
+    const std::map<QString, double> team =
+        bench::MakeTeamLogs(teamLog, partnerLog, bench::kLogSize)
+            ? bench::RunSelf({"--team", teamLog, partnerLog, QString::number(port + 7)})
+            : std::map<QString, double>();
+    const double digest1k = bench::DigestChangeUs(1000), digest50k = bench::DigestChangeUs(50000),
+                 digest200k = bench::DigestChangeUs(200000);
+    std::printf("lan_digest_change_us_1k: %.1f\n", digest1k);
+    std::printf("lan_digest_change_us_50k: %.1f\n", digest50k);
+    std::printf("lan_digest_change_us_200k: %.1f\n", digest200k);
+    if (team.count("stall_ms")) {
+        std::printf("lan_partner_stall_ms_50k: %.0f\n", team.at("stall_ms"));
+        std::printf("partner_qso_cpu_ms_50k_in_order: %.2f\n", team.at("cpu_in_order_ms"));
+        std::printf("partner_qso_cpu_ms_50k_out_of_order: %.2f\n", team.at("cpu_out_of_order_ms"));
+    }
+    std::fflush(stdout);
+    const Team teamRun = RunTeam(port + 6);
     double burstCommits = 0;
     const double clean = Run(0, port, {}, &burstCommits);
     const double lossy = Run(0.2, port + 1, {});
@@ -445,8 +475,8 @@ int main(int argc, char **argv) {
     const LongIdFlood longIds = RunLongIdFlood(port + 5, floodSeconds);
     std::printf("lan_sync_qso_per_s: %.0f\n", clean > 0 ? kQsos / clean : 0.0);
     std::printf("lan_sync_commits_per_qso: %.3f\n", burstCommits);
-    std::printf("lan_team_sync_qso_per_s: %.0f\n", team.perSecond);
-    std::printf("lan_team_commits_per_qso: %.2f\n", team.commitsPerQso);
+    std::printf("lan_team_sync_qso_per_s: %.0f\n", teamRun.perSecond);
+    std::printf("lan_team_commits_per_qso: %.2f\n", teamRun.commitsPerQso);
     std::printf("lan_converge_20pct_loss_s: %.2f\n", lossy);
     std::printf("lan_sync_qso_per_s_key: %.0f\n", cleanKey > 0 ? kQsos / cleanKey : 0.0);
     std::printf("lan_converge_20pct_loss_s_key: %.2f\n", lossyKey);
@@ -462,7 +492,8 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     if (const double instructions = InstructionsPerQso(); instructions > 0)
         std::printf("lan_sync_instructions_per_qso: %.0f\n", instructions);
-    return clean > 0 && team.perSecond > 0 && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
+    return clean > 0 && teamRun.perSecond > 0 && digest1k > 0 && digest50k > 0 && digest200k > 0 &&
+                   team.count("stall_ms") && lossy > 0 && cleanKey > 0 && lossyKey > 0 &&
                    flood.logged == 50 && longIds.logged > 0 && longIds.reached == longIds.logged
                ? 0
                : 1;

@@ -12,8 +12,19 @@
 //                           counted the log, each window on its own (goal <= 170)
 //   rss_200k_all_windows_mb at rest with all six open at once
 //   rss_200k_peak_mb        the highest resident memory of that run (VmHWM)
+//   rss_50k_send_all_before_mb  the logger on a 50,000-QSO log at rest, before a station program
+//                               asks to pair with it
+//   rss_50k_send_all_mb         the same at rest once the pairing's "Send all logged QSOs?",
+//                               answered OK, has sent all 50,000 to it
 
 #include "bench/BenchApp.h"
+
+#include "tarvik/lan/LanLink.h"
+
+#include "framework/core/UdpGroupSocket.h"
+#include "framework/gui/Dialogs.h"
+
+#include <QProcess>
 
 #include "framework/core/Thread.h"
 #include "framework/gui/Menu.h"
@@ -21,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 using namespace tarvik;
 
@@ -124,9 +137,74 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
     return 0;
 }
 
+// The logger on the log; a station program on a log of its own asks to pair with it, and the
+// operator answers OK to both questions; once the station holds every QSO, the memory at rest.
+int SendAll(int argc, char **argv, const QString &logPath, int port) {
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok())
+        return 1;
+    tarvik::WinMain &w = logger.Window();
+    w.AutoLAN->BindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
+    w.AutoLAN->GroupTargets = {QHostAddress(QStringLiteral("127.0.0.2")),
+                               QHostAddress(QStringLiteral("127.0.0.3"))};
+    w.State().own.station = QStringLiteral("Station 1"); // the QSOs' station (MakeContestLog)
+    w.State().LAN.LANOn = true;
+    w.State().LAN.LanMode = 1;
+    w.State().LAN.Port = port;
+    w.RestartLan();
+    Rest();
+    std::printf("rss_before_mb: %.1f\n", bench::ResidentMb());
+    std::fflush(stdout);
+    QTemporaryDir dir;
+    QProcess partner;
+    partner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    partner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tarvik-lanstation"),
+                  QStringList{"--name", "S2", "--log", dir.filePath("s2.rsd"), "--bind", "127.0.0.3",
+                              "--targets", "127.0.0.2,127.0.0.3", "--port", QString::number(port),
+                              "--contest", QString::number(kWWDX)});
+    if (!partner.waitForStarted(10000))
+        return 1;
+    const auto ask = [&partner](const QString &command) {
+        partner.write((command + "\n").toUtf8());
+        QElapsedTimer t;
+        t.start();
+        while (!partner.canReadLine() && t.elapsed() < 10000)
+            bench::Logger::Idle(20);
+        return QString::fromUtf8(partner.readLine()).trimmed();
+    };
+    // What the partner refuses (a QSO of the made-up log its rules do not take) is told, and waits.
+    fw::DialogScript::SetFailureHook(
+        [](const QString &text) { std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200))); });
+    fw::DialogScript::Push(QStringLiteral("OK")); // "... wants to sync with your log"
+    fw::DialogScript::Push(QStringLiteral("OK")); // "Send all logged QSOs?"
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000 && (!w.Lan() || w.Lan()->Partners().empty())) {
+        ask(QStringLiteral("pair 127.0.0.2"));
+        bench::Logger::Idle(1000);
+    }
+    // Sent: nothing left in the queue but what the partner refused.
+    const auto sent = [&w] {
+        const auto partners = w.Lan() ? w.Lan()->Partners() : std::vector<tarvik::lan::PartnerInfo>();
+        return partners.empty() ||
+               (partners.front().pending == partners.front().refused && partners.front().inFlight == 0);
+    };
+    bench::Logger::Idle(5000);
+    while (t.elapsed() < 10 * 60 * 1000 && !sent())
+        bench::Logger::Idle(1000);
+    std::fprintf(stderr, "the partner holds %s\n", qPrintable(ask(QStringLiteral("state"))));
+    Rest();
+    std::printf("rss_sent_mb: %.1f\n", bench::ResidentMb());
+    partner.write("quit\n");
+    partner.waitForFinished(10000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--sendall")
+        return SendAll(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && (QByteArray(argv[1]) == "--logger" || QByteArray(argv[1]) == "--windows"))
         return Logger(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                       QByteArray(argv[1]) == "--windows");
@@ -154,5 +232,15 @@ int main(int argc, char **argv) {
     std::printf("rss_200k_windows_mb: %.1f\n", most.at("rss_windows_mb"));
     std::printf("rss_200k_all_windows_mb: %.1f\n", most.at("rss_all_windows_mb"));
     std::printf("rss_200k_peak_mb: %.1f\n", most.at("rss_peak_mb"));
+    std::fflush(stdout);
+    const QString sendAllLog = dir.filePath("cqww50k-sendall.rsd");
+    const std::map<QString, double> sent =
+        bench::MakeContestLog(sendAllLog, kWWDX, bench::kLogSize)
+            ? bench::RunSelf({"--sendall", sendAllLog, QString::number(41000 + int(getpid() % 20000))})
+            : std::map<QString, double>();
+    if (!sent.count("rss_sent_mb"))
+        return 1;
+    std::printf("rss_50k_send_all_before_mb: %.1f\n", sent.at("rss_before_mb"));
+    std::printf("rss_50k_send_all_mb: %.1f\n", sent.at("rss_sent_mb"));
     return 0;
 }

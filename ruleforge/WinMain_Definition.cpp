@@ -138,10 +138,12 @@ void WinMain::ShowDefinition(const contestdef::ContestDefinition &d) {
         CheckAllowedCont(k)->SetValue(d.AllowedCont[k]);
     EditAllowedDXCCs->SetText(d.AllowedDXCCs);
     SetPopup(PopTXNumber, d.TXNumber);
-    CheckTXNumbersOnly->SetValue(d.TXNumbersOnly);
+    // "Numbers only" where the exchange has a number part (a file of an earlier build may tick it
+    // for a text alone).
+    CheckTXNumbersOnly->SetValue(d.TXNumbersOnly && CheckTXNumbersOnly->Visible());
     CheckSeparateNums->SetValue(d.SeparateNums);
     SetPopup(PopRXNumber, d.RXNumber);
-    CheckRXNumbersOnly->SetValue(d.RXNumbersOnly);
+    CheckRXNumbersOnly->SetValue(d.RXNumbersOnly && CheckRXNumbersOnly->Visible());
     SetPopup(PopFirstMulti, d.Multi_1);
     SetPopup(PopSecondMulti, d.Multi_2);
     CheckStatesAlsoasM1->SetValue(d.StateAsM1);

@@ -89,8 +89,13 @@ void WinMain::PopAllowedQSOs_Change() {
         EditAllowedDXCCs->SetText(QString());
 }
 
+// "Numbers only" holds the number part to digits: shown where the exchange has one (a serial,
+// a serial and a text), unticked and hidden where it is text alone.
 void WinMain::PopTXNumber_Change() {
     const int v = PopTXNumber->ListIndex();
+    CheckTXNumbersOnly->SetVisible(v != 1);
+    if (v == 1)
+        CheckTXNumbersOnly->SetValue(false);
     if (v == 0) {
         CheckTXNumbersOnly->SetValue(true);
         StaticTxt(36)->SetVisible(false);
@@ -106,6 +111,9 @@ void WinMain::PopTXNumber_Change() {
 
 void WinMain::PopRXNumber_Change() {
     const int v = PopRXNumber->ListIndex();
+    CheckRXNumbersOnly->SetVisible(v == 0 || v == 2);
+    if (v == 1 || v == 3)
+        CheckRXNumbersOnly->SetValue(false);
     if (v == 0) {
         CheckRXNumbersOnly->SetValue(true);
         StaticTxt(37)->SetVisible(false);

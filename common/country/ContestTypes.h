@@ -207,6 +207,8 @@ struct ContestType {
     // Exchange and log.
     bool exchange = true; // sent and received numbers (a DX pedition logs a note instead)
     SerialKind serial = SerialKind::None;
+    // The received exchange is, or begins with, a serial number (an ADIF record's SRX).
+    bool receivedSerial = false;
     bool serialPerBand = false;     // the serial counts each band on its own
     ZoneKind zone = ZoneKind::None; // the zone the received exchange holds
     bool zoneFromCqField = false;   // an edited QSO keeps the zone of its hidden field
@@ -509,6 +511,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WAG,
      .builtin = true,
      .serial = SerialKind::OutsideDL,
+     .receivedSerial = true,
      .band160Counts = false,
      .m2Value = ValueColumn::District,
      .waeList = true,
@@ -535,6 +538,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WAEDC,
      .builtin = true,
      .serial = SerialKind::Always,
+     .receivedSerial = true,
      .band160Counts = false,
      .m2Value = ValueColumn::WaeArea,
      .qtcs = true,
@@ -569,6 +573,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::WPX,
      .builtin = true,
      .serial = SerialKind::Always,
+     .receivedSerial = true,
      .m2Value = ValueColumn::Prefix,
      .bandWatch =
          {.thisStation = false, .referenceNonMultiplier = true, .modeCounts = false, .minutesUnit = true},
@@ -636,6 +641,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::Unsupported,
      .builtin = true,
      .serial = SerialKind::WithAutoInc,
+     .receivedSerial = true,
      .scoreLine = false,
      .fullMultiCheck = false,
      .ownInfo = OwnInfo::AutoInc,
@@ -655,6 +661,7 @@ constexpr ContestType kBuiltin[] = {
      .rules = ContestRules::VHF,
      .builtin = true,
      .serial = SerialKind::Always,
+     .receivedSerial = true,
      .serialPerBand = true,
      .locator = true,
      .dupeByBandOnly = true,
@@ -672,7 +679,8 @@ constexpr ContestType kBuiltin[] = {
                 .statHeadings = {"Points", "Grids", "ODX", "Dupes", "Total"},
                 // The band words of the VHF bands ("1.25cm:") need a little more than one share.
                 .statWidths = "1.3*,1.5*,1*,1*,1*,1*"},
-     .exchangeFields = {"9999", "9999", TxStart::NextSerial, 0, true},
+     // The received serial field holds words (a report before the serial, the locator after it).
+     .exchangeFields = {kReceived, "9999", TxStart::NextSerial, 0, true},
      .fullLogColumns = kFullVHF,
      .fullLogMask = kChars11,
      .fullLogSort = FullLogSort::GridsPoints,

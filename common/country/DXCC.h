@@ -139,12 +139,13 @@ extern QrgTable qrg;                     // the edges in force; starts with the 
 double DefaultQrg(int band, int column); // built-in default, 0 outside 1..10 x 1..4
 void ResetQrgToDefaults();
 
-qint32 mBandtox(const QString &band); // 1..10 of the table in force, 0 unknown
-QString XtoMband(qint32 band);        // "" outside 1..10
-qint32 Modetox(const QString &mode);  // 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM, 6 HELL, -1
-QString XtoMode(qint32 mode);         // "" outside 1..6
-qint32 QRGtoxBand(double kHz);        // -1 outside every band
-qint32 QRGtoxMode(double kHz);        // 1 CW, 2 digital, 3 phone, -1 (always in VHF)
+qint32 mBandtox(const QString &band);              // 1..10 of the table in force, 0 unknown
+qint32 BandIndexOf(const QString &band, bool vhf); // 1..10 of the HF or the VHF table, 0 unknown
+QString XtoMband(qint32 band);                     // "" outside 1..10
+qint32 Modetox(const QString &mode);               // 1 CW, 2 RTTY, 3 SSB, 4 BPSK, 5 FM, 6 HELL, -1
+QString XtoMode(qint32 mode);                      // "" outside 1..6
+qint32 QRGtoxBand(double kHz);                     // -1 outside every band
+qint32 QRGtoxMode(double kHz);                     // 1 CW, 2 digital, 3 phone, -1 (always in VHF)
 // The range of VHF band 1..10 (2 m ... 4 mm) in kHz, as QRGtoxBand takes it in a VHF contest;
 // {0, 0} outside 1..10.
 std::pair<double, double> VhfRangeKHz(qint32 band);

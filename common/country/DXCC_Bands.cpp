@@ -91,7 +91,11 @@ void ResetQrgToDefaults() {
 }
 
 qint32 mBandtox(const QString &band) {
-    const char *const *table = BandTable();
+    return BandIndexOf(band, Vhf());
+}
+
+qint32 BandIndexOf(const QString &band, bool vhf) {
+    const char *const *table = vhf ? kVhfBands : kHfBands;
     for (int i = 1; i <= 10; ++i)
         if (Same(band, table[i]))
             return i;

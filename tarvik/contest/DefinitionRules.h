@@ -18,12 +18,13 @@
 namespace tarvik {
 
 // What the received exchange of a definition-file contest holds: at most one or two words (0:
-// the rules say nothing of it), whether the first is a serial number and every word a number,
-// and whether a QSO may be stored without one.
+// the rules say nothing of it), whether the first is a serial number (digits), and whether a QSO
+// may be stored without any. Of a serial and a text the serial may be left out where the text
+// alone carries the multiplier (its last word).
 struct ReceivedForm {
     int words = 0;
     bool serialFirst = false;
-    bool numbersOnly = false;
+    bool serialOptional = false;
     bool required = false;
 };
 

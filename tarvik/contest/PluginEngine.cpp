@@ -164,8 +164,8 @@ tarvik::ReceivedForm Engine::Received() const {
         return f; // no definition read
     f.words = r_.RxNumberType >= 2 ? 2 : 1;
     f.serialFirst = r_.RxNumberType == 0 || r_.RxNumberType == 2;
-    // As the received field's mask had it: digits only where both exchanges are numbers.
-    f.numbersOnly = r_.RXNumbersOnly && r_.TXNumbersOnly;
+    // "Last Word" as the multiplier: the serial number is not needed.
+    f.serialOptional = r_.RxNumberType == 2 && r_.WhichPartIsMulti == 5;
     f.required = !r_.ValidIfNoRxNum;
     return f;
 }

@@ -116,9 +116,10 @@ QString WidthList(const std::array<int, 21> &widths) {
 MainLayout ComputeMainLayout(const Rules &r) {
     MainLayout m;
     StatHeadings(r, m);
-    m.txMask = r.TXNumbersOnly ? QStringLiteral("999999") : QStringLiteral(">&&&&&&");
-    // Room for a report before the exchange's words; digits only where both flags say so is
-    // the check's (a blank has to be typed between the words).
+    m.txMask = DigitsOnlyField(r.TxNumberType, r.TXNumbersOnly) ? QStringLiteral("999999")
+                                                                : QStringLiteral(">&&&&&&");
+    // Room for a report before the exchange's words; the serial's digits are the check's (a
+    // blank has to be typed between the words).
     m.rxMask = QString::fromLatin1(tarvik::contests::kReceived);
     m.txReadOnly = r.TxNumberType == 1;
 

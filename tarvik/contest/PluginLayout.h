@@ -51,4 +51,10 @@ QString WidthList(const std::array<int, 21> &widths);
 
 MainLayout ComputeMainLayout(const Rules &r);
 
+// "Numbers only" holds the number part of an exchange to digits: its field takes digits alone
+// where the exchange is a serial and nothing else (numberType 0), never where it has a text.
+inline bool DigitsOnlyField(int numberType, bool numbersOnly) {
+    return numbersOnly && numberType == 0;
+}
+
 } // namespace Plugin

@@ -1,6 +1,8 @@
 // The exchange, validity and point rules of a definition-file contest.
 #include "tarvik/contest/PluginRules.h"
 
+#include "tarvik/contest/QsoGate.h"
+
 #include "common/country/DXCC.h"
 
 #include <QStringList>
@@ -207,9 +209,9 @@ bool MultiIsValid(const Rules &r, const QString &value, int which, const QString
         if (!tested || BothNotUsed(r))
             return true;
         const int n = LeadingNumber(value);
-        if (IsTable(r, "CQ zones (internal)") && n >= 1 && n <= 40)
+        if (IsTable(r, "CQ zones (internal)") && n >= 1 && n <= tarvik::kLastCqZone)
             return true;
-        if (IsTable(r, "ITU zones (internal)") && n >= 1 && n <= 90)
+        if (IsTable(r, "ITU zones (internal)") && n >= 1 && n <= tarvik::kLastItuZone)
             return true;
         return InLists(r, value);
     }

@@ -3,8 +3,13 @@
 #include "tarvik/contest/DefinitionRules.h"
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/logdb/LogRow.h"
+#include "tarvik/logdb/StoredValues.h"
 
+#include "common/country/Calculations.h"
 #include "common/country/CallText.h"
+#include "common/country/DXCC.h"
+
+#include <QDateTime>
 
 #include <QSet>
 #include <QStringList>
@@ -21,6 +26,21 @@ const char *const kSections[] = {
     "SV",  "PAC", "AZ", "EWA", "ID",  "MT",  "NV",  "OR",  "UT",  "WWA", "WY",  "AK",  "MI",  "OH", "WV",
     "IL",  "IN",  "WI", "CO",  "IA",  "KS",  "MN",  "MO",  "NE",  "ND",  "SD",  "AB",  "BC",  "GH", "MB",
     "NB",  "NL",  "NS", "ONE", "ONN", "ONS", "PE",  "QC",  "SK",  "TER", "DX"};
+
+// The multipliers of ARRL DX: the 48 contiguous states and DC, the provinces and territories of
+// Canada.
+const char *const kStatesAndProvinces[] = {
+    "CT", "ME", "MA", "NH", "RI", "VT", "NJ", "NY", "DE", "DC", "MD", "PA", "AL", "FL", "GA", "KY",
+    "NC", "SC", "TN", "VA", "AR", "LA", "MS", "NM", "OK", "TX", "CA", "AZ", "ID", "MT", "NV", "OR",
+    "UT", "WA", "WY", "MI", "OH", "WV", "IL", "IN", "WI", "CO", "IA", "KS", "MN", "MO", "NE", "ND",
+    "SD", "NB", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NL", "NU", "YT", "PE"};
+
+QSet<QString> SetOf(const char *const *names, size_t n) {
+    QSet<QString> s;
+    for (size_t i = 0; i < n; ++i)
+        s.insert(QLatin1String(names[i]));
+    return s;
+}
 
 bool Digits(const QString &word) {
     if (word.isEmpty())
@@ -56,23 +76,14 @@ bool LettersAndDigits(const QString &word) {
     return letter;
 }
 
-bool ControlChar(QChar c, bool lines) {
-    if (lines && (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')))
-        return false;
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A locator of 4, 6 or 8 places, in either case.
 bool WholeLocatorWord(const QString &word) {
     return DBModul::WholeLocator(word.toUpper());
+}
+
+bool IsWorVE(const QString &dxcc) {
+    return dxcc.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0 ||
+           dxcc.compare(QLatin1String("VE"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QsoFault> Fault(QsoPart part, const QString &reason) {
@@ -144,8 +155,18 @@ std::optional<QsoFault> SerialAndLocator(const QStringList &words) {
         return Fault(QsoPart::Locator, missing);
     if (words.size() > 2)
         return Fault(QsoPart::Exchange, QStringLiteral("Number and locator only"));
-    if (!WholeLocatorWord(words[1]))
+    // A locator as the entry line takes one: six places (a square alone is no locator).
+    if (!Calculations::CheckLocatorIsValid(words[1]))
         return Fault(QsoPart::Locator, QStringLiteral("Locator must be whole (JO62QM)"));
+    return std::nullopt;
+}
+
+std::optional<QsoFault> State(const QStringList &words) {
+    if (auto f = OneWord(words, "State"))
+        return f;
+    if (!words.isEmpty() && !StateOrProvince(words[0]))
+        return Fault(QsoPart::Exchange,
+                     QStringLiteral("%1 is no US state or Canadian province").arg(words[0]));
     return std::nullopt;
 }
 
@@ -164,19 +185,21 @@ std::optional<QsoFault> Defined(const ReceivedForm &form, const QStringList &wor
         return std::nullopt;
     if (words.isEmpty())
         return form.required ? Fault(QsoPart::Exchange, QStringLiteral("Exchange missing")) : std::nullopt;
-    if (form.words == 1) {
+    if (form.words == 1)
         if (auto f = OneWord(words, "Exchange"))
             return f;
-    } else if (words.size() > form.words) {
-        // Two parts at most: the second may be missing (a station abroad gives no DOK).
+    if (words.size() > form.words)
         return Fault(QsoPart::Exchange, QStringLiteral("Exchange is two words at most"));
-    }
-    if (form.serialFirst && !Digits(words[0]))
+    if (!form.serialFirst)
+        return std::nullopt; // texts: whatever was received
+    // A serial and a text: a station may give the serial alone (a DOK, a canton, a state only
+    // from the stations that have one); the text alone only where it is the last word the
+    // multiplier is taken from.
+    if (form.words == 2 && words.size() == 1 && !Digits(words[0]))
+        return form.serialOptional ? std::nullopt
+                                   : Fault(QsoPart::Exchange, QStringLiteral("Number missing"));
+    if (!Digits(words[0]))
         return Fault(QsoPart::Exchange, QStringLiteral("Number must be digits"));
-    if (form.numbersOnly)
-        for (const QString &w : words)
-            if (!Digits(w))
-                return Fault(QsoPart::Exchange, QStringLiteral("Exchange must be digits"));
     return std::nullopt;
 }
 
@@ -187,9 +210,9 @@ std::optional<QsoFault> Exchange(const ContestContext &ctx, const DefinitionRule
     const QStringList words = ReceivedExchange(ctx, q).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     switch (contest.rules) {
     case ContestRules::WWDX:
-        return Zone(words, "CQ zone", 40, false);
+        return Zone(words, "CQ zone", kLastCqZone, false);
     case ContestRules::IARU:
-        return Zone(words, "ITU zone", 90, true);
+        return Zone(words, "ITU zone", kLastItuZone, true);
     case ContestRules::FieldDay:
         return ClassAndSection(words);
     case ContestRules::WAG:
@@ -204,6 +227,8 @@ std::optional<QsoFault> Exchange(const ContestContext &ctx, const DefinitionRule
     case ContestRules::VHF:
         return SerialAndLocator(words);
     case ContestRules::ARRLDXSide:
+        // A W or VE station gives its state or province; another (no points) anything.
+        return IsWorVE(q.DXCC) ? State(words) : OneWord(words, "Exchange");
     case ContestRules::ARRLWVESide:
         return OneWord(words, "Exchange");
     case ContestRules::Definition:
@@ -217,47 +242,6 @@ std::optional<QsoFault> Exchange(const ContestContext &ctx, const DefinitionRule
 
 } // namespace
 
-bool HoldsControl(const QString &text, bool lines) {
-    for (const QChar c : text)
-        if (ControlChar(c, lines))
-            return true;
-    return false;
-}
-
-QString WithoutControls(const QString &text, bool lines) {
-    if (!HoldsControl(text, lines))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    bool run = false;
-    for (const QChar c : text) {
-        if (ControlChar(c, lines)) {
-            run = true;
-            continue;
-        }
-        if (run && !out.isEmpty())
-            out += QLatin1Char(' ');
-        run = false;
-        out += c;
-    }
-    return out;
-}
-
-bool RemoveControls(QSO &q) {
-    bool changed = false;
-    for (QString *t : {&q.DateTime, &q.Callsign, &q.Band,    &q.QRGRX,   &q.doubble,  &q.QRGTX,    &q.Mode,
-                       &q.Cnt,      &q.DXCC,     &q.Country, &q.op,      &q.m1,       &q.m2,       &q.NumRX,
-                       &q.NumTX,    &q.QTC,      &q.trcvr,   &q.Locator, &q.CallArea, &q.WPXPrefix}) {
-        const QString clean = WithoutControls(*t);
-        changed = changed || clean != *t;
-        *t = clean;
-    }
-    const QString note = WithoutControls(q.note, true);
-    changed = changed || note != q.note;
-    q.note = note;
-    return changed;
-}
-
 bool FieldDayClass(const QString &word) {
     if (word.size() < 2 || word.size() > 3)
         return false;
@@ -268,13 +252,28 @@ bool FieldDayClass(const QString &word) {
 }
 
 bool FieldDaySection(const QString &word) {
-    static const QSet<QString> sections = [] {
-        QSet<QString> s;
-        for (const char *name : kSections)
-            s.insert(QLatin1String(name));
-        return s;
-    }();
+    static const QSet<QString> sections = SetOf(kSections, std::size(kSections));
     return sections.contains(word.toUpper());
+}
+
+bool StateOrProvince(const QString &word) {
+    static const QSet<QString> states = SetOf(kStatesAndProvinces, std::size(kStatesAndProvinces));
+    return states.contains(word.toUpper());
+}
+
+bool ReportFitsMode(int report, const QString &mode) {
+    switch (DXCC::Modetox(mode)) {
+    case 3: // SSB
+    case 5: // FM
+        return report >= 11 && report <= 59;
+    case 1: // CW
+    case 2: // RTTY
+    case 4: // BPSK
+    case 6: // HELL
+        return report >= 111 && report <= 599;
+    default:
+        return true;
+    }
 }
 
 int ExchangeWords(const ContestContext &ctx, const DefinitionRules *definition) {
@@ -283,6 +282,7 @@ int ExchangeWords(const ContestContext &ctx, const DefinitionRules *definition) 
         return 0;
     switch (contest.rules) {
     case ContestRules::FieldDay:
+    case ContestRules::VHF:
         return 2;
     case ContestRules::Unsupported:
         return 0;
@@ -293,27 +293,62 @@ int ExchangeWords(const ContestContext &ctx, const DefinitionRules *definition) 
     }
 }
 
-std::optional<QsoFault> CheckQso(const ContestContext &ctx, const DefinitionRules *definition, const QSO &q) {
+std::optional<QsoFault> CheckNote(const QString &note) {
+    if (const std::optional<QString> f = DBModul::NoteFault(DBModul::StoredText(note, true)))
+        return Fault(QsoPart::Note, *f);
+    return std::nullopt;
+}
+
+std::optional<QsoFault> CheckQso(const ContestContext &ctx, const DefinitionRules *definition,
+                                 const QSO &given) {
+    QSO q = given;
+    DBModul::ToStored(q);
+    using namespace DBModul;
     const struct {
         const QString &text;
+        int limit;
         QsoPart part;
         const char *name;
     } texts[] = {
-        {q.Callsign, QsoPart::Call, "Call"},      {q.NumRX, QsoPart::Exchange, "Exchange"},
-        {q.Locator, QsoPart::Locator, "Locator"}, {q.NumTX, QsoPart::SentExchange, "Sent exchange"},
-        {q.trcvr, QsoPart::Station, "Station"},   {q.op, QsoPart::Operator, "Operator"},
-        {q.DateTime, QsoPart::Other, "Date"},     {q.Band, QsoPart::Other, "Band"},
-        {q.Mode, QsoPart::Other, "Mode"},         {q.QRGRX, QsoPart::Other, "Frequency"},
-        {q.QRGTX, QsoPart::Other, "Frequency"},   {q.DXCC, QsoPart::Other, "Country"},
-        {q.Cnt, QsoPart::Other, "Continent"},     {q.QTC, QsoPart::Other, "QTC"},
+        {q.Callsign, kMaxCall, QsoPart::Call, "Call"},
+        {q.NumRX, kMaxExchange, QsoPart::Exchange, "Exchange"},
+        {q.NumTX, kMaxExchange, QsoPart::SentExchange, "Sent exchange"},
+        {q.trcvr, kMaxField, QsoPart::Station, "Station"},
+        {q.op, kMaxField, QsoPart::Operator, "Operator"},
+        {q.Band, kMaxField, QsoPart::Band, "Band"},
+        {q.Mode, kMaxField, QsoPart::Mode, "Mode"},
+        {q.QRGRX, kMaxField, QsoPart::Other, "Frequency"},
+        {q.QRGTX, kMaxField, QsoPart::Other, "Frequency"},
+        {q.DXCC, kMaxField, QsoPart::Other, "Country"},
+        {q.Cnt, kMaxField, QsoPart::Other, "Continent"},
+        {q.QTC, kMaxField, QsoPart::Other, "QTC"},
+        {q.WPXPrefix, kMaxField, QsoPart::Other, "Prefix"},
+        {q.CallArea, kMaxField, QsoPart::Other, "Call area"},
     };
     for (const auto &t : texts)
-        if (HoldsControl(t.text))
-            return Fault(t.part, QLatin1String(t.name) + QStringLiteral(" holds a control character"));
-    if (HoldsControl(q.note, true))
-        return Fault(QsoPart::Other, QStringLiteral("Note holds a control character"));
+        if (const std::optional<QString> f = LengthFault(t.text, t.limit, t.name))
+            return Fault(t.part, *f);
+    if (auto f = CheckNote(q.note))
+        return f;
     if (const QString call = CallText::CallFault(q.Callsign); !call.isEmpty())
         return Fault(QsoPart::Call, call);
+    if (q.DateTime.size() != 19 ||
+        !QDateTime::fromString(q.DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        return Fault(QsoPart::Date, QStringLiteral("Date must be written as 'YYYY-MM-DD HH:MM:SS'!"));
+    if (DXCC::BandIndexOf(q.Band, ctx.VHFContest()) < 1)
+        return Fault(QsoPart::Band, q.Band.isEmpty()
+                                        ? QStringLiteral("Band missing")
+                                        : QStringLiteral("%1 is no band of the log").arg(q.Band));
+    if (q.Mode.isEmpty())
+        return Fault(QsoPart::Mode, QStringLiteral("Mode missing"));
+    const bool phone = DXCC::Modetox(q.Mode) == 3 || DXCC::Modetox(q.Mode) == 5;
+    const QString range = phone ? QStringLiteral("11-59") : QStringLiteral("111-599");
+    if (!ReportFitsMode(q.rstRX, q.Mode))
+        return Fault(QsoPart::RstReceived, QStringLiteral("RST received must be ") + range);
+    if (!ReportFitsMode(q.rstTX, q.Mode))
+        return Fault(QsoPart::RstSent, QStringLiteral("RST sent must be ") + range);
+    if (q.cq < 0 || q.cq > kLastCqZone)
+        return Fault(QsoPart::Zone, QStringLiteral("CQ zone must be 1-40"));
     return Exchange(ctx, definition, q);
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tarvik::entry {
@@ -84,6 +85,22 @@ std::optional<QString> ReportWord(const QString &word, bool phone) {
     return digits;
 }
 
+// A report glued to the exchange ("5NN25", "5nn1"): outside phone, a word longer than the
+// report whose first three characters are shaped as one and hold a cut number; the report
+// read as digits and the rest of the word.
+std::optional<std::pair<QString, QString>> GluedReport(const QString &word, bool phone) {
+    if (phone || word.size() <= 3)
+        return std::nullopt;
+    const QString head = word.left(3);
+    bool cut = false;
+    for (const QChar c : head.mid(1))
+        cut = cut || c.isLetter();
+    const std::optional<QString> report = ReportWord(head, phone);
+    if (!cut || !report)
+        return std::nullopt;
+    return std::pair{*report, word.mid(3)};
+}
+
 bool CallSuffixWord(const QString &word) {
     if (word.size() < 2 || word.size() > 5 || word[0] != QLatin1Char('/'))
         return false;
@@ -108,6 +125,11 @@ ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone) {
             r.callSuffix = parts.takeAt(i).toUpper() + r.callSuffix;
             r.changed = true;
         }
+    if (!parts.isEmpty())
+        if (const auto glued = GluedReport(parts.first(), phone)) {
+            parts.first() = glued->second;
+            parts.prepend(glued->first);
+        }
     if (parts.size() > words)
         if (const std::optional<QString> report = ReportWord(parts.first(), phone)) {
             r.report = report;
@@ -117,6 +139,24 @@ ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone) {
     if (r.changed)
         r.exchange = parts.join(QLatin1Char(' '));
     return r;
+}
+
+SerialAndLocator ReadSerialAndLocator(const QString &serialField, const QString &locatorField, bool phone) {
+    SerialAndLocator out;
+    out.locator = locatorField.trimmed();
+    const QString typed = (serialField.trimmed() + QLatin1Char(' ') + out.locator).trimmed();
+    out.read = ReadTypedExchange(typed, 2, phone);
+    QStringList words = out.read.exchange.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The locator: the last word, where it begins with two letters.
+    const auto locatorWord = [](const QString &w) {
+        return w.size() >= 2 && w[0].isLetter() && w[1].isLetter();
+    };
+    out.locator.clear();
+    if (!words.isEmpty() && locatorWord(words.last()))
+        out.locator = words.takeLast().toUpper();
+    out.read.exchange = words.join(QLatin1Char(' '));
+    out.read.changed = out.read.exchange != serialField || out.locator != locatorField;
+    return out;
 }
 
 ExchangeNames DefinitionExchangeNames(int rxType, const QString &rxFixedName, int txType,

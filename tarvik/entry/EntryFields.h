@@ -44,7 +44,8 @@ std::optional<ExchangeFault> CheckExchange(const ExchangeTyped &typed);
 // The received exchange as typed, read into what it holds. Where it has more words than the
 // contest's exchange (words, 0: any number) and the first is shaped as the mode's report (two
 // characters in phone, else three: readability 1 to 5, then digits 1 to 9 or the cut numbers N,
-// E and A), that word is the report received, read as digits ("5NN" is 599). A word of a
+// E and A), that word is the report received, read as digits ("5NN" is 599); a report glued to
+// the word after it ("5NN25", outside phone, with a cut number) is read as the two words. A word of a
 // slash and up to four letters and digits ("/P", "/QRP") where the exchange holds words of
 // its own is a part of the call. Nothing else is taken apart: words that are neither stay in the
 // exchange for the contest's check to refuse.
@@ -55,6 +56,16 @@ struct ExchangeRead {
     bool changed = false;          // the text is not the exchange any more
 };
 ExchangeRead ReadTypedExchange(const QString &typed, int words, bool phone);
+
+// The words of a contest of locators as typed into the serial field and the locator field: the
+// received exchange read by ReadTypedExchange (a serial and a locator), its last word the
+// locator when it begins with two letters and the locator field holds none, the others the
+// serial field's. changed: a field's text is not what it holds.
+struct SerialAndLocator {
+    ExchangeRead read; // read.exchange: what the serial field holds
+    QString locator;
+};
+SerialAndLocator ReadSerialAndLocator(const QString &serialField, const QString &locatorField, bool phone);
 
 // What a screen reader calls the fields that are alike in every contest.
 inline const QString kCallName = QStringLiteral("Call");

@@ -64,6 +64,13 @@ NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor) {
     return NumRxSpace::Typed;
 }
 
+std::optional<QString> SerialOutOfLocator(const QString &serialField, const QString &locatorField) {
+    const QString typed = locatorField.trimmed();
+    if (typed.isEmpty() || !typed[0].isDigit())
+        return std::nullopt;
+    return (serialField.trimmed() + QLatin1Char(' ') + typed).trimmed();
+}
+
 bool ReportFits(const QString &text, bool phone) {
     const int value = static_cast<int>(LeadingNumber(text));
     if (phone)

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <Qt>
+#include <optional>
 
 #include <vector>
 
@@ -35,6 +37,11 @@ ExchangeSender ExchangeSenderFor(const QString &mode);
 // call.
 enum class NumRxSpace { Kept, ToLocator, Typed };
 NumRxSpace NumRxSpaceRule(int contestIdx, const QString &beforeCursor);
+
+// Space in the received locator field: a word typed there that begins with a digit (a serial,
+// after Space jumped from the serial field) joins the serial field's words, which this returns;
+// nothing when the field holds a locator or nothing (the locator field then empties).
+std::optional<QString> SerialOutOfLocator(const QString &serialField, const QString &locatorField);
 
 // A report fits the mode: two characters from 11 to 59 in phone, else three from 111 to 599.
 bool ReportFits(const QString &text, bool phone);

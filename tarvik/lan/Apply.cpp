@@ -53,6 +53,8 @@ QSO EditedQso(const EditEntry &e) {
     q.Callsign = e.Value(2);
     q.Band = e.Value(3);
     q.Mode = e.Value(4);
+    q.rstTX = static_cast<qint32>(fw::ValInt(e.Value(5)));
+    q.rstRX = static_cast<qint32>(fw::ValInt(e.Value(6)));
     q.cq = static_cast<qint32>(fw::ValInt(e.Value(7)));
     q.DXCC = e.Value(8);
     q.Cnt = e.Value(9);

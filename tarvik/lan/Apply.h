@@ -160,6 +160,14 @@ public:
     // nothing of it stays and nobody hears of it: every entry is Failed.
     std::vector<ApplyOutcome> Burst(const std::vector<Received> &entries);
 
+    // Pairs of rows that share their date-time, band, mode and station, each pair the only rows with
+    // them: where one is held under the id its values give (made where it was alone with them) and
+    // the other under the id of a call it is known by, both are one QSO an older build stored twice
+    // (it knew only one of the ids): the row with the greater stamp stays, the other goes (it is no
+    // deletion: no mark stays, nothing goes to a partner), and the id of the one gone names the one
+    // that stays. In one transaction; false when it could not be stored (nothing then changed).
+    bool UniteTwins(const std::vector<std::pair<std::int64_t, std::int64_t>> &pairs);
+
     // The burst was stored (what was passed on to the other partners with it).
     bool Committed() const { return committed_; }
     // What the operator should hear of (changes of one QSO that met), since the Applier was made.

@@ -6,6 +6,10 @@
 #include "tarvik/logdb/SyncQueries.h"
 #include "tarvik/logging/LanTexts.h"
 
+#include "tarvik/lan/Digest.h"
+
+#include <QScopeGuard>
+
 namespace tarvik::lan {
 
 namespace {
@@ -373,6 +377,79 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
     if (!LanMarks::Put(db_, s))
         return std::nullopt;
     return std::optional<State>(s);
+}
+
+bool Applier::UniteTwins(const std::vector<std::pair<std::int64_t, std::int64_t>> &pairs) {
+    LogEvents held;
+    std::vector<LogEvent> heard;
+    LogEvents::Subscription within =
+        held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
+    LogEvents::Subscription recording = held.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
+    hub_ = &held;
+    const auto back = qScopeGuard([this] { hub_ = &events_; });
+    QStringList told;
+    fw::Transaction tx(db_);
+    bool ok = tx.IsActive();
+    for (const auto &[first, second] : pairs) {
+        if (!ok)
+            break;
+        const auto a = LanMarks::FindRow(db_, first), b = LanMarks::FindRow(db_, second);
+        ok = a && b;
+        if (!ok || !*a || !*b)
+            continue;
+        const bool aGiven = (*a)->uid.startsWith(QLatin1Char('o'));
+        const State given = aGiven ? **a : **b, called = aGiven ? **b : **a;
+        if (!given.uid.startsWith(QLatin1Char('o')) || !called.uid.startsWith(QLatin1Char('k')))
+            continue;
+        const RowTexts givenRow = DBModul::LogWriter(db_, events_).Row(given.row);
+        const RowTexts calledRow = DBModul::LogWriter(db_, events_).Row(called.row);
+        if (givenRow.Empty() || calledRow.Empty() ||
+            RowUid(givenRow.Value(QStringLiteral("datetime")), givenRow.Value(QStringLiteral("band")),
+                   givenRow.Value(QStringLiteral("mode")), StationOf(givenRow)) != given.uid)
+            continue;
+        // The id of a call the row it holds is known by (not one that names another QSO).
+        const auto known = KnownAs(called, calledRow);
+        ok = known.has_value();
+        if (!ok)
+            continue;
+        const bool names = std::any_of(known->calls.begin(), known->calls.end(), [&](const QString &call) {
+            return KeyUid(calledRow.Value(QStringLiteral("datetime")), call,
+                          calledRow.Value(QStringLiteral("band")), calledRow.Value(QStringLiteral("mode")),
+                          StationOf(calledRow)) == called.uid;
+        });
+        if (!names)
+            continue;
+        const bool keepGiven = called.stamp < given.stamp;
+        State kept = keepGiven ? given : called;
+        const State &gone = keepGiven ? called : given;
+        const RowTexts &goneRow = keepGiven ? calledRow : givenRow;
+        // The id of the call names the row that stays (Applier::KeyNames), and the one of its values
+        // finds it among the rows alike.
+        if (keepGiven)
+            kept.key = logging::QsoKey(
+                goneRow.Value(QStringLiteral("datetime")), goneRow.Value(QStringLiteral("callsign")),
+                goneRow.Value(QStringLiteral("band")), goneRow.Value(QStringLiteral("mode")));
+        ok = DeleteRow(gone.row).result == Applied::Done && LanMarks::Drop(db_, gone.uid) &&
+             LanMarks::Put(db_, kept);
+        told << QStringLiteral(
+                    "The QSO %1 %2 %3 was in the log twice, under both ids older versions of the logger "
+                    "gave it; the copy with %4 is gone, %5 stays.")
+                    .arg(goneRow.Value(QStringLiteral("datetime")), goneRow.Value(QStringLiteral("band")),
+                         goneRow.Value(QStringLiteral("mode")), goneRow.Value(QStringLiteral("callsign")),
+                         (keepGiven ? givenRow : calledRow).Value(QStringLiteral("callsign")));
+    }
+    ok = ok && CountDigest(db_, kCountedWithChange).has_value();
+    if (!ok || !tx.Commit()) {
+        tx.Rollback();
+        return false;
+    }
+    notices_ << told;
+    recording.Cancel();
+    within.Cancel();
+    hub_ = &events_;
+    for (const LogEvent &e : heard)
+        events_.Publish(e);
+    return true;
 }
 
 } // namespace tarvik::lan

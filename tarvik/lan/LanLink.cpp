@@ -78,6 +78,7 @@ void LanLink::StartLink() {
     transport_.SetKey(KeyBytes(options_.Key));
     TellOlderLog(); // before the LAN's tables are made below
     UniteKept();
+    UniteTwins();
     if (fw::Database *db = host_.Log()) {
         if (LanMarks::ClockSetBack(*db, WallNow()))
             TellClockSetBack();
@@ -138,6 +139,30 @@ void LanLink::UniteKept() {
     }
     if (!again.empty())
         Applier(*db, host_.Events(), ApplyCtx()).Burst(again);
+}
+
+// Rows an older build stored twice, under both ids builds gave one QSO, are made one (once a log).
+void LanLink::UniteTwins() {
+    fw::Database *db = host_.Log();
+    if (!db || !LanMarks::Exists(*db) || LanMarks::IsDone(*db, QStringLiteral("twins")).value_or(true))
+        return;
+    const auto pairs = SyncQueries::RowPairsAlike(*db);
+    if (!pairs)
+        return;
+    Applier applier(*db, host_.Events(), ApplyCtx());
+    if ((!pairs->empty() && !applier.UniteTwins(*pairs)) || !LanMarks::Done(*db, QStringLiteral("twins")))
+        return;
+    const QStringList &told = applier.Notices();
+    if (told.size() <= 3) {
+        for (const QString &notice : told)
+            host_.Tell(notice);
+        return;
+    }
+    host_.Tell(
+        QStringLiteral("%1 QSOs were in the log twice, under both ids older versions of the logger gave "
+                       "them; one copy of each is gone. The first: %2")
+            .arg(told.size())
+            .arg(told.front()));
 }
 
 void LanLink::StopLink() {
@@ -324,6 +349,17 @@ bool RequestBudget::Take(qint64 now, int rate, int burst) {
     if (left < 1)
         return false;
     left -= 1;
+    return true;
+}
+
+bool ResendBudget::Take(qint64 now, int rate, int burst, int entries) {
+    left = left < -1e299
+               ? burst
+               : std::min<double>(burst, left + double(std::max<qint64>(0, now - at)) * rate / 1000.0);
+    at = now;
+    if (left <= 0)
+        return false;
+    left -= entries;
     return true;
 }
 

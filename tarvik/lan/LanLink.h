@@ -51,6 +51,15 @@ struct RequestBudget {
     bool Take(qint64 now, int rate, int burst);
 };
 
+// What goes again to a partner (its log, parts of it), in entries: `rate` a second on average, at most
+// `burst` ahead. Take(now, ..., entries) spends entries (the budget may go below nothing: a whole
+// log is queued at once) once the budget is above nothing; false, spending nothing, while it is not.
+struct ResendBudget {
+    double left = -1e300; // below any budget: full
+    qint64 at = 0;
+    bool Take(qint64 now, int rate, int burst, int entries);
+};
+
 // One other station of the group: a row of the LAN status list.
 struct Member {
     enum Column { kOpStation, kQrg, kMode, kLastQso, kIp, kDl, kUl, kStation, kLog, kColumns };
@@ -103,6 +112,9 @@ public:
         int requestsPerSecond = 4, requestBurst = 8; // a member's requests answered (RequestBudget)
         // The whole log goes to one partner again at most once in this time.
         int resendWhileMs = 120000;
+        // What goes to one partner again (its log, parts of it): this many entries a second on
+        // average, a quarter of what a link carries (ResendBudget).
+        int resendPerSecond = 100;
         // A partner silent this long while changes wait for it is told once (renamed, gone?).
         qint64 silentMs = 30 * 60 * 1000;
         // While nothing is on its way to a partner, the digest of the log (Digest.h) goes to it this
@@ -214,6 +226,7 @@ private:
             std::pair<quint64, quint64> sent;
         };
         std::map<int, Differed> differed;
+        ResendBudget resends;
     };
     // A received entry waiting for the rest of its burst.
     struct PendingEntry {
@@ -259,6 +272,11 @@ private:
     void AnswerRequest(const QString &ip, int command);
     void Notice(Member &m, int command, const QString &text);
     void SyncRequest(const QString &ip, const QString &payload);
+    // A pairing with the station and log at ip: a sync table and the partner, and this station's own
+    // QSOs queued for it when sendAll says so (nothing: when the operator says so).
+    void PairWith(const QString &ip, const QString &station, const QString &log, std::optional<bool> sendAll,
+                  std::function<void()> done = {});
+    void AskLostPairing(Member &m);
     QString HeldElsewhere(const QString &ip, const QString &station, const QString &log);
     void Rejected(const QString &ip);
     QString OwnPairingAnswer(const QString &ip);
@@ -273,6 +291,7 @@ private:
     // A log an older build of the logger synced (its tables, none of this build's).
     void TellOlderLog();
     void UniteKept();
+    void UniteTwins();
     // queues
     Partner *FindPartner(const QString &ip);
     Partner *PartnerOfTable(const QString &table);
@@ -316,6 +335,12 @@ private:
     static constexpr int kCatchUpEveryMs = 20;
     void CatchUp();
     void CountWaiting(qint64 now);
+    // The resend budget of a partner: whether something may go to it again now; what went; when
+    // something may go again.
+    static constexpr int kResendBurstSeconds = 30;
+    bool MayResend(Partner &p, qint64 now);
+    void SpendResend(Partner &p, int entries, qint64 now);
+    qint64 ResendAgainAt(const Partner &p) const;
     void SendDigests(qint64 now);
     void CompareDigest(Member &m, const QString &text);
     void AfterLocal(const LogEvent &e);
@@ -394,6 +419,7 @@ private:
     QHash<QString, int> passedOn_;   // entries of the burst being applied queued for partners (tables)
     RequestBudget strangerRequests_; // requests from addresses that are no members, together
     QSet<QString> syncQuestions_;    // stations (ip) whose sync request the operator is asked now
+    QSet<QString> lostAsked_;        // members (ip + table) whose lost pairing the operator was asked of
     qint64 startedAt_ = -1;          // the link's start
     qint64 silentCheckAt_ = -1;      // the next look for partners silent with changes waiting
     QSet<QString> silentTold_;       // and the partners (tables) the operator heard of

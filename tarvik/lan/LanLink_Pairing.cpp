@@ -34,37 +34,42 @@ bool LanLink::RequestSync(const QString &ip) {
 
 void LanLink::InitSync(const QString &payload, const QString &ip, std::function<void()> done) {
     Turn t(*this);
+    const StationAndLog sl = ParseStationLog(payload);
+    PairWith(ip, sl.station, sl.log, std::nullopt, std::move(done));
+}
+
+void LanLink::PairWith(const QString &ip, const QString &station, const QString &log,
+                       std::optional<bool> sendAll, std::function<void()> done) {
     const auto finish = [&done] {
         if (done)
             done();
     };
-    const StationAndLog sl = ParseStationLog(payload);
-    const QString table = DBModul::SyncTableName(sl.station, sl.log);
+    const QString table = DBModul::SyncTableName(station, log);
     fw::Database *db = host_.Log();
     if (!db) {
         finish();
         return;
     }
-    if (const QString held = HeldElsewhere(ip, sl.station, sl.log); !held.isEmpty()) {
+    if (const QString held = HeldElsewhere(ip, station, log); !held.isEmpty()) {
         host_.Tell(QStringLiteral("The station '%1' with the log '%2' syncs with this log at %3, not at %4.")
-                       .arg(sl.station, sl.log, held, ip));
+                       .arg(station, log, held, ip));
         finish();
         return;
     }
     QString error;
-    if (!SyncQueries::CreateSyncTable(*db, table, sl.log, sl.station, &error)) {
+    if (!SyncQueries::CreateSyncTable(*db, table, log, station, &error)) {
         host_.Tell(error);
         finish();
         return;
     }
-    Register(ip, sl.station, sl.log, table);
+    Register(ip, station, log, table);
     SyncQueries::SetPartnerAddress(*db, table, ip);
     if (Member *m = FindMember(ip)) {
         m->dl = QStringLiteral("X");
         Changed();
     }
     std::weak_ptr<bool> alive = alive_;
-    host_.Ask(QStringLiteral("Send all logged QSOs?"), [this, alive, ip, table, done](bool ok) {
+    const auto answered = [this, alive, ip, table, done](bool ok) {
         if (alive.expired())
             return;
         Turn t(*this);
@@ -79,7 +84,11 @@ void LanLink::InitSync(const QString &payload, const QString &ip, std::function<
         // Paired: whether its log is older than what it acknowledged is asked at once.
         if (Member *m = FindMember(ip))
             AskPairingAgain(*m);
-    });
+    };
+    if (sendAll)
+        answered(*sendAll);
+    else
+        host_.Ask(QStringLiteral("Send all logged QSOs?"), answered);
 }
 
 void LanLink::InitSync2(const QString &ip, const StationAndLog &heard, std::optional<PairingAsk> asked,
@@ -264,6 +273,11 @@ void LanLink::OlderAnswer(const QString &ip, const QString &table, const Station
         AskPairingAgain(*m, resent.front().at + settings_.resendWhileMs);
         return;
     }
+    // What goes to it again comes out of one budget with the parts its digests ask for.
+    if (Partner *p = PartnerOfTable(table); p && !MayResend(*p, Now())) {
+        AskPairingAgain(*m, std::max(ResendAgainAt(*p), Now() + settings_.quietMs));
+        return;
+    }
     // Its numbers from here on are new ones: its count is what its answer vouches for, and the
     // run it names counts. This log's own changes it holds are what it says. The numbers of its
     // changes held here stay: a forged answer takes nothing from what this log holds.
@@ -343,9 +357,11 @@ void LanLink::SendAllAgain(const QString &table, const QString &run) {
         QStringLiteral("The log of the station '%1' is older than what it sent and acknowledged (was it put "
                        "back from an older copy?). Every QSO this log holds is sent to it again.")
             .arg(partner->station));
-    QueueAllAgain(table, false);
-    if (Partner *p = PartnerOfTable(table))
+    const int queued = QueueAllAgain(table, false);
+    if (Partner *p = PartnerOfTable(table)) {
+        SpendResend(*p, std::max(0, queued), Now());
         Kick(*p);
+    }
 }
 
 namespace {
@@ -391,9 +407,10 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     Partner *p = PartnerOfTable(table);
     if (!db)
         return -1;
-    // Read, queued and let go a piece at a time (the rows of a whole log held at once would cost
-    // memory the program does not get back), all in one transaction: queued whole, or not at all.
-    fw::Transaction tx(*db);
+    // Read, queued and let go a piece at a time, each piece in a transaction of its own: the rows of
+    // a whole log, or its written pages (a transaction keeps them all until it commits), held at
+    // once would cost memory the program does not get back. What went into the queue before a
+    // failure stays there (each entry is what this log holds).
     QString queueError; // why the queue did not take them (empty: the log could not be read)
     int queued = 0;
     const auto enqueue = [&](EntryKind kind, const QStringList &values) {
@@ -407,11 +424,26 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
         queued += int(values.size());
         return true;
     };
-    bool ok =
-        tx.IsActive() && SyncQueries::EachQsoPiece(*db, kQueuedPiece, [&](std::vector<RowTexts> &&rows) {
-            const auto records = StampedRecords(*db, rows, own, parts);
-            return records && enqueue(EntryKind::AddQSO, *records);
-        });
+    const auto queueRows = [&](std::vector<RowTexts> &&rows) {
+        fw::Transaction tx(*db); // the ids given to rows that had none, with their entries
+        const auto records = StampedRecords(*db, rows, own, parts);
+        return tx.IsActive() && records && enqueue(EntryKind::AddQSO, *records) && tx.Commit();
+    };
+    bool ok = true;
+    if (parts) {
+        // The rows of the parts, as the digest counted them.
+        const auto ids = LanMarks::RowsInParts(*db, std::vector<int>(parts->begin(), parts->end()));
+        ok = ok && ids;
+        for (size_t i = 0; ok && i < ids->size(); i += kQueuedPiece) {
+            const std::vector<std::int64_t> piece(
+                ids->begin() + std::ptrdiff_t(i),
+                ids->begin() + std::ptrdiff_t(std::min(ids->size(), i + kQueuedPiece)));
+            auto rows = SyncQueries::QsosWithIds(*db, piece);
+            ok = rows && queueRows(std::move(*rows));
+        }
+    } else {
+        ok = ok && SyncQueries::EachQsoPiece(*db, kQueuedPiece, queueRows);
+    }
     ok = ok && LanMarks::EachRowless(*db, kQueuedPiece, [&](std::vector<LanMarks::State> &&states) {
              const Rowless r = RowlessEntries(states, host_.Station(), own, parts);
              return enqueue(EntryKind::DeleteQSO, r.deleted) && enqueue(EntryKind::EditQSO, r.edits) &&
@@ -420,15 +452,13 @@ int LanLink::QueueAllAgain(const QString &table, bool own, const QSet<int> *part
     if (ok && !own && !parts)
         if (const auto marker = ResentMarker(*db))
             ok = enqueue(EntryKind::AddNote, {*marker});
-    if (!ok || !tx.Commit()) {
-        const QString why = db->ErrorMessage();
-        tx.Rollback();
-        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + why
+    if (p)
+        p->queue->Enqueued(queued);
+    if (!ok) {
+        Report(queueError.isEmpty() ? QStringLiteral("The log cannot be read: ") + db->ErrorMessage()
                                     : QStringLiteral("The log could not be queued again: ") + queueError);
         return -1;
     }
-    if (p)
-        p->queue->Enqueued(queued);
     return queued;
 }
 
@@ -510,7 +540,7 @@ bool LanLink::Formatted(Partner &p, PeerFormat format) {
         QStringLiteral("The station '%1' runs this version of the logger now: %2, so that its log matches "
                        "the QSOs the older version stored to them.")
             .arg(p.info.station, what));
-    QueueAllAgain(table, false);
+    SpendResend(p, std::max(0, QueueAllAgain(table, false)), Now());
     Kick(p);
     return true;
 }
@@ -576,8 +606,10 @@ bool LanLink::DropSyncTable(const QString &table) {
     fw::Database *db = host_.Log();
     if (!db)
         return false;
-    if (Partner *p = PartnerOfTable(table))
+    if (Partner *p = PartnerOfTable(table)) {
+        lostAsked_.insert(p->info.ip + QLatin1Char('|') + table); // dropped: its changes no longer ask
         Unregister(p->info.ip);
+    }
     QString error;
     // What this log holds of the partner's log stays, and so does when it came (peerHistory_):
     // a new pairing judges the partner's answers by what this log held a while before it asked.

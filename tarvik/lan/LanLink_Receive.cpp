@@ -364,10 +364,43 @@ void LanLink::NotPartner(Member &m) {
         }
         return;
     }
+    AskLostPairing(m);
     if (m.lastRejected >= 0 && now - m.lastRejected < settings_.reportQuietMs)
         return;
     m.lastRejected = now;
     transport_.SendTo(m.ip, kReject, QString());
+}
+
+// A member sends this log its changes or its digest as its partner, and this log holds no sync table
+// of it: the log was put back from a copy taken before they paired (or the table was dropped). The
+// operator hears which station it is, once, and one answer pairs them again (this station's own
+// QSOs go to it, as a pairing sends them); meanwhile its changes wait at it. Anybody can speak in a
+// station's name: nothing pairs without the operator.
+void LanLink::AskLostPairing(Member &m) {
+    fw::Database *db = host_.Log();
+    if (!db || m.station.isEmpty() || m.log.isEmpty())
+        return;
+    const QString table = DBModul::SyncTableName(m.station, m.log);
+    const QString key = m.ip + QLatin1Char('|') + table;
+    if (SyncQueries::HasTable(*db, table) || lostAsked_.contains(key) || syncQuestions_.contains(m.ip))
+        return;
+    lostAsked_.insert(key);
+    syncQuestions_.insert(m.ip);
+    std::weak_ptr<bool> alive = alive_;
+    const QString ip = m.ip, station = m.station, log = m.log;
+    host_.Ask(
+        QStringLiteral("The station '%1' with the log '%2' at %3 syncs with this log, but this log does not "
+                       "hold it as its partner (was it put back from a copy taken before they paired?). Its "
+                       "changes wait at it. Sync with it again?")
+            .arg(fw::ShownText(station), fw::ShownText(log), ip),
+        [this, alive, ip, station, log](bool ok) {
+            if (alive.expired())
+                return;
+            Turn t(*this);
+            syncQuestions_.remove(ip);
+            if (ok)
+                PairWith(ip, station, log, true);
+        });
 }
 
 // The entries received since the last tick, in the order they came, in one transaction; each

@@ -2,6 +2,9 @@
 
 #include "tarvik/logging/LanTexts.h"
 
+#include "tarvik/contest/QsoGate.h"
+#include "tarvik/logdb/StoredValues.h"
+
 #include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 
@@ -329,6 +332,7 @@ QSO ParseQsoRecord(const QString &value, int contestIdx) {
         q.WPXPrefix = f.value(16);
         q.CallArea = f.value(17);
     }
+    DBModul::ToStored(q); // as every station stores it
     return q;
 }
 
@@ -344,27 +348,20 @@ std::optional<EditEntry> ParseEditEntry(const QString &value) {
     const QStringList parts = logging::SplitValue(value);
     if (parts.size() != 2)
         return std::nullopt;
-    return EditEntry{ParseQsoKey(parts[0]), logging::SplitFields(parts[1])};
+    QStringList values = logging::SplitFields(parts[1]);
+    for (QString &v : values)
+        v = DBModul::StoredText(v); // as every station stores them
+    return EditEntry{ParseQsoKey(parts[0]), values};
 }
 
 std::optional<NoteEntry> ParseNoteEntry(const QString &value) {
     const QStringList parts = logging::SplitValue(value);
     if (parts.size() != 2)
         return std::nullopt;
-    return NoteEntry{ParseQsoKey(parts[0]), logging::UnescapeField(parts[1])};
+    return NoteEntry{ParseQsoKey(parts[0]), DBModul::StoredText(logging::UnescapeField(parts[1]), true)};
 }
 
 namespace {
-
-bool Plain(const QString &text, int max, bool lines = false) {
-    if (text.size() > max)
-        return false;
-    for (const QChar c : text)
-        if ((c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) &&
-            !(lines && (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))))
-            return false;
-    return true;
-}
 
 QString DateTimeProblem(const QString &t) {
     if (t.size() != 19 || !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
@@ -404,28 +401,15 @@ QString First(std::initializer_list<QString> problems) {
 
 QString FieldsProblem(std::initializer_list<std::pair<const QString *, int>> fields) {
     for (const auto &[text, max] : fields)
-        if (!Plain(*text, max))
-            return QStringLiteral("a field is too long or holds control characters");
+        if (text->size() > max)
+            return QStringLiteral("a field is too long");
     return {};
 }
 
 } // namespace
 
 QString RecordProblem(const QSO &q) {
-    return First({DateTimeProblem(q.DateTime), CallProblem(q.Callsign),
-                  FieldsProblem({{&q.Band, kMaxField},
-                                 {&q.Mode, kMaxField},
-                                 {&q.QRGTX, kMaxField},
-                                 {&q.QRGRX, kMaxField},
-                                 {&q.DXCC, kMaxField},
-                                 {&q.Cnt, kMaxField},
-                                 {&q.trcvr, kMaxField},
-                                 {&q.op, kMaxField},
-                                 {&q.NumTX, kMaxExchange},
-                                 {&q.NumRX, kMaxExchange},
-                                 {&q.WPXPrefix, kMaxField},
-                                 {&q.CallArea, kMaxField}}),
-                  Plain(q.note, kMaxNote, true) ? QString() : QStringLiteral("the note is too long")});
+    return First({DateTimeProblem(q.DateTime), CallProblem(q.Callsign)});
 }
 
 // A key names a QSO that is in a log already: its call is only held to the call field's length.
@@ -441,24 +425,12 @@ QString EditProblem(const EditEntry &e) {
     const auto at = [&](int part) -> const QString * { return part <= v.size() ? &v[part - 1] : &none; };
     return First({KeyProblem(e.old), DateTimeProblem(*at(1)), CallProblem(*at(2)), ReportProblem(*at(5)),
                   ReportProblem(*at(6)),
-                  FieldsProblem({{at(3), kMaxField},
-                                 {at(4), kMaxField},
-                                 {at(7), kMaxField},
-                                 {at(8), kMaxField},
-                                 {at(9), kMaxField},
-                                 {at(10), kMaxField},
-                                 {at(11), kMaxField},
-                                 {at(12), kMaxExchange},
-                                 {at(13), kMaxExchange}}),
                   v.size() > 16 ? QStringLiteral("an edit with more values than a QSO has") : QString()});
 }
 
 QString NoteProblem(const NoteEntry &n) {
-    return First({KeyProblem(n.key), Plain(n.note, kMaxNote, true)
-                                         ? QString()
-                                         : QStringLiteral("the note is longer than %1 characters or holds "
-                                                          "control characters")
-                                               .arg(kMaxNote)});
+    const std::optional<tarvik::QsoFault> note = tarvik::CheckNote(n.note);
+    return First({KeyProblem(n.key), note ? note->reason : QString()});
 }
 
 QString DescribeEntry(EntryKind kind, const QString &stored) {

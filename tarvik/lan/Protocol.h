@@ -9,6 +9,7 @@
 // in an operator or station name and "*" in a band, frequency or mode are replaced by "_".
 
 #include "tarvik/logdb/LanMarks.h"
+#include "tarvik/logdb/StoredValues.h"
 
 #include "common/country/Records.h"
 
@@ -186,11 +187,14 @@ struct NoteEntry {
 };
 std::optional<NoteEntry> ParseNoteEntry(const QString &value);
 
-// A received record is checked as the entry line and the import check what they take: the
-// date-time "yyyy-MM-dd hh:mm:ss", a call of letters, digits and "/" no longer than the call
-// field, reports of digits, the exchange and other fields within the entry fields' lengths,
-// no control characters, a note of a few kB. What is wrong with it, empty when nothing is.
-inline constexpr int kMaxCall = 16, kMaxReport = 4, kMaxExchange = 40, kMaxField = 64, kMaxNote = 4096;
+// What a received record must be before the log's check (QsoGate.h) judges its values, as it
+// judges a typed QSO's: the date-time "yyyy-MM-dd hh:mm:ss", a call of letters, digits and "/"
+// no longer than the call field, reports of digits; a note no longer than a stored one. The
+// parse functions above give the values as every station stores them (DBModul::StoredText):
+// a character the sender stored is never a reason to refuse. What is wrong, empty when nothing.
+inline constexpr int kMaxCall = DBModul::kMaxCall, kMaxReport = DBModul::kMaxReport,
+                     kMaxExchange = DBModul::kMaxExchange, kMaxField = DBModul::kMaxField,
+                     kMaxNote = DBModul::kMaxNote;
 QString RecordProblem(const QSO &q);
 QString KeyProblem(const QsoKey &k);
 QString EditProblem(const EditEntry &e);

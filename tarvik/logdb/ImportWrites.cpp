@@ -1,5 +1,7 @@
 #include "tarvik/logdb/ImportWrites.h"
 
+#include "tarvik/logdb/StoredValues.h"
+
 #include "tarvik/logdb/ExportRows.h"
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
@@ -190,6 +192,7 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
     if (!st)
         return std::nullopt;
     sqlite3_reset(st);
+    static const int note = LogColumnIndex(QStringLiteral("note"));
     for (size_t i = 0; i < members_.size(); ++i) {
         const LogColumnRef v = LogColumnOf(row, members_[i]);
         const int pos = static_cast<int>(i) + 1;
@@ -198,7 +201,8 @@ std::optional<std::int64_t> ImportWriter::Insert(const LogRow &row) {
             rc = sqlite3_bind_int64(st, pos, v.isNumber ? v.number : v.text->toLongLong());
         } else {
             QByteArray &text = insert_->texts[i];
-            text = v.isNumber ? QByteArray::number(static_cast<qlonglong>(v.number)) : v.text->toUtf8();
+            text = v.isNumber ? QByteArray::number(static_cast<qlonglong>(v.number))
+                              : StoredText(*v.text, members_[i] == note).toUtf8();
             rc = sqlite3_bind_text(st, pos, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) {

@@ -255,6 +255,15 @@ namespace {
 // The digest's sums and triggers. Sums kept without all of the triggers (made by no build, or left
 // after lanqso was dropped and made again) say nothing: they start from nothing, with every row to
 // be counted.
+// The rows waiting to be counted, and those of a part, are found by their indexes.
+bool Indexed(fw::Database &db) {
+    return db.SQLExecute(
+               QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_uncounted ON lanqso (row) WHERE row IS "
+                              "NOT NULL AND dpart IS NULL")) &&
+           db.SQLExecute(
+               QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_part ON lanqso (dpart) WHERE dpart >= 0"));
+}
+
 bool EnsureDigest(fw::Database &db) {
     const auto triggers =
         Count(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
@@ -262,7 +271,7 @@ bool EnsureDigest(fw::Database &db) {
     if (!triggers)
         return false;
     if (*triggers == std::ssize(kDigestTriggers))
-        return true;
+        return Indexed(db);
     bool ok =
         db.SQLExecute(QStringLiteral("DELETE FROM lanclock WHERE name LIKE 'dlo%' OR name LIKE 'dhi%'"));
     for (int part = 0; ok && part < kDigestParts; ++part)
@@ -277,8 +286,7 @@ bool EnsureDigest(fw::Database &db) {
                                             "dpart IS NOT NULL OR dlo IS NOT NULL OR dhi IS NOT NULL"));
     for (const char *sql : kDigestTriggers)
         ok = ok && db.SQLExecute(QString::fromLatin1(sql));
-    return ok && db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS lanqso_uncounted ON lanqso (row) "
-                                              "WHERE row IS NOT NULL AND dpart IS NULL"));
+    return ok && Indexed(db);
 }
 
 } // namespace
@@ -622,6 +630,15 @@ Stamp Past(const Stamp &held, Stamp next) {
         return next;
     next.clock = std::min(held.clock + 1, kMaxClock);
     return next;
+}
+
+std::optional<bool> IsDone(fw::Database &db, const QString &what) {
+    const auto v = ClockValue(db, QStringLiteral("done ") + what);
+    return v ? std::optional<bool>(*v != 0) : std::nullopt;
+}
+
+bool Done(fw::Database &db, const QString &what) {
+    return SetClockValue(db, QStringLiteral("done ") + what, 1);
 }
 
 std::optional<qint64> Clock(fw::Database &db) {
@@ -1095,6 +1112,29 @@ std::optional<std::vector<quint64>> DigestSums(fw::Database &db) {
     }
     if (st.Error())
         return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::int64_t>> RowsInParts(fw::Database &db, const std::vector<int> &parts) {
+    std::vector<std::int64_t> out;
+    if (!TablesThere(db))
+        return out;
+    if (!Ensure(db))
+        return std::nullopt;
+    fw::Statement st = Prepared(
+        db, QStringLiteral("SELECT row FROM lanqso WHERE dpart = ?1 AND dpart >= 0 AND row IS NOT NULL"));
+    if (!st.IsValid())
+        return std::nullopt;
+    for (const int part : parts) {
+        if (!st.Bind(1, part))
+            return std::nullopt;
+        while (st.Step())
+            out.push_back(st.ColumnInt(0));
+        if (st.Error())
+            return std::nullopt;
+        st.Reset();
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -149,6 +149,10 @@ bool ClearRowless(fw::Database &db);
 // Forgets the state of the id (what it kept is held under another id now).
 bool Drop(fw::Database &db, const QString &uid);
 
+// A piece of the LAN's work on the log that needs doing once (named): done already; Done notes it.
+std::optional<bool> IsDone(fw::Database &db, const QString &what);
+bool Done(fw::Database &db, const QString &what);
+
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
 // kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached
 // (kKeepAheadMs ahead of now or more, or out of bounds) goes on from the greatest stamp the log
@@ -282,6 +286,8 @@ std::optional<int> CountTerms(fw::Database &db, int limit,
                               const std::function<DigestTerm(const KnownRow &)> &term);
 // The kDigestParts sums; nothing when the log cannot be read.
 std::optional<std::vector<quint64>> DigestSums(fw::Database &db);
+// The logbook rows counted in these parts, in id order (rows that wait to be counted are none).
+std::optional<std::vector<std::int64_t>> RowsInParts(fw::Database &db, const std::vector<int> &parts);
 // The logbook row's values changed: its term waits to be counted again.
 bool Uncount(fw::Database &db, std::int64_t row);
 // What tells whether a log's rows changed since: the connection and its file, what the connection

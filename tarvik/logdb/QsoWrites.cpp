@@ -1,6 +1,7 @@
 #include "tarvik/logdb/QsoWrites.h"
 
 #include "tarvik/logdb/LogSchema.h"
+#include "tarvik/logdb/StoredValues.h"
 
 namespace DBModul {
 
@@ -41,7 +42,8 @@ bool EnsureListIndexes(fw::Database &db) {
     return ok;
 }
 
-WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row) {
+WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &given) {
+    const fw::DatabaseRecord row = StoredRecord(given);
     WriteResult out;
     if (!db.IsConnected()) {
         out.error = QStringLiteral("No database");
@@ -74,7 +76,8 @@ WriteResult InsertQso(fw::Database &db, const fw::DatabaseRecord &row) {
     return out;
 }
 
-UpdateResult UpdateQso(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &columns) {
+UpdateResult UpdateQso(fw::Database &db, std::int64_t id, const fw::DatabaseRecord &given) {
+    const fw::DatabaseRecord columns = StoredRecord(given);
     UpdateResult out;
     if (!db.IsConnected()) {
         out.error = QStringLiteral("No database");

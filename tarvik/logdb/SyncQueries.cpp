@@ -312,6 +312,39 @@ bool EachQsoPiece(fw::Database &db, int pieceRows,
     }
 }
 
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> RowPairsAlike(fw::Database &db) {
+    fw::Statement st(
+        db, QStringLiteral("SELECT min(id), max(id) FROM logbook GROUP BY datetime, band, mode, trcvr "
+                           "HAVING count(*) = 2"));
+    if (!st.IsValid())
+        return std::nullopt;
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    while (st.Step())
+        out.push_back({st.ColumnInt(0), st.ColumnInt(1)});
+    if (st.Error())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<tarvik::RowTexts>> QsosWithIds(fw::Database &db,
+                                                         const std::vector<std::int64_t> &ids) {
+    std::vector<tarvik::RowTexts> out;
+    fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE id = ?1"));
+    if (!st.IsValid())
+        return std::nullopt;
+    for (const std::int64_t id : ids) {
+        if (!st.Bind(1, static_cast<long long>(id)))
+            return std::nullopt;
+        auto row = RowsOf(st);
+        st.Reset();
+        if (!row)
+            return std::nullopt;
+        for (tarvik::RowTexts &r : *row)
+            out.push_back(std::move(r));
+    }
+    return out;
+}
+
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station) {
     fw::Statement st(db, QStringLiteral("SELECT * FROM logbook WHERE trcvr = ?1 ORDER BY datetime, id"));
     if (!st.IsValid() || !st.Bind(1, station))

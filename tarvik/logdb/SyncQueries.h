@@ -82,6 +82,9 @@ std::optional<std::vector<tarvik::RowTexts>> AllQsos(fw::Database &db);
 // when the log cannot be read or piece ended it.
 bool EachQsoPiece(fw::Database &db, int pieceRows,
                   const std::function<bool(std::vector<tarvik::RowTexts> &&piece)> &piece);
+// The logbook rows of these ids, in id order (an id without a row gives none).
+std::optional<std::vector<tarvik::RowTexts>> QsosWithIds(fw::Database &db,
+                                                         const std::vector<std::int64_t> &ids);
 // The logbook rows logged by the station, oldest first (the send-all fill).
 std::optional<std::vector<tarvik::RowTexts>> QsosOf(fw::Database &db, const QString &station);
 // The ids of the logbook rows with this date-time, call and band, and mode when given, in id
@@ -96,6 +99,9 @@ std::optional<std::vector<std::int64_t>> QsoIdsAt(fw::Database &db, const QStrin
 std::optional<std::vector<std::int64_t>> QsoIdsAlike(fw::Database &db, const QString &datetime,
                                                      const QString &band, const QString &mode,
                                                      const QString &station);
+// The pairs of logbook rows that share their date-time, band, mode and logging station, each pair
+// the only rows with them (lower id first); nothing when the log cannot be read.
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> RowPairsAlike(fw::Database &db);
 // A logbook row with this date-time, call, band, mode and logging station exists.
 std::optional<bool> HasQso(fw::Database &db, const QString &datetime, const QString &call,
                            const QString &band, const QString &mode, const QString &station);

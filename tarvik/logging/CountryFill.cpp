@@ -40,8 +40,10 @@ std::vector<CountryFix> CountryFixes(const std::vector<DBModul::LogRow> &rows, c
         f.numRX = zoneTaken ? QString() : row.numrx;
         f.station = row.trcvr;
         f.op = row.op;
-        // The QSO was stored as it stands: a definition's question on its exchange is not asked.
-        const EditPlan plan = PlanEdit(f, owner, country, rules, [](Question) { return true; });
+        // The QSO was stored as it stands: it is not judged again, and a definition's question on
+        // its exchange is not asked.
+        const EditPlan plan = PlanEdit(
+            f, owner, country, rules, [](Question) { return true; }, false);
         if (plan.declined)
             continue;
         CountryFix fix;

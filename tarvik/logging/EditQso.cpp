@@ -66,7 +66,11 @@ QSO EditedQso(const EditFields &f, const QString &call, const QString &dxcc, con
     q.DXCC = dxcc;
     q.Cnt = looked.Cnt;
     q.cq = looked.Zone;
+    if (contest.zoneFromCqField && IntOf(f.cq) != 0)
+        q.cq = IntOf(f.cq); // the zone the row keeps
     q.ITU = looked.ITU;
+    q.rstTX = IntOf(f.rstTX);
+    q.rstRX = IntOf(f.rstRX);
     q.NumTX = f.numTX;
     q.NumRX = f.numRX;
     q.trcvr = f.station;
@@ -100,7 +104,7 @@ bool IsSqlDateTime(const QString &text) {
 }
 
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,
-                  const Plugin::Rules &rules, const AskFn &ask) {
+                  const Plugin::Rules &rules, const AskFn &ask, bool judged) {
     EditPlan plan;
     const ContestType &contest = ContestCaps(owner.contestIdx);
     const bool definition = !contest.builtin;
@@ -109,8 +113,9 @@ EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &loo
     const QString dxcc = looked.DXCC == QLatin1String("??") ? QString() : looked.DXCC;
     const std::optional<Plugin::Engine> engine = EngineOf(owner, rules);
     const DefinitionRules *rulesOfLog = engine ? &*engine : nullptr;
-    plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
-                            EditedQso(f, call, dxcc, looked, contest));
+    if (judged)
+        plan.refused = CheckQso(DerivationContext(owner.contestIdx, owner.dl, owner.myCnt), rulesOfLog,
+                                EditedQso(f, call, dxcc, looked, contest));
     if (plan.refused)
         return plan;
     fw::DatabaseRecord &c = plan.columns;

@@ -52,9 +52,9 @@ struct EditPlan {
 };
 
 // Plans the save of the edit of `old` (the stored row) with the country of the edited call
-// (DXCC "??" when none), once the contest's check took its values. ask is asked only in a
-// definition contest.
+// (DXCC "??" when none), once the contest's check took its values (judged; not judged: the
+// columns a stored QSO derives, whatever it holds). ask is asked only in a definition contest.
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &country,
-                  const Plugin::Rules &rules, const AskFn &ask);
+                  const Plugin::Rules &rules, const AskFn &ask, bool judged = true);
 
 } // namespace tarvik::logging

@@ -180,8 +180,11 @@ QString QuestionText(Question q) {
 }
 
 QSO EntryQso(const EntryValues &e, const ContestContext &ctx, const Country &country, const QString &station,
-             const QString &op) {
+             const QString &op, const QString &timeStamp) {
     QSO q;
+    q.DateTime = timeStamp;
+    q.rstRX = IntOf(e.rstRX);
+    q.rstTX = IntOf(e.rstTX);
     q.Callsign = e.call.toUpper();
     q.Band = e.band;
     q.Mode = e.mode;
@@ -200,15 +203,16 @@ QSO EntryQso(const EntryValues &e, const ContestContext &ctx, const Country &cou
 
 std::optional<QsoFault> EntryFault(const EntryValues &e, const ContestContext &ctx,
                                    const DefinitionRules *definition, const Country &country,
-                                   const QString &station, const QString &op) {
-    return CheckQso(ctx, definition, EntryQso(e, ctx, country, station, op));
+                                   const QString &station, const QString &op, const QString &timeStamp) {
+    return CheckQso(ctx, definition, EntryQso(e, ctx, country, station, op, timeStamp));
 }
 
 NewQso PrepareQso(const EntryValues &e, const RadioValues &radio, const LogOwner &owner,
                   const QString &timeStamp, const Country &looked, Scoring &scoring, MultiTable &multi,
                   const Plugin::Rules &rules) {
     NewQso out;
-    out.refused = EntryFault(e, scoring.Context(), scoring.Definition(), looked, owner.station, owner.op);
+    out.refused =
+        EntryFault(e, scoring.Context(), scoring.Definition(), looked, owner.station, owner.op, timeStamp);
     if (out.refused)
         return out;
     Country country = looked;

@@ -73,15 +73,15 @@ using AskFn = std::function<bool(Question)>;
 // "State seems to be wrong!" / "Multiplier seems to be wrong!", then "Do you want to save the QSO?".
 QString QuestionText(Question q);
 
-// What the contest's check (QsoGate.h) reads of the entry line's QSO: the call, the country
-// (key, zones), the station and operator, the exchanges (the VHF contest's received one the
-// serial and the locator).
+// What the contest's check (QsoGate.h) reads of the entry line's QSO stamped timeStamp: the
+// call, band, mode and reports, the country (key, zones), the station and operator, the
+// exchanges (the VHF contest's received one the serial and the locator).
 QSO EntryQso(const EntryValues &entry, const ContestContext &ctx, const Country &country,
-             const QString &station, const QString &op);
+             const QString &station, const QString &op, const QString &timeStamp);
 // Why the entry line's QSO may not be stored in the log's contest; nothing when it may.
 std::optional<QsoFault> EntryFault(const EntryValues &entry, const ContestContext &ctx,
                                    const DefinitionRules *definition, const Country &country,
-                                   const QString &station, const QString &op);
+                                   const QString &station, const QString &op, const QString &timeStamp);
 
 // The row of a QSO about to be logged.
 struct NewQso {

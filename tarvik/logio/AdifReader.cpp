@@ -2,8 +2,12 @@
 
 #include "tarvik/logio/AdifModes.h"
 
+#include "tarvik/contest/DefinitionRules.h"
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
+#include "tarvik/entry/EntryFields.h"
 #include "tarvik/logdb/LogRow.h"
+#include "tarvik/logdb/StoredValues.h"
 
 #include "common/country/ContestTypes.h"
 #include "common/country/DXCC.h"
@@ -74,13 +78,36 @@ QByteArray LowerName(const char *name, qsizetype size) {
     return QByteArray::fromRawData(name, size);
 }
 
-// Where "<eor>" (letter case ignored) begins in a value; -1 when it holds none.
-qsizetype EndMarker(QByteArrayView value) {
-    for (qsizetype at = value.indexOf('<'); at >= 0 && at + 5 <= value.size();
+// Where "<eor>" (letter case ignored) begins in a value, from `from` on; -1 when it holds none.
+qsizetype EndMarker(QByteArrayView value, qsizetype from = 0) {
+    for (qsizetype at = value.indexOf('<', from); at >= 0 && at + 5 <= value.size();
          at = value.indexOf('<', at + 1)) {
         const char *p = value.data() + at;
         if ((p[1] | 0x20) == 'e' && (p[2] | 0x20) == 'o' && (p[3] | 0x20) == 'r' && p[4] == '>')
             return at;
+    }
+    return -1;
+}
+
+// Where an end marker in a value ends a record the value's length ran past: the first marker
+// that only blanks follow to the value's end, or blanks and a field with a length (the next
+// record's first field); -1 for none. A value may hold "<eor>" in its text otherwise.
+qsizetype SwallowedMarker(QByteArrayView value) {
+    for (qsizetype eor = EndMarker(value); eor >= 0; eor = EndMarker(value, eor + 1)) {
+        qsizetype p = eor + 5;
+        while (p < value.size() &&
+               (value[p] == ' ' || value[p] == '\r' || value[p] == '\n' || value[p] == '\t'))
+            ++p;
+        if (p == value.size())
+            return eor;
+        if (value[p] != '<')
+            continue;
+        qsizetype q = p + 1;
+        while (q < value.size() && NameChar(value[q]))
+            ++q;
+        if (q > p + 1 && q + 1 < value.size() && value[q] == ':' && value[q + 1] >= '0' &&
+            value[q + 1] <= '9')
+            return eor;
     }
     return -1;
 }
@@ -143,14 +170,19 @@ bool AdifScanner::Next(AdifRecordFields &rec) {
             return true;
         }
         if (valueStart + length > n) {
-            rec.truncated = true; // the file ends inside the value
+            // The length runs past the file's end: where an end marker follows, the record is
+            // broken there and the file goes on after it; else the file ends inside the record.
+            const qsizetype eor = EndMarker(QByteArrayView(b + valueStart, n - valueStart));
+            if (rec.resume < 0 && eor >= 0)
+                rec.resume = valueStart + eor + 5;
+            rec.truncated = rec.resume < 0;
             pos_ = n;
             return true;
         }
         // The value as it stands in the file (not copied).
         const QByteArray value = QByteArray::fromRawData(b + valueStart, static_cast<qsizetype>(length));
         if (rec.resume < 0) {
-            const qsizetype eor = EndMarker(value);
+            const qsizetype eor = SwallowedMarker(value);
             if (eor >= 0)
                 rec.resume = valueStart + eor + 5;
         }
@@ -269,7 +301,9 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     }
 
     out.adifNumber = Number(rec.Find("dxcc"));
-    if (const QByteArray *cqz = rec.Find("cqz"))
+    // A CQ zone out of range is none: the call's is taken.
+    if (const QByteArray *cqz = rec.Find("cqz");
+        cqz && Number(cqz) >= 1 && Number(cqz) <= tarvik::kLastCqZone)
         q.cq = Number(cqz);
     const int report = PhoneMode(q.Mode) ? 59 : 599;
     const QByteArray *rcvd = rec.Find("rst_rcvd");
@@ -290,15 +324,38 @@ AdifQso ReadAdifRecord(const AdifRecordFields &rec) {
     return out;
 }
 
-void ReadContestExchange(const AdifRecordFields &rec, int contestIdx, QSO &q) {
-    const ContestType &contest = ContestCaps(contestIdx);
-    if (!contest.builtin || !contest.exchange)
+void ReadContestExchange(const AdifRecordFields &rec, const ContestContext &ctx,
+                         const DefinitionRules *definition, QSO &q) {
+    const ContestType &contest = ctx.Caps();
+    if (!contest.exchange)
         return;
-    const QString received = q.NumRX.trimmed();
+    // What the other station sent, as the entry line reads it when typed: a report before the
+    // exchange to the report, a part of the call to the call.
+    const QString typed = DBModul::StoredText(Text(rec.Find("srx_string")));
+    q.NumRX.clear();
+    if (!typed.isEmpty()) {
+        const entry::ExchangeRead read =
+            entry::ReadTypedExchange(typed, ExchangeWords(ctx, definition), PhoneMode(q.Mode));
+        if (read.report)
+            q.rstRX = read.report->toInt();
+        if (!read.callSuffix.isEmpty() && !q.Callsign.endsWith(read.callSuffix))
+            q.Callsign += read.callSuffix;
+        q.NumRX = read.exchange;
+    } else {
+        // SRX is a serial number: the exchange where it is one, never a zone.
+        const bool serial =
+            contest.builtin ? contest.receivedSerial : definition && definition->Received().serialFirst;
+        if (serial)
+            q.NumRX = DBModul::StoredText(Text(rec.Find("srx")));
+    }
+    if (!contest.builtin)
+        return;
+    const QString received = q.NumRX;
     if (contest.zone != ZoneKind::None && received.isEmpty()) {
+        // The zone the record gives as it is, for the contest's check to refuse one out of range.
         const QByteArray *zone = rec.Find(contest.zone == ZoneKind::CQ ? "cqz" : "ituz");
-        if (zone && Number(zone) > 0)
-            q.NumRX = QString::number(Number(zone));
+        if (zone && !zone->trimmed().isEmpty())
+            q.NumRX = DBModul::StoredText(Text(zone));
     }
     // Field Day: ADIF's own fields of the class and the section where no exchange string is.
     if (contest.rules == ContestRules::FieldDay && received.isEmpty()) {
@@ -307,9 +364,13 @@ void ReadContestExchange(const AdifRecordFields &rec, int contestIdx, QSO &q) {
         if (!fdClass.isEmpty() || !section.isEmpty())
             q.NumRX = (fdClass + QLatin1Char(' ') + section).trimmed();
     }
+    // A contest of locators: the serial and the record's locator (an extended one's first six
+    // places), where the exchange holds none; a square alone is left for the check to refuse.
     if (contest.locator && DBModul::VhfLocator(received).isEmpty()) {
-        const QString grid = Text(rec.Find("gridsquare")).trimmed().left(6).toUpper();
-        if (DBModul::WholeLocator(grid))
+        QString grid = DBModul::StoredText(Text(rec.Find("gridsquare"))).toUpper();
+        if (grid.size() == 8)
+            grid.truncate(6);
+        if (!grid.isEmpty())
             q.NumRX = received.isEmpty()
                           ? grid
                           : Plugin::FormatSerial(fw::ValInt(received)) + QLatin1Char(' ') + grid;

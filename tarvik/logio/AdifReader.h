@@ -4,6 +4,8 @@
 // for a field; the header ends at the first EOH tag. The record reader turns one record's
 // fields into a QSO or refuses it with a reason. Nothing here ever fails on bad input.
 
+#include "tarvik/contest/ContestContext.h"
+
 #include "common/country/Records.h"
 
 #include <QByteArray>
@@ -12,14 +14,20 @@
 #include <utility>
 #include <vector>
 
+namespace tarvik {
+class DefinitionRules;
+}
+
 namespace tarvik::logio {
 
 // One record: its fields (names in lower case, values as written), and what went wrong. The
 // names and values point into the scanner's bytes: they are valid while the scanner lives.
 struct AdifRecordFields {
     std::vector<std::pair<QByteArray, QByteArray>> fields;
-    // Where the file goes on when the record turns out broken: after the first end marker
-    // inside one of its values (a declared length that ran into the next record); -1: none.
+    // Where the file goes on when the record is broken: a declared length ran into the next
+    // record (a value holds an end marker followed by nothing or by the next record's first
+    // field) or past the file's end (its first end marker after the value's start); after
+    // that end marker. -1: none.
     qsizetype resume = -1;
     bool truncated = false; // the file ended inside the record or before its end marker
     // The value of the first field of that name (lower case); nullptr when absent.
@@ -60,16 +68,19 @@ struct AdifQso {
 // digits of a real day), no valid time (time_on, else time_off: HHMM or HHMMSS), no call,
 // no mode, a mode the logger does not know (KnownAdifMode), or no band of the log's band table
 // (from BAND, else from FREQ). Mode and submode as StoredAdifMode gives them. The CQ zone comes
-// from CQZ; the country fields stay empty: the country comes from the call (the record's DXCC
-// entity number is kept in adifNumber for a call that gives none).
+// from CQZ where it is one (1-40); the country fields stay empty: the country comes from the call (the
+// record's DXCC entity number is kept in adifNumber for a call that gives none).
 AdifQso ReadAdifRecord(const AdifRecordFields &record);
 
-// The received exchange of a record as a log of the contest keeps it where the record gives it
-// in a field of its own: the CQ zone from CQZ (a contest whose exchange is the CQ zone) and the
-// ITU zone from ITUZ (the ITU zone) when neither SRX_STRING nor SRX holds one; ARRL Field Day's
-// class and section from CLASS and ARRL_SECT when neither holds them; in a contest of locators
-// the serial number, a blank and GRIDSQUARE (its first six characters) when the exchange holds
-// no locator.
-void ReadContestExchange(const AdifRecordFields &record, int contestIdx, QSO &q);
+// The received exchange of a record as a log of the contest keeps it: SRX_STRING read as the
+// entry line reads a typed exchange (entry::ReadTypedExchange: a report before it goes to the
+// received report, a part of the call to the call); without it SRX where the contest's
+// exchange is a serial number (never a zone). Where neither gives one, the CQ zone from CQZ
+// (a contest whose exchange is the CQ zone) and the ITU zone from ITUZ (the ITU zone) as the
+// record has them; ARRL Field Day's class and section from CLASS and ARRL_SECT; in a contest of
+// locators the serial number, a blank and GRIDSQUARE when the exchange holds no locator. The
+// contest's check (QsoGate.h) then judges what it holds.
+void ReadContestExchange(const AdifRecordFields &record, const ContestContext &ctx,
+                         const DefinitionRules *definition, QSO &q);
 
 } // namespace tarvik::logio

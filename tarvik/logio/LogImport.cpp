@@ -2,10 +2,12 @@
 
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/QsoGate.h"
+#include "tarvik/contest/SentExchange.h"
 #include "tarvik/logdb/ImportWrites.h"
 #include "tarvik/logdb/LogRows.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/SetupQueries.h"
+#include "tarvik/logdb/StoredValues.h"
 #include "tarvik/logio/AdifModes.h"
 #include "tarvik/logio/AdifReader.h"
 
@@ -36,16 +38,37 @@ public:
     bool Ready() const { return out_.error.isEmpty(); }
 
     // what names the record (or the other log's QSO) in the report; records: it is a record.
-    void Add(QSO &q, const QString &submode, const QString &named, bool records) {
-        // A control character would break a line of every export: each run becomes a blank,
-        // which keeps the QSO and never joins two words; the contest's check then reads it.
-        const QString what = WithoutControls(named);
-        if (RemoveControls(q))
-            out_.AddProblem(QStringLiteral("control characters replaced by blanks"), what, 1, records);
+    // record: the record's number in the file (0: another log's QSO, named by named).
+    // read: what the values held as read (before the exchange was taken apart).
+    void Add(QSO &q, const QString &submode, const QString &named, int record, DBModul::Unstored read = {}) {
+        // The values as the log stores them (a control character would break a line of every
+        // export: each run becomes a blank, which never joins two words); the contest's check
+        // then reads them.
+        const QString what = DBModul::StoredText(named);
+        const auto problem = [&](const QString &reason) {
+            if (record > 0)
+                out_.AddRecordProblem(reason, record);
+            else
+                out_.AddProblem(reason, what);
+        };
+        DBModul::Unstored taken = DBModul::UnstoredOf(q);
+        taken.controls = taken.controls || read.controls;
+        taken.formats = taken.formats || read.formats;
+        if (taken.controls)
+            problem(QStringLiteral("control characters replaced by blanks"));
+        if (taken.formats)
+            problem(QStringLiteral("invisible format characters left out"));
+        DBModul::ToStored(q);
+        // A note longer than the log keeps one (ADIF allows any): its beginning, and said.
+        if (q.note.size() > DBModul::kMaxNote) {
+            q.note.truncate(q.note[DBModul::kMaxNote - 1].isHighSurrogate() ? DBModul::kMaxNote - 1
+                                                                            : DBModul::kMaxNote);
+            problem(QStringLiteral("note cut to %1 characters").arg(DBModul::kMaxNote));
+        }
         if (const std::optional<QsoFault> fault =
                 CheckQso(DerivationContext(s_.contestIdx, s_.dl, s_.myCnt), s_.definition.get(), q)) {
             ++out_.invalid;
-            out_.AddProblem(fault->reason, what, 1, records);
+            problem(fault->reason);
             return;
         }
         if (inBatch_ == 0 && !writer_.Begin()) {
@@ -117,6 +140,7 @@ void ImportCountry(QSO &q, const Country &ofRecord) {
 }
 
 void Finish(Store &store, ImportOutcome &out, bool cancelled) {
+    out.NameRecords();
     if (cancelled) {
         store.Undo();
         out.cancelled = true;
@@ -158,7 +182,7 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
     if (it == reasons_.end()) {
         if (reasons_.size() >= size_t(kKeptProblems))
             return;
-        reasons_.push_back({said, records, 0, {}, problems.size()});
+        reasons_.push_back({said, records, 0, {}, problems.size(), {}});
         problems << QString();
         it = reasons_.end() - 1;
     }
@@ -180,6 +204,44 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
             line += QStringLiteral(" and %1 more").arg(it->count - it->named.size());
     }
     line += QLatin1Char(')');
+}
+
+void ImportOutcome::AddRecordProblem(const QString &reason, int record) {
+    const QString said = fw::ShownText(reason);
+    auto it = std::find_if(reasons_.begin(), reasons_.end(),
+                           [&](const Reason &r) { return r.reason == said && r.records; });
+    if (it == reasons_.end()) {
+        if (reasons_.size() >= size_t(kKeptProblems)) {
+            ++unlisted_;
+            return;
+        }
+        reasons_.push_back({said, true, 0, {}, problems.size(), {}});
+        problems << QString();
+        it = reasons_.end() - 1;
+    }
+    ++it->count;
+    if (!it->ranges.empty() && it->ranges.back().second + 1 == record)
+        it->ranges.back().second = record;
+    else
+        it->ranges.push_back({record, record});
+}
+
+void ImportOutcome::NameRecords() {
+    for (const Reason &r : reasons_) {
+        if (!r.records || r.ranges.empty())
+            continue;
+        QStringList named;
+        for (const auto &[first, last] : r.ranges)
+            named << (first == last ? QStringLiteral("Record %1").arg(first)
+                                    : QStringLiteral("Records %1-%2").arg(first).arg(last));
+        problems[r.line] =
+            r.count == 1 ? named.first() + QStringLiteral(": ") + r.reason
+                         : QStringLiteral("%1 (%2 records: %3)")
+                               .arg(r.reason, QString::number(r.count), named.join(QStringLiteral(", ")));
+    }
+    if (unlisted_ > 0)
+        problems << QStringLiteral("%1 more records not read for other reasons").arg(unlisted_);
+    unlisted_ = 0;
 }
 
 DBModul::LogRow ImportRow(QSO &q, const ImportSettings &s) {
@@ -218,18 +280,21 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
     while (scanner.Next(record)) {
         ++out.records;
         AdifQso read = ReadAdifRecord(record);
-        // A length that ran into the next record: this one is broken, the next one is read whole.
-        if (!read.ok() && scanner.Resume(record))
+        // A length that ran into the next record (a value holding an end marker): this one is
+        // broken, whatever it holds, and the scan goes on after that marker.
+        if (scanner.Resume(record))
             read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
-            out.AddProblem(RefusalText(read.refusal, read.detail),
-                           QStringLiteral("Record %1").arg(out.records), 1, true);
+            out.AddRecordProblem(RefusalText(read.refusal, read.detail), out.records);
         } else {
             QSO &q = read.qso;
-            ReadContestExchange(record, s.contestIdx, q);
+            const DBModul::Unstored asRead = DBModul::UnstoredOf(q);
+            ReadContestExchange(record, DerivationContext(s.contestIdx, s.dl, s.myCnt), s.definition.get(),
+                                q);
+            q.NumTX = SentExchange(ContestCaps(s.contestIdx), s.own, q.NumTX);
             ImportCountry(q, DXCC::ADIFtoCountry(read.adifNumber));
-            store.Add(q, read.submode, QStringLiteral("Record %1").arg(out.records), true);
+            store.Add(q, read.submode, QString(), out.records, asRead);
         }
         if (progress && out.records % 64 == 0 && !progress(scanner.Position(), scanner.Size())) {
             cancelled = true;
@@ -286,13 +351,13 @@ ImportOutcome ImportOtherLog(fw::Database &db, fw::Database &other, const Import
         q.op = row.op;
         q.note = row.note;
         if (ContestCaps(s.contestIdx).exchange) {
-            q.NumTX = row.numtx;
+            q.NumTX = SentExchange(ContestCaps(s.contestIdx), s.own, row.numtx);
             q.NumRX = row.numrx;
         }
         if (ContestCaps(s.contestIdx).qtcs)
             q.QTC = row.qtc;
         ImportCountry(q, DXCC::SearchForDXCC(row.dxcc));
-        store.Add(q, mode.submode, q.Callsign + QStringLiteral(" ") + q.DateTime, false);
+        store.Add(q, mode.submode, q.Callsign + QStringLiteral(" ") + q.DateTime, 0);
         if (progress && out.records % 64 == 0 && !progress(out.records, total)) {
             cancelled = true;
             break;

@@ -12,6 +12,7 @@
 // caller's; a run cut off before it leaves them to the scoring of the log's next opening).
 
 #include "tarvik/contest/DefinitionRules.h"
+#include "tarvik/contest/SentExchange.h"
 #include "tarvik/logdb/LogRow.h"
 
 #include "common/country/Records.h"
@@ -37,6 +38,8 @@ struct ImportSettings {
     QString myCnt;      // the own continent (WAEDC)
     // The rules of a definition-file contest (nullptr: none loaded); read from the run's thread.
     std::shared_ptr<const DefinitionRules> definition;
+    // What the own station sends: a QSO whose record gives no sent exchange takes the log's own.
+    OwnExchange own;
     int batchSize = 2000;
 };
 
@@ -58,16 +61,24 @@ struct ImportOutcome {
     // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
     // The reason and the name stand on one line of `problems` as they are (fw::ShownText).
     void AddProblem(const QString &reason, const QString &what = {}, int count = 1, bool records = false);
+    // Adds a reason that kept record `record` of the file (counted from 1, in order) out of the
+    // log. Every such record is named, runs of them at once: "no valid date (5 records: Record 2,
+    // Records 7-10)"; the lines are written by NameRecords.
+    void AddRecordProblem(const QString &reason, int record);
+    // Writes the lines of the records' reasons into `problems` (the import does at its end).
+    void NameRecords();
 
 private:
     struct Reason {
         QString reason;
         bool records = false;
         int count = 0;
-        QStringList named;  // the first QSOs or records it names
-        qsizetype line = 0; // its line in `problems`
+        QStringList named;                       // the first QSOs or records it names
+        qsizetype line = 0;                      // its line in `problems`
+        std::vector<std::pair<int, int>> ranges; // the records it kept out (AddRecordProblem)
     };
     std::vector<Reason> reasons_;
+    int unlisted_ = 0; // records of reasons beyond the kept ones
 };
 
 // Called now and then with how far the run has come; false cancels it.

@@ -95,10 +95,11 @@ entry::EntryField FieldOf(QsoPart part) {
         return entry::EntryField::Locator;
     case QsoPart::SentExchange:
         return entry::EntryField::NumTX;
-    case QsoPart::Call:
-    case QsoPart::Station:
-    case QsoPart::Operator:
-    case QsoPart::Other:
+    case QsoPart::RstSent:
+        return entry::EntryField::RstTX;
+    case QsoPart::RstReceived:
+        return entry::EntryField::RstRX;
+    default:
         break;
     }
     return entry::EntryField::Call;
@@ -127,14 +128,22 @@ bool EntryPanel::ExchangeReady() {
     const bool phone = entry::IsPhone(ModeText());
     // A report typed before the exchange goes to the report, a part of the call to the call
     // (first: the call's check may fill in an exchange), and the words stay apart.
-    const entry::ExchangeRead read =
-        entry::ReadTypedExchange(EditNumRX->Text(), ExchangeWords(ctx, definition), phone);
+    // In a contest of locators the words count whichever of the two fields they were typed into.
+    const bool locators = state_.contest.Caps().locator;
+    const entry::SerialAndLocator both =
+        locators
+            ? entry::ReadSerialAndLocator(EditNumRX->Text(), EditRxLocator->Text(), phone)
+            : entry::SerialAndLocator{
+                  entry::ReadTypedExchange(EditNumRX->Text(), ExchangeWords(ctx, definition), phone), {}};
+    const entry::ExchangeRead &read = both.read;
     if (read.changed) {
         if (!read.callSuffix.isEmpty())
             EditCall->SetText(EditCall->Text() + read.callSuffix);
         if (read.report)
             EditrstRX->SetText(*read.report);
         EditNumRX->SetText(read.exchange);
+        if (locators)
+            EditRxLocator->SetText(both.locator);
     }
 
     entry::ExchangeTyped typed;
@@ -150,8 +159,10 @@ bool EntryPanel::ExchangeReady() {
     }
     const logging::EntryValues e = Values();
     const Country country = DXCC::GetDXCC(e.call.toUpper(), QDateTime::currentDateTime());
+    const QString stamp = logging::QsoTimeStamp(QDateTime::currentDateTime(), state_.times.utcOffset,
+                                                state_.times.ServerTimeOffset);
     if (const std::optional<QsoFault> fault =
-            logging::EntryFault(e, ctx, definition, country, state_.own.station, state_.own.op)) {
+            logging::EntryFault(e, ctx, definition, country, state_.own.station, state_.own.op, stamp)) {
         RefuseQso(*fault);
         return false;
     }

@@ -100,10 +100,16 @@ bool EntryPanel::FieldKey(Field field, const fw::Key &key) {
         }
         break;
     case Field::Locator:
-        // The exchange's last field: a blank never reaches the locator, nor the call.
+        // The exchange's last field: a blank never reaches the locator, nor the call. A serial
+        // typed here (Space jumped from the serial field after a report) goes to the serial.
         if (IsSpace(key)) {
-            if (ControlHeld(key))
+            if (ControlHeld(key)) {
                 BackToCall();
+            } else if (const auto serial =
+                           entry::SerialOutOfLocator(EditNumRX->Text(), EditRxLocator->Text())) {
+                EditNumRX->SetText(*serial);
+                EditRxLocator->SetText(QString());
+            }
             return true;
         }
         break;

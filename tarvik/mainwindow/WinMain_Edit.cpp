@@ -61,8 +61,13 @@ fw::TextField *EditField(WinMain &w, QsoPart part) {
         return w.EditEditStation;
     case QsoPart::Operator:
         return w.EditEditOp;
-    case QsoPart::Call:
-    case QsoPart::Other:
+    case QsoPart::RstSent:
+        return w.EditEditrstTX;
+    case QsoPart::RstReceived:
+        return w.EditEditrstRX;
+    case QsoPart::Date:
+        return w.EditEditDateTime;
+    default:
         break;
     }
     return w.EditEditCall;

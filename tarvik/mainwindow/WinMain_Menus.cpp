@@ -326,6 +326,13 @@ bool WinMain::_LogImport_Action() {
     context.settings.contestIdx = state_.contest.ContestIdx;
     context.settings.dl = state_.own.DL;
     context.settings.myCnt = state_.own.MyCnt;
+    context.settings.own.myCQ = state_.own.MyCQ;
+    context.settings.own.myNum = state_.own.MyNum;
+    context.settings.own.myLocator = state_.own.MyLocator;
+    context.settings.own.dl = state_.own.DL;
+    context.settings.own.autoInc = state_.own.AutoInc;
+    if (state_.contest.PluginContest && Plugin::Loaded())
+        context.settings.own.txNumberType = Plugin::Model().TxNumberType;
     if (state_.contest.PluginContest && Plugin::Loaded())
         context.settings.definition = std::make_shared<const Plugin::Engine>(Plugin::Model());
     context.logPath = DBModul::DBfile.Path();

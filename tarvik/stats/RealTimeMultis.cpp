@@ -1,5 +1,7 @@
 #include "tarvik/stats/RealTimeMultis.h"
 
+#include "tarvik/contest/QsoGate.h"
+
 #include <algorithm>
 
 namespace tarvik::stats {
@@ -257,10 +259,10 @@ QStringList RealTimeMultis::GridValues(int *firstArea) const {
     const bool itu =
         Same(r_.MultiTableName, "ITU zones (internal)") || Same(r_.MultiTableTwoName, "ITU zones (internal)");
     if (cq)
-        for (int i = 1; i <= 40; ++i)
+        for (int i = 1; i <= kLastCqZone; ++i)
             v << QString::number(i);
     if (itu)
-        for (int i = 1; i <= 80; ++i)
+        for (int i = 1; i <= kLastItuZone; ++i)
             v << QString::number(i);
     v << r_.ShortMultiList;
     if (v.isEmpty() && !Same(r_.Multi1, "DXCC")) {
@@ -373,11 +375,11 @@ QStringList RealTimeMultis::TextLists(int *list2Start) const {
     if (r_.loaded) {
         if (Same(r_.MultiTableName, "CQ zones (internal)") ||
             Same(r_.MultiTableTwoName, "CQ zones (internal)"))
-            for (int i = 1; i <= 40; ++i)
+            for (int i = 1; i <= kLastCqZone; ++i)
                 one << QString::number(i);
         if (Same(r_.MultiTableName, "ITU zones (internal)") ||
             Same(r_.MultiTableTwoName, "ITU zones (internal)"))
-            for (int i = 1; i <= 80; ++i)
+            for (int i = 1; i <= kLastItuZone; ++i)
                 one << QString::number(i);
         one << r_.ShortMultiList;
         if (r_.StatesExtraM2)

@@ -2,6 +2,7 @@
 #include "tarvik/windows/WinLogRows.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/PluginLayout.h"
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/QsoWrites.h"
@@ -279,8 +280,8 @@ void WinLog::LayoutInit() {
     in.contestIdx = host_.pluginContest ? 99 : host_.contestIdx;
     in.mainMode = host_.mainMode;
     in.myCnt = host_.myCnt;
-    in.rxNumbersOnly = Plugin::Model().RXNumbersOnly;
-    in.txNumbersOnly = Plugin::Model().TXNumbersOnly;
+    in.rxNumbersOnly = Plugin::DigitsOnlyField(Plugin::Model().RxNumberType, Plugin::Model().RXNumbersOnly);
+    in.txNumbersOnly = Plugin::DigitsOnlyField(Plugin::Model().TxNumberType, Plugin::Model().TXNumbersOnly);
     if (const QString key = WidthsKey(); !key.isEmpty()) {
         plist prefs(PrefsPath());
         in.savedWidths = prefs.root->child(QStringLiteral("WinLog"))

@@ -103,8 +103,13 @@ fw::TextField *WinLog::EditField(QsoPart part) {
         return EditStation;
     case QsoPart::Operator:
         return EditOp;
-    case QsoPart::Call:
-    case QsoPart::Other:
+    case QsoPart::RstSent:
+        return EditrstTX;
+    case QsoPart::RstReceived:
+        return EditrstRX;
+    case QsoPart::Date:
+        return EditDate;
+    default:
         break;
     }
     return EditCall;

@@ -80,6 +80,8 @@ private:
     // The default locator the call's country put into the locator field; a locator the
     // operator typed instead is kept.
     QString locatorFilled_;
+    QString info0Filled_; // what the fill step last wrote into input 0
+    void SetFilledInfo0(const QString &text);
 };
 
 } // namespace tarvik

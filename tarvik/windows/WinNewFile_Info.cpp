@@ -29,6 +29,11 @@ bool WinNewFile::GroupVisible(int group) const {
     return label && label->Visible();
 }
 
+void WinNewFile::SetFilledInfo0(const QString &text) {
+    EditInfos(0)->SetText(text);
+    info0Filled_ = text;
+}
+
 void WinNewFile::SetInfo(int k, const QString &label, bool readOnly) {
     StaticInfos(k)->SetText(label);
     EditInfos(k)->SetReadOnly(readOnly);
@@ -78,10 +83,12 @@ void WinNewFile::PopupContest_Change() {
         SetInfo(1, "My cont:", true);
         break;
     case 7: // ARRL DX, DX side
-        SetInfo(0, "Output:", false);
-        break;
     case 8: // ARRL DX, W/VE side
-        SetInfo(0, "State:", false);
+        SetInfo(0, row == 7 ? "Output:" : "State:", false);
+        // What the fill step wrote there for another contest (the own country key, a zone) is
+        // no power and no state: only what the operator typed stays.
+        if (!info0Filled_.isEmpty() && EditInfos(0)->Text() == info0Filled_)
+            SetFilledInfo0(QString());
         break;
     case 9: // unsupported contest
         ShowGroup(4, true);
@@ -108,18 +115,18 @@ void WinNewFile::FillInfo() {
     const int row = PopupContest->ListIndex();
     const bool pluginRow = row >= PluginFileOffset && PluginFileOffset > 0;
     if (pluginRow || row == 0 || row == 6 || row == 10) {
-        EditInfos(0)->SetText(shortCall ? QString() : c.DXCC);
+        SetFilledInfo0(shortCall ? QString() : c.DXCC);
         EditInfos(1)->SetText(shortCall ? QString() : c.Cnt);
         return;
     }
     switch (row) {
     case 1: // WWDX
-        EditInfos(0)->SetText(shortCall ? QString() : c.DXCC);
+        SetFilledInfo0(shortCall ? QString() : c.DXCC);
         EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.Zone));
         EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
         break;
     case 3: // IARU Championship
-        EditInfos(0)->SetText(shortCall ? QString() : QString::number(c.ITU));
+        SetFilledInfo0(shortCall ? QString() : QString::number(c.ITU));
         EditInfos(1)->SetText(shortCall ? QString() : QString::number(c.ITU));
         EditInfos(2)->SetText(shortCall ? QString() : c.Cnt);
         break;
@@ -127,7 +134,7 @@ void WinNewFile::FillInfo() {
         ShowGroup(0, !shortCall && c.DXCC.compare("DL", Qt::CaseInsensitive) == 0);
         break;
     case 5: // WAEDC
-        EditInfos(0)->SetText(shortCall ? QString() : c.Cnt);
+        SetFilledInfo0(shortCall ? QString() : c.Cnt);
         break;
     default:
         break;
@@ -141,11 +148,11 @@ void WinNewFile::PluginLayoutInit(int index) {
     plist file(PluginFile[at].Path()); // read again at every choice
     const QString call = EditMyCall->Text();
     if (call.size() < 3) {
-        EditInfos(0)->SetText(QString());
+        SetFilledInfo0(QString());
         EditInfos(1)->SetText(QString());
     } else {
         const Country c = DXCC::GetDXCC(call, QDateTime::currentDateTimeUtc());
-        EditInfos(0)->SetText(c.DXCC);
+        SetFilledInfo0(c.DXCC);
         EditInfos(1)->SetText(c.Cnt);
     }
     const int txNumber = file.root ? file.root->GetInteger("TXNumber", 0) : 0;

@@ -1,9 +1,11 @@
 #include "tarvik/windows/WinNote.h"
 
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 
 #include "framework/core/Report.h"
+#include "framework/gui/Dialogs.h"
 
 namespace tarvik {
 
@@ -85,6 +87,12 @@ void WinNote::Event_Open() {
 
 void WinNote::PushOkay_Action() {
     const QString text = EditNote->Text();
+    // A note the log cannot hold stays in the window for the operator to shorten.
+    if (const std::optional<QsoFault> fault = CheckNote(text)) {
+        fw::MsgBoxAsync(fault->reason, this);
+        EditNote->SetFocus();
+        return;
+    }
     if (LogOpen()) {
         const DBModul::UpdateResult w =
             DBModul::LogWriter(*DBModul::DBase, events_).SetNote(id_.toLongLong(), text);

@@ -99,6 +99,26 @@ const std::vector<Cascade> &Cascades() {
              EXPECT_FALSE(w.CheckSeparateNums->Visible());
              EXPECT_TRUE(w.EditTxFixedName->Visible());
          }},
+        {"'Numbers only' holds the serial: hidden and cleared where an exchange is text alone",
+         [](WinMain &w) {
+             w.PopRXNumber->SetListIndex(1);
+             EXPECT_FALSE(w.CheckRXNumbersOnly->Visible());
+             w.PopRXNumber->SetListIndex(3);
+             EXPECT_FALSE(w.CheckRXNumbersOnly->Visible());
+             w.PopTXNumber->SetListIndex(1);
+             EXPECT_FALSE(w.CheckTXNumbersOnly->Visible());
+         },
+         {{"RXNumber", "i:3"}, {"RXNumbersOnly", "b:0"}, {"TXNumber", "i:1"}, {"TXNumbersOnly", "b:0"}},
+         [](WinMain &w) {
+             // A serial and a text: shown, for the serial; ticked again only by a serial alone.
+             w.PopRXNumber->SetListIndex(2);
+             w.PopTXNumber->SetListIndex(2);
+             EXPECT_TRUE(w.CheckRXNumbersOnly->Visible());
+             EXPECT_TRUE(w.CheckTXNumbersOnly->Visible());
+             EXPECT_FALSE(w.CheckRXNumbersOnly->Value());
+             w.PopRXNumber->SetListIndex(0);
+             EXPECT_TRUE(w.CheckRXNumbersOnly->Value());
+         }},
         {"'Multi is:' needs first multi 2 and an RX fixed part",
          [](WinMain &w) {
              w.PopFirstMulti->SetListIndex(2);

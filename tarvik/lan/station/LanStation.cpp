@@ -1,5 +1,7 @@
 #include "tarvik/lan/station/LanStation.h"
 
+#include "tarvik/contest/QsoGate.h"
+
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/LogWriter.h"
@@ -137,6 +139,8 @@ bool LanStation::DeleteQso(std::int64_t id) {
 }
 
 bool LanStation::NoteQso(std::int64_t id, const QString &note) {
+    if (CheckNote(note)) // as the note window refuses it
+        return false;
     return DBModul::LogWriter(db_, events_).SetNote(id, note).status == DBModul::RowWrite::Written;
 }
 

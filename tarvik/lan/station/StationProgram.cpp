@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -66,6 +67,8 @@ QString ParseStationArguments(const QStringList &args, StationOptions &out) {
             out.key = v;
         else if (a == QLatin1String("--clock-offset"))
             out.clockOffsetMs = v.toLongLong(&ok);
+        else if (a == QLatin1String("--resend-rate"))
+            out.resendPerSecond = std::max(0, v.toInt(&ok));
         else
             return QStringLiteral("unknown argument %1").arg(a);
         if (!ok)
@@ -92,6 +95,12 @@ QStringList StationCommand(LanStation &s, const QString &line) {
         fw::DatabaseRecord cols;
         cols.Column(QStringLiteral("callsign"), w[5]);
         return {id > 0 && s.EditQso(id, cols) ? QStringLiteral("ok") : QStringLiteral("fail")};
+    }
+    if (cmd == QLatin1String("note") && w.size() >= 5) {
+        // The note is the rest of the line after the mode, as typed into the note window.
+        const std::int64_t id = FindQso(s, w);
+        const QString note = line.section(QLatin1Char(' '), 5, -1, QString::SectionSkipEmpty);
+        return {id > 0 && s.NoteQso(id, note) ? QStringLiteral("ok") : QStringLiteral("fail")};
     }
     if (cmd == QLatin1String("has") && w.size() == 5)
         return {FindQso(s, w) > 0 ? QStringLiteral("yes") : QStringLiteral("no")};
@@ -154,6 +163,8 @@ int RunStation(const StationOptions &options) {
     socket.WallClock = wallClock;
     LanLink::Settings settings;
     settings.wallClock = wallClock;
+    if (options.resendPerSecond >= 0)
+        settings.resendPerSecond = options.resendPerSecond;
     EventLoopClock clock;
     // A journal of another file found beside the log is moved aside, and said here.
     DBModul::SetTeller([](const QString &text) { WriteLine(stderr, QStringLiteral("told: ") + text); });
@@ -163,10 +174,12 @@ int RunStation(const StationOptions &options) {
         WriteLine(stderr, QStringLiteral("The log cannot be used: ") + station.Problem());
         return 2;
     }
-    int told = 0;
+    int told = 0, asked = 0;
     const auto flushTold = [&] {
         for (; told < station.told.size(); ++told)
             WriteLine(stderr, QStringLiteral("told: ") + station.told[told]);
+        for (; asked < station.asked.size(); ++asked)
+            WriteLine(stderr, QStringLiteral("asked: ") + station.asked[asked]);
         // A journal rolled back into the log or set aside: the log checked whole.
         if (const QString damage = DBModul::DamageAfterJournal(station.Db()); !damage.isEmpty())
             WriteLine(stderr,

@@ -5,6 +5,7 @@
 //   log <datetime> <call> <band> <mode> <exchange>  -> "id <n>" or "fail"
 //   delete <datetime> <call> <band> <mode>          -> "ok" or "fail"
 //   edit <datetime> <call> <band> <mode> <new call> -> "ok" or "fail"
+//   note <datetime> <call> <band> <mode> <note ...>  -> "ok" or "fail" (the note is the rest of the line)
 //   has <datetime> <call> <band> <mode>             -> "yes" or "no"
 //   pair <address>                                  -> "ok" or "fail"
 //   state -> "state members=<n> partners=<n> queued=<n> qsos=<n> score=<n> integrity=<ok|bad>
@@ -38,10 +39,11 @@ struct StationOptions {
     double sendLoss = 0;      // share of the station's own messages lost (a bad network)
     QString key;              // the LAN key (empty: none)
     qint64 clockOffsetMs = 0; // added to the system's wall clock for the LAN's stamps and counters
+    int resendPerSecond = -1; // what may go to a partner again, entries a second (-1: the link's own)
 };
 
 // Reads the arguments (--name, --log, --port, --contest, --bind, --targets a,b,c, --loss x,
-// --key text, --clock-offset ms); an empty error when they are good.
+// --key text, --clock-offset ms, --resend-rate n); an empty error when they are good.
 QString ParseStationArguments(const QStringList &args, StationOptions &out);
 
 // Runs the program until "quit" or the end of its input; the exit code.

@@ -143,7 +143,8 @@ TEST_F(EditPageAnswers, ARefusedSaveLeavesTheKeyboardInTheFieldRefused) {
         {"time", &tarvik::WinMain::EditEditDateTime, "2024-13", "2024-01-05 10:11:12",
          "Date must be written as 'YYYY-MM-DD HH:MM:SS'!"},
         {"exchange", &tarvik::WinMain::EditEditNumRX, "", "7", "Number missing"},
-        {"operator", &tarvik::WinMain::EditEditOp, "OP\x01", "OP", "Operator holds a control character"},
+        // (A control character is no refusal: every value is stored without one.)
+        {"report", &tarvik::WinMain::EditEditrstTX, "7", "599", "RST sent must be 111-599"},
         {"call", &tarvik::WinMain::EditEditCall, "", "DL1XYZ", nullptr},
     };
     int n = 0;

@@ -113,6 +113,10 @@ inline Prepared PrepareContact(tarvik::Scoring &scoring, const Contact &c, tarvi
     rec.Column("callsign", q.Callsign);
     rec.Column("mode", c.mode);
     rec.Column("band", c.band);
+    // The reports Return takes in the mode.
+    const int report = c.mode == QLatin1String("SSB") || c.mode == QLatin1String("FM") ? 59 : 599;
+    rec.IntegerColumn("rsttx", report);
+    rec.IntegerColumn("rstrx", report);
     if (dupe)
         rec.Column("doub", "double");
     rec.Column("dxcc", country.DXCC);

@@ -1,9 +1,12 @@
-// What a QSO may hold in each contest: the call's form, the received exchange of each built-in
-// contest and of a definition, control characters; and the words the exchange holds.
+// What a QSO may hold in each contest: the call's form, the date, band, reports and zone, the
+// received exchange of each built-in contest and of a definition, the values as stored; and the
+// words the exchange holds.
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/QsoGate.h"
+
+#include <functional>
 
 using namespace tarvik;
 
@@ -25,6 +28,7 @@ QSO Qso(const QString &call, const QString &rx, const char *dxcc = "W") {
     q.cq = QString(dxcc) == "DL" ? 14 : 5;
     q.ITU = QString(dxcc) == "DL" ? 28 : 8;
     q.NumRX = rx;
+    q.rstRX = q.rstTX = 599;
     q.trcvr = "Station 1";
     q.op = "DL1OP";
     return q;
@@ -34,8 +38,9 @@ QSO Qso(const QString &call, const QString &rx, const char *dxcc = "W") {
 QString Verdict(const std::optional<QsoFault> &f) {
     if (!f)
         return {};
-    static const char *const parts[] = {"call",    "exchange", "locator", "sent",
-                                        "station", "operator", "other"};
+    static const char *const parts[] = {"call",         "exchange", "locator", "sent", "rst sent",
+                                        "rst received", "zone",     "date",    "band", "mode",
+                                        "station",      "operator", "note",    "other"};
     return QString(parts[int(f->part)]) + ": " + f->reason;
 }
 
@@ -61,7 +66,9 @@ TEST(QsoGate, TheCallIsACall) {
         {"", "call: Call missing"},
         {"K1ABCDEFGHIJKLMNO", "call: Call is longer than 16 characters"},
         {"DL1\u00c4B", "call: Call may hold letters, digits and / only"},
-        {"DL1\tAB", "call: Call holds a control character"},
+        {"DL1\tAB", "call: Call may hold letters, digits and / only"}, // stored "DL1 AB"
+        {"DL1\u00adAB", ""},                                           // stored "DL1AB"
+        {" DL1AB ", ""},
     };
     for (const auto &c : cases)
         for (const int contest : {kWWDX, kUnsupported, kDXpedition}) {
@@ -87,6 +94,7 @@ TEST(QsoGate, TheReceivedExchangeOfEachBuiltInContest) {
         {kWWDX, "0", "W", true, "exchange: CQ zone must be 1-40"},
         {kWWDX, "41", "W", true, "exchange: CQ zone must be 1-40"},
         {kWWDX, "45", "W", true, "exchange: CQ zone must be 1-40"},
+        {kWWDX, "38 ", "W", true, ""}, // stored "38"
         {kWWDX, "59", "W", true, "exchange: CQ zone must be 1-40"},
         {kWWDX, "5NN", "W", true, "exchange: CQ zone must be 1-40"},
         {kWWDX, "599 4", "W", true, "exchange: CQ zone must be one word"},
@@ -125,12 +133,20 @@ TEST(QsoGate, TheReceivedExchangeOfEachBuiltInContest) {
         {kWAG, "", "W", true, "exchange: Number missing"},
         {kARRLDXSide, "MA", "W", true, ""},
         {kARRLDXSide, "", "W", true, ""},
-        {kARRLDXSide, "MA X", "W", true, "exchange: Exchange must be one word"},
+        {kARRLDXSide, "MA X", "W", true, "exchange: State must be one word"},
+        {kARRLDXSide, "on", "VE", true, ""},
+        {kARRLDXSide, "DC", "W", true, ""},
+        {kARRLDXSide, "XX", "W", true, "exchange: XX is no US state or Canadian province"},
+        {kARRLDXSide, "DL", "VE", true, "exchange: DL is no US state or Canadian province"},
+        {kARRLDXSide, "100", "W", true, "exchange: 100 is no US state or Canadian province"},
+        {kARRLDXSide, "100", "DL", true, ""}, // a DX station's QSO counts nothing
         {kARRLWVESide, "KW", "W", true, ""},
         {kUnsupported, "12 NY 5", "W", true, ""},
         {kDXpedition, "QSL via DL1ABC", "W", true, ""},
         {kVHF, "001 JO31AB", "DL", true, ""},
-        {kVHF, "001 jo31", "DL", true, ""},
+        {kVHF, "001 jo31ab", "DL", true, ""},
+        {kVHF, "001 jo31", "DL", true, "locator: Locator must be whole (JO62QM)"},
+        {kVHF, "001 JO31AB12", "DL", true, "locator: Locator must be whole (JO62QM)"},
         {kVHF, "001", "DL", true, "locator: Locator missing (JO62QM)"},
         {kVHF, "001 JO3", "DL", true, "locator: Locator must be whole (JO62QM)"},
         {kVHF, "JO31AB", "DL", true, "exchange: Number missing"},
@@ -140,48 +156,62 @@ TEST(QsoGate, TheReceivedExchangeOfEachBuiltInContest) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.contest) + " '" + c.rx + "'");
         QSO q = Qso("K1ABC", c.rx, c.dxcc);
+        if (c.contest == kVHF)
+            q.Band = "2m";
         if (QString(c.dxcc).isEmpty())
             q.cq = q.ITU = 0; // a call the country file cannot place
         EXPECT_EQ(Verdict(CheckQso(Context(c.contest, c.dl), nullptr, q)), c.verdict);
     }
 }
 
-// A definition's exchange: the words it asks for, a serial first, numbers only where both
-// exchanges are numbers, and none only where the definition lets a QSO count without.
+// A definition's exchange: a serial, a text, a serial and a text (the text left out by a station
+// that has none; the serial only where the last word is the multiplier), two texts; none only
+// where the definition lets a QSO count without. "Numbers only" holds nothing but the serial to
+// digits, which a serial is anyway: it never refuses a text.
 TEST(QsoGate, TheReceivedExchangeOfADefinition) {
-    const auto rules = [](int rxNumber, bool numbersOnly, bool validWithout) {
+    const auto rules = [](int rxNumber, bool numbersOnly, bool validWithout, int multiPart) {
         return Plugin::Engine(contesttest::RulesOf([=](contestdef::ContestDefinition &d) {
             d.RXNumber = rxNumber;
             d.RXNumbersOnly = numbersOnly;
             d.TXNumbersOnly = numbersOnly;
             d.ValidIfNoRxNum = validWithout;
+            d.WhichPartIsMulti = multiPart;
         }));
     };
     const struct {
         int rxNumber;
         bool numbersOnly, validWithout;
+        int multiPart;
         const char *rx, *verdict;
     } cases[] = {
-        {0, false, false, "12", ""},
-        {0, false, false, "", "exchange: Exchange missing"},
-        {0, false, true, "", ""},
-        {0, false, false, "12 NY", "exchange: Exchange must be one word"},
-        {0, false, false, "N12", "exchange: Number must be digits"},
-        {1, false, false, "NY", ""},
-        {1, true, false, "NY", "exchange: Exchange must be digits"},
-        {1, true, false, "14", ""},
-        {2, false, false, "12 NY", ""},
-        {2, false, false, "12", ""}, // a station that gives no second part
-        {2, false, false, "599 12 NY", "exchange: Exchange is two words at most"},
-        {2, false, false, "NY 12", "exchange: Number must be digits"},
-        {2, false, false, "", "exchange: Exchange missing"},
-        {3, false, false, "ZH BE", ""},
-        {3, true, false, "12 13", ""},
-        {3, true, false, "12 BE", "exchange: Exchange must be digits"},
+        {0, false, false, 0, "12", ""},
+        {0, true, false, 0, "12", ""},
+        {0, false, false, 0, "", "exchange: Exchange missing"},
+        {0, false, true, 0, "", ""},
+        {0, false, false, 0, "12 NY", "exchange: Exchange must be one word"},
+        {0, false, false, 0, "N12", "exchange: Number must be digits"},
+        {1, false, false, 0, "NY", ""},
+        {1, true, false, 0, "NY", ""},
+        {1, true, false, 0, "14", ""},
+        {2, false, false, 0, "12 NY", ""},
+        {2, true, false, 0, "12 ny", ""},
+        {2, true, false, 0, "1 ca", ""},
+        {2, true, false, 0, "7", ""}, // a station that gives no state
+        {2, true, false, 0, "NY", "exchange: Number missing"},
+        {2, true, false, 5, "NY", ""}, // the last word is the multiplier: no serial needed
+        {2, true, false, 5, "7", ""},
+        {2, false, false, 0, "599 12 NY", "exchange: Exchange is two words at most"},
+        {2, false, false, 0, "NY 12", "exchange: Number must be digits"},
+        {2, false, false, 0, "", "exchange: Exchange missing"},
+        {3, false, false, 0, "ZH BE", ""},
+        {3, true, false, 0, "12 13", ""},
+        {3, true, false, 0, "12 BE", ""},
+        {3, true, false, 0, "ZH", ""},
+        {3, true, false, 0, "ZH BE X", "exchange: Exchange is two words at most"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rxNumber) + " '" + c.rx + "'");
-        const Plugin::Engine engine = rules(c.rxNumber, c.numbersOnly, c.validWithout);
+        const Plugin::Engine engine = rules(c.rxNumber, c.numbersOnly, c.validWithout, c.multiPart);
         EXPECT_EQ(Verdict(CheckQso(Context(kDefinitionFile), &engine, Qso("K1ABC", c.rx))), c.verdict);
         EXPECT_EQ(ExchangeWords(Context(kDefinitionFile), &engine), c.rxNumber >= 2 ? 2 : 1);
     }
@@ -190,55 +220,81 @@ TEST(QsoGate, TheReceivedExchangeOfADefinition) {
     EXPECT_EQ(ExchangeWords(Context(kDefinitionFile), nullptr), 0);
 }
 
-TEST(QsoGate, NoValueHoldsAControlCharacter) {
+// The values every contest holds alike: the date, the band of the log's table, the reports of
+// the mode, the zone, the length of each value.
+TEST(QsoGate, TheValuesEveryQsoHolds) {
     const struct {
-        QString QSO::*field;
+        const char *what;
+        int contest;
+        std::function<void(QSO &)> change;
         const char *verdict;
-    } fields[] = {
-        {&QSO::Callsign, "call: Call holds a control character"},
-        {&QSO::NumRX, "exchange: Exchange holds a control character"},
-        {&QSO::NumTX, "sent: Sent exchange holds a control character"},
-        {&QSO::trcvr, "station: Station holds a control character"},
-        {&QSO::op, "operator: Operator holds a control character"},
-        {&QSO::Mode, "other: Mode holds a control character"},
-        {&QSO::Cnt, "other: Continent holds a control character"},
+    } cases[] = {
+        {"as typed", kWPX, [](QSO &) {}, ""},
+        {"no date", kWPX, [](QSO &q) { q.DateTime = "garbage"; },
+         "date: Date must be written as 'YYYY-MM-DD HH:MM:SS'!"},
+        {"no day", kWPX, [](QSO &q) { q.DateTime = "2024-02-30 12:00:00"; },
+         "date: Date must be written as 'YYYY-MM-DD HH:MM:SS'!"},
+        {"band of no table", kWPX, [](QSO &q) { q.Band = "99m"; }, "band: 99m is no band of the log"},
+        {"no band", kWPX, [](QSO &q) { q.Band = ""; }, "band: Band missing"},
+        {"a VHF band in HF", kWPX, [](QSO &q) { q.Band = "2m"; }, "band: 2m is no band of the log"},
+        {"a VHF band", kVHF,
+         [](QSO &q) {
+             q.Band = "2m";
+             q.NumRX = "001 JO31AB";
+         },
+         ""},
+        {"an HF band in VHF", kVHF, [](QSO &q) { q.NumRX = "001 JO31AB"; },
+         "band: 20m is no band of the log"},
+        {"no mode", kWPX, [](QSO &q) { q.Mode = ""; }, "mode: Mode missing"},
+        {"RST 7 in CW", kWPX, [](QSO &q) { q.rstTX = 7; }, "rst sent: RST sent must be 111-599"},
+        {"RST 59 in RTTY", kWPX,
+         [](QSO &q) {
+             q.Mode = "RTTY";
+             q.rstRX = 59;
+         },
+         "rst received: RST received must be 111-599"},
+        {"RST 599 in SSB", kWPX,
+         [](QSO &q) {
+             q.Mode = "SSB";
+             q.rstRX = q.rstTX = 599;
+         },
+         "rst received: RST received must be 11-59"},
+        {"RST 59 in FM", kWPX,
+         [](QSO &q) {
+             q.Mode = "FM";
+             q.rstRX = q.rstTX = 59;
+         },
+         ""},
+        {"a report of FT8", kWPX,
+         [](QSO &q) {
+             q.Mode = "FT8";
+             q.rstRX = -10;
+         },
+         ""},
+        {"CQ zone 999", kWPX, [](QSO &q) { q.cq = 999; }, "zone: CQ zone must be 1-40"},
+        {"exchange of 41", kUnsupported, [](QSO &q) { q.NumRX = QString(41, 'A'); },
+         "exchange: Exchange is longer than 40 characters"},
+        {"operator of 65", kWPX, [](QSO &q) { q.op = QString(65, 'A'); },
+         "operator: Operator is longer than 64 characters"},
+        {"note of 4097", kWPX, [](QSO &q) { q.note = QString(4097, 'x'); },
+         "note: Note is longer than 4096 characters"},
+        {"note of 4096 and invisible ones", kWPX,
+         [](QSO &q) { q.note = QString(4096, 'x') + QChar(0xad) + QChar(0x200b); }, ""},
     };
-    for (const auto &f : fields)
-        for (const QString &control :
-             {QString("\r\n"), QString("\t"), QString(QChar(0)), QString(QChar(0x1b)), QString(QChar(0x2028)),
-              QString(QChar(0x202e))}) {
-            SCOPED_TRACE(f.verdict);
-            QSO q = Qso("K1ABC", "12");
-            q.*f.field = q.*f.field + control + "X";
-            EXPECT_EQ(Verdict(CheckQso(Context(kUnsupported), nullptr, q)), f.verdict);
-        }
-    // A note may hold lines and tabs, nothing else.
-    QSO q = Qso("K1ABC", "12");
-    q.note = "first line\r\nsecond\tline";
-    EXPECT_EQ(Verdict(CheckQso(Context(kUnsupported), nullptr, q)), "");
-    q.note += QChar(7);
-    EXPECT_EQ(Verdict(CheckQso(Context(kUnsupported), nullptr, q)), "other: Note holds a control character");
-}
-
-TEST(QsoGate, ControlCharactersBecomeOneBlank) {
-    EXPECT_EQ(WithoutControls("001\r\nQSO: 14000 CW"), "001 QSO: 14000 CW");
-    EXPECT_EQ(WithoutControls("\t12\n"), "12");
-    EXPECT_EQ(WithoutControls(QString("A") + QChar(0) + QChar(0x1f) + "B"), "A B");
-    EXPECT_EQ(WithoutControls("plain text"), "plain text");
-    EXPECT_EQ(WithoutControls("line\r\nline", true), "line\r\nline");
-    QSO q = Qso("K1ABC", "001\r\nQSO: 1");
-    q.note = "a\r\nb\x07";
-    EXPECT_TRUE(RemoveControls(q));
-    EXPECT_EQ(q.NumRX, "001 QSO: 1");
-    EXPECT_EQ(q.note, "a\r\nb");
-    EXPECT_FALSE(RemoveControls(q));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSO q = Qso("K1ABC", "12");
+        q.rstRX = q.rstTX = 599;
+        c.change(q);
+        EXPECT_EQ(Verdict(CheckQso(Context(c.contest), nullptr, q)), c.verdict);
+    }
 }
 
 TEST(QsoGate, WordsOfTheExchange) {
     const struct {
         int contest, words;
     } cases[] = {{kDXpedition, 0}, {kWWDX, 1},        {kFieldDay, 2}, {kIARU, 1},
-                 {kWAG, 1},        {kUnsupported, 0}, {kWPX, 1},      {kVHF, 1}};
+                 {kWAG, 1},        {kUnsupported, 0}, {kWPX, 1},      {kVHF, 2}};
     for (const auto &c : cases)
         EXPECT_EQ(ExchangeWords(Context(c.contest), nullptr), c.words) << c.contest;
 }

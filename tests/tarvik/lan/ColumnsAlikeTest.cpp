@@ -149,12 +149,12 @@ const Case kCases[] = {
      kVHF,
      {},
      {"1", "2", "3", "4", "5", "6", "7", "8"},
-     {"JN48CD", "JN79", "JO50AA", "JN48CD", "ko85aa", "EM12", "JO22AB", "FN03"},
+     {"JN48CD", "JN79AB", "JO50AA", "JN48CD", "ko85aa", "EM12KX", "JO22AB", "FN03AB"},
      "2m",
-     "004 io91", // the locator stored in capitals, here and at the partners
+     "004 io91wm", // the locator stored in capitals, here and at the partners
      "70cm",
      {{"K1ABC", "m1", "IO91"},
-      {"K1ABC", "numrx", "004 IO91"},
+      {"K1ABC", "numrx", "004 IO91WM"},
       {"UA9ABC", "numrx", "005 KO85AA"},
       {"UA9ABC", "m1", "KO85"},
       {"VE3ABC", "m1", "FN03"},

@@ -62,3 +62,40 @@ TEST_F(FakeLan, APartnersQsoOrEditTheContestCannotHoldIsRefusedAndTold) {
 }
 
 } // namespace
+
+namespace {
+
+// What a station of an earlier build stored in a note (a soft hyphen, a zero-width space, a
+// direction mark, a byte-order mark, a line separator pasted with it) reaches every partner: each
+// stores the QSO with the note as every station stores it now. Nothing is refused, nothing waits
+// in a queue, no operator is told anything.
+TEST_F(FakeLan, ANoteAnEarlierBuildStoredReachesEveryPartner) {
+    LanStation &a = Add("A", 1);
+    LanStation &b = Add("B", 1);
+    LanStation &c = Add("C", 1);
+    const QString marks[] = {QString(QChar(0xad)), QString(QChar(0x200b)), QString(QChar(0x200f)),
+                             QString(QChar(0xfeff)), QString(QChar(0x2028))};
+    for (int i = 0; i < 5; ++i) {
+        const std::int64_t id = a.LogQso(QString("K%1AA").arg(i), Time(i), "20m", "CW", "5");
+        ASSERT_GT(id, 0);
+        // As the earlier build's note window wrote it, past today's writer.
+        ASSERT_TRUE(a.Db().SQLExecute("UPDATE logbook SET note = ?1 WHERE id = ?2",
+                                      {"QSL" + marks[i] + " via bureau", qint64(id)}));
+    }
+    ASSERT_TRUE(Pair(0, 1));
+    ASSERT_TRUE(Pair(0, 2));
+    ASSERT_TRUE(Pair(1, 2));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained(); }, 20000)) << Dump().toStdString();
+    time.Advance(5000);
+    EXPECT_TRUE(Drained()) << "nothing is sent again and again";
+    for (LanStation *s : {&b, &c}) {
+        SCOPED_TRACE(s->Station().toStdString());
+        EXPECT_EQ(
+            s->Db().SQLScalar("SELECT count(*) FROM logbook WHERE note = 'QSL via bureau'").IntegerValue(),
+            5);
+        EXPECT_TRUE(s->told.isEmpty()) << s->told.join('\n').toStdString();
+    }
+    EXPECT_TRUE(a.told.isEmpty()) << a.told.join('\n').toStdString();
+}
+
+} // namespace

@@ -62,6 +62,7 @@ protected:
         q.Band = "20m";
         q.Mode = "CW";
         q.NumRX = "1"; // a serial, as a WPX log holds one
+        q.rstRX = q.rstTX = 599;
         q.trcvr = station;
         q.op = "OP";
         q.note = note;
@@ -439,6 +440,7 @@ TEST_F(Marks, APartnerOverTheCapIsRefusedAndNothingIsDropped) {
             q.Band = "20m";
             q.Mode = "CW";
             q.NumRX = "1"; // a serial, as a WPX log holds one
+            q.rstRX = q.rstTX = 599;
             q.trcvr = "B";
             ChangeStamp c = S(99, "B");
             c.uid = "r0";

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace tarvik::lan;
+using namespace lantest;
 using fw::UdpGroupSocket;
 
 QByteArray Msg(int command, const QString &text) {

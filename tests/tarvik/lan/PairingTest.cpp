@@ -37,6 +37,7 @@ TEST_F(FakeLan, AnAnswerNobodyAskedForPairsNothing) {
     q.Band = "20m";
     q.Mode = "CW";
     q.NumRX = "1"; // a serial, as a WPX log holds one
+    q.rstRX = q.rstTX = 599;
     q.trcvr = "M";
     net.Inject(Ip(1), Ip(0), Datagram(kAddQso, BuildQueueMessage(1, AddQsoRecord(q, 6), 1)));
     time.Advance(500);

@@ -98,7 +98,9 @@ TEST(LanMessages, QsoRecordFieldsAndEscapes) {
     EXPECT_EQ(escaped.count(S1), 14);
     EXPECT_FALSE(escaped.contains(S2));
     EXPECT_TRUE(escaped.contains(QString("a") + Esc + "ab" + Esc + "bc" + Esc + "ed"));
-    EXPECT_EQ(ParseQsoRecord(escaped, 0).note, q.note);
+    EXPECT_EQ(tarvik::logging::SplitFields(escaped).value(13), q.note);
+    // Read back, a value is what every station stores: no control characters.
+    EXPECT_EQ(ParseQsoRecord(escaped, 0).note, "a b c d");
     // The record goes whole into one entry message, which splits back into id, value, count.
     const QueueMessage m = ParseQueueMessage(BuildQueueMessage(41, escaped, 2));
     EXPECT_EQ(m.id, "41");
@@ -173,7 +175,7 @@ TEST(LanMessages, EditAndNoteEntries) {
     const QString note = QString("QSL ") + S2 + " via" + S1;
     const auto n = ParseNoteEntry(NoteValue(tarvik::logging::NoteKey("d", "W1AW", "20m"), note));
     ASSERT_TRUE(n);
-    EXPECT_EQ(n->note, note);
+    EXPECT_EQ(n->note, "QSL  via");
     EXPECT_FALSE(n->key.mode);
     const tarvik::lan::QsoKey three = ParseQsoKey(QString("d") + S1 + "c" + S1 + "b");
     EXPECT_FALSE(three.mode);

@@ -47,7 +47,7 @@ TEST_F(FakeLan, TwoStationsPairAndKeepTheirLogsInStep) {
     ASSERT_TRUE(Pair(0, 1));
     EXPECT_TRUE(b.asked.contains("The station 'Run' at 10.0.0.1 wants to sync with your log"));
     EXPECT_TRUE(a.asked.contains("Send all logged QSOs?"));
-    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000));
+    ASSERT_TRUE(time.RunUntil([&] { return Drained() && SameLogs(); }, 20000)) << Dump().toStdString();
     EXPECT_EQ(Count(b, "SELECT count(*) FROM logbook WHERE trcvr = 'Run'"), 5);
 
     // Changes on either side reach the other.
@@ -335,6 +335,7 @@ TEST_F(FakeLan, AMalformedRecordIsRefusedAndNothingOfItIsStored) {
         q.Band = "20m";
         q.Mode = "CW";
         q.NumRX = "1"; // a serial, as a WPX log holds one
+        q.rstRX = q.rstTX = 599;
         q.trcvr = "A";
         q.note = note;
         return AddQsoRecord(q, 6);

@@ -9,7 +9,9 @@
 #include "tests/common/TestSupport.h"
 #include "tests/tarvik/lan/StationProc.h"
 
+#include "framework/core/Database.h"
 #include "framework/core/UdpGroupSocket.h"
+#include "tarvik/lan/Apply.h"
 #include "tarvik/lan/LanKey.h"
 #include "tarvik/lan/Protocol.h"
 #include "tarvik/logging/LanTexts.h"
@@ -203,6 +205,34 @@ TEST_F(StationNet, TwoProcessesOnLoopbackConvergeThroughLossAndARestart) {
     RunAndCompare(90, 1);
 }
 
+// Notes typed or pasted with invisible characters (a soft hyphen, a zero-width space, a direction
+// mark, a byte-order mark) at one station are held alike by its partner: every QSO with its note,
+// nothing left queued, nothing refused.
+TEST_F(StationNet, NotesWithInvisibleCharactersAreStoredAlikeAtEveryStation) {
+    const QStringList ips{"127.0.0.4", "127.0.0.5"};
+    Make(
+        ips, [](int) { return QStringList{}; },
+        [&](int i) {
+            return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+        });
+    PairAll();
+    const QString marks[] = {QString(QChar(0xad)), QString(QChar(0x200b)), QString(QChar(0x200f)),
+                             QString(QChar(0xfeff))};
+    for (int n = 0; n < 4; ++n) {
+        const QString call = QString("K%1NN").arg(n);
+        ASSERT_TRUE(
+            P(0).One(QString("log %1 %2 20m CW %3").arg(Stamp(n), call).arg(n + 1)).startsWith("id "));
+        EXPECT_EQ(P(0).One(QString("note %1 %2 20m CW Op%3erator Ali").arg(Stamp(n), call, marks[n])), "ok");
+    }
+    // A note longer than a stored one is refused where it is typed, and never sent.
+    EXPECT_EQ(P(0).One(QString("note %1 K0NN 20m CW %2").arg(Stamp(0), QString(5000, 'x'))), "fail");
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    const QStringList rows = P(1).Ask("rows");
+    EXPECT_EQ(rows.filter("|note=Operator Ali|").size(), 4) << rows.join('\n').toStdString();
+    EXPECT_EQ(P(1).StateValue("invalid"), 0);
+    EXPECT_EQ(P(0).StateValue("queued"), 0);
+}
+
 // The state letter of a process in /proc ('t' while a tracer holds it); 0 once it is gone.
 char ProcessState(qint64 pid) {
     QFile f(QString("/proc/%1/stat").arg(pid));
@@ -237,6 +267,168 @@ std::pair<int, int> BurstRows(const QString &log, const QString &at) {
     }
     sqlite3_close(db);
     return out;
+}
+
+// S0 and S1 paired; a copy of S1's log; S2 joins and pairs with both; S1's log is put back from the
+// copy. S1's operator hears which station syncs with it that it does not hold, once, and his one
+// answer pairs them again; S0 quits, and S2's next 20 QSOs reach S1; a deletion at each of the
+// two of the other's QSO ends at both.
+TEST_F(StationNet, ALogPutBackFromBeforeAPartnerJoinedPairsWithItAgainAtOneAnswer) {
+    const QStringList ips{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    Make(
+        ips, [](int) { return QStringList{}; },
+        [&](int i) {
+            return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+        });
+    P(2).Kill();
+    const auto Key = [](int owner, int n) {
+        return QString("%1 K%2Q%3 20m CW").arg(Stamp(owner * 1000 + n)).arg(owner).arg(n);
+    };
+    const auto pair = [&](int a, int b, int partnersA, int partnersB) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (P(a).StateValue("partners") == partnersA && P(b).StateValue("partners") == partnersB)
+                return true;
+            P(a).One("pair " + ips[b]);
+            WaitFor(
+                [&] {
+                    return P(a).StateValue("partners") == partnersA &&
+                           P(b).StateValue("partners") == partnersB;
+                },
+                1000);
+        }
+        return false;
+    };
+    // The two logs alike (what they queued for a station that quit waits for it).
+    const auto alike = [&](int a, int b, int ms) {
+        return WaitFor([&] { return P(a).Ask("rows") == P(b).Ask("rows"); }, ms);
+    };
+    ASSERT_TRUE(WaitFor([&] { return P(0).StateValue("members") == 1; }, 20000)) << Diag();
+    ASSERT_TRUE(pair(0, 1, 1, 1)) << Diag();
+    ASSERT_TRUE(P(0).One("log " + Key(0, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(1).One("log " + Key(1, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(alike(0, 1, 60000)) << Diag();
+    const QString copy = dir.filePath("s1-copy.rsd");
+    ASSERT_EQ(P(1).One("copy " + copy), "ok");
+
+    ASSERT_TRUE(P(2).Start());
+    ASSERT_TRUE(WaitFor([&] { return P(2).StateValue("members") == 2; }, 20000)) << Diag();
+    ASSERT_TRUE(pair(2, 0, 1, 2)) << Diag();
+    ASSERT_TRUE(pair(2, 1, 2, 2)) << Diag();
+    ASSERT_TRUE(P(2).One("log " + Key(2, 1) + " 1").startsWith("id "));
+    ASSERT_TRUE(P(2).One("log " + Key(2, 2) + " 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+
+    P(1).Kill();
+    const QString log = dir.filePath("s1.rsd");
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(log + suffix);
+    ASSERT_TRUE(QFile::copy(copy, log));
+    ASSERT_TRUE(P(1).Start());
+    const QString asked =
+        "asked: The station 'S2' with the log 's2.rsd' at 127.0.0.4 syncs with this log, but "
+        "this log does not hold it as its partner";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            P(1).One("state");
+            return P(1).Errors().contains(asked);
+        },
+        60000))
+        << Diag();
+    ASSERT_TRUE(WaitFor([&] { return P(1).StateValue("partners") == 2; }, 30000)) << Diag();
+    ASSERT_TRUE(Converged(120000)) << Diag();
+
+    P(0).Kill();
+    for (int n = 10; n < 30; ++n)
+        ASSERT_TRUE(P(2).One("log " + Key(2, n) + " 1").startsWith("id "));
+    ASSERT_EQ(P(1).One("delete " + Key(2, 1)), "ok");
+    ASSERT_EQ(P(2).One("delete " + Key(1, 1)), "ok");
+    ASSERT_TRUE(alike(1, 2, 60000)) << Diag();
+    for (int n = 10; n < 30; ++n)
+        EXPECT_EQ(P(1).One("has " + Key(2, n)), "yes") << n;
+    for (int s = 1; s < 3; ++s) {
+        EXPECT_EQ(P(s).One("has " + Key(2, 1)), "no") << s;
+        EXPECT_EQ(P(s).One("has " + Key(1, 1)), "no") << s;
+        EXPECT_EQ(P(s).StateValue("marks"), 2) << s << Diag();
+    }
+    EXPECT_EQ(P(1).Errors().count(asked), 1) << Diag();
+}
+
+// S1's log holds one QSO twice, as a release between kept it: EA2RPS under the id of that call and,
+// logged later with an edit's values, EA2RPL under the id its values give; S0 holds it once as
+// EA2RPL under that id. Started on this build, S1 makes them one row (the later, EA2RPL), says so
+// once, and the two logs end alike and quiet; an edit at either reaches the other's one row.
+TEST_F(StationNet, AQsoAnOlderBuildKeptUnderBothIdsIsOneRow) {
+    const QStringList ips{"127.0.0.2", "127.0.0.3"};
+    const auto start = [&] {
+        Make(
+            ips, [](int) { return QStringList{}; },
+            [&](int i) {
+                return QStringList{"--bind", ips[i], "--targets", ips.join(',')};
+            });
+    };
+    start();
+    PairAll();
+    const QString at = Stamp(1);
+    ASSERT_TRUE(P(0).One("log " + at + " EA2RPL 20m CW 1").startsWith("id "));
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    for (int s = 0; s < 2; ++s)
+        ASSERT_EQ(P(s).One("quit"), "timeout");
+    procs.clear();
+
+    const QString dt = QString(at).replace('T', ' ');
+    const QString given = tarvik::lan::RowUid(dt, "20m", "CW", "S0");
+    const QString called = tarvik::lan::KeyUid(dt, "EA2RPS", "20m", "CW", "S0");
+    for (int s = 0; s < 2; ++s) {
+        fw::Database db(dir.filePath(QString("s%1.rsd").arg(s)));
+        ASSERT_TRUE(db.Connect());
+        const std::int64_t row =
+            db.SQLScalar("SELECT id FROM logbook WHERE callsign = 'EA2RPL'").IntegerValue();
+        ASSERT_GT(row, 0);
+        const qint64 clock =
+            db.SQLScalar("SELECT clock FROM lanqso WHERE row = ?1", {static_cast<long long>(row)})
+                .IntegerValue();
+        ASSERT_TRUE(db.SQLExecute("UPDATE lanqso SET uid = ?1, clock = ?2 WHERE row = ?3",
+                                  {given, clock + 1000, static_cast<long long>(row)}));
+        if (s == 1) {
+            ASSERT_TRUE(db.SQLExecute("CREATE TEMP TABLE twin AS SELECT * FROM logbook WHERE id = ?1",
+                                      {static_cast<long long>(row)}));
+            ASSERT_TRUE(db.SQLExecute("UPDATE twin SET id = NULL, callsign = 'EA2RPS'"));
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO logbook SELECT * FROM twin"));
+            ASSERT_TRUE(db.SQLExecute("INSERT INTO lanqso (uid, row, deleted, clock, station, noteclock, "
+                                      "notestation, run, noterun) "
+                                      "SELECT ?1, last_insert_rowid(), 0, ?2, station, noteclock, "
+                                      "notestation, run, noterun FROM lanqso "
+                                      "WHERE uid = ?3",
+                                      {called, clock, given}));
+            // As a release between kept the log: nothing of it was looked over yet.
+            ASSERT_TRUE(db.SQLExecute("DELETE FROM lanclock WHERE name LIKE 'done %'"));
+            ASSERT_EQ(db.SQLScalar("SELECT count(*) FROM logbook").IntegerValue(), 2);
+        }
+    }
+    start();
+    ASSERT_TRUE(
+        WaitFor([&] { return P(0).StateValue("partners") == 1 && P(1).StateValue("partners") == 1; }, 30000))
+        << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(1).StateValue("qsos"), 1) << Diag();
+    QThread::msleep(12000); // digests go both ways; nothing differs
+    EXPECT_EQ(P(0).StateValue("queued"), 0) << Diag();
+    EXPECT_EQ(P(1).StateValue("queued"), 0) << Diag();
+    EXPECT_EQ(P(0).Ask("rows"), P(1).Ask("rows"));
+    P(1).One("state");
+    EXPECT_EQ(
+        P(1).Errors().count("was in the log twice, under both ids older versions of the logger gave it; "
+                            "the copy with EA2RPS is gone, EA2RPL stays"),
+        1)
+        << Diag();
+
+    ASSERT_EQ(P(0).One("edit " + at + " EA2RPL 20m CW EA2RPA"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return P(1).One("has " + at + " EA2RPA 20m CW") == "yes"; }, 30000)) << Diag();
+    ASSERT_EQ(P(1).One("edit " + at + " EA2RPA 20m CW EA2RPB"), "ok");
+    ASSERT_TRUE(WaitFor([&] { return P(0).One("has " + at + " EA2RPB 20m CW") == "yes"; }, 30000)) << Diag();
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("qsos"), 1);
+    EXPECT_EQ(P(1).StateValue("qsos"), 1);
 }
 
 // A logs a dozen QSOs and pairs with B, which is stopped before they come: they wait in B's socket
@@ -1026,6 +1218,46 @@ TEST_F(Strangers, WithAKeyARecordedDatagramIsRefusedWhenSentAgain) {
                         20000)) // once, for either address
         << Diag();
     EXPECT_EQ(P(2).StateValue("partners"), 0);
+}
+
+// Digests forged in S1's name from its address and port, unlike S0's log of 640 QSOs in every part,
+// each twice in a row, two a second for 20 seconds, while nothing is on its way between the two:
+// S0 answers them a part at a time, and all it sends S1 again stays within its resend budget
+// (here 4 entries a second), far from the whole log; the team stays whole and alike.
+TEST_F(Strangers, ForgedDigestsAreAnsweredAPartAtATimeWithinTheResendBudget) {
+    MakeInNamespaces(2, [](int) { return QStringList{"--resend-rate", "4"}; });
+    PairAll();
+    const QString s0 = "10.77.0.1", s1 = "10.77.0.2";
+    for (int i = 0; i < 640; ++i)
+        ASSERT_TRUE(P(0).One(QString("log %1 K%2FD 20m CW 5").arg(Stamp(i)).arg(i)).startsWith("id "));
+    ASSERT_TRUE(Converged(120000)) << Diag();
+    QThread::msleep(6000); // the digests of the two agree
+    Heard(s0, s1);
+    std::mt19937_64 rng(5);
+    int resent = 0, most = 0;
+    for (int second = 0; second < 20; ++second) {
+        QStringList parts;
+        for (int k = 0; k < 64; ++k)
+            parts << QString::number(rng(), 16);
+        const QByteArray forged = Msg(tarvik::lan::kDigest, parts.join(','));
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_TRUE(Forge(s1, quint16(port), s0, forged));
+            QThread::msleep(500);
+            int now = 0;
+            for (const QByteArray &d : Heard(s0, s1))
+                if (d.size() >= 8 && qFromBigEndian<qint32>(d.constData() + 4) == tarvik::lan::kAddQso)
+                    ++now;
+            resent += now;
+            most = std::max(most, now);
+        }
+    }
+    // The budget's first 30 seconds' worth, 20 seconds of it more, and the part that took it below
+    // nothing (a part holds some 10 of the 640 QSOs; a datagram lost goes again).
+    EXPECT_LE(resent, 4 * 30 + 4 * 20 + 60) << resent << " QSOs sent again";
+    EXPECT_LE(most, 60) << "more than a part went at once";
+    ASSERT_TRUE(Converged(60000)) << Diag();
+    EXPECT_EQ(P(0).StateValue("partners"), 1) << Diag();
+    EXPECT_EQ(P(1).StateValue("partners"), 1) << Diag();
 }
 
 // S1 starts again with its clock two minutes ahead: both operators are told, and nothing

@@ -3,6 +3,7 @@
 #include "tarvik/logdb/EntryQueries.h"
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/QsoWrites.h"
+#include "tarvik/logdb/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -279,7 +280,7 @@ TEST_F(LogdbTest, SecondPrefsRowWithTheSameEntryIsRefused) {
     EXPECT_EQ(Prefs(Path("Prefs.rsd")).at("MyCall"), "DL1ABC");
 }
 
-TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredVerbatim) {
+TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredAsText) {
     ASSERT_TRUE(Create(1, "Hostile"));
     const QStringList nasty{"'; DROP TABLE logbook; --",
                             "\"); DELETE FROM prefs; --",
@@ -302,12 +303,16 @@ TEST_F(LogdbTest, HostileTextInEveryBoundValueIsStoredVerbatim) {
         const QString &t = nasty[static_cast<qsizetype>(i)];
         std::optional<LogRow> row = ReadLogRow(*DBase, ids[i]);
         ASSERT_TRUE(row) << t.toStdString();
-        for (const QString &v : {row->callsign, row->band, row->mode, row->numrx, row->op, row->note})
-            EXPECT_EQ(v, t);
+        // SQL text stays as it is; control characters as every stored value holds them.
+        for (const QString &v : {row->callsign, row->band, row->mode, row->numrx, row->op})
+            EXPECT_EQ(v, StoredText(t));
+        EXPECT_EQ(row->note, StoredText(t, true));
+        if (!t.contains(QChar(0)) && !t.contains('\n'))
+            EXPECT_EQ(row->callsign, t) << "SQL in a value is text";
         fw::DatabaseRecord note;
         note.Column("note", t + t);
         EXPECT_EQ(UpdateQso(*DBase, ids[i], note).status, RowWrite::Written);
-        EXPECT_EQ(ReadLogRow(*DBase, ids[i])->note, t + t);
+        EXPECT_EQ(ReadLogRow(*DBase, ids[i])->note, StoredText(t + t, true));
     }
     EXPECT_EQ(DeleteQso(*DBase, ids[0]).status, RowWrite::Written);
     EXPECT_EQ(DBase->TableNames().size(), 2);

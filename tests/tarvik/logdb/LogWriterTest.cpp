@@ -5,6 +5,7 @@
 #include "tarvik/logdb/LogRow.h"
 #include "tarvik/logdb/LogSchema.h"
 #include "tarvik/logdb/ScoringRows.h"
+#include "tarvik/logdb/StoredValues.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -352,3 +353,63 @@ TEST(LogWriterEvents, TheQsoComesByTheLogsContest) {
 }
 
 } // namespace
+
+// What a stored value may hold, for every writer: format characters left out, each run of control
+// characters and separators one blank, no blank at either end; a note keeps its lines.
+TEST(StoredText, IsTheValueAsEveryPathStoresIt) {
+    const QString soft(QChar(0xad)), zwsp(QChar(0x200b)), rlm(QChar(0x200f)), bom(QChar(0xfeff)),
+        lsep(QChar(0x2028));
+    const struct {
+        QString given;
+        bool lines;
+        QString stored;
+    } cases[] = {
+        {"38 ", false, "38"},
+        {"  599 4\t", false, "599 4"},
+        {"001\r\nQSO: 14000 CW", false, "001 QSO: 14000 CW"},
+        {QString("A") + QChar(0) + QChar(0x1f) + "B", false, "A B"},
+        {"Ex" + soft + "ample" + zwsp, false, "Example"},
+        {rlm + "DL1ABC" + bom, false, "DL1ABC"},
+        {"one" + lsep + "two", false, "one two"},
+        {"one" + lsep + "two", true, "one two"},
+        {"first\r\nsecond\tline\n", true, "first\r\nsecond\tline"},
+        {"\n\tnote " + soft, true, "note"},
+        {"a" + QString(QChar(7)) + "b", true, "a b"},
+        {QString::fromUcs4(U"x\U000E0001y\U0001F600"), false, QString::fromUcs4(U"xy\U0001F600")},
+        {"plain text", false, "plain text"},
+        {"", false, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DBModul::StoredText(c.given, c.lines), c.stored) << c.given.toStdString();
+}
+
+TEST_F(LogWriterTest, EveryWriteStoresItsValuesAsStoredText) {
+    DBModul::LogWriter w(db, hub);
+    fw::DatabaseRecord row = Row(" W1AW ");
+    row.Column("numrx", "38 ");
+    row.Column("op", QString("DL1") + QChar(0xad) + "OP\t");
+    row.Column("note", QString(QChar(0xfeff)) + "first\r\nsecond" + QChar(0x200b));
+    const std::int64_t id = w.Insert(row).id;
+    ASSERT_GT(id, 0);
+    const auto stored = [&](const char *column) {
+        return db.SQLScalar(QString("SELECT %1 FROM logbook WHERE id = ?1").arg(column), {qint64(id)})
+            .StringValue();
+    };
+    EXPECT_EQ(stored("callsign"), "W1AW");
+    EXPECT_EQ(stored("numrx"), "38");
+    EXPECT_EQ(stored("op"), "DL1OP");
+    EXPECT_EQ(stored("note"), "first\r\nsecond");
+    EXPECT_EQ(events.back().qso.NumRX, "38") << "told as stored";
+
+    fw::DatabaseRecord edit;
+    edit.Column("numrx", " 5 ");
+    edit.Column("trcvr", QString("Station") + QChar(0x2028) + "2");
+    ASSERT_EQ(w.Update(id, edit).status, DBModul::RowWrite::Written);
+    EXPECT_EQ(stored("numrx"), "5");
+    EXPECT_EQ(stored("trcvr"), "Station 2");
+    EXPECT_EQ(events.back().qso.trcvr, "Station 2");
+
+    ASSERT_EQ(w.SetNote(id, QString("Note") + QChar(0x200e) + " \n").status, DBModul::RowWrite::Written);
+    EXPECT_EQ(stored("note"), "Note");
+    EXPECT_EQ(events.back().qso.note, "Note");
+}

@@ -125,6 +125,8 @@ TEST(EditQso, BuiltInColumns) {
         f.numRX = c.numRX;
         f.numTX = c.numTX;
         f.cq = c.cq;
+        if (c.contest == kVHF)
+            f.band = "2m";
         LogOwner o = Owner(c.contest);
         o.dl = c.dl;
         const EditPlan p = PlanEdit(f, o, c.country, Plugin::Rules(), {});
@@ -135,6 +137,32 @@ TEST(EditQso, BuiltInColumns) {
                 EXPECT_EQ(p.columns.Column(column), value) << c.what << " " << column.toStdString();
         }
         EXPECT_EQ(p.numRXShown, c.shown) << c.what;
+    }
+}
+
+// An edit is judged as Return judges a QSO: the reports of the mode, the zone field.
+TEST(EditQso, TheReportsAndTheZoneFitAsOnReturn) {
+    const struct {
+        const char *what, *mode, *rstTX, *rstRX, *cq;
+        int contest;
+        std::optional<QsoPart> refused;
+    } cases[] = {
+        {"CW", "CW", "599", "579", "5", kWPX, std::nullopt},
+        {"RST 7 in CW", "CW", "7", "599", "5", kWPX, QsoPart::RstSent},
+        {"RST 59 received in CW", "CW", "599", "59", "5", kWPX, QsoPart::RstReceived},
+        {"RST 59 in SSB", "SSB", "59", "57", "5", kWPX, std::nullopt},
+        {"RST 599 in SSB", "SSB", "599", "59", "5", kWPX, QsoPart::RstSent},
+        {"the zone field of a DX pedition", "CW", "599", "599", "41", kDXpedition, QsoPart::Zone},
+    };
+    for (const auto &c : cases) {
+        EditFields f = Same();
+        f.mode = c.mode;
+        f.rstTX = c.rstTX;
+        f.rstRX = c.rstRX;
+        f.cq = c.cq;
+        const EditPlan p = PlanEdit(f, Owner(c.contest), kUSA, Plugin::Rules(), {});
+        EXPECT_EQ(p.refused ? std::optional(p.refused->part) : std::nullopt, c.refused) << c.what;
+        EXPECT_EQ(p.columns.Count() == 0, c.refused.has_value()) << c.what << ": nothing to write";
     }
 }
 

@@ -50,8 +50,9 @@ protected:
         e.call = call;
         e.band = band;
         e.mode = mode;
-        e.rstRX = "599";
-        e.rstTX = "579";
+        const bool phone = QString(mode) == "SSB" || QString(mode) == "FM";
+        e.rstRX = phone ? "59" : "599";
+        e.rstTX = phone ? "57" : "579";
         e.numRX = rx;
         e.numTX = tx;
         return e;

@@ -1,7 +1,8 @@
 // No stored QSO holds a value its contest cannot hold: records of random calls and exchanges
-// (good ones, ones no contest holds, control characters among them) imported into a log of each
-// contest are stored exactly when a small model of the contest's exchange takes them, and every
-// stored row holds what the model allows; every other record is told. Many seeds.
+// (good ones, ones no contest holds, control characters, reports and parts of the call among
+// them) imported into a log of each contest are stored exactly when a small model of the
+// contest's exchange, read as the entry line reads typed words, takes them, and every stored row
+// holds what the model allows; every other record is told. Many seeds.
 #include "tests/common/country/CountryTestSupport.h"
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 #include "tests/tarvik/logio/LogioTestSupport.h"
@@ -22,9 +23,10 @@ namespace {
 const QStringList kCalls{"DL1ABC", "K1AB", "VE3EJ/P", "W6XYZ", "dl2xy",   "DL3AA/P", "//1",    "/P",
                          "K1AB/",  "C",    "X",       "DLABC", "K1AB//P", "K1-A",    "DL 1AB", "EA8\tAB"};
 const QStringList kExchanges{
-    "",       "4",          "14",       "40",      "41",     "0",   "599",    "5NN",    "599 4", "4 /P",
-    "DARC",   "59945",      "12",       "012",     "12 NY",  "NY",  "2A EPA", "1D WWA", "5A",    "2Z EPA",
-    "2A XYZ", "001 JO31AB", "001 jo31", "001 JO3", "JO31AB", "12A", "B01",    "B-01",   "r1",    "12 NY ZZ"};
+    "",     "4",      "14",       "40",         "41",       "0",       "599",    "5NN",       "599 4",
+    "4 /P", "DARC",   "59945",    "12",         "012",      "12 NY",   "NY",     "2A EPA",    "1D WWA",
+    "5A",   "2Z EPA", "2A XYZ",   "001 JO31AB", "001 jo31", "001 JO3", "JO31AB", "12A",       "B01",
+    "B-01", "r1",     "12 NY ZZ", "5NN25",      "5nn1 NY",  "5NN",     "59925",  "599 12 NY", "001 JO31AB12"};
 
 // Runs of control characters as blanks; the words of the text.
 QStringList Words(const QString &text) {
@@ -43,15 +45,44 @@ bool Number(const QString &w, int from, int to) {
     return Matches(w, "[0-9]{1,3}") && w.toInt() >= from && w.toInt() <= to;
 }
 
+// The words of a typed exchange as the contest reads them, with the call they belong to: a part
+// of the call ("/P") to the call, a report glued to the exchange ("5NN25") apart, and a report
+// before more words than the exchange has left out.
+struct Typed {
+    QString call;
+    QStringList words;
+};
+Typed Split(int contest, const QString &call, const QString &exchange) {
+    const int words =
+        contest == tarvik::kFieldDay || contest == tarvik::kVHF || contest == tarvik::kDefinitionFile ? 2 : 1;
+    Typed t{call.trimmed().toUpper(), Words(exchange)};
+    for (qsizetype i = t.words.size() - 1; i >= 0 && t.words.size() > 1; --i)
+        if (Matches(t.words[i], "/[A-Z0-9]{1,4}")) {
+            const QString part = t.words.takeAt(i).toUpper();
+            if (!t.call.endsWith(part))
+                t.call += part;
+        }
+    if (!t.words.isEmpty() && Matches(t.words[0], "[1-5][1-9NEA]{2}.+") &&
+        Matches(t.words[0], ".[1-9]*[NEA].*")) {
+        const QString glued = t.words.takeFirst();
+        t.words.prepend(glued.mid(3));
+        t.words.prepend(glued.left(3));
+    }
+    if (t.words.size() > words && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
+        t.words.removeFirst();
+    return t;
+}
+
 // What a contest may hold, written from its rules: the call as a call, the exchange as its words.
 bool Holds(int contest, const QString &typedCall, const QString &exchange) {
-    const QString call = typedCall.trimmed().toUpper();
+    const Typed t = Split(contest, typedCall, exchange);
+    const QString &call = t.call;
     if (call.size() > 16 || !Matches(call, "[A-Z0-9]+(/[A-Z0-9]+)*") || !Matches(call, ".*[A-Z].*") ||
         !Matches(call, ".*[0-9].*"))
         return false;
-    const QStringList w = Words(exchange);
+    const QStringList &w = t.words;
     const Country country = DXCC::GetDXCC(call, QStringLiteral("2024-10-26"));
-    static const QSet<QString> sections{"EPA", "WWA"};
+    static const QSet<QString> sections{"EPA", "WWA"}, states{"NY"};
     switch (contest) {
     case tarvik::kWWDX:
         return w.isEmpty() ? country.Zone >= 1 && country.Zone <= 40 : w.size() == 1 && Number(w[0], 1, 40);
@@ -65,9 +96,11 @@ bool Holds(int contest, const QString &typedCall, const QString &exchange) {
     case tarvik::kWAEDC:
     case tarvik::kWPX:
         return w.size() == 1 && Matches(w[0], "[0-9]+");
+    case tarvik::kARRLDXSide: // a state from a station in the USA or Canada, anything from another
+        return w.size() <= 1 && (w.isEmpty() || (country.DXCC != "W" && country.DXCC != "VE") ||
+                                 states.contains(w[0].toUpper()));
     case tarvik::kVHF:
-        return w.size() == 2 && Matches(w[0], "[0-9]+") &&
-               Matches(w[1], "[A-R]{2}[0-9]{2}([A-X]{2}([0-9]{2})?)?");
+        return w.size() == 2 && Matches(w[0], "[0-9]+") && Matches(w[1], "[A-R]{2}[0-9]{2}[A-X]{2}");
     case tarvik::kDefinitionFile: // a serial and a fixed part, the second of which may be missing
         return (w.size() == 1 || w.size() == 2) && Matches(w[0], "[0-9]+");
     }
@@ -87,8 +120,9 @@ TEST_F(ImportGate, NoStoredQsoHoldsAValueItsContestCannotHold) {
             d.RXNumber = 2;
             d.ValidIfNoRxNum = false;
         }));
-    const int contests[] = {tarvik::kWWDX,  tarvik::kFieldDay, tarvik::kIARU, tarvik::kWAG,
-                            tarvik::kWAEDC, tarvik::kWPX,      tarvik::kVHF,  tarvik::kDefinitionFile};
+    const int contests[] = {tarvik::kWWDX,       tarvik::kFieldDay, tarvik::kIARU,
+                            tarvik::kWAG,        tarvik::kWAEDC,    tarvik::kWPX,
+                            tarvik::kARRLDXSide, tarvik::kVHF,      tarvik::kDefinitionFile};
     const int seeds = 25, records = 60;
     int stored = 0, refused = 0;
     for (int seed = 1; seed <= seeds; ++seed)

@@ -20,6 +20,7 @@
 #include "common/country/DXCC.h"
 
 #include <limits>
+#include <map>
 #include <set>
 
 using namespace tarvik::logio;
@@ -409,7 +410,8 @@ TEST_F(Import, AQsoTheLogRefusesIsCountedAndNamed) {
     EXPECT_TRUE(o.problems[0].contains("refused here"));
 }
 
-// Records refused for the same reason are told once, with their count and the first of them.
+// Records refused for the same reason are told once, with their count and every one of them
+// (runs of them at once).
 TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
     Open(contest, QString());
     QByteArray file = "<eoh>" + kBase + "<eor>";
@@ -420,8 +422,63 @@ TEST_F(Import, RecordsRefusedForOneReasonAreToldOnce) {
     file += "<call:5>QA2BB<qso_date:8>20150114<time_on:4>0800<band:3>40m<mode:5>XYZZY<eor>";
     const ImportOutcome o = Run(file);
     EXPECT_EQ(o.Summary(), "1 QSO imported, 7 unreadable records skipped");
-    EXPECT_EQ(o.problems, (QStringList{"no mode (6 records: Record 2, Record 3, Record 4 and 3 more)",
-                                       "Record 8: unknown mode XYZZY"}));
+    EXPECT_EQ(o.problems, (QStringList{"no mode (6 records: Records 2-7)", "Record 8: unknown mode XYZZY"}));
+}
+
+// A field length that runs past its record: the record is broken, the scan goes on after the
+// end marker the value swallowed (or, past the file's end, the first one after the value), and
+// the report counts and names every record not read. A value that holds "<eor>" as text (the
+// program's own export of such a note) is no broken record.
+TEST_F(Import, ALengthRunningPastItsRecordCostsThatRecordOnly) {
+    const auto record = [](int i, const QByteArray &more = {}) {
+        const QByteArray call = "QA" + QByteArray::number(i) + "X";
+        const QByteArray time = QByteArray::number(i / 60 % 24).rightJustified(2, '0') +
+                                QByteArray::number(i % 60).rightJustified(2, '0');
+        return "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<QSO_DATE:8>2015" +
+               QByteArray::number(101 + i / 1440).rightJustified(4, '0') + "<TIME_ON:4>" + time +
+               "<BAND:3>20M<MODE:2>CW" + more + "<EOR>\n";
+    };
+    const struct {
+        const char *what;
+        int records;
+        std::map<int, QByteArray> odd; // record number -> what it holds besides
+        int stored;
+        QStringList problems;
+    } cases[] = {
+        {"a comment of 20000 in record 10 of 995",
+         995,
+         {{10, "<COMMENT:20000>hi"}},
+         994,
+         {"Record 10: a field length runs into the next record"}},
+        {"a note of 2000000000 at record 1138 of 3000",
+         3000,
+         {{1138, "<NOTES:2000000000>x"}},
+         2999,
+         {"Record 1138: a field length runs into the next record"}},
+        {"three of them",
+         200,
+         {{3, "<COMMENT:5000>a"}, {4, "<COMMENT:50>b"}, {150, "<NOTES:99999999>c"}},
+         197,
+         {"a field length runs into the next record (3 records: Records 3-4, Record 150)"}},
+        {"a note that holds the end marker as text", 20, {{5, "<NOTES:13>see <eor> too"}}, 20, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(contest, QString());
+        QByteArray file = "<EOH>\n";
+        for (int i = 1; i <= c.records; ++i)
+            file += record(i, c.odd.count(i) ? c.odd.at(i) : QByteArray());
+        const ImportOutcome o = Run(file);
+        EXPECT_EQ(o.records, c.records);
+        EXPECT_EQ(o.stored, c.stored);
+        EXPECT_EQ(o.refused, c.records - c.stored);
+        EXPECT_EQ(o.problems, c.problems);
+        EXPECT_EQ(Count(), c.stored);
+        EXPECT_EQ(db.SQLScalar("SELECT max(length(note)) FROM logbook").IntegerValue(),
+                  c.problems.isEmpty() ? 13 : 0)
+            << "no record's note holds the records after it";
+        db.Close();
+    }
 }
 
 // An import onto a full disk: every QSO is counted as not stored, and each reason the log gave
@@ -571,7 +628,10 @@ TEST_F(Import, AnExportReadsBackAsTheSameQsos) {
                  .arg(i / 60 % 24, 2, 10, QChar('0'))
                  .arg(i % 60, 2, 10, QChar('0'))
                  .arg(i % 7, 2, 10, QChar('0')),
-             QStringLiteral("DL%1X").arg(i), bands[b], modes[i % 6], 599, i % 3 ? 599 : 5,
+             QStringLiteral("DL%1X").arg(i), bands[b], modes[i % 6], i % 6 == 1 || i % 6 == 4 ? 59 : 599,
+             i % 6 == 1 || i % 6 == 4 ? 57
+             : i % 3                  ? 599
+                                      : 519,
              QStringLiteral("%1").arg(i, 3, 10, QChar('0')),
              i % 2 ? QStringLiteral("14 DL") : QString::number(i), kHz[b],
              i % 5 ? QStringLiteral("Jörg Ünal") : QString(),
@@ -816,10 +876,11 @@ TEST_F(Import, AnotherLogsQsosTakeTheirCountryFromTheCall) {
     };
     int minute = 0;
     for (const auto &c : cases)
-        ASSERT_TRUE(other.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, dxcc, cnt) VALUES "
-                                     "(?1, ?2, '20m', 'CW', ?3, ?4)",
-                                     {QStringLiteral("2024-03-16 10:%1:00").arg(minute++, 2, 10, QChar('0')),
-                                      c.call, c.stored, c.storedCnt}));
+        ASSERT_TRUE(
+            other.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, rsttx, rstrx, dxcc, "
+                             "cnt) VALUES (?1, ?2, '20m', 'CW', 599, 599, ?3, ?4)",
+                             {QStringLiteral("2024-03-16 10:%1:00").arg(minute++, 2, 10, QChar('0')), c.call,
+                              c.stored, c.storedCnt}));
     Open(0, QString());
     ImportSettings s;
     ASSERT_EQ(ImportOtherLog(db, other, s).stored, int(std::size(cases)));

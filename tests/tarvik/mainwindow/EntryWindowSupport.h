@@ -82,6 +82,7 @@ protected:
         st.own.MyLocator = "JO31AB";
         st.own.station = "Station 1";
         env->contestIdx = contest;
+        env->vhfContest = tarvik::ContestCaps(contest).vhfBands; // the band table of the log's contest
         const QString path = dir.filePath(QString("log%1.rsd").arg(++logs));
         ASSERT_TRUE(DBModul::CreateLogFile(path, contest, {}));
         DBModul::DBInit(path);

@@ -96,6 +96,38 @@ TEST_F(ExchangeWords, CqWwZonesAfterAReportAndACallsPart) {
     EXPECT_EQ(w.Entry().EditrstRX->Text(), "59");
 }
 
+// A report glued to the exchange is read as a report typed before it; a blank typed after the
+// zone is not stored.
+TEST_F(ExchangeWords, AReportGluedToTheExchangeIsTheReport) {
+    WinMain &w = Start(kWWDX, kCqWwStation);
+    TypeEach(w, {
+                    {"JA1ABC", "5nn25", "JA1ABC 599 25 25 JA", "", false},
+                    {"VE3ABC", "5NN4", "VE3ABC 599 4 4 VE", "", false},
+                    {"VO1ABC", "5nn5 ", "VO1ABC 599 5 5 ", "", false}, // Canada, after VE3ABC
+                    {"K1ABC", "38 ", "K1ABC 599 38 38 W", "", false}, // not "38 "
+                    {"UA9ABC", "17 ", "UA9ABC 599 17 17 UA9", "", false},
+                    {"K2ABC", "5nn45", "", "CQ zone must be 1-40", false},
+                });
+    // A zone is stored without the blank typed after it, in every export too.
+    EXPECT_EQ(
+        DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE numrx LIKE '% %' OR numrx LIKE ' %'")
+            .IntegerValue(),
+        0);
+}
+
+// ARRL DX at a DX station: a station in the USA or Canada gives its state or province, and only
+// a real one is a multiplier.
+TEST_F(ExchangeWords, TheDxSideOfArrlDxTakesStatesAndProvinces) {
+    WinMain &w = Start(kARRLDXSide, {{"MyInfo_1", "100"}});
+    TypeEach(w, {
+                    {"K1ABC", "ma", "K1ABC 599 MA 5 MA", "", false},
+                    {"VE3ABC", "599 on", "VE3ABC 599 ON 4 ON", "", false},
+                    {"W6ABC", "xx", "", "XX is no US state or Canadian province", false},
+                    {"W7ABC", "5nn99", "", "99 is no US state or Canadian province", false},
+                    {"W8ABC", "oh /p", "W8ABC/P 599 OH 4 OH", "", false},
+                });
+}
+
 TEST_F(ExchangeWords, TheCallIsACall) {
     WinMain &w = Start(kWWDX, kCqWwStation);
     TypeEach(w, {
@@ -159,6 +191,54 @@ TEST_F(ExchangeWords, ZonesSerialsAndClassesOfTheOtherContests) {
         TypeEach(w, c.typed);
         WinMain::ReleaseInstance();
         DBModul::Close();
+    }
+}
+
+// IARU Region 1 VHF: the words of the exchange count whichever field they were typed into. Space
+// leads from the serial field to the locator; a serial typed there after a report (Space having
+// jumped) goes back to the serial, so "599 007 jo80aa" is the report, the serial and the locator.
+TEST_F(ExchangeWords, VhfWordsCountInEitherField) {
+    WinMain &w = Start(kVHF, {});
+    EntryPanel &e = w.Entry();
+    const struct {
+        const char *call;
+        std::vector<const char *> keys; // typed, with " " a Space
+        const char *stored;             // the newest row, or "" nothing stored
+        const char *reason;
+        fw::TextField *refused;
+    } cases[] = {
+        {"DL1ABC", {"599", " ", "007", " ", "jo80aa"}, "DL1ABC 599 007 JO80AA 14 JO80", "", nullptr},
+        {"DL2ABC", {"5nn", " ", "8", " ", "jo80ab"}, "DL2ABC 599 008 JO80AB 14 JO80", "", nullptr},
+        {"DL3ABC", {"9", " ", "jo62qm"}, "DL3ABC 599 009 JO62QM 14 JO62", "", nullptr},
+        // Two words alone are the serial and the locator (a serial may be 599).
+        {"DL4ABC", {"599", " ", "jo62qm"}, "DL4ABC 599 599 JO62QM 14 JO62", "", nullptr},
+        {"DL5ABC", {"10", " ", "jo62"}, "", "Locator must be whole (JO62QM)", e.EditRxLocator},
+        {"DL6ABC", {"599", " ", "jo62qm", " "}, "DL6ABC 599 599 JO62QM 14 JO62", "", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        e.EditRxLocator->SetText(QString());
+        e.EditCall->SetFocus();
+        e.EditCall->SelectAll();
+        Type(c.call);
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(Focus(), e.EditNumRX);
+        for (const char *k : c.keys) {
+            if (QString(k) == " ")
+                Press(Qt::Key_Space);
+            else
+                Type(k);
+        }
+        const int before = StoredQsos();
+        Press(Qt::Key_Return);
+        if (*c.stored) {
+            ASSERT_EQ(StoredQsos(), before + 1) << w.State().entry.status.toStdString();
+            EXPECT_EQ(Newest(), c.stored);
+            continue;
+        }
+        EXPECT_EQ(StoredQsos(), before);
+        EXPECT_EQ(w.State().entry.status, c.reason);
+        EXPECT_EQ(Focus(), c.refused);
     }
 }
 

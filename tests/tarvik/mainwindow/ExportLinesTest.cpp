@@ -122,7 +122,7 @@ TEST_F(ExportLines, EveryExportWritesEachValueWithinItsLine) {
     }
 
     // The ADIF file reads back: the QSO whose call holds a line end is no call any more, and the
-    // forged exchange, now words on one line, is no serial number: both are named.
+    // forged exchange, now words on one line, is longer than an exchange: both are named.
     EXPECT_TRUE(QString::fromUtf8(wintest::FileBytes(adif)).contains("<srx_string:64>001  QSO: 14000 CW"));
     OpenLog(5);
     wintest::ImportThroughDialog(*w, adif);
@@ -130,7 +130,7 @@ TEST_F(ExportLines, EveryExportWritesEachValueWithinItsLine) {
     EXPECT_TRUE(
         report.startsWith("1 QSO imported, 1 unreadable record skipped, 1 QSO the contest cannot hold"))
         << report.toStdString();
-    EXPECT_TRUE(report.contains("Record 2: Number must be one word")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Record 2: Exchange is longer than 40 characters")) << report.toStdString();
     EXPECT_EQ(Column("callsign"), QStringList{"W1AW"});
 }
 

@@ -160,7 +160,9 @@ TEST_F(ExportsOfTheLog, AnAdifFileOfACqWwLogCarriesTheZonesAndReadsBack) {
 // stores the others, the edit page refuses it and says why.
 TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAWholeOne) {
     OpenLog(10);
-    env->vhfContest = true;                    // the band table of the VHF bands
+    w->PopEditBand->DeleteAllRows(); // the edit page's bands, as the layout of a VHF log has them
+    for (int band = 1; band <= 10; ++band)
+        w->PopEditBand->AddRow(DXCC::XtoMband(band));
     Check("LogShowallop");                     // the imported QSOs are in the list
     w->Entry().ListHistory->SetVisible(false); // as the start-up leaves it
     const QString adi = out.filePath("vhf.adi");
@@ -172,13 +174,17 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
         "<EOR>\n"
         "<CALL:5>DL2BB<QSO_DATE:8>20240907<TIME_ON:4>1401<BAND:2>2M<MODE:2>CW<SRX_STRING:5>013 X<EOR>\n"
         "<CALL:5>DL3CC<QSO_DATE:8>20240907<TIME_ON:4>1402<BAND:2>2M<MODE:2>CW"
-        "<SRX_STRING:10>014 jo62qm<EOR>\n");
+        "<SRX_STRING:10>014 jo62qm<EOR>\n"
+        "<CALL:5>DL4DD<QSO_DATE:8>20240907<TIME_ON:4>1403<BAND:2>2M<MODE:2>CW<SRX:1>7<GRIDSQUARE:4>JO80"
+        "<EOR>\n");
     f.close();
     Import(adi);
     const QString report = fw::DialogScript::Last().text;
-    EXPECT_TRUE(report.startsWith("2 QSOs imported, 1 QSO the contest cannot hold skipped\n"))
+    EXPECT_TRUE(report.startsWith("2 QSOs imported, 2 QSOs the contest cannot hold skipped\n"))
         << report.toStdString();
-    EXPECT_TRUE(report.endsWith("\n\nRecord 2: Locator must be whole (JO62QM)")) << report.toStdString();
+    // A square is no locator, as on Return.
+    EXPECT_TRUE(report.endsWith("\n\nLocator must be whole (JO62QM) (2 records: Record 2, Record 4)"))
+        << report.toStdString();
     EXPECT_EQ(Column("numrx"), (QStringList{"012 JO31AB", "014 JO62QM"}));
     EXPECT_EQ(Column("m1"), (QStringList{"JO31", "JO62"}));
 
@@ -189,9 +195,11 @@ TEST_F(ExportsOfTheLog, AVhfLogTakesTheLocatorFromGridsquareAndNoSquareWithoutAW
     w->ListLog_DoubleClick();
     const struct {
         const char *typed, *told, *stored, *square;
-    } edits[] = {{"014 JO3", "Locator must be whole (JO62QM)", "014 JO62QM", "JO62"},
-                 {"014 jo62", "", "014 JO62", "JO62"},
-                 {"2A EPA", "Number must be digits", "014 JO62", "JO62"}};
+    } edits[] = {
+        {"014 JO3", "Locator must be whole (JO62QM)", "014 JO62QM", "JO62"},
+        {"014 jo62", "Locator must be whole (JO62QM)", "014 JO62QM", "JO62"}, // a square, as on Return
+        {"015 jo62ab", "", "015 JO62AB", "JO62"},
+        {"2A EPA", "Number must be digits", "015 JO62AB", "JO62"}};
     for (const auto &e : edits) {
         SCOPED_TRACE(e.typed);
         w->EditEditNumRX->SetFocus();
@@ -250,15 +258,17 @@ TEST_F(ExportsOfTheLog, AVhfLogWritesTheSerialAndTheLocatorInTheirOwnFields) {
         EXPECT_TRUE(record.contains(QByteArray("<rst_rcvd:3>599 ") + c.fields)) << record.toStdString();
     }
 
-    // The import reads the whole exchanges back; those the contest cannot hold (no serial, no
-    // whole locator, a word more) are refused and named, as a typed one would be.
+    // The import reads the whole exchanges back; those the contest cannot hold (no serial, a
+    // square for a locator, no whole locator, a word more) are refused and named, as a typed one
+    // would be.
     OpenLog(10);
     Import(adi);
-    EXPECT_EQ(Column("numrx"), QStringList({"012 JO31AB", "004 IO91", "1234 JN49AB"}));
-    EXPECT_EQ(Column("m1"), QStringList({"JO31", "IO91", "JN49"}));
+    EXPECT_EQ(Column("numrx"), QStringList({"012 JO31AB", "1234 JN49AB"}));
+    EXPECT_EQ(Column("m1"), QStringList({"JO31", "JN49"}));
     const QString report = fw::DialogScript::Last().text;
-    EXPECT_TRUE(report.startsWith("3 QSOs imported")) << report.toStdString();
-    for (const char *record : {"Record 4: ", "Record 5: ", "Record 6: "})
+    EXPECT_TRUE(report.startsWith("2 QSOs imported")) << report.toStdString();
+    for (const char *record : {"Locator must be whole (JO62QM) (2 records: Record 2, Record 5)",
+                               "Record 4: Number missing", "Record 6: Number and locator only"})
         EXPECT_TRUE(report.contains(record)) << record << " in " << report.toStdString();
 }
 

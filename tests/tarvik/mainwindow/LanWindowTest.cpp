@@ -151,6 +151,7 @@ TEST_F(LanWindow, APartnersBurstIsStoredInOneCommitAndTheWindowShowsItScored) {
         q.Callsign = calls[i];
         q.Band = i < 4 ? "20m" : "40m";
         q.Mode = "CW";
+        q.rstRX = q.rstTX = 599;
         q.trcvr = "Partner";
         q.NumRX = "5";
         peer.SendMessageToIndividual(
@@ -429,6 +430,7 @@ TEST_F(LanQuestionWindow, APartnersQsoIsHandledWhileTheSavesQuestionIsOpen) {
     q.Callsign = "W1AW";
     q.Band = "20m";
     q.Mode = "CW";
+    q.rstRX = q.rstTX = 599;
     q.trcvr = "Partner";
     q.NumRX = "NY";
     peer.SendMessageToIndividual("127.0.0.2", tarvik::lan::kAddQso,

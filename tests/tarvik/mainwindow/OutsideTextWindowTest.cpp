@@ -224,7 +224,7 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
     } cases[] = {
         {0, adif, "Importing two\\nlines.adi",
          "1 QSO imported, 2 unreadable records skipped\n" + sent +
-             "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Record 2, Record 3)"},
+             "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Records 2-3)"},
         {1, other, "Importing other\\nlog.rsd",
          "1 QSO imported, 1 QSO the contest cannot hold skipped\n" + sent +
              "\n\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"

@@ -185,7 +185,11 @@ TEST_F(SaveWindow, SerialNumbersCountPastNineHundredNinetyNine) {
 // A log that refuses the row (read-only, full): nothing acts on the QSO, the entry line
 // keeps it and the sent number, and the operator is told.
 TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
-    for (const char *limit : {"PRAGMA query_only = 1", "PRAGMA max_page_count = 1"}) {
+    // Read-only, and full (a row that needs more room than the log has is refused as a full
+    // disk refuses it; the values themselves are the contest's).
+    for (const char *limit :
+         {"PRAGMA query_only = 1", "CREATE TRIGGER full BEFORE INSERT ON logbook "
+                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"}) {
         OpenLog(9); // the received exchange is stored as typed; the sent number counts
         w->State().own.AutoInc = true;
         w->Entry().EditNumTX->SetText("012");
@@ -195,13 +199,14 @@ TEST_F(SaveWindow, RefusedInsertKeepsTheQso) {
         fw::DialogScript::ClearShown();
         fw::DialogScript::Push("OK");
         w->Entry().EditCall->SetText("W1AW");
-        w->Entry().EditNumRX->SetText(QString(20000, '9'));
+        w->Entry().EditNumRX->SetText(QString(40, '9'));
         w->SavetoLog();
         DBModul::DBase->SQLExecute("PRAGMA query_only = 0");
+        DBModul::DBase->SQLExecute("DROP TRIGGER IF EXISTS full");
         ASSERT_EQ(fw::DialogScript::Shown().size(), 1u) << limit;
         EXPECT_TRUE(fw::DialogScript::Last().text.startsWith("The QSO was not stored in the log:")) << limit;
         EXPECT_EQ(w->Entry().EditCall->Text(), "W1AW");
-        EXPECT_EQ(w->Entry().EditNumRX->Text(), QString(20000, '9'));
+        EXPECT_EQ(w->Entry().EditNumRX->Text(), QString(40, '9'));
         EXPECT_EQ(w->Entry().EditNumTX->Text(), "013");
         EXPECT_EQ(w->Entry().StaticId->Text(), "2");
         EXPECT_EQ(Column("callsign"), QStringList{"K1ABC"});
@@ -370,13 +375,15 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
         noteWin->PushOkay->Push();
     });
     w->_QSONote_Action();
-    EXPECT_EQ(Column("note"), (QStringList{"", note}));
+    // Stored as every station stores it: each control character a blank (beside none), the lines kept.
+    const QString stored = "QSL via W1AW direct\nsecond line";
+    EXPECT_EQ(Column("note"), (QStringList{"", stored}));
     EXPECT_EQ(w->ListLog->ListIndex(), -1);
     ASSERT_EQ(Lan().notes.size(), 1);
     const QStringList parts = tarvik::logging::SplitValue(Lan().notes[0]);
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(tarvik::logging::SplitFields(parts[0]).value(1), "K1ABC");
-    EXPECT_EQ(tarvik::logging::UnescapeField(parts[1]), note);
+    EXPECT_EQ(tarvik::logging::UnescapeField(parts[1]), stored);
 
     // Cancel writes and sends nothing.
     w->ListLog->SetListIndex(1);
@@ -386,7 +393,7 @@ TEST_F(SaveWindow, NoteOfTheNewestQso) {
         noteWin->PushCancel->Push();
     });
     w->_QSONote_Action();
-    EXPECT_EQ(Column("note"), (QStringList{"", note}));
+    EXPECT_EQ(Column("note"), (QStringList{"", stored}));
     EXPECT_EQ(Lan().notes.size(), 1);
 }
 

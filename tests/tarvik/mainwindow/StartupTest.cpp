@@ -318,7 +318,7 @@ TEST_F(StartupTest, EveryContestSetsTheStateAndTheExchangeFields) {
          "001",
          "9999",
          false,
-         "9999",
+         contests::kReceived, // the report, the serial and the locator as words
          "-",
          20,
          "Grid",

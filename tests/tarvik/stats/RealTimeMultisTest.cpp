@@ -4,6 +4,7 @@
 #include "tests/tarvik/stats/MultisSupport.h"
 #include "tests/tarvik/stats/StatsLog.h"
 
+#include "tarvik/contest/PluginRules.h"
 #include "tarvik/stats/RealTimeMultis.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,24 @@ TEST(RealTimeGrid, BandLayoutMarksAllowedBandsInTheCurrentMode) {
     EXPECT_EQ(g[41], "ON:,,,,,,") << "states count only from W and VE stations";
     m.SetBandMode("20m", "SSB");
     EXPECT_EQ(GridText(m)[13], "14:,,X,,,,");
+}
+
+// ITU zones 1 to 90, every zone the check takes as a multiplier, in both windows.
+TEST(RealTimeGrid, ItuZonesAreListedToNinety) {
+    Plugin::Rules r = Made(3, 1);
+    r.MultiTableName = "ITU zones (internal)";
+    RealTimeMultis m(SettingsOf(r));
+    m.SetBandMode("20m", "CW");
+    m.Reset(multistest::Log({{"20m", "CW", "DL", "85"}}));
+    const QStringList g = GridText(m);
+    ASSERT_EQ(g.size(), 90);
+    EXPECT_EQ(g[84].section(':', 0, 0), "85");
+    EXPECT_TRUE(g[84].contains('X')) << g[84].toStdString();
+    EXPECT_EQ(g[89].section(':', 0, 0), "90");
+    const QStringList w = WordsText(m.TextWords());
+    EXPECT_TRUE(w.contains("85+")) << w.join(' ').toStdString();
+    EXPECT_TRUE(w.contains("90-")) << w.join(' ').toStdString();
+    EXPECT_TRUE(Plugin::MultiIsValid(r, "90", 1, "DL")) << "the check's zones are the windows' zones";
 }
 
 TEST(RealTimeGrid, LayoutsAndLogRows) {

@@ -63,12 +63,16 @@ protected:
     void Add(const std::vector<Qso> &qsos) {
         fw::Database &db = *DBModul::DBase;
         ASSERT_TRUE(db.BeginTransaction());
-        for (const Qso &q : qsos)
-            ASSERT_TRUE(db.SQLExecute(
-                "INSERT INTO logbook (datetime, callsign, band, mode, cnt, dxcc, cq, op, "
-                "trcvr, doub) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {q.datetime, q.call, q.band, q.mode, q.cnt, q.dxcc, q.cq, q.op, q.trcvr, q.doub}))
+        for (const Qso &q : qsos) {
+            // The reports Return gives a QSO of its mode.
+            const int report = q.mode == QLatin1String("SSB") || q.mode == QLatin1String("FM") ? 59 : 599;
+            ASSERT_TRUE(
+                db.SQLExecute("INSERT INTO logbook (datetime, callsign, band, mode, cnt, dxcc, cq, op, "
+                              "trcvr, doub, rsttx, rstrx) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              {q.datetime, q.call, q.band, q.mode, q.cnt, q.dxcc, q.cq, q.op, q.trcvr, q.doub,
+                               report, report}))
                 << db.ErrorMessage().toStdString();
+        }
         ASSERT_TRUE(db.Commit());
     }
 

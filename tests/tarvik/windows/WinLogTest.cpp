@@ -14,6 +14,7 @@
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/windows/WinLog.h"
 
+#include "common/country/CountryEnvironment.h"
 #include "common/country/DXCC.h"
 #include "common/plist/plist.h"
 #include "framework/core/Paths.h"
@@ -56,6 +57,7 @@ protected:
         DBModul::Close();
         Plugin::DeInit();
         DXCC::ClearTables();
+        CountryEnv::SetEnvironment(nullptr);
         tarvik::AppState::Instance().OpenWindows.clear();
     }
 
@@ -68,6 +70,11 @@ protected:
         ASSERT_TRUE(DBModul::DBisConnected);
         fw::Database &db = *DBModul::DBase;
         db.SQLExecute("PRAGMA synchronous = OFF");
+        // The band table of the log's contest, as the logger sets it when a log opens.
+        auto env = std::make_shared<CountryEnv::FixedEnvironment>();
+        env->contestIdx = contest;
+        env->vhfContest = tarvik::ContestCaps(contest).vhfBands;
+        CountryEnv::SetEnvironment(env);
         ctx.ContestIdx = contest;
         ctx.MyDXCC = "DL";
         ctx.MyCnt = "Eu";
@@ -327,6 +334,8 @@ TEST_F(WinLogTest, EditsAreRescoredAsAFullRebuild) {
                 w.EditNumRx->SetText(number + " JO31AB");
             else if (contest == tarvik::kDefinitionFile)
                 w.EditNumRx->SetText(number + " ZH");
+            else if (contest == tarvik::kARRLDXSide)
+                w.EditNumRx->SetText(rnd.bounded(2) ? "MA" : "ON"); // a state or province counts
             else if (contest != tarvik::kDXpedition)
                 w.EditNumRx->SetText(number);
             const QString call = w.EditCall->Text().trimmed(), band = w.PopBand->Text();
@@ -403,7 +412,8 @@ TEST_F(WinLogTest, BadInputIsRefusedAndAFailedWriteKeepsTheRow) {
 }
 
 // An edit the log's contest cannot hold, typed into the edit row, is refused and told by its
-// reason; nothing is written, the edit row keeps the QSO and its input. Put right, it is stored.
+// reason (a report as Return refuses it too); nothing is written, the edit row keeps the QSO and
+// its input. Put right, it is stored.
 TEST_F(WinLogTest, AnEditTheContestCannotHoldIsRefusedAndTold) {
     OpenLog(tarvik::kWWDX, 50);
     WinLog &w = WinLog::Open(Host());
@@ -419,15 +429,21 @@ TEST_F(WinLogTest, AnEditTheContestCannotHoldIsRefusedAndTold) {
                                            "WHERE id = ?1",
                                            {id})
                                .StringValue();
+    // The report as Return judges it: the row's mode (CW or SSB) gives its range.
+    const bool phone = w.PopMode->Text() == "SSB";
     const struct {
         fw::TextField *field;
         const char *typed, *told;
     } refused[] = {{w.EditNumRx, "45", "CQ zone must be 1-40"},
                    {w.EditCall, "//1", "Call has an empty part at a /"},
                    {w.EditCall, "K1-A", "Call may hold letters, digits and / only"},
-                   {w.EditCall, "X", "Call needs a letter and a digit"}};
+                   {w.EditCall, "X", "Call needs a letter and a digit"},
+                   {w.EditrstTX, "7", phone ? "RST sent must be 11-59" : "RST sent must be 111-599"},
+                   {w.EditrstRX, phone ? "599" : "59",
+                    phone ? "RST received must be 11-59" : "RST received must be 111-599"}};
     for (const auto &r : refused) {
         SCOPED_TRACE(r.typed);
+        w.ListLog->SetListIndex(-1); // the row again as stored
         w.ListLog->SetListIndex(4);
         r.field->SetFocus();
         r.field->selectAll();
@@ -446,6 +462,8 @@ TEST_F(WinLogTest, AnEditTheContestCannotHoldIsRefusedAndTold) {
                 .StringValue(),
             before);
     }
+    w.ListLog->SetListIndex(-1);
+    w.ListLog->SetListIndex(4);
     w.EditCall->SetFocus();
     w.EditCall->selectAll();
     QTest::keyClicks(w.EditCall, "ve3ej");

@@ -347,6 +347,26 @@ TEST_F(NewLogDialog, GroupsPerBuiltInContest) {
     EXPECT_EQ(w.EditLocator->Text(), "JO31AB");
 }
 
+// ARRL DX: the power a DX station sends and the state of a W/VE station are the operator's; the
+// country key the fill step wrote for another contest is neither, and the log gets none of it.
+TEST_F(NewLogDialog, ArrlDxPresetsNoPowerOrStateFromAnotherContest) {
+    WinNewFile &w = fw::Instance<WinNewFile>();
+    w.EditMyCall->TypeText("dl1abc"); // the fill step writes the country key for the first contest
+    ASSERT_EQ(w.EditInfos(0)->Text(), "DL");
+    w.PopupContest->SetListIndex(7);
+    EXPECT_EQ(w.StaticInfos(0)->Text(), "Output:");
+    EXPECT_EQ(w.EditInfos(0)->Text(), "") << "no power preset with the country key";
+    w.EditInfos(0)->SetText("100");
+    w.PopupContest->SetListIndex(8);
+    EXPECT_EQ(w.EditInfos(0)->Text(), "100") << "what the operator typed stays";
+    w.PopupContest->SetListIndex(6); // WPX fills it again
+    w.PopupContest->SetListIndex(7);
+    EXPECT_EQ(w.EditInfos(0)->Text(), "");
+    w.EditInfos(0)->SetText("KW");
+    Okay(w, "ArrlDx");
+    EXPECT_EQ(Prefs(Path("ArrlDx.rsd")).at("MyInfo_1"), "KW");
+}
+
 TEST_F(NewLogDialog, CancelledFileChoiceKeepsTheDialogOpenAndWritesNothing) {
     WinNewFile &w = fw::Instance<WinNewFile>();
     w.EditMyCall->SetText("DL1ABC");

@@ -82,6 +82,20 @@ TEST_F(Notes, NoteWindowShowsAndStores) {
     EXPECT_EQ(events.notes, QStringList{"1:W1AW:line one\nline two"});
 }
 
+// A note pasted from a web page or a mail, with invisible characters in it: stored and told (to
+// the partners too) as every stored value is, so that every station can hold it.
+TEST_F(Notes, APastedNoteIsStoredAsEveryStationStoresIt) {
+    fw::DialogScript::PushAction([](fw::Window &win) {
+        auto &n = dynamic_cast<WinNote &>(win);
+        n.EditNote->SetText(QString(QChar(0xfeff)) + "Op" + QChar(0xad) + "erator " + QChar(0x200f) + "Ali" +
+                            QChar(0x200b) + " QSL " + QChar(0x202e) + "direct ");
+        n.PushOkay->Push();
+    });
+    WinNote::Edit({"1", "2024-03-16 10:00:00", "W1AW", "20m"}, events.hub);
+    EXPECT_EQ(NoteOf("W1AW"), "Operator Ali QSL direct");
+    EXPECT_EQ(events.notes, QStringList{"1:W1AW:Operator Ali QSL direct"});
+}
+
 TEST_F(Notes, GoneRowOrNoLogStoresAndSendsNothing) {
     fw::DialogScript::PushAction([](fw::Window &win) {
         auto &n = dynamic_cast<WinNote &>(win);
