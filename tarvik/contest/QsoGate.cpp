@@ -42,15 +42,6 @@ QSet<QString> SetOf(const char *const *names, size_t n) {
     return s;
 }
 
-bool Digits(const QString &word) {
-    if (word.isEmpty())
-        return false;
-    for (const QChar c : word)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 bool Letter(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
@@ -106,7 +97,7 @@ std::optional<QsoFault> Serial(const QStringList &words) {
         return Fault(QsoPart::Exchange, QStringLiteral("Number missing"));
     if (auto f = OneWord(words, "Number"))
         return f;
-    if (!Digits(words[0]))
+    if (!AllDigits(words[0]))
         return Fault(QsoPart::Exchange, QStringLiteral("Number must be digits"));
     return std::nullopt;
 }
@@ -119,7 +110,7 @@ std::optional<QsoFault> Zone(const QStringList &words, const char *label, int la
     if (auto f = OneWord(words, label))
         return f;
     const QString &w = words[0];
-    if (Digits(w)) {
+    if (AllDigits(w)) {
         const int zone = w.size() > 3 ? 0 : w.toInt();
         return zone >= 1 && zone <= last ? std::nullopt : Fault(QsoPart::Exchange, range);
     }
@@ -148,7 +139,7 @@ std::optional<QsoFault> SerialAndLocator(const QStringList &words) {
     const QString missing = QStringLiteral("Locator missing (JO62QM)");
     if (words.isEmpty())
         return Fault(QsoPart::Exchange, QStringLiteral("Number missing"));
-    if (!Digits(words[0]))
+    if (!AllDigits(words[0]))
         return Fault(QsoPart::Exchange, WholeLocatorWord(words[0]) ? QStringLiteral("Number missing")
                                                                    : QStringLiteral("Number must be digits"));
     if (words.size() == 1)
@@ -195,10 +186,10 @@ std::optional<QsoFault> Defined(const ReceivedForm &form, const QStringList &wor
     // A serial and a text: a station may give the serial alone (a DOK, a canton, a state only
     // from the stations that have one); the text alone only where it is the last word the
     // multiplier is taken from.
-    if (form.words == 2 && words.size() == 1 && !Digits(words[0]))
+    if (form.words == 2 && words.size() == 1 && !AllDigits(words[0]))
         return form.serialOptional ? std::nullopt
                                    : Fault(QsoPart::Exchange, QStringLiteral("Number missing"));
-    if (!Digits(words[0]))
+    if (!AllDigits(words[0]))
         return Fault(QsoPart::Exchange, QStringLiteral("Number must be digits"));
     return std::nullopt;
 }
@@ -247,7 +238,7 @@ bool FieldDayClass(const QString &word) {
         return false;
     const QString transmitters = word.left(word.size() - 1);
     const QChar letter = word.back().toUpper();
-    return Digits(transmitters) && transmitters[0] != QLatin1Char('0') && letter >= QLatin1Char('A') &&
+    return AllDigits(transmitters) && transmitters[0] != QLatin1Char('0') && letter >= QLatin1Char('A') &&
            letter <= QLatin1Char('F');
 }
 
@@ -350,6 +341,15 @@ std::optional<QsoFault> CheckQso(const ContestContext &ctx, const DefinitionRule
     if (q.cq < 0 || q.cq > kLastCqZone)
         return Fault(QsoPart::Zone, QStringLiteral("CQ zone must be 1-40"));
     return Exchange(ctx, definition, q);
+}
+
+bool AllDigits(const QString &word) {
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 } // namespace tarvik

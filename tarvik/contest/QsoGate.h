@@ -73,6 +73,9 @@ int ExchangeWords(const ContestContext &ctx, const DefinitionRules *definition);
 // modes; in a mode the logger has no report rule for (FT8, AM, ...) any report.
 bool ReportFitsMode(int report, const QString &mode);
 
+// A word of the digits 0-9 only (an empty one is none).
+bool AllDigits(const QString &word);
+
 // ARRL Field Day: the transmitters (1 to 99) and the class letter A to F, as "2A".
 bool FieldDayClass(const QString &word);
 // An ARRL or RAC section, or DX (in either case).

@@ -1,6 +1,7 @@
 #include "tarvik/contest/SentExchange.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
 
 #include <QStringList>
 
@@ -8,19 +9,10 @@ namespace tarvik {
 
 namespace {
 
-bool Digits(const QString &word) {
-    if (word.isEmpty())
-        return false;
-    for (const QChar c : word)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The serial a given exchange begins with, as "#000"; empty when it begins with none.
 QString SerialOf(const QString &given) {
     const QString first = given.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    return Digits(first) && first.size() <= 9 ? Plugin::FormatSerial(first.toLongLong()) : QString();
+    return AllDigits(first) && first.size() <= 9 ? Plugin::FormatSerial(first.toLongLong()) : QString();
 }
 
 QString Joined(const QString &a, const QString &b) {

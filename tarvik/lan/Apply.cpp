@@ -223,15 +223,10 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     if (entries.empty())
         return out;
     db_.ClearError();
-    // The writes are told to the log's within-write listeners as they happen, and to the
-    // others once the burst is committed.
-    LogEvents held;
-    std::vector<LogEvent> heard;
-    LogEvents::Subscription within =
-        held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
-    LogEvents::Subscription recording = held.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
-    hub_ = &held;
-    const auto back = qScopeGuard([this] { hub_ = &events_; });
+    // The writes are told to the others once the burst is committed.
+    Holding holding(*this);
+    LogEvents &held = holding.Events();
+    const std::vector<LogEvent> &heard = holding.Heard();
     fw::Transaction tx(db_);
     if (!tx.IsActive()) {
         const QString error = db_.ErrorMessage();
@@ -300,9 +295,7 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
     }
     committed_ = true;
     // Stored: now the followers hear of it; what they write goes in one commit.
-    recording.Cancel();
-    within.Cancel();
-    hub_ = &events_;
+    holding.Release();
     fw::Transaction rescoring(db_);
     for (const LogEvent &e : heard)
         events_.Publish(e);
@@ -315,6 +308,22 @@ std::vector<ApplyOutcome> Applier::Burst(const std::vector<Received> &entries) {
         DBModul::LogWriter(db_, events_).Rescored(ids); // the rows as they are stored
     }
     return out;
+}
+
+Applier::Holding::Holding(Applier &a)
+    : a_(a), within_(held_.SubscribeWithinWrite([&a](const LogEvent &e) { a.events_.WithinWrite(e); })),
+      recording_(held_.Subscribe([this](const LogEvent &e) { heard_.push_back(e); })) {
+    a_.hub_ = &held_;
+}
+
+Applier::Holding::~Holding() {
+    a_.hub_ = &a_.events_;
+}
+
+void Applier::Holding::Release() {
+    recording_.Cancel();
+    within_.Cancel();
+    a_.hub_ = &a_.events_;
 }
 
 void Applier::Rescore(LogEvents &held, const std::vector<std::int64_t> &rows) {

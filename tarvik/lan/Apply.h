@@ -187,6 +187,25 @@ public:
 private:
     using State = LanMarks::State;
     using Stamp = LanMarks::Stamp;
+    // The writes of one transaction: told to the log's within-write listeners as they happen,
+    // kept for the others (the applier's writes publish here meanwhile) until Release.
+    class Holding {
+    public:
+        explicit Holding(Applier &a);
+        ~Holding();
+        Holding(const Holding &) = delete;
+        Holding &operator=(const Holding &) = delete;
+        LogEvents &Events() { return held_; }
+        const std::vector<LogEvent> &Heard() const { return heard_; }
+        // The writes from now on publish to the log's listeners at once; what was heard stays.
+        void Release();
+
+    private:
+        Applier &a_;
+        LogEvents held_;
+        std::vector<LogEvent> heard_;
+        LogEvents::Subscription within_, recording_;
+    };
     std::vector<ApplyOutcome> AddQsos(const std::vector<Received> &records);
     ApplyOutcome Delete(const Received &r);
     ApplyOutcome Edit(const Received &r);

@@ -380,13 +380,7 @@ std::optional<std::optional<LanMarks::State>> Applier::StateOf(const QString &ui
 }
 
 bool Applier::UniteTwins(const std::vector<std::pair<std::int64_t, std::int64_t>> &pairs) {
-    LogEvents held;
-    std::vector<LogEvent> heard;
-    LogEvents::Subscription within =
-        held.SubscribeWithinWrite([this](const LogEvent &e) { events_.WithinWrite(e); });
-    LogEvents::Subscription recording = held.Subscribe([&heard](const LogEvent &e) { heard.push_back(e); });
-    hub_ = &held;
-    const auto back = qScopeGuard([this] { hub_ = &events_; });
+    Holding holding(*this);
     QStringList told;
     fw::Transaction tx(db_);
     bool ok = tx.IsActive();
@@ -444,10 +438,8 @@ bool Applier::UniteTwins(const std::vector<std::pair<std::int64_t, std::int64_t>
         return false;
     }
     notices_ << told;
-    recording.Cancel();
-    within.Cancel();
-    hub_ = &events_;
-    for (const LogEvent &e : heard)
+    holding.Release();
+    for (const LogEvent &e : holding.Heard())
         events_.Publish(e);
     return true;
 }
