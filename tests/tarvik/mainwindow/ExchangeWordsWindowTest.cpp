@@ -104,7 +104,7 @@ TEST_F(ExchangeWords, AReportGluedToTheExchangeIsTheReport) {
                     {"JA1ABC", "5nn25", "JA1ABC 599 25 25 JA", "", false},
                     {"VE3ABC", "5NN4", "VE3ABC 599 4 4 VE", "", false},
                     {"VO1ABC", "5nn5 ", "VO1ABC 599 5 5 ", "", false}, // Canada, after VE3ABC
-                    {"K1ABC", "38 ", "K1ABC 599 38 38 W", "", false}, // not "38 "
+                    {"K1ABC", "38 ", "K1ABC 599 38 38 W", "", false},  // not "38 "
                     {"UA9ABC", "17 ", "UA9ABC 599 17 17 UA9", "", false},
                     {"K2ABC", "5nn45", "", "CQ zone must be 1-40", false},
                 });
