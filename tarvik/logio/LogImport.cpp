@@ -71,47 +71,52 @@ public:
             problem(fault->reason);
             return;
         }
-        if (inBatch_ == 0 && !writer_.Begin()) {
-            out_.AddProblem(writer_.LastError());
-            ++out_.failed;
-            return;
-        }
         DBModul::LogRow row = ImportRow(q, s_);
         row.submode = submode;
-        // A QSO stored by an earlier import under its submode (USB) is the same QSO.
-        const QString mode = LogMode(row.mode);
-        const std::optional<bool> held =
-            writer_.Holds(row, [&mode](const QString &stored) { return LogMode(stored) == mode; });
-        if (held && *held) {
-            ++out_.duplicates;
-        } else if (const std::optional<std::int64_t> id = held ? writer_.Insert(row) : std::nullopt) {
-            batch_.push_back(*id);
-        } else {
-            ++out_.failed;
-            out_.AddProblem(writer_.LastError(), q.Callsign + QStringLiteral(" ") + q.DateTime);
-        }
+        pending_.push_back({std::move(row), q.Callsign + QStringLiteral(" ") + q.DateTime});
         if (++inBatch_ >= s_.batchSize)
             EndBatch();
     }
+    // Writes the rows read since the last batch in one transaction, which holds the log for the
+    // writes only: every record was read and judged before it.
     void EndBatch() {
-        if (inBatch_ == 0)
-            return;
         inBatch_ = 0;
+        if (pending_.empty())
+            return;
+        std::vector<Pending> rows;
+        rows.swap(pending_);
+        if (!writer_.Begin()) {
+            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(rows.size()));
+            out_.failed += static_cast<int>(rows.size());
+            return;
+        }
+        std::vector<std::int64_t> batch;
+        for (const Pending &p : rows) {
+            // A QSO stored by an earlier import under its submode (USB) is the same QSO.
+            const QString mode = LogMode(p.row.mode);
+            const std::optional<bool> held =
+                writer_.Holds(p.row, [&mode](const QString &stored) { return LogMode(stored) == mode; });
+            if (held && *held) {
+                ++out_.duplicates;
+            } else if (const std::optional<std::int64_t> id = held ? writer_.Insert(p.row) : std::nullopt) {
+                batch.push_back(*id);
+            } else {
+                ++out_.failed;
+                out_.AddProblem(writer_.LastError(), p.named);
+            }
+        }
         if (writer_.Commit()) {
-            out_.ids.insert(out_.ids.end(), batch_.begin(), batch_.end());
+            out_.ids.insert(out_.ids.end(), batch.begin(), batch.end());
         } else {
             writer_.Rollback();
-            out_.failed += static_cast<int>(batch_.size());
-            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(batch_.size()));
+            out_.failed += static_cast<int>(batch.size());
+            out_.AddProblem(writer_.LastError(), {}, static_cast<int>(batch.size()));
         }
-        batch_.clear();
     }
     // Takes every stored QSO out again.
     void Undo() {
-        if (inBatch_ > 0)
-            writer_.Rollback();
         inBatch_ = 0;
-        batch_.clear();
+        pending_.clear();
         if (!writer_.Remove(out_.ids))
             out_.error = writer_.LastError();
         out_.ids.clear();
@@ -121,8 +126,13 @@ private:
     const ImportSettings &s_;
     ImportOutcome &out_;
     DBModul::ImportWriter writer_;
-    std::vector<std::int64_t> batch_;
-    int inBatch_ = 0;
+    // A QSO read and judged, waiting for its batch's write; named: its call and time.
+    struct Pending {
+        DBModul::LogRow row;
+        QString named;
+    };
+    std::vector<Pending> pending_;
+    int inBatch_ = 0; // the records of the batch, refused ones aside
 };
 
 // The country of an imported QSO comes from its call through the country file in use, as for a
