@@ -9,8 +9,6 @@
 #include "common/country/CallText.h"
 #include "common/country/DXCC.h"
 
-#include <QDateTime>
-
 #include <QSet>
 #include <QStringList>
 
@@ -323,8 +321,7 @@ std::optional<QsoFault> CheckQso(const ContestContext &ctx, const DefinitionRule
         return f;
     if (const QString call = CallText::CallFault(q.Callsign); !call.isEmpty())
         return Fault(QsoPart::Call, call);
-    if (q.DateTime.size() != 19 ||
-        !QDateTime::fromString(q.DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+    if (!IsDateTimeText(q.DateTime))
         return Fault(QsoPart::Date, QStringLiteral("Date must be written as 'YYYY-MM-DD HH:MM:SS'!"));
     if (DXCC::BandIndexOf(q.Band, ctx.VHFContest()) < 1)
         return Fault(QsoPart::Band, q.Band.isEmpty()
@@ -350,6 +347,31 @@ bool AllDigits(const QString &word) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+bool IsDateTimeText(const QString &text) {
+    static constexpr char kForm[] = "0000-00-00 00:00:00"; // '0' stands for a digit
+    if (text.size() != qsizetype(sizeof kForm - 1))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (kForm[i] == '0' ? c < QLatin1Char('0') || c > QLatin1Char('9') : c != QLatin1Char(kForm[i]))
+            return false;
+    }
+    const auto number = [&text](qsizetype at, qsizetype width) {
+        int n = 0;
+        for (qsizetype i = at; i < at + width; ++i)
+            n = n * 10 + (text[i].unicode() - '0');
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    return number(11, 2) <= 23 && number(14, 2) <= 59 && number(17, 2) <= 59;
 }
 
 } // namespace tarvik

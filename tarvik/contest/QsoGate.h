@@ -76,6 +76,10 @@ bool ReportFitsMode(int report, const QString &mode);
 // A word of the digits 0-9 only (an empty one is none).
 bool AllDigits(const QString &word);
 
+// A QSO's time as the log stores it, "YYYY-MM-DD HH:MM:SS" in UTC: ASCII digits, a day of the
+// calendar (years 1-9999), hours 0-23, minutes and seconds 0-59.
+bool IsDateTimeText(const QString &text);
+
 // ARRL Field Day: the transmitters (1 to 99) and the class letter A to F, as "2A".
 bool FieldDayClass(const QString &word);
 // An ARRL or RAC section, or DX (in either case).

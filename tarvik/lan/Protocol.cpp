@@ -8,8 +8,6 @@
 #include "common/country/ContestTypes.h"
 #include "framework/core/Format.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 #include <limits>
 
@@ -364,7 +362,7 @@ std::optional<NoteEntry> ParseNoteEntry(const QString &value) {
 namespace {
 
 QString DateTimeProblem(const QString &t) {
-    if (t.size() != 19 || !QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+    if (!IsDateTimeText(t))
         return QStringLiteral("the time is not a date and time");
     return {};
 }

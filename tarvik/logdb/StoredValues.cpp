@@ -2,6 +2,7 @@
 
 #include "framework/core/Database.h"
 
+#include <algorithm>
 #include <array>
 
 namespace DBModul {
@@ -33,6 +34,11 @@ bool Blank(QChar c, bool lines) {
 } // namespace
 
 QString StoredText(const QString &text, bool lines) {
+    // Printable ASCII without a blank at either end is stored as it stands (most values are).
+    const auto printable = [](QChar c) { return c >= QLatin1Char(' ') && c <= QLatin1Char('~'); };
+    if (text.isEmpty() || (text.front() != QLatin1Char(' ') && text.back() != QLatin1Char(' ') &&
+                           std::all_of(text.begin(), text.end(), printable)))
+        return text;
     QString out;
     out.reserve(text.size());
     bool run = false; // a run of characters that become one blank

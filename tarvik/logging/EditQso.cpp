@@ -9,7 +9,6 @@
 
 #include "framework/core/Format.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 namespace tarvik::logging {
@@ -95,12 +94,6 @@ ExchangeMasks MasksFor(int contestIdx, bool autoInc) {
     // A serial the own station counts up is typed as digits.
     const bool serial = contest.serial == SerialKind::WithAutoInc && autoInc;
     return {mask, serial ? QStringLiteral("9999") : mask};
-}
-
-bool IsSqlDateTime(const QString &text) {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    return form.match(text).hasMatch() &&
-           QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
 }
 
 EditPlan PlanEdit(const EditFields &f, const LogOwner &owner, const Country &looked,

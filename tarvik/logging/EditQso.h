@@ -38,9 +38,6 @@ struct EditFields {
     QString station, op;
 };
 
-// "YYYY-MM-DD HH:MM:SS" naming a real date and time.
-bool IsSqlDateTime(const QString &text);
-
 // What a save writes, asks and sends.
 struct EditPlan {
     // Set: the contest cannot hold the edited QSO (QsoGate.h); nothing is asked or written.

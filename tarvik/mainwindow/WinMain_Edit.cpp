@@ -3,6 +3,7 @@
 #include "tarvik/mainwindow/WinMain.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/entry/EntryChecks.h"
 #include "tarvik/logdb/DBModul.h"
@@ -237,7 +238,7 @@ void WinMain::PushSave_Action() {
         field->SetFocus();
         field->SelectAll();
     };
-    if (!logging::IsSqlDateTime(EditEditDateTime->Text())) {
+    if (!IsDateTimeText(EditEditDateTime->Text())) {
         refuse(EditEditDateTime);
         fw::MsgBox("Date must be written as 'YYYY-MM-DD HH:MM:SS'!");
         return;

@@ -4,6 +4,7 @@
 #include "tarvik/windows/WinLogRows.h"
 
 #include "tarvik/contest/Plugin.h"
+#include "tarvik/contest/QsoGate.h"
 #include "tarvik/logdb/DBModul.h"
 #include "tarvik/logdb/LogWriter.h"
 #include "tarvik/logging/EditQso.h"
@@ -119,7 +120,7 @@ void WinLog::PushSave_Action() {
     const int r = ListLog->ListIndex();
     if (r < 0)
         return;
-    if (!logging::IsSqlDateTime(EditDate->Text())) {
+    if (!IsDateTimeText(EditDate->Text())) {
         EditDate->SetFocus(); // the keyboard in the field refused
         EditDate->SelectAll();
         fw::MsgBox(QStringLiteral("Date must be written as 'YYYY-MM-DD HH:MM:SS'!"));

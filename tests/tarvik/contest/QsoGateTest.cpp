@@ -6,6 +6,9 @@
 #include "tarvik/contest/DerivedColumns.h"
 #include "tarvik/contest/QsoGate.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <functional>
 
 using namespace tarvik;
@@ -222,6 +225,32 @@ TEST(QsoGate, TheReceivedExchangeOfADefinition) {
 
 // The values every contest holds alike: the date, the band of the log's table, the reports of
 // the mode, the zone, the length of each value.
+// The time as the log stores it: Qt's calendar is the judge of every day and time of the day
+// around the years a log holds, in and out of range; malformed texts are refused.
+TEST(QsoGate, TheDateAndTimeAsStored) {
+    for (int year : {1, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 2400, 9999})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                const QString text = QString::asprintf("%04d-%02d-%02d 12:00:00", year, month, day);
+                EXPECT_EQ(IsDateTimeText(text), QDate(year, month, day).isValid()) << qPrintable(text);
+            }
+    for (int hour : {0, 23, 24, 99})
+        for (int minute : {0, 59, 60})
+            for (int second : {0, 59, 60}) {
+                const QString text = QString::asprintf("2024-10-26 %02d:%02d:%02d", hour, minute, second);
+                EXPECT_EQ(IsDateTimeText(text), QTime(hour, minute, second).isValid()) << qPrintable(text);
+            }
+    for (const QString &text :
+         {QString(), QStringLiteral("0000-01-01 00:00:00"), QStringLiteral("2024-10-26 12:00"),
+          QStringLiteral("2024-10-26 12:00:00 "), QStringLiteral(" 2024-10-26 12:00:00"),
+          QStringLiteral("2024-10-26T12:00:00"), QStringLiteral("2024/10/26 12:00:00"),
+          QStringLiteral("    -  -     :  :  "), QStringLiteral("garbage"),
+          QStringLiteral("2024-1O-26 12:00:00"), QStringLiteral("+024-10-26 12:00:00"),
+          QString::fromUtf8("2024-10-26 12:00:\u0661\u0661")}) // Arabic-Indic digits
+        EXPECT_FALSE(IsDateTimeText(text)) << qPrintable(text);
+    EXPECT_TRUE(IsDateTimeText(QStringLiteral("2024-02-29 23:59:59")));
+}
+
 TEST(QsoGate, TheValuesEveryQsoHolds) {
     const struct {
         const char *what;

@@ -46,14 +46,6 @@ LogOwner Owner(int contest) {
     return o;
 }
 
-TEST(EditQso, DateTimeForm) {
-    EXPECT_TRUE(IsSqlDateTime("2024-03-16 10:00:00"));
-    EXPECT_FALSE(IsSqlDateTime("2024-02-30 10:00:00"));
-    EXPECT_FALSE(IsSqlDateTime("2024-03-16 24:00:00"));
-    EXPECT_FALSE(IsSqlDateTime("2024-03-16 10:00"));
-    EXPECT_FALSE(IsSqlDateTime("    -  -     :  :  "));
-}
-
 TEST(EditQso, CellsAndMasks) {
     EXPECT_EQ(CellsFor(kDXpedition).cq, 11);
     EXPECT_EQ(CellsFor(kDXpedition).op, 14);
