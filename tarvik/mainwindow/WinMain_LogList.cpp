@@ -62,12 +62,13 @@ bool WinMain::_Logup_Action() {
 }
 
 bool WinMain::_LogLogatsametime_Action() {
-    QDateTime reference;
+    // The selected QSO's time of day (UTC, so never an hour the local clock skips), else the time now.
+    QTime reference;
     if (const int r = ListLog->ListIndex(); r >= 0)
-        reference = QDateTime::fromString(recent_.Cell(r, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        reference = QTime::fromString(recent_.Cell(r, 1).mid(11), QStringLiteral("HH:mm:ss"));
     if (!reference.isValid())
-        reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60);
-    const logging::TimeWindow window = logging::SameTimeWindow(reference.time());
+        reference = QDateTime::currentDateTime().addSecs(-qint64(state_.times.utcOffset) * 60).time();
+    const logging::TimeWindow window = logging::SameTimeWindow(reference);
     const DBModul::BoundQuery q = DBModul::SameTimeQsos(window.from, window.to);
     ShowQuery(*this, q);
     state_.lists.view = ListState::View::SameTime;

@@ -251,6 +251,22 @@ TEST(QsoGate, TheDateAndTimeAsStored) {
     EXPECT_TRUE(IsDateTimeText(QStringLiteral("2024-02-29 23:59:59")));
 }
 
+// A log's times are UTC: the hour a clock in Europe skips in spring (a contest weekend) is a time
+// of the log on such a PC too, on every path the gate judges.
+TEST(QsoGate, AQsoInTheHourTheLocalClockSkips) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QSO q = Qso("K1ABC", "5");
+    q.DateTime = "2024-03-31 02:30:00";
+    EXPECT_EQ(Verdict(CheckQso(Context(kWWDX), nullptr, q)), "");
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
 TEST(QsoGate, TheValuesEveryQsoHolds) {
     const struct {
         const char *what;
