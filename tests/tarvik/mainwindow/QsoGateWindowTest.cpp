@@ -26,9 +26,16 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<eoh>\n" + records);
         f.close();
+        return RunImport(path, 0);
+    }
+    // The Import window run on the file, of the kind at this index of its popup (0: ADIF, 1:
+    // another log of the program); the run's report.
+    QString RunImport(const QString &path, int kind) {
         fw::DialogScript::PushAction([=](fw::Window &win) {
             auto *dialog = dynamic_cast<WinImport *>(&win);
             ASSERT_NE(dialog, nullptr);
+            if (kind != 0)
+                dialog->PopImport->SetListIndex(kind);
             fw::DialogScript::PushFile(path);
             fw::DialogScript::Push("OK"); // the run's report
             dialog->PushImport->Push();
@@ -52,20 +59,7 @@ protected:
             .StringValue();
     }
     // Log > Import of another log of the program, of the open log's contest.
-    QString ImportLog(const QString &path) {
-        fw::DialogScript::PushAction([=](fw::Window &win) {
-            auto *dialog = dynamic_cast<WinImport *>(&win);
-            ASSERT_NE(dialog, nullptr);
-            dialog->PopImport->SetListIndex(1);
-            fw::DialogScript::PushFile(path);
-            fw::DialogScript::Push("OK"); // the run's report
-            dialog->PushImport->Push();
-            ASSERT_TRUE(
-                testsupport::PumpUntil([] { return fw::InstanceIfOpen<WinImport>() == nullptr; }, 20000));
-        });
-        EXPECT_TRUE(w->_LogImport_Action());
-        return fw::DialogScript::Last().text;
-    }
+    QString ImportLog(const QString &path) { return RunImport(path, 1); }
     // The columns of the row of a call: "numtx|numrx|cq|rstrx".
     QString Stored(const QString &call) {
         return DBModul::DBase
