@@ -5,10 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <Qt>
-#include <optional>
 
+#include <optional>
 #include <vector>
 
 namespace tarvik::entry {

@@ -88,10 +88,11 @@ fw::DatabaseRecord StoredRecord(const fw::DatabaseRecord &row) {
 
 namespace {
 
-std::array<QString *, 20> Texts(QSO &q) {
-    return {&q.DateTime, &q.Callsign, &q.Band,    &q.QRGRX,   &q.doubble,  &q.QRGTX,    &q.Mode,
-            &q.Cnt,      &q.DXCC,     &q.Country, &q.op,      &q.m1,       &q.m2,       &q.NumRX,
-            &q.NumTX,    &q.QTC,      &q.trcvr,   &q.Locator, &q.CallArea, &q.WPXPrefix};
+// The text columns of a QSO but its note (a QSO or a const one).
+template <typename Q> auto Texts(Q &q) {
+    return std::array{&q.DateTime, &q.Callsign, &q.Band,    &q.QRGRX,   &q.doubble,  &q.QRGTX,    &q.Mode,
+                      &q.Cnt,      &q.DXCC,     &q.Country, &q.op,      &q.m1,       &q.m2,       &q.NumRX,
+                      &q.NumTX,    &q.QTC,      &q.trcvr,   &q.Locator, &q.CallArea, &q.WPXPrefix};
 }
 
 void AddUnstored(const QString &text, bool lines, Unstored &u) {
@@ -109,10 +110,9 @@ void AddUnstored(const QString &text, bool lines, Unstored &u) {
 
 } // namespace
 
-Unstored UnstoredOf(const QSO &given) {
+Unstored UnstoredOf(const QSO &q) {
     Unstored u;
-    QSO q = given;
-    for (QString *t : Texts(q))
+    for (const QString *t : Texts(q))
         AddUnstored(*t, false, u);
     AddUnstored(q.note, true, u);
     return u;

@@ -184,15 +184,15 @@ QString ImportOutcome::Summary() const {
     return s;
 }
 
-void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count, bool records) {
+void ImportOutcome::AddProblem(const QString &reason, const QString &what, int count) {
     // One line each, whatever the file or the database put into them.
     const QString said = fw::ShownText(reason), named = fw::ShownText(what);
     auto it = std::find_if(reasons_.begin(), reasons_.end(),
-                           [&](const Reason &r) { return r.reason == said && r.records == records; });
+                           [&](const Reason &r) { return r.reason == said && !r.records; });
     if (it == reasons_.end()) {
         if (reasons_.size() >= size_t(kKeptProblems))
             return;
-        reasons_.push_back({said, records, 0, {}, problems.size(), {}});
+        reasons_.push_back({said, false, 0, {}, problems.size(), {}});
         problems << QString();
         it = reasons_.end() - 1;
     }
@@ -205,9 +205,7 @@ void ImportOutcome::AddProblem(const QString &reason, const QString &what, int c
         return;
     }
     // In one go: a reason may hold "%2" of its own.
-    line = QStringLiteral("%1 (%2 %3")
-               .arg(said, QString::number(it->count),
-                    records ? QStringLiteral("records") : QStringLiteral("QSOs"));
+    line = QStringLiteral("%1 (%2 QSOs").arg(said, QString::number(it->count));
     if (!it->named.isEmpty()) {
         line += QStringLiteral(": ") + it->named.join(QStringLiteral(", "));
         if (it->count > it->named.size())

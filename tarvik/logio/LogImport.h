@@ -56,11 +56,11 @@ struct ImportOutcome {
     std::vector<std::int64_t> ids; // the stored rows
     // "12 QSOs imported", with the skipped and refused ones named.
     QString Summary() const;
-    // Adds a reason that kept `count` QSOs (or records) out of the log; `what` names the QSO
-    // or record when there is one. A reason given before is counted with it, not repeated:
+    // Adds a reason that kept `count` QSOs out of the log; `what` names the QSO when there is
+    // one. A reason given before is counted with it, not repeated:
     // "database or disk is full (20000 QSOs: QA1AA 2015-01-14 08:00:00, ... and 19997 more)".
     // The reason and the name stand on one line of `problems` as they are (fw::ShownText).
-    void AddProblem(const QString &reason, const QString &what = {}, int count = 1, bool records = false);
+    void AddProblem(const QString &reason, const QString &what = {}, int count = 1);
     // Adds a reason that kept record `record` of the file (counted from 1, in order) out of the
     // log. Every such record is named, runs of them at once: "no valid date (5 records: Record 2,
     // Records 7-10)"; the lines are written by NameRecords.
