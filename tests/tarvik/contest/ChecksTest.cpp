@@ -217,6 +217,10 @@ struct StubRules : DefinitionRules {
         ++annotated;
         q.note = "annotated";
     }
+    const ContestDescription &Description() const override {
+        static const ContestDescription none;
+        return none;
+    }
     ScoreLine Score(const ContestContext &, const ScoreTotals &t) const override {
         ScoreLine s;
         s.shown = true;

@@ -17,7 +17,7 @@
 // LAN_STEPS the changes of each (default 24); make lan-seeds SEEDS=N runs N seeds side by side.
 #include "tests/tarvik/lan/LanTestSupport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/lan/FakeNetwork.h"
 #include "tarvik/lan/station/LanStation.h"
 #include "tarvik/logdb/LanMarks.h"
@@ -463,7 +463,8 @@ QHash<QString, QString> ModelColumns(const ModelQso &q) {
     qso.cq = 5;
     qso.NumRX = c.value("numrx");
     const tarvik::DerivedColumns d =
-        tarvik::DeriveColumns(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso);
+        tarvik::BuildRow(tarvik::DerivationContext(LanStation::kWPXIdx, true, "EU"), nullptr, qso, {false})
+            .columns;
     c.insert("dxcc", d.dxcc);
     c.insert("cq", QString::number(d.cq));
     c.insert("m2", d.m2);

@@ -4,7 +4,7 @@
 
 #include "tests/tarvik/logdb/LogdbTestSupport.h"
 
-#include "tarvik/contest/DerivedColumns.h"
+#include "tarvik/contest/RowBuilder.h"
 #include "tarvik/logio/AdifWriter.h"
 #include "tarvik/logio/LogImport.h"
 #include "tarvik/logio/TextExports.h"
@@ -401,7 +401,8 @@ std::map<QString, QString> Session::ImportedRow(const std::map<QString, QString>
     q.cq = country.Zone;
     q.Cnt = country.Cnt;
     const tarvik::DerivedColumns d =
-        tarvik::DeriveColumns(tarvik::DerivationContext(Current().contest, false, QString()), nullptr, q);
+        tarvik::BuildRow(tarvik::DerivationContext(Current().contest, false, QString()), nullptr, q, {false})
+            .columns;
     const QString report = q.Mode == "CW" ? "599" : "59";
     return {{"datetime", q.DateTime},
             {"callsign", q.Callsign},

@@ -267,7 +267,13 @@ protected:
 
     void Cabrillo(WinMain &w, const QString &path) {
         fw::DialogScript::ClearShown();
+        // A box the export shows at its end (what the file lacks) is said, not answered.
+        fw::DialogScript::SetFailureHook([](const QString &) {});
         ExportThroughDialog(w, kCabrillo, path, [](WinCabrillo &) {});
+        fw::DialogScript::SetFailureHook([](const QString &msg) { ADD_FAILURE() << msg.toStdString(); });
+        for (const auto &r : fw::DialogScript::Shown())
+            if (r.kind == "MsgBox" || r.kind == "MessageDialog")
+                Say("  cabrillo said: " + QString(r.text).replace('\n', " / "));
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             Say("cabrillo: no file (" + fw::DialogScript::Last().text + ")");

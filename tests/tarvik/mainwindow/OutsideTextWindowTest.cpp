@@ -224,10 +224,12 @@ TEST_F(OutsideTextImport, TheReportQuotesTheFileAsItStands) {
     } cases[] = {
         {0, adif, "Importing two\\nlines.adi",
          "1 QSO imported, 2 unreadable records skipped\n" + sent +
-             "\n\nunknown mode %2\\n<b>FT8</b> (2 records: Records 2-3)"},
+             "\n\nDL1ABC 2024-03-16 10:00:00: stored without its sent serial"
+             "\nunknown mode %2\\n<b>FT8</b> (2 records: Records 2-3)"},
         {1, other, "Importing other\\nlog.rsd",
          "1 QSO imported, 1 QSO the contest cannot hold skipped\n" + sent +
-             "\n\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"
+             "\n\nDL4ABC 2024-03-16 12:00:00: stored without its sent serial"
+             "\nDL5 <b>ABC</b> 2024-03-16 12:00:00: control characters replaced by blanks"
              "\nDL5 <b>ABC</b> 2024-03-16 12:00:00: Call may hold letters, digits and / only"},
     };
     for (const auto &c : cases) {
