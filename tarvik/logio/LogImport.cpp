@@ -288,10 +288,6 @@ ImportOutcome ImportAdif(fw::Database &db, const QByteArray &file, const ImportS
     while (scanner.Next(record)) {
         ++out.records;
         AdifQso read = ReadAdifRecord(record);
-        // A length that ran into the next record (a value holding an end marker): this one is
-        // broken, whatever it holds, and the scan goes on after that marker.
-        if (scanner.Resume(record))
-            read.refusal = AdifRefusal::Broken;
         if (!read.ok()) {
             ++out.refused;
             out.AddRecordProblem(RefusalText(read.refusal, read.detail), out.records);
