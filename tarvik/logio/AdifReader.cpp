@@ -134,14 +134,24 @@ bool IsEndTag(QByteArrayView b, const Tag &t) {
 
 using Fields = std::vector<std::pair<QByteArray, QByteArray>>;
 
+// How far AnotherRecord looks (a record's fields are a few dozen, the text between them a line
+// end), and how many end markers of one value it looks after: the reading stays linear in the
+// file, whatever it holds.
+constexpr int kLookTags = 64;
+constexpr qsizetype kLookGap = 4096;
+constexpr int kLookMarkers = 8;
+
 // Whether the file from `from` on is another record rather than the rest of the one whose
 // fields are `held`: before the next end marker comes a field the record holds already (no
-// record holds a field twice), or the file ends.
+// record holds a field twice), or the file ends. Looked at over the next few tags only.
 bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
-    for (qsizetype p = from;;) {
-        const qsizetype lt = b.indexOf('<', p);
-        if (lt < 0)
-            return true;
+    qsizetype p = from;
+    for (int tags = 0; tags < kLookTags; ++tags) {
+        const QByteArrayView gap = b.sliced(p, std::min(kLookGap, b.size() - p));
+        const qsizetype at = gap.indexOf('<');
+        if (at < 0)
+            return p + gap.size() == b.size(); // the file's end, or too far to tell
+        const qsizetype lt = p + at;
         const std::optional<Tag> t = TagAt(b, lt);
         if (!t) {
             p = lt + 1;
@@ -156,6 +166,7 @@ bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
             return true;
         p = t->end + static_cast<qsizetype>(t->length);
     }
+    return false;
 }
 
 // The end marker a value [from, to) ran past: the first one in it that another record follows
@@ -163,7 +174,9 @@ bool AnotherRecord(QByteArrayView b, qsizetype from, const Fields &held) {
 // after it; -1 when the value holds none (it may hold "<eor>" in its text).
 qsizetype MarkerInValue(QByteArrayView b, qsizetype from, qsizetype to, bool cut, const Fields &held) {
     const QByteArrayView value = b.sliced(from, to - from);
-    for (qsizetype eor = EndMarker(value); eor >= 0; eor = EndMarker(value, eor + 1))
+    int tried = 0;
+    for (qsizetype eor = EndMarker(value); eor >= 0 && tried < kLookMarkers;
+         eor = EndMarker(value, eor + 1), ++tried)
         if (cut || AnotherRecord(b, from + eor + 5, held))
             return from + eor + 5;
     return -1;

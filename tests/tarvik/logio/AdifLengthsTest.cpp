@@ -10,6 +10,8 @@
 #include "tarvik/logio/AdifReader.h"
 #include "tarvik/logio/LogImport.h"
 
+#include <QElapsedTimer>
+
 #include <random>
 
 using namespace tarvik::logio;
@@ -307,4 +309,31 @@ TEST_F(AdifLengthsImport, AShortenedValueCostsItsRecordOnlyAndIsNamed) {
         }
         db.Close();
     }
+}
+
+// A value that holds end markers, each followed by a tag whose length leads past the others to
+// a long run of tags that never ends the record: whether each marker ends the record is judged
+// from a few tags after it, so the file is read at once (looking at every tag after each marker
+// took 18 s for this 1 MB file).
+TEST(AdifLengths, AValueOfManyMarkersIsReadAtOnce) {
+    const int markers = 20000, tags = 20000;
+    QByteArray value;
+    const qsizetype segment = 23; // "<eor>", "<j", 6 digits, ":", 8 digits, ">"
+    for (int i = 0; i < markers; ++i) {
+        const qsizetype end = segment * (i + 1);
+        value += "<eor><j" + QByteArray::number(i).rightJustified(6, '0') + ":" +
+                 QByteArray::number(segment * markers - end).rightJustified(8, '0') + ">";
+    }
+    QByteArray run;
+    for (int i = 0; i < tags; ++i)
+        run += "<z" + QByteArray::number(i) + ":0>";
+    const QByteArray file = "<CALL:4>QA1X<NOTES:" + QByteArray::number(value.size()) + ">" + value + run +
+                            "<EOR>\n" + Write({Plain(2)}).bytes;
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<Read> read = ReadAll(file);
+    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].refusal, AdifRefusal::NoDate); // the note is a value; the record has no date
+    EXPECT_EQ(read[1].call, "QA2X");
 }
