@@ -35,8 +35,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;         // a system bundle holds some 200 kB
 constexpr auto kLookEvery = std::chrono::milliseconds(50); // whether the client has gone
-constexpr size_t kMaxLooksUnderWay = 4; // of one file that hangs: then requests wait for the latest
-constexpr int kMaxSameHash = 256;       // files of one hash (`<hash>.0` ...) a look-up takes
+// Looks at one file that hang before the next waits the longer the more hang: a mount that never
+// answers costs a few threads, however long it hangs.
+constexpr size_t kMaxLooksUnderWay = 4;
+constexpr int kMaxSameHash = 256; // files of one hash (`<hash>.0` ...) a look-up takes
 constexpr time_t kSettledSeconds = 2;
 
 // What a file is on the disk. A regular file whose identity is unchanged is taken to hold what
@@ -201,6 +203,7 @@ bool TakeInHashed(const std::string &bytes, Certificates &out, const std::atomic
 // One look at one file, shared with the thread that makes it. That thread may still wait in the
 // file's stat, open or read when the program ends: it knows nothing of OpenSSL or of the clients.
 struct Look {
+    Clock::time_point started;
     Clock::time_point overAt; // the deadline of the request that started it
     unsigned long number = 0; // of the looks at its file, in the order started
 
@@ -390,11 +393,18 @@ public:
                                            }),
                             underWay_.end());
             // A look under way serves while it is within its time; one over it is left to
-            // itself (the file may have been mended meanwhile), unless as many hang already.
-            if (!underWay_.empty() &&
-                (Clock::now() < underWay_.back()->overAt || underWay_.size() >= kMaxLooksUnderWay))
-                look = underWay_.back();
-            else if (!(look = Start(deadline)))
+            // itself (the file may have been mended meanwhile). Beyond a few that hang, the next
+            // comes once the latest has hung twice as long as the one before it.
+            if (!underWay_.empty()) {
+                const Look &latest = *underWay_.back();
+                Clock::time_point next = latest.overAt;
+                if (underWay_.size() >= kMaxLooksUnderWay)
+                    next += (latest.overAt - latest.started) *
+                            (1LL << std::min<size_t>(underWay_.size() - kMaxLooksUnderWay, 20));
+                if (Clock::now() < next)
+                    look = underWay_.back();
+            }
+            if (!look && !(look = Start(deadline)))
                 return {Got::What::Failed, nullptr, "no thread could be started to read it"};
         }
         for (;;) {
@@ -464,7 +474,8 @@ private:
     // Under mutex_: a new look, on a thread of its own; null when none could be started.
     std::shared_ptr<Look> Start(Clock::time_point deadline) {
         auto look = std::make_shared<Look>();
-        look->overAt = deadline;
+        look->started = Clock::now();
+        look->overAt = std::max(deadline, look->started);
         look->number = ++looks_;
         std::optional<Identity> known;
         if (taken_)
