@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -245,7 +249,8 @@ TEST_F(HttpTrust, ABundleWhoseReadHangsHoldsNoLaterRequest) {
 
 // Through a proxy reached over TLS (socat's TLS in front of tinyproxy) the proxy's certificate is
 // checked with the same certificates as the server's: one the client does not trust is told as
-// the proxy's, and a server behind a trusted proxy as the server's, as curl refuses them.
+// the proxy's, and a server behind a trusted proxy as the server's, as curl refuses them; so is a
+// proxy named as https that speaks no TLS.
 TEST_F(HttpTrust, AnUntrustedProxyIsToldAsTheProxy) {
     const QString proxyCert = peers.Certificate("proxy");
     const int tinyproxy = peers.Proxy();
@@ -277,6 +282,31 @@ TEST_F(HttpTrust, AnUntrustedProxyIsToldAsTheProxy) {
             EXPECT_TRUE(r.error.startsWith(c.error)) << r.error.toStdString();
         }
     }
+    // A proxy named as https that speaks no TLS (it answers the handshake with a plain refusal)
+    // is told as the proxy too.
+    QTcpServer plainProxy;
+    ASSERT_TRUE(plainProxy.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&plainProxy, &QTcpServer::newConnection, [&plainProxy] {
+        while (QTcpSocket *s = plainProxy.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                s->disconnectFromHost();
+            });
+    });
+    const QString plain = QStringLiteral("https://127.0.0.1:%1").arg(plainProxy.serverPort());
+    ScopedEnv wrong("https_proxy", plain.toLatin1());
+    QProcess curl; // curl asked while this loop answers for the stand-in
+    curl.start(QStandardPaths::findExecutable("curl"),
+               {"--silent", "--output", "/dev/null", "--write-out", "%{http_code}", "--proxy", plain,
+                "--cacert", both, url});
+    ASSERT_TRUE(PumpUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(curl.readAllStandardOutput().trimmed(), "000");
+    EXPECT_NE(curl.exitCode(), 0);
+    auto client = fw::MakeHttpClient(Trusting(both));
+    const fw::HttpReply r = Get(*client, url);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.error.startsWith("the proxy does not speak https (")) << r.error.toStdString();
 }
 
 } // namespace httptrust
