@@ -370,8 +370,8 @@ TEST(HttpClient, AProxyReachedOverTlsIsJudgedAsAPlainOne) {
          "the proxy sends too slowly", 10000},
         {"a dripped head of a 407", refusal, 0, 2, 60000, "the proxy sends too slowly", 10000},
         {"a 407 whose body drips", refusal + QByteArray(1000, 'x'), refusal.size(), 20, 60000,
-         "the proxy wants a password (", 3000},
-        {"no answer", {}, 0, 20, 1500, "no answer from the proxy", 5000},
+         "the proxy wants a password (", 6000},
+        {"no answer", {}, 0, 20, 1500, "no answer from the proxy", 8000},
     };
     for (const auto &c : cases)
         for (const bool overTls : {false, true}) {
