@@ -31,6 +31,7 @@
 
 namespace fw {
 class Database;
+class KeyboardRule;
 class SerialPort;
 class SoundPlayer;
 class Speaker;
@@ -615,6 +616,10 @@ private:
     void Register(const QString &name, Kind kind, fw::Control *control = nullptr, int index = -1);
     // Clicks on controls that take no text leave the keyboard where it is (WinMain_Focus.cpp).
     void KeepKeyboardOnClicks();
+    // The program's one rule of where the keyboard goes as windows show and close and boxes
+    // are answered (WinMain_Focus.cpp).
+    void InstallKeyboardRule();
+    std::unique_ptr<fw::KeyboardRule> keyboardRule_;
 
     // Start-up and log set-up
     void StartupSequence();
