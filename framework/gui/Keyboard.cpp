@@ -114,6 +114,12 @@ private:
             });
             return;
         }
+        // A notice (a box shown without the keyboard) that a platform activates as it shows.
+        if (IsBox(top) && !top->isModal() && top->testAttribute(Qt::WA_ShowWithoutActivating) &&
+            QApplication::mouseButtons() == Qt::NoButton) {
+            QueueReturn(true);
+            return;
+        }
         if (IsBox(top) || BoxUp() || top == Target())
             return;
         if (!Settling()) { // the operator's own choice, through the desktop

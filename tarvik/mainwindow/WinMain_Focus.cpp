@@ -18,6 +18,8 @@
 #include "framework/gui/Keyboard.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -48,6 +50,23 @@ void NoClickFocus(QWidget *w) {
     if (p & Qt::ClickFocus)
         w->setFocusPolicy((p & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
 }
+
+// The edit page's fields keep their own select-all (Ctrl+A, the menu's "Show all TRCVRs" in the
+// entry line): what is typed after it replaces the whole value, also in a full masked field.
+class OwnSelectAll : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(e)->matches(QKeySequence::SelectAll)) {
+            e->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 class MainKeyboardRule : public fw::KeyboardRule {
 public:
@@ -87,6 +106,9 @@ void WinMain::KeepKeyboardOnClicks() {
             NoClickFocus(w);
     for (fw::PopupMenu *p : {entry_->PopBand, entry_->PopMode})
         connect(p, QOverload<int>::of(&QComboBox::activated), this, [this] { ReturnKeyboardToCall(); });
+    auto *selectAll = new OwnSelectAll(this);
+    for (QLineEdit *field : PagePanel1->Page(1)->findChildren<QLineEdit *>())
+        field->installEventFilter(selectAll);
 }
 
 bool WinMain::PassTypingToCall(const fw::Key &key) {
