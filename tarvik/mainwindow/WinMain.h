@@ -470,6 +470,8 @@ public:
     int HeldQsos() const { return int(held_.size()); }
     void HoldQso(const fw::DatabaseRecord &row, const QString &call, const QString &reason);
     bool StoreHeldQsos();
+    // Each kept QSO (time, call, band, mode, exchange) and why it waits; empty when none does.
+    QString HeldQsosText() const;
     void WinInit();
     // No log open: no score, and the status line says how to make or open one (until a log opens).
     void ShowNoLog();

@@ -85,4 +85,21 @@ void WinMain::ShowHeldQsos() {
     entry_->AddStandingStatus(heldShown_, entry::kRed);
 }
 
+QString WinMain::HeldQsosText() const {
+    if (held_.empty())
+        return {};
+    QStringList lines{QStringLiteral("%1 QSO(s) typed could not be stored in the log (%2):")
+                          .arg(held_.size())
+                          .arg(held_.front().reason)};
+    for (const HeldQso &h : held_) {
+        QStringList parts;
+        for (const char *column :
+             {"datetime", "callsign", "band", "mode", "rsttx", "numtx", "rstrx", "numrx"})
+            if (const QString v = h.row.Column(QString::fromLatin1(column)); !v.isEmpty())
+                parts << v;
+        lines << parts.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace tarvik

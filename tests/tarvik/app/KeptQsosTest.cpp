@@ -87,4 +87,30 @@ TEST_F(KeptQsos, KeptQsosAreStoredByThemselvesOnceThereIsRoom) {
     EXPECT_EQ(Logged(), (QStringList{"HA1FDB 008", "OK2ABC 028"}));
 }
 
+// Quit with QSOs still kept: a last try, and each QSO that is still not stored is named whole in
+// what the quit tells (a box, or the console when a signal ends the program).
+TEST_F(KeptQsos, QuitNamesEachQsoStillKept) {
+    testsupport::FullDisk disk(1024);
+    TARVIK_REQUIRE_FULL_DISK(disk);
+    OpenLog(6, "Eu", "DL", disk.Path());
+    w->State().contest.Contest = "WPX";
+    Activate();
+    ASSERT_TRUE(disk.Fill());
+    LogByKeys("HA1FDB", "8");
+    LogByKeys("OK2ABC", "28");
+    ASSERT_EQ(w->HeldQsos(), 2);
+    const QStringList told = app->PrepareQuit().split('\n');
+    ASSERT_GE(told.size(), 3) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[told.size() - 3].startsWith("2 QSO(s) typed could not be stored in the log ("))
+        << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[told.size() - 2].contains(" HA1FDB 20m CW ")) << told[told.size() - 2].toStdString();
+    EXPECT_TRUE(told[told.size() - 2].endsWith(" 008")) << told[told.size() - 2].toStdString();
+    EXPECT_TRUE(told.back().contains(" OK2ABC 20m CW ")) << told.back().toStdString();
+
+    disk.Free(); // with room, the last try stores them and the quit has nothing to tell of them
+    EXPECT_FALSE(app->PrepareQuit().contains("could not be stored"));
+    EXPECT_EQ(w->HeldQsos(), 0);
+    EXPECT_EQ(Logged(), (QStringList{"HA1FDB 008", "OK2ABC 028"}));
+}
+
 } // namespace
