@@ -220,9 +220,4 @@ bool ComesBack(const QWidget *window) {
     return g && window && g->comingBack == window;
 }
 
-void Settle() {
-    if (Guard *g = TheGuard(); g && g->rule)
-        g->StartSettling();
-}
-
 } // namespace fw::keyboard

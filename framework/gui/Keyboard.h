@@ -54,9 +54,5 @@ void BoxGone();                        // a box was answered or closed
 // activation keeps the field it had (the main window does not move it to the call field).
 bool ComesBack(const QWidget *window);
 
-// Starts the while in which the desktop's hand-overs are taken back (a program that opens
-// windows of its own, at start, calls it once they are shown).
-void Settle();
-
 } // namespace keyboard
 } // namespace fw
