@@ -21,8 +21,8 @@ namespace {
 constexpr int kRetryMs = 3000;
 
 QString WaitingText(const QStringList &calls, const QString &reason) {
-    return QStringLiteral("Not stored yet (%1): %2 - kept, stored as soon as the log takes it")
-        .arg(reason, calls.join(QStringLiteral(", ")));
+    // The calls first: the status line is narrow.
+    return QStringLiteral("Kept, not stored yet: %1 (%2)").arg(calls.join(QStringLiteral(", ")), reason);
 }
 
 } // namespace
