@@ -1,7 +1,6 @@
 // The note window and the noted-QSO list: what they show, what Save stores and publishes,
 // the list's stripes and its position in the preferences.
 #include "tests/common/CaptionFit.h"
-#include <QAccessible>
 
 #include "tarvik/core/AppState.h"
 #include "tarvik/logdb/DBModul.h"
@@ -13,6 +12,7 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Graphics.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <QTemporaryDir>
