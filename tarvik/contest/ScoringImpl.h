@@ -3,6 +3,7 @@
 #include <functional>
 // Inside of Scoring: the in-memory log, its groups and the statements on the file.
 
+#include "tarvik/contest/BuiltinRules.h"
 #include "tarvik/contest/Scoring.h"
 #include "tarvik/core/LogEvents.h"
 
@@ -85,6 +86,8 @@ struct ScoredQSO {
     QString dupeKey, workedKey;
     std::array<TextRef, 2> markKey, markValue;
     TextRef value2;
+    TextRef extraKey;     // RowRules::extraKey
+    bool inExtra = false; // counted in extraGroups
     bool dupe = false;
     std::array<bool, 2> inMark{false, false}; // sits in the group markKey[c]
     std::int64_t validPoints = 0, dupePoints = 0;
@@ -197,6 +200,8 @@ struct Scoring::Impl {
     std::array<QHash<QString, MarkGroupState>, 2> markGroups;
     QHash<QString, int> workedDxcc; // DX pedition: (entity, band, mode) -> QSOs
     QHash<QString, int> worked;     // definition file: RowRules::workedKey -> QSOs
+    // Multipliers no column holds (RowRules::extraKey) -> the QSOs of each that are no dupes.
+    QHash<QString, int> extraGroups;
     // Mirrors of the marks the file holds: (value, band) -> QSOs (all-band check).
     std::array<QHash<QString, int>, 2> markOnBand;
     ScoreTotals totals;
@@ -237,9 +242,9 @@ struct Scoring::Impl {
     bool IsDupeAt(const QString &dupeKey, const QString &datetime) const;
     bool Opens(int column, const QString &key, const QString &datetime) const;
     // The DX pedition check looks up entities worked per band and mode.
-    bool KeepsWorkedEntities() const {
-        return ctx.Caps().rules == ContestRules::DXpedition || ctx.Caps().rules == ContestRules::Unsupported;
-    }
+    bool KeepsWorkedEntities() const { return Builtin() && BuiltinRulesOf(ctx.Caps()).KeepsWorkedEntities(); }
+    // q joins (true) or leaves the group of its multiplier that no column holds.
+    void CountExtra(ScoredQSO &q, bool in);
     bool Builtin() const { return ctx.Caps().builtin; }
     // A definition-file log with its rules registered.
     bool Definition() const { return !Builtin() && definition != nullptr; }

@@ -24,6 +24,7 @@ void Scoring::Impl::Clear() {
         g.clear();
     workedDxcc.clear();
     worked.clear();
+    extraGroups.clear();
     for (auto &m : markOnBand)
         m.clear();
     texts.assign(1, QString());
@@ -114,6 +115,7 @@ void Scoring::Impl::AddQSO(const StoredRow &stored, Touched &t) {
         q->markValue[c] = Keep(rules.mark[c].value);
     }
     q->value2 = Keep(rules.value2);
+    q->extraKey = Keep(rules.extraKey);
     if (roles.points) { // the points follow from the row and the dupe state alone
         q->validPoints = RowPoints(row, false);
         q->dupePoints = RowPoints(row, true);
@@ -149,6 +151,7 @@ void Scoring::Impl::RemoveQSO(std::int64_t id, Touched &t) {
     t.dupeKeys.insert(q->dupeKey);
     for (int c = 0; c < 2; ++c)
         LeaveMarkGroup(q, c, t);
+    CountExtra(*q, false);
     t.recompute.remove(q);
     t.check.remove(q);
     qsos.erase(it);
@@ -235,8 +238,24 @@ void Scoring::Impl::Settle(Touched &t) {
 }
 
 // The dupe mark, points and multiplier groups of one QSO whose dupe state or row changed.
+void Scoring::Impl::CountExtra(ScoredQSO &q, bool in) {
+    if (q.inExtra == in || (in && q.extraKey.IsEmpty()))
+        return;
+    q.inExtra = in;
+    const QString &key = Text(q.extraKey);
+    int &n = extraGroups[key];
+    n += in ? 1 : -1;
+    if (in && n == 1)
+        ++totals.m3Count;
+    if (!in && n == 0) {
+        --totals.m3Count;
+        extraGroups.remove(key);
+    }
+}
+
 void Scoring::Impl::Recompute(ScoredQSO *q, Touched &t) {
     q->points = roles.points ? (q->dupe ? q->dupePoints : q->validPoints) : q->dbPoints;
+    CountExtra(*q, !q->dupe);
     const std::array<ColumnRole, 2> role{roles.m1, roles.m2};
     for (int c = 0; c < 2; ++c) {
         LeaveMarkGroup(q, c, t);

@@ -143,6 +143,9 @@ TEST_F(ExchangeWords, CqWwRttyTakesTheStatesAndProvincesAfterTheZone) {
                     {"DL2ABC", "14", "DL2ABC 599 14 14 DL", "", false},
                     {"KH6ABC", "31", "KH6ABC 599 31 31 KH6", "", false}, // Hawaii: a country
                 });
+    // 3 points for each of four QSOs with North America and Oceania, 1 for the own country's; four
+    // countries, four zones and the states MA and ON.
+    EXPECT_EQ(w.StaticTotal->Text(), "13 QSO Pts x 10 Mpl = 130 Total");
     w.Entry().PopMode->SetListIndex(0); // CW: the CQ WW CW contest has no states
     TypeEach(w, {{"W5ABC", "4 tx", "", "CQ zone must be one word", false}});
 }
