@@ -70,7 +70,8 @@ Typed Split(int contest, const QString &call, const QString &exchange) {
     }
     // The report before more words than the exchange has, or before a whole exchange (the
     // definition's serial without its fixed part).
-    const bool whole = contest == tarvik::kDefinitionFile && t.words.size() == 2 && Matches(t.words[1], "[0-9]+");
+    const bool whole =
+        contest == tarvik::kDefinitionFile && t.words.size() == 2 && Matches(t.words[1], "[0-9]+");
     if ((t.words.size() > words || whole) && Matches(t.words[0], "[1-5][1-9NEA]{2}"))
         t.words.removeFirst();
     return t;
