@@ -1,8 +1,9 @@
 // One QSO is stored alike whichever path brings it: the exchange an operator types (a report
 // before it, glued to it or not, a part of the call after it, small letters, blanks) stored by
 // Return, the same words saved on the edit page, and a record of another logger's ADIF file that
-// carries the typed text in SRX_STRING give the same exchange columns, or are all refused. Random
-// exchanges of every contest's words, many seeds.
+// carries the typed text in SRX_STRING give the same exchange columns, or are all refused; a
+// stored row saved again on the edit page stays as it is. Random exchanges of every contest's
+// words, many seeds.
 #include "tests/tarvik/contest/ContestTestSupport.h"
 #include "tests/tarvik/contest/DefinitionTestSupport.h"
 
@@ -178,6 +179,22 @@ TEST_F(OneStoredForm, ReturnTheEditPageAndTheImportStoreAlike) {
                     if (RolesOf(ctx).m2 == ColumnRole::Value) {
                         EXPECT_EQ(r.row.Column("m2"), p.columns.Column("m2"));
                     }
+                }
+                if (!r.refused) {
+                    // The stored row saved again on the edit page is read and stays as it is.
+                    EditFields again = f;
+                    again.numRX = r.row.Column("numrx");
+                    again.numTX = r.row.Column("numtx");
+                    again.rstRX = r.row.Column("rstrx");
+                    again.cq = r.row.Column("cq");
+                    const EditPlan q =
+                        PlanEdit(again, owner, typedCountry, rules, [](Question) { return true; });
+                    EXPECT_FALSE(q.refused) << "stored " << again.numRX.toStdString() << ": "
+                                            << (q.refused ? q.refused->reason.toStdString() : "");
+                    if (!q.refused)
+                        for (const char *column : {"numrx", "numtx", "cq", "rstrx"})
+                            EXPECT_EQ(r.row.Column(column), q.columns.Column(column))
+                                << "saved again: " << column;
                 }
                 expected.push_back({bool(r.refused), time, r.row.Column("numrx"), r.row.Column("numtx"),
                                     r.row.Column("cq"), r.row.Column("m2"), r.row.Column("rstrx")});
