@@ -807,8 +807,11 @@ void Database::NoteJournal() {
     if (size == 0)
         rollback_ = true;
     else if (file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
-             std::memcmp(header, "SQLite format 3", 16) == 0)
+             std::memcmp(header, "SQLite format 3", 16) == 0) {
         rollback_ = header[18] == 1 && header[19] == 1;
+        const int bytes = header[16] << 8 | header[17];
+        pageSize_ = bytes == 1 ? 65536 : bytes;
+    }
     if (mark_)
         mark_->SetRollback(rollback_);
 }
@@ -1038,7 +1041,7 @@ void Database::Close() {
     if (markStmt_)
         sqlite3_finalize(std::exchange(markStmt_, nullptr));
     ownTx_ = nullptr;
-    stamped_.reset();
+    stampDue_ = true;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1071,6 +1074,8 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
     if (!db_ || readOnly_ || sqlite3_stmt_busy(st))
         return true;
     const bool outside = sqlite3_get_autocommit(db_);
+    if (outside)
+        stampDue_ = true; // the transaction that comes next is a new one
     if (outside && !BeforeWrite(st))
         return false;
     if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
@@ -1109,18 +1114,8 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
     return false;
 }
 
-std::optional<std::uint32_t> Database::JournalNonceNow() const {
-    sqlite3_file *journal = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
-        !journal->pMethods)
-        return std::nullopt;
-    return JournalNonce([journal](std::int64_t offset, char *buf, int n) {
-        return journal->pMethods->xRead(journal, buf, n, offset) == SQLITE_OK;
-    });
-}
-
 bool Database::Stamp() {
-    if (!rollback_ || (stamped_ && JournalNonceNow() == stamped_))
+    if (!rollback_ || !stampDue_)
         return true;
     // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
     if (!markStmt_) {
@@ -1137,21 +1132,52 @@ bool Database::Stamp() {
         SetErrorFromDb(rc);
         return false;
     }
+    stampDue_ = false;
+    // The journal's header and its first record (page 1 as it was), in one read where the header
+    // is of the usual sector size.
     sqlite3_file *journal = nullptr;
-    const std::optional<std::uint32_t> nonce = JournalNonceNow();
-    if (!nonce || sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK)
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
+        !journal->pMethods)
         return true; // no journal file (journal_mode MEMORY or OFF): nothing to show
-    const char mark[4] = {char(kCommitStampMark >> 24), char(kCommitStampMark >> 16),
-                          char(kCommitStampMark >> 8), char(kCommitStampMark)};
-    rc = journal->pMethods->xWrite(journal, mark, sizeof mark, kJournalMarkOffset);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db_, ("PRAGMA user_version = " + QByteArray::number(qint32(*nonce))).constData(),
-                          nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    const auto be32 = [](const char *p) {
+        const auto *u = reinterpret_cast<const unsigned char *>(p);
+        return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | u[3];
+    };
+    constexpr int kSector = 512;
+    const int pageSize = pageSize_ > 0 ? pageSize_ : 4096;
+    QByteArray head(kSector + 4 + pageSize, '\0');
+    rc = journal->pMethods->xRead(journal, head.data(), int(head.size()), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) {
         SetError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         return false;
     }
-    stamped_ = nonce;
+    const std::uint32_t nonce = be32(head.constData() + 12), pages = be32(head.constData() + 16);
+    const std::int64_t sector = be32(head.constData() + 20), journalPageSize = be32(head.constData() + 24);
+    QByteArray before; // page 1 as it was: none in a new file
+    if (pages > 0) {
+        if (sector != kSector || journalPageSize != pageSize) {
+            before.resize(qsizetype(4 + journalPageSize));
+            rc = journal->pMethods->xRead(journal, before.data(), int(before.size()), sector);
+            if (rc != SQLITE_OK) {
+                SetError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+                return false;
+            }
+        } else {
+            before = head.mid(kSector, 4 + pageSize);
+        }
+        if (be32(before.constData()) != 1) {
+            SetError(SQLITE_CORRUPT, QStringLiteral("The journal of the write does not begin with page 1"));
+            return false;
+        }
+        before.remove(0, 4);
+    }
+    const QByteArray stamp =
+        "PRAGMA user_version = " + QByteArray::number(qint32(CommitStamp(nonce, before)));
+    rc = sqlite3_exec(db_, stamp.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        SetErrorFromDb(rc);
+        return false;
+    }
     return true;
 }
 
@@ -1371,6 +1397,7 @@ bool Database::BeginTransaction() {
         SetErrorFromDb(rc);
         return false;
     }
+    stampDue_ = true;
     return true;
 }
 
@@ -1538,8 +1565,10 @@ void Transaction::Rollback() {
         db_.Rollback();
         return;
     }
-    // Undoes the savepoint's work and ends it; the outer transaction stays open.
+    // Undoes the savepoint's work and ends it; the outer transaction stays open. A stamp written
+    // inside it is undone with it: the next write stamps again.
     sqlite3_exec(db_.Handle(), ("ROLLBACK TO " + savepoint_).constData(), nullptr, nullptr, nullptr);
+    db_.stampDue_ = true;
     sqlite3_exec(db_.Handle(), ("RELEASE " + savepoint_).constData(), nullptr, nullptr, nullptr);
 }
 

@@ -412,10 +412,10 @@ private:
     // st ran to its end (ok: without an error) or was reset: the transaction begun for it alone is
     // committed, or rolled back after an error. false (the error set) when it was not committed.
     bool StatementDone(sqlite3_stmt *st, bool ok);
-    // Changes page 1 first in the write transaction and stamps it with the nonce of the write's
-    // journal (RollbackJournal.h), once per transaction.
+    // Changes page 1 first in the write transaction and stamps it with the stamp of the write's
+    // journal (RollbackJournal.h), once per transaction: one read of the journal, no look at it
+    // for the statements after.
     bool Stamp();
-    std::optional<std::uint32_t> JournalNonceNow() const;
     bool BeforeWrite(sqlite3_stmt *st);
     // Before a write: a foreign write-ahead log moved aside; false (the error set) when the file
     // was replaced under its name or a rollback journal that is not its own stays beside it.
@@ -425,7 +425,8 @@ private:
     sqlite3 *db_ = nullptr;
     sqlite3_stmt *markStmt_ = nullptr;           // PRAGMA application_id = the stamp's mark
     sqlite3_stmt *ownTx_ = nullptr;              // the statement the open transaction was begun for
-    std::optional<std::uint32_t> stamped_;       // the nonce of the journal last stamped
+    bool stampDue_ = true;                       // the open write transaction is not stamped yet
+    int pageSize_ = 0;                           // the file's page size, as its header gave it
     std::unique_ptr<OpenFileMark> mark_;         // counts the connection to its file
     bool rollback_ = false;                      // the file is in rollback mode
     std::shared_ptr<StatementCache> statements_; // prepared statements done with, of this connection

@@ -123,11 +123,12 @@ QString DamageAfterJournal(fw::Database &db) {
 QString ForeignJournalText(const fw::ForeignJournal &found) {
     const QString log = FileName(found.database);
     QString text;
-    if (found.unproven)
-        text = QStringLiteral("A journal file that does not show it is the log's own lay beside the log \"") +
-               log + QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" (") + found.why +
-               QStringLiteral("; left by another copy of the log, another computer, or a write of an earlier "
-                              "release or another program that was cut off). ");
+    if (found.undecided)
+        text =
+            QStringLiteral("A journal file whose bytes can't show whether it is the log's own lay beside the "
+                           "log \"") +
+            log + QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" (") + found.why +
+            QStringLiteral("). ");
     else if (!found.what.isEmpty())
         text = QStringLiteral("A file that is not the log's own journal lay beside the log \"") + log +
                QStringLiteral("\": ") + FileName(found.file) + QStringLiteral(" is ") + found.what +
@@ -150,8 +151,14 @@ QString ForeignJournalText(const fw::ForeignJournal &found) {
                                              "it from the log's folder")
                             : QStringLiteral("); remove it from the log's folder"));
     }
-    if (found.unproven)
-        return text + QStringLiteral(". Nothing of it was taken into the log, which is checked whole now.");
+    if (found.undecided)
+        return text +
+               QStringLiteral(". Nothing of it was taken into the log, which is checked whole now. If it "
+                              "is the log's own (a write of sqlite3 or another tool on this log that was "
+                              "cut off), quit the logger, name it ") +
+               FileName(found.file) +
+               QStringLiteral(" again and open the log once with sqlite3, which rolls it "
+                              "back.");
     return text + QStringLiteral(". Nothing of it was taken into the log: the log's own QSOs are all kept.");
 }
 
