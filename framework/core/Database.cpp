@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -795,6 +797,12 @@ int Database::Busy(void *self, int tries) {
 // Reads the journal kind from the file's header through the connection's own descriptor; an
 // empty file (a new database) is in rollback mode from its first write on.
 void Database::NoteJournal() {
+    const bool was = rollback_;
+    const QScopeGuard counted([this, was] {
+        // The change counter counts the commits of a file in rollback mode only.
+        if (rollback_ != was)
+            highestCounter_ = rollback_ ? HeaderNow().value_or(Header{}).counter : 0;
+    });
     rollback_ = false;
     sqlite3_file *file = nullptr;
     unsigned char header[20] = {};
@@ -854,6 +862,59 @@ QString Database::ReplacedText() const {
            QStringLiteral(
                "\" was replaced by another file while it was open here: nothing is written to it until "
                "it is opened again.");
+}
+
+std::optional<Database::Header> Database::HeaderNow() const {
+    sqlite3_file *file = nullptr;
+    unsigned char h[72] = {};
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xRead(file, h, sizeof h, 0) != SQLITE_OK)
+        return std::nullopt;
+    const auto be = [&h](int at) {
+        return std::uint32_t(h[at]) << 24 | std::uint32_t(h[at + 1]) << 16 | std::uint32_t(h[at + 2]) << 8 |
+               h[at + 3];
+    };
+    Header out;
+    out.counter = be(24);
+    if (be(kStampMarkOffset) == kCommitStampMark)
+        out.stamp = be(kStampOffset);
+    return out;
+}
+
+bool Database::WentBackNow() {
+    if (wentBack_ || !rollback_)
+        return wentBack_;
+    const std::optional<Header> now = HeaderNow();
+    if (!now)
+        return false;
+    const bool earlierStamp =
+        now->stamp && !ownStamps_.empty() && *now->stamp != ownStamps_.back() &&
+        std::find(ownStamps_.begin(), ownStamps_.end(), *now->stamp) != ownStamps_.end();
+    if (now->counter < highestCounter_ || earlierStamp)
+        wentBack_ = true;
+    else
+        highestCounter_ = now->counter;
+    return wentBack_;
+}
+
+void Database::TransactionEnded(bool committed) {
+    constexpr size_t kStampsKept = 1024;
+    if (committed && pendingStamp_) {
+        ownStamps_.push_back(*pendingStamp_);
+        if (ownStamps_.size() > kStampsKept)
+            ownStamps_.erase(ownStamps_.begin());
+    }
+    pendingStamp_.reset();
+}
+
+bool Database::FileWentBack() {
+    return db_ && WentBackNow();
+}
+
+QString Database::WentBackText() const {
+    return QLatin1Char('"') + QFileInfo(DatabaseFile).fileName() +
+           QStringLiteral("\" went back to an earlier state while it was open here (an earlier copy put back "
+                          "over it): nothing is written to it until it is opened again.");
 }
 
 unsigned Database::FileMode() const {
@@ -955,6 +1016,8 @@ bool Database::Open(int flags, bool readOnly) {
     // Read again once SQLite rolled back a write cut off by a crash: that write may have been the
     // switch of the file from WAL mode to the rollback journal.
     NoteJournal();
+    wentBack_ = false;
+    highestCounter_ = HeaderNow().value_or(Header{}).counter;
     return true;
 }
 
@@ -1042,6 +1105,10 @@ void Database::Close() {
         sqlite3_finalize(std::exchange(markStmt_, nullptr));
     ownTx_ = nullptr;
     stampDue_ = true;
+    highestCounter_ = 0;
+    wentBack_ = false;
+    pendingStamp_.reset();
+    ownStamps_.clear();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_next_stmt(db_, nullptr))
@@ -1074,8 +1141,10 @@ bool Database::AutoBegin(sqlite3_stmt *st) {
     if (!db_ || readOnly_ || sqlite3_stmt_busy(st))
         return true;
     const bool outside = sqlite3_get_autocommit(db_);
-    if (outside)
-        stampDue_ = true; // the transaction that comes next is a new one
+    if (outside) {
+        stampDue_ = true;      // the transaction that comes next is a new one
+        pendingStamp_.reset(); // one ended otherwise (a COMMIT of the caller's): not counted as known
+    }
     if (outside && !BeforeWrite(st))
         return false;
     if (sqlite3_stmt_readonly(st) || RunsAsItIs(st))
@@ -1102,21 +1171,31 @@ bool Database::StatementDone(sqlite3_stmt *st, bool ok) {
     if (!st || st != ownTx_)
         return true;
     ownTx_ = nullptr;
-    if (!db_ || sqlite3_get_autocommit(db_))
-        return ok; // SQLite ended it (an error that rolls the transaction back)
+    if (!db_ || sqlite3_get_autocommit(db_)) {
+        TransactionEnded(false); // SQLite ended it (an error that rolls the transaction back)
+        return ok;
+    }
     if (ok) {
         const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            TransactionEnded(true);
             return true;
+        }
         SetErrorFromDb(rc);
     }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    TransactionEnded(false);
     return false;
 }
 
 bool Database::Stamp() {
     if (!rollback_ || !stampDue_)
         return true;
+    // The file as this write finds it, under the write's lock: one that went back is not written.
+    if (WentBackNow()) {
+        SetError(SQLITE_READONLY, WentBackText());
+        return false;
+    }
     // Page 1 changed first: the journal opens with it, and its nonce is known from then on.
     if (!markStmt_) {
         const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(qint64(kCommitStampMark));
@@ -1171,13 +1250,14 @@ bool Database::Stamp() {
         }
         before.remove(0, 4);
     }
-    const QByteArray stamp =
-        "PRAGMA user_version = " + QByteArray::number(qint32(CommitStamp(nonce, before)));
+    const std::uint32_t value = CommitStamp(nonce, before);
+    const QByteArray stamp = "PRAGMA user_version = " + QByteArray::number(qint32(value));
     rc = sqlite3_exec(db_, stamp.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);
         return false;
     }
+    pendingStamp_ = value;
     return true;
 }
 
@@ -1421,8 +1501,11 @@ bool Database::Commit() {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromDb(rc);
+        if (sqlite3_get_autocommit(db_))
+            TransactionEnded(false);
         return false;
     }
+    TransactionEnded(true);
     return true;
 }
 
@@ -1432,6 +1515,7 @@ bool Database::Rollback() {
     if (sqlite3_get_autocommit(db_))
         return true;
     const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    TransactionEnded(false);
     return rc == SQLITE_OK;
 }
 

@@ -380,6 +380,14 @@ public:
     // No file at all under the connection's path any more (removed, moved, its disk unmounted).
     bool FileGone() const;
     QString ReplacedText() const;
+    // Whether the file under the connection went back to an earlier state: its change counter is
+    // below the highest this connection has seen in it (an earlier copy put back over it in place,
+    // as cp writes it), or it carries the commit stamp of one of this connection's earlier commits
+    // but not of its last (a backup restored into it). One read of the file's header; a write
+    // transaction looks by itself. A connection to a file gone back writes nothing (each write is
+    // refused with WentBackText()) until it is opened again.
+    bool FileWentBack();
+    QString WentBackText() const;
     // The permission bits of the file as it was opened (0 when not known) and the file system it
     // is on.
     unsigned FileMode() const;
@@ -423,9 +431,22 @@ private:
     void NoteJournal();
     static int Busy(void *self, int tries);
     sqlite3 *db_ = nullptr;
-    sqlite3_stmt *markStmt_ = nullptr;           // PRAGMA application_id = the stamp's mark
-    sqlite3_stmt *ownTx_ = nullptr;              // the statement the open transaction was begun for
-    bool stampDue_ = true;                       // the open write transaction is not stamped yet
+    sqlite3_stmt *markStmt_ = nullptr;          // PRAGMA application_id = the stamp's mark
+    sqlite3_stmt *ownTx_ = nullptr;             // the statement the open transaction was begun for
+    bool stampDue_ = true;                      // the open write transaction is not stamped yet
+    std::uint32_t highestCounter_ = 0;          // the highest change counter seen in the file
+    bool wentBack_ = false;                     // the file went back below it
+    std::optional<std::uint32_t> pendingStamp_; // the stamp of the open write transaction
+    std::vector<std::uint32_t> ownStamps_;      // the stamps of this connection's last commits, oldest first
+    // The file's change counter and commit stamp as its header holds them now (read through the
+    // connection's file).
+    struct Header {
+        std::uint32_t counter = 0;
+        std::optional<std::uint32_t> stamp;
+    };
+    std::optional<Header> HeaderNow() const;
+    bool WentBackNow(); // reads it and notes how high it got; true once it went back
+    void TransactionEnded(bool committed);
     int pageSize_ = 0;                           // the file's page size, as its header gave it
     std::unique_ptr<OpenFileMark> mark_;         // counts the connection to its file
     bool rollback_ = false;                      // the file is in rollback mode

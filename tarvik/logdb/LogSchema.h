@@ -30,6 +30,10 @@ QStringList SchemaStatements(int contestIndex);
 // when the rebuild failed, the log then as it was.
 bool GiveIdsOnce(fw::Database &db, QString *error = nullptr);
 
+// The highest id given counted as at least id (a log put back from an earlier copy: the ids of the
+// QSOs it lost are not given again). False (with the database's text) when it can't be written.
+bool GiveIdsAbove(fw::Database &db, std::int64_t id, QString *error = nullptr);
+
 // The id for the next QSO where SQLite can give none above the highest one given (a row at the
 // greatest id there is, stored by another program): one no row holds, chosen at random from the
 // whole range as SQLite does without AUTOINCREMENT. Nothing while SQLite gives the next id, or

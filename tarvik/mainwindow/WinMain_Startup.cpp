@@ -33,6 +33,7 @@
 #include "common/plist/plist.h"
 #include "framework/core/IpcSocket.h"
 #include "framework/core/Paths.h"
+#include "framework/core/Report.h"
 #include "framework/core/SafeSave.h"
 #include "framework/core/SerialPort.h"
 #include "framework/core/UdpGroupSocket.h"
@@ -59,11 +60,32 @@ public:
         DBModul::SetHost(this);
         // Told without taking the keyboard from the entry line.
         DBModul::SetTeller([this](const QString &text) { fw::Notice(text, &w_); });
+        // A log whose indexes alone are damaged is offered their rebuild.
+        DBModul::SetDamageHandler([this](const QString &path, const DBModul::LogDamage &d) {
+            if (!d.indexesOnly) {
+                fw::ReportError(DBModul::DamagedLogText(path, d.found));
+                return;
+            }
+            QPointer<WinMain> w(&w_);
+            fw::MsgBoxAsync(
+                DBModul::DamagedIndexesQuestion(path, d.found,
+                                                fw::SetAsideName(path, QStringLiteral(".damaged"))),
+                fw::MsgBoxYesNo | fw::MsgBoxCaution,
+                [w, path](int answer) {
+                    if (!w || answer != fw::AnswerYes || !DBModul::IsOpenLog(path))
+                        return;
+                    const QString done = DBModul::RebuildIndexes();
+                    w->LogChangedElsewhere(); // the scoring and the lists read the log again
+                    fw::Notice(done, w);
+                },
+                QString(), &w_);
+        });
     }
     ~WindowLogHost() override {
         if (&DBModul::Host() == this) {
             DBModul::SetHost(nullptr);
             DBModul::SetTeller(nullptr);
+            DBModul::SetDamageHandler(nullptr);
         }
     }
 

@@ -119,6 +119,19 @@ QByteArray RolledBackBySqlite(const QString &file, const QString &journal, QStri
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool RollbackChangesOnlyPageOne(const QString &file, const QString &journal) {
+    const QByteArray rolled = RolledBackBySqlite(file, journal);
+    QFile f(file);
+    if (rolled.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray now = f.readAll();
+    if (now.size() != rolled.size() || now.size() < 100)
+        return false;
+    const int bytes = quint8(now[16]) << 8 | quint8(now[17]);
+    const qsizetype pageSize = bytes == 1 ? 65536 : bytes;
+    return now.mid(pageSize) == rolled.mid(pageSize);
+}
+
 QStringList RowsOf(const QString &file) {
     QStringList rows;
     const std::optional<QString> tables = Sqlite3Output(

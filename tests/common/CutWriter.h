@@ -51,6 +51,9 @@ CutRun Sqlite3Cut(const QString &file, const QString &sql, const CutPoint &at, c
 // of their own and opened there with the sqlite3 program, which rolls a hot journal back. The
 // file as it is then (empty when sqlite3 failed); *check gets its integrity check.
 QByteArray RolledBackBySqlite(const QString &file, const QString &journal, QString *check = nullptr);
+// Whether SQLite's rollback of the journal beside file would change no page of it but page 1 (the
+// file's size kept): a rollback that changes none of what the file holds.
+bool RollbackChangesOnlyPageOne(const QString &file, const QString &journal);
 // Every row of every table of a database file as the sqlite3 program reads it (a journal beside
 // it rolled back first), one line each, ordered: for comparing two files by what they hold.
 QStringList RowsOf(const QString &file);
