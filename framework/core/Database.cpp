@@ -908,7 +908,20 @@ void Database::TransactionEnded(bool committed) {
 }
 
 bool Database::FileWentBack() {
-    return db_ && WentBackNow();
+    if (!db_ || wentBack_ || !rollback_)
+        return wentBack_;
+    if (!sqlite3_get_autocommit(db_))
+        return WentBackNow(); // under the open transaction's lock
+    // Read under a read lock of its own, so that no other program's commit is half-way (a write cut
+    // off there is rolled back first); another program's long write is not waited for.
+    sqlite3_stmt *st = nullptr;
+    const int timeout = std::exchange(busyTimeout_, 50);
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) != SQLITE_BUSY)
+        WentBackNow();
+    sqlite3_finalize(st);
+    busyTimeout_ = timeout;
+    return wentBack_;
 }
 
 QString Database::WentBackText() const {
@@ -1000,6 +1013,8 @@ bool Database::Open(int flags, bool readOnly) {
     int rc2 = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
     if (rc2 == SQLITE_OK)
         rc2 = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
+    // The change counter as the file stands under that read's lock (a write cut off rolled back).
+    const Header header = rc2 == SQLITE_OK ? HeaderNow().value_or(Header{}) : Header{};
     if (st)
         sqlite3_finalize(st);
     if (rc2 != SQLITE_OK) {
@@ -1017,7 +1032,7 @@ bool Database::Open(int flags, bool readOnly) {
     // switch of the file from WAL mode to the rollback journal.
     NoteJournal();
     wentBack_ = false;
-    highestCounter_ = HeaderNow().value_or(Header{}).counter;
+    highestCounter_ = rollback_ ? header.counter : 0;
     return true;
 }
 

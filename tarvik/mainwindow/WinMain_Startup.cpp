@@ -47,6 +47,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <limits>
+
 namespace tarvik {
 
 namespace {
@@ -216,37 +218,79 @@ void WinMain::ReloadCountryTables() {
                      [this] { ReloadCountryTables(); });
 }
 
+// The QSOs stored without a country, given theirs a piece at a time: each piece is read, judged and
+// written in a transaction of its own, and the next comes on the window's event loop, so that the
+// window answers meanwhile and what is held stays of the size of a piece.
+struct WinMain::CountryFill {
+    const fw::Database *log = nullptr; // the log it works on
+    std::int64_t after = 0;            // the id the next piece starts above
+    int written = 0;
+    QTimer next;
+};
+
+namespace {
+constexpr int kCountryPiece = 2000;
+} // namespace
+
 void WinMain::GiveQsosTheirCountries() {
     if (!saveui::LogOpen() || !LogScoring().IsOpen())
         return;
+    if (!countryFill_) {
+        countryFill_ = std::make_shared<CountryFill>();
+        countryFill_->next.setSingleShot(true);
+        countryFill_->next.setInterval(0);
+        connect(&countryFill_->next, &QTimer::timeout, this, [this] { GiveCountriesPiece(); });
+    }
+    countryFill_->log = DBModul::DBase.get();
+    countryFill_->after = std::numeric_limits<std::int64_t>::min();
+    countryFill_->written = 0;
+    countryFill_->next.start();
+}
+
+void WinMain::GiveCountriesPiece() {
+    CountryFill &fill = *countryFill_;
+    if (!saveui::LogOpen() || !LogScoring().IsOpen() || DBModul::DBase.get() != fill.log)
+        return; // another log meanwhile: it is given its own when it opens
     fw::Database &db = *DBModul::DBase;
     QString error;
-    const auto rows = SetupQueries::RowsWithoutCountry(db, &error);
+    const auto rows = SetupQueries::RowsWithoutCountry(db, fill.after, kCountryPiece, &error);
     if (!rows) {
         fw::MsgBoxAsync("The QSOs without a country cannot be read: " + error, this);
         return;
     }
-    const std::vector<logging::CountryFix> fixes = logging::CountryFixes(
-        *rows, saveui::OwnerOf(state_), Plugin::Model(),
-        [](const QString &call, const QString &date) { return DXCC::GetDXCC(call, date); });
-    if (fixes.empty())
-        return;
-    std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> writes;
-    writes.reserve(fixes.size());
-    for (const logging::CountryFix &f : fixes)
-        writes.emplace_back(f.id, f.columns);
-    // The scoring follows each edited row; many are scored again at once.
-    const bool many = fixes.size() > DBModul::LogWriter::kManyRescored;
-    const DBModul::UpdateResult u = LogWrites().UpdateMany(writes);
-    if (u.status != DBModul::RowWrite::Written) {
-        fw::MsgBoxAsync(
-            "The QSOs without a country could not be given theirs: " +
-                (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
-            this);
+    bool last = int(rows->size()) < kCountryPiece;
+    // One piece alone that is small: the scoring follows each row; else it reads the log once at the end.
+    const bool small = fill.written == 0 && last && rows->size() <= DBModul::LogWriter::kManyRescored;
+    if (!rows->empty()) {
+        fill.after = rows->back().id;
+        const std::vector<logging::CountryFix> fixes = logging::CountryFixes(
+            *rows, saveui::OwnerOf(state_), Plugin::Model(),
+            [](const QString &call, const QString &date) { return DXCC::GetDXCC(call, date); });
+        std::vector<std::pair<std::int64_t, fw::DatabaseRecord>> writes;
+        writes.reserve(fixes.size());
+        for (const logging::CountryFix &f : fixes)
+            writes.emplace_back(f.id, f.columns);
+        if (!writes.empty()) {
+            const DBModul::UpdateResult u = LogWrites().UpdateMany(writes, LogEvent::Origin::Local, small);
+            if (u.status != DBModul::RowWrite::Written) {
+                fw::MsgBoxAsync(
+                    "The QSOs without a country could not be given theirs: " +
+                        (u.error.isEmpty() ? QStringLiteral("the log has no column for a value") : u.error),
+                    this);
+                if (fill.written == 0)
+                    return;
+                last = true; // what was written is scored
+            }
+            fill.written += int(writes.size());
+        }
+    }
+    if (!last) {
+        fill.next.start();
         return;
     }
-    if (many) {
+    if (fill.written > 0 && !small) {
         LogScoring().Rebuild();
+        LogWrites().Reloaded(LogEvent::Origin::Local);
         RecountLog();
     }
 }
