@@ -275,16 +275,6 @@ int main(int argc, char **argv) {
     std::printf("rss_200k_all_windows_mb: %.1f\n", most.at("rss_all_windows_mb"));
     std::printf("rss_200k_peak_mb: %.1f\n", most.at("rss_peak_mb"));
     std::fflush(stdout);
-    const QString sendAllLog = dir.filePath("cqww50k-sendall.rsd");
-    const std::map<QString, double> sent =
-        bench::MakeContestLog(sendAllLog, kWWDX, bench::kLogSize)
-            ? bench::RunSelf({"--sendall", sendAllLog, QString::number(41000 + int(getpid() % 20000))})
-            : std::map<QString, double>();
-    if (!sent.count("rss_sent_mb"))
-        return 1;
-    std::printf("rss_50k_send_all_before_mb: %.1f\n", sent.at("rss_before_mb"));
-    std::printf("rss_50k_send_all_mb: %.1f\n", sent.at("rss_sent_mb"));
-    std::fflush(stdout);
     // The 200,000-QSO log again, its countries taken away as another program might leave them.
     {
         fw::Database db(huge);
@@ -298,5 +288,15 @@ int main(int argc, char **argv) {
     std::printf("country_fill_200k_peak_mb: %.1f\n", filled.at("fill_peak_mb"));
     std::printf("country_fill_200k_rest_mb: %.1f\n", filled.at("fill_rest_mb"));
     std::printf("country_fill_200k_stall_ms: %.0f\n", filled.at("fill_stall_ms"));
+    const QString sendAllLog = dir.filePath("cqww50k-sendall.rsd");
+    const std::map<QString, double> sent =
+        bench::MakeContestLog(sendAllLog, kWWDX, bench::kLogSize)
+            ? bench::RunSelf({"--sendall", sendAllLog, QString::number(41000 + int(getpid() % 20000))})
+            : std::map<QString, double>();
+    if (!sent.count("rss_sent_mb"))
+        return 1;
+    std::printf("rss_50k_send_all_before_mb: %.1f\n", sent.at("rss_before_mb"));
+    std::printf("rss_50k_send_all_mb: %.1f\n", sent.at("rss_sent_mb"));
+    std::fflush(stdout);
     return 0;
 }

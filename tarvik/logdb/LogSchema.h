@@ -11,6 +11,11 @@ class Database;
 }
 
 // Layout of a contest log file and the names of its per-partner sync tables.
+//
+// The header's user version and application id of a log are not the schema's: they hold the commit
+// stamp every write of the suite puts into it (framework/core/RollbackJournal.h), by which a
+// journal beside the log shows it is the log's own. No schema version or other value is kept there,
+// and the layout is told by the tables and columns alone (LogCheck.h).
 namespace DBModul {
 
 // Contest index of a log made from a contest-definition file.
