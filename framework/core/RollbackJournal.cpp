@@ -229,13 +229,6 @@ std::uint32_t CommitStamp(std::uint32_t nonce, const QByteArray &page1Before) {
     return h;
 }
 
-std::optional<std::uint32_t> JournalNonce(const ReadAt &journal) {
-    char h[16];
-    if (!journal(0, h, sizeof h))
-        return std::nullopt;
-    return Be32(h + 12);
-}
-
 JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, const ReadAt &file,
                               std::int64_t fileSize, const ImageCheck &check) {
     JournalJudgement j;

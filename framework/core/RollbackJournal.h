@@ -49,9 +49,6 @@ constexpr int kStampOffset = 60;     // the header's user version: the stamp
 // page as it was before the write; empty for the first write of a new file).
 std::uint32_t CommitStamp(std::uint32_t nonce, const QByteArray &page1Before);
 
-// The nonce of the journal's first header (its bytes 12 to 15), when there is one.
-std::optional<std::uint32_t> JournalNonce(const ReadAt &journal);
-
 enum class JournalOwner {
     NotHot,    // SQLite leaves it alone: empty, or its first byte is 0 (its writer never synced it)
     Own,       // written by a write on this file: rolling it back restores the file
