@@ -1,4 +1,5 @@
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/Keyboard.h"
 
 #include "framework/core/DatabaseJournal.h"
 #include "framework/core/ShownText.h"
@@ -454,7 +455,8 @@ void GiveKeyboardBack(QWidget *answered, QWidget *covered) {
         InFrontOf::Present(next);
         return;
     }
-    if (covered && covered->isVisible())
+    // With a keyboard rule the box's going gives the keyboard back to its home.
+    if (covered && covered->isVisible() && !keyboard::Rule())
         covered->window()->activateWindow();
 }
 
@@ -659,6 +661,7 @@ MessageDialog::Result MessageDialog::ShowModal() {
         rec.title = Title;
         rec.text = Message;
         rec.explanation = Explanation;
+        rec.details = Details;
         rec.buttons = captions;
         DialogScript::Answer a;
         bool ok = DialogScript::Take(rec, a);
@@ -686,6 +689,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
     QMessageBox box(covered);
     box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
     SetPlainTexts(&box, Message, Explanation);
+    if (!Details.isEmpty())
+        box.setDetailedText(ShownMessage(Details));
     box.setIcon(IconKind == Icon::Stop       ? QMessageBox::Critical
                 : IconKind == Icon::Caution  ? QMessageBox::Warning
                 : IconKind == Icon::Question ? QMessageBox::Question
@@ -696,8 +701,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
         AlternateButtonVisible ? box.addButton(AlternateButton, QMessageBox::DestructiveRole) : nullptr;
     QPushButton *can = CancelButtonVisible ? box.addButton(CancelButton, QMessageBox::RejectRole) : nullptr;
     box.setDefaultButton(CancelIsDefault && can ? can : act);
-    if (can)
-        box.setEscapeButton(can);
+    // Escape answers Cancel, or closes a box that only tells (its details button aside).
+    box.setEscapeButton(can ? can : act);
     BoxesUp().emplace_back(&box);
     box.exec();
     GiveKeyboardBack(&box, covered);
