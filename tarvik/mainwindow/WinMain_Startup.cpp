@@ -225,6 +225,7 @@ struct WinMain::CountryFill {
     const fw::Database *log = nullptr; // the log it works on
     std::int64_t after = 0;            // the id the next piece starts above
     int written = 0;
+    bool rescoreAll = false; // the marks of a piece could not be written: the log is scored whole
     QTimer next;
 };
 
@@ -244,6 +245,7 @@ void WinMain::GiveQsosTheirCountries() {
     countryFill_->log = DBModul::DBase.get();
     countryFill_->after = std::numeric_limits<std::int64_t>::min();
     countryFill_->written = 0;
+    countryFill_->rescoreAll = false;
     countryFill_->next.start();
 }
 
@@ -280,8 +282,20 @@ void WinMain::GiveCountriesPiece() {
                 if (fill.written == 0)
                     return;
                 last = true; // what was written is scored
+            } else {
+                fill.written += int(writes.size());
+                if (!small) {
+                    // The scoring works the piece's rows into their groups now; told once at the end.
+                    std::vector<std::int64_t> ids;
+                    ids.reserve(writes.size());
+                    for (const auto &[id, columns] : writes)
+                        ids.push_back(id);
+                    Scoring &scoring = LogScoring();
+                    scoring.SetEvents(nullptr);
+                    fill.rescoreAll = scoring.Refresh(ids) < 0 || fill.rescoreAll;
+                    scoring.SetEvents(&events_);
+                }
             }
-            fill.written += int(writes.size());
         }
     }
     if (!last) {
@@ -289,7 +303,8 @@ void WinMain::GiveCountriesPiece() {
         return;
     }
     if (fill.written > 0 && !small) {
-        LogScoring().Rebuild();
+        if (fill.rescoreAll)
+            LogScoring().Rebuild(); // a piece's marks could not be written then
         LogWrites().Reloaded(LogEvent::Origin::Local);
         RecountLog();
     }

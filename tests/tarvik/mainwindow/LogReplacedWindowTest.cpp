@@ -129,11 +129,10 @@ TEST_F(LogReplaced, ALogReplacedUnderItsNameWhileOpenIsOpenedAgain) {
 }
 
 // A backup put back over the open log with cp (the same file, written in place) or restored into it
-// with sqlite3's .restore, and Return pressed at once: the QSO is refused and stays in the entry
-// line; within a second the window says that the log went back, names the QSOs it no longer holds,
-// keeps what the window holds of them in "X.rsd.replaced" (the log as it is now, with them in it),
-// and goes on with the log as it is now; Return then stores the QSO, under an id none of the lost
-// QSOs had.
+// with sqlite3's .restore, and Return pressed at once: the QSO is refused and kept; within a second
+// the window says that the log went back, names the QSOs it no longer holds, keeps what the window
+// holds of them in "X.rsd.replaced" (the log as it is now, with them in it), and goes on with the log
+// as it is now, where the kept QSO is stored, under an id none of the lost QSOs had.
 TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) {
     for (const bool restore : {false, true}) {
         SCOPED_TRACE(restore ? "sqlite3 .restore" : "cp");
@@ -164,16 +163,16 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
             ASSERT_EQ(QProcess::execute("cp", {backup, log}), 0);
         ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &after), 0);
         ASSERT_EQ(before.st_ino, after.st_ino) << "the same file, written in place";
-        fw::DialogScript::Push("OK");
         EXPECT_FALSE(Type("DL7GG"));
+        EXPECT_EQ(w->HeldQsos(), 1);
         Wait(1500);
         const std::vector<fw::DialogRecord> told = Told();
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(told[0].text,
-                  "The QSO was not stored in the log:\n\"" + Name() +
+                  "The QSO with DL7GG was not stored in the log:\n\"" + Name() +
                       "\" went back to an earlier state while it was open here (an earlier copy "
                       "put back over it): nothing is written to it until it is opened "
-                      "again.\nIt is still in the entry line.");
+                      "again.\nIt is kept and stored as soon as the log takes it; go on logging.");
         EXPECT_EQ(told[1].kind, "Notice");
         const QString &notice = told[1].text;
         EXPECT_TRUE(
@@ -193,9 +192,8 @@ TEST_F(LogReplaced, ALogPutBackInPlaceFromAnEarlierCopyIsToldAndWhatItLostKept) 
         EXPECT_EQ(Sql(log + ".replaced", "PRAGMA integrity_check; SELECT group_concat(callsign) FROM (SELECT "
                                          "callsign FROM logbook ORDER BY id);"),
                   "ok\nDL1AA,DL2BB,DL3CC,DL4DD,DL5EE,DL6FF");
-        EXPECT_EQ(w->Entry().EditCall->Text(), "DL7GG") << "the refused QSO is still in the entry line";
-        Key(w->Entry().EditNumRX, Qt::Key_Return, "\r");
-        EXPECT_EQ(w->Entry().EditCall->Text(), "");
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return w->HeldQsos() == 0; }, 10000))
+            << "stored once the log takes it";
         Wait(1200);
         EXPECT_TRUE(Told().empty());
         Close();
