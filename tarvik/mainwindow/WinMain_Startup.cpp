@@ -230,7 +230,7 @@ struct WinMain::CountryFill {
 };
 
 namespace {
-constexpr int kCountryPiece = 2000;
+constexpr int kCountryPiece = 500;
 } // namespace
 
 void WinMain::GiveQsosTheirCountries() {
