@@ -16,6 +16,11 @@
 //                               asks to pair with it
 //   rss_50k_send_all_mb         the same at rest once the pairing's "Send all logged QSOs?",
 //                               answered OK, has sent all 50,000 to it
+//   country_fill_200k_s         the logger started on a 200,000-QSO log whose QSOs have no country
+//                               (written by another program): the time until every QSO has its own
+//   country_fill_200k_peak_mb   the highest resident memory of that run (VmHWM)
+//   country_fill_200k_rest_mb   its memory at rest afterwards
+//   country_fill_200k_stall_ms  the longest the window's event loop did not answer meanwhile
 
 #include "bench/BenchApp.h"
 
@@ -25,6 +30,7 @@
 #include "framework/gui/Dialogs.h"
 
 #include <QProcess>
+#include <QTimer>
 
 #include "framework/core/Thread.h"
 #include "framework/gui/Menu.h"
@@ -200,9 +206,54 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
     return 0;
 }
 
+// The logger started on a log whose QSOs have no country: until every QSO has its own, the longest
+// wait of a timer of the window's event loop, then the memory.
+int Countries(int argc, char **argv, const QString &logPath) {
+    QElapsedTimer t;
+    t.start();
+    bench::Logger logger(argc, argv, logPath);
+    if (!logger.Ok())
+        return 1;
+    const auto left = [] {
+        return DBModul::DBase
+                   ? DBModul::DBase->SQLScalar("SELECT count(*) FROM logbook WHERE dxcc = ''").IntegerValue()
+                   : -1;
+    };
+    QElapsedTimer tick;
+    tick.start();
+    qint64 stall = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { stall = std::max(stall, tick.restart()); });
+    beat.start(20);
+    // Done once the number left (calls the country file can't place) stays for two seconds.
+    std::int64_t last = left();
+    qint64 changed = t.elapsed();
+    while (t.elapsed() - changed < 2000 && t.elapsed() < 10 * 60 * 1000) {
+        bench::Logger::Idle(200);
+        if (const std::int64_t now = left(); now != last) {
+            last = now;
+            changed = t.elapsed();
+        }
+    }
+    if (last < 0 || t.elapsed() - changed < 2000) {
+        std::fprintf(stderr, "%lld QSOs still without a country\n", static_cast<long long>(last));
+        return 1;
+    }
+    std::fprintf(stderr, "%lld QSOs of calls the country file can't place\n", static_cast<long long>(last));
+    std::printf("fill_s: %.1f\n", double(changed) / 1000.0);
+    std::printf("fill_stall_ms: %lld\n", static_cast<long long>(stall));
+    beat.stop();
+    Rest();
+    std::printf("fill_rest_mb: %.1f\n", bench::ResidentMb());
+    std::printf("fill_peak_mb: %.1f\n", StatusMb("VmHWM:"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--countries")
+        return Countries(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && QByteArray(argv[1]) == "--sendall")
         return SendAll(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && (QByteArray(argv[1]) == "--logger" || QByteArray(argv[1]) == "--windows"))
@@ -233,6 +284,19 @@ int main(int argc, char **argv) {
     std::printf("rss_200k_all_windows_mb: %.1f\n", most.at("rss_all_windows_mb"));
     std::printf("rss_200k_peak_mb: %.1f\n", most.at("rss_peak_mb"));
     std::fflush(stdout);
+    // The 200,000-QSO log again, its countries taken away as another program might leave them.
+    {
+        fw::Database db(huge);
+        if (!db.Connect() || !db.SQLExecute(QStringLiteral("UPDATE logbook SET dxcc = ''")))
+            return 1;
+    }
+    const std::map<QString, double> filled = bench::RunSelf({"--countries", huge});
+    if (!filled.count("fill_peak_mb"))
+        return 1;
+    std::printf("country_fill_200k_s: %.1f\n", filled.at("fill_s"));
+    std::printf("country_fill_200k_peak_mb: %.1f\n", filled.at("fill_peak_mb"));
+    std::printf("country_fill_200k_rest_mb: %.1f\n", filled.at("fill_rest_mb"));
+    std::printf("country_fill_200k_stall_ms: %.0f\n", filled.at("fill_stall_ms"));
     const QString sendAllLog = dir.filePath("cqww50k-sendall.rsd");
     const std::map<QString, double> sent =
         bench::MakeContestLog(sendAllLog, kWWDX, bench::kLogSize)
@@ -242,5 +306,6 @@ int main(int argc, char **argv) {
         return 1;
     std::printf("rss_50k_send_all_before_mb: %.1f\n", sent.at("rss_before_mb"));
     std::printf("rss_50k_send_all_mb: %.1f\n", sent.at("rss_sent_mb"));
+    std::fflush(stdout);
     return 0;
 }

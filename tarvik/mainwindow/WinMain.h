@@ -640,8 +640,10 @@ private:
     // The band after "Band up" (up) or "Band down", past the bands the contest does not use.
     qint32 NextOfferedBand(bool up);
     // The QSOs stored without a country take theirs from the country tables now loaded, and
-    // the score follows (a complete country file came into use).
+    // the score follows (a complete country file came into use). A piece at a time, each its own
+    // transaction, the window's event loop running between them (WinMain_Startup.cpp).
     void GiveQsosTheirCountries();
+    void GiveCountriesPiece();
     // A window larger than its screen tells how to start the program to make it fit.
     void TellIfLargerThanScreen();
     // A file of the data folder that cannot serve as `what` for `problem`: the operator is asked
@@ -690,6 +692,8 @@ private:
     std::shared_ptr<const CountryEnv::Environment> countryEnv_; // installed by this window
     struct LogWatchSide;
     std::shared_ptr<LogWatchSide> logWatch_;
+    struct CountryFill;
+    std::shared_ptr<CountryFill> countryFill_; // the QSOs being given their countries
     // The connection whose log file was told replaced while it stays open (it is told once).
     const fw::Database *replacedTold_ = nullptr;
     std::map<QString, bool> marks_;
