@@ -56,8 +56,10 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         return q;
     const ContestContext &ctx = d->ctx;
     const int b = ctx.BandIndex;
+    // While the log is read the band's state is not known: it stays as it was.
+    const bool known = !d->loading;
     auto setState = [&](int s) {
-        if (b >= 0 && b <= 10)
+        if (known && b >= 0 && b <= 10)
             multi[0][b] = s;
     };
     const bool band160 = Same(q.Band, QStringLiteral("160m"));
@@ -66,7 +68,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     case ContestRules::DXpedition:
     case ContestRules::Unsupported: {
         const FillResult f = CountryFill(q, Fill::All);
-        if (f.ran && !f.nothing && !d->workedDxcc.contains(WorkedKey(f.dxcc, q.Band, q.Mode)))
+        if (known && f.ran && !f.nothing && !d->workedDxcc.contains(WorkedKey(f.dxcc, q.Band, q.Mode)))
             q.m1 = f.dxcc;
         return q;
     }
@@ -132,10 +134,11 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         break;
     }
 
-    // The marks q gets when logged now: the same groups as a re-evaluation of the log.
+    // The marks q gets when logged now: the same groups as a re-evaluation of the log. While
+    // the log is read no mark is known yet: q gets none, and the scoring gives them once read.
     const LogRow row = DBModul::RowFromQso(q);
     const RowRules rules = d->RowRulesOf(row);
-    const bool dupe = d->IsDupeAt(rules.dupeKey, q.DateTime);
+    const bool dupe = !known || d->IsDupeAt(rules.dupeKey, q.DateTime);
     const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};
     std::array<QString *, 2> field{&q.m1, &q.m2};
     bool opened = false;
@@ -159,7 +162,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
             break;
         }
     }
-    if (ctx.Caps().rules == ContestRules::WPX || d->Definition())
+    if (!known || ctx.Caps().rules == ContestRules::WPX || d->Definition())
         return q; // WPX and definition files leave the band state alone
     const ContestRules side = ctx.Caps().rules;
     const bool wrongSide = (side == ContestRules::ARRLDXSide && !IsWorVE(row.dxcc)) ||
@@ -174,7 +177,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
 void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondValue,
                                    MultiTable &multi) const {
     const ContestContext &ctx = d->ctx;
-    if (!ctx.FullMultiCheck || !d->open)
+    if (!ctx.FullMultiCheck || !d->open || d->loading)
         return;
     const QString v = value.trimmed();
 
