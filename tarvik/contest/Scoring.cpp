@@ -1,6 +1,8 @@
 #include "tarvik/contest/ScoringImpl.h"
 #include "tarvik/logdb/DBModul.h"
 
+#include <QScopeGuard>
+
 namespace tarvik {
 
 namespace {
@@ -18,7 +20,16 @@ Scoring::Scoring() : d(std::make_unique<Impl>()) {}
 Scoring::~Scoring() = default;
 
 bool Scoring::Open(fw::Database &db, const ContestContext &ctx) {
+    // A read in the background gives way to this one: what waited for it follows this one.
+    const bool write = d->loading && d->pendingWrite;
+    std::function<void()> ready = d->loading ? std::move(d->ready) : nullptr;
     Close();
+    const auto after = qScopeGuard([&] {
+        if (write && d->open)
+            WriteDiffering();
+        if (ready)
+            ready();
+    });
     d->ctx = ctx;
     d->roles = d->RolesNow();
     d->db = &db;

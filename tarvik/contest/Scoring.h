@@ -53,8 +53,10 @@ public:
     // IsDupe from the rows of the call, CheckForMulti the country and the values of the QSO
     // itself without the marks its groups give, MakePoints; TotalPoints is empty. What is told
     // meanwhile (Refresh, a re-check, WriteDiffering) is worked in once the read is in, and
-    // then ready runs (on the main thread; not after Close or another open). false when the
-    // log's statements cannot be prepared (reported).
+    // then ready runs (on the main thread). An Open, a Rebuild or a change of the rules
+    // meanwhile reads the log in its place, and ready follows that read; after Close, or
+    // another OpenInBackground, it never runs. false when the log's statements cannot be
+    // prepared (reported).
     bool OpenInBackground(fw::Database &db, const ContestContext &ctx, std::function<void()> ready = {});
     void Close();
     // Open, with the whole log read.

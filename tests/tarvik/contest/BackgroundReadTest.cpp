@@ -163,7 +163,9 @@ TEST_F(BackgroundRead, ReadyRunsOnceForTheOpenThatIsStillWanted) {
     } cases[] = {
         {"nothing", [] {}, 1, true},
         {"closed", [this] { scoring.Close(); }, 0, false},
-        {"opened again at once", [this] { ASSERT_TRUE(scoring.Open(db, scoring.Context())); }, 0, true},
+        {"opened again at once", [this] { ASSERT_TRUE(scoring.Open(db, scoring.Context())); }, 1, true},
+        {"opened again in the background",
+         [this] { ASSERT_TRUE(scoring.OpenInBackground(db, scoring.Context())); }, 0, true},
         {"rebuilt", [this] { EXPECT_GE(scoring.Rebuild(), 0); }, 1, true},
         {"read under another own station",
          [this] {
