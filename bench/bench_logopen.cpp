@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
         return 1;
 
     std::vector<double> open, check, full;
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < bench::Sized(15, 2); ++run) {
         QElapsedTimer t;
         t.start();
         QString problem;

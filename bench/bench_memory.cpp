@@ -46,8 +46,9 @@ using namespace tarvik;
 namespace {
 
 constexpr int kFirst = 5;
-constexpr int kMore = 100;
-constexpr int kHuge = 200000;
+const int kMore = bench::Sized(100, 5);
+const int kHuge = bench::Sized(200000, 1000);
+const int kSmallLog = bench::Sized(5000, 100);
 
 // The statistics windows, by their Window menu items.
 constexpr const char *kStatisticsWindows[] = {"WindowRate", "WindowBestTimes", "WindowContinents",
@@ -62,7 +63,7 @@ void Rest() {
         bench::Logger::Idle(100);
         quiet = fw::Thread::RunningCount() == 0 ? quiet + 1 : 0;
     }
-    bench::Logger::Idle(1000);
+    bench::Logger::Idle(bench::Sized(1000, 100));
 }
 
 // Closes every window but the main window.
@@ -103,7 +104,7 @@ int Logger(int argc, char **argv, const QString &logPath, const QString &callsFi
                 return false;
             }
         }
-        bench::Logger::Idle(1500);
+        bench::Logger::Idle(bench::Sized(1500, 100));
         return true;
     };
     if (!type(kFirst))
@@ -178,9 +179,12 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
             bench::Logger::Idle(20);
         return QString::fromUtf8(partner.readLine()).trimmed();
     };
-    // What the partner refuses (a QSO of the made-up log its rules do not take) is told, and waits.
-    fw::DialogScript::SetFailureHook(
-        [](const QString &text) { std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200))); });
+    // What the partner refuses is told, and waits; the made-up log holds only QSOs it takes.
+    bool told = false;
+    fw::DialogScript::SetFailureHook([&told](const QString &text) {
+        told = true;
+        std::fprintf(stderr, "told: %s\n", qPrintable(text.left(200)));
+    });
     fw::DialogScript::Push(QStringLiteral("OK")); // "... wants to sync with your log"
     fw::DialogScript::Push(QStringLiteral("OK")); // "Send all logged QSOs?"
     QElapsedTimer t;
@@ -189,16 +193,22 @@ int SendAll(int argc, char **argv, const QString &logPath, int port) {
         ask(QStringLiteral("pair 127.0.0.2"));
         bench::Logger::Idle(1000);
     }
-    // Sent: nothing left in the queue but what the partner refused.
+    // Sent: the partner holds every QSO, and nothing is left in the queue.
     const auto sent = [&w] {
         const auto partners = w.Lan() ? w.Lan()->Partners() : std::vector<tarvik::lan::PartnerInfo>();
-        return partners.empty() ||
-               (partners.front().pending == partners.front().refused && partners.front().inFlight == 0);
+        return partners.empty() || (partners.front().pending == 0 && partners.front().inFlight == 0);
     };
-    bench::Logger::Idle(5000);
-    while (t.elapsed() < 10 * 60 * 1000 && !sent())
-        bench::Logger::Idle(1000);
-    std::fprintf(stderr, "the partner holds %s\n", qPrintable(ask(QStringLiteral("state"))));
+    const QString holds = QStringLiteral("qsos=") + QString::number(bench::kLogSize);
+    QString state;
+    while (t.elapsed() < 10 * 60 * 1000 && !(state.split(QLatin1Char(' ')).contains(holds) && sent())) {
+        bench::Logger::Idle(bench::Sized(1000, 100));
+        state = ask(QStringLiteral("state"));
+    }
+    std::fprintf(stderr, "the partner holds %s\n", qPrintable(state));
+    if (told || !state.split(QLatin1Char(' ')).contains(holds)) {
+        std::fprintf(stderr, "the partner does not hold all %d QSOs\n", bench::kLogSize);
+        return 1;
+    }
     Rest();
     std::printf("rss_sent_mb: %.1f\n", bench::ResidentMb());
     partner.write("quit\n");
@@ -264,8 +274,8 @@ int main(int argc, char **argv) {
                   huge = dir.filePath("cqww200k.rsd");
     const QString smallCalls = dir.filePath("calls5k.txt"), largeCalls = dir.filePath("calls50k.txt"),
                   hugeCalls = dir.filePath("calls200k.txt");
-    if (!bench::MakeContestLog(small, kWWDX, 5000) || !bench::MakeContestLog(large, kWWDX, bench::kLogSize) ||
-        !bench::MakeContestLog(huge, kWWDX, kHuge) ||
+    if (!bench::MakeContestLog(small, kWWDX, kSmallLog) ||
+        !bench::MakeContestLog(large, kWWDX, bench::kLogSize) || !bench::MakeContestLog(huge, kWWDX, kHuge) ||
         !bench::WriteFreshCalls(small, smallCalls, 6, kFirst + kMore, 99u) ||
         !bench::WriteFreshCalls(large, largeCalls, 6, kFirst + kMore, 99u) ||
         !bench::WriteFreshCalls(huge, hugeCalls, 6, kFirst, 99u))

@@ -46,14 +46,17 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         return q;
     const ContestContext &ctx = d->ctx;
     const int b = ctx.BandIndex;
+    // While the log is read the band's state is not known: it stays as it was.
+    const bool known = !d->loading;
     auto setState = [&](int s) {
-        if (b >= 0 && b <= 10)
+        if (known && b >= 0 && b <= 10)
             multi[0][b] = s;
     };
     const BuiltinRules *builtin = d->Builtin() ? &BuiltinRulesOf(ctx.Caps()) : nullptr;
     if (builtin) {
-        const MultiCheckSteps steps{CountryFill, setState,
-                                    [this](const QString &key) { return d->workedDxcc.contains(key); }};
+        const MultiCheckSteps steps{CountryFill, setState, [this, known](const QString &key) {
+                                        return !known || d->workedDxcc.contains(key);
+                                    }};
         if (!builtin->BeforeMarks(ctx, q, steps))
             return q;
     } else {
@@ -63,10 +66,11 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
         d->definition->Annotate(ctx, q);
     }
 
-    // The marks q gets when logged now: the same groups as a re-evaluation of the log.
+    // The marks q gets when logged now: the same groups as a re-evaluation of the log. While
+    // the log is read no mark is known yet: q gets none, and the scoring gives them once read.
     const LogRow row = DBModul::RowFromQso(q);
     const RowRules rules = d->RowRulesOf(row);
-    const bool dupe = d->IsDupeAt(rules.dupeKey, q.DateTime);
+    const bool dupe = !known || d->IsDupeAt(rules.dupeKey, q.DateTime);
     const std::array<ColumnRole, 2> role{d->roles.m1, d->roles.m2};
     std::array<QString *, 2> field{&q.m1, &q.m2};
     bool opened = false;
@@ -93,7 +97,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
     // A multiplier no column holds is new as the marks are.
     if (!dupe && !rules.extraKey.isEmpty() && d->extraGroups.value(rules.extraKey) == 0)
         opened = true;
-    if (!builtin || !builtin->BandState())
+    if (!known || !builtin || !builtin->BandState())
         return q; // definition files and WPX leave the band state alone
     if (builtin->OffSide(row.dxcc) || ExcludedFromMultipliers(ctx, q.Band))
         setState(0);
@@ -105,7 +109,7 @@ QSO &Scoring::CheckForMulti(QSO &q, MultiTable &multi) const {
 void Scoring::CheckForAllBandMulti(const QString &value, const QString &secondValue,
                                    MultiTable &multi) const {
     const ContestContext &ctx = d->ctx;
-    if (!ctx.FullMultiCheck || !d->open)
+    if (!ctx.FullMultiCheck || !d->open || d->loading)
         return;
     const QString v = value.trimmed();
 

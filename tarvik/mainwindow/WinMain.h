@@ -631,7 +631,10 @@ private:
 
     // Start-up and log set-up
     void StartupSequence();
-    void OpenLogScoring();
+    // The scoring of the open log; inBackground: the whole log is read off this thread, and
+    // ScoresRead follows once it is in.
+    void OpenLogScoring(bool inBackground = false);
+    void ScoresRead();
     void ApplyBuiltInLayout(int contest);
     void SetupLogView();
     void EnsureLogHost();
@@ -685,6 +688,7 @@ private:
     bool macroRow_ = false; // the macro-button row shows
 
     std::unique_ptr<Scoring> scoring_;
+    bool countriesComplete_ = false; // the country tables last read are whole
     std::unique_ptr<CountryEditorLink> editorLink_;
     std::unique_ptr<StartupPreferences> startup_;
     std::unique_ptr<DBModul::LogHost> logHost_;

@@ -210,7 +210,8 @@ void WinMain::ReloadCountryTables() {
     const DXCC::LoadReport report = DXCC::DXCCInit();
     for (const QString &m : report.messages) // also when the country editor says so: the link goes on
         fw::MsgBoxAsync(m, this);
-    if (report.ok() && report.complete)
+    countriesComplete_ = report.ok() && report.complete;
+    if (countriesComplete_)
         GiveQsosTheirCountries();
     // A country file that cannot serve is kept; the shipped one may take its place.
     for (const DXCC::UnusableFile &u : report.unusable)

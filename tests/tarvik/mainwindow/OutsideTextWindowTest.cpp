@@ -113,8 +113,18 @@ TEST_F(OutsideTextLan, AStrangersSyncRequestShowsItsNameAsWrittenAndItsRealAddre
               "team's main station) wants to sync with your log.\\n\\n<font size=1 color=#efefef>' at "
               "127.0.0.3 wants to sync with your log");
     Push(box, "Cancel");
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !heard.empty(); }));
-    EXPECT_EQ(heard[0], std::make_pair(int(tarvik::lan::kSyncAnswer), QString("???")));
+    // The station sends messages of its own meanwhile (its name, its state): the answer is the
+    // one sync answer among them, and it refuses.
+    const auto answers = [&] {
+        std::vector<QString> texts;
+        for (const auto &[command, text] : heard)
+            if (command == int(tarvik::lan::kSyncAnswer))
+                texts.push_back(text);
+        return texts;
+    };
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !answers().empty(); }));
+    testsupport::PumpUntil([] { return false; }, 200); // a second answer would be here by now
+    EXPECT_EQ(answers(), std::vector<QString>{"???"});
     EXPECT_TRUE(w->Lan()->Partners().empty());
 }
 
