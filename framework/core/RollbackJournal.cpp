@@ -69,6 +69,7 @@ struct Rollback {
     std::map<std::uint32_t, std::int64_t> last; // the bytes each page gets: its last record played
     std::vector<QByteArray> page1s;             // the copies of page 1 written back
     bool cutShort = false;                      // a record that its header counts is not all there
+    bool nonceStamped = false;                  // its first header marked: page 1 stamped with the nonce
     QString bad;                                // why no rollback would start
 };
 
@@ -99,6 +100,9 @@ Rollback Walk(const ReadAt &read, std::int64_t size, std::uint32_t filePageSize)
             r.pages = Be32(h + 16);
             sector = Be32(h + 20);
             r.pageSize = Be32(h + 24) ? Be32(h + 24) : filePageSize;
+            char mark[4];
+            r.nonceStamped =
+                read(kNonceStampJournalMark, mark, sizeof mark) && Be32(mark) == kCommitStampMark;
             if (!PowerOfTwo(r.pageSize, 512, 65536) || !PowerOfTwo(sector, 32, 65536)) {
                 r.bad = QStringLiteral("its header is damaged");
                 return r;
@@ -289,7 +293,8 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
     if (r.page1s.empty()) {
         if (r.pages == 0) {
             // The first write of a new file (the journal cuts the file to nothing).
-            if (stamp ? *stamp == CommitStamp(r.nonce, {}) : Counter(page1) == 1)
+            if (stamp ? *stamp == CommitStamp(r.nonce, {}) || (r.nonceStamped && *stamp == r.nonce)
+                      : Counter(page1) == 1)
                 return own();
             return foreign(QStringLiteral("it would cut the file to nothing"));
         }
@@ -309,8 +314,10 @@ JournalJudgement JudgeJournal(const ReadAt &journal, std::int64_t journalSize, c
                            .arg(r.pages)
                            .arg(*pages));
     const std::optional<std::uint32_t> wasStamp = Stamp(was);
-    // A write of this program that had written page 1: the stamp of this journal's nonce and copy.
-    if (stamp && *stamp == CommitStamp(r.nonce, was) && Counter(was) + 1 == Counter(page1))
+    // A write of this program that had written page 1: the stamp of this journal's nonce and copy
+    // (94a623f's: the nonce itself).
+    if (stamp && (*stamp == CommitStamp(r.nonce, was) || (r.nonceStamped && *stamp == r.nonce)) &&
+        Counter(was) + 1 == Counter(page1))
         return own();
     if (was == page1) {
         // Page 1 not written yet: nothing else written either, or pages written before it.

@@ -16,6 +16,12 @@
 // - cut off before it wrote anything into the file, rolling it back changes nothing, or
 // - once it wrote page 1, the file's page 1 carries the stamp of the journal's nonce and copy of
 //   page 1, one change after that copy (a journal made up from the file alone can't give it).
+// Which release writes which form: 2963cba and before stamp nothing; 94a623f stamps page 1 with
+// the journal's nonce as it stands and marks the journal's first header with kCommitStampMark (at
+// kNonceStampJournalMark, which no other writer fills), writing as this program does (page 1
+// first, no cache spill); b1a2ab4 and since stamp the hash and mark no journal. A marked journal
+// is also the file's own where the file's page 1 carries the journal's nonce one change after the
+// journal's copy of page 1, or, for the first write of a new file, carries the nonce.
 // Every other writer (an earlier release, which stamps nothing, sqlite3 and other tools, which keep
 // the stamp they found or set the user version) writes its pages in any order and may write some
 // before page 1 (a cache spill). Its journal is the file's own where its copy of page 1 is the
@@ -44,6 +50,9 @@ using ReadAt = std::function<bool(std::int64_t offset, char *buf, int n)>;
 constexpr std::uint32_t kCommitStampMark = 0x5472766b;
 constexpr int kStampMarkOffset = 68; // the header's application id
 constexpr int kStampOffset = 60;     // the header's user version: the stamp
+// Where 94a623f marked its journals with kCommitStampMark: the first header's room after its
+// fields, which SQLite fills with zeroes and never reads. Its stamp was the journal's nonce.
+constexpr int kNonceStampJournalMark = 28;
 
 // The stamp a commit puts into page 1: of its journal's nonce and the journal's copy of page 1 (the
 // page as it was before the write; empty for the first write of a new file).

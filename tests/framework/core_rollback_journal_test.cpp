@@ -575,8 +575,10 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
     };
     const quint32 nonce = 0x4e4e;
     auto journal = [&](quint32 records, quint32 pages,
-                       const std::vector<std::pair<quint32, QByteArray>> &recs) {
+                       const std::vector<std::pair<quint32, QByteArray>> &recs, bool marked = false) {
         QByteArray j(512, '\0');
+        if (marked) // as 94a623f marks its journals
+            put(j, fw::kNonceStampJournalMark, fw::kCommitStampMark);
         const char magic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
         j.replace(0, 8, QByteArray(magic, 8));
         put(j, 8, records);
@@ -633,6 +635,26 @@ TEST(RollbackJournalFormat, AJournalIsTheFilesOwnOnlyWhereItShowsIt) {
         {"another copy's journal beside a file written since: rolled back, it damages the file",
          journal(2, 3, {{1, now}, {2, kept}}), O::Foreign, toolKept, rewritten},
         {"page 1 of another history at the same change", journal(1, 3, {{1, other}}), O::Foreign},
+        // 94a623f: page 1 stamped with the journal's nonce, its journal marked; unmarked, the same
+        // bytes are a journal made up from the file's stamp.
+        {"94a623f's write cut off after page 1", journal(2, 3, {{1, now}, {2, kept}}, true), O::Own,
+         page1(8, 3, nonce), half},
+        {"94a623f's write cut off after its last page", journal(3, 3, {{1, now}, {2, kept}, {3, kept}}, true),
+         O::Own, page1(8, 3, nonce), rewritten},
+        {"the same journal without the mark", journal(3, 3, {{1, now}, {2, kept}, {3, kept}}), O::Undecided,
+         page1(8, 3, nonce), rewritten},
+        {"94a623f's write cut off before it wrote anything", journal(2, 3, {{1, now}, {2, kept}}, true),
+         O::Own},
+        {"94a623f's first write of a new file", journal(0, 0, {}, true), O::Own, page1(1, 3, nonce)},
+        {"the first write of a new file stamped with the nonce, no mark", journal(0, 0, {}), O::Foreign,
+         page1(1, 3, nonce)},
+        {"a marked journal, the file's page 1 two changes on",
+         journal(3, 3, {{1, now}, {2, kept}, {3, kept}}, true), O::Foreign, page1(9, 3, nonce), rewritten},
+        {"a marked journal, the file stamped with another nonce",
+         journal(3, 3, {{1, now}, {2, kept}, {3, kept}}, true), O::Undecided, page1(8, 3, nonce + 1),
+         rewritten},
+        {"a marked journal of another file, rolled back it damages the file",
+         journal(2, 3, {{1, now}, {2, another}}, true), O::Foreign, page1(8, 3, nonce + 1), rewritten},
         {"an earlier release's log (no stamp) cut off before page 1, pages written",
          journal(2, 3, {{1, unstamped}, {2, kept}}), O::Own, unstamped, half},
         {"an earlier release's log, nothing written yet", journal(2, 3, {{1, unstamped}, {2, kept}}), O::Own,
