@@ -10,6 +10,8 @@ namespace testsupport {
 
 // The previous release: its logs carry no commit stamps and its writes spill their cache.
 inline constexpr const char *kPreviousRelease = "2963cbaf48299bb1bf6c7d65607b3610b6ce299a";
+// The release after it: its logs carry the raw nonce as stamp, its journals the stamp mark.
+inline constexpr const char *kStampedRelease = "94a623f86377de2d28adf6a9e4e201bf99100f0f";
 
 struct BuiltStation {
     QString exe, problem; // its path, or why it cannot be had

@@ -69,6 +69,7 @@ struct Writer {
     std::function<CutRun(const QString &path, const CutPoint &at)> write;
     // Kill points: writes into the log 1..most (every step-th after the first few), syncs 1..most.
     int mostWrites = 60, writeStep = 1, mostSyncs = 12;
+    bool makesTheLog = false; // the writer makes the log: none is there before it
 };
 
 class JournalWriters : public LogdbTest {
@@ -139,8 +140,10 @@ protected:
         const QString folder = dir.filePath(QString("w%1").arg(++writers));
         QDir().mkpath(folder);
         const QString base = folder + "/base.rsd";
-        w.make(base);
-        ASSERT_TRUE(QFileInfo::exists(base)) << w.name;
+        if (!w.makesTheLog) {
+            w.make(base);
+            ASSERT_TRUE(QFileInfo::exists(base)) << w.name;
+        }
         std::vector<CutPoint> points;
         for (int k = 1; k <= w.mostWrites; k += k < 4 ? 1 : w.writeStep) {
             CutPoint p;
@@ -161,7 +164,7 @@ protected:
             const QString run = folder + "/" + at.Name().replace(' ', '-');
             QDir().mkpath(run);
             const QString log = run + "/L.rsd", journal = log + "-journal";
-            ASSERT_TRUE(QFile::copy(base, log));
+            ASSERT_TRUE(w.makesTheLog || QFile::copy(base, log));
             const CutRun r = w.write(log, at);
             ASSERT_TRUE(r.started) << r.err.toStdString();
             if (!r.killed) {
@@ -173,7 +176,7 @@ protected:
             ++hot;
             QString oracleCheck;
             const QByteArray oracle = testsupport::RolledBackBySqlite(log, journal, &oracleCheck);
-            ASSERT_FALSE(oracle.isEmpty());
+            ASSERT_FALSE(oracleCheck.isEmpty()) << "sqlite3 failed"; // (a new log's rollback empties it)
             ASSERT_TRUE(Put(run + "/oracle.rsd", oracle));
             const QStringList byOracle = testsupport::RowsOf(run + "/oracle.rsd");
             const QByteArray journalBytes = Bytes(journal);
@@ -262,6 +265,39 @@ TEST_F(JournalWriters, ThisBuildsAndThePreviousReleasesOwnJournalsAreRolledBackA
          },
          [&](const QString &path, const CutPoint &at) { return Station(previous.exe, path, {"state"}, at); },
          3000, 331, 24},
+    };
+    for (const Writer &w : writers)
+        RunWriter(w);
+}
+
+// 94a623f stamps page 1 with its journal's nonce itself and marks its journal: on its own logs, on a
+// log this build wrote (a downgrade) and on the new log it makes, its journals are the log's own.
+TEST_F(JournalWriters, TheNonceStampingReleasesJournalsAreRolledBackAsSqliteDoes) {
+    const testsupport::BuiltStation stamped = testsupport::EarlierStation(testsupport::kStampedRelease);
+    if (stamped.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(stamped.problem.toStdString());
+    const QStringList changes =
+        LogCommands(31, 3) + QStringList{"edit 2024-03-16T10:31:00 DL31AA 20m CW DL31AB",
+                                         "note 2024-03-16T10:32:00 DL32AA 20m CW a note",
+                                         "delete 2024-03-16T10:33:00 DL33AA 20m CW"};
+    const auto writes = [&](const QStringList &commands) {
+        return [&, commands](const QString &path, const CutPoint &at) {
+            return Station(stamped.exe, path, commands, at);
+        };
+    };
+    const std::vector<Writer> writers = {
+        {"94a623f's station on its own log: three QSOs, an edit, a note, a deletion", Whose::Own,
+         [&](const QString &path) { Station(stamped.exe, path, LogCommands(1, 30), {}); }, writes(changes)},
+        {"94a623f's station writing a log this build wrote (a downgrade)", Whose::Own,
+         [&](const QString &path) { MakeStamped(path, 30); }, writes(changes)},
+        {"94a623f's station making a new log and logging a QSO",
+         Whose::Own,
+         {},
+         writes(LogCommands(1, 1)),
+         60,
+         1,
+         12,
+         true},
     };
     for (const Writer &w : writers)
         RunWriter(w);
