@@ -118,6 +118,12 @@ protected:
             out << QString("log 2024-03-16T10:%1:00 DL%2AA 20m CW 599").arg(i % 60, 2, 10, QChar('0')).arg(i);
         return out;
     }
+    // What a station is cut in, on a log of 30 QSOs: three QSOs, an edit, a note, a deletion.
+    static QStringList Changes() {
+        return LogCommands(31, 3) + QStringList{"edit 2024-03-16T10:31:00 DL31AA 20m CW DL31AB",
+                                                "note 2024-03-16T10:32:00 DL32AA 20m CW a note",
+                                                "delete 2024-03-16T10:33:00 DL33AA 20m CW"};
+    }
     // A log of this build with n QSOs, every write stamped.
     void MakeStamped(const QString &path, int n) {
         ASSERT_TRUE(DBModul::CreateLogFile(path, 6, {{"AppName", "Tarvik2011"}, {"ContestNumber", "6"}}));
@@ -231,10 +237,7 @@ TEST_F(JournalWriters, ThisBuildsAndThePreviousReleasesOwnJournalsAreRolledBackA
     const testsupport::BuiltStation previous = testsupport::EarlierStation(testsupport::kPreviousRelease);
     if (previous.exe.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER(previous.problem.toStdString());
-    const QStringList changes =
-        LogCommands(31, 3) + QStringList{"edit 2024-03-16T10:31:00 DL31AA 20m CW DL31AB",
-                                         "note 2024-03-16T10:32:00 DL32AA 20m CW a note",
-                                         "delete 2024-03-16T10:33:00 DL33AA 20m CW"};
+    const QStringList changes = Changes();
     const std::vector<Writer> writers = {
         {"this build's station: three QSOs, an edit, a note, a deletion", Whose::Own,
          [&](const QString &path) { Station(station, path, LogCommands(1, 30), {}); },
@@ -276,10 +279,7 @@ TEST_F(JournalWriters, TheNonceStampingReleasesJournalsAreRolledBackAsSqliteDoes
     const testsupport::BuiltStation stamped = testsupport::EarlierStation(testsupport::kStampedRelease);
     if (stamped.exe.isEmpty())
         TARVIK_SKIP_WITHOUT_PEER(stamped.problem.toStdString());
-    const QStringList changes =
-        LogCommands(31, 3) + QStringList{"edit 2024-03-16T10:31:00 DL31AA 20m CW DL31AB",
-                                         "note 2024-03-16T10:32:00 DL32AA 20m CW a note",
-                                         "delete 2024-03-16T10:33:00 DL33AA 20m CW"};
+    const QStringList changes = Changes();
     const auto writes = [&](const QStringList &commands) {
         return [&, commands](const QString &path, const CutPoint &at) {
             return Station(stamped.exe, path, commands, at);
@@ -301,6 +301,68 @@ TEST_F(JournalWriters, TheNonceStampingReleasesJournalsAreRolledBackAsSqliteDoes
     };
     for (const Writer &w : writers)
         RunWriter(w);
+}
+
+// A downgrade to 94a623f after this build was cut off inside a commit: this build's stamp is a hash,
+// which 94a623f does not know. What it makes of this build's journal at every write is counted, not
+// judged (that release can't be mended): rolled back as SQLite does, or set aside, the log whole or
+// damaged.
+TEST_F(JournalWriters, ADowngradeToTheNonceStampingReleaseAfterACutWriteIsCounted) {
+    const testsupport::BuiltStation stamped = testsupport::EarlierStation(testsupport::kStampedRelease);
+    if (stamped.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(stamped.problem.toStdString());
+    const QStringList changes = Changes();
+    const QString base = dir.filePath("base.rsd");
+    Station(station, base, LogCommands(1, 30), {});
+    ASSERT_TRUE(QFileInfo::exists(base));
+    // Its start-up writes rows of its own (and the columns it derives) after a rollback: the QSOs
+    // alone are compared.
+    const auto qsos = [](const QString &file) {
+        QString out;
+        testsupport::Sqlite3(file, "SELECT id, datetime, callsign, band, mode FROM logbook ORDER BY id;",
+                             &out);
+        return out;
+    };
+    int cuts = 0, hot = 0, rolledBack = 0, asideWhole = 0, asideAsSqlite = 0, asideDamaged = 0, otherwise = 0;
+    for (int k = 1; k <= 60; ++k) {
+        SCOPED_TRACE("cut at write " + std::to_string(k));
+        const QString run = dir.filePath(QString("write-%1").arg(k));
+        QDir().mkpath(run);
+        const QString log = run + "/L.rsd", journal = log + "-journal";
+        ASSERT_TRUE(QFile::copy(base, log));
+        CutPoint at;
+        at.write = k;
+        const CutRun r = Station(station, log, changes, at);
+        ASSERT_TRUE(r.started) << r.err.toStdString();
+        if (!r.killed)
+            break;
+        ++cuts;
+        if (!testsupport::HotJournalBeside(log))
+            continue;
+        ++hot;
+        QString oracleCheck;
+        const QByteArray oracle = testsupport::RolledBackBySqlite(log, journal, &oracleCheck);
+        ASSERT_FALSE(oracleCheck.isEmpty()) << "sqlite3 failed";
+        ASSERT_TRUE(Put(run + "/oracle.rsd", oracle));
+        const CutRun opened = Station(stamped.exe, log, {"state"}, {});
+        ASSERT_TRUE(opened.started);
+        if (QFileInfo::exists(journal + ".foreign") && !QFileInfo::exists(journal)) {
+            QString check;
+            testsupport::Sqlite3(log, "PRAGMA integrity_check;", &check);
+            (check == "ok" ? asideWhole : asideDamaged)++;
+            asideAsSqlite += check == "ok" && qsos(log) == qsos(run + "/oracle.rsd");
+        } else if (!QFileInfo::exists(journal) && qsos(log) == qsos(run + "/oracle.rsd")) {
+            ++rolledBack;
+        } else {
+            ++otherwise;
+        }
+    }
+    EXPECT_GT(hot, 3) << "too few hot journals made";
+    std::cout << "a downgrade to 94a623f after this build's cut writes: " << cuts << " cut points, " << hot
+              << " hot journals, " << rolledBack << " rolled back as SQLite does, " << asideWhole
+              << " set aside beside a whole log (" << asideAsSqlite
+              << " of them with the QSOs SQLite's rollback leaves), " << asideDamaged
+              << " set aside beside a damaged log, " << otherwise << " otherwise\n";
 }
 
 TEST_F(JournalWriters, AToolsJournalOnAStampedLogIsRolledBackAsSqliteDoesOrSetAsideAsUndecided) {
