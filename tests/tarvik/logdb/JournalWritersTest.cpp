@@ -2,15 +2,16 @@
 // and at each of its syncs, and the log then opened by this build (its connection judges the
 // journal before SQLite sees it). SQLite's own rollback of the same two files, copied to a folder of
 // their own and opened there by sqlite3, is the oracle:
-// - a journal that is the log's own (this build's, the previous release's on its own logs) leaves
-//   the log exactly as SQLite's rollback does, and nothing is told;
+// - a journal that is the log's own (this build's, the previous release's on its own logs, 94a623f's
+//   on any log) leaves the log exactly as SQLite's rollback does, and nothing is told;
 // - one of a tool on a log this build stamped (sqlite3 setting the user version, restoring a copy
 //   onto the log, spilling its cache; the previous release after a downgrade) is rolled back as
 //   SQLite does, or, where its bytes can't show it, set aside as undecided (never as another
 //   history), the log kept as it stands and the journal kept as it was, so that SQLite's rollback
 //   of it is still there to be had;
-// - another copy's journal (two copies each written once by sqlite3, a sync tool carrying the
-//   laptop's cut-off journal to the desk) never rolls a committed QSO out of the log;
+// - another copy's journal (two copies each written once, by sqlite3 or 94a623f on the laptop, a
+//   sync tool carrying the laptop's cut-off journal to the desk) never rolls a committed QSO out of
+//   the log;
 // - a journal crafted from the log's stamp is never rolled in.
 #include "tests/common/CutWriter.h"
 #include "tests/common/EarlierStation.h"
@@ -182,7 +183,8 @@ protected:
             ++hot;
             QString oracleCheck;
             const QByteArray oracle = testsupport::RolledBackBySqlite(log, journal, &oracleCheck);
-            ASSERT_FALSE(oracleCheck.isEmpty()) << "sqlite3 failed"; // (a new log's rollback empties it)
+            // (a new log's rollback empties it, a foreign one may leave no check to be had)
+            ASSERT_FALSE(oracle.isEmpty() && oracleCheck.isEmpty()) << "sqlite3 failed";
             ASSERT_TRUE(Put(run + "/oracle.rsd", oracle));
             const QStringList byOracle = testsupport::RowsOf(run + "/oracle.rsd");
             const QByteArray journalBytes = Bytes(journal);
@@ -342,7 +344,7 @@ TEST_F(JournalWriters, ADowngradeToTheNonceStampingReleaseAfterACutWriteIsCounte
         ++hot;
         QString oracleCheck;
         const QByteArray oracle = testsupport::RolledBackBySqlite(log, journal, &oracleCheck);
-        ASSERT_FALSE(oracleCheck.isEmpty()) << "sqlite3 failed";
+        ASSERT_FALSE(oracle.isEmpty() && oracleCheck.isEmpty()) << "sqlite3 failed";
         ASSERT_TRUE(Put(run + "/oracle.rsd", oracle));
         const CutRun opened = Station(stamped.exe, log, {"state"}, {});
         ASSERT_TRUE(opened.started);
@@ -408,11 +410,16 @@ TEST_F(JournalWriters, AToolsJournalOnAStampedLogIsRolledBackAsSqliteDoesOrSetAs
         RunWriter(w);
 }
 
-// Two copies of a log each written once by sqlite3: the desk's write committed (its QSO DESK1), the
+// Two copies of a log each written once: the desk's write (sqlite3's) committed (its QSO DESK1), the
 // laptop's cut off, and its journal carried to the desk's folder by a sync tool.
 TEST_F(JournalWriters, AnotherCopysJournalNeverRollsACommittedQsoOut) {
-    const auto laptop = [](const QString &sql) {
-        return [sql](const QString &path, const CutPoint &at) {
+    const testsupport::BuiltStation stamped = testsupport::EarlierStation(testsupport::kStampedRelease);
+    if (stamped.exe.isEmpty())
+        TARVIK_SKIP_WITHOUT_PEER(stamped.problem.toStdString());
+    // The laptop's writer: on the copy at path, cut at `at`.
+    using LaptopWrite = std::function<CutRun(const QString &copy, const CutPoint &at)>;
+    const auto laptop = [](const LaptopWrite &write) {
+        return [write](const QString &path, const CutPoint &at) {
             const QString folder = QFileInfo(path).absolutePath() + "/laptop";
             QDir().mkpath(folder);
             const QString copy = folder + "/L.rsd";
@@ -423,20 +430,34 @@ TEST_F(JournalWriters, AnotherCopysJournalNeverRollsACommittedQsoOut) {
                                        "('2024-03-17 08:00:00', 'DESK1', '20m', 'CW');");
             CutPoint point = at;
             point.file = copy;
-            const CutRun r = testsupport::Sqlite3Cut(copy, sql, point);
+            const CutRun r = write(copy, point);
             if (QFileInfo::exists(copy + "-journal"))
                 QFile::copy(copy + "-journal", path + "-journal");
             return r;
         };
     };
+    const auto sqlite3 = [](const QString &sql) {
+        return
+            [sql](const QString &copy, const CutPoint &at) { return testsupport::Sqlite3Cut(copy, sql, at); };
+    };
     const std::vector<Writer> writers = {
         {"the laptop's sqlite3 inserting a QSO", Whose::AnotherCopy,
          [&](const QString &path) { MakeStamped(path, 30); },
-         laptop(
+         laptop(sqlite3(
              "INSERT INTO logbook (datetime, callsign, band, mode) VALUES ('2024-03-17 09:00:00', 'LAPTOP1', "
-             "'20m', 'CW');")},
+             "'20m', 'CW');"))},
         {"the laptop's sqlite3 updating every QSO", Whose::AnotherCopy,
-         [&](const QString &path) { MakeStamped(path, 300); }, laptop("UPDATE logbook SET note = 'laptop';")},
+         [&](const QString &path) { MakeStamped(path, 300); },
+         laptop(sqlite3("UPDATE logbook SET note = 'laptop';"))},
+        // Its journal carries the stamp mark; the desk's page 1 carries no nonce of it.
+        {"the laptop's 94a623f station logging a QSO and editing another", Whose::AnotherCopy,
+         [&](const QString &path) { MakeStamped(path, 30); },
+         laptop([&](const QString &copy, const CutPoint &at) {
+             return Station(stamped.exe, copy,
+                            {"log 2024-03-17T09:00:00 LAPTOP1 20m CW 599",
+                             "edit 2024-03-16T10:01:00 DL1AA 20m CW DL1AB"},
+                            at);
+         })},
     };
     for (const Writer &w : writers)
         RunWriter(w);
