@@ -58,7 +58,7 @@ QString Run(const QString &program, const QStringList &args, const QString &work
 // time-out of its own, and the upgrade cases only once it passed).
 TEST(EarlierStations, EveryReleaseATeamMayStillRunIsBuilt) {
     for (const char *commit : {kBeforeStamps, kBeforeRanges, kFirstRanges, kBeforeStampsEarlier, kCallIds,
-                               testsupport::kPreviousRelease}) {
+                               testsupport::kPreviousRelease, testsupport::kStampedRelease}) {
         SCOPED_TRACE(commit);
         const BuiltStation earlier = EarlierStation(commit);
         if (earlier.exe.isEmpty())
