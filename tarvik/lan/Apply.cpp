@@ -14,7 +14,6 @@
 
 #include "framework/core/Format.h"
 
-#include <QCryptographicHash>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
@@ -129,29 +128,6 @@ std::optional<QStringList> CallUids(fw::Database &db, const LanMarks::State &s, 
             uid != s.uid && uid != s.alias && !out.contains(uid))
             out << uid;
     return out;
-}
-
-QString KeyUid(const QString &datetime, const QString &call, const QString &band, const QString &mode,
-               const QString &trcvr) {
-    const QByteArray key = logging::JoinFields({datetime, call.toUpper(), band, mode, trcvr}).toUtf8();
-    return QStringLiteral("k") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
-}
-
-QString RowUid(const QString &datetime, const QString &band, const QString &mode, const QString &trcvr) {
-    const QByteArray key = logging::JoinFields({datetime, band, mode, trcvr}).toUtf8();
-    return QStringLiteral("o") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24));
-}
-
-bool IsDerivedUid(const QString &uid) {
-    return uid.startsWith(QLatin1Char('k')) || uid.startsWith(QLatin1Char('o'));
-}
-
-QString AliasOf(const QString &uid, const QString &datetime, const QString &call, const QString &band,
-                const QString &mode, const QString &trcvr) {
-    const QString given = RowUid(datetime, band, mode, trcvr);
-    return given == uid ? KeyUid(datetime, call, band, mode, trcvr) : given;
 }
 
 std::optional<QString> OlderRowUid(fw::Database &db, std::int64_t row, const QString &datetime,

@@ -1,6 +1,6 @@
 #include "tarvik/lan/Digest.h"
 
-#include "tarvik/lan/Apply.h"
+#include "tarvik/lan/OlderIds.h"
 #include "tarvik/logdb/LanMarks.h"
 
 #include <QStringList>

@@ -378,7 +378,7 @@ Rowless RowlessEntries(const std::vector<LanMarks::State> &states, const QString
             continue;
         // A deletion or waiting change of a row an older build stored falls in the part of the id
         // its values give (kept with a deletion); one that does not say goes with every part.
-        const QString identity = IsDerivedUid(s.uid) && !s.uid.startsWith(QLatin1Char('o')) ? s.alias : s.uid;
+        const QString identity = IdFormatOf(s.uid) == IdFormat::OfCall ? s.alias : s.uid;
         if (parts && !identity.isEmpty() && !parts->contains(DigestPart(identity)))
             continue;
         ChangeStamp c;
