@@ -88,6 +88,8 @@ struct ApplyContext {
     std::function<bool(const QString &source, const QString &run)> knownRun;
     // The open log's scoring (nullptr: none): it takes a burst's rows in the burst's transaction.
     Scoring *scoring = nullptr;
+    // The logbook's columns as the caller read them last (empty: the Applier reads them).
+    QStringList logColumns;
 };
 
 enum class Applied {

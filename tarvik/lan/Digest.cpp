@@ -40,6 +40,17 @@ LanMarks::DigestTerm DigestTermOf(const LanMarks::KnownRow &r) {
     return {DigestPart(identity), Hash({identity, r.stamp, r.noteStamp})};
 }
 
+std::optional<LanMarks::DigestTerm> TermOfState(const LanMarks::State &s) {
+    if (s.row < 0 || s.deleted || IsDerivedUid(s.uid))
+        return std::nullopt;
+    return DigestTermOf(
+        {s.uid, LanMarks::StampText(s.stamp), LanMarks::StampText(s.noteStamp), {}, {}, {}, {}});
+}
+
+bool PutState(fw::Database &db, const LanMarks::State &s) {
+    return LanMarks::Put(db, s, TermOfState(s));
+}
+
 std::optional<int> CountDigest(fw::Database &db, int limit) {
     return LanMarks::CountTerms(db, limit, DigestTermOf);
 }

@@ -655,10 +655,9 @@ void LanLink::QueueLocal(const LogEvent &e) {
     default:
         return;
     }
-    // The digest counts the row anew (its values may give its identity), with the change.
-    const auto counted = qScopeGuard([this, db, &e] {
-        if (e.kind == LogEvent::Kind::QsoEdited)
-            LanMarks::Uncount(*db, e.qso.id);
+    // The digest counts the row anew with the change where its values give its identity (an edit of
+    // them leaves it waiting: the log's triggers see to that).
+    const auto counted = qScopeGuard([this, db] {
         if (const auto waiting = CountDigest(*db, kCountedWithChange); waiting && *waiting > 0)
             CatchUp();
     });
@@ -762,7 +761,7 @@ std::optional<ChangeStamp> LanLink::StampLocal(fw::Database &db, const LogEvent 
     default:
         break;
     }
-    if (!LanMarks::Put(db, s))
+    if (!PutState(db, s))
         return std::nullopt;
     // A deletion stands under the ids the QSO's calls give (builds before gave them) too.
     if (!EndWaiting(db, s, s.alias) ||

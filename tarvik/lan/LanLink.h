@@ -352,6 +352,8 @@ private:
     void Answer(const PendingEntry &e, const ApplyOutcome &o);
     bool Repeat(const QString &ip, const QueueMessage &q, const AnswerMemory::Key &key);
     ApplyContext ApplyCtx();
+    // The logbook's columns, read again only once the log's schema changed.
+    QStringList LogColumns(fw::Database &db);
     // the operator
     void Report(const QString &text);
     void TellClockSetBack();
@@ -390,6 +392,12 @@ private:
         Digest parts;
     } digest_;
     qint64 digestCatchUpAt_ = -1; // when the next piece of the rows waiting is counted; -1: none waits
+    struct ReadColumns {
+        const void *connection = nullptr;
+        QString file;
+        qint64 schema = -1;
+        QStringList names;
+    } logColumns_;
     std::vector<PendingEntry> pending_;
     QSet<std::pair<QString, AnswerMemory::Key>> pendingKeys_; // ip and memory key of each pending entry
     bool applying_ = false;                                   // a burst is being applied

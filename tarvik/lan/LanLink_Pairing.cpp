@@ -340,7 +340,7 @@ std::optional<QStringList> LanLink::StampedRecords(fw::Database &db, const std::
         }
         if (parts && !parts->contains(DigestPart(DigestIdentity(s.uid, q.DateTime, q.Band, q.Mode, q.trcvr))))
             continue;
-        if (!*found && !LanMarks::Put(db, s))
+        if (!*found && !PutState(db, s))
             return std::nullopt;
         records << WithStamp(AddQsoRecord(q, idx), StampsOf(s));
     }

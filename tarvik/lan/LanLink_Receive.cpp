@@ -533,6 +533,23 @@ bool LanLink::Repeat(const QString &ip, const QueueMessage &q, const AnswerMemor
     return true;
 }
 
+QStringList LanLink::LogColumns(fw::Database &db) {
+    qint64 schema = -1;
+    {
+        fw::Statement st(db, QStringLiteral("PRAGMA schema_version"));
+        if (st.IsValid() && st.Step())
+            schema = st.ColumnInt(0);
+    }
+    const QString file = db.DatabaseFile;
+    if (schema < 0 || logColumns_.connection != db.Handle() || logColumns_.file != file ||
+        logColumns_.schema != schema) {
+        logColumns_ = {db.Handle(), file, schema, db.ColumnNamesOf(QStringLiteral("logbook"))};
+        if (schema < 0)
+            logColumns_.connection = nullptr; // not kept
+    }
+    return logColumns_.names;
+}
+
 ApplyContext LanLink::ApplyCtx() {
     ApplyContext c;
     c.contestIdx = host_.ContestIdx();
@@ -554,6 +571,8 @@ ApplyContext LanLink::ApplyCtx() {
         return knownRuns_.value(source).contains(run);
     };
     c.scoring = host_.LogScoring();
+    if (fw::Database *db = host_.Log())
+        c.logColumns = LogColumns(*db);
     c.passOn = [this](EntryKind kind, const QString &stored, const QString &source) {
         fw::Database *db = host_.Log();
         const auto tables = db ? SyncQueries::SyncTables(*db) : std::nullopt;
