@@ -738,6 +738,11 @@ bool Done(fw::Database &db, const QString &what) {
     return SetClockValue(db, QStringLiteral("done ") + what, 1);
 }
 
+bool Undone(fw::Database &db, const QString &what) {
+    return !TablesThere(db) ||
+           Run(db, QStringLiteral("DELETE FROM lanclock WHERE name = ?1"), {QStringLiteral("done ") + what});
+}
+
 std::optional<qint64> Clock(fw::Database &db) {
     const auto held = ClockValue(db, QStringLiteral("clock"));
     return held ? std::optional<qint64>(Bounded(*held)) : std::nullopt;

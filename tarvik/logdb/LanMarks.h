@@ -160,6 +160,7 @@ bool Drop(fw::Database &db, const QString &uid);
 // A piece of the LAN's work on the log that needs doing once (named): done already; Done notes it.
 std::optional<bool> IsDone(fw::Database &db, const QString &what);
 bool Done(fw::Database &db, const QString &what);
+bool Undone(fw::Database &db, const QString &what); // it is to be done again
 
 // The log's clock: the next stamp's clock is greater than the clock kept and not below now; at
 // kMaxClock it stays (it never wraps). A clock kept that no stamp taken can have reached

@@ -89,17 +89,22 @@ QString LanStation::ClockHHMM() const {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("HH:mm"));
 }
 
+bool LanStation::AnswerTo(const QString &question) const {
+    return config_.answer && std::none_of(config_.declines.begin(), config_.declines.end(),
+                                          [&](const QString &d) { return question.contains(d); });
+}
+
 void LanStation::Ask(const QString &text, std::function<void(bool ok)> answer) {
     asked << text;
     if (config_.later)
-        waiting_.push_back(std::move(answer));
+        waiting_.push_back({text, std::move(answer)});
     else
-        answer(config_.answer);
+        answer(AnswerTo(text));
 }
 
 void LanStation::AnswerQuestions() {
-    for (auto &answer : std::exchange(waiting_, {}))
-        answer(config_.answer);
+    for (auto &[question, answer] : std::exchange(waiting_, {}))
+        answer(AnswerTo(question));
 }
 
 void LanStation::Tell(const QString &text) {

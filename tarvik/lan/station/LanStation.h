@@ -26,9 +26,10 @@ public:
         int port = 9090;
         QString op = QStringLiteral("OP");
         QString band = QStringLiteral("20m"), mode = QStringLiteral("CW");
-        bool answer = true;  // what the operator answers to every question
-        bool later = false;  // the questions wait for AnswerQuestions (an operator who is busy)
-        bool durable = true; // every commit reaches the disk before it returns
+        bool answer = true;   // what the operator answers to every question
+        QStringList declines; // but No to a question that holds one of these texts
+        bool later = false;   // the questions wait for AnswerQuestions (an operator who is busy)
+        bool durable = true;  // every commit reaches the disk before it returns
     };
     static constexpr int kWPXIdx = 6;
 
@@ -84,7 +85,8 @@ private:
     std::unique_ptr<LanLink> link_;
     QString problem_;
     int contestIdx_ = 0;
-    std::vector<std::function<void(bool ok)>> waiting_;
+    std::vector<std::pair<QString, std::function<void(bool ok)>>> waiting_; // questions and their answers
+    bool AnswerTo(const QString &question) const;
 };
 
 // The rows of a log as texts, every column but the local id, sorted: two logs that hold the
